@@ -10,12 +10,18 @@
 //     typing a name, so each add also empties it.
 //   BM_AddStringIntoEmptyEntryAgainstPlainScan: the same add with the entry
 //     already empty, as an earlier add of a series leaves it.
+//   BM_AddStringAgainstScanAndToolkitWork: the add with text in the entry,
+//     against the plain scan plus what the toolkit alone does for an add:
+//     appending the name to a bare list box of 10,000 names and emptying a
+//     bare combo box that holds the same text ("ms_toolkit" alone). Below 1,
+//     the add costs less than the toolkit's share of it plus the scan.
 // It needs a display, for example:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_bench --benchmark_filter=Components
 #include <chrono>
 
 #include <benchmark/benchmark.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -78,6 +84,13 @@ struct SComponentsLibrary : lanthorn::bench::SBenchSetUp {
     for (int i = 0; i < 10000; ++i) names.Add(wxString::Format("Name number %05d", i));
     list->SetStrings(names);
     list->GetStrings(plain);
+    // The same controls as the dialog's, bare, in a dialog of their own.
+    auto* bareDialog = new wxDialog(frame, wxID_ANY, "bare list");
+    bareEntry =
+        new wxComboBox(bareDialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
+    bareList =
+        new wxListBox(bareDialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL);
+    bareList->Append(names);
   }
   ~SComponentsLibrary() {
     frame->Destroy();
@@ -92,6 +105,8 @@ struct SComponentsLibrary : lanthorn::bench::SBenchSetUp {
   wxPropertyGridManager* bare = nullptr;
   CEditStringArrayDialog* list = nullptr;
   wxArrayString plain;
+  wxComboBox* bareEntry = nullptr;
+  wxListBox* bareList = nullptr;
 };
 
 void SetRatio(benchmark::State& state, Clock::duration ours, Clock::duration bare) {
@@ -125,10 +140,12 @@ void BM_ComponentsGridRebuildAgainstBareRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentsGridRebuildAgainstBareRows)->Unit(benchmark::kMillisecond);
 
-void AddStringAgainstPlainScan(benchmark::State& state, bool emptyEntry) {
+enum class EAddStringBench { TextInEntry, EmptyEntry, AgainstToolkitWork };
+
+void AddStringAgainstPlainScan(benchmark::State& state, EAddStringBench kind) {
   if (!lanthorn::bench::StartToolkitOnce()) return state.SkipWithError("needs a display");
   SComponentsLibrary& library = lanthorn::bench::KeptSetUp<SComponentsLibrary>();
-  Clock::duration ours{}, bare{};
+  Clock::duration ours{}, bare{}, toolkit{};
   int found = 0;
   for (auto _ : state) {
     const wxString text = "Name number NEW";
@@ -140,19 +157,40 @@ void AddStringAgainstPlainScan(benchmark::State& state, bool emptyEntry) {
     library.list->GetList()->SetSelection(static_cast<int>(library.list->GetList()->GetCount()) - 1);
     wxCommandEvent event;
     library.list->OnDelete(event);
-    if (emptyEntry) library.list->GetEntry()->ChangeValue(wxString());
+    if (kind == EAddStringBench::EmptyEntry) library.list->GetEntry()->ChangeValue(wxString());
     start = Clock::now();
     for (const wxString& name : library.plain) found += name.IsSameAs(text, false) ? 1 : 0;
     bare += Clock::now() - start;
+    if (kind == EAddStringBench::AgainstToolkitWork) {
+      // The bare entry holds the text the dialog's entry holds, untimed.
+      library.bareEntry->ChangeValue(library.list->GetEntry()->GetValue());
+      start = Clock::now();
+      library.bareList->Append(text);
+      library.bareEntry->ChangeValue(wxString());
+      toolkit += Clock::now() - start;
+      library.bareList->Delete(library.bareList->GetCount() - 1);
+    }
   }
   benchmark::DoNotOptimize(found);
-  SetRatio(state, ours, bare);
+  SetRatio(state, ours, bare + toolkit);
+  if (kind == EAddStringBench::AgainstToolkitWork)
+    state.counters["ms_toolkit"] = benchmark::Counter(
+        std::chrono::duration<double, std::milli>(toolkit).count(), benchmark::Counter::kAvgIterations);
 }
 
-void BM_AddStringAgainstPlainScan(benchmark::State& state) { AddStringAgainstPlainScan(state, false); }
+void BM_AddStringAgainstPlainScan(benchmark::State& state) {
+  AddStringAgainstPlainScan(state, EAddStringBench::TextInEntry);
+}
 BENCHMARK(BM_AddStringAgainstPlainScan)->Unit(benchmark::kMicrosecond);
 
-void BM_AddStringIntoEmptyEntryAgainstPlainScan(benchmark::State& state) { AddStringAgainstPlainScan(state, true); }
+void BM_AddStringIntoEmptyEntryAgainstPlainScan(benchmark::State& state) {
+  AddStringAgainstPlainScan(state, EAddStringBench::EmptyEntry);
+}
 BENCHMARK(BM_AddStringIntoEmptyEntryAgainstPlainScan)->Unit(benchmark::kMicrosecond);
+
+void BM_AddStringAgainstScanAndToolkitWork(benchmark::State& state) {
+  AddStringAgainstPlainScan(state, EAddStringBench::AgainstToolkitWork);
+}
+BENCHMARK(BM_AddStringAgainstScanAndToolkitWork)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -250,7 +250,12 @@ void CMemoryStream::WriteString(const char* text) { WriteString(std::string(text
 void CMemoryStream::ReadString(std::string& text) {
   if (m_tableMode) {
     const int index = ReadInt();
-    text = m_wide ? Narrow(GetWideString(index)) : GetNarrowString(index);
+    // Assigned straight from the table entry: a conditional expression would
+    // copy it into a temporary first.
+    if (m_wide)
+      text = Narrow(GetWideString(index));
+    else
+      text = GetNarrowString(index);
     return;
   }
   TBX_ASSERT_MSG(m_wide, "Inline strings need a wide stream");
@@ -262,7 +267,10 @@ void CMemoryStream::ReadString(std::string& text) {
 void CMemoryStream::ReadString(std::u16string& text) {
   if (m_tableMode) {
     const int index = ReadInt();
-    text = m_wide ? GetWideString(index) : Widen(GetNarrowString(index));
+    if (m_wide)
+      text = GetWideString(index);
+    else
+      text = Widen(GetNarrowString(index));
     return;
   }
   TBX_ASSERT_MSG(m_wide, "Inline strings need a wide stream");

@@ -255,6 +255,13 @@ int CLevelManager::CountExportableObjects(CLevelObject* object) const {
   return count;
 }
 
+namespace {
+// How many objects ahead of the one updated each prefetch step runs.
+constexpr size_t kUpdatePrefetchObject = 12;
+constexpr size_t kUpdatePrefetchState = 8;
+constexpr size_t kUpdatePrefetchParts = 4;
+}  // namespace
+
 void CLevelManager::UpdateObjects(int elapsedMilliseconds) {
   ++m_objectUpdateCount;
   m_lastObjectUpdateMs = elapsedMilliseconds;
@@ -276,7 +283,16 @@ void CLevelManager::UpdateObjects(int elapsedMilliseconds) {
     m_updateListSceneChanges = sceneChanges;
     m_updateListStateChanges = stateChanges;
   }
-  for (CLevelObject* object : m_updateList) object->Update(elapsedMilliseconds);
+  // Each update chases pointers through objects spread over the heap; asking
+  // for them a few objects ahead keeps large levels from waiting on memory at
+  // every step.
+  const size_t count = m_updateList.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kUpdatePrefetchObject < count) m_updateList[i + kUpdatePrefetchObject]->PrefetchUpdate(0);
+    if (i + kUpdatePrefetchState < count) m_updateList[i + kUpdatePrefetchState]->PrefetchUpdate(1);
+    if (i + kUpdatePrefetchParts < count) m_updateList[i + kUpdatePrefetchParts]->PrefetchUpdate(2);
+    m_updateList[i]->Update(elapsedMilliseconds);
+  }
 }
 
 bool CLevelManager::HasAnimation() const {

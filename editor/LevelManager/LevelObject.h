@@ -415,6 +415,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   void AttachBuiltinObjects();
   // Advances the object by one frame.
   void Update(int elapsedMilliseconds);
+  // Asks the cache for what Update reads, one step of pointers at a time: a
+  // frame's walk over many objects issues step 0 (the object), 1 (its
+  // animation state) and 2 (its animated object's parts) a few objects ahead
+  // of the one it updates. Reads nothing that Update would not.
+  void PrefetchUpdate(int step) const;
   void SetBatched(bool batched);
   bool IsBatched() const { return m_batched; }
   bool IsBatchedSecond() const { return m_batchedSecond; }

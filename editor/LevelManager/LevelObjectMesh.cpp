@@ -43,9 +43,9 @@ struct CLevelObject::SAnimationState {
   wxString eventKey;
   float slowMotionTime = 0.0f;
   // The shared set last found under the key, valid while the manager's
-  // generation stays the one noted (the per-frame update looks it up).
+  // generation stays the one noted (the per-frame update looks it up). No
+  // manager's generation is 0, and no two managers share one.
   CAnimEventSet* sharedSet = nullptr;
-  const CAnimEventManager* sharedSetManager = nullptr;
   unsigned sharedSetGeneration = 0;
   // Effects started by effect events, in start order.
   std::vector<std::unique_ptr<CEffectAttached>> attachedEffects;
@@ -72,9 +72,8 @@ struct CLevelObject::SAnimationState {
   CAnimEventSet* SharedSet() {
     CAnimEventManager* manager = CAnimEventManager::GetSingleton();
     if (!manager) return nullptr;
-    if (manager != sharedSetManager || manager->GetGeneration() != sharedSetGeneration) {
+    if (manager->GetGeneration() != sharedSetGeneration) {
       sharedSet = manager->Find(eventKey);
-      sharedSetManager = manager;
       sharedSetGeneration = manager->GetGeneration();
     }
     return sharedSet;
@@ -405,7 +404,7 @@ void CLevelObject::LoadStateSetEvents(const wxString& animationName, bool rebuil
   CAnimEventManager* manager = CAnimEventManager::GetSingleton();
   CAnimEventSet* set = BuildStateSetEventSet(m_pTemplate, animationName, rebuild, state.animated.get(),
                                              state.eventKey);
-  state.sharedSetManager = nullptr;
+  state.sharedSetGeneration = 0;
   if (!set) return;
   CAnimEventTrack* track = set->BuildTrack();
   if (track && manager) {
@@ -438,12 +437,13 @@ bool CLevelObject::LoadCinematicEvents() {
 void CLevelObject::FireEvent(const orvane::scene::SEvent* record, bool own) {
   if (!record) return;
   const int id = record->name ? std::atoi(record->name) : 0;
+  // The shared set comes from the look-up kept by the key: a name look-up
+  // per fired event costs more than the rest of the frame's update.
   CAnimEventSet* set = nullptr;
-  if (own) {
+  if (own)
     set = m_pAnimationState ? m_pAnimationState->ownSet : nullptr;
-  } else if (CAnimEventManager* manager = CAnimEventManager::GetSingleton()) {
-    set = manager->Find(GetAnimEventKey());
-  }
+  else
+    set = AnimationState().SharedSet();
   if (IAnimEvent* event = set ? set->GetEvent(id) : nullptr) event->Trigger(this, !own);
 }
 
@@ -665,6 +665,28 @@ void CLevelObject::ApplyAnimationProperty(CBaseProperty* property) {
   }
   if (property->HasSync(SYNC_ANIMATION_LENGTH) && property->IsInt())
     property->AsInt()->SetValue(animated->GetClipLength(animated->GetCurrentClip()));
+}
+
+void CLevelObject::PrefetchUpdate(int step) const {
+  switch (step) {
+    case 0:
+      __builtin_prefetch(&m_updateEnabled);
+      __builtin_prefetch(&m_pAnimationState);
+      break;
+    case 1:
+      if (const SAnimationState* state = m_pAnimationState.get()) {
+        const char* at = reinterpret_cast<const char*>(state);
+        for (size_t line = 0; line < sizeof(SAnimationState); line += 64) __builtin_prefetch(at + line);
+      }
+      break;
+    default:
+      if (const SAnimationState* state = m_pAnimationState.get())
+        if (const IAnimatedObject* animated = state->animated.get()) {
+          __builtin_prefetch(animated);
+          animated->Prefetch();
+        }
+      break;
+  }
 }
 
 void CLevelObject::UpdateAnimation(int elapsedMilliseconds) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
@@ -84,16 +85,16 @@ void LogWarning(const wxString& text) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
 }
 
-// A file's or an object's text as UTF-8. Characters that an XML file cannot
-// hold (the writer puts U+FFFD in their place) and lone surrogates become
-// U+FFFD here already, so that a name reads back as it was written.
-std::string Narrow(const wchar_t* text) {
+// A file's or an object's text as UTF-8, in place of what `narrow` held.
+// Characters that an XML file cannot hold (the writer puts U+FFFD in their
+// place) and lone surrogates become U+FFFD here already, so that a name
+// reads back as it was written.
+void NarrowInto(const wchar_t* text, std::string& narrow) {
   // Printable ASCII, the usual name, copied as it is.
-  const size_t length = std::wcslen(text);
   size_t plain = 0;
-  while (plain < length && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
-  std::string narrow(text, text + plain);
-  if (plain == length) return narrow;
+  while (text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+  narrow.assign(text, text + plain);
+  if (text[plain] == 0) return;
   for (const wchar_t* at = text + plain; *at != 0; ++at) {
     auto code = static_cast<uint32_t>(*at);
     const bool forbidden = (code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) || code == 0xFFFE ||
@@ -115,6 +116,11 @@ std::string Narrow(const wchar_t* text) {
       narrow += static_cast<char>(0x80 | (code & 0x3F));
     }
   }
+}
+
+std::string Narrow(const wchar_t* text) {
+  std::string narrow;
+  NarrowInto(text, narrow);
   return narrow;
 }
 
@@ -178,7 +184,21 @@ const wchar_t* ReadPlainDecimal(const wchar_t* at, float& value) {
     if (whole > kExactLimit) return nullptr;
   }
   if (digit == start) return nullptr;
-  if (*digit == '.') {
+  const auto isDigit = [](wchar_t c) { return c >= '0' && c <= '9'; };
+  if (*digit == '.' && isDigit(digit[1]) && isDigit(digit[2]) && isDigit(digit[3]) && isDigit(digit[4]) &&
+      isDigit(digit[5]) && isDigit(digit[6]) && !isDigit(digit[7])) {
+    // Exactly the six decimals "%f" writes, the usual text: the same integer
+    // as the loop below makes, summed in two halves side by side. The
+    // integer only grows digit by digit, so the whole is within the limit
+    // exactly when every step of the loop would have been.
+    const auto d = [&](int i) { return static_cast<uint64_t>(digit[i] - '0'); };
+    const uint64_t fraction = (d(1) * 100 + d(2) * 10 + d(3)) * 1000 + (d(4) * 100 + d(5) * 10 + d(6));
+    const uint64_t all = static_cast<uint64_t>(whole) * 1000000 + fraction;
+    if (all > kExactLimit) return nullptr;
+    whole = static_cast<uint32_t>(all);
+    decimals = 6;
+    digit += 7;
+  } else if (*digit == '.') {
     for (++digit; *digit >= '0' && *digit <= '9'; ++digit) {
       whole = whole * 10 + static_cast<uint32_t>(*digit - '0');
       if (whole > kExactLimit || ++decimals > 10) return nullptr;
@@ -236,18 +256,27 @@ typename Map::mapped_type& FindOrAdd(Map& map, std::string_view key) {
   return map.emplace(std::string(key), typename Map::mapped_type()).first->second;
 }
 
-// The same for an ordered map, trying `next` first: names usually come in
-// the map's own order (the file is written so, and meshes list their
-// materials alike), so the entry after the previous one is the likely one,
-// and past the last key a new one goes at the end without a search.
-template <class Map>
-typename Map::iterator FindOrAddNext(Map& map, typename Map::iterator next, std::string_view key) {
+// The same for a mesh's materials, trying `next` first: names usually come
+// in the map's own order (meshes list their materials as the file does), so
+// the entry after the previous one is the likely one, and past the last name
+// a new one goes at the end without a search.
+CLightBuilder::MaterialMap::iterator FindOrAddNext(CLightBuilder::MaterialMap& map,
+                                                   CLightBuilder::MaterialMap::iterator next, std::string_view key) {
   if (next != map.end() && next->first == key) return next;
-  if (next == map.end() && (map.empty() || std::string_view(std::prev(next)->first) < key))
-    return map.emplace_hint(next, std::string(key), typename Map::mapped_type());
+  if (next == map.end() && (map.empty() || std::string_view(std::prev(next)->first) < key)) return map.insert(next, key);
   const auto at = map.lower_bound(key);
   if (at != map.end() && at->first == key) return at;
-  return map.emplace_hint(at, std::string(key), typename Map::mapped_type());
+  return map.insert(at, key);
+}
+
+// Whether the reader's text is exactly the name. Inline rather than wcscmp:
+// the names are short and compared for every element and attribute.
+bool NameIs(const wchar_t* text, const wchar_t* name) {
+  while (*name != 0 && *text == *name) {
+    ++text;
+    ++name;
+  }
+  return *text == *name;
 }
 
 }  // namespace
@@ -563,6 +592,53 @@ bool CLightBuilder::SaveSettings(const wxString& path) {
 // ---------------------------------------------------------------------------
 // The registry
 
+CLightBuilder::MaterialMap::iterator CLightBuilder::MaterialMap::lower_bound(std::string_view name) {
+  return std::lower_bound(mEntries.begin(), mEntries.end(), name,
+                          [](const value_type& entry, std::string_view key) { return entry.first < key; });
+}
+
+CLightBuilder::MaterialMap::iterator CLightBuilder::MaterialMap::find(std::string_view name) {
+  const iterator at = lower_bound(name);
+  return at != end() && at->first == name ? at : end();
+}
+
+CLightBuilder::MaterialMap::const_iterator CLightBuilder::MaterialMap::find(std::string_view name) const {
+  return const_cast<MaterialMap*>(this)->find(name);
+}
+
+const CLightBuilder::SMaterialLightmap& CLightBuilder::MaterialMap::at(std::string_view name) const {
+  const const_iterator found = find(name);
+  if (found == end()) throw std::out_of_range("no lightmap recorded for material " + std::string(name));
+  return found->second;
+}
+
+CLightBuilder::MaterialMap::iterator CLightBuilder::MaterialMap::insert(const_iterator at, std::string_view name) {
+  return mEntries.emplace(at, std::string(name), SMaterialLightmap());
+}
+
+void CLightBuilder::MaterialMap::merge(std::vector<value_type>& entries) {
+  const auto notBelow = [](const value_type& a, const value_type& b) { return !(a.first < b.first); };
+  if (mEntries.empty() && std::adjacent_find(entries.begin(), entries.end(), notBelow) == entries.end()) {
+    // The usual case, a mesh read whole and in order: one allocation.
+    mEntries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  } else {
+    mEntries.insert(mEntries.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    std::stable_sort(mEntries.begin(), mEntries.end(),
+                     [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    // Of each run of one name the last, which came last, is kept.
+    iterator kept = mEntries.begin();
+    for (iterator run = mEntries.begin(); run != mEntries.end();) {
+      iterator last = run;
+      while (std::next(last) != mEntries.end() && std::next(last)->first == run->first) ++last;
+      if (kept != last) *kept = std::move(*last);
+      ++kept;
+      run = std::next(last);
+    }
+    mEntries.erase(kept, mEntries.end());
+  }
+  entries.clear();
+}
+
 void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int lastLevel) {
   if (object == nullptr || object->GetTemplate() == nullptr || !object->GetTemplate()->IsBeastObject()) return;
   orvane::scene::ISceneNode* root = object->GetSceneNode();
@@ -583,7 +659,8 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
         // A bake material the bake gave no lightmap is left out.
         const ITexturePtr lightmap = data->GetLightMapSampler();
         if (!lightmap) continue;
-        SMaterialLightmap& entry = FindOrAdd(FindOrAdd(record.meshes, mesh->getName()), material->getName());
+        MaterialMap& materials = FindOrAdd(record.meshes, mesh->getName());
+        SMaterialLightmap& entry = FindOrAddNext(materials, materials.end(), material->getName())->second;
         entry.fileName = lightmap->getName();
         entry.scaleOffset = data->GetLightmapScaleOffset();
       }
@@ -769,53 +846,67 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
   Registry registry;
   std::string objectName;
   std::string meshName;
-  // The entries of the current object and mesh, found at their first material.
+  // The materials read since the object or mesh last changed, kept under
+  // them at the next change (or the end): a mesh's whole list is then
+  // stored at once.
+  std::vector<MaterialMap::value_type> pending;
+  // The object's record once it has one, until the object changes.
   SObjectRecord* record = nullptr;
-  MaterialMap* materials = nullptr;
-  MaterialMap::iterator next;
-  std::string scratch;
-  const auto attribute = [&](const wchar_t* name) {
-    const wchar_t* value = reader->getAttributeValue(name);
-    return value != nullptr ? Narrow(value) : std::string();
+  const auto keepPending = [&] {
+    if (pending.empty()) return;
+    if (record == nullptr) record = &FindOrAdd(registry, objectName);
+    FindOrAdd(record->meshes, meshName).merge(pending);
+    record->outOfDate = false;
   };
+  std::string scratch;
   while (reader->read()) {
     const wchar_t* node = reader->getNodeName();
     if (node == nullptr) continue;
-    const std::wstring_view name(node);
-    if (reader->getNodeType() == orvane::io::EXN_ELEMENT) {
-      if (name == L"object") {
-        objectName = attribute(L"name");
-        record = nullptr;
-        materials = nullptr;
-      } else if (name == L"mesh") {
-        meshName = attribute(L"name");
-        materials = nullptr;
-      } else if (name == L"material") {
+    const orvane::io::EXML_NODE type = reader->getNodeType();
+    if (type == orvane::io::EXN_ELEMENT) {
+      if (NameIs(node, L"material")) {
         // Only inside an object and a mesh.
         if (objectName.empty() || meshName.empty()) continue;
-        if (record == nullptr) record = &FindOrAdd(registry, objectName);
-        if (materials == nullptr) {
-          materials = &FindOrAdd(record->meshes, meshName);
-          next = materials->begin();
+        // The first attribute of each name, as a look-up by name finds it.
+        const wchar_t* name = nullptr;
+        const wchar_t* fileName = nullptr;
+        const wchar_t* scaleOffset = nullptr;
+        const int count = reader->getAttributeCount();
+        for (int i = 0; i < count; ++i) {
+          const wchar_t* attribute = reader->getAttributeName(i);
+          if (name == nullptr && NameIs(attribute, L"name"))
+            name = reader->getAttributeValue(i);
+          else if (fileName == nullptr && NameIs(attribute, L"fname"))
+            fileName = reader->getAttributeValue(i);
+          else if (scaleOffset == nullptr && NameIs(attribute, L"scale_offset"))
+            scaleOffset = reader->getAttributeValue(i);
         }
-        const auto found = FindOrAddNext(*materials, next, attribute(L"name"));
-        next = std::next(found);
-        SMaterialLightmap& entry = found->second;
-        entry.fileName = attribute(L"fname");
-        entry.scaleOffset = ParseScaleOffset(reader->getAttributeValue(L"scale_offset"), scratch);
-        record->outOfDate = false;
+        MaterialMap::value_type& entry = pending.emplace_back();
+        NarrowInto(name != nullptr ? name : L"", entry.first);
+        NarrowInto(fileName != nullptr ? fileName : L"", entry.second.fileName);
+        entry.second.scaleOffset = ParseScaleOffset(scaleOffset, scratch);
+      } else if (NameIs(node, L"object") || NameIs(node, L"mesh")) {
+        keepPending();
+        const wchar_t* name = reader->getAttributeValue(L"name");
+        if (node[0] == L'o') {
+          NarrowInto(name != nullptr ? name : L"", objectName);
+          record = nullptr;
+        } else {
+          NarrowInto(name != nullptr ? name : L"", meshName);
+        }
       }
-    } else if (reader->getNodeType() == orvane::io::EXN_ELEMENT_END) {
-      if (name == L"object") {
+    } else if (type == orvane::io::EXN_ELEMENT_END) {
+      if (NameIs(node, L"object")) {
+        keepPending();
         objectName.clear();
         record = nullptr;
-        materials = nullptr;
-      } else if (name == L"mesh") {
+      } else if (NameIs(node, L"mesh")) {
+        keepPending();
         meshName.clear();
-        materials = nullptr;
       }
     }
   }
+  keepPending();
   mRegistry = std::move(registry);
   mRecordSlots.clear();
   mIndexedRecords = 0;

@@ -40,8 +40,36 @@ class CLightBuilder {
     // Lightmap UV = mesh UV x (X, Y) + (Z, W).
     orvane::core::vector4df scaleOffset{0.0f, 0.0f, 0.0f, 0.0f};
   };
-  // Byte order; found by any text without a copy.
-  using MaterialMap = std::map<std::string, SMaterialLightmap, std::less<>>;
+  // The materials of one mesh by name, in byte order, held in one sorted
+  // array: a mesh has a few, and they are read, written and applied in that
+  // order. Found by any text without a copy.
+  class MaterialMap {
+   public:
+    using value_type = std::pair<std::string, SMaterialLightmap>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return mEntries.begin(); }
+    iterator end() { return mEntries.end(); }
+    const_iterator begin() const { return mEntries.begin(); }
+    const_iterator end() const { return mEntries.end(); }
+    size_t size() const { return mEntries.size(); }
+    bool empty() const { return mEntries.empty(); }
+    // The first entry whose name is not below `name`.
+    iterator lower_bound(std::string_view name);
+    iterator find(std::string_view name);
+    const_iterator find(std::string_view name) const;
+    // Throws std::out_of_range for an absent name, as a map's at does.
+    const SMaterialLightmap& at(std::string_view name) const;
+    // A new empty entry under `name`, which must belong right before `at`.
+    iterator insert(const_iterator at, std::string_view name);
+    // Takes the entries over, in any order: of those under one name the last
+    // counts, over an entry held already. `entries` is left empty.
+    void merge(std::vector<value_type>& entries);
+
+   private:
+    std::vector<value_type> mEntries;
+  };
   struct SObjectRecord {
     std::map<std::string, MaterialMap, std::less<>> meshes;
     // An out-of-date record is never applied.

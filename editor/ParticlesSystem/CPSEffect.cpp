@@ -98,12 +98,18 @@ bool CPSEffect::Deserialize(CMemoryStream& in, orvane::collada::CColladaFactory*
     return false;
   }
   const orvane::core::vector3df zero(0.0f, 0.0f, 0.0f);
+  m_emitters.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
+    // The record names the emitter's shape: none is made before it is read.
     cindel::CEmitterInstancePtr emitter(
-        new cindel::CEmitterInstance(true, -1, zero, zero, orvane::core::vector3df(1.0f, 1.0f, 1.0f)));
+        new cindel::CEmitterInstance(false, -1, zero, zero, orvane::core::vector3df(1.0f, 1.0f, 1.0f)));
     AddEmitter(emitter);
     emitter->createRenderData();
-    if (!emitter->deserialize(in, factory)) return false;
+    if (!emitter->deserialize(in, factory)) {
+      // A record refused before its shape leaves the shape new emitters have.
+      if (!emitter->getShapePtr()) emitter->setDefaultShape();
+      return false;
+    }
     emitter->setVisible(true);
   }
   return true;

@@ -18,9 +18,9 @@ namespace {
 // Little-endian values from a file image; every read checks the bytes left.
 class CHeaderCursor {
  public:
-  explicit CHeaderCursor(const std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
+  CHeaderCursor(const unsigned char* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
 
-  size_t Left() const { return m_bytes.size() - m_at; }
+  size_t Left() const { return m_size - m_at; }
   std::optional<int32_t> Int() {
     if (Left() < 4) return std::nullopt;
     uint32_t value = 0;
@@ -30,13 +30,14 @@ class CHeaderCursor {
   }
   // n bytes, n checked against the bytes left by the caller.
   const unsigned char* Take(size_t n) {
-    const unsigned char* at = m_bytes.data() + m_at;
+    const unsigned char* at = m_bytes + m_at;
     m_at += n;
     return at;
   }
 
  private:
-  const std::vector<unsigned char>& m_bytes;
+  const unsigned char* m_bytes;
+  size_t m_size;
   size_t m_at = 0;
 };
 
@@ -78,10 +79,11 @@ int32_t CEffectsManager::Deserialize(const std::string& path) {
   };
   const int32_t size = file->getSize();
   if (size < 0) return damaged();
-  std::vector<unsigned char> bytes(static_cast<size_t>(size));
-  if (size > 0 && file->read(bytes.data(), static_cast<uint32_t>(size)) != size) return damaged();
+  // The file stays where it was read: the body stream reads its bytes in place.
+  std::unique_ptr<unsigned char[]> bytes(new unsigned char[static_cast<size_t>(size)]);
+  if (size > 0 && file->read(bytes.get(), static_cast<uint32_t>(size)) != size) return damaged();
 
-  CHeaderCursor cursor(bytes);
+  CHeaderCursor cursor(bytes.get(), static_cast<size_t>(size));
   const std::optional<int32_t> version = cursor.Int();
   if (!version) return damaged();
   if (*version < kOldestVersion || *version > kCurrentVersion) {
@@ -112,9 +114,8 @@ int32_t CEffectsManager::Deserialize(const std::string& path) {
   for (int32_t offset : offsets)
     if (offset < CMemoryStream::kStringTableHeaderSize || offset > *bodySize) return damaged();
 
-  auto body = std::make_unique<CMemoryStream>(*bodySize);
-  body->Write(cursor.Take(static_cast<size_t>(*bodySize)), *bodySize);
-  body->Seek(0);
+  auto body = std::make_unique<CMemoryStream>(const_cast<unsigned char*>(cursor.Take(static_cast<size_t>(*bodySize))),
+                                               *bodySize, false);
   if (!body->ReadStringTable() || body->GetPosition() != CMemoryStream::kStringTableHeaderSize) return damaged();
 
   // Accepted: only now does anything the file says replace what was held.
@@ -127,6 +128,7 @@ int32_t CEffectsManager::Deserialize(const std::string& path) {
   m_offsets = std::move(offsets);
   if (m_bodyStream) m_bodyStream->ClearStringTable();
   m_bodyStream = std::move(body);
+  m_bodyBytes = std::move(bytes);
   return 0;
 }
 
@@ -176,8 +178,8 @@ int32_t CEffectsManager::Import(const std::string& path, const orvane::scene::IS
   effects.clear();
   const int32_t previousVersion = m_version;
   if (Deserialize(path) != 0) return -1;
+  // Deserialize left the body's string table read and the stream on its payload.
   CMemoryStream& body = *m_bodyStream;
-  body.ReadStringTable();
   std::vector<std::unique_ptr<CPSEffect>> read;
   read.reserve(m_names.size());
   for (size_t i = 0; i < m_names.size(); ++i) {

@@ -72,6 +72,8 @@ class CEffectsManager {
  private:
   std::vector<int32_t> m_offsets;
   std::vector<std::string> m_names;
+  // The bytes of the last file read; the body stream reads them in place.
+  std::unique_ptr<unsigned char[]> m_bodyBytes;
   std::unique_ptr<CMemoryStream> m_bodyStream;
   orvane::scene::CSceneManagerPtr m_sceneManager;
   int32_t m_version = kCurrentVersion;

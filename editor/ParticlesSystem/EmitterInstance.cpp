@@ -41,9 +41,7 @@ void StoreRect(float* values, const orvane::core::rectf& rect) {
 CEmitterInstance::CEmitterInstance(bool createDefaultShape, int32_t id, const orvane::core::vector3df& position,
                                    const orvane::core::vector3df& rotation, const orvane::core::vector3df& scale)
     : ISceneNode(id, position, orvane::core::quaternion(rotation), scale) {
-  if (createDefaultShape) {
-    setShape(IEmitterShapePtr(new CEmitter_Box(orvane::core::aabbox3df(orvane::core::vector3df(0.0f, 0.0f, 0.0f)))));
-  }
+  if (createDefaultShape) setDefaultShape();
   resetTimers();
   for (int i = 0; i < kUVSetCount; ++i) {
     std::copy(std::begin(kUVSetDefault), std::end(kUVSetDefault), m_uvSets[i].values);
@@ -54,6 +52,10 @@ CEmitterInstance::CEmitterInstance(bool createDefaultShape, int32_t id, const or
   for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
     m_csInfluences->setLocalWeight(channel, 0, weight);
   }
+}
+
+void CEmitterInstance::setDefaultShape() {
+  setShape(IEmitterShapePtr(new CEmitter_Box(orvane::core::aabbox3df(orvane::core::vector3df(0.0f, 0.0f, 0.0f)))));
 }
 
 CEmitterInstance::~CEmitterInstance() {

@@ -92,6 +92,8 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   // ---- shape, material, force fields ----
   const IEmitterShapePtr& getShapePtr() const { return m_shape; }
   void setShape(const IEmitterShapePtr& shape) { m_shape = shape; syncLinkedCopies(); }
+  // The shape a new emitter is made with: a box around the origin without extent.
+  void setDefaultShape();
   void setMaterial(const orvane::video::CMaterialPtr& material) { m_material = material; syncLinkedCopies(); }
   IForceFieldPtr createAttraction(const orvane::core::vector3df& point, float speed, bool attract, bool affectX,
                                   bool affectY, bool affectZ);

@@ -386,13 +386,13 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
 
   m_directionalRotation = reader.ReadFlag();
   setRenderingLayer(in.ReadInt(), false);
-  in.ReadString(text);
-  setMeshFile(text);
+  in.ReadString(m_meshFile);
 
   m_sounds.clear();
   if (version >= kSoundsSince) {
     const int32_t soundCount = in.ReadInt();
     if (!CountFits(in, soundCount, kSoundBytes)) return Refuse("sound count past the data");
+    m_sounds.reserve(static_cast<size_t>(soundCount));
     for (int32_t i = 0; i < soundCount; ++i) {
       SEmitterSound sound;
       in.ReadString(sound.name);
@@ -418,6 +418,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   clearForceFields();
   const int32_t fieldCount = in.ReadInt();
   if (!CountFits(in, fieldCount, kLeastFieldBytes)) return Refuse("force-field count past the data");
+  m_forceFields.reserve(static_cast<size_t>(fieldCount));
   for (int32_t i = 0; i < fieldCount; ++i) {
     const IForceFieldPtr field = createForceFieldOfKind(in.ReadInt());
     if (!field) return Refuse("force-field kind outside 1..4");

@@ -109,11 +109,20 @@ void CEmitterInstance::doParticleSystem(float dt) {
   const bool mayEmit = advanceTimers(dtMs, m_emitting, inDelay);
   if (m_shape && isTrulyVisible() && mayEmit && !inDelay) emitParticles(dt, m_particles);
 
-  for (int i = 0; i < m_particles.getCount(); ++i) m_particles[i].update(dt);
-
+  // One pass steps, removes and bounds the particles. What a step reads of
+  // this emitter is gathered once; the box is rebuilt from the survivors, so
+  // the steps do not grow it. A removal moves the last record, not stepped
+  // yet, into the free slot, where it takes its step next.
   resetBoundingBox();
+  SParticleStepSources sources = SParticleStepSources::Of(this);
+  sources.bounds = nullptr;
   for (int i = 0; i < m_particles.getCount();) {
     SParticle& particle = m_particles[i];
+    if (particle.emitter == this) {
+      particle.update(dt, sources);
+    } else {
+      particle.update(dt);
+    }
     if (!particle.alive) {
       m_particles.remove(i);
       continue;

@@ -187,11 +187,6 @@ void CFFGravity::applyLifetime(SParticle& particle) {
   }
 }
 
-void CFFGravity::apply(float dt, float t, SParticle& particle) {
-  if (!m_enabled || !inWindow(t, m_start, m_end)) return;
-  particle.velocity += m_gravity * dt;
-}
-
 void CFFGravity::scale(double factor, unsigned parts) {
   (void)parts;
   m_gravity *= static_cast<float>(factor);
@@ -325,11 +320,6 @@ void CFFSpin::initParticle(SParticle& particle) {
 void CFFSpin::applyLifetime(SParticle& particle) {
   particle.spinSpeed = drawSpinSpeed();
   particle.spinAngle = particle.spinSpeed;
-}
-
-void CFFSpin::apply(float dt, float t, SParticle& particle) {
-  if (!m_enabled || !inWindow(t, m_start, m_end)) return;
-  particle.spinAngle += particle.spinSpeed * dt;
 }
 
 void CFFSpin::serializeAttributes(const CAttributesPtr& out) const {

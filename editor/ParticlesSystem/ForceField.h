@@ -8,6 +8,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "ParticlesSystem/Particle.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/IAttributeExchangingObject.h"
@@ -16,7 +17,6 @@ class CMemoryStream;
 
 namespace cindel {
 
-struct SParticle;
 class IEmitterView;
 
 // The force-field codes of the emitter's "ForceField" attribute and binary record.
@@ -115,7 +115,11 @@ class CFFGravity : public IForceField {
   // Steps of 0.03 s over the life; a life beyond 300 s takes 10,000 longer
   // steps instead.
   void applyLifetime(SParticle& particle) override;
-  void apply(float dt, float t, SParticle& particle) override;
+  // Inline: a particle step calls it directly when the field is a gravity.
+  void apply(float dt, float t, SParticle& particle) override {
+    if (!m_enabled || !inWindow(t, m_start, m_end)) return;
+    particle.velocity += m_gravity * dt;
+  }
   float getStartTime() const override { return m_start; }
   float getEndTime() const override { return m_end; }
   void scale(double factor, unsigned parts) override;
@@ -178,7 +182,11 @@ class CFFSpin : public IForceField {
   int getType() const override { return EFF_SPIN; }
   void initParticle(SParticle& particle) override;
   void applyLifetime(SParticle& particle) override;
-  void apply(float dt, float t, SParticle& particle) override;
+  // Inline: a particle step calls it directly when the field is a spin.
+  void apply(float dt, float t, SParticle& particle) override {
+    if (!m_enabled || !inWindow(t, m_start, m_end)) return;
+    particle.spinAngle += particle.spinSpeed * dt;
+  }
   float getStartTime() const override { return m_start; }
   float getEndTime() const override { return m_end; }
   void serializeAttributes(const CAttributesPtr& out) const override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include <boost/intrusive_ptr.hpp>
@@ -38,6 +39,45 @@ enum EParticleType {
   EPT_MESH = 6
 };
 
+class CPSAnim_Color;
+class CPSAnim_Size;
+class CPSAnim_Dir;
+class CPSAnim_CSInfluences;
+class IForceField;
+
+// What one step of a particle reads of its emitter, gathered once for every
+// particle of a frame: the scene node, the tracks and force fields (null
+// where the emitter has none), the parent's scale that stretches the motion,
+// and the view whose bounding box grows with the particle (null for none).
+struct SParticleStepSources {
+  // Read from the emitter; an emitter of null leaves every source empty.
+  static SParticleStepSources Of(IEmitterView* emitter);
+
+  orvane::scene::ISceneNode* node = nullptr;
+  const CPSAnim_Color* colors = nullptr;
+  const CPSAnim_Size* sizes = nullptr;
+  const CPSAnim_Dir* directions = nullptr;
+  // Whether the size and direction tracks have the colour track's key times
+  // (or, without colours, the direction track the size track's): their
+  // segment is then found once for both.
+  bool sizesShareSegments = false;
+  bool directionsShareSegments = false;
+  // Null as well when the local weight is the same all life long: then
+  // fixedLocalWeight holds it.
+  const CPSAnim_CSInfluences* influences = nullptr;
+  bool hasFixedLocalWeight = false;
+  float fixedLocalWeight = 0.0f;
+  const boost::intrusive_ptr<IForceField>* fields = nullptr;
+  size_t fieldCount = 0;
+  // For the first fields, the code (EForceFieldType) of those that are
+  // exactly a gravity or a spin, whose step is then called directly; 0 for
+  // the others, which take the virtual call.
+  static constexpr size_t kKnownFieldKinds = 8;
+  uint8_t fieldKinds[kKnownFieldKinds] = {};
+  orvane::core::vector3df stretch{1.0f, 1.0f, 1.0f};
+  IEmitterView* bounds = nullptr;
+};
+
 // Times in seconds, velocities in units per millisecond: one update moves a
 // particle by velocity x dt x 1000.
 struct SParticle {
@@ -55,6 +95,8 @@ struct SParticle {
   // One step of dt seconds (negative when time runs backwards): tracks,
   // force fields, then the motion.
   void update(float dt);
+  // The same step with what it reads of the emitter gathered beforehand.
+  void update(float dt, const SParticleStepSources& sources);
   // What the type draws: 4 vertices and 6 indices for quads, 3 and 3 for
   // triangles, none for meshes and unknown types.
   int getVertexCount() const;
@@ -96,8 +138,9 @@ struct SParticle {
 // 8 bits kept (256 shows 0); a value that is not finite gives 0. Inline:
 // every live particle takes four a frame.
 inline unsigned ColorChannelByte(float value) {
-  if (!std::isfinite(value)) return 0;
+  // Within an int first: a NaN or an infinity fails that test too.
   if (std::fabs(value) < 2147483648.0f) return static_cast<unsigned>(static_cast<int32_t>(value)) & 0xFFu;
+  if (!std::isfinite(value)) return 0;
   // Beyond an int the remainder keeps the low 8 bits of the truncated value.
   const double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
   return static_cast<unsigned>(static_cast<int>(low)) & 0xFFu;

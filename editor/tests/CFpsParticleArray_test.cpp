@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,92 @@ TEST(CFpsParticleArray, UpdateEvaluatesTracksThenForceFields) {
   // The direction track's start velocity, then gravity x dt.
   EXPECT_EQ(particle.velocity, vector3df(0.001f, 0, -0.005f));
   EXPECT_EQ(particle.localWeight, 0.75f);
+}
+
+TEST(CFpsParticleArray, EachTrackGivesWhatItGivesOnItsOwnWhateverKeyTimesTheOthersHave) {
+  // Key time sets; a track of "-" is absent.
+  const std::vector<float> a = {0, 0, 0.25f, 0.5f, 1.0f};
+  const std::vector<float> b = {0, 0, 0.4f, 0.6f, 0.9f};
+  const std::vector<float> c = {0, 0, 0.3f};
+  const std::vector<float> none;
+  struct SCase {
+    const char* name;
+    const std::vector<float>* colours;
+    const std::vector<float>* sizes;
+    const std::vector<float>* directions;
+  };
+  const SCase cases[] = {
+      {"all alike", &a, &a, &a},
+      {"colours apart", &b, &a, &a},
+      {"sizes apart", &a, &b, &a},
+      {"directions apart", &a, &a, &b},
+      {"no colours, alike", &none, &a, &a},
+      {"no colours, apart", &none, &a, &b},
+      {"no sizes", &a, &none, &a},
+      {"fewer size keys", &a, &c, &a},
+      {"only directions", &none, &none, &b},
+  };
+  for (const SCase& k : cases) {
+    CTestEmitterView emitter;
+    if (!k.colours->empty()) {
+      emitter.color = std::make_unique<cindel::CPSAnim_Color>();
+      emitter.color->setNumKeyFrames(static_cast<int32_t>(k.colours->size()));
+      for (int key = 0; key < static_cast<int>(k.colours->size()); ++key) {
+        const float f = static_cast<float>(key);
+        emitter.color->setKeyFrame(key, (*k.colours)[key], 40 * f, 255 - 30 * f, 10 * f, 200);
+      }
+    }
+    if (!k.sizes->empty()) {
+      emitter.size = std::make_unique<cindel::CPSAnim_Size>();
+      emitter.size->setNumKeyFrames(static_cast<int32_t>(k.sizes->size()));
+      for (int key = 0; key < static_cast<int>(k.sizes->size()); ++key) {
+        const float f = static_cast<float>(key);
+        emitter.size->setKeyFrame(key, (*k.sizes)[key], 0.5f * f, 0.25f * f + 1);
+      }
+    }
+    if (!k.directions->empty()) {
+      emitter.direction = std::make_unique<cindel::CPSAnim_Dir>();
+      emitter.direction->setNumKeyFrames(static_cast<int32_t>(k.directions->size()));
+      for (int key = 0; key < static_cast<int>(k.directions->size()); ++key) {
+        const float f = static_cast<float>(key);
+        emitter.direction->setKeyFrame(key, (*k.directions)[key], 0.001f * f, -0.002f, 0.0005f * f);
+      }
+    }
+    CFpsParticleArray pool;
+    for (const float fraction : {0.1f, 0.3f, 0.45f, 0.55f, 0.7f, 0.95f}) {
+      SParticle& particle = Living(pool, emitter);
+      particle.startColor = orvane::video::SColor(40, 10, 20, 30);
+      particle.startWidth = 2;
+      particle.startHeight = 3;
+      particle.startVelocity = vector3df(0.004f, 0.003f, 0.002f);
+      particle.age = fraction - 0.01f;
+      const float t = (particle.age + 0.01f) / particle.lifeTime;
+      particle.update(0.01f);
+      SCOPED_TRACE(testing::Message() << k.name << " at " << t);
+      // Each track on its own at the particle's life fraction.
+      if (emitter.color) {
+        orvane::video::SColorf expected;
+        emitter.color->evaluate(t, expected, orvane::video::SColorf(10, 20, 30, 40));
+        EXPECT_EQ(particle.color.getRed(), cindel::ColorChannelByte(expected.r));
+        EXPECT_EQ(particle.color.getGreen(), cindel::ColorChannelByte(expected.g));
+        EXPECT_EQ(particle.color.getBlue(), cindel::ColorChannelByte(expected.b));
+        EXPECT_EQ(particle.color.getAlpha(), cindel::ColorChannelByte(expected.a));
+      }
+      if (emitter.size) {
+        orvane::core::vector2df expected;
+        emitter.size->evaluate(t, expected, orvane::core::vector2df(2, 3));
+        EXPECT_EQ(particle.width, expected.X);
+        EXPECT_EQ(particle.height, expected.Y);
+      }
+      if (emitter.direction) {
+        vector3df expected;
+        emitter.direction->evaluate(t, expected, vector3df(0.004f, 0.003f, 0.002f));
+        EXPECT_EQ(particle.velocity.X, expected.X);
+        EXPECT_EQ(particle.velocity.Y, expected.Y);
+        EXPECT_EQ(particle.velocity.Z, expected.Z);
+      }
+    }
+  }
 }
 
 TEST(CFpsParticleArray, MeshParticleMovesItsNodeUntilItLeavesTheMeshType) {

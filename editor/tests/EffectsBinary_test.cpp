@@ -497,6 +497,38 @@ Bytes VersionRecord(int32_t version, const SRecordValues& values) {
   return StreamBytes(out);
 }
 
+// An effect body whose second emitter is refused before its shape: the read
+// stops there, both emitters stay in the effect, the first with the shape its
+// record names and the second with the box around the origin new emitters have.
+TEST_F(EffectsBinaryTest, AnEmitterRefusedBeforeItsShapeKeepsTheNewEmittersBox) {
+  CMemoryStream out(1024);
+  out.BeginStringTable(false);
+  out.WriteString(std::string("Fx"));
+  out.WriteInt(2);
+  CEmitterInstancePtr sphere = emitter_test_support::MakeEditorEmitter();
+  sphere->setShape(cindel::CreateEmitterShape(cindel::EST_SPHERE));
+  sphere->serialize(out);
+  out.WriteString(std::string("Cut"));  // name
+  out.WriteString(std::string());       // material file
+  out.WriteString(std::string());       // material type
+  out.WriteString(std::string());       // technique
+  out.WriteInt(0x7FFFFFFF);             // parameters: far more than the data
+  out.WriteInt(0);
+  out.EndStringTable();
+
+  CPSEffect effect(wxString("Old"));
+  EXPECT_FALSE(effect.Deserialize(*TableStream(StreamBytes(out))));
+  ASSERT_EQ(effect.GetEmitters().size(), 2u);
+  ASSERT_NE(effect.GetEmitters()[0]->getShape(), nullptr);
+  EXPECT_EQ(effect.GetEmitters()[0]->getShape()->getType(), cindel::EST_SPHERE);
+  cindel::IEmitterShape* shape = effect.GetEmitters()[1]->getShape();
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->getType(), cindel::EST_BOX);
+  auto* box = dynamic_cast<cindel::CEmitter_Box*>(shape);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getBox(), orvane::core::aabbox3df(vector3df(0, 0, 0)));
+}
+
 class EffectsBinaryLayout : public EffectsBinaryTest, public testing::WithParamInterface<int32_t> {};
 
 TEST_P(EffectsBinaryLayout, ReadsWithTheAbsentFieldsDefaults) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "ParticlesSystem/EmitterInstance.h"
 #include "emitterTestSupport.h"
@@ -14,6 +15,8 @@ namespace emitter_simulation_test {
 
 using cindel::CEmitterInstance;
 using cindel::CEmitterInstancePtr;
+using cindel::SParticle;
+using orvane::core::aabbox3df;
 using orvane::core::vector3df;
 
 // An editor emitter under its effect's node, emitting from a point, its
@@ -277,6 +280,159 @@ TEST(EmitterSimulation, ParticlesDrawTheirTextureSetAmongThoseInUse) {
     seen[set] = true;
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+// A frame's step as each record taking its own update, then the dead taken
+// out (the last record moved into the gap), then the box of the survivors
+// (their positions from the emitter's origin, or from its place in the
+// world for world-space particles, brought back into the emitter's space).
+struct SReferenceStep {
+  std::vector<SParticle> records;
+  aabbox3df box;
+};
+
+SReferenceStep ReferenceStep(CEmitterInstance& emitter, float dt) {
+  SReferenceStep step;
+  cindel::CFpsParticleArray& pool = emitter.getParticles();
+  for (int i = 0; i < pool.getCount(); ++i) step.records.push_back(pool[i]);
+  for (SParticle& record : step.records) record.update(dt);
+  for (size_t i = 0; i < step.records.size();) {
+    if (step.records[i].alive) {
+      ++i;
+      continue;
+    }
+    step.records[i] = step.records.back();
+    step.records.pop_back();
+  }
+  const orvane::core::matrix4& absolute = emitter.getAbsoluteTransformation();
+  step.box.reset(emitter.getGlobalParticles() ? absolute.getTranslation() : vector3df(0, 0, 0));
+  for (const SParticle& record : step.records) step.box.addInternalPoint(record.position);
+  if (emitter.getGlobalParticles()) {
+    orvane::core::matrix4 inverse;
+    if (absolute.getInverse(inverse)) inverse.transformBoxEx(step.box);
+  }
+  return step;
+}
+
+void ExpectSameVector(const vector3df& actual, const vector3df& expected, const char* what) {
+  EXPECT_EQ(actual.X, expected.X) << what;
+  EXPECT_EQ(actual.Y, expected.Y) << what;
+  EXPECT_EQ(actual.Z, expected.Z) << what;
+}
+
+TEST(EmitterSimulation, AFrameStepsEveryRecordThenRemovesTheDeadThenBoundsTheSurvivors) {
+  // Force fields by bit: 1 gravity, 2 spin, 4 attraction, 8 rotation.
+  struct SCase {
+    const char* name;
+    bool tracks;
+    bool influences;
+    unsigned fields;
+    bool global;
+    vector3df parentScale;
+    bool strayRecord;
+  };
+  const SCase cases[] = {
+      {"tracks, gravity and spin under a stretching parent", true, false, 1 | 2, false, vector3df(2, 3, 1), false},
+      {"attraction and rotation in world space", false, false, 4 | 8, true, vector3df(1, 1, 1), false},
+      {"everything with a record of no emitter", true, true, 1 | 2 | 4 | 8, false, vector3df(1, 0.5f, 2), true},
+      {"bare", false, false, 0, true, vector3df(1, 1, 1), true},
+  };
+  for (const SCase& c : cases) {
+    orvane::scene::CEmptySceneNodePtr parent(new orvane::scene::CEmptySceneNode());
+    parent->setScale(c.parentScale);
+    const CEmitterInstancePtr emitter(
+        new CEmitterInstance(true, -1, vector3df(3, 1, -2), vector3df(0, 0.5f, 0), vector3df(1, 1, 1)));
+    parent->addChild(emitter.get());
+    emitter->setShape(cindel::IEmitterShapePtr(
+        new cindel::CEmitter_Box(orvane::core::aabbox3df(-5.0f, -1.0f, -4.0f, 5.0f, 1.0f, 4.0f))));
+    emitter->setGlobalParticles(c.global);
+    emitter->setDirection(vector3df(0.001f, 0.002f, -0.0005f));
+    emitter->setMaxAngleDegXY(40);
+    emitter->setMinLifeTime(1000);
+    emitter->setMaxLifeTime(4000);
+    emitter->setMinParticlesPerSecond(300);
+    emitter->setMaxParticlesPerSecond(300);
+    if (c.tracks) {
+      cindel::CPSAnim_Color* colours = emitter->createColorAnim();
+      colours->setNumKeyFrames(5);
+      colours->setKeyFrame(2, 0.3f, 255, 40, 0, 200);
+      colours->setKeyFrame(3, 0.3f, 10, 250, 30, 100);  // two keys at one time
+      colours->setKeyFrame(4, 0.9f, 0, 0, 255, 0);
+      cindel::CPSAnim_Size* sizes = emitter->createSizeAnim();
+      sizes->setNumKeyFrames(4);
+      sizes->setKeyFrame(1, 0.1f, 0, 0);
+      sizes->setKeyFrame(2, 0.5f, 3, 0.5f);
+      sizes->setKeyFrame(3, 0.8f, 0.25f, 4);
+      cindel::CPSAnim_Dir* directions = emitter->createDirAnim();
+      directions->setNumKeyFrames(5);
+      for (int key = 2; key < 5; ++key) {
+        directions->setKeyFrame(key, 0.2f * static_cast<float>(key), 0.001f * static_cast<float>(key), -0.002f,
+                                0.0005f);
+      }
+    }
+    if (c.influences) {
+      cindel::CPSAnim_CSInfluences* influences = emitter->createCSInfluences();
+      constexpr int kPosition = cindel::CPSAnim_CSInfluences::CHANNEL_POSITION;
+      influences->setNumKeys(kPosition, 3);
+      influences->setKeyTime(kPosition, 1, 0.4f);
+      influences->setLocalWeight(kPosition, 1, 1.0f);
+      influences->setKeyTime(kPosition, 2, 0.7f);
+      influences->setLocalWeight(kPosition, 2, 0.3f);
+    }
+    if (c.fields & 1) emitter->addForceField(emitter->createGravity(vector3df(0, -0.004f, 0.001f), 0.2f, 0.8f));
+    if (c.fields & 2) emitter->addForceField(emitter->createSpin(-90, 270, 0.0f, 1.0f));
+    if (c.fields & 4) {
+      emitter->addForceField(emitter->createAttraction(vector3df(1, 2, 3), 0.5f, true, true, false, true));
+    }
+    if (c.fields & 8) {
+      emitter->addForceField(
+          emitter->createRotation(vector3df(0, 0, 30), vector3df(10, 0, 90), vector3df(1, 0, 0), 0.1f, 0.9f));
+    }
+    emitter->onAnimate(1.0f);
+    emitter->onAnimate(1000.0f);
+    // No more births: the frames below only step, remove and bound.
+    emitter->setMinParticlesPerSecond(0);
+    emitter->setMaxParticlesPerSecond(0);
+    if (c.strayRecord) {
+      SParticle& stray = *emitter->getParticles().add();
+      stray.init(nullptr);
+      stray.lifeTime = 0.5f;
+      stray.position = vector3df(40, -30, 20);
+      stray.velocity = vector3df(0.01f, 0, 0);
+    }
+    const int start = emitter->getParticleCount();
+    ASSERT_GT(start, 250) << c.name;
+
+    const float ms = 16.0f;
+    const float dt = ms * 0.001f;
+    for (int frame = 0; frame < 120; ++frame) {
+      const SReferenceStep expected = ReferenceStep(*emitter, dt);
+      emitter->onAnimate(ms);
+      const cindel::CFpsParticleArray& pool = emitter->getParticles();
+      ASSERT_EQ(pool.getCount(), static_cast<int>(expected.records.size())) << c.name << ", frame " << frame;
+      for (int i = 0; i < pool.getCount(); ++i) {
+        SCOPED_TRACE(testing::Message() << c.name << ", frame " << frame << ", record " << i);
+        const SParticle& actual = pool[i];
+        const SParticle& wanted = expected.records[i];
+        EXPECT_EQ(actual.age, wanted.age);
+        ExpectSameVector(actual.position, wanted.position, "position");
+        ExpectSameVector(actual.lastPosition, wanted.lastPosition, "last position");
+        ExpectSameVector(actual.velocity, wanted.velocity, "velocity");
+        EXPECT_EQ(actual.color.color, wanted.color.color);
+        EXPECT_EQ(actual.width, wanted.width);
+        EXPECT_EQ(actual.height, wanted.height);
+        EXPECT_EQ(actual.spinAngle, wanted.spinAngle);
+        EXPECT_EQ(actual.localWeight, wanted.localWeight);
+        if (testing::Test::HasFailure()) return;
+      }
+      ExpectSameVector(emitter->getBoundingBox().MinCorner, expected.box.MinCorner, "box minimum");
+      ExpectSameVector(emitter->getBoundingBox().MaxCorner, expected.box.MaxCorner, "box maximum");
+    }
+    // Lives of 1 to 4 s, 2.92 s of them spent at the end: the frames saw deaths, and
+    // the stray record's half second ran out.
+    EXPECT_LT(emitter->getParticleCount(), start) << c.name;
+    EXPECT_GT(emitter->getParticleCount(), 0) << c.name;
+  }
 }
 
 }  // namespace emitter_simulation_test

@@ -909,6 +909,10 @@ TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMat
       {" scale_offset=\"(16777217.5, 0.000000000001, -0.000000, 7)\"",
        vector4df(16777217.5f, 0.000000000001f, -0.0f, 7.0f)},
       {" scale_offset=\"(0.5, 0.25\xc3\xa9, 1, 1)\"", vector4df(0.5f, 0.25f, 0, 0)},
+      {" scale_offset=\"(0.000001, -3.000000, 16.777216, 16.777217)\"",
+       vector4df(0.000001f, -3.0f, 16.777216f, 16.777217f)},
+      {" scale_offset=\"(1.000000e2, 2.500000x, 1, 1)\"", vector4df(100.0f, 2.5f, 0, 0)},
+      {" scale_offset=\"(0.1234567, 1.00000, 1.0000000, 1.000000\"", vector4df(0.1234567f, 1.0f, 1.0f, 1.0f)},
   };
   fs::create_directories("textures");
   for (const SCase& c : cases) {
@@ -933,6 +937,57 @@ TEST_F(LightBuilderTest, ReadingTakesWhatTheScaleOffsetTextGivesAndSkipsStrayMat
   mLights->LoadLightInfo("missing_LightInfo.xml");
   EXPECT_EQ(mLights->GetRegistry().size(), 1u);
   EXPECT_TRUE(mLog.GetEntries().empty()) << Entries();
+}
+
+// What a light-info file gives, record by record: each mesh's materials in
+// byte order, a name met again counting as last read, the first attribute of
+// each name counting, objects and meshes without materials giving nothing.
+TEST_F(LightBuilderTest, ReadingGathersEachMeshsMaterialsInByteOrderWithTheLastReadCounting) {
+  struct SCase {
+    const char* body;
+    const char* expected;
+  };
+  const SCase cases[] = {
+      {"<object name=\"o\"><mesh name=\"m\"><material name=\"a\" fname=\"1\"/>"
+       "<material name=\"B\" fname=\"2\"/><material name=\"Ab\" fname=\"3\"/></mesh></object>",
+       "o/m/Ab=3@1 o/m/B=2@1 o/m/a=1@1 "},
+      {"<object name=\"o\"><mesh name=\"m\"><material name=\"a\" fname=\"1\"/>"
+       "<material name=\"b\" fname=\"2\"/><material name=\"a\" fname=\"3\" scale_offset=\"(4, 1, 0, 0)\"/>"
+       "</mesh></object>",
+       "o/m/a=3@4 o/m/b=2@1 "},
+      {"<object name=\"o\"><mesh name=\"m\"><material name=\"b\" fname=\"1\"/></mesh>"
+       "<mesh name=\"m\"><material name=\"a\" fname=\"2\"/><material name=\"b\" fname=\"3\"/></mesh></object>"
+       "<object name=\"o\"><mesh name=\"m\"><material name=\"c\" fname=\"4\"/></mesh>"
+       "<mesh name=\"n\"><material name=\"a\" fname=\"5\"/></mesh></object>",
+       "o/m/a=2@1 o/m/b=3@1 o/m/c=4@1 o/n/a=5@1 "},
+      {"<object name=\"o\"><mesh name=\"m\">"
+       "<material fname=\"f1\" scale_offset=\"(2, 1, 0, 0)\" name=\"x\" name=\"y\" fname=\"f2\" "
+       "scale_offset=\"(3, 1, 0, 0)\"/><material fname=\"z\"/></mesh></object>",
+       "o/m/=z@1 o/m/x=f1@2 "},
+      {"<object name=\"e\"><mesh name=\"m\"/></object>"
+       "<object name=\"p\"><mesh name=\"empty\"></mesh><mesh name=\"m\"><material name=\"a\" fname=\"1\"/>"
+       "<object name=\"q\"><material name=\"b\" fname=\"2\"/></object>",
+       "p/m/a=1@1 q/m/b=2@1 "},
+  };
+  fs::create_directories("textures");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    lanthorn::test::WriteAll("textures/t_LightInfo.xml", std::string("<lightinfo>") + c.body + "</lightinfo>");
+    mLights->LoadLightInfo("t_LightInfo.xml");
+    std::vector<std::string> objects;
+    for (const auto& entry : mLights->GetRegistry()) objects.push_back(entry.first);
+    std::sort(objects.begin(), objects.end());
+    std::string read;
+    for (const std::string& object : objects) {
+      const CLightBuilder::SObjectRecord& record = mLights->GetRegistry().at(object);
+      EXPECT_FALSE(record.outOfDate) << object;
+      for (const auto& [mesh, materials] : record.meshes)
+        for (const auto& [material, entry] : materials)
+          read += object + "/" + mesh + "/" + material + "=" + entry.fileName + "@" +
+                  std::to_string(static_cast<int>(entry.scaleOffset.X)) + " ";
+    }
+    EXPECT_EQ(read, c.expected);
+  }
 }
 
 // Every number "%f" writes reads back as std::from_chars reads its text,

@@ -221,6 +221,71 @@ TEST(PSAnim, InfluencesRoundTripThroughBothForms) {
   }
 }
 
+// Short tracks keep their keys in place and longer ones elsewhere: every
+// count reads back, copies and resets the same way.
+TEST(PSAnim, TracksAndInfluencesOfAnyLengthReadBackAndCopy) {
+  CManagerScope manager;
+  for (const int32_t count : {0, 1, 2, 3, 8, 9, 40}) {
+    SCOPED_TRACE(count);
+    CPSAnim_Color track;
+    track.setNumKeyFrames(count);
+    CPSAnim_CSInfluences influences;
+    for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel)
+      influences.setNumKeys(channel, count + channel);
+    for (int32_t key = 0; key < count; ++key) {
+      const float time = static_cast<float>(key) / 64.0f;
+      track.setKeyFrame(key, time, 1.0f + key, 2.0f + key, 3.0f + key, 4.0f + key);
+      for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
+        influences.setKeyTime(channel, key, time);
+        influences.setLocalWeight(channel, key, 0.25f * static_cast<float>(channel));
+      }
+    }
+    CMemoryStream out(64);
+    track.serialize(out);
+    influences.serialize(out);
+    const std::unique_ptr<CMemoryStream> in = ReadBack(out);
+    CPSAnim_Color read;
+    CPSAnim_CSInfluences readInfluences;
+    ASSERT_TRUE(read.deserialize(*in));
+    ASSERT_TRUE(readInfluences.deserialize(*in));
+    CPSAnim_Color copy;
+    copy.copyFrom(read);
+    CPSAnim_CSInfluences copiedInfluences;
+    copiedInfluences.copyFrom(readInfluences);
+    for (const CPSAnim_Color* t : {&read, &copy}) {
+      ASSERT_EQ(t->getNumKeyFrames(), count);
+      for (int32_t key = 0; key < count; ++key) {
+        float time = -1, r = -1, g = -1, b = -1, a = -1;
+        t->getKeyFrame(key, time, r, g, b, a);
+        EXPECT_EQ(time, static_cast<float>(key) / 64.0f) << key;
+        // Keys 0 and 1 stand for the start value: stored as zeros.
+        const float base = key < 2 ? 0.0f : static_cast<float>(key);
+        EXPECT_EQ(r, key < 2 ? 0.0f : 1.0f + base) << key;
+        EXPECT_EQ(a, key < 2 ? 0.0f : 4.0f + base) << key;
+      }
+    }
+    for (const CPSAnim_CSInfluences* i : {&readInfluences, &copiedInfluences}) {
+      for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
+        ASSERT_EQ(i->getNumKeys(channel), count + channel);
+        for (int32_t key = 0; key < count; ++key) {
+          EXPECT_EQ(i->getKeyTime(channel, key), static_cast<float>(key) / 64.0f);
+          EXPECT_EQ(i->getLocalWeight(channel, key), 0.25f * static_cast<float>(channel));
+        }
+        // Keys added by the count alone are time 0, weight 0.
+        for (int32_t key = count; key < count + channel; ++key) {
+          EXPECT_EQ(i->getKeyTime(channel, key), 0.0f);
+          EXPECT_EQ(i->getLocalWeight(channel, key), 0.0f);
+        }
+      }
+    }
+    copiedInfluences.reset();
+    for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel) {
+      ASSERT_EQ(copiedInfluences.getNumKeys(channel), 1);
+      EXPECT_EQ(copiedInfluences.getLocalWeight(channel, 0), 0.0f);
+    }
+  }
+}
+
 TEST(PSAnim, DirectionIsStoredInCentimetresFromKeyTwo) {
   CManagerScope manager;
   manager->ExportCm = true;
@@ -257,6 +322,48 @@ TEST(PSAnim, IntegrateSumsThirtyMillisecondSteps) {
   // same displacement.
   track.integrate(out, 100000000, vector3df(1, 0, 0));
   EXPECT_NEAR(out.X, 3e9f, 3e9f * 1e-4f);
+}
+
+TEST(PSAnim, TheLastKeyAtOrBeforeTStartsTheSegmentInAnyOrderOfTimes) {
+  // Keys 2, 3 and 4 hold (10, 20), (30, 40) and (50, 60); keys 0 and 1 stand
+  // for the start (1, 2).
+  struct SProbe {
+    float t;
+    vector2df expected;
+  };
+  struct SCase {
+    const char* name;
+    float times[5];
+    std::vector<SProbe> probes;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const vector2df start(1, 2);
+  const SCase cases[] = {
+      {"ascending",
+       {0, 0, 0.2f, 0.6f, 0.8f},
+       {{-0.1f, start}, {0.0f, start}, {0.1f, {5.5f, 11}}, {0.4f, {20, 30}}, {0.9f, {50, 60}}, {nan, start}}},
+      {"two keys at one time", {0, 0, 0.5f, 0.5f, 1.0f}, {{0.25f, {5.5f, 11}}, {0.5f, {30, 40}}}},
+      // Key 2 comes after keys 3 and 4 in time.
+      {"out of order",
+       {0, 0, 0.8f, 0.4f, 0.6f},
+       {{0.3f, {4.375f, 8.75f}}, {0.5f, {40, 50}}, {0.7f, {50, 60}}, {0.9f, {50, 60}}}},
+      // A NaN time is never at or before t; a step to it has no slope.
+      {"a NaN time", {0, 0, nan, 0.5f, 0.7f}, {{0.1f, {10, 20}}, {0.6f, {40, 50}}}},
+  };
+  for (const SCase& c : cases) {
+    CPSAnim_Size track;
+    track.setNumKeyFrames(5);
+    for (int key = 0; key < 5; ++key) {
+      const float value = key < 2 ? 0.0f : 20.0f * static_cast<float>(key) - 30.0f;
+      track.setKeyFrame(key, c.times[key], value, value + 10.0f);
+    }
+    for (const SProbe& probe : c.probes) {
+      vector2df out;
+      track.evaluate(probe.t, out, start);
+      EXPECT_NEAR(out.X, probe.expected.X, 1e-4f) << c.name << " at " << probe.t;
+      EXPECT_NEAR(out.Y, probe.expected.Y, 1e-4f) << c.name << " at " << probe.t;
+    }
+  }
 }
 
 TEST(PSAnim, KeysPastTheCountAreIgnored) {

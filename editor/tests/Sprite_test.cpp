@@ -108,6 +108,176 @@ TEST(SpriteData, ArraysAreReadInPlaceWithSignedModulePositions) {
   EXPECT_EQ(sprite.GetColor().color, 0xFFFFFFFFu);
 }
 
+TEST(SpriteData, EveryElementIsReadWhateverTheCountsFromMemoryAndFromAFile) {
+  // Counts of modules, frame modules, frames, rectangles, animation frames
+  // and animations: every remainder of four, so that arrays do and do not
+  // end on four-byte boundaries.
+  struct Case {
+    int modules, fmodules, frames, rects, aframes, anims;
+  };
+  const Case cases[] = {{1, 1, 1, 1, 1, 1}, {3, 5, 2, 3, 6, 1}, {4, 8, 4, 4, 8, 4},
+                        {6, 2, 7, 0, 3, 2}, {5, 0, 3, 2, 0, 0}, {2, 7, 1, 5, 9, 3}};
+  const auto round4 = [](std::size_t bytes) { return (bytes + 3) / 4 * 4; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.modules) + " " + std::to_string(c.fmodules) + " " + std::to_string(c.frames) + " " +
+                 std::to_string(c.rects) + " " + std::to_string(c.aframes) + " " + std::to_string(c.anims));
+    sprite_test::SSpriteData data;
+    data.ImageCount = 2;
+    for (int i = 0; i < c.modules; ++i)
+      data.Modules.push_back({static_cast<std::uint8_t>(i % 3 == 2 ? 0xFD : 0xFC), static_cast<std::uint8_t>(i % 2),
+                              0x01020304u * static_cast<std::uint32_t>(i + 1), static_cast<std::int16_t>(-7 * i - 1),
+                              static_cast<std::int16_t>(1000 - 300 * i), static_cast<std::int16_t>(3 + i),
+                              static_cast<std::int16_t>(5 + 2 * i)});
+    for (int k = 0; k < c.fmodules; ++k)
+      data.FModules.push_back({static_cast<std::uint16_t>(k % c.modules), static_cast<std::uint8_t>(k % 2),
+                               static_cast<std::int16_t>(3 * k - 10), static_cast<std::int16_t>(-k)});
+    // Runs one after another; the last frame and animation take what is left.
+    for (int f = 0, first = 0, rects = 0; f < c.frames; ++f) {
+      const int count = f + 1 < c.frames ? c.fmodules / c.frames : c.fmodules - first;
+      const int rectCount = f + 1 < c.frames ? c.rects / c.frames : c.rects - rects;
+      data.Frames.push_back({static_cast<std::uint8_t>(count), static_cast<std::uint16_t>(first),
+                             static_cast<std::uint8_t>(rectCount)});
+      first += count;
+      rects += rectCount;
+    }
+    for (int r = 0; r < c.rects; ++r)
+      data.Rects.push_back({static_cast<std::int16_t>(r), static_cast<std::int16_t>(-r), static_cast<std::int16_t>(10 + r),
+                            static_cast<std::int16_t>(20 + r)});
+    for (int k = 0; k < c.aframes; ++k)
+      data.AFrames.push_back({static_cast<std::uint16_t>(k % c.frames), static_cast<std::uint8_t>(k + 1),
+                              static_cast<std::uint8_t>(k % 4), static_cast<std::int16_t>(2 * k),
+                              static_cast<std::int16_t>(-3 * k)});
+    for (int a = 0, first = 0; a < c.anims; ++a) {
+      const int count = a + 1 < c.anims ? c.aframes / c.anims : c.aframes - first;
+      data.Anims.push_back({static_cast<std::uint8_t>(count), static_cast<std::uint16_t>(first)});
+      first += count;
+    }
+    // The block: every array rounded up to four bytes (type, image; colour,
+    // x, y, right, bottom; width, height; and so on).
+    const std::size_t m = c.modules, fm = c.fmodules, f = c.frames, r = c.rects, af = c.aframes, a = c.anims;
+    const std::size_t blockSize = 2 * round4(m) + 5 * 4 * m + 2 * round4(2 * m) + 3 * round4(2 * fm) + round4(fm) +
+                                  2 * round4(f) + 2 * round4(2 * f) + 8 * f + 4 * round4(2 * r) + 3 * round4(2 * af) +
+                                  2 * round4(af) + round4(a) + round4(2 * a);
+    CSprite fromMemory, fromFile;
+    ASSERT_EQ(sprite_model_test::Load(fromMemory, data), 0);
+    // The image count after the arrays is read from where they end.
+    ASSERT_EQ(sprite_test::LoadAsFile(fromFile, data, {"a.tga", "b.tga"}), 0);
+    EXPECT_EQ(fromFile.GetImageCount(), 2);
+    for (const CSprite* sprite : {&fromMemory, &fromFile}) {
+      SCOPED_TRACE(sprite == &fromFile ? "from a file" : "from memory");
+      EXPECT_EQ(sprite->GetDataSize(), blockSize);
+      ASSERT_EQ(sprite->GetModuleCount(), c.modules);
+      for (int i = 0; i < c.modules; ++i) {
+        const sprite_test::SModule& e = data.Modules[i];
+        EXPECT_EQ(sprite->GetModuleType(i), e.Type);
+        EXPECT_EQ(sprite->GetModuleImage(i), e.Image);
+        EXPECT_EQ(sprite->GetModuleColor(i), e.Color);
+        EXPECT_EQ(sprite->GetModuleX(i), e.X);
+        EXPECT_EQ(sprite->GetModuleY(i), e.Y);
+        EXPECT_EQ(sprite->GetModuleWidth(i), e.Width);
+        EXPECT_EQ(sprite->GetModuleHeight(i), e.Height);
+        // Right and bottom wait for the textures.
+        EXPECT_EQ(sprite->GetModuleRight(i), 0);
+        EXPECT_EQ(sprite->GetModuleBottom(i), 0);
+      }
+      ASSERT_EQ(sprite->GetFModuleCount(), c.fmodules);
+      for (int k = 0; k < c.fmodules; ++k) {
+        const sprite_test::SFModule& e = data.FModules[k];
+        EXPECT_EQ(sprite->GetFModuleTarget(k), e.Target);
+        EXPECT_EQ(sprite->GetFModuleFlags(k), e.Flags);
+        EXPECT_EQ(sprite->GetFModuleOffsetX(k), e.X);
+        EXPECT_EQ(sprite->GetFModuleOffsetY(k), e.Y);
+      }
+      ASSERT_EQ(sprite->GetFrameCount(), c.frames);
+      for (int i = 0, firstRect = 0; i < c.frames; ++i) {
+        const sprite_test::SFrame& e = data.Frames[i];
+        EXPECT_EQ(sprite->GetFrameModuleCount(i), e.FModules);
+        EXPECT_EQ(sprite->GetFrameFirstFModule(i), e.First);
+        EXPECT_EQ(sprite->GetFrameRectCount(i), e.Rects);
+        EXPECT_EQ(sprite->GetFrameFirstRect(i), firstRect);
+        firstRect += e.Rects;
+      }
+      ASSERT_EQ(sprite->GetRectCount(), c.rects);
+      for (int i = 0; i < c.rects; ++i) {
+        const sprite_test::SRect& e = data.Rects[i];
+        int rect[4];
+        sprite->GetReferenceRect(i, rect);
+        EXPECT_EQ((std::array<int, 4>{rect[0], rect[1], rect[2], rect[3]}),
+                  (std::array<int, 4>{e.X, e.Y, e.Width, e.Height}));
+      }
+      ASSERT_EQ(sprite->GetAFrameCount(), c.aframes);
+      ASSERT_EQ(sprite->GetAnimCount(), c.anims);
+      for (int n = 0; n < c.anims; ++n) {
+        EXPECT_EQ(sprite->GetAnimFrameCount(n), data.Anims[n].AFrames);
+        EXPECT_EQ(sprite->GetAnimFirstAFrame(n), data.Anims[n].First);
+        for (int i = 0; i < data.Anims[n].AFrames; ++i) {
+          const sprite_test::SAFrame& e = data.AFrames[data.Anims[n].First + i];
+          EXPECT_EQ(sprite->GetAFrameFrame(n, i), e.Frame);
+          EXPECT_EQ(sprite->GetAFrameTime(n, i), e.Time);
+          EXPECT_EQ(sprite->GetAFrameFlags(n, i), e.Flags);
+          EXPECT_EQ(sprite->GetAFrameOffsetX(n, i), e.X);
+          EXPECT_EQ(sprite->GetAFrameOffsetY(n, i), e.Y);
+        }
+      }
+    }
+  }
+}
+
+TEST(SpriteData, LongFrameListsCountTheirRunsAndRectangles) {
+  // 21 frames over 2 modules: frame f holds f % 3 frame modules right after
+  // the frame before's and f % 4 reference rectangles.
+  const auto build = [] {
+    sprite_test::SSpriteData data;
+    data.WriteImageCount = false;
+    data.Modules = {{0xFC, 0, 0, 0, 0, 8, 8}, {0xFC, 0, 0, 8, 0, 8, 8}};
+    for (int f = 0; f < 21; ++f) {
+      data.Frames.push_back({static_cast<std::uint8_t>(f % 3), static_cast<std::uint16_t>(data.FModules.size()),
+                             static_cast<std::uint8_t>(f % 4)});
+      for (int i = 0; i < f % 3; ++i) data.FModules.push_back({static_cast<std::uint16_t>(i), 0, 0, 0});
+      for (int r = 0; r < f % 4; ++r) data.Rects.push_back({static_cast<std::int16_t>(f), 0, 1, 1});
+    }
+    return data;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(sprite_test::SSpriteData&);
+    int expected;
+  };
+  const Case cases[] = {
+      {"runs one after another", [](sprite_test::SSpriteData&) {}, 0},
+      // Frame 10 starts one frame module early: its run still lies inside.
+      {"a run starting one frame module early", [](sprite_test::SSpriteData& s) { s.Frames[10].First -= 1; }, 0},
+      {"a run starting past the frame modules", [](sprite_test::SSpriteData& s) { s.Frames[9].First = 40; }, -3},
+      {"a run ending past the frame modules", [](sprite_test::SSpriteData& s) { s.Frames[20].FModules = 3; }, -3},
+      {"more rectangles counted than stored", [](sprite_test::SSpriteData& s) { s.Frames[5].Rects = 2; }, -3},
+      // 292 runs of 255 one after another, their starts cut to 16 bits past
+      // 65,535: the first already ends past the stored frame modules.
+      {"long runs one after another past the frame modules",
+       [](sprite_test::SSpriteData& s) {
+         s.Frames.clear();
+         for (int f = 0; f < 292; ++f) s.Frames.push_back({255, static_cast<std::uint16_t>(f * 255 % 65536), 0});
+       },
+       -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sprite_test::SSpriteData data = build();
+    c.change(data);
+    CSprite sprite;
+    ASSERT_EQ(sprite_model_test::Load(sprite, data), c.expected);
+    if (c.expected != 0) {
+      EXPECT_EQ(sprite.GetFrameCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(sprite.GetFrameCount(), 21);
+    // First rectangles: the rectangle counts of the frames before.
+    for (int f = 0, first = 0; f < 21; first += f % 4, ++f) {
+      EXPECT_EQ(sprite.GetFrameFirstRect(f), first) << f;
+      EXPECT_EQ(sprite.GetFrameFirstFModule(f), data.Frames[f].First) << f;
+    }
+  }
+}
+
 TEST(SpriteData, FrameBoxesCoverTheirModulesAndHyperFrames) {
   CSprite sprite;
   ASSERT_EQ(sprite_model_test::Load(sprite, sprite_test::ThreeFrameSprite()), 0);
@@ -604,6 +774,37 @@ TEST_F(SpriteDrawingTest, FramesFollowTheirTexturesAsTheyChange) {
   ASSERT_EQ(mDriver->Quads.size(), 2u);
   EXPECT_EQ(mDriver->Quads[0].Texture, other.get());
   EXPECT_EQ(mDriver->Quads[1].Texture, other.get());
+}
+
+TEST_F(SpriteDrawingTest, EveryQuadSamplesItsOwnImageAsFramesAreDrawnAgain) {
+  // Modules on images 0, 0, 1, 0, 1, 1: the quads change texture between
+  // runs of one image.
+  sprite_test::SSpriteData data;
+  data.ImageCount = 2;
+  const int images[] = {0, 0, 1, 0, 1, 1};
+  for (int m = 0; m < 6; ++m) {
+    data.Modules.push_back({0xFC, static_cast<std::uint8_t>(images[m]), 0, static_cast<std::int16_t>(4 * m), 0, 4, 4});
+    data.FModules.push_back({static_cast<std::uint16_t>(m), 0, static_cast<std::int16_t>(10 * m), 0});
+  }
+  data.Frames = {{6, 0, 0}};
+  CSprite sprite;
+  ASSERT_EQ(sprite_test::LoadAsFile(sprite, data, {"a.tga", "b.tga"}), 0);
+  const orvane::video::ITexturePtr second = mDriver->getTextureManager()->addTexture(32, 16, "b.tga", 13, false);
+  ASSERT_EQ(sprite.BindTextures({mTexture, second}), 0);
+  const orvane::video::ITexture* textures[] = {mTexture.get(), second.get()};
+  // Drawn twice, the second time after another drawer made the untextured
+  // material current: each quad still samples its module's image.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mDriver->Quads.clear();
+    sprite.PaintFrame(0, 100, 50, 0, 255);
+    ASSERT_EQ(mDriver->Quads.size(), 6u);
+    for (int m = 0; m < 6; ++m) {
+      EXPECT_EQ(mDriver->Quads[m].Texture, textures[images[m]]) << m;
+      EXPECT_EQ(mDriver->Quads[m].Destination.UpperLeftCorner.X, 100 + 10 * m);
+    }
+    mDriver->get2DMaterial(nullptr, true);
+  }
 }
 
 namespace sprite_model_test {

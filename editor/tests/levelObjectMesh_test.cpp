@@ -1,6 +1,7 @@
 // The engine side of level objects: meshes, collision nodes and animations
 // loaded from their templates' files, the model's special nodes, state-set
 // events and slow motion.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -632,6 +633,57 @@ TEST_F(AttachedEffects, ANewAnimationDropsTheEffectsThatStopWithTheOldOne) {
   object->SetPropertyValue(wxT("Animation"), wxEmptyString, wxT("run"), false);
   EXPECT_EQ(Find(object, "Sparks"), nullptr);
   EXPECT_NE(Find(object, "Smoke"), nullptr);
+}
+
+// The event that fires reads the set registered under the template's name
+// at that moment, whatever became of the set the object fired from before.
+TEST_F(AttachedEffects, FiredEventsReadTheSetNowRegisteredUnderTheTemplatesName) {
+  // The object's own state set, built anew; "Smoke" at 300 turned into
+  // "Sparks" when asked.
+  const auto rebuild = [](CLevelObject* object, bool smokeBecomesSparks) {
+    if (smokeBecomesSparks) {
+      CArrayProperty* anims =
+          ElementArray(Resized(object->GetTemplate()->FindProperty(wxT("states"), wxT("States")), 1), 0, "anims", 1);
+      Set(ElementArray(ElementArray(anims, 0, "ss_Effect", 1), 0, "events", 2), 1, "Effect", "Sparks");
+    }
+    wxString key;
+    CAnimEventSet* set = BuildStateSetEventSet(object->GetTemplate(), wxEmptyString, true,
+                                               object->GetAnimatedObject(), key);
+    CAnimEventManager::GetSingleton()->Register(key, set);
+  };
+  struct SCase {
+    const char* name;
+    std::function<void(CLevelObject*)> change;
+    std::vector<wxString> effects;
+  };
+  const SCase cases[] = {
+      {"unchanged", [](CLevelObject*) {}, {wxT("Sparks"), wxT("Smoke")}},
+      {"removed", [](CLevelObject*) { CAnimEventManager::GetSingleton()->Remove(wxT("Torch")); }, {wxT("Sparks")}},
+      {"replaced by an empty set",
+       [](CLevelObject*) { CAnimEventManager::GetSingleton()->Register(wxT("Torch"), nullptr); },
+       {wxT("Sparks")}},
+      {"rebuilt from changed events", [&](CLevelObject* object) { rebuild(object, true); },
+       {wxT("Sparks"), wxT("Sparks")}},
+      {"removed, then registered again",
+       [&](CLevelObject* object) {
+         CAnimEventManager::GetSingleton()->Remove(wxT("Torch"));
+         object->Update(10);  // nothing fires between 150 and 160
+         rebuild(object, false);
+       },
+       {wxT("Sparks"), wxT("Smoke")}},
+  };
+  for (const SCase& c : cases) {
+    CLevelObject* object = Torch(600, 0);
+    object->Update(150);  // "Sparks" fired from the set under "Torch"
+    ASSERT_NE(Find(object, "Sparks"), nullptr) << c.name;
+    c.change(object);
+    object->Update(200);  // past 300, where the second event fires
+    std::vector<wxString> effects;
+    for (const std::unique_ptr<CEffectAttached>& attached : object->GetAttachedEffects())
+      effects.push_back(Emitters(attached.get()) ? Emitters(attached.get())->GetName() : wxString(wxT("?")));
+    EXPECT_EQ(effects, c.effects) << c.name;
+    m_objectsHeld.clear();  // gone before the next case's template takes the name
+  }
 }
 
 TEST_F(AttachedEffects, AnEffectTheProjectLacksIsDroppedAtTheNextUpdate) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "orvane/os.h"
@@ -55,33 +56,118 @@ scene::IMeshPtr copyMesh(const scene::IMesh& source) {
   return copy;
 }
 
-// A new buffer like `source` whose client data is a copy of its own, or null
-// (reported) when the data cannot be read. `data` points at the copy.
-video::IBufferPtr copyVertexBuffer(const video::IBufferPtr& source, u8*& data) {
-  data = nullptr;
-  video::IBufferPtr copy = source->clone();
-  if (!copy) return nullptr;
-  data = static_cast<u8*>(copy->getData());
-  if (data != nullptr && data != source->getData()) return copy;  // cloned with its own bytes
-  const video::SMappedConstBuffer mapping(source);
-  if (mapping.getData() == nullptr || source->getSize() == 0) {
-    orvane::os::log("BuildLODMeshSceneNode: a vertex buffer cannot be read; its mesh is not baked",
-                    orvane::ELL_WARNING);
-    data = nullptr;
-    return nullptr;
+// Vertices copied and baked at a time: their bytes are still in the cache
+// when they are transformed.
+constexpr u32 kLodBakeChunkVertices = 1024;
+
+// One vertex buffer the streams read and its copy, whose bytes are copied
+// from the source as far as the bake has come.
+struct SLodBakeCopy {
+  // Held until the bake ends: once a stream reads the copy, the source may
+  // have no other owner, and its bytes are still being copied.
+  video::IBufferPtr source;
+  video::IBufferPtr copy;
+  // Open while the bytes are read from a mapping of the source.
+  std::unique_ptr<video::SMappedConstBuffer> mapping;
+  const u8* from = nullptr;
+  u8* to = nullptr;
+  u32 size = 0;
+  u32 copied = 0;
+
+  void copyUpTo(u64 end) {
+    const u32 limit = static_cast<u32>(std::min<u64>(end, size));
+    if (limit <= copied) return;
+    std::memcpy(to + copied, from + copied, limit - copied);
+    copied = limit;
   }
-  data = new u8[source->getSize()];
-  std::memcpy(data, mapping.getData(), source->getSize());
-  copy->setData(data, true);
-  return copy;
+};
+
+// A new buffer like `source` over new bytes of its size, which the caller
+// fills from `from`; false (reported when the source cannot be read) when
+// the copy cannot be made.
+bool makeLodBakeCopy(const video::IBufferPtr& source, SLodBakeCopy& out) {
+  static const char* const kUnreadable = "BuildLODMeshSceneNode: a vertex buffer cannot be read; its mesh is not baked";
+  out.source = source;
+  out.size = source->getSize();
+  if (out.size == 0) {
+    orvane::os::log(kUnreadable, orvane::ELL_WARNING);
+    return false;
+  }
+  auto* bytes = new u8[out.size];
+  out.copy = source->cloneOver(bytes, true);
+  if (!out.copy) {
+    delete[] bytes;
+    return false;
+  }
+  out.to = bytes;
+  if (source->ownsData() && source->getData() != nullptr) {
+    out.from = static_cast<const u8*>(source->getData());
+    return true;
+  }
+  out.mapping = std::make_unique<video::SMappedConstBuffer>(source);
+  if (out.mapping->getData() == nullptr) {
+    orvane::os::log(kUnreadable, orvane::ELL_WARNING);
+    return false;
+  }
+  out.from = static_cast<const u8*>(out.mapping->getData());
+  return true;
 }
 
 bool isFloatTriple(const video::SVertexStream& stream) {
   return stream.getBuffer() && stream.getValueType() == video::EVAVT_FLOAT && stream.getArraySize() >= 3;
 }
 
-void bakeBuffer(scene::CMeshBuffer& buffer, const core::matrix4& transform, const core::matrix4& normalMatrix,
-                core::aabbox3df& box) {
+// Float triples of one stream in a copy: the first at `at`, `count` of them.
+struct SLodBakeCursor {
+  u8* at = nullptr;
+  u64 offset = 0;
+  u32 stride = 0;
+  u32 count = 0;
+  SLodBakeCopy* copy = nullptr;
+
+  // Copies the source bytes the stream's vertices below `end` lie in.
+  void copyFor(u32 end) const {
+    const u32 last = std::min(end, count);
+    if (last > 0) copy->copyUpTo(offset + u64(last - 1) * stride + 12);
+  }
+};
+
+// The per-vertex work of a bake: a position through the transformation into
+// the box, a normal through the normal matrix, each term in the order
+// matrix4::transformVect, rotateVect and aabbox3d::includePoint take them,
+// so the results are theirs bit for bit.
+struct SLodBakeKernel {
+  f32 m[16];
+  f32 n[16];
+  f32 lowX, lowY, lowZ;
+  f32 highX, highY, highZ;
+
+  void point(u8* at) {
+    f32 v[3];
+    std::memcpy(v, at, 12);
+    const f32 out[3] = {v[0] * m[0] + v[1] * m[4] + v[2] * m[8] + m[12],
+                        v[0] * m[1] + v[1] * m[5] + v[2] * m[9] + m[13],
+                        v[0] * m[2] + v[1] * m[6] + v[2] * m[10] + m[14]};
+    // includePoint: per axis the maximum tested first, then the minimum.
+    highX = out[0] > highX ? out[0] : highX;
+    lowX = out[0] < lowX ? out[0] : lowX;
+    highY = out[1] > highY ? out[1] : highY;
+    lowY = out[1] < lowY ? out[1] : lowY;
+    highZ = out[2] > highZ ? out[2] : highZ;
+    lowZ = out[2] < lowZ ? out[2] : lowZ;
+    std::memcpy(at, out, 12);
+  }
+  void normal(u8* at) const {
+    f32 v[3];
+    std::memcpy(v, at, 12);
+    const f32 out[3] = {v[0] * n[0] + v[1] * n[4] + v[2] * n[8], v[0] * n[1] + v[1] * n[5] + v[2] * n[9],
+                        v[0] * n[2] + v[1] * n[6] + v[2] * n[10]};
+    std::memcpy(at, out, 12);
+  }
+};
+
+void bakeBuffer(scene::CMeshBuffer& buffer, const core::matrix4& transformation,
+                const core::matrix4& normalTransformation, core::aabbox3df& box) {
   const video::CVertexStreamsPtr& streams = buffer.getVertexStreams();
   if (!streams || streams->getStreamCount() == 0) return;
   if (streams->getFlags() & video::EVSF_QUANTIZED_POSITIONS) {
@@ -89,56 +175,80 @@ void bakeBuffer(scene::CMeshBuffer& buffer, const core::matrix4& transform, cons
     return;
   }
   // One copy of each vertex buffer the streams read, all streams pointed at it.
-  std::map<video::IBuffer*, std::pair<video::IBufferPtr, u8*>> copies;
-  std::map<video::IBuffer*, u8*> copyData;
+  std::vector<SLodBakeCopy> copies;
+  copies.reserve(streams->getStreamCount());
   for (u32 i = 0; i < streams->getStreamCount(); ++i) {
     video::SVertexStreamEntry& entry = streams->getStream(i);
     if (!entry.getBuffer()) continue;
-    auto found = copies.find(entry.getBuffer().get());
+    auto found = std::find_if(copies.begin(), copies.end(), [&](const SLodBakeCopy& copy) {
+      return copy.source == entry.getBuffer();
+    });
     if (found == copies.end()) {
-      u8* data = nullptr;
-      video::IBufferPtr copy = copyVertexBuffer(entry.getBuffer(), data);
-      if (!copy) return;
-      found = copies.emplace(entry.getBuffer().get(), std::make_pair(copy, data)).first;
-      copyData[copy.get()] = data;
+      copies.emplace_back();
+      if (!makeLodBakeCopy(entry.getBuffer(), copies.back())) {
+        // The streams already pointed at copies keep them, unbaked.
+        copies.pop_back();
+        for (SLodBakeCopy& copy : copies) copy.copyUpTo(copy.size);
+        return;
+      }
+      found = copies.end() - 1;
     }
     video::SVertexStream stream = entry;
-    stream.Buffer = found->second.first;
+    stream.Buffer = found->copy;
     streams->setStream(i, stream);
   }
-  // Positions and normals in one pass over the copied vertices.
-  struct SCursor {
-    u8* at = nullptr;
-    u32 stride = 0;
-    u32 count = 0;
-  };
+  // Positions and normals in one pass over the vertices, each chunk copied
+  // just before it is transformed in place.
   auto cursorOf = [&](const video::SVertexStreamEntry* stream) {
-    SCursor cursor;
+    SLodBakeCursor cursor;
     if (stream == nullptr || stream == streams->end() || !isFloatTriple(*stream)) return cursor;
-    cursor.at = copyData[stream->getBuffer().get()] + stream->getOffset();
+    cursor.copy = &*std::find_if(copies.begin(), copies.end(),
+                                 [&](const SLodBakeCopy& copy) { return copy.copy == stream->getBuffer(); });
+    cursor.offset = stream->getOffset();
+    cursor.at = cursor.copy->to + cursor.offset;
     cursor.stride = stream->getStride() != 0 ? stream->getStride() : 12;
-    cursor.count = std::min(streams->getVertexCount(), stream->getHeldVertexCount());
+    // Never past the copy's bytes, whatever the vertex count says.
+    const u64 held = cursor.copy->size < cursor.offset + 12
+                         ? 0
+                         : (cursor.copy->size - cursor.offset - 12) / cursor.stride + 1;
+    cursor.count =
+        static_cast<u32>(std::min<u64>({streams->getVertexCount(), stream->getHeldVertexCount(), held}));
     return cursor;
   };
-  SCursor positions = cursorOf(&streams->getPositionStream());
-  SCursor normals = cursorOf(streams->cfind(video::EVA_NORMAL));
+  const SLodBakeCursor positions = cursorOf(&streams->getPositionStream());
+  const SLodBakeCursor normals = cursorOf(streams->cfind(video::EVA_NORMAL));
+  // Locals the stores into the vertices cannot alias, so that they stay in
+  // registers or on the stack across the loop.
+  SLodBakeKernel kernel;
+  for (u32 k = 0; k < 16; ++k) kernel.m[k] = transformation[k];
+  for (u32 k = 0; k < 16; ++k) kernel.n[k] = normalTransformation[k];
+  kernel.lowX = box.MinCorner.X, kernel.lowY = box.MinCorner.Y, kernel.lowZ = box.MinCorner.Z;
+  kernel.highX = box.MaxCorner.X, kernel.highY = box.MaxCorner.Y, kernel.highZ = box.MaxCorner.Z;
   const u32 count = std::max(positions.count, normals.count);
-  for (u32 i = 0; i < count; ++i) {
-    core::vector3df value;
-    if (i < positions.count) {
-      std::memcpy(&value.X, positions.at, 12);
-      transform.transformVect(value);
-      box.addInternalPoint(value);
-      std::memcpy(positions.at, &value.X, 12);
-      positions.at += positions.stride;
+  const u32 both = std::min(positions.count, normals.count);
+  for (u32 first = 0; first < count; first += std::min(kLodBakeChunkVertices, count - first)) {
+    const u32 end = first + std::min(kLodBakeChunkVertices, count - first);
+    if (positions.copy) positions.copyFor(end);
+    if (normals.copy) normals.copyFor(end);
+    u8* point = positions.at + size_t(first) * positions.stride;
+    u8* normal = normals.at + size_t(first) * normals.stride;
+    u32 i = first;
+    for (const u32 bothEnd = std::max(first, std::min(end, both)); i < bothEnd; ++i) {
+      kernel.point(point);
+      kernel.normal(normal);
+      point += positions.stride;
+      normal += normals.stride;
     }
-    if (i < normals.count) {
-      std::memcpy(&value.X, normals.at, 12);
-      normalMatrix.rotateVect(value);
-      std::memcpy(normals.at, &value.X, 12);
-      normals.at += normals.stride;
+    for (; i < end; ++i) {
+      if (i < positions.count) kernel.point(point);
+      if (i < normals.count) kernel.normal(normal);
+      point += positions.stride;
+      normal += normals.stride;
     }
   }
+  box.MinCorner.set(kernel.lowX, kernel.lowY, kernel.lowZ);
+  box.MaxCorner.set(kernel.highX, kernel.highY, kernel.highZ);
+  for (SLodBakeCopy& copy : copies) copy.copyUpTo(copy.size);
 }
 
 scene::ILodSelectorPtr makeSelector(u32 type, const std::vector<f32>& first, const std::vector<f32>& second) {

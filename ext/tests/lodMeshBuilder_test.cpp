@@ -1,6 +1,9 @@
 // The level-of-detail builder on scenes made in memory: which children become
 // levels, the selector's thresholds, the baking of meshes into the model's
 // space, the LOD node in the model's place, and the mesh collectors.
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "meshNodeSupport.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
+#include "support/clientBuffer.h"
 
 namespace lodMeshBuilderTest {
 
@@ -165,6 +169,215 @@ TEST_F(LodMeshBuilder, MeshSharedByTwoNodesIsBakedOnceForEach) {
   EXPECT_NE(meshes[0], meshes[1]);
   EXPECT_EQ(ext_test::ReadPosition(*meshes[0], 0), vector3df(1, 0, 5));
   EXPECT_EQ(ext_test::ReadPosition(*meshes[1], 0), vector3df(1, 0, 7));
+}
+
+// Vertex layouts for the bake, each checked byte for byte against the
+// matrix's own transformVect (positions, into the box) and the inverse
+// transpose's rotateVect (normals) on the bytes as they were.
+struct SBakeLayoutCase {
+  const char* title;
+  orvane::u32 held;         // vertices the vertex buffer holds
+  orvane::u32 vertexCount;  // the streams' count
+  orvane::u16 stride;       // 0: packed positions only
+  bool normals;
+  bool separateNormals;    // in a packed buffer of their own
+  orvane::u32 colorBytes;  // another attribute between position and normal
+  orvane::u32 tailBytes;   // bytes after the last vertex
+};
+
+class LodBakeLayouts : public LodMeshBuilder, public testing::WithParamInterface<SBakeLayoutCase> {
+ protected:
+  // Floats no transformation keeps tidy: signed zeros, denormals, the
+  // largest finite value, infinities, NaN, values that round.
+  static float OddFloat(orvane::u32 i) {
+    static const float kValues[] = {0.0f,
+                                    -0.0f,
+                                    1e-40f,
+                                    -3e-39f,
+                                    std::numeric_limits<float>::max(),
+                                    std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::quiet_NaN(),
+                                    0.1f,
+                                    -1.0f / 3.0f,
+                                    12345.678f,
+                                    -7.25e-6f,
+                                    1.0f};
+    constexpr orvane::u32 kCount = sizeof(kValues) / sizeof(kValues[0]);
+    // Specials now and then, ordinary values of many magnitudes in between.
+    if (i % 7 == 3) return kValues[(i / 7) % kCount];
+    return (float(i % 1009) - 504.5f) * std::ldexp(1.0f, int(i % 23) - 11);
+  }
+  static std::vector<orvane::u8> Bytes(size_t size, orvane::u32 seed) {
+    std::vector<orvane::u8> bytes(size);
+    for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<orvane::u8>(k * 7 + seed);
+    return bytes;
+  }
+  static void PutFloat(std::vector<orvane::u8>& bytes, size_t at, float value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+  }
+};
+
+TEST_P(LodBakeLayouts, BakedBytesAreTheMatrixTransformsOfTheOriginals) {
+  using namespace orvane::video;
+  const SBakeLayoutCase& layout = GetParam();
+  const orvane::u32 element = layout.stride != 0 ? layout.stride : 12u;
+  const orvane::u32 normalOffset = 12 + layout.colorBytes;
+  const bool interleavedNormals = layout.normals && !layout.separateNormals;
+  std::vector<orvane::u8> vertices = Bytes(size_t(layout.held) * element + layout.tailBytes, 1);
+  std::vector<orvane::u8> normals = Bytes(layout.separateNormals ? size_t(layout.held) * 12 + layout.tailBytes : 0, 2);
+  for (orvane::u32 i = 0; i < layout.held; ++i)
+    for (orvane::u32 c = 0; c < 3; ++c) {
+      PutFloat(vertices, size_t(i) * element + 4 * c, OddFloat(i * 6 + c));
+      if (interleavedNormals) PutFloat(vertices, size_t(i) * element + normalOffset + 4 * c, OddFloat(i * 6 + 3 + c));
+      if (layout.separateNormals) PutFloat(normals, size_t(i) * 12 + 4 * c, OddFloat(i * 6 + 3 + c));
+    }
+  CVertexStreamsPtr streams = CVertexStreams::createFromMask(layout.normals ? (1u << EVA_NORMAL) : 0u);
+  const IBufferPtr vertexBuffer = orvane::test::ClientBuffer(EBK_VERTEX_DATA, vertices.data(), vertices.size());
+  const IBufferPtr normalBuffer =
+      layout.separateNormals ? orvane::test::ClientBuffer(EBK_VERTEX_DATA, normals.data(), normals.size()) : nullptr;
+  SVertexStream stream;
+  stream.Buffer = vertexBuffer;
+  stream.ValueType = EVAVT_FLOAT;
+  stream.ArraySize = 3;
+  stream.Stride = layout.stride;
+  streams->setStream(0, stream);
+  if (layout.normals) {
+    if (layout.separateNormals) {
+      stream.Buffer = normalBuffer;
+      stream.Stride = 12;
+    } else {
+      stream.Offset = static_cast<orvane::u16>(normalOffset);
+    }
+    streams->setStream(streams->getStreamIndex(EVA_NORMAL), stream);
+  }
+  streams->setVertexCount(layout.vertexCount);
+  const orvane::u16 triangle[3] = {0, 1, 2};
+  const IBufferPtr indices = orvane::test::ClientBuffer(EBK_INDEX_DATA, triangle, sizeof(triangle));
+  boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh());
+  mesh->addMeshBuffer(orvane::scene::CMeshBufferPtr(new orvane::scene::CMeshBuffer(
+      streams, CPrimitiveStream(indices, 0, 3, 0, layout.held, EIT_16BIT, EPT_TRIANGLES))));
+  mesh->setBoundingBox(orvane::core::aabbox3df(-1, -1, -1, 1, 1, 1));
+
+  const ISceneNodePtr level = Empty("lod_00", mModel.get());
+  level->setPosition(vector3df(10, -20, 30.5f));
+  const ISceneNodePtr node = ext_test::MakeMeshNode(mesh, "mesh", level.get());
+  node->setRotation(orvane::core::quaternion(0.3f, -0.2f, 0.7f));
+  node->setScale(vector3df(2, 0.5f, 3));
+  mModel->setPosition(vector3df(1000, 0, 0));
+
+  // What the bake must give: the matrices of the nodes between the mesh and
+  // the model, applied vertex by vertex to the bytes as they were.
+  const orvane::core::matrix4 transform = level->getRelativeTransformation() * node->getRelativeTransformation();
+  orvane::core::matrix4 inverse;
+  ASSERT_TRUE(transform.getInverse(inverse));
+  const orvane::core::matrix4 normalMatrix = inverse.getTransposed();
+  std::vector<orvane::u8> expectedVertices = vertices;
+  std::vector<orvane::u8> expectedNormals = normals;
+  orvane::core::aabbox3df expectedBox;
+  const orvane::u32 baked = std::min(layout.held, layout.vertexCount);
+  for (orvane::u32 i = 0; i < baked; ++i) {
+    vector3df value;
+    std::memcpy(&value.X, expectedVertices.data() + size_t(i) * element, 12);
+    transform.transformVect(value);
+    expectedBox.addInternalPoint(value);
+    std::memcpy(expectedVertices.data() + size_t(i) * element, &value.X, 12);
+    if (!layout.normals) continue;
+    orvane::u8* at = layout.separateNormals ? expectedNormals.data() + size_t(i) * 12
+                                            : expectedVertices.data() + size_t(i) * element + normalOffset;
+    std::memcpy(&value.X, at, 12);
+    normalMatrix.rotateVect(value);
+    std::memcpy(at, &value.X, 12);
+  }
+
+  Build(kRange, {}, {}, 1);
+  ASSERT_NE(AsLod(mLod), nullptr);
+  ASSERT_EQ(AsLod(mLod)->getLodMeshes(0).size(), 1u);
+  const orvane::scene::IMesh& result = *AsLod(mLod)->getLodMeshes(0)[0];
+  const CVertexStreamsPtr& bakedStreams = result.getMeshBuffer(0)->getVertexStreams();
+  const IBufferPtr& bakedVertices = bakedStreams->getPositionStream().getBuffer();
+  ASSERT_NE(bakedVertices, vertexBuffer);
+  ASSERT_EQ(bakedVertices->getSize(), expectedVertices.size());
+  EXPECT_EQ(std::memcmp(bakedVertices->getData(), expectedVertices.data(), expectedVertices.size()), 0);
+  if (layout.normals) {
+    const IBufferPtr& bakedNormals = bakedStreams->getNormalStream().getBuffer();
+    if (layout.separateNormals) {
+      ASSERT_NE(bakedNormals, normalBuffer);
+      ASSERT_EQ(bakedNormals->getSize(), expectedNormals.size());
+      EXPECT_EQ(std::memcmp(bakedNormals->getData(), expectedNormals.data(), expectedNormals.size()), 0);
+    } else {
+      EXPECT_EQ(bakedNormals, bakedVertices);
+    }
+  }
+  const orvane::core::aabbox3df box = result.getBoundingBox();
+  EXPECT_EQ(std::memcmp(&box, &expectedBox, sizeof(box)), 0)
+      << box.MinCorner.X << " " << box.MinCorner.Y << " " << box.MinCorner.Z << " / " << box.MaxCorner.X << " "
+      << box.MaxCorner.Y << " " << box.MaxCorner.Z;
+  // The bytes the mesh came with stay as they were.
+  EXPECT_EQ(std::memcmp(vertexBuffer->getData(), vertices.data(), vertices.size()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LodBakeLayouts,
+                         testing::Values(
+                             // Several thousand vertices, so that the work is split in parts.
+                             SBakeLayoutCase{"InterleavedPositionsAndNormals", 2600, 2600, 24, true, false, 0, 0},
+                             SBakeLayoutCase{"OtherAttributeBetweenAndBytesAfter", 2100, 2100, 32, true, false, 8, 13},
+                             SBakeLayoutCase{"NormalsInABufferOfTheirOwn", 1500, 1500, 16, true, true, 0, 5},
+                             SBakeLayoutCase{"PackedPositionsOnly", 1030, 1030, 0, false, false, 0, 0},
+                             SBakeLayoutCase{"FewerVerticesThanTheBufferHolds", 2000, 1025, 24, true, false, 0, 0},
+                             // A count past the packed buffer's end bakes what the buffer holds.
+                             SBakeLayoutCase{"CountPastAPackedBuffer", 5, 8, 0, false, false, 0, 0}),
+                         [](const testing::TestParamInfo<SBakeLayoutCase>& info) {
+                           return std::string(info.param.title);
+                         });
+
+// A buffer that scrambles its bytes as it goes: whatever reads them after
+// its last owner let go reads the scrambled bytes.
+class CScramblingBuffer : public orvane::video::CNullBuffer {
+ public:
+  using CNullBuffer::CNullBuffer;
+  ~CScramblingBuffer() override {
+    if (getData() != nullptr) std::memset(const_cast<void*>(getData()), 0xAB, getSize());
+  }
+};
+
+TEST_F(LodMeshBuilder, ABufferOnlyItsStreamsHoldIsReadWholeBeforeItGoes) {
+  using namespace orvane::video;
+  // Several parts' worth of packed positions, owned by the stream alone.
+  constexpr orvane::u32 kVertices = 3000;
+  std::vector<float> positions(kVertices * 3);
+  for (size_t k = 0; k < positions.size(); ++k) positions[k] = float(k % 97) - 48.0f;
+  SBufferDescription description;
+  description.Kind = EBK_VERTEX_DATA;
+  description.Size = static_cast<orvane::u32>(positions.size() * 4);
+  auto* bytes = new orvane::u8[description.Size];
+  std::memcpy(bytes, positions.data(), description.Size);
+  description.ClientData = bytes;
+  description.TakeOwnership = 1;
+  CVertexStreamsPtr streams = CVertexStreams::createFromMask(0u);
+  SVertexStream stream;
+  stream.Buffer = IBufferPtr(new CScramblingBuffer(nullptr, description));
+  stream.ValueType = EVAVT_FLOAT;
+  stream.ArraySize = 3;
+  streams->setStream(0, stream);
+  stream.Buffer = nullptr;
+  streams->setVertexCount(kVertices);
+  const orvane::u16 triangle[3] = {0, 1, 2};
+  boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh());
+  mesh->addMeshBuffer(orvane::scene::CMeshBufferPtr(new orvane::scene::CMeshBuffer(
+      streams, CPrimitiveStream(orvane::test::ClientBuffer(EBK_INDEX_DATA, triangle, sizeof(triangle)), 0, 3, 0,
+                                kVertices, EIT_16BIT, EPT_TRIANGLES))));
+  const ISceneNodePtr node = ext_test::MakeMeshNode(mesh, "mesh", mModel.get());
+  node->setPosition(vector3df(1, 2, 3));
+
+  comext::bakeMeshToModelSpace(*mesh, node.get(), mModel.get());
+
+  const IBufferPtr& baked = mesh->getMeshBuffer(0)->getVertexStreams()->getPositionStream().getBuffer();
+  ASSERT_NE(baked, nullptr);
+  ASSERT_EQ(baked->getSize(), positions.size() * 4);
+  const auto* values = static_cast<const float*>(baked->getData());
+  for (size_t k = 0; k < positions.size(); ++k)
+    ASSERT_EQ(values[k], positions[k] + float(k % 3 + 1)) << "float " << k;
 }
 
 struct SRefusedCase {

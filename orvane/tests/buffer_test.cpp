@@ -288,6 +288,27 @@ TEST_F(BufferTest, CloneTakesItsOwnCopyOfOwnedData) {
   EXPECT_EQ(sharing->clone()->getData(), borrowed);
 }
 
+TEST_F(BufferTest, CloneOverTakesTheGivenBytesWithoutCopying) {
+  auto buffer = make(4, owned(4, 5), true, EBU_DYNAMIC, 2);
+  u8* bytes = owned(4, 9);
+  IBufferPtr copy = buffer->cloneOver(bytes, true);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->getData(), bytes);
+  EXPECT_TRUE(copy->ownsData());
+  EXPECT_EQ(static_cast<const u8*>(copy->getData())[0], 9);
+  EXPECT_EQ(static_cast<const u8*>(buffer->getData())[0], 5);
+  EXPECT_EQ(copy->getType(), buffer->getType());
+  EXPECT_EQ(copy->getSize(), 4u);
+  EXPECT_EQ(copy->getUsage(), EBU_DYNAMIC);
+  EXPECT_EQ(copy->getHostBufferCount(), 2);
+
+  u8 borrowed[4] = {};
+  IBufferPtr sharing = buffer->cloneOver(borrowed, false);
+  ASSERT_TRUE(sharing);
+  EXPECT_EQ(sharing->getData(), borrowed);
+  EXPECT_FALSE(sharing->ownsData());
+}
+
 TEST_F(BufferTest, ScopedMappingsUnmapAndLetGoWhenTheyEnd) {
   u8 bytes[16] = {};
   IBufferPtr buffer = make(16, bytes);
@@ -407,6 +428,31 @@ TEST(DirtyRangeSet, AddCoalesceMergeAndGather) {
   EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), 0u) << "every node went back to the pool";
 }
 
+// Draining copies the ranges out while their nodes go back, for lists that
+// fit in the thread's cache and for lists that mostly go back to the pool;
+// coalescing gives the joined nodes back the same ways.
+TEST(DirtyRangeSet, LongSetsDrainNewestFirstAndGiveEveryNodeBack) {
+  const u32 before = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
+  for (const u32 count : {1u, 63u, 64u, 65u, 128u, 129u, 1000u, 10000u, 16384u, 16385u, 20000u}) {
+    IBuffer::CDirtyRangeSet set;
+    Ranges expected;
+    // 20 bytes apart, 8 long: no range joins another with no gap.
+    for (u32 i = 0; i < count; ++i) {
+      set.add(i * 20, 8, 0);
+      expected.insert(expected.begin(), {i * 20, i * 20 + 8});
+    }
+    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + count) << count;
+    EXPECT_EQ(rangesOf(set), expected) << count;
+    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before) << count;
+
+    // Gap 12 joins them all into one run: every other node goes back.
+    for (u32 i = 0; i < count; ++i) set.add(i * 20, 8, 0);
+    set.coalesce(12);
+    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + 1) << count;
+    EXPECT_EQ(rangesOf(set), (Ranges{{0, (count - 1) * 20 + 8}})) << count;
+  }
+}
+
 // Threads take nodes and give them back through caches of their own: a node
 // freed on another thread than the one that took it is counted back too, and
 // every set keeps exactly its ranges.
@@ -430,6 +476,32 @@ TEST(DirtyRangeSet, SetsFilledAndEmptiedOnSeveralThreadsGiveEveryNodeBack) {
   for (u32 t = 0; t < sets.size(); ++t) emptiers.emplace_back([&sets, t] { sets[(t + 1) % 4].clear(); });
   for (std::thread& emptier : emptiers) emptier.join();
   EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before);
+}
+
+// Under a cap, threads adding at once never take more nodes together than
+// the cap allows, and take all it allows.
+TEST(DirtyRangeSet, ThreadsAddingAtOnceNeverPassThePoolCap) {
+  constexpr u32 CAP = 50;
+  constexpr u32 RANGES = 400;
+  const u32 inUse = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
+  std::vector<IBuffer::CDirtyRangeSet> sets(4);
+  IBuffer::CDirtyRangeSet::setPoolNodeLimit(inUse + CAP);
+  std::vector<std::thread> fillers;
+  for (u32 t = 0; t < sets.size(); ++t)
+    fillers.emplace_back([&sets, t] {
+      // 100 bytes apart: without a cap every range would take a node.
+      for (u32 i = 0; i < RANGES; ++i) sets[t].add(i * 100, 10, 0);
+    });
+  for (std::thread& filler : fillers) filler.join();
+  IBuffer::CDirtyRangeSet::setPoolNodeLimit(0);
+  u32 recorded = 0;
+  // A set that got no node at all stands for the whole buffer and holds none.
+  for (const IBuffer::CDirtyRangeSet& set : sets)
+    if (!set.isWholeBuffer()) recorded += set.getRangeCount();
+  EXPECT_EQ(recorded, CAP);
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), inUse + CAP);
+  for (IBuffer::CDirtyRangeSet& set : sets) set.clear();
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), inUse);
 }
 
 TEST(DirtyRangeSet, ARangeThePoolCannotRecordWidensOrMarksTheWholeBuffer) {

@@ -109,6 +109,66 @@ TEST(EventsManager, BoundaryKeyOfTwoLoopedSpansFiresOnce) {
   EXPECT_EQ(fired.size(), 2u);
 }
 
+TEST(EventsManager, FrameKeysFireAtAThirtiethOfASecondEach) {
+  struct SFrameCase {
+    const char* name;
+    u32 encoding;
+    std::vector<s32> keys;
+    float from, to;
+    std::vector<std::string> names;
+    std::vector<float> delays;
+  };
+  const float frame = 33.333332f;
+  const SFrameCase cases[] = {
+      {"8-bit frames, a span over two keys", 1, {1, 3, 6}, 40, 120, {"k0", "k1"}, {120 - frame, 120 - 3 * frame}},
+      {"8-bit frames, a span over all", 1, {1, 3, 6}, 0, 250, {"k0", "k1", "k2"},
+       {250 - frame, 250 - 3 * frame, 250 - 6 * frame}},
+      {"8-bit frames, a span from frame 4 to 5", 1, {1, 3, 6}, 140, 190, {}, {}},
+      {"16-bit frames, a key past 255", 3, {1, 3, 600}, 19990, 20010, {"k2"}, {20010 - 600 * frame}},
+  };
+  for (const SFrameCase& c : cases) {
+    const CTrackBlock track(c.encoding, c.keys);
+    boost::intrusive_ptr<collada::CEventsManager> manager(new collada::CEventsManager(track.data()));
+    std::vector<SFired> fired;
+    manager->setEventsCallback(&Record, &fired);
+    manager->dispatch(c.from, c.to);
+    ASSERT_EQ(fired.size(), c.names.size()) << c.name;
+    for (size_t i = 0; i < fired.size(); ++i) {
+      EXPECT_EQ(fired[i].name, c.names[i]) << c.name;
+      EXPECT_NEAR(fired[i].delay, c.delays[i], 0.01f) << c.name;
+    }
+  }
+}
+
+// A callback may let go of the manager that calls it: the manager lives
+// until its dispatch is over and fires the rest of the span.
+TEST(EventsManager, CallbackDroppingItsManagerStillGetsTheWholeSpan) {
+  struct SDropping {
+    boost::intrusive_ptr<collada::CEventsManager> manager;
+    std::vector<std::string> names;
+  };
+  const CTrackBlock track(4, {0, 100, 200, 900});
+  for (const bool looped : {false, true}) {
+    SDropping dropping;
+    dropping.manager = new collada::CEventsManager(track.data());
+    dropping.manager->setEventsCallback(
+        [](const scene::SEvent* event, void* user) {
+          auto* self = static_cast<SDropping*>(user);
+          self->names.push_back(event->name);
+          self->manager = nullptr;
+        },
+        &dropping);
+    collada::CEventsManager* manager = dropping.manager.get();
+    if (looped)
+      manager->dispatchLooped(850, 150, 0, 1000);
+    else
+      manager->dispatch(50, 250);
+    EXPECT_EQ(dropping.manager, nullptr);
+    EXPECT_EQ(dropping.names, looped ? std::vector<std::string>({"k3", "k0", "k1"})
+                                     : std::vector<std::string>({"k1", "k2"}));
+  }
+}
+
 TEST(EventsManager, EventTimesOfFrameAndMillisecondKeys) {
   const CTrackBlock frames(3, {1, 3});
   const boost::intrusive_ptr<collada::CEventsManager> byFrame(new collada::CEventsManager(frames.data()));

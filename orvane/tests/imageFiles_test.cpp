@@ -425,6 +425,117 @@ TEST_F(ImageFilesTest, HandMadeTgaFormsLoad) {
   EXPECT_EQ(rgbaOf(texture), expected);
 }
 
+// Pixels of a picture (R, G, B, A top first) as a TGA stores them: rows in
+// the order the descriptor says, each pixel B, G, R (and A at 32 bits); run-
+// length data as run packets for repeats and raw packets between them.
+std::string tgaPixels(const std::vector<u8>& rgba, u32 width, u32 height, u32 depth, bool topFirst, bool runLength) {
+  std::vector<std::string> pixels;
+  for (u32 row = 0; row < height; ++row) {
+    const u32 y = topFirst ? row : height - 1 - row;
+    for (u32 x = 0; x < width; ++x) {
+      const u8* p = &rgba[(size_t(y) * width + x) * 4];
+      std::string bytes{char(p[2]), char(p[1]), char(p[0])};
+      if (depth == 32) bytes += char(p[3]);
+      pixels.push_back(bytes);
+    }
+  }
+  if (!runLength) {
+    std::string out;
+    for (const std::string& p : pixels) out += p;
+    return out;
+  }
+  std::string out;
+  for (size_t i = 0; i < pixels.size();) {
+    size_t run = 1;
+    while (i + run < pixels.size() && pixels[i + run] == pixels[i]) ++run;
+    if (run > 1) {
+      out += char(0x80 | (run - 1));
+      out += pixels[i];
+      i += run;
+      continue;
+    }
+    size_t raw = 1;
+    while (i + raw < pixels.size() && pixels[i + raw] != pixels[i + raw - 1] &&
+           (i + raw + 1 >= pixels.size() || pixels[i + raw + 1] != pixels[i + raw]))
+      ++raw;
+    out += char(raw - 1);
+    for (size_t k = 0; k < raw; ++k) out += pixels[i + k];
+    i += raw;
+  }
+  return out;
+}
+
+TEST_F(ImageFilesTest, TgaFormsLoadTheSameFromFilesAndFromMemory) {
+  // 4 x 3, top row first; repeats give the run-length files run packets.
+  const std::vector<u8> picture = {
+      10, 20, 30, 40,    10, 20, 30, 40,    50, 60, 70, 80,    90, 100, 110, 120,
+      130, 140, 150, 160, 170, 180, 190, 200, 170, 180, 190, 200, 170, 180, 190, 200,
+      1, 2, 3, 4,         5, 6, 7, 8,         9, 10, 11, 12,      13, 14, 15, 255,
+  };
+  struct SForm {
+    const char* name;
+    u8 type;
+    u8 depth;
+    bool topFirst;
+  };
+  const SForm forms[] = {
+      {"uncompressed 32 bottom first", 2, 32, false}, {"uncompressed 32 top first", 2, 32, true},
+      {"uncompressed 24 bottom first", 2, 24, false}, {"uncompressed 24 top first", 2, 24, true},
+      {"run-length 32 bottom first", 10, 32, false},  {"run-length 32 top first", 10, 32, true},
+      {"run-length 24 bottom first", 10, 24, false},  {"run-length 24 top first", 10, 24, true},
+  };
+  for (const SForm& f : forms) {
+    SCOPED_TRACE(f.name);
+    const u8 descriptor = u8((f.topFirst ? 0x20 : 0x00) | (f.depth == 32 ? 8 : 0));
+    const std::string bytes =
+        test::writeTGA(f.type, 4, 3, f.depth, descriptor, tgaPixels(picture, 4, 3, f.depth, f.topFirst, f.type == 10));
+    std::vector<u8> expected = picture;
+    if (f.depth == 24)
+      for (size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
+    const std::string file = write("form.tga", bytes);
+
+    ITexturePtr fromFile = loadTexture(file);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(rgbaOf(fromFile), expected) << "read through the file system";
+    io::IReadFilePtr memory = memoryFile(bytes, "form.tga");
+    ITexturePtr fromMemory = mManager->loadTexture(memory.get(), ("m" + std::to_string(++mNames)).c_str(), nullptr,
+                                                   nullptr);
+    ASSERT_TRUE(fromMemory);
+    EXPECT_EQ(rgbaOf(fromMemory), expected) << "read from memory";
+    CImagePtr image = mManager->getTextureFromFile(file.c_str());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(rgbaOf(image), expected) << "as an image";
+  }
+}
+
+TEST_F(ImageFilesTest, TruncatedTgaFilesGiveNoTextureAndTheirLogLine) {
+  struct SCut {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  };
+  // Without the footer the name finds the loader; a footer after cut
+  // run-length data would be read as packets.
+  const SCut cuts[] = {
+      {"uncompressed pixels cut short", test::writeTGA(2, 4, 4, 32, 0x28, std::string(60, 'p'), 0, 0, false),
+       "loading %s: read error"},
+      {"run-length packets ending early",
+       test::writeTGA(10, 3, 2, 24, 0x00, std::string("\x81\x01\x02\x03\x00\x04\x05", 7), 0, 0, false),
+       "loading %s: corrupt run-length data"},
+  };
+  for (const SCut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    const std::string file = write("cut.tga", c.bytes);
+    std::string message = c.message;
+    message.replace(message.find("%s"), 2, file);
+    ScopedLogCapture log;
+    EXPECT_FALSE(loadTexture(file));
+    EXPECT_EQ(log->count(message, ELL_ERROR), 1) << message;
+    EXPECT_FALSE(mManager->getTextureFromFile(file.c_str()));
+    EXPECT_EQ(log->count(message, ELL_ERROR), 2) << message;
+  }
+}
+
 TEST_F(ImageFilesTest, KtxFilesOfBothByteOrdersLoad) {
   for (bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");

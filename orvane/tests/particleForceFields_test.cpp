@@ -1,6 +1,9 @@
 // The force fields: attraction, wind, deflector (with its friction) and
 // vortex, each over a few particles for one update.
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +221,117 @@ TEST(ParticleForceFields, VortexCases) {
     SParticles ps({{c.position, c.velocity}});
     applyVortex(c.params, ps.begin(), ps.end(), 0.5f);
     expectNear(ps.records[0].velocity, c.want, c.name);
+  }
+}
+
+// A kernel over a long run of particles, where it reads records ahead of the
+// one it works on, gives each particle exactly what it gives that particle
+// alone: particles at the node's origin, on its axis, at the world origin,
+// at rest and with -0 coordinates among others spread round the node, for
+// every kind and mode, turbulence and the deflector's random bounce, scatter
+// and carry included.
+TEST(ParticleForceFields, LongRunsGiveEachParticleWhatItGetsAlone) {
+  SNodeMatrix node;
+  node.setRow(0, 2, 0, 0);
+  node.setRow(2, 0, 0.5f, 2);
+  node.setRow(3, 0.5f, -1, 0.25f);
+  SAttractionForceParams radialPull;
+  radialPull.transform = node.m;
+  radialPull.strength = 0.003f;
+  radialPull.attenuation = 0.4f;
+  SAttractionForceParams axisPull = radialPull;
+  axisPull.radial = 0;
+  axisPull.attenuation = 0.0f;
+  SWindForceParams axisWind;
+  axisWind.transform = node.m;
+  axisWind.strength = 0.002f;
+  axisWind.attenuation = 0.3f;
+  SWindForceParams gustyRadialWind = axisWind;
+  gustyRadialWind.mode = 1;
+  gustyRadialWind.turbulence = 1.5f;
+  gustyRadialWind.turbulenceScale = 2.0f;
+  SDeflectorForceParams deflector;
+  deflector.transform = node.m;
+  deflector.width = 6.0f;
+  deflector.height = 6.0f;
+  deflector.bounce = 0.8f;
+  deflector.bounceRandomness = 0.5f;
+  deflector.scatter = 0.3f;
+  deflector.friction = 0.2f;
+  deflector.carry = 0.5f;
+  SVortexForceParams speedVortex;
+  speedVortex.transform = node.m;
+  speedVortex.axialStrength = 1.5f;
+  speedVortex.axialDamping = 0.25f;
+  speedVortex.tangentialGain = 0.7f;
+  speedVortex.tangentialRadius = 3.0f;
+  speedVortex.centripetalMode = 1;
+  speedVortex.centripetalRadius = 2.5f;
+  SVortexForceParams referenceVortex = speedVortex;
+  referenceVortex.centripetalMode = 0;
+  referenceVortex.centripetalReference = 1.5f;
+  referenceVortex.clockwise = 1;
+
+  constexpr f32 dt = 0.25f;
+  std::unique_ptr<CDeflectorKernel> deflectorKernel;
+  CRandom random;
+  using Range = std::function<void(SParticle* const*, SParticle* const*)>;
+  struct Case {
+    const char* name;
+    Range apply;
+  };
+  const Case cases[] = {
+      {"radial attraction", [&](auto b, auto e) { applyAttraction(radialPull, b, e, dt); }},
+      {"axis attraction", [&](auto b, auto e) { applyAttraction(axisPull, b, e, dt); }},
+      {"axis wind", [&](auto b, auto e) { applyWind(axisWind, b, e, dt); }},
+      {"gusty radial wind", [&](auto b, auto e) { applyWind(gustyRadialWind, b, e, dt); }},
+      {"deflector", [&](auto b, auto e) { deflectorKernel->apply(b, e, dt, random); }},
+      {"speed vortex", [&](auto b, auto e) { applyVortex(speedVortex, b, e, dt); }},
+      {"reference vortex", [&](auto b, auto e) { applyVortex(referenceVortex, b, e, dt); }},
+  };
+  // The generators and the deflector's previous placement start alike for
+  // both runs.
+  auto restart = [&] {
+    tbx::MsSrand(11);
+    random.seed(5);
+    deflectorKernel = std::make_unique<CDeflectorKernel>(deflector);
+  };
+
+  std::vector<SParticle> start(5);
+  start[0].position = {0.5f, -1, 0.25f};  // at the node's origin, at rest
+  start[1].velocity = {0, 0, -8};         // at the world origin
+  start[2].position = {0.5f, -0.5f, 2.25f};  // on the node's axis
+  start[2].velocity = {0, 1, 0};
+  start[3].position = {-0.0f, -0.0f, -0.0f};
+  start[3].velocity = {-0.0f, 3, -0.0f};
+  start[4].position = {0.5f, -1, 1};  // falling onto the deflector's centre
+  start[4].velocity = {0, 0, -12};
+  for (int i = 0; i < 60; ++i) {
+    const f32 a = static_cast<f32>(i);
+    SParticle p;
+    p.position = {std::sin(a) * 3.0f, std::cos(a * 0.7f) * 3.0f, std::sin(a * 1.3f) * 2.0f};
+    p.velocity = {std::cos(a * 0.3f) * 4.0f, std::sin(a * 0.9f) * 4.0f, -std::cos(a) * 20.0f};
+    p.speedScale = 1.0f + 0.25f * static_cast<f32>(i % 3);
+    start.push_back(p);
+  }
+
+  for (const Case& c : cases) {
+    std::vector<SParticle> together = start, alone = start;
+    std::vector<SParticle*> pointers;
+    for (SParticle& p : together) pointers.push_back(&p);
+    restart();
+    c.apply(pointers.data(), pointers.data() + pointers.size());
+    restart();
+    for (SParticle& p : alone) {
+      SParticle* one = &p;
+      c.apply(&one, &one + 1);
+    }
+    int moved = 0;
+    for (size_t i = 0; i < start.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&together[i], &alone[i], sizeof(SParticle)), 0) << c.name << ", particle " << i;
+      if (std::memcmp(&together[i], &start[i], sizeof(SParticle)) != 0) ++moved;
+    }
+    EXPECT_GT(moved, 0) << c.name << " changed nothing";
   }
 }
 

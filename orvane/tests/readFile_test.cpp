@@ -127,6 +127,50 @@ TEST_F(ReadFileTest, SmallFileIsReadWholeAtTheFirstRead) {
   EXPECT_EQ(std::string(probe, 4), "xxxx");
 }
 
+// Seeks answer alike whether the file is held in memory (small, after its
+// first read) or read from the disk as it goes (large): never refused,
+// clamped at 0, free to go past the end.
+TEST_F(ReadFileTest, SeeksAnswerAlikeHeldOrNot) {
+  struct Seek {
+    s32 offset;
+    bool relative;
+    s32 position;
+  } seeks[] = {{40, false, 40}, {-15, true, 25}, {-100, true, 0}, {-3, false, 0},
+               {10, true, 10},  {5000000, false, 5000000}, {-4999990, true, 10}};
+  for (size_t size : {size_t(100), size_t(300 * 1024)}) {
+    const std::string path = (mDir.path() / "seeks.bin").string();
+    WriteAll(path, Digits(size));
+    IReadFilePtr file = createReadFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    char digit = 0;
+    ASSERT_EQ(file->read(&digit, 1), 1);
+    for (const Seek& s : seeks) {
+      EXPECT_TRUE(file->seek(s.offset, s.relative)) << size << " bytes, seek " << s.offset;
+      EXPECT_EQ(file->getPos(), s.position) << size << " bytes, seek " << s.offset;
+    }
+    ASSERT_EQ(file->read(&digit, 1), 1);
+    EXPECT_EQ(digit, '0') << "position 10 of " << size;
+  }
+}
+
+// A small file shows its bytes in place; a large one is not held.
+TEST_F(ReadFileTest, SmallFilesShowTheirContentsInPlace) {
+  IReadFilePtr file = createReadFile(mPath.c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(file->seek(7));
+  u32 size = 0;
+  const u8* contents = file->viewContents(size);
+  ASSERT_NE(contents, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(contents), size), Digits(100));
+  EXPECT_EQ(file->getPos(), 7) << "the position stays";
+  const std::string large = (mDir.path() / "large.bin").string();
+  WriteAll(large, Digits(300 * 1024));
+  IReadFilePtr big = createReadFile(large.c_str());
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->viewContents(size), nullptr);
+  EXPECT_EQ(size, 0u);
+}
+
 TEST_F(ReadFileTest, CloneKeepingThePositionReadsOnItsOwn) {
   IReadFilePtr file = createReadFile(mPath.c_str());
   ASSERT_NE(file, nullptr);

@@ -1,6 +1,7 @@
 // The XML form of attribute sets: written by CXMLAttributesWriter, read back
 // by CXMLAttributesReader through the engine's XML writer and reader.
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,41 @@ TEST(XMLAttributes, MalformedGroupsAndCountsStayContained) {
   EXPECT_EQ(items[0], L"x");
   read.enterGroup(0);
   EXPECT_EQ(read.getAttributeAsInt("b"), 2);
+}
+
+TEST(XMLAttributes, OnlyExactElementNamesAddAnAttribute) {
+  // Names that differ from a kind by case, by a letter more or less, or by
+  // sharing its first letters add nothing; the exact names each add one.
+  const wchar_t* const kNearNames[] = {L"Float", L"floa", L"floats", L"i",       L"integer", L"vector3",
+                                       L"vector", L"matri", L"matrix4", L"colo",  L"colorff", L"line",
+                                       L"Group",  L"strin", L"strings", L"enums", L"attribute"};
+  for (const wchar_t* name : kNearNames) {
+    SCOPED_TRACE(testing::Message() << std::string(name, name + std::wcslen(name)));
+    CAttributes read;
+    ASSERT_TRUE(readXml(encodeUtf16(std::wstring(L"<attributes><") + name + L" name=\"x\" value=\"1\" />"
+                                    L"</attributes>"),
+                        read));
+    EXPECT_EQ(read.getAttributeCount(), 0u);
+  }
+  const struct {
+    const wchar_t* element;
+    const wchar_t* value;
+    const char* text;
+  } kExact[] = {{L"float", L"1.5", "1.5"},       {L"int", L"-3", "-3"},          {L"bool", L"true", "true"},
+                {L"string", L"a b", "a b"},      {L"enum", L"box", "box"},       {L"matrix2", L"1, 0, 0, 1", ""},
+                {L"vector2d", L"1, 2", "1, 2"}, {L"vector2di", L"1, 2", "1, 2"}, {L"line2d", L"0, 0, 1, 1", "0, 0, 1, 1"}};
+  for (const auto& c : kExact) {
+    SCOPED_TRACE(testing::Message() << std::string(c.element, c.element + std::wcslen(c.element)));
+    CAttributes read;
+    ASSERT_TRUE(readXml(encodeUtf16(std::wstring(L"<attributes><") + c.element + L" name=\"x\" value=\"" + c.value +
+                                    L"\" /></attributes>"),
+                        read));
+    ASSERT_EQ(read.getAttributeCount(), 1u);
+    EXPECT_STREQ(read.getAttributeName(0), "x");
+    if (*c.text != '\0') {
+      EXPECT_EQ(read.getAttributeAsString("x"), c.text);
+    }
+  }
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 
 namespace {
 CAnimEventManager* sAnimEventManager = nullptr;
+// Generations are drawn from one count for every manager: a manager made
+// where an earlier one lived never repeats that one's generation, so a set
+// found earlier is never taken for one of the new manager's.
+unsigned sAnimEventManagerGenerations = 0;
 }
 
 CAnimEventManager::CAnimEventManager() {
   TBX_ASSERT_MSG(sAnimEventManager == nullptr, "0 == Singleton");
   sAnimEventManager = this;
+  m_generation = ++sAnimEventManagerGenerations;
 }
 
 CAnimEventManager::~CAnimEventManager() {
@@ -30,7 +35,7 @@ CAnimEventSet* CAnimEventManager::Register(const wxString& key, CAnimEventSet* s
   if (key.empty()) return nullptr;
   if (!set) set = new CAnimEventSet;
   CAnimEventSet*& entry = m_sets[key];
-  if (entry != set) ++m_generation;
+  if (entry != set) m_generation = ++sAnimEventManagerGenerations;
   if (entry && entry != set) delete entry;
   entry = set;
   return set;
@@ -41,5 +46,5 @@ void CAnimEventManager::Remove(const wxString& key) {
   if (found == m_sets.end()) return;
   delete found->second;
   m_sets.erase(found);
-  ++m_generation;
+  m_generation = ++sAnimEventManagerGenerations;
 }

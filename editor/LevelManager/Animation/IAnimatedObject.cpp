@@ -164,6 +164,12 @@ void IAnimatedObject::Advance(int elapsedTime) {
   }
 }
 
+void IAnimatedObject::Prefetch() const {
+  __builtin_prefetch(m_node.get());
+  __builtin_prefetch(m_animator.get());
+  __builtin_prefetch(m_eventsManager.get());
+}
+
 int IAnimatedObject::GetAnimationIndex(const char* name) const {
   if (!name || wxString::FromUTF8(name) == wxT("-- NONE --") || !m_animator) return -1;
   return ClipIndex(*m_animator, name);

@@ -54,6 +54,8 @@ class IAnimatedObject {
   void Rewind();
   bool IsFinishedAfter(int step) const;
   void Advance(int elapsedTime);
+  // Asks the cache for the node, animator and events manager Advance reads.
+  void Prefetch() const;
 
   // -1 for "-- NONE --", without clips or for an unknown name.
   int GetAnimationIndex(const char* name) const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/io/CAttributes.h"
@@ -40,6 +41,9 @@ class CPSAnim_CSInfluences {
   // weight ends the evaluation. When none does, each output asked for takes
   // its channel's first weight (0 for a channel without keys).
   void evaluate(float t, float* position, float* rotation, float* scale) const;
+  // Whether the position weight changes over a life: only with two keys or
+  // more; with fewer every t gives the same weight.
+  bool positionWeightVaries() const { return m_channels[CHANNEL_POSITION].keys.size() >= 2; }
 
   void serializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& out) const;
   // Each channel found by its count attribute; a missing one has no keys, a
@@ -56,8 +60,10 @@ class CPSAnim_CSInfluences {
     float time = 0.0f;
     float weight = 0.0f;
   };
+  // Room for two keys in place: most channels hold one or two, and an
+  // emitter's influences then take no memory of their own.
   struct SChannel {
-    std::vector<SKey> keys;
+    boost::container::small_vector<SKey, 2> keys;
   };
   bool hasKey(int32_t channel, int32_t key) const;
 

@@ -23,13 +23,6 @@ void CPSAnim_Color::setKeyFrame(int32_t key, float time, float red, float green,
   v[3] = alpha;
 }
 
-void CPSAnim_Color::evaluate(float t, orvane::video::SColorf& out, const orvane::video::SColorf& start) const {
-  const float from[4] = {start.r, start.g, start.b, start.a};
-  float result[4];
-  evaluateComponents(t, result, from);
-  out = orvane::video::SColorf(result[0], result[1], result[2], result[3]);
-}
-
 void CPSAnim_Color::addValueAttribute(orvane::io::CAttributes& out, const float* value) const {
   out.addVector4d("KFValue", orvane::core::vector4df(value[0], value[1], value[2], value[3]));
 }

@@ -15,7 +15,17 @@ class CPSAnim_Color : public CPSAnimTrack {
   void getKeyFrame(int32_t key, float& time, float& red, float& green, float& blue, float& alpha) const;
   void setKeyFrame(int32_t key, float time, float red, float green, float blue, float alpha);
   void copyFrom(const CPSAnim_Color& other) { copyKeys(other); }
-  void evaluate(float t, orvane::video::SColorf& out, const orvane::video::SColorf& start) const;
+  void evaluate(float t, orvane::video::SColorf& out, const orvane::video::SColorf& start) const {
+    evaluateInSegment(segmentAt(t), t, out, start);
+  }
+  // The same with t's segment found beforehand (segmentAt).
+  void evaluateInSegment(int32_t segment, float t, orvane::video::SColorf& out,
+                         const orvane::video::SColorf& start) const {
+    const float from[4] = {start.r, start.g, start.b, start.a};
+    float result[4];
+    evaluateComponents<4>(segment, t, result, from);
+    out = orvane::video::SColorf(result[0], result[1], result[2], result[3]);
+  }
 
  private:
   void addValueAttribute(orvane::io::CAttributes& out, const float* value) const override;

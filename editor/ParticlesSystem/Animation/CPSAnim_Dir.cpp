@@ -25,13 +25,6 @@ void CPSAnim_Dir::setKeyFrame(int32_t key, float time, float x, float y, float z
   valueOf(key)[2] = z;
 }
 
-void CPSAnim_Dir::evaluate(float t, orvane::core::vector3df& out, const orvane::core::vector3df& start) const {
-  const float from[3] = {start.X, start.Y, start.Z};
-  float result[3];
-  evaluateComponents(t, result, from);
-  out = orvane::core::vector3df(result[0], result[1], result[2]);
-}
-
 void CPSAnim_Dir::integrate(orvane::core::vector3df& out, int32_t steps, const orvane::core::vector3df& start) const {
   orvane::core::vector3df sum;
   const int32_t taken = steps > kMaxIntegrationSteps ? kMaxIntegrationSteps : steps;

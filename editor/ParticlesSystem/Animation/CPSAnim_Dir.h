@@ -15,7 +15,18 @@ class CPSAnim_Dir : public CPSAnimTrack {
   void getKeyFrame(int32_t key, float& time, float& x, float& y, float& z) const;
   void setKeyFrame(int32_t key, float time, float x, float y, float z);
   void copyFrom(const CPSAnim_Dir& other) { copyKeys(other); }
-  void evaluate(float t, orvane::core::vector3df& out, const orvane::core::vector3df& start) const;
+  void evaluate(float t, orvane::core::vector3df& out, const orvane::core::vector3df& start) const {
+    evaluateInSegment(segmentAt(t), t, out, start);
+  }
+  // The same with t's segment found beforehand (segmentAt).
+  void evaluateInSegment(int32_t segment, float t, orvane::core::vector3df& out,
+                         const orvane::core::vector3df& start) const {
+    const float from[3] = {start.X, start.Y, start.Z};
+    float result[3];
+    evaluateComponents<3>(segment, t, result, from);
+    out = orvane::core::vector3df(result[0], result[1], result[2]);
+  }
+
   // The displacement over a life of `steps` steps of 30 ms. More than 10,000
   // steps are taken as 10,000 longer ones covering the same life.
   void integrate(orvane::core::vector3df& out, int32_t steps, const orvane::core::vector3df& start) const;

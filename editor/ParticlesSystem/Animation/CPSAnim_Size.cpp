@@ -17,13 +17,6 @@ void CPSAnim_Size::setKeyFrame(int32_t key, float time, float width, float heigh
   valueOf(key)[1] = height;
 }
 
-void CPSAnim_Size::evaluate(float t, orvane::core::vector2df& out, const orvane::core::vector2df& start) const {
-  const float from[2] = {start.X, start.Y};
-  float result[2];
-  evaluateComponents(t, result, from);
-  out = orvane::core::vector2df(result[0], result[1]);
-}
-
 void CPSAnim_Size::addValueAttribute(orvane::io::CAttributes& out, const float* value) const {
   out.addVector2d("KFValue", orvane::core::vector2df(value[0], value[1]));
 }

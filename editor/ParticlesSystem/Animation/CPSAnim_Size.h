@@ -15,7 +15,17 @@ class CPSAnim_Size : public CPSAnimTrack {
   void getKeyFrame(int32_t key, float& time, float& width, float& height) const;
   void setKeyFrame(int32_t key, float time, float width, float height);
   void copyFrom(const CPSAnim_Size& other) { copyKeys(other); }
-  void evaluate(float t, orvane::core::vector2df& out, const orvane::core::vector2df& start) const;
+  void evaluate(float t, orvane::core::vector2df& out, const orvane::core::vector2df& start) const {
+    evaluateInSegment(segmentAt(t), t, out, start);
+  }
+  // The same with t's segment found beforehand (segmentAt).
+  void evaluateInSegment(int32_t segment, float t, orvane::core::vector2df& out,
+                         const orvane::core::vector2df& start) const {
+    const float from[2] = {start.X, start.Y};
+    float result[2];
+    evaluateComponents<2>(segment, t, result, from);
+    out = orvane::core::vector2df(result[0], result[1]);
+  }
 
  private:
   void addValueAttribute(orvane::io::CAttributes& out, const float* value) const override;

@@ -26,39 +26,6 @@ void CPSAnimTrack::copyKeys(const CPSAnimTrack& other) {
   m_values = other.m_values;
 }
 
-void CPSAnimTrack::evaluateComponents(float t, float* out, const float* start) const {
-  const int n = m_components;
-  int32_t c = -1;
-  for (int32_t i = m_count - 1; i >= 0; --i) {
-    if (m_times[i] <= t) {
-      c = i;
-      break;
-    }
-  }
-  // Keys 0 and 1 are the start value itself.
-  auto value = [&](int32_t key) { return key < 2 ? start : valueOf(key); };
-  if (c < 0 || c == m_count - 1) {
-    const float* v = c < 0 ? start : value(c);
-    std::copy(v, v + n, out);
-    return;
-  }
-  const float* v0 = value(c);
-  const float* v1 = value(c + 1);
-  const float step = m_times[c + 1] - m_times[c];
-  // Two keys at one time have no slope between them: the later one holds.
-  if (!(step > 0.0f)) {
-    std::copy(v1, v1 + n, out);
-    return;
-  }
-  const float into = t - m_times[c];
-  if (m_reciprocalSlope) {
-    const float inverse = 1.0f / step;
-    for (int k = 0; k < n; ++k) out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into;
-  } else {
-    for (int k = 0; k < n; ++k) out[k] = v0[k] + (v1[k] - v0[k]) * into / step;
-  }
-}
-
 void CPSAnimTrack::serializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& out) const {
   out->addInt("NumKeyFrames", m_count);
   const std::vector<float> zeros(static_cast<size_t>(m_components), 0.0f);

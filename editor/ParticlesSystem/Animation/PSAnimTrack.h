@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/io/CAttributes.h"
@@ -20,6 +22,15 @@ class CPSAnimTrack {
   virtual ~CPSAnimTrack() = default;
 
   int32_t getNumKeyFrames() const { return m_count; }
+  // The key that starts t's segment: the last at or before t; -1 for none.
+  int32_t segmentAt(float t) const {
+    int32_t c = m_count - 1;
+    while (c >= 0 && !(m_times[c] <= t)) --c;
+    return c;
+  }
+  // Whether the other track's key times equal these one for one: every t
+  // then starts its segment at the same key in both.
+  bool hasKeyTimesOf(const CPSAnimTrack& other) const { return m_times == other.m_times; }
   // Discards every key and makes that many (0 for a count of 0 or less),
   // times and values 0.
   void setNumKeyFrames(int32_t count);
@@ -41,8 +52,42 @@ class CPSAnimTrack {
   CPSAnimTrack(const CPSAnimTrack&) = default;
   CPSAnimTrack& operator=(const CPSAnimTrack&) = default;
 
-  // The value at t from the start value (both m_components floats).
-  void evaluateComponents(float t, float* out, const float* start) const;
+  // The value at t from the start value (both N floats, N the track's
+  // component count): key c, the last at or before t (segmentAt), joined
+  // linearly to the next. Always inline and written out component by
+  // component: every live particle takes it for each track every frame, and
+  // results that pass through memory a float at a time stall when read back
+  // wider.
+  template <int N>
+  [[gnu::always_inline]] void evaluateComponents(int32_t c, float t, float* out, const float* start) const {
+    const auto eachComponent = [](auto&& f) {
+      [&]<int... K>(std::integer_sequence<int, K...>) { (f(K), ...); }
+      (std::make_integer_sequence<int, N>());
+    };
+    const float* times = m_times.data();
+    // Keys 0 and 1 are the start value itself.
+    const auto value = [&](int32_t key) { return key < 2 ? start : valueOf(key); };
+    if (c < 0 || c == m_count - 1) {
+      const float* v = c < 0 ? start : value(c);
+      eachComponent([&](int k) { out[k] = v[k]; });
+      return;
+    }
+    const float* v0 = value(c);
+    const float* v1 = value(c + 1);
+    const float step = times[c + 1] - times[c];
+    // Two keys at one time have no slope between them: the later one holds.
+    if (!(step > 0.0f)) {
+      eachComponent([&](int k) { out[k] = v1[k]; });
+      return;
+    }
+    const float into = t - times[c];
+    if (m_reciprocalSlope) {
+      const float inverse = 1.0f / step;
+      eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
+    } else {
+      eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * into / step; });
+    }
+  }
   bool hasKey(int32_t key) const { return key >= 0 && key < m_count; }
   float* valueOf(int32_t key) { return &m_values[static_cast<size_t>(key) * m_components]; }
   const float* valueOf(int32_t key) const { return &m_values[static_cast<size_t>(key) * m_components]; }
@@ -52,8 +97,10 @@ class CPSAnimTrack {
   virtual void readValueAttribute(const orvane::io::CAttributes& in, int32_t index, float* value) const = 0;
 
   int32_t m_count = 0;
-  std::vector<float> m_times;
-  std::vector<float> m_values;
+  // Room in place for the keys of a short track (eight keys of four
+  // components), so that reading one takes no memory of its own.
+  boost::container::small_vector<float, 8> m_times;
+  boost::container::small_vector<float, 32> m_values;
 
  private:
   int m_components;

@@ -29,6 +29,10 @@ class CMemoryReadFile : public IReadFile {
   const char* getFullPath() const override { return mFileName.c_str(); }
   void* getMemory(s32* position = nullptr) override;
   bool isMemoryFile() const override { return true; }
+  const u8* viewContents(u32& size) override {
+    size = static_cast<u32>(mSize);
+    return mMemory;
+  }
 
  private:
   u8* mMemory;

@@ -36,6 +36,8 @@ class CTbxReadFile : public IReadFile {
   const char* getFileName() const override { return mFileName.c_str(); }
   void setFileName(const char* name) override { mFileName = name ? name : ""; }
   const char* getFullPath() const override { return mFullPath.c_str(); }
+  // A small file is read whole for it (see holdContents).
+  const u8* viewContents(u32& size) override;
   void close() override;
 
   // True while an asynchronous read of this file is in flight.
@@ -56,6 +58,7 @@ class CTbxReadFile : public IReadFile {
   // the file instead of one per probe. False for a large file, or when the
   // file could not be read whole.
   bool holdContents();
+  bool servesFromContents();
 
   std::atomic<bool> mAsyncPending{false};
   std::unique_ptr<tbx::FileStream> mStream;
@@ -65,6 +68,9 @@ class CTbxReadFile : public IReadFile {
   // tried, so that a large or unreadable file is not tried again.
   std::unique_ptr<u8[]> mContents;
   u32 mContentsSize = 0;
+  // The position while the contents are held: reads and seeks then stay in
+  // memory and leave the stream alone.
+  u32 mPosition = 0;
   bool mContentsTried = false;
 };
 

@@ -73,8 +73,9 @@ class CXMLReader : public IXMLReaderT<CharT> {
   const SAttribute* findAttribute(const CharT* name) const;
 
   // The document after its mark, converted to CharT, cut at its first zero
-  // and followed by zero characters.
-  std::vector<CharT> mTextData;
+  // and followed by a zero character. Allocated without being cleared: the
+  // conversion writes every character up to and including that zero.
+  std::unique_ptr<CharT[]> mTextData;
   const CharT* mCursor = nullptr;
   const CharT* mTextBegin = nullptr;
   // The first zero character; nothing at or past it is ever parsed.

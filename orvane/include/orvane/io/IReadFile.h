@@ -45,6 +45,14 @@ class IReadFile : public IReferenceCounted {
   }
   // True when getMemory addresses the whole file.
   virtual bool isMemoryFile() const { return false; }
+  // The whole file's bytes, to be read in place, when the file holds them in
+  // memory already (or can take them there with one read), with their count
+  // in size; else null. The position is neither used nor moved, and the
+  // bytes stay valid as long as the file.
+  virtual const u8* viewContents(u32& size) {
+    size = 0;
+    return nullptr;
+  }
   // Releases the underlying stream; the file must not be used afterwards.
   virtual void close() {}
 };

@@ -152,7 +152,9 @@ class IBuffer : public virtual IReferenceCounted {
       u32 Size;
     };
     static SNode* allocateNode();
-    static void freeList(SNode* head);
+    // Gives the list's `count` nodes back, copying their ranges in list order
+    // into `copyTo` first when it is not null.
+    static void freeList(SNode* head, u32 count, SRange* copyTo);
     // A list of the ranges in order; false (and no list) when the pool ran out.
     static bool buildRuns(const SRange* ranges, u32 count, SNode*& head);
 
@@ -204,6 +206,11 @@ class IBuffer : public virtual IReferenceCounted {
   u8 setUsage(u8 usage);
   void unbind(u32 reason = 0, u32 b = 0);
   IBufferPtr clone() const;
+  // A buffer like clone() makes whose client data is `data` (made with new
+  // u8[] when takeOwnership), for callers that fill the bytes themselves:
+  // nothing is copied. Null when the driver cannot make the buffer; `data`
+  // then stays the caller's.
+  IBufferPtr cloneOver(void* data, bool takeOwnership) const;
 
   // 0, or the hint (EBU_READ, EBU_WRITE, EBU_SYNC_HOST_BUFFERS) that the
   // buffer cannot serve without client data under that usage.
@@ -257,6 +264,9 @@ class IBuffer : public virtual IReferenceCounted {
   // setData with the size the current client data was made for (a resize
   // keeps or copies no more than both sizes hold).
   void installData(void* data, bool takeOwnership, u32 previousSize);
+  // A new buffer of this one's kind, usage, size and host buffers over this
+  // one's client data, not owned; null when the driver cannot make it.
+  IBufferPtr createLike() const;
   void releaseDriverCopy();
   void freeOwnedData();
 

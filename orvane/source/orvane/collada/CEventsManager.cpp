@@ -55,18 +55,33 @@ s32 CEventsManager::keyCount() const {
   return static_cast<s32>(res::read32(Track + SEventTrack::kKeys));
 }
 
-s32 CEventsManager::keyValue(s32 index) const {
-  u32 count = 0;
-  const u8* keys = arrayFirst(Track + SEventTrack::kKeys, count);
-  switch (res::read32(Track + SEventTrack::kEncoding)) {
-    case SEventTrack::ENCODING_FRAMES_8:
-      return keys[index];
-    case SEventTrack::ENCODING_FRAMES_16:
-      return res::read16(keys + 2 * index);
-    default:
-      return res::readS32(keys + 4 * index);
+namespace {
+
+// A track's keys with their encoding, read once for a whole search.
+struct SEventsManagerKeys {
+  explicit SEventsManagerKeys(const u8* track) : encoding(res::read32(track + SEventTrack::kEncoding)) {
+    u32 count = 0;
+    first = arrayFirst(track + SEventTrack::kKeys, count);
   }
-}
+
+  s32 value(s32 index) const {
+    switch (encoding) {
+      case SEventTrack::ENCODING_FRAMES_8:
+        return first[index];
+      case SEventTrack::ENCODING_FRAMES_16:
+        return res::read16(first + 2 * index);
+      default:
+        return res::readS32(first + 4 * index);
+    }
+  }
+
+  u32 encoding;
+  const u8* first = nullptr;
+};
+
+}  // namespace
+
+s32 CEventsManager::keyValue(s32 index) const { return SEventsManagerKeys(Track).value(index); }
 
 f32 CEventsManager::keyTime(s32 index) const {
   const s32 value = keyValue(index);
@@ -98,9 +113,10 @@ s32 CEventsManager::lower(f32 t) const {
   // One past the last key strictly below t.
   const s32 target = toKeyUnit(t);
   s32 low = 0, high = keyCount();
+  const SEventsManagerKeys keys(Track);
   while (low < high) {
     const s32 mid = low + (high - low) / 2;
-    if (keyValue(mid) < target)
+    if (keys.value(mid) < target)
       low = mid + 1;
     else
       high = mid;
@@ -112,9 +128,10 @@ s32 CEventsManager::upper(f32 t) const {
   // The last key at or below t.
   const s32 target = toKeyUnit(t);
   s32 low = 0, high = keyCount();
+  const SEventsManagerKeys keys(Track);
   while (low < high) {
     const s32 mid = low + (high - low) / 2;
-    if (keyValue(mid) <= target)
+    if (keys.value(mid) <= target)
       low = mid + 1;
     else
       high = mid;
@@ -143,8 +160,11 @@ void CEventsManager::fire(s32 first, s32 last, f32 time) {
 
 void CEventsManager::dispatch(f32 from, f32 to) {
   if (!Callback || keyCount() == 0) return;
+  const s32 first = lower(from);
+  const s32 last = upper(to);
+  if (first > last) return;
   const boost::intrusive_ptr<CEventsManager> self(this);
-  fire(lower(from), upper(to), to);
+  fire(first, last, to);
 }
 
 void CEventsManager::dispatchLooped(f32 from, f32 to, f32 loopStart, f32 loopEnd) {
@@ -152,7 +172,10 @@ void CEventsManager::dispatchLooped(f32 from, f32 to, f32 loopStart, f32 loopEnd
   s32 first = lower(from);
   const s32 last = upper(to);
   if (first == LastFiredKey) ++first;
-  const boost::intrusive_ptr<CEventsManager> self(this);
+  // A callback may drop the last other reference to this manager: it stays
+  // alive until the dispatch is done. Spans firing nothing skip the pair.
+  boost::intrusive_ptr<CEventsManager> self;
+  if (from > to || first <= last) self = this;
   if (from <= to) {
     fire(first, last, to);
   } else {

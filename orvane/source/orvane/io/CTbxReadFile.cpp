@@ -67,6 +67,7 @@ void CTbxReadFile::close() {
   mStream.reset();
   mContents.reset();
   mContentsSize = 0;
+  mPosition = 0;
 }
 
 bool CTbxReadFile::holdContents() {
@@ -78,31 +79,46 @@ bool CTbxReadFile::holdContents() {
   std::unique_ptr<u8[]> contents(new (std::nothrow) u8[size]);
   if (!contents) return false;
   // Through the stream's own reads, from the start: what they undo (a
-  // scrambled header) is undone in the held copy too.
+  // scrambled header) is undone in the held copy too. From then on the
+  // position is kept here; the stream's is put back only when this fails.
   const u32 position = mStream->Tell();
   mStream->Seek(0, 0);
   const s32 n = mStream->Read(contents.get(), size);
-  mStream->Seek(static_cast<s32>(position), 0);
-  if (n != static_cast<s32>(size)) return false;
+  if (n != static_cast<s32>(size)) {
+    mStream->Seek(static_cast<s32>(position), 0);
+    return false;
+  }
   mContents = std::move(contents);
   mContentsSize = size;
+  mPosition = position;
   return true;
+}
+
+// Whether reads and seeks are served from the held contents. The contents
+// are not taken while an asynchronous read is in flight: the stream answers
+// that file's reads itself until they are.
+bool CTbxReadFile::servesFromContents() {
+  return mContents || (!isAsyncPending() && holdContents());
 }
 
 s32 CTbxReadFile::read(void* buffer, u32 size) {
   if (!mStream || size == 0) return 0;
-  // While an asynchronous read is in flight the stream refuses reads; it
-  // answers them itself.
-  if (!isAsyncPending() && holdContents()) {
-    const u32 position = mStream->Tell();
-    const u32 count = position >= mContentsSize ? 0 : std::min(mContentsSize - position, size);
+  if (servesFromContents()) {
+    const u32 count = mPosition >= mContentsSize ? 0 : std::min(mContentsSize - mPosition, size);
     if (count == 0) return 0;
-    std::memcpy(buffer, mContents.get() + position, count);
-    mStream->Seek(static_cast<s32>(position + count), 0);
+    std::memcpy(buffer, mContents.get() + mPosition, count);
+    mPosition += count;
     return static_cast<s32>(count);
   }
   const s32 n = mStream->Read(buffer, size);
   return n > 0 ? n : 0;
+}
+
+const u8* CTbxReadFile::viewContents(u32& size) {
+  size = 0;
+  if (!mStream || !servesFromContents()) return nullptr;
+  size = mContentsSize;
+  return mContents.get();
 }
 
 bool CTbxReadFile::readAsync(void* buffer, u32 size, u32 offset, AsyncCallback callback, void* userData) {
@@ -159,7 +175,11 @@ void CTbxReadFile::onAsyncReadDone(s32 result, tbx::Stream*, void* userData) {
 
 bool CTbxReadFile::seek(s32 position, bool relative) {
   if (!mStream) return false;
-  return mStream->Seek(position, relative ? 1 : 0);
+  if (!mContents) return mStream->Seek(position, relative ? 1 : 0);
+  // As the stream seeks: clamped to the 32-bit range, never refused.
+  const s64 target = static_cast<s64>(position) + (relative ? static_cast<s64>(mPosition) : 0);
+  mPosition = static_cast<u32>(std::clamp<s64>(target, 0, 0xFFFFFFFF));
+  return true;
 }
 
 IReadFilePtr CTbxReadFile::clone(bool keepPosition) {
@@ -171,7 +191,10 @@ IReadFilePtr CTbxReadFile::clone(bool keepPosition) {
 
 s32 CTbxReadFile::getSize() const { return mStream ? static_cast<s32>(mStream->GetSize()) : 0; }
 
-s32 CTbxReadFile::getPos() const { return mStream ? static_cast<s32>(mStream->Tell()) : 0; }
+s32 CTbxReadFile::getPos() const {
+  if (!mStream) return 0;
+  return static_cast<s32>(mContents ? mPosition : mStream->Tell());
+}
 
 CFolderReadFile::CFolderReadFile(const char* fullPath, const char* displayName)
     : CTbxReadFile(fullPath), mDisplayName(displayName ? displayName : "") {}

@@ -1,6 +1,7 @@
 // Reads an attribute set from its XML form through the engine's XML reader.
 #include "orvane/io/CXMLAttributesReader.h"
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ void replaceAll(std::wstring& text, const wchar_t* from, const wchar_t* to) {
 // order over the whole text, so "&amp;lt;" ends as "<".
 std::wstring unescapeStringValue(const wchar_t* value) {
   std::wstring text(value);
+  // Every escape starts with "&": a text without one comes back as it is.
+  if (text.find(L'&') == std::wstring::npos) return text;
   replaceAll(text, L"&amp;", L"&");
   replaceAll(text, L"&#38;", L"&");
   replaceAll(text, L"&lt;", L"<");
@@ -35,6 +38,40 @@ std::wstring unescapeStringValue(const wchar_t* value) {
   replaceAll(text, L"&#10;", L"\n");
   replaceAll(text, L"&#13;", L"\r");
   return text;
+}
+
+// Node names as the reader gives them; a reader without a name reads as "".
+bool xmlAttributesNodeIs(const wchar_t* name, const wchar_t* text) {
+  return std::wcscmp(name != nullptr ? name : L"", text) == 0;
+}
+
+using XmlAttributesAdd = void (CAttributes::*)(const char*, const wchar_t*, bool);
+
+// The attribute elements whose value is the text of their "value" attribute.
+struct SXmlAttributesTextElement {
+  const wchar_t* element;
+  XmlAttributesAdd add;
+};
+
+const SXmlAttributesTextElement kXmlAttributesTextElements[] = {
+    {L"float", &CAttributes::addFloat},           {L"int", &CAttributes::addInt},
+    {L"bool", &CAttributes::addBool},             {L"vector3d", &CAttributes::addVector3d},
+    {L"color", &CAttributes::addColor},           {L"vector2d", &CAttributes::addVector2d},
+    {L"vector4d", &CAttributes::addVector4d},     {L"binary", &CAttributes::addBinary},
+    {L"colorf", &CAttributes::addColorf},         {L"texture", &CAttributes::addTexture},
+    {L"vector2di", &CAttributes::addVector2di},   {L"vector3di", &CAttributes::addVector3di},
+    {L"vector4di", &CAttributes::addVector4di},   {L"rect", &CAttributes::addRect},
+    {L"matrix2", &CAttributes::addMatrix2},       {L"matrix3", &CAttributes::addMatrix3},
+    {L"matrix", &CAttributes::addMatrix},         {L"quaternion", &CAttributes::addQuaternion},
+    {L"box3d", &CAttributes::addBox3d},           {L"plane", &CAttributes::addPlane},
+    {L"triangle", &CAttributes::addTriangle},     {L"line2d", &CAttributes::addLine2d},
+    {L"line3d", &CAttributes::addLine3d},
+};
+
+XmlAttributesAdd xmlAttributesTextAdd(const wchar_t* element) {
+  for (const SXmlAttributesTextElement& kind : kXmlAttributesTextElements)
+    if (kind.element[0] == element[0] && std::wcscmp(kind.element, element) == 0) return kind.add;
+  return nullptr;
 }
 
 }  // namespace
@@ -50,7 +87,7 @@ bool CXMLAttributesReader::read(CAttributes* attributes) {
   attributes->clear();
 
   if (mReadCurrentElementOnly &&
-      (mReader->getNodeType() != EXN_ELEMENT || mElementName != mReader->getNodeName()))
+      (mReader->getNodeType() != EXN_ELEMENT || !xmlAttributesNodeIs(mReader->getNodeName(), mElementName.c_str())))
     return false;
 
   // Groups opened by this document; a stray closing tag never leaves the set's root.
@@ -58,7 +95,7 @@ bool CXMLAttributesReader::read(CAttributes* attributes) {
   while (mReader->read()) {
     const EXML_NODE type = mReader->getNodeType();
     if (type == EXN_ELEMENT) {
-      if (std::wstring(L"group") == mReader->getNodeName()) {
+      if (xmlAttributesNodeIs(mReader->getNodeName(), L"group")) {
         attributes->beginGroup(narrow(mReader->getAttributeValueSafe(L"name")).c_str());
         ++openGroups;
       } else {
@@ -66,12 +103,12 @@ bool CXMLAttributesReader::read(CAttributes* attributes) {
       }
     } else if (type == EXN_ELEMENT_END) {
       const wchar_t* name = mReader->getNodeName();
-      if (std::wstring(L"group") == name) {
+      if (xmlAttributesNodeIs(name, L"group")) {
         if (openGroups > 0) {
           attributes->endGroup();
           --openGroups;
         }
-      } else if (mElementName == name) {
+      } else if (xmlAttributesNodeIs(name, mElementName.c_str())) {
         break;
       }
     }
@@ -82,16 +119,19 @@ bool CXMLAttributesReader::read(CAttributes* attributes) {
 }
 
 void CXMLAttributesReader::readAttribute(CAttributes* attributes) {
-  const std::wstring element = mReader->getNodeName();
+  const wchar_t* element = mReader->getNodeName();
+  if (element == nullptr) element = L"";
   const std::string name = narrow(mReader->getAttributeValueSafe(L"name"));
   const wchar_t* value = mReader->getAttributeValueSafe(L"value");
   const char* n = name.c_str();
 
-  if (element == L"enum") {
-    attributes->addEnum(n, narrow(value).c_str(), nullptr, false);
-  } else if (element == L"string") {
+  if (const XmlAttributesAdd add = xmlAttributesTextAdd(element)) {
+    (attributes->*add)(n, value, false);
+  } else if (xmlAttributesNodeIs(element, L"string")) {
     attributes->addString(n, unescapeStringValue(value).c_str(), false);
-  } else if (element == L"stringwarray") {
+  } else if (xmlAttributesNodeIs(element, L"enum")) {
+    attributes->addEnum(n, narrow(value).c_str(), nullptr, false);
+  } else if (xmlAttributesNodeIs(element, L"stringwarray")) {
     // An element holds at most one value per attribute: a larger count in the
     // file would only size a list of empty texts.
     s32 count = mReader->getAttributeValueAsInt(L"count");
@@ -102,52 +142,6 @@ void CXMLAttributesReader::readAttribute(CAttributes* attributes) {
     for (s32 i = 0; i < count; ++i)
       items.emplace_back(mReader->getAttributeValueSafe((L"value" + std::to_wstring(i)).c_str()));
     attributes->addArray(n, items, false);
-  } else if (element == L"binary") {
-    attributes->addBinary(n, value, false);
-  } else if (element == L"color") {
-    attributes->addColor(n, value, false);
-  } else if (element == L"colorf") {
-    attributes->addColorf(n, value, false);
-  } else if (element == L"float") {
-    attributes->addFloat(n, value, false);
-  } else if (element == L"int") {
-    attributes->addInt(n, value, false);
-  } else if (element == L"bool") {
-    attributes->addBool(n, value, false);
-  } else if (element == L"texture") {
-    attributes->addTexture(n, value, false);
-  } else if (element == L"vector2d") {
-    attributes->addVector2d(n, value, false);
-  } else if (element == L"vector3d") {
-    attributes->addVector3d(n, value, false);
-  } else if (element == L"vector4d") {
-    attributes->addVector4d(n, value, false);
-  } else if (element == L"vector2di") {
-    attributes->addVector2di(n, value, false);
-  } else if (element == L"vector3di") {
-    attributes->addVector3di(n, value, false);
-  } else if (element == L"vector4di") {
-    attributes->addVector4di(n, value, false);
-  } else if (element == L"rect") {
-    attributes->addRect(n, value, false);
-  } else if (element == L"matrix2") {
-    attributes->addMatrix2(n, value, false);
-  } else if (element == L"matrix3") {
-    attributes->addMatrix3(n, value, false);
-  } else if (element == L"matrix") {
-    attributes->addMatrix(n, value, false);
-  } else if (element == L"quaternion") {
-    attributes->addQuaternion(n, value, false);
-  } else if (element == L"box3d") {
-    attributes->addBox3d(n, value, false);
-  } else if (element == L"plane") {
-    attributes->addPlane(n, value, false);
-  } else if (element == L"triangle") {
-    attributes->addTriangle(n, value, false);
-  } else if (element == L"line2d") {
-    attributes->addLine2d(n, value, false);
-  } else if (element == L"line3d") {
-    attributes->addLine3d(n, value, false);
   }
   // Other elements add nothing: "light" and "userPointer" values cannot be
   // given as text, the set has no add for "floatlist" and "intlist", and

@@ -117,9 +117,9 @@ CXMLReader<CharT>::CXMLReader(std::unique_ptr<CXMLReadFileCallback> callback)
   static const char* const kEntities[] = {"&amp;", "<lt;", ">gt;", "\"quot;", "'apos;", "\n#10;", "\r#13;"};
   for (const char* entity : kEntities) mSpecialCharacters.emplace_back(entity, entity + std::strlen(entity));
 
-  if (mTextData.empty()) {
-    mTextData.assign(1, CharT(0));
-    mTextBegin = mTextEnd = mTextData.data();
+  if (!mTextData) {
+    mTextData = std::make_unique<CharT[]>(1);
+    mTextBegin = mTextEnd = mTextData.get();
   }
   mCursor = mTextBegin;
 }
@@ -132,10 +132,11 @@ void CXMLReader<CharT>::readFile(CXMLReadFileCallback& callback) {
   // Eight zero bytes after the data: whatever the unit width and however the
   // size rounds, a whole zero unit follows the last (possibly partial) one.
   const size_t byteCount = static_cast<size_t>(size);
-  std::vector<uint8_t> bytes(byteCount + 8, 0);
-  if (byteCount > 0 && !callback.read(bytes.data(), size)) return;
+  const std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(byteCount + 8);
+  std::memset(bytes.get() + byteCount, 0, 8);
+  if (byteCount > 0 && !callback.read(bytes.get(), size)) return;
 
-  const uint8_t* data = bytes.data();
+  const uint8_t* data = bytes.get();
   size_t skip = 0;
   int unitSize = 1;
   if (byteCount >= 4 && readUnit32(data, false) == 0xFFFE0000u) {
@@ -165,8 +166,8 @@ void CXMLReader<CharT>::readFile(CXMLReadFileCallback& callback) {
   // stops at its first zero character, where every scan of the parser would.
   const size_t unitCount = (byteCount - skip + unitSize - 1) / unitSize;
   const bool bigEndian = mSourceFormat == ETF_UTF16_BE || mSourceFormat == ETF_UTF32_BE;
-  mTextData.resize(unitCount + 1);
-  CharT* out = mTextData.data();
+  std::unique_ptr<CharT[]> text = std::make_unique_for_overwrite<CharT[]>(unitCount + 1);
+  CharT* out = text.get();
   size_t length = 0;
   const uint8_t* p = data + skip;
   if (unitSize == 1) {
@@ -186,9 +187,9 @@ void CXMLReader<CharT>::readFile(CXMLReadFileCallback& callback) {
       out[length] = c;
     }
   }
-  mTextData.resize(length + 1);
-  mTextData[length] = CharT(0);
-  mTextBegin = mTextData.data();
+  out[length] = CharT(0);
+  mTextData = std::move(text);
+  mTextBegin = mTextData.get();
   mTextEnd = mTextBegin + length;
 }
 

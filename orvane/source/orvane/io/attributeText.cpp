@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "tbx/core/numberFormat.h"
 
@@ -82,6 +83,8 @@ std::wstring widen(const std::string& text) { return widen(text.c_str()); }
 std::string narrow(const wchar_t* text) {
   std::string out;
   if (!text) return out;
+  // Exact for ASCII, the usual text; longer forms grow the string as needed.
+  out.reserve(std::wcslen(text));
   for (const wchar_t* p = text; *p; ++p) {
     u32 unit = static_cast<u32>(*p);
     if (unit >= 0xD800 && unit <= 0xDBFF && static_cast<u32>(p[1]) >= 0xDC00 &&

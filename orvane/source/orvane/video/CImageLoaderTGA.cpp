@@ -4,6 +4,7 @@
 // version-2 footer. 32-bit pixels are stored blue, green, red, alpha.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "imageFileCommon.h"
@@ -109,12 +110,23 @@ u8* loadCompressedImage(io::IReadFile* file, const STGAHeader& header, u32* size
     shown = detail;
   }
   tbx::debugger::ProfilerScope profile("[Orvane] loadCompressedImage", shown, DriverResourceCategory());
-  const s32 remaining = file->getSize() - file->getPos();
+  const s32 position = file->getPos();
+  const s32 remaining = file->getSize() - position;
   if (remaining <= 0) return nullptr;
-  u8* packed = new (std::nothrow) u8[size_t(remaining)];
-  if (!packed) return nullptr;
-  io::IReadFilePtr source = io::createMemoryReadFile(packed, u32(remaining), file->getFileName(), true);
-  if (file->read(packed, u32(remaining)) != remaining) return nullptr;
+  // The packets are decoded where they lie when the file is in memory, else
+  // from a copy of the rest of the file; either way the file ends up at its
+  // end.
+  u32 held = 0;
+  const u8* contents = file->viewContents(held);
+  std::unique_ptr<u8[]> copy;
+  const u8* packed = nullptr;
+  if (contents && position >= 0 && u64(position) + u64(remaining) <= held && file->seek(remaining, true)) {
+    packed = contents + position;
+  } else {
+    copy.reset(new (std::nothrow) u8[size_t(remaining)]);
+    if (!copy || file->read(copy.get(), u32(remaining)) != remaining) return nullptr;
+    packed = copy.get();
+  }
 
   const u32 bytes = header.bytesPerPixel();
   const size_t total = size_t(header.imageBytes());

@@ -304,7 +304,7 @@ void IBuffer::updateRange(u32 offset, u32 size, const void* data, u32 flags) {
   uploadRangeImpl(offset, size, mClientData ? mClientData + offset : data, flags, 0);
 }
 
-IBufferPtr IBuffer::clone() const {
+IBufferPtr IBuffer::createLike() const {
   SBufferDescription description;
   description.Kind = getType();
   description.Usage = mUsage;
@@ -314,6 +314,18 @@ IBufferPtr IBuffer::clone() const {
   description.HostBufferCount = getHostBufferCount();
   IBufferPtr copy;
   if (!createBufferImpl(copy, description) || !copy) return nullptr;
+  return copy;
+}
+
+IBufferPtr IBuffer::cloneOver(void* data, bool takeOwnership) const {
+  IBufferPtr copy = createLike();
+  if (copy) copy->setData(data, takeOwnership);
+  return copy;
+}
+
+IBufferPtr IBuffer::clone() const {
+  IBufferPtr copy = createLike();
+  if (!copy) return nullptr;
   if (ownsData() && mClientData) {
     u8* data = allocateData(mSize);
     if (data) std::memcpy(data, mClientData, mSize);
@@ -326,12 +338,54 @@ IBufferPtr IBuffer::clone() const {
 
 namespace {
 
+// Each thread keeps the nodes it frees and takes them again, reaching the
+// pool under its lock once per batch instead of once per node. A thread's
+// record also counts the nodes it took less those it gave back, written by
+// that thread alone (no locked instruction per node); the nodes in use are
+// the sum over every record. Records are plain data and never freed, so that
+// a thread's record stays usable while its other objects are destroyed and
+// its count stays in the sum after it ends; a thread that ends gives its
+// cached nodes back to the pool.
+struct SFreeNode {
+  SFreeNode* Next;
+};
+constexpr u32 NODE_BATCH = 64;
+// A thread keeps up to this many free nodes (256 KiB) before giving all but a
+// batch back: a buffer whose ranges are marked and uploaded each frame takes
+// its nodes again without reaching the pool.
+constexpr u32 CACHE_NODE_LIMIT = 16384;
+struct SThreadNodes {
+  SFreeNode* Head;
+  u32 Count;
+  // Nodes taken less nodes given back by this thread; a node may be given
+  // back on another thread than the one that took it.
+  std::atomic<s64> Held;
+  SThreadNodes* NextRecord;
+};
+
 struct SRangePool {
   tbx::SpinLock Lock;
   boost::pool<boost::default_user_allocator_new_delete> Nodes{16, 32};
-  // Nodes held by sets (not those waiting in the threads' caches).
-  std::atomic<u32> InUse{0};
+  // Every thread's record, under the lock.
+  SThreadNodes* Records = nullptr;
   std::atomic<u32> Limit{0};
+
+  // Nodes held by sets (not those waiting in the threads' caches); under the lock.
+  u32 heldLocked() const {
+    s64 held = 0;
+    for (const SThreadNodes* record = Records; record; record = record->NextRecord)
+      held += record->Held.load(std::memory_order_relaxed);
+    return static_cast<u32>(std::max<s64>(held, 0));
+  }
+  // Moves up to a batch of nodes into the cache; under the lock.
+  void refillLocked(SThreadNodes& cache) {
+    for (u32 i = 0; i < NODE_BATCH; ++i) {
+      void* memory = Nodes.malloc();
+      if (!memory) break;
+      cache.Head = new (memory) SFreeNode{cache.Head};
+      ++cache.Count;
+    }
+  }
 };
 
 SRangePool& rangePool() {
@@ -341,19 +395,44 @@ SRangePool& rangePool() {
   return *pool;
 }
 
-// Each thread keeps the nodes it frees and takes them again, reaching the
-// pool under its lock once per batch instead of once per node. Plain data,
-// so that it stays usable while the thread's other objects are destroyed; a
-// thread that ends leaves its few cached nodes in the pool unused.
-struct SFreeNode {
-  SFreeNode* Next;
+thread_local SThreadNodes* tNodes = nullptr;
+
+// Gives the thread's cached nodes back to the pool when the thread ends. The
+// record stays: nodes freed by objects of the thread destroyed later still
+// go into its cache (and stay there).
+struct SThreadNodesRelease {
+  SThreadNodes* Record = nullptr;
+  ~SThreadNodesRelease() {
+    if (!Record) return;
+    SRangePool& pool = rangePool();
+    pool.Lock.Lock();
+    while (Record->Head) {
+      SFreeNode* next = Record->Head->Next;
+      pool.Nodes.free(Record->Head);
+      Record->Head = next;
+    }
+    Record->Count = 0;
+    pool.Lock.Unlock();
+  }
 };
-constexpr u32 NODE_BATCH = 64;
-struct SThreadNodes {
-  SFreeNode* Head;
-  u32 Count;
-};
-thread_local SThreadNodes tNodes = {nullptr, 0};
+thread_local SThreadNodesRelease tNodesRelease;
+
+SThreadNodes& threadNodes(SRangePool& pool) {
+  if (SThreadNodes* record = tNodes) return *record;
+  SThreadNodes* record = new SThreadNodes{nullptr, 0, {0}, nullptr};
+  pool.Lock.Lock();
+  record->NextRecord = pool.Records;
+  pool.Records = record;
+  pool.Lock.Unlock();
+  tNodes = record;
+  tNodesRelease.Record = record;
+  return *record;
+}
+
+// Counts nodes taken (positive) or given back (negative) by this thread.
+void countHeld(SThreadNodes& cache, s64 change) {
+  cache.Held.store(cache.Held.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
 
 using SRange = IBuffer::CDirtyRangeSet::SRange;
 
@@ -380,56 +459,71 @@ void IBuffer::CDirtyRangeSet::setPoolNodeLimit(u32 limit) {
   rangePool().Limit.store(limit, std::memory_order_relaxed);
 }
 
-u32 IBuffer::CDirtyRangeSet::getPoolNodesInUse() { return rangePool().InUse.load(std::memory_order_relaxed); }
+u32 IBuffer::CDirtyRangeSet::getPoolNodesInUse() {
+  SRangePool& pool = rangePool();
+  pool.Lock.Lock();
+  const u32 held = pool.heldLocked();
+  pool.Lock.Unlock();
+  return held;
+}
 
 IBuffer::CDirtyRangeSet::SNode* IBuffer::CDirtyRangeSet::allocateNode() {
   static_assert(sizeof(SNode) <= 16, "range nodes are taken from a pool of 16-byte blocks");
   SRangePool& pool = rangePool();
-  const u32 limit = pool.Limit.load(std::memory_order_relaxed);
-  if (limit && pool.InUse.fetch_add(1, std::memory_order_relaxed) >= limit) {
-    pool.InUse.fetch_sub(1, std::memory_order_relaxed);
-    return nullptr;
-  }
-  SThreadNodes& cache = tNodes;
-  if (!cache.Head) {
+  SThreadNodes& cache = threadNodes(pool);
+  SFreeNode* node = cache.Head;
+  if (const u32 limit = pool.Limit.load(std::memory_order_relaxed)) {
+    // The cap is checked and the node counted under the lock, so that
+    // threads together never pass it.
     pool.Lock.Lock();
-    for (u32 i = 0; i < NODE_BATCH; ++i) {
-      void* memory = pool.Nodes.malloc();
-      if (!memory) break;
-      cache.Head = new (memory) SFreeNode{cache.Head};
-      ++cache.Count;
-    }
-    pool.Lock.Unlock();
-    if (!cache.Head) {
-      if (limit) pool.InUse.fetch_sub(1, std::memory_order_relaxed);
+    if (pool.heldLocked() >= limit) {
+      pool.Lock.Unlock();
       return nullptr;
     }
+    if (!node) pool.refillLocked(cache);
+    node = cache.Head;
+    if (node) countHeld(cache, 1);
+    pool.Lock.Unlock();
+  } else {
+    if (!node) {
+      pool.Lock.Lock();
+      pool.refillLocked(cache);
+      pool.Lock.Unlock();
+      node = cache.Head;
+    }
+    if (node) countHeld(cache, 1);
   }
-  SFreeNode* node = cache.Head;
+  if (!node) return nullptr;
   cache.Head = node->Next;
   --cache.Count;
-  if (!limit) pool.InUse.fetch_add(1, std::memory_order_relaxed);
   return reinterpret_cast<SNode*>(node);
 }
 
-void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
+void IBuffer::CDirtyRangeSet::freeList(SNode* head, u32 count, SRange* copyTo) {
   if (!head) return;
-  // The whole list goes into the thread's cache at once (one count update);
-  // a cache grown past two batches gives all but one batch back to the pool
-  // under one lock.
+  // One walk over the list: each node's range is copied out when asked, then
+  // the node goes into the thread's cache, or, when the cache would grow past
+  // its limit, all but one batch go back to the pool under one lock.
   SRangePool& pool = rangePool();
-  SThreadNodes& cache = tNodes;
+  SThreadNodes& cache = threadNodes(pool);
+  const bool trim = u64(cache.Count) + count > CACHE_NODE_LIMIT;
+  const u32 keep = !trim ? UINT32_MAX : cache.Count < NODE_BATCH ? NODE_BATCH - cache.Count : 0;
+  if (trim) pool.Lock.Lock();
   u32 freed = 0;
   while (head) {
     SNode* next = head->Next;
-    cache.Head = new (head) SFreeNode{cache.Head};
+    if (copyTo) copyTo[freed] = {head->Start, head->Size};
+    if (freed < keep) {
+      cache.Head = new (head) SFreeNode{cache.Head};
+      ++cache.Count;
+    } else {
+      pool.Nodes.free(head);
+    }
     ++freed;
     head = next;
   }
-  pool.InUse.fetch_sub(freed, std::memory_order_relaxed);
-  cache.Count += freed;
-  if (cache.Count <= 2 * NODE_BATCH) return;
-  pool.Lock.Lock();
+  countHeld(cache, -s64(freed));
+  if (!trim) return;
   while (cache.Count > NODE_BATCH) {
     SFreeNode* next = cache.Head->Next;
     pool.Nodes.free(cache.Head);
@@ -440,7 +534,7 @@ void IBuffer::CDirtyRangeSet::freeList(SNode* head) {
 }
 
 void IBuffer::CDirtyRangeSet::clear() {
-  freeList(mHead);
+  freeList(mHead, mCount, nullptr);
   mHead = nullptr;
   mCount = 0;
   mTotal = 0;
@@ -483,7 +577,7 @@ bool IBuffer::CDirtyRangeSet::buildRuns(const SRange* ranges, u32 count, SNode*&
   for (u32 i = 0; i < count; ++i) {
     SNode* node = allocateNode();
     if (!node) {
-      freeList(head);
+      freeList(head, i, nullptr);
       head = nullptr;
       return false;
     }
@@ -512,8 +606,8 @@ void IBuffer::CDirtyRangeSet::coalesce(u32 gap) {
     node = node->Next;
   }
   last->Next = nullptr;
+  freeList(node, mCount - static_cast<u32>(runs.size()), nullptr);
   mCount = static_cast<u32>(runs.size());
-  freeList(node);
 }
 
 namespace {
@@ -568,8 +662,9 @@ u32 IBuffer::CDirtyRangeSet::drain(std::unique_ptr<SRange[]>& out) {
   if (mWhole) {
     out[0] = {0, WHOLE_BUFFER_SIZE};
   } else {
-    u32 i = 0;
-    for (const SNode* node = mHead; node; node = node->Next) out[i++] = {node->Start, node->Size};
+    // The nodes are copied out and given back in the same walk.
+    freeList(mHead, mCount, out.get());
+    mHead = nullptr;
   }
   clear();
   return count;

@@ -50,7 +50,15 @@ CMipChainLevelReader::CMipChainLevelReader(io::IReadFile* file, const STextureDe
                                            bool littleEndian, bool mustStage, bool prepared)
     : CImageLevelReader(file, desc, flip, littleEndian, SLevelReaderFlags{mustStage, prepared, true}),
       mFaces(faceCountOf(desc)),
-      mFileLevels(getFileLevelCount(desc)) {}
+      mFileLevels(getFileLevelCount(desc)) {
+  // Read in place only when the bytes are the whole file the reads see.
+  u32 size = 0;
+  const u8* contents = file ? file->viewContents(size) : nullptr;
+  if (contents && s64(size) == s64(file->getSize())) {
+    mContents = contents;
+    mContentsSize = size;
+  }
+}
 
 u64 CMipChainLevelReader::levelBytes(u32 level) const {
   return pixel_format::computeMipLevelSize64(mDesc.PixelFormat, mDesc.Width, mDesc.Height, depthOf(mDesc), level,
@@ -117,17 +125,34 @@ bool CMipChainLevelReader::readNextLevel(ILevelWriter& writer, u32& face, u32& l
   if (mFace >= mFaces || mLevel >= mEnd) return false;
   const u64 bytes = levelBytes(mLevel);
   u8* destination = writer.getLevelDestination(mFace, mLevel - mFirst);
-  if (!destination || bytes > u64(mFile->getSize() - mFile->getPos()) ||
-      mFile->read(destination, u32(bytes)) != s32(bytes))
-    return false;
+  if (!destination || !nextLevelFits(bytes) || mFile->read(destination, u32(bytes)) != s32(bytes)) return false;
   face = mFace;
   level = mLevel - mFirst;
+  advance();
+  return true;
+}
+
+const u8* CMipChainLevelReader::readNextLevelInPlace(u32& face, u32& level) {
+  if (!mContents || mFace >= mFaces || mLevel >= mEnd) return nullptr;
+  const u64 bytes = levelBytes(mLevel);
+  const s32 position = mFile->getPos();
+  // Checked against the bytes themselves: a position past the end reads
+  // nothing, as a read there would.
+  if (position < 0 || u64(position) > mContentsSize || bytes > mContentsSize - u64(position) ||
+      !mFile->seek(s32(bytes), true))
+    return nullptr;
+  face = mFace;
+  level = mLevel - mFirst;
+  advance();
+  return mContents + position;
+}
+
+void CMipChainLevelReader::advance() {
   if (++mLevel == mEnd) {
     mLevel = mFirst;
     // A failed skip ends the faces: the next call answers false.
     skipToNextFace();
   }
-  return true;
 }
 
 // Mapping
@@ -255,21 +280,23 @@ bool loadWholeChain(CImageLevelReader& reader, ITexture* texture, const char* na
 
 // Where the reader puts each level, and how the level then reaches the
 // texture: in place in the storage mapped once (a client copy), in place in
-// each level mapped on its own (data in the driver), or through one staging
-// buffer, fixed up and converted into the texture.
+// each level mapped on its own (data in the driver), through one staging
+// buffer, fixed up and converted into the texture, or converted into the
+// texture straight from the file's bytes in memory when they need no fix-up.
 class CLevelUploadTarget : public ILevelWriter {
  public:
-  enum EKind { EK_MAPPED, EK_DIRECT, EK_STAGED };
+  enum EKind { EK_MAPPED, EK_DIRECT, EK_STAGED, EK_FROM_MEMORY };
 
   CLevelUploadTarget(const CImageLevelReader& reader, ITexture* texture, u32 first, EKind kind)
       : mReader(reader), mTexture(texture), mFirst(first), mKind(kind) {
     if (kind == EK_MAPPED) {
       mMapping = std::make_unique<SScopedTextureMapping>(texture);
-    } else if (kind == EK_STAGED) {
+    } else if (kind != EK_DIRECT) {
       // The first level is the largest.
       const u64 bytes = fileLevelBytes(reader.getDesc(), first);
-      if (bytes == 0 || bytes > image_file::kMaxDecodedBytes) return;
-      mStaging.reset(static_cast<u8*>(::operator new[](size_t(bytes), kStagingAlignment, std::nothrow)));
+      mLevelsFit = bytes != 0 && bytes <= image_file::kMaxDecodedBytes;
+      if (mLevelsFit && kind == EK_STAGED)
+        mStaging.reset(static_cast<u8*>(::operator new[](size_t(bytes), kStagingAlignment, std::nothrow)));
     }
   }
   ~CLevelUploadTarget() { releaseLevel(); }
@@ -279,20 +306,33 @@ class CLevelUploadTarget : public ILevelWriter {
   static constexpr std::align_val_t kStagingAlignment{4096};
 
   bool isReady() const {
-    return mKind == EK_DIRECT || (mKind == EK_MAPPED ? mMapping->getData() != nullptr : mStaging != nullptr);
+    switch (mKind) {
+      case EK_DIRECT: return true;
+      case EK_MAPPED: return mMapping->getData() != nullptr;
+      case EK_STAGED: return mStaging != nullptr;
+      case EK_FROM_MEMORY: return mLevelsFit;
+    }
+    return false;
   }
   EKind getKind() const { return mKind; }
   const u8* getStaging() const { return mStaging.get(); }
 
-  u8* getLevelDestination(u32 face, u32 level) override {
+  // The sizes of the level about to come; false when the texture has no
+  // such face or level.
+  bool beginLevel(u32 face, u32 level) {
     releaseLevel();
-    if (face >= mTexture->getFaceCount() || level >= mTexture->getMipmapCount()) return nullptr;
+    if (face >= mTexture->getFaceCount() || level >= mTexture->getMipmapCount()) return false;
     const STextureDesc& desc = mReader.getDesc();
     const u32 fileLevel = mFirst + level;
     mWidth = std::max(desc.Width >> fileLevel, 1u);
     mHeight = std::max(desc.Height >> fileLevel, 1u);
     mDepth = std::max(depthOf(desc) >> fileLevel, 1u);
     mBytes = fileLevelBytes(desc, fileLevel);
+    return true;
+  }
+
+  u8* getLevelDestination(u32 face, u32 level) override {
+    if (!beginLevel(face, level)) return nullptr;
     switch (mKind) {
       case EK_MAPPED:
         return mMapping->getData() + (static_cast<u8*>(mTexture->getClientData(face, level)) -
@@ -302,6 +342,8 @@ class CLevelUploadTarget : public ILevelWriter {
         return mLevelData;
       case EK_STAGED:
         return mStaging.get();
+      case EK_FROM_MEMORY:
+        break;
     }
     return nullptr;
   }
@@ -321,24 +363,34 @@ class CLevelUploadTarget : public ILevelWriter {
     }
     if (!mReader.getFlags().Prepared && !mReader.isLittleEndian())
       pixel_format::swapByteOrder(format, mStaging.get(), u32(mBytes), false, mStaging.get());
-    u8* target = static_cast<u8*>(mapTextureStorage(mTexture, face, level));
-    if (!target) return false;
-    bool done;
-    if (pixel_format::isCompressed(format) && format == mTexture->getPixelFormat()) {
-      std::memcpy(target, mStaging.get(), std::min<size_t>(size_t(mBytes), mTexture->getLevelDataSize(level)));
-      done = true;
-    } else {
-      done = pixel_format::convert(format, mStaging.get(), 0, mTexture->getPixelFormat(), target,
-                                   s32(mTexture->getPitch(level)), mWidth, mHeight * mDepth, mReader.getFlip());
-    }
-    unmapTextureStorage(mTexture);
-    return done;
+    return convertInto(mStaging.get(), face, level);
   }
+
+  // A level that needs no fix-up, from where it lies (after beginLevel).
+  bool putFrom(const u8* source, u32 face, u32 level) { return convertInto(source, face, level); }
 
  private:
   struct SAlignedDelete {
     void operator()(u8* p) const { ::operator delete[](p, kStagingAlignment); }
   };
+
+  // The level's bytes in the file's format, converted (and flipped when the
+  // reader asks) into the texture's storage.
+  bool convertInto(const u8* source, u32 face, u32 level) {
+    const u32 format = mReader.getDesc().PixelFormat;
+    u8* target = static_cast<u8*>(mapTextureStorage(mTexture, face, level));
+    if (!target) return false;
+    bool done;
+    if (pixel_format::isCompressed(format) && format == mTexture->getPixelFormat()) {
+      std::memcpy(target, source, std::min<size_t>(size_t(mBytes), mTexture->getLevelDataSize(level)));
+      done = true;
+    } else {
+      done = pixel_format::convert(format, source, 0, mTexture->getPixelFormat(), target,
+                                   s32(mTexture->getPitch(level)), mWidth, mHeight * mDepth, mReader.getFlip());
+    }
+    unmapTextureStorage(mTexture);
+    return done;
+  }
 
   // A level mapped on its own is let go once read, or when the read failed.
   void releaseLevel() {
@@ -355,6 +407,8 @@ class CLevelUploadTarget : public ILevelWriter {
   u8* mLevelData = nullptr;
   u32 mWidth = 1, mHeight = 1, mDepth = 1;
   u64 mBytes = 0;
+  // The largest level is one a staging buffer could hold.
+  bool mLevelsFit = false;
 };
 
 // Answers every request with nothing, remembering that one came.
@@ -372,8 +426,10 @@ CLevelUploadTarget::EKind chooseTarget(const CImageLevelReader& reader, const ST
   bool inPlace = !reader.getFlags().MustStage && !reader.getFlip();
   for (u32 l = 0; inPlace && l < end - first && l < texture->getMipmapCount(); ++l)
     inPlace = levelFitsInPlace(desc, texture, first, l);
-  if (!inPlace) return CLevelUploadTarget::EK_STAGED;
-  return texture->getClientData() ? CLevelUploadTarget::EK_MAPPED : CLevelUploadTarget::EK_DIRECT;
+  if (inPlace) return texture->getClientData() ? CLevelUploadTarget::EK_MAPPED : CLevelUploadTarget::EK_DIRECT;
+  // Only a byte swap is done in the staging buffer itself.
+  const bool swaps = !reader.getFlags().Prepared && !reader.isLittleEndian();
+  return reader.hasLevelsInMemory() && !swaps ? CLevelUploadTarget::EK_FROM_MEMORY : CLevelUploadTarget::EK_STAGED;
 }
 
 bool loadLevelByLevel(CImageLevelReader& reader, const STextureDesc& desc, ITexture* texture, u32 first, u32 end,
@@ -391,11 +447,19 @@ bool loadLevelByLevel(CImageLevelReader& reader, const STextureDesc& desc, IText
       }
       return true;
     }
-    if (!reader.readNextLevel(target, face, level)) {
+    const u8* source = nullptr;
+    bool read;
+    if (target.getKind() == CLevelUploadTarget::EK_FROM_MEMORY) {
+      source = reader.readNextLevelInPlace(face, level);
+      read = source && target.beginLevel(face, level);
+    } else {
+      read = reader.readNextLevel(target, face, level);
+    }
+    if (!read) {
       os::logf(ELL_ERROR, "loading %s: read error", name);
       return false;
     }
-    if (!target.put(face, level)) return false;
+    if (!(source ? target.putFrom(source, face, level) : target.put(face, level))) return false;
     --left;
   }
 }

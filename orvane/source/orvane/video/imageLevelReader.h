@@ -58,6 +58,11 @@ class CImageLevelReader {
   // level (counted from the first wanted one) it was; false when nothing is
   // left or the read failed.
   virtual bool readNextLevel(ILevelWriter& writer, u32& face, u32& level) = 0;
+  // The same without a copy, for a reader whose file lies in memory (see
+  // hasLevelsInMemory): the next level's bytes where they are, valid while
+  // the file is; null when nothing is left or the data ends early.
+  virtual const u8* readNextLevelInPlace(u32& /*face*/, u32& /*level*/) { return nullptr; }
+  virtual bool hasLevelsInMemory() const { return false; }
 
   io::IReadFile* getFile() const { return mFile; }
   const STextureDesc& getDesc() const { return mDesc; }
@@ -90,9 +95,15 @@ class CMipChainLevelReader : public CImageLevelReader {
   bool readAll(u8* destination) override;
   bool readFaceInto(ITexture* texture, u8* mappedBase) override;
   bool readNextLevel(ILevelWriter& writer, u32& face, u32& level) override;
+  const u8* readNextLevelInPlace(u32& face, u32& level) override;
+  bool hasLevelsInMemory() const override { return mContents != nullptr; }
 
  private:
   u64 levelBytes(u32 level) const;
+  // Whether the file still holds a level of that many bytes.
+  bool nextLevelFits(u64 bytes) const { return bytes <= u64(mFile->getSize() - mFile->getPos()); }
+  // Past the level just read: the next level, or the next face.
+  void advance();
   // Moves on to the next face: skips the unwanted levels between.
   bool skipToNextFace();
   u32 mFaces;
@@ -101,6 +112,9 @@ class CMipChainLevelReader : public CImageLevelReader {
   u32 mLevel = 0;
   // Bytes between the last wanted level of a face and the first of the next.
   u64 mSkipAfterFace = 0;
+  // The file's bytes when it holds them in memory.
+  const u8* mContents = nullptr;
+  u32 mContentsSize = 0;
 };
 
 // The texture's storage of a face and level, mapped for writing. A texture

@@ -91,12 +91,16 @@ void CSprite::Reset() {
 }
 
 void CSprite::Allocate(const SCounts& c) {
+  // The arrays of the file first, in the file's order, module right taking
+  // the file's 16-bit x and y: runs of them follow one another in the block
+  // as in the file and are read in one piece (LoadArrays). The arrays the
+  // file lacks come after.
   const std::size_t sizes[] = {
-      c.Modules,     c.Modules,     c.Modules * 4, c.Modules * 2, c.Modules * 2,  c.Modules * 4, c.Modules * 4,
-      c.Modules * 4, c.Modules * 4, c.FModules * 2, c.FModules,   c.FModules * 2, c.FModules * 2, c.Frames,
-      c.Frames * 2,  c.Frames * 2,  c.Frames,      c.Frames * 8,  c.Rects * 2,    c.Rects * 2,   c.Rects * 2,
-      c.Rects * 2,   c.AFrames * 2, c.AFrames,     c.AFrames,     c.AFrames * 2,  c.AFrames * 2, c.Anims,
-      c.Anims * 2};
+      c.Modules,     c.Modules,     c.Modules * 4,  c.Modules * 4,  c.Modules * 2, c.Modules * 2, c.FModules * 2,
+      c.FModules,    c.FModules * 2, c.FModules * 2, c.Frames,      c.Frames * 2,  c.Frames,      c.Rects * 2,
+      c.Rects * 2,   c.Rects * 2,   c.Rects * 2,    c.AFrames * 2,  c.AFrames,     c.AFrames,     c.AFrames * 2,
+      c.AFrames * 2, c.Anims,       c.Anims * 2,    c.Modules * 4,  c.Modules * 4, c.Modules * 4, c.Frames * 2,
+      c.Frames * 8};
   std::size_t total = 0;
   for (std::size_t size : sizes) total += SpriteRoundUp4(size);
   m_dataSize = total;
@@ -112,21 +116,16 @@ void CSprite::Allocate(const SCounts& c) {
   next(m_moduleType);
   next(m_moduleImage);
   next(m_moduleColor);
+  next(m_moduleRight);
   next(m_moduleWidth);
   next(m_moduleHeight);
-  next(m_moduleX);
-  next(m_moduleY);
-  next(m_moduleRight);
-  next(m_moduleBottom);
   next(m_fmTarget);
   next(m_fmFlags);
   next(m_fmOffsetX);
   next(m_fmOffsetY);
   next(m_frameFModuleCount);
   next(m_frameFirstFModule);
-  next(m_frameFirstRect);
   next(m_frameRectCount);
-  next(m_frameBox);
   next(m_rectX);
   next(m_rectY);
   next(m_rectWidth);
@@ -138,6 +137,11 @@ void CSprite::Allocate(const SCounts& c) {
   next(m_afOffsetY);
   next(m_animAFrameCount);
   next(m_animFirstAFrame);
+  next(m_moduleX);
+  next(m_moduleY);
+  next(m_moduleBottom);
+  next(m_frameFirstRect);
+  next(m_frameBox);
   m_loadCursor = nullptr;
   if (c.Modules != 0) {
     std::memset(m_moduleRight, 0, c.Modules * 4);
@@ -190,29 +194,39 @@ int CSprite::LoadArrays(std::uint16_t flags, const SCounts& counts, Read&& read)
   m_flags = flags;
   const std::size_t m = counts.Modules, fm = counts.FModules, f = counts.Frames, r = counts.Rects,
                     af = counts.AFrames, a = counts.Anims;
-  // x and y are 16-bit in the file: they are read into the right and bottom
-  // arrays (free until textures are bound) and widened with their sign.
+  // x and y are 16-bit in the file: they are read one after the other into
+  // the right array (free until textures are bound) and widened with their
+  // sign.
   auto* x16 = reinterpret_cast<std::int16_t*>(m_moduleRight);
-  auto* y16 = reinterpret_cast<std::int16_t*>(m_moduleBottom);
-  const bool complete = read(m_moduleType, m) && read(m_moduleImage, m) && read(m_moduleColor, m * 4) &&
-                        read(x16, m * 2) && read(y16, m * 2) && read(m_moduleWidth, m * 2) &&
-                        read(m_moduleHeight, m * 2) && read(m_fmTarget, fm * 2) && read(m_fmFlags, fm) &&
-                        read(m_fmOffsetX, fm * 2) && read(m_fmOffsetY, fm * 2) && read(m_frameFModuleCount, f) &&
-                        read(m_frameFirstFModule, f * 2) && read(m_frameRectCount, f) && read(m_rectX, r * 2) &&
-                        read(m_rectY, r * 2) && read(m_rectWidth, r * 2) && read(m_rectHeight, r * 2) &&
-                        read(m_afFrame, af * 2) && read(m_afTime, af) && read(m_afFlags, af) &&
-                        read(m_afOffsetX, af * 2) && read(m_afOffsetY, af * 2) && read(m_animAFrameCount, a) &&
-                        read(m_animFirstAFrame, a * 2);
-  if (!complete) {
-    Reset();
-    return SPRITE_LOAD_SHORT;
+  std::int16_t* const y16 = x16 + m;
+  struct SArrayPlace {
+    void* To;
+    std::size_t Bytes;
+  };
+  const SArrayPlace places[] = {
+      {m_moduleType, m},      {m_moduleImage, m},           {m_moduleColor, m * 4},   {x16, m * 2},
+      {y16, m * 2},           {m_moduleWidth, m * 2},       {m_moduleHeight, m * 2},  {m_fmTarget, fm * 2},
+      {m_fmFlags, fm},        {m_fmOffsetX, fm * 2},        {m_fmOffsetY, fm * 2},    {m_frameFModuleCount, f},
+      {m_frameFirstFModule, f * 2}, {m_frameRectCount, f},  {m_rectX, r * 2},         {m_rectY, r * 2},
+      {m_rectWidth, r * 2},   {m_rectHeight, r * 2},        {m_afFrame, af * 2},      {m_afTime, af},
+      {m_afFlags, af},        {m_afOffsetX, af * 2},        {m_afOffsetY, af * 2},    {m_animAFrameCount, a},
+      {m_animFirstAFrame, a * 2}};
+  // Arrays that follow one another in the block as in the file, without
+  // padding between them, are taken in one read.
+  constexpr std::size_t kPlaces = sizeof(places) / sizeof(places[0]);
+  for (std::size_t i = 0; i < kPlaces;) {
+    auto* const to = static_cast<std::uint8_t*>(places[i].To);
+    std::size_t bytes = places[i].Bytes;
+    for (++i; i < kPlaces && places[i].To == to + bytes; ++i) bytes += places[i].Bytes;
+    if (bytes != 0 && !read(to, bytes)) {
+      Reset();
+      return SPRITE_LOAD_SHORT;
+    }
   }
   for (std::size_t i = 0; i < m; ++i) m_moduleX[i] = x16[i];
   for (std::size_t i = 0; i < m; ++i) m_moduleY[i] = y16[i];
-  if (m != 0) {
-    std::memset(m_moduleRight, 0, m * 4);
-    std::memset(m_moduleBottom, 0, m * 4);
-  }
+  // The bottoms are still as Allocate cleared them; the rights held x and y.
+  if (m != 0) std::memset(m_moduleRight, 0, m * 4);
   return FinishLoad();
 }
 
@@ -231,7 +245,41 @@ int CSprite::FinishLoad() {
   const std::uint32_t frames = m_frameCount;
   std::uint32_t firstRect = 0, next = 0;
   bool tiled = true;
-  for (std::uint32_t frame = 0; frame < frames; ++frame) {
+  std::uint32_t frame = 0;
+  {
+    // Eight frames a step: the running sums of their rectangle and frame
+    // module counts in 16-bit lanes, from the totals so far. First
+    // rectangles are stored 16-bit anyway. The runs' starts are compared in
+    // 16 bits: a start can match wrongly only once the runs so far pass
+    // 65,535 frame modules, and then they do not all end inside the frame
+    // modules, which the check below asks as well.
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    using ByteLanes = std::uint8_t __attribute__((vector_size(8)));
+    using MaskLanes = std::int16_t __attribute__((vector_size(16)));
+    const auto runningSums = [](Lanes counts) {
+      counts += __builtin_shufflevector(counts, Lanes{}, 8, 0, 1, 2, 3, 4, 5, 6);
+      counts += __builtin_shufflevector(counts, Lanes{}, 8, 8, 0, 1, 2, 3, 4, 5);
+      return counts + __builtin_shufflevector(counts, Lanes{}, 8, 8, 8, 8, 0, 1, 2, 3);
+    };
+    MaskLanes apart{};
+    for (; frame + 8 <= frames; frame += 8) {
+      ByteLanes rectBytes, fmoduleBytes;
+      std::memcpy(&rectBytes, rectsOf + frame, sizeof(rectBytes));
+      std::memcpy(&fmoduleBytes, fmodulesOf + frame, sizeof(fmoduleBytes));
+      const Lanes rects = __builtin_convertvector(rectBytes, Lanes);
+      const Lanes fmoduleCounts = __builtin_convertvector(fmoduleBytes, Lanes);
+      const Lanes rectSums = runningSums(rects), fmoduleSums = runningSums(fmoduleCounts);
+      const Lanes starts = rectSums - rects + static_cast<std::uint16_t>(firstRect);
+      std::memcpy(firstRects + frame, &starts, sizeof(starts));
+      Lanes runStarts;
+      std::memcpy(&runStarts, firstFModules + frame, sizeof(runStarts));
+      apart |= runStarts != fmoduleSums - fmoduleCounts + static_cast<std::uint16_t>(next);
+      firstRect += rectSums[7];
+      next += fmoduleSums[7];
+    }
+    for (int lane = 0; lane < 8; ++lane) tiled &= apart[lane] == 0;
+  }
+  for (; frame < frames; ++frame) {
     firstRects[frame] = static_cast<std::uint16_t>(firstRect);
     firstRect += rectsOf[frame];
     tiled &= firstFModules[frame] == next;
@@ -327,28 +375,38 @@ bool CSprite::TiledTargetsInside(std::uint32_t covered) const {
     while (frame + 1 < frames && firstFModules[frame + 1] <= k) ++frame;
     return targets[k] < frame;
   };
-  // Eight frame modules a step as 16-bit lanes: a lane is outside when its
-  // flags lack the hyper bit and its target is not below the module count;
-  // the few hyper frame modules are taken one by one.
+  // Sixteen frame modules a step as two vectors of 16-bit lanes: a lane is
+  // outside when its flags lack the hyper bit and its target is not below
+  // the module count; the few hyper frame modules are taken one by one.
   using Lanes = std::uint16_t __attribute__((vector_size(16)));
-  using FlagLanes = std::uint8_t __attribute__((vector_size(8)));
+  using FlagBytes = std::uint8_t __attribute__((vector_size(16)));
   using MaskLanes = std::int16_t __attribute__((vector_size(16)));
   constexpr std::uint64_t kHyperBits = 0x1010101010101010ull;
   const Lanes moduleLimit = Lanes{} + modules;
   const Lanes hyperBit = Lanes{} + static_cast<std::uint16_t>(SPRITE_HYPER_FM);
   MaskLanes outsideLanes{};
   std::uint32_t k = 0;
-  for (; k + 8 <= covered; k += 8) {
-    Lanes target;
-    FlagLanes flags;
-    std::memcpy(&target, targets + k, sizeof(target));
+  for (; k + 16 <= covered; k += 16) {
+    Lanes lowTargets, highTargets;
+    FlagBytes flags;
+    std::memcpy(&lowTargets, targets + k, sizeof(lowTargets));
+    std::memcpy(&highTargets, targets + k + 8, sizeof(highTargets));
     std::memcpy(&flags, fmFlags + k, sizeof(flags));
-    const MaskLanes plain = (__builtin_convertvector(flags, Lanes) & hyperBit) == Lanes{};
-    outsideLanes |= plain & (target >= moduleLimit);
-    std::uint64_t hyper;
-    std::memcpy(&hyper, fmFlags + k, sizeof(hyper));
-    for (hyper &= kHyperBits; hyper != 0; hyper &= hyper - 1)
-      if (!hyperInside(k + static_cast<std::uint32_t>(std::countr_zero(hyper)) / 8)) return false;
+    // The flag bytes widened to the lanes of their targets.
+    const auto lowFlags = reinterpret_cast<Lanes>(__builtin_shufflevector(flags, FlagBytes{}, 0, 16, 1, 17, 2, 18, 3,
+                                                                          19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const auto highFlags = reinterpret_cast<Lanes>(__builtin_shufflevector(flags, FlagBytes{}, 8, 24, 9, 25, 10, 26,
+                                                                           11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    outsideLanes |= ((lowFlags & hyperBit) == Lanes{}) & (lowTargets >= moduleLimit);
+    outsideLanes |= ((highFlags & hyperBit) == Lanes{}) & (highTargets >= moduleLimit);
+    std::uint64_t low, high;
+    std::memcpy(&low, fmFlags + k, sizeof(low));
+    std::memcpy(&high, fmFlags + k + 8, sizeof(high));
+    if (((low | high) & kHyperBits) == 0) continue;
+    for (low &= kHyperBits; low != 0; low &= low - 1)
+      if (!hyperInside(k + static_cast<std::uint32_t>(std::countr_zero(low)) / 8)) return false;
+    for (high &= kHyperBits; high != 0; high &= high - 1)
+      if (!hyperInside(k + 8 + static_cast<std::uint32_t>(std::countr_zero(high)) / 8)) return false;
   }
   unsigned outside = 0;
   for (int lane = 0; lane < 8; ++lane) outside |= static_cast<std::uint16_t>(outsideLanes[lane]);

@@ -112,8 +112,14 @@ void CSprite::PaintFrameWhole(const SDrawState& state, int frame, int x, int y, 
   if (!state.Scopes && m_textures) {
     const SPaintList& list = GetPaintList(frame, flags);
     if (list.State == SPaintList::BUILT) {
+      // The 2D material is asked for where the texture changes: between two
+      // quads of this loop nothing else makes another material current.
+      const SPaintQuad* materialOf = nullptr;
       for (const SPaintQuad& quad : list.Quads) {
-        state.Driver->get2DMaterial(quad.Texture, state.Opaque);
+        if (materialOf == nullptr || quad.Texture != materialOf->Texture) {
+          state.Driver->get2DMaterial(quad.Texture, state.Opaque);
+          materialOf = &quad;
+        }
         state.Driver->draw2DImageQuad(
             orvane::core::rect<std::int32_t>(x + quad.Left, y + quad.Top, x + quad.Right, y + quad.Bottom),
             orvane::core::rect<std::int32_t>(quad.Source[0], quad.Source[1], quad.Source[2], quad.Source[3]),

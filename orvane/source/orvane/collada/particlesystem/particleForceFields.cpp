@@ -65,11 +65,27 @@ SFieldFrame fieldFrame(const f32* transform) {
 }
 
 // The particles are records behind pointers, and the kernels wait on each
-// record's first line: asking for a record a few pointers ahead hides most
-// of that wait.
-constexpr std::ptrdiff_t kPrefetchDistance = 8;
+// record's first line: asking for the record a few pointers ahead hides most
+// of that wait. The attraction and the wind do little arithmetic per record
+// and wait on memory most: they read the record ahead, because records of
+// 192 bytes reach a new 4 KiB page every 21 records and a prefetch into a
+// page whose address is not translated yet may be dropped, while a read
+// always looks the page up (the empty asm keeps the read, whose value is
+// unused). The deflector and the vortex do more arithmetic per record and
+// prefetch, which never holds up the instructions after it as a read still
+// waiting on memory does.
+constexpr std::ptrdiff_t kAheadDistance = 8;
 inline void prefetchAhead(SParticle* const* it, SParticle* const* end) {
-  if (end - it > kPrefetchDistance) __builtin_prefetch(it[kPrefetchDistance], 1);
+  if (end - it > kAheadDistance) __builtin_prefetch(it[kAheadDistance], 1);
+}
+inline void readAhead(SParticle* const* it, SParticle* const* end) {
+#if defined(__x86_64__)
+  if (end - it <= kAheadDistance) return;
+  const f32 ahead = it[kAheadDistance]->position.X;
+  asm volatile("" : : "x"(ahead));
+#else
+  prefetchAhead(it, end);
+#endif
 }
 
 template <bool kAttenuated>
@@ -86,7 +102,7 @@ void attractionLoop(const SAttractionForceParams& params, SParticle* const* begi
   const f32 magnitude = params.strength * 1000.0f;
   const f32 attenuation = params.attenuation;
   for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
+    readAhead(it, end);
     SParticle& p = **it;
     core::vector3df d;
     f32 r;
@@ -102,7 +118,7 @@ void windLoop(const SWindForceParams& params, SParticle* const* begin, SParticle
   const f32 attenuation = params.attenuation;
   const f32 noise = dt * params.turbulenceScale * params.turbulence;
   for (SParticle* const* it = begin; it != end; ++it) {
-    prefetchAhead(it, end);
+    readAhead(it, end);
     SParticle& p = **it;
     core::vector3df d;
     f32 r;
