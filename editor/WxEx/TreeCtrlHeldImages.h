@@ -1,12 +1,15 @@
 // A filtered tree control whose items hold their state image and images in
 // their item data while they cannot be seen (below a collapsed item), and
-// give them to the control once an expansion shows them. The toolkit
-// measures an item's text with a device context of its own each time one of
-// these is set, where appending an item leaves its size to the lazy layout:
-// filling a large tree would otherwise measure every item. Every getter
-// reads the same either way.
+// give them to the control only when their row is about to be painted or
+// clicked. The toolkit measures an item's text with a device context of its
+// own each time one of these is set, where appending an item leaves its size
+// to the lazy layout: filling a large tree, or expanding many items of one,
+// would otherwise measure every item. Every getter reads the same either way.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <wx/treectrl.h>
@@ -53,21 +56,66 @@ class CTreeItemHeldImages {
 };
 
 // T is the item data (a TreeCtrlFiltered item type deriving from
-// CTreeItemHeldImages). An item that can be seen never holds anything: items
-// come into sight only through Expand, which hands the newly shown items'
-// held values to the control.
+// CTreeItemHeldImages). An item holds values while it is below a collapsed
+// item, and keeps them after an expansion shows it until a paint reaches its
+// row or a click lands on it: only what is painted is measured.
 template <class T>
 class TreeCtrlHeldImages : public TreeCtrlFiltered<T> {
   using Base = TreeCtrlFiltered<T>;
 
  public:
-  using Base::Base;
+  template <class... Args>
+  explicit TreeCtrlHeldImages(Args&&... args) : Base(std::forward<Args>(args)...) {
+    // Bound handlers run before the control's own painting and mouse
+    // handling.
+    this->Bind(wxEVT_PAINT, &TreeCtrlHeldImages::OnPaintGiveHeld, this);
+    this->Bind(wxEVT_LEFT_DOWN, &TreeCtrlHeldImages::OnMouseGiveHeld, this);
+    this->Bind(wxEVT_LEFT_DCLICK, &TreeCtrlHeldImages::OnMouseGiveHeld, this);
+  }
 
-  void Expand(const wxTreeItemId& item) override {
-    const bool wasExpanded = item.IsOk() && this->IsExpanded(item);
-    Base::Expand(item);
-    // Expanding an expanded item shows nothing new.
-    if (!wasExpanded) ShowHeldImages(item);
+  // Hands the held values of the rows inside the client area to the control,
+  // first row to last, and returns how many items gave something.
+  size_t GiveHeldOfShownRows() {
+    size_t given = 0;
+    const int height = this->GetClientSize().y;
+    if (height <= 0) return given;
+    const wxTreeItemId root = this->GetRootItem();
+    if (!root.IsOk()) return given;
+    // Rows in display order; an item whose next sibling's row still starts
+    // above the client area lies wholly above it, its shown subtree too.
+    std::vector<wxTreeItemId> pending;
+    if (this->HasFlag(wxTR_HIDE_ROOT)) {
+      PushChildrenReversed(root, pending);
+    } else {
+      pending.push_back(root);
+    }
+    while (!pending.empty()) {
+      const wxTreeItemId item = pending.back();
+      pending.pop_back();
+      wxRect rect;
+      if (!this->GetBoundingRect(item, rect)) continue;
+      if (rect.GetTop() >= height) break;
+      if (rect.GetBottom() >= 0) {
+        if (T* data = HeldData(item); data && data->HoldsAny()) {
+          GiveHeld(item, *data);
+          ++given;
+        }
+      }
+      if (!this->IsExpanded(item) || !this->ItemHasChildren(item)) continue;
+      const wxTreeItemId next = this->GetNextSibling(item);
+      wxRect nextRect;
+      if (next.IsOk() && this->GetBoundingRect(next, nextRect) && nextRect.GetTop() <= 0 && rect.GetBottom() < 0)
+        continue;
+      PushChildrenReversed(item, pending);
+    }
+    return given;
+  }
+
+  // Where the label lies depends on the images: an item's held values go to
+  // the control first.
+  bool GetBoundingRect(const wxTreeItemId& item, wxRect& rect, bool textOnly = false) const override {
+    if (textOnly) GiveHeldNow(item);
+    return Base::GetBoundingRect(item, rect, textOnly);
   }
 
   int GetItemImage(const wxTreeItemId& item, wxTreeItemIcon which = wxTreeItemIcon_Normal) const override {
@@ -76,7 +124,7 @@ class TreeCtrlHeldImages : public TreeCtrlFiltered<T> {
   }
   void SetItemImage(const wxTreeItemId& item, int image, wxTreeItemIcon which = wxTreeItemIcon_Normal) override {
     if (T* data = HeldData(item)) {
-      if (IsHidden(item)) {
+      if (data->HoldsAny() || IsHidden(item)) {
         data->HoldImage(which, image);
         return;
       }
@@ -93,6 +141,12 @@ class TreeCtrlHeldImages : public TreeCtrlFiltered<T> {
   }
 
  protected:
+  // What lies at a point depends on the state image and images: the hit
+  // item's held values go to the control before it is asked again.
+  wxTreeItemId DoTreeHitTest(const wxPoint& point, int& flags) const override {
+    const wxTreeItemId item = Base::DoTreeHitTest(point, flags);
+    return GiveHeldNow(item) ? Base::DoTreeHitTest(point, flags) : item;
+  }
   int DoGetItemState(const wxTreeItemId& item) const override {
     const T* data = HeldData(item);
     return data && data->HasHeldState() ? data->GetHeldState() : Base::DoGetItemState(item);
@@ -100,7 +154,7 @@ class TreeCtrlHeldImages : public TreeCtrlFiltered<T> {
   void DoSetItemState(const wxTreeItemId& item, int state) override {
     if (T* data = HeldData(item)) {
       // The toolkit's cycling values need the state it shows.
-      if (state >= wxTREE_ITEMSTATE_NONE && IsHidden(item)) {
+      if (state >= wxTREE_ITEMSTATE_NONE && (data->HoldsAny() || IsHidden(item))) {
         data->HoldState(state);
         return;
       }
@@ -127,20 +181,31 @@ class TreeCtrlHeldImages : public TreeCtrlFiltered<T> {
     if (held.state != CTreeItemHeldImages::kNothingHeld && Base::DoGetItemState(item) != held.state)
       Base::DoSetItemState(item, held.state);
   }
-  // Gives the control what the items below the item that are now shown
-  // hold.
-  void ShowHeldImages(const wxTreeItemId& item) {
-    if (!item.IsOk() || !this->IsExpanded(item) || IsHidden(item)) return;
-    std::vector<wxTreeItemId> pending{item};
-    while (!pending.empty()) {
-      const wxTreeItemId each = pending.back();
-      pending.pop_back();
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId child = this->GetFirstChild(each, cookie); child.IsOk();
-           child = this->GetNextChild(each, cookie)) {
-        if (T* data = HeldData(child)) GiveHeld(child, *data);
-        if (this->IsExpanded(child)) pending.push_back(child);
-      }
-    }
+  void PushChildrenReversed(const wxTreeItemId& item, std::vector<wxTreeItemId>& pending) const {
+    const size_t first = pending.size();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = this->GetFirstChild(item, cookie); child.IsOk(); child = this->GetNextChild(item, cookie))
+      pending.push_back(child);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+  }
+  void OnPaintGiveHeld(wxPaintEvent& event) {
+    GiveHeldOfShownRows();
+    event.Skip();
+  }
+  // The control reads the state image of the clicked item to tell a click on
+  // its check box.
+  void OnMouseGiveHeld(wxMouseEvent& event) {
+    int flags = 0;
+    this->HitTest(event.GetPosition(), flags);
+    event.Skip();
+  }
+  // Hands what the item holds to the control from a getter: what the
+  // control shows of the item does not change, only where the values are
+  // kept. Whether the item held anything.
+  bool GiveHeldNow(const wxTreeItemId& item) const {
+    T* data = HeldData(item);
+    if (data == nullptr || !data->HoldsAny()) return false;
+    const_cast<TreeCtrlHeldImages*>(this)->GiveHeld(item, *data);
+    return true;
   }
 };

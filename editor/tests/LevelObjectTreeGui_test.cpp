@@ -597,6 +597,79 @@ TEST_F(LevelObjectTreeGui, ChecksOfItemsBelowCollapsedOnesAnswerAndShowTheirStat
   expectShown("LevelObjectTree_checksClicked.png");
 }
 
+// Selecting an object in each of many collapsed groups expands them all;
+// every row then answers its check state, and each one scrolled into view
+// is drawn with its own check image.
+TEST_F(LevelObjectTreeGui, RowsShownBySelectingInCollapsedGroupsDrawTheirChecksWhenScrolledTo) {
+  if (!OpenSample()) return;
+  CLevelObject* root = mLevel.GetRoot();
+  struct SCase {
+    const CLevelObject* object;
+    int state;
+  };
+  std::vector<SCase> cases;
+  std::vector<CLevelObject*> picked;
+  constexpr int kGroups = 16;
+  for (int g = 0; g < kGroups; ++g) {
+    CLevelObject* group = mLevel.CreateObject(root, nullptr);
+    std::vector<CLevelObject*> children;
+    for (int i = 0; i < 3; ++i) children.push_back(mLevel.CreateObject(group, nullptr));
+    children[1]->SetVisible(false, true);
+    // Every third group is hidden: its shown children are greyed.
+    const bool groupHidden = g % 3 == 2;
+    if (groupHidden) group->SetVisible(false, true);
+    group->SetExpanded(false);
+    cases.push_back({group, groupHidden ? 0 : 1});
+    cases.push_back({children[0], groupHidden ? 2 : 1});
+    cases.push_back({children[1], 0});
+    cases.push_back({children[2], groupHidden ? 2 : 1});
+    picked.push_back(children[2]);
+  }
+  for (int id : {kDocks, kPeople}) Object(id)->SetExpanded(false);
+  mTree->ShowLevel();
+  const auto item = [this](const CLevelObject* object) { return Item(object->GetId()); };
+  for (CLevelObject* object : picked) mTree->SelectObjectItem(object);
+  for (const SCase& each : cases) {
+    ASSERT_TRUE(mTree->IsExpanded(mTree->GetItemParent(item(each.object)))) << each.object->GetName();
+    EXPECT_EQ(mTree->GetItemState(item(each.object)), each.state) << each.object->GetName();
+  }
+
+  // The pane alone in the window still shows a part of the rows: each row
+  // not yet seen is scrolled to, and every row then inside the client area
+  // is looked at.
+  wxAuiManager* panes = wxAuiManager::GetManager(mPane);
+  ASSERT_NE(panes, nullptr);
+  panes->MaximizePane(panes->GetPane(mPane));
+  panes->Update();
+  const auto inside = [this](const wxTreeItemId& at) {
+    wxRect row;
+    return mTree->GetBoundingRect(at, row, false) && row.GetTop() >= 0 && row.GetBottom() < mTree->GetClientSize().y;
+  };
+  // The idle time lays the rows out and scrolls to the last selected one.
+  ASSERT_TRUE(PumpUntil([&] { return inside(item(picked.back())); }));
+  // The rows shown there, then those at the top, each drawn with its own
+  // check image.
+  const auto expectShown = [&](const std::string& file) {
+    SaveScreenshot(mWindow, file);
+    if (HasFatalFailure()) return;
+    const wxImage shot((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
+                       wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    for (const SCase& each : cases) {
+      if (!inside(item(each.object))) continue;
+      EXPECT_EQ(LevelObjectTreeGuiShownCheck(mTree, shot, mWindow->GetScreenRect().GetTopLeft(), item(each.object)),
+                each.state)
+          << file << " " << each.object->GetName();
+    }
+  };
+  expectShown("LevelObjectTree_checksShownBySelectionLast.png");
+  mTree->ScrollTo(item(cases.front().object));
+  ASSERT_TRUE(PumpUntil([&] { return inside(item(cases.front().object)); }));
+  // More rows than the pane shows at once.
+  ASSERT_FALSE(inside(item(picked.back())));
+  expectShown("LevelObjectTree_checksShownBySelectionFirst.png");
+}
+
 TEST_F(LevelObjectTreeGui, TheSelectionGoesToTheEditorAndComesBack) {
   if (!OpenSample()) return;
   // The root enters the selection pass but leaves no undo record.
