@@ -70,8 +70,8 @@ wxEND_EVENT_TABLE()
 
 ObjectsExplorerTree::ObjectsExplorerTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                          long style)
-    : TreeCtrlFiltered<CObjectsExplorerTreeItemData>(parent, id, pos, size, style, wxDefaultValidator,
-                                                     "treeCtrl") {
+    : TreeCtrlHeldImages<CObjectsExplorerTreeItemData>(parent, id, pos, size, style, wxDefaultValidator,
+                                                       "treeCtrl") {
   LoadItemIcons(16);
   LoadStateIcons(false);
   CLevelManager* level = CLevelManager::GetSingleton();
@@ -224,11 +224,14 @@ void ObjectsExplorerTree::RemoveAllItems() {
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
   UnselectAll();
-  DeleteAllItems();
+  // Everything the delete events would forget item by item goes at once.
   m_itemOfObject.clear();
   m_lastSelection.Clear();
   m_lastSelected.clear();
   m_pShownObject = nullptr;
+  m_bRemovingAll = true;
+  DeleteAllItems();
+  m_bRemovingAll = false;
   m_bIgnoreEvents = ignoring;
 }
 
@@ -246,6 +249,7 @@ void ObjectsExplorerTree::ShowLevel() {
   if (level == nullptr) return;
   Freeze();
   RemoveAllItems();
+  m_itemOfObject.reserve(level->GetObjects().size() + 1);
   CLevelObject* root = level->CreateRoot();
   const wxTreeItemId rootItem = AddRoot(root->GetName(), 2, 3, new CObjectsExplorerTreeItemData(root));
   SetItemImage(rootItem, 4, wxTreeItemIcon_Expanded);
@@ -312,7 +316,7 @@ void ObjectsExplorerTree::RefreshItemVisibility(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
   const bool visible = GetItemState(item) != 0;
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, false);
+  SetBelowVisible(item, visible, false);
 }
 
 void ObjectsExplorerTree::RefreshNames(const wxTreeItemId& item) {
@@ -326,23 +330,20 @@ void ObjectsExplorerTree::RefreshNames(const wxTreeItemId& item) {
 
 // ---- Sorting ----
 
-bool ObjectsExplorerTree::SortsAfter(const wxTreeItemId& a, const wxTreeItemId& b) const {
+int ObjectsExplorerTree::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) {
+  // The toolkit's sort needs a three-way answer.
   const CLevelObject* objectA = GetItemObject(a);
   const CLevelObject* objectB = GetItemObject(b);
-  if (objectA == nullptr || objectB == nullptr) return false;
+  if (objectA == nullptr || objectB == nullptr) return 0;
+  int order = 0;
   if (m_bSortByName) {
     // Character codes, case-sensitive.
-    const int order = objectA->GetName().compare(objectB->GetName());
-    return m_bReverseSort ? order < 0 : order > 0;
+    const int names = objectA->GetName().compare(objectB->GetName());
+    order = (names > 0) - (names < 0);
+  } else {
+    order = (objectA->GetId() > objectB->GetId()) - (objectA->GetId() < objectB->GetId());
   }
-  return m_bReverseSort ? objectA->GetId() < objectB->GetId() : objectA->GetId() > objectB->GetId();
-}
-
-int ObjectsExplorerTree::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) {
-  // The toolkit's sort needs a three-way answer: "before" is "after" asked
-  // the other way round.
-  if (SortsAfter(a, b)) return 1;
-  return SortsAfter(b, a) ? -1 : 0;
+  return m_bReverseSort ? -order : order;
 }
 
 void ObjectsExplorerTree::SortBy(const wxTreeItemId& item, bool byName) {
@@ -493,19 +494,28 @@ void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible,
 }
 
 void ObjectsExplorerTree::SetSubtreeVisible(const wxTreeItemId& item, bool visible, bool setUser) {
-  WalkSubtree(item, [&](const wxTreeItemId& each) { SetItemVisible(each, visible, setUser); });
+  SetItemVisible(item, visible, setUser);
+  SetBelowVisible(item, visible, setUser);
+}
+
+void ObjectsExplorerTree::SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser) {
+  // Each object's visibility reaches its whole subtree: the item's own
+  // object, just set by the caller, is not walked again.
+  WalkSubtree(item, [&](const wxTreeItemId& each) {
+    if (each != item) SetItemVisible(each, visible, setUser);
+  });
 }
 
 void ObjectsExplorerTree::SetVisibility(const wxTreeItemId& item, bool visible, bool all) {
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, all);
+  SetBelowVisible(item, visible, all);
 }
 
 void ObjectsExplorerTree::ToggleItemVisibility(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
   const bool visible = GetItemState(item) == 0;
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, false);
+  SetBelowVisible(item, visible, false);
   if (const CLevelObject* object = GetItemObject(item)) RecordIdFlag(kUndoVisible, object->GetId(), !visible, visible);
 }
 
@@ -608,6 +618,7 @@ void ObjectsExplorerTree::OnSelectionChanged() {
 }
 
 void ObjectsExplorerTree::OnDeleteItem(wxTreeEvent& event) {
+  if (m_bRemovingAll) return;
   // Whatever the flags: forget the item everywhere it is remembered, so no
   // handle outlives its item.
   const wxTreeItemId item = event.GetItem();
@@ -799,7 +810,7 @@ void ObjectsExplorerTree::ApplyUndoRedo(int key, const void* data, int size) {
       const wxTreeItemId item = ReadIdFlag(stream, visible);
       if (!item.IsOk()) return;
       SetItemVisible(item, visible, true);
-      SetSubtreeVisible(item, visible, false);
+      SetBelowVisible(item, visible, false);
       SelectItem(root, false);
       SelectItem(item, true);
       break;

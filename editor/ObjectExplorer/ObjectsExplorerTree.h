@@ -19,7 +19,7 @@
 #include "LevelManager/SelectionManager.h"
 #include "Memory/ObjectMemoryAllocator.h"
 #include "UndoRedo/UndoManager.h"
-#include "WxEx/TreeCtrlFiltered.h"
+#include "WxEx/TreeCtrlHeldImages.h"
 
 class CBaseProperty;
 class CLevelObject;
@@ -27,13 +27,14 @@ class CMemoryStream;
 class wxMenu;
 
 // Item data of the level object tree: the object the item stands for (not
-// owned).
-class CObjectsExplorerTreeItemData : public wxTreeItemData {
+// owned), and the images its item holds while it cannot be seen.
+class CObjectsExplorerTreeItemData : public wxTreeItemData, public CTreeItemHeldImages {
  public:
   explicit CObjectsExplorerTreeItemData(CLevelObject* object) : m_pObject(object) {}
   explicit CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData* other)
       : m_pObject(other ? other->m_pObject : nullptr) {}
-  CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData& other) : wxTreeItemData(), m_pObject(other.m_pObject) {}
+  CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData& other)
+      : wxTreeItemData(), CTreeItemHeldImages(), m_pObject(other.m_pObject) {}
   CObjectsExplorerTreeItemData& operator=(const CObjectsExplorerTreeItemData&) = delete;
 
   OBJECT_POOL_DECLARE();
@@ -44,7 +45,7 @@ class CObjectsExplorerTreeItemData : public wxTreeItemData {
   CLevelObject* m_pObject;
 };
 
-class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData>,
+class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemData>,
                             public CLevelObjectInspector,
                             public IUndoRedoObject {
  public:
@@ -195,8 +196,6 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) override;
 
  private:
-  // True when a sorts after b.
-  bool SortsAfter(const wxTreeItemId& a, const wxTreeItemId& b) const;
   // Makes an item for the object and remembers it.
   wxTreeItemId MakeItem(const wxTreeItemId& parent, CLevelObject* object, int position, int image,
                         int selectedImage);
@@ -210,6 +209,8 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   void RecordIdFlag(int type, int id, bool before, bool after);
   wxTreeItemId ReadIdFlag(CMemoryStream& stream, bool& flag) const;
   void WriteRecreate(CMemoryStream& stream, CLevelObject* object, int state, int position) const;
+  // SetSubtreeVisible for the items below the item alone.
+  void SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser);
   void MoveSiblings(const wxTreeItemId& first, const wxTreeItemId& newParent);
   wxTreeItemId CopyItemUnder(const wxTreeItemId& item, const wxTreeItemId& newParent);
   void RemapLinkProperty(const std::map<int, int>& idMap, CBaseProperty* property);
@@ -257,6 +258,8 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   bool m_bDeleting = false;
   bool m_bIgnoreEvents = false;
   bool m_bDestroying = false;
+  // Every item is going: the delete events have nothing to forget.
+  bool m_bRemovingAll = false;
   wxArrayTreeItemIds m_lastSelection;
   // The items of m_lastSelection, for look-ups.
   std::unordered_set<void*> m_lastSelected;
