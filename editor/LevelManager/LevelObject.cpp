@@ -559,7 +559,10 @@ void CLevelObject::SetVisible(bool visible, bool setUserValue) {
   // Descendants' flags follow; their nodes get their transforms again.
   struct SWalk {
     static void Children(CLevelObject* object) {
-      for (CLevelObject* child : object->m_children) {
+      const ChildList& children = object->m_children;
+      for (auto at = children.begin(); at != children.end(); ++at) {
+        CLevelObject* child = *at;
+        PrefetchChildren(std::next(at), children.end());
         child->UpdateEffectiveVisibility();
         if (child->m_visible) child->ApplyNodeTransform();
         Children(child);
@@ -567,6 +570,13 @@ void CLevelObject::SetVisible(bool visible, bool setUserValue) {
     }
   };
   SWalk::Children(this);
+  if (!m_root && m_pSceneNode && !wasVisible && m_visible) m_pSceneNode->refreshAbsoluteTransformation(false);
+}
+
+void CLevelObject::RefreshOwnVisibility() {
+  const bool wasVisible = m_visible;
+  UpdateEffectiveVisibility();
+  if (m_pSceneNode) m_pSceneNode->setVisible(m_visible);
   if (!m_root && m_pSceneNode && !wasVisible && m_visible) m_pSceneNode->refreshAbsoluteTransformation(false);
 }
 

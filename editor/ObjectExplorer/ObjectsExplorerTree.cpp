@@ -116,7 +116,8 @@ void ObjectsExplorerTree::LoadStateIcons(bool remove) {
 
 wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObject* object, int position, int image,
                                            int selectedImage) {
-  const wxString text = object ? object->GetName() : wxString();
+  static const wxString noText;
+  const wxString& text = object ? object->GetName() : noText;
   auto* data = new CObjectsExplorerTreeItemData(object);
   wxTreeItemId item;
   if (position < 0 || static_cast<size_t>(position) >= GetChildrenCount(parent, false))
@@ -177,6 +178,7 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
     SFillFrame& frame = frames.back();
     if (frame.next != frame.object->GetChildren().end()) {
       CLevelObject* child = *frame.next++;
+      CLevelObject::PrefetchChildren(frame.next, frame.object->GetChildren().end());
       const wxTreeItemId below = frame.below;
       open(child, below);
       continue;
@@ -299,8 +301,10 @@ void ObjectsExplorerTree::SetupItem(const wxTreeItemId& item, CLevelObject* obje
 void ObjectsExplorerTree::RestoreExpansion(const wxTreeItemId& item, bool expandAll) {
   // The root item stays expanded: its children are the level.
   WalkSubtree(item, [&](const wxTreeItemId& each) {
+    // A leaf's object is not read.
+    if (!ItemHasChildren(each) || each == GetRootItem()) return;
     const CLevelObject* object = GetItemObject(each);
-    if (object == nullptr || !ItemHasChildren(each) || each == GetRootItem()) return;
+    if (object == nullptr) return;
     if (expandAll || object->IsExpanded())
       Expand(each);
     else
@@ -479,7 +483,11 @@ void ObjectsExplorerTree::RefreshSpawnManager() {
 // ---- Visibility and freezing ----
 
 void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible, bool setUser) {
-  if (!item.IsOk()) return;
+  if (CLevelObject* object = SetItemVisibleState(item, visible, setUser)) object->SetVisible(visible, setUser);
+}
+
+CLevelObject* ObjectsExplorerTree::SetItemVisibleState(const wxTreeItemId& item, bool visible, bool setUser) {
+  if (!item.IsOk()) return nullptr;
   CLevelObject* object = GetItemObject(item);
   int state = 1;
   if ((setUser && !visible) || (!setUser && GetItemState(item) == 0)) {
@@ -490,7 +498,7 @@ void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible,
   }
   // The control measures the item again on every state it is given.
   if (GetItemState(item) != state) SetItemState(item, state);
-  if (object) object->SetVisible(visible, setUser);
+  return object;
 }
 
 void ObjectsExplorerTree::SetSubtreeVisible(const wxTreeItemId& item, bool visible, bool setUser) {
@@ -499,10 +507,20 @@ void ObjectsExplorerTree::SetSubtreeVisible(const wxTreeItemId& item, bool visib
 }
 
 void ObjectsExplorerTree::SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser) {
-  // Each object's visibility reaches its whole subtree: the item's own
-  // object, just set by the caller, is not walked again.
+  // The caller has just set the item's own object, whose SetVisible reaches
+  // its whole subtree. With no user flag to set below it, every flag there
+  // stays as that walk left it: an object that is its parent item's
+  // object's child (so inside a subtree already walked) only shows its own
+  // flag on its node instead of walking its subtree once more.
   WalkSubtree(item, [&](const wxTreeItemId& each) {
-    if (each != item) SetItemVisible(each, visible, setUser);
+    if (each == item) return;
+    CLevelObject* object = SetItemVisibleState(each, visible, setUser);
+    if (object == nullptr) return;
+    const CLevelObject* parentObject = setUser ? nullptr : GetItemObject(GetItemParent(each));
+    if (parentObject != nullptr && object->GetParent() == parentObject)
+      object->RefreshOwnVisibility();
+    else
+      object->SetVisible(visible, setUser);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -209,8 +210,11 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   void RecordIdFlag(int type, int id, bool before, bool after);
   wxTreeItemId ReadIdFlag(CMemoryStream& stream, bool& flag) const;
   void WriteRecreate(CMemoryStream& stream, CLevelObject* object, int state, int position) const;
-  // SetSubtreeVisible for the items below the item alone.
+  // SetSubtreeVisible for the items below the item alone, once the item's
+  // own SetItemVisible has run.
   void SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser);
+  // SetItemVisible's check state alone; returns the item's object.
+  CLevelObject* SetItemVisibleState(const wxTreeItemId& item, bool visible, bool setUser);
   void MoveSiblings(const wxTreeItemId& first, const wxTreeItemId& newParent);
   wxTreeItemId CopyItemUnder(const wxTreeItemId& item, const wxTreeItemId& newParent);
   void RemapLinkProperty(const std::map<int, int>& idMap, CBaseProperty* property);
@@ -274,8 +278,11 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   std::map<int, int> m_copyItems;
   int m_nCopyCount = 0;
   std::map<int, bool> m_copyTopLevel;
-  // Each object's item: items are found without walking the tree.
-  std::unordered_map<const CLevelObject*, wxTreeItemId> m_itemOfObject;
+  // Each object's item: items are found without walking the tree. Its
+  // entries come from a pool of their own: a level's worth of them is made
+  // and dropped at each refill.
+  std::pmr::unsynchronized_pool_resource m_itemOfObjectPool;
+  std::pmr::unordered_map<const CLevelObject*, wxTreeItemId> m_itemOfObject{&m_itemOfObjectPool};
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <map>
 #include <memory>
@@ -446,6 +447,84 @@ TEST_F(LevelObjectTreeGui, CheckBoxesHideAndShowWholeSubtrees) {
   ClickCheck(Item(kPeople));
   EXPECT_TRUE(mUndo.Undo());
   EXPECT_EQ(mTree->GetItemState(Item(kPeople)), 1);
+}
+
+// After each way of changing visibility, every object's flag, its scene
+// node and its item's check agree with the rule: an object is visible when
+// its user flag, its parent and its template's display all allow it; the
+// check is 0 for a user-hidden object, 2 for one hidden by its parent or
+// template, 1 otherwise. The sample nests four deep (docks, quay, stack,
+// crate), and the steps mix user flags set below a group with hides, shows
+// and refills above it, filtered and not.
+TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
+  if (!OpenSample()) return;
+  std::vector<CLevelObject*> objects;
+  mLevel.GetAllObjects(objects, nullptr);
+  ASSERT_EQ(objects.size(), 14u);
+  const auto expectRule = [&](const char* step) {
+    // Up the parents, the level's root included.
+    const auto ruleVisible = [](const CLevelObject* object) {
+      for (; object != nullptr; object = object->GetParent())
+        if (!object->IsUserVisible() || !object->IsTemplateShown()) return false;
+      return true;
+    };
+    for (const CLevelObject* object : objects) {
+      const bool want = ruleVisible(object);
+      EXPECT_EQ(object->IsVisible(), want) << step << ": " << object->GetName();
+      const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
+      if (!item.IsOk()) continue;
+      if (const orvane::scene::ISceneNode* node = object->GetSceneNode()) {
+        EXPECT_EQ(node->isVisible(), want) << step << ": " << object->GetName();
+      }
+      if (object->GetParent() == nullptr) continue;
+      EXPECT_EQ(mTree->GetItemState(item), object->IsUserVisible() ? (want ? 1 : 2) : 0)
+          << step << ": " << object->GetName();
+    }
+  };
+  expectRule("loaded");
+  int withNodes = 0;
+  for (const CLevelObject* object : objects) withNodes += object->GetSceneNode() != nullptr ? 1 : 0;
+  EXPECT_GE(withNodes, 3);
+
+  const struct {
+    const char* step;
+    std::function<void()> act;
+  } steps[] = {
+      {"crate hidden by its own flag, then a refill",
+       [&] {
+         Object(kCrate)->SetVisible(false, true);
+         mTree->ShowLevel();
+       }},
+      {"docks hidden by its check", [&] { ClickCheck(Item(kDocks)); }},
+      {"docks shown by its check", [&] { ClickCheck(Item(kDocks)); }},
+      {"quay and everything below hidden",
+       [&] {
+         Select({kQuay});
+         Command(ObjectsExplorerTree::kMenuHideAll);
+       }},
+      {"quay alone shown", [&] { Command(ObjectsExplorerTree::kMenuShow); }},
+      {"the show undone", [&] { EXPECT_TRUE(mUndo.Undo()); }},
+      {"everything below quay shown", [&] { Command(ObjectsExplorerTree::kMenuShowAll); }},
+      {"filtered on barrel, docks hidden",
+       [&] {
+         mTree->SetFilter("barrel");
+         ClickCheck(Item(kDocks));
+       }},
+      {"docks shown, the filter cleared",
+       [&] {
+         ClickCheck(Item(kDocks));
+         mTree->SetFilter(wxString());
+       }},
+      {"people hidden, then a refill",
+       [&] {
+         ClickCheck(Item(kPeople));
+         mTree->ShowLevel();
+       }},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    expectRule(step.step);
+  }
 }
 
 // What the display shows at an item's check box: the index of the tree's
