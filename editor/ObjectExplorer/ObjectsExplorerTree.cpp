@@ -133,6 +133,12 @@ wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObj
 
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter) {
+  return AddObjectItems(object, parentItem, nameFilter, templateFilter, nullptr);
+}
+
+bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
+                                         const wxString& nameFilter, const wxString& templateFilter,
+                                         std::vector<wxTreeItemId>* unsorted) {
   if (object == nullptr) return false;
   const wxString name = nameFilter.Lower();
   const wxString templ = templateFilter.Lower();
@@ -148,6 +154,10 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
     wxTreeItemId below;
     bool matched;
     CLevelObject::ChildList::const_iterator next;
+    // The last child given an item, and whether each such child sorted
+    // strictly after the one before.
+    const CLevelObject* lastChild = nullptr;
+    bool childrenSorted = true;
   };
   std::vector<SFillFrame> frames;
   // False, with no frame, for an object that gets no item and whose
@@ -158,13 +168,13 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
       const bool nameOk = name.empty() || each->GetName().Lower().Contains(name);
       const bool hasTemplate = each->GetTemplate() != nullptr;
       const bool templateOk = templ.empty() || (hasTemplate && each->GetTemplateName().Lower().Contains(templ));
+      const bool container = each->AllowsChildren();
       if (hasTemplate && nameOk && templateOk)
         frame.matched = true;
       else if (!hasTemplate && nameOk)
         frame.matched = templ.empty();
-      else if (!each->AllowsChildren())
+      else if (!container)
         return false;
-      const bool container = each->AllowsChildren();
       frame.item = MakeItem(parent, each, -1, container ? 2 : 0, container ? 3 : 1);
       SetItemState(frame.item, each->IsUserVisible() ? 1 : 0);
       SetupItem(frame.item, each);
@@ -180,10 +190,18 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
       CLevelObject* child = *frame.next++;
       CLevelObject::PrefetchChildren(frame.next, frame.object->GetChildren().end());
       const wxTreeItemId below = frame.below;
-      open(child, below);
+      const size_t parent = frames.size() - 1;
+      if (open(child, below) && unsorted != nullptr) {
+        SFillFrame& parentFrame = frames[parent];
+        if (parentFrame.lastChild != nullptr && CompareObjects(parentFrame.lastChild, child) >= 0)
+          parentFrame.childrenSorted = false;
+        parentFrame.lastChild = child;
+      }
       continue;
     }
     const bool matched = frame.matched;
+    if (unsorted != nullptr && !frame.childrenSorted && (matched || !frame.item.IsOk()))
+      unsorted->push_back(frame.below);
     if (frame.item.IsOk() && !matched) Delete(frame.item);
     frames.pop_back();
     if (frames.empty()) return matched;
@@ -259,8 +277,11 @@ void ObjectsExplorerTree::ShowLevel() {
   SetupItem(rootItem, root);
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
-  AddObjectItems(root, rootItem, wxString(), wxString());
-  SortTree();
+  // Only the items whose children were not made in order are sorted: the
+  // others' children are as a sort would leave them.
+  std::vector<wxTreeItemId> unsorted;
+  AddObjectItems(root, rootItem, wxString(), wxString(), &unsorted);
+  for (const wxTreeItemId& item : unsorted) SortChildren(item);
   Expand(rootItem);
   RestoreExpansion(rootItem, false);
   m_bIgnoreEvents = ignoring;
@@ -335,9 +356,11 @@ void ObjectsExplorerTree::RefreshNames(const wxTreeItemId& item) {
 // ---- Sorting ----
 
 int ObjectsExplorerTree::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) {
+  return CompareObjects(GetItemObject(a), GetItemObject(b));
+}
+
+int ObjectsExplorerTree::CompareObjects(const CLevelObject* objectA, const CLevelObject* objectB) const {
   // The toolkit's sort needs a three-way answer.
-  const CLevelObject* objectA = GetItemObject(a);
-  const CLevelObject* objectB = GetItemObject(b);
   if (objectA == nullptr || objectB == nullptr) return 0;
   int order = 0;
   if (m_bSortByName) {

@@ -197,6 +197,12 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) override;
 
  private:
+  // AddObjectItems into an empty parent item; each item whose children
+  // were not made in sort order goes into unsorted when it is given.
+  bool AddObjectItems(CLevelObject* object, const wxTreeItemId& parent, const wxString& nameFilter,
+                      const wxString& templateFilter, std::vector<wxTreeItemId>* unsorted);
+  // OnCompareItems for the items' objects.
+  int CompareObjects(const CLevelObject* objectA, const CLevelObject* objectB) const;
   // Makes an item for the object and remembers it.
   wxTreeItemId MakeItem(const wxTreeItemId& parent, CLevelObject* object, int position, int image,
                         int selectedImage);

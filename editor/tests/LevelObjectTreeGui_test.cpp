@@ -418,6 +418,55 @@ TEST_F(LevelObjectTreeGui, AThousandShuffledIdsSortStrictly) {
   }
 }
 
+// A refill puts every item's children in the order of the sort key and
+// direction in force, whether the level holds them in that order already
+// or not: by id, or by name in character codes, forward or reversed.
+TEST_F(LevelObjectTreeGui, ARefillOrdersEveryItemsChildrenByTheSortInForce) {
+  if (!OpenSample()) return;
+  CLevelObject* ordered = mLevel.CreateObject(Object(kPeople), nullptr);
+  CLevelObject* shuffled = mLevel.CreateObject(Object(kPeople), nullptr);
+  std::vector<int> ids(20);
+  std::iota(ids.begin(), ids.end(), 7000);
+  const char* names[] = {"b", "B", "a", "ab", "Z", "_", "aa", "0", "ba", "Ab"};
+  for (int id : ids) {
+    CLevelObject* object = mLevel.CreateObject(ordered, nullptr);
+    object->SetId(id - 1000);
+    object->SetObjectName(names[id % 10], true, false);
+  }
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(97));
+  for (int id : ids) {
+    CLevelObject* object = mLevel.CreateObject(shuffled, nullptr);
+    object->SetId(id);
+    object->SetObjectName(names[id % 10], true, false);
+  }
+  const struct {
+    bool byName;
+    bool reverse;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    mTree->SortBy(mTree->GetRootItem(), c.byName);
+    if (mTree->IsReverseSort() != c.reverse) mTree->ToggleReverseSort();
+    mTree->ShowLevel();
+    for (const CLevelObject* parent : {Object(kPeople), ordered, shuffled}) {
+      const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), parent);
+      ASSERT_TRUE(item.IsOk());
+      std::vector<const CLevelObject*> want(parent->GetChildren().begin(), parent->GetChildren().end());
+      std::sort(want.begin(), want.end(), [&](const CLevelObject* a, const CLevelObject* b) {
+        const bool before = c.byName ? a->GetName().compare(b->GetName()) < 0 : a->GetId() < b->GetId();
+        const bool after = c.byName ? b->GetName().compare(a->GetName()) < 0 : b->GetId() < a->GetId();
+        return c.reverse ? after : before;
+      });
+      std::vector<const CLevelObject*> got;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = mTree->GetFirstChild(item, cookie); child.IsOk();
+           child = mTree->GetNextChild(item, cookie))
+        got.push_back(mTree->GetItemObject(child));
+      EXPECT_EQ(got, want) << "by name " << c.byName << ", reversed " << c.reverse << ": "
+                           << parent->GetName().utf8_string();
+    }
+  }
+}
+
 TEST_F(LevelObjectTreeGui, CheckBoxesHideAndShowWholeSubtrees) {
   if (!OpenSample()) return;
   ClickCheck(Item(kMerchant));
