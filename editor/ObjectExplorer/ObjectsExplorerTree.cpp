@@ -133,13 +133,16 @@ wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObj
 
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter) {
-  return AddObjectItems(object, parentItem, nameFilter, templateFilter, nullptr);
+  return AddObjectItems(object, parentItem, nameFilter, templateFilter, nullptr, nullptr);
 }
 
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter,
-                                         std::vector<wxTreeItemId>* unsorted) {
+                                         std::vector<wxTreeItemId>* unsorted, const bool* visibleBelow) {
   if (object == nullptr) return false;
+  // Without filters every item stays: each can take its place in the
+  // visibility below the parent item as it is made.
+  if (!nameFilter.empty() || !templateFilter.empty()) visibleBelow = nullptr;
   const wxString name = nameFilter.Lower();
   const wxString templ = templateFilter.Lower();
   // One frame per object on the path being filled: its children are added
@@ -178,6 +181,7 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
       frame.item = MakeItem(parent, each, -1, container ? 2 : 0, container ? 3 : 1);
       SetItemState(frame.item, each->IsUserVisible() ? 1 : 0);
       SetupItem(frame.item, each);
+      if (visibleBelow != nullptr) SetItemVisibleBelow(frame.item, *visibleBelow, false);
       frame.below = frame.item;
     }
     frames.push_back(frame);
@@ -275,17 +279,22 @@ void ObjectsExplorerTree::ShowLevel() {
   SetItemImage(rootItem, 4, wxTreeItemIcon_Expanded);
   m_itemOfObject[root] = rootItem;
   SetupItem(rootItem, root);
+  // RefreshItemVisibility(rootItem) as the items are made: the root's
+  // object first, whose SetVisible reaches every object, then each item in
+  // turn below its parent item (neither the order of the items nor their
+  // expansion changes what it does).
+  const bool visible = GetItemState(rootItem) != 0;
+  SetItemVisible(rootItem, visible, true);
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
   // Only the items whose children were not made in order are sorted: the
   // others' children are as a sort would leave them.
   std::vector<wxTreeItemId> unsorted;
-  AddObjectItems(root, rootItem, wxString(), wxString(), &unsorted);
+  AddObjectItems(root, rootItem, wxString(), wxString(), &unsorted, &visible);
   for (const wxTreeItemId& item : unsorted) SortChildren(item);
   Expand(rootItem);
   RestoreExpansion(rootItem, false);
   m_bIgnoreEvents = ignoring;
-  RefreshItemVisibility(rootItem);
   Thaw();
 }
 
@@ -536,15 +545,18 @@ void ObjectsExplorerTree::SetBelowVisible(const wxTreeItemId& item, bool visible
   // object's child (so inside a subtree already walked) only shows its own
   // flag on its node instead of walking its subtree once more.
   WalkSubtree(item, [&](const wxTreeItemId& each) {
-    if (each == item) return;
-    CLevelObject* object = SetItemVisibleState(each, visible, setUser);
-    if (object == nullptr) return;
-    const CLevelObject* parentObject = setUser ? nullptr : GetItemObject(GetItemParent(each));
-    if (parentObject != nullptr && object->GetParent() == parentObject)
-      object->RefreshOwnVisibility();
-    else
-      object->SetVisible(visible, setUser);
+    if (each != item) SetItemVisibleBelow(each, visible, setUser);
   });
+}
+
+void ObjectsExplorerTree::SetItemVisibleBelow(const wxTreeItemId& item, bool visible, bool setUser) {
+  CLevelObject* object = SetItemVisibleState(item, visible, setUser);
+  if (object == nullptr) return;
+  const CLevelObject* parentObject = setUser ? nullptr : GetItemObject(GetItemParent(item));
+  if (parentObject != nullptr && object->GetParent() == parentObject)
+    object->RefreshOwnVisibility();
+  else
+    object->SetVisible(visible, setUser);
 }
 
 void ObjectsExplorerTree::SetVisibility(const wxTreeItemId& item, bool visible, bool all) {

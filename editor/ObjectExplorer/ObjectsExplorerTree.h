@@ -198,9 +198,12 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
 
  private:
   // AddObjectItems into an empty parent item; each item whose children
-  // were not made in sort order goes into unsorted when it is given.
+  // were not made in sort order goes into unsorted when it is given. With
+  // visibleBelow, each item made takes SetBelowVisible's step (parent item
+  // first), as after SetItemVisible(parent, *visibleBelow, true).
   bool AddObjectItems(CLevelObject* object, const wxTreeItemId& parent, const wxString& nameFilter,
-                      const wxString& templateFilter, std::vector<wxTreeItemId>* unsorted);
+                      const wxString& templateFilter, std::vector<wxTreeItemId>* unsorted,
+                      const bool* visibleBelow);
   // OnCompareItems for the items' objects.
   int CompareObjects(const CLevelObject* objectA, const CLevelObject* objectB) const;
   // Makes an item for the object and remembers it.
@@ -219,6 +222,8 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   // SetSubtreeVisible for the items below the item alone, once the item's
   // own SetItemVisible has run.
   void SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser);
+  // SetBelowVisible's step for one item, its parent item done.
+  void SetItemVisibleBelow(const wxTreeItemId& item, bool visible, bool setUser);
   // SetItemVisible's check state alone; returns the item's object.
   CLevelObject* SetItemVisibleState(const wxTreeItemId& item, bool visible, bool setUser);
   void MoveSiblings(const wxTreeItemId& first, const wxTreeItemId& newParent);
