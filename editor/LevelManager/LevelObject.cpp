@@ -563,8 +563,7 @@ void CLevelObject::SetVisible(bool visible, bool setUserValue) {
       for (auto at = children.begin(); at != children.end(); ++at) {
         CLevelObject* child = *at;
         PrefetchChildren(std::next(at), children.end());
-        child->UpdateEffectiveVisibility();
-        if (child->m_visible) child->ApplyNodeTransform();
+        child->FollowParentVisibility();
         Children(child);
       }
     }
@@ -573,7 +572,13 @@ void CLevelObject::SetVisible(bool visible, bool setUserValue) {
   if (!m_root && m_pSceneNode && !wasVisible && m_visible) m_pSceneNode->refreshAbsoluteTransformation(false);
 }
 
-void CLevelObject::RefreshOwnVisibility() {
+void CLevelObject::FollowParentVisibility() {
+  UpdateEffectiveVisibility();
+  if (m_visible) ApplyNodeTransform();
+}
+
+void CLevelObject::SetVisibleAlone(bool visible, bool setUserValue) {
+  if (setUserValue) m_userVisible = visible;
   const bool wasVisible = m_visible;
   UpdateEffectiveVisibility();
   if (m_pSceneNode) m_pSceneNode->setVisible(m_visible);

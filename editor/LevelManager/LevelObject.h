@@ -195,10 +195,14 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Effective visibility: user visibility, parent visibility and the
   // template's display in the game-objects explorer.
   void SetVisible(bool visible, bool setUserValue);
-  // SetVisible(x, false) for an object whose descendants' flags and node
-  // transforms are already current (an ancestor's SetVisible just reached
-  // them): the object's own flag and node, without walking its subtree.
-  void RefreshOwnVisibility();
+  // SetVisible's parts for a caller that reaches the descendants itself:
+  // SetVisibleAlone is SetVisible without the walk below the object, whose
+  // step for each descendant, parents first, is FollowParentVisibility.
+  // SetVisibleAlone(x, false) alone serves an object whose descendants'
+  // flags and node transforms are already current (an ancestor's SetVisible
+  // just reached them).
+  void SetVisibleAlone(bool visible, bool setUserValue);
+  void FollowParentVisibility();
   void UpdateEffectiveVisibility();
   // An object outside the tree counts as frozen.
   void SetFrozen(bool frozen);

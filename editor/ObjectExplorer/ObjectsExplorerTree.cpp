@@ -181,7 +181,10 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
       frame.item = MakeItem(parent, each, -1, container ? 2 : 0, container ? 3 : 1);
       SetItemState(frame.item, each->IsUserVisible() ? 1 : 0);
       SetupItem(frame.item, each);
-      if (visibleBelow != nullptr) SetItemVisibleBelow(frame.item, *visibleBelow, false);
+      if (visibleBelow != nullptr) {
+        each->FollowParentVisibility();
+        SetItemVisibleBelow(frame.item, *visibleBelow, false);
+      }
       frame.below = frame.item;
     }
     frames.push_back(frame);
@@ -279,12 +282,14 @@ void ObjectsExplorerTree::ShowLevel() {
   SetItemImage(rootItem, 4, wxTreeItemIcon_Expanded);
   m_itemOfObject[root] = rootItem;
   SetupItem(rootItem, root);
-  // RefreshItemVisibility(rootItem) as the items are made: the root's
-  // object first, whose SetVisible reaches every object, then each item in
-  // turn below its parent item (neither the order of the items nor their
-  // expansion changes what it does).
+  // RefreshItemVisibility(rootItem) as the items are made: the root item
+  // and its object alone first, then each object takes its step of the
+  // walk of the root's SetVisible (parents first, as the fill goes) and its
+  // item its step below the parent item. Objects' nodes are independent, so
+  // neither the order of the items nor their expansion changes what it does.
   const bool visible = GetItemState(rootItem) != 0;
-  SetItemVisible(rootItem, visible, true);
+  if (CLevelObject* rootObject = SetItemVisibleState(rootItem, visible, true))
+    rootObject->SetVisibleAlone(visible, true);
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
   // Only the items whose children were not made in order are sorted: the
@@ -554,7 +559,7 @@ void ObjectsExplorerTree::SetItemVisibleBelow(const wxTreeItemId& item, bool vis
   if (object == nullptr) return;
   const CLevelObject* parentObject = setUser ? nullptr : GetItemObject(GetItemParent(item));
   if (parentObject != nullptr && object->GetParent() == parentObject)
-    object->RefreshOwnVisibility();
+    object->SetVisibleAlone(visible, false);
   else
     object->SetVisible(visible, setUser);
 }

@@ -199,8 +199,10 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
  private:
   // AddObjectItems into an empty parent item; each item whose children
   // were not made in sort order goes into unsorted when it is given. With
-  // visibleBelow, each item made takes SetBelowVisible's step (parent item
-  // first), as after SetItemVisible(parent, *visibleBelow, true).
+  // visibleBelow (and no filter), the parent's object having been set with
+  // SetVisibleAlone, each object takes its step of SetVisible's walk and
+  // its item SetBelowVisible's step, as after SetItemVisible(parent,
+  // *visibleBelow, true) and SetBelowVisible(parent, *visibleBelow, false).
   bool AddObjectItems(CLevelObject* object, const wxTreeItemId& parent, const wxString& nameFilter,
                       const wxString& templateFilter, std::vector<wxTreeItemId>* unsorted,
                       const bool* visibleBelow);

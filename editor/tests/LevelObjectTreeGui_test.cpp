@@ -499,7 +499,8 @@ TEST_F(LevelObjectTreeGui, CheckBoxesHideAndShowWholeSubtrees) {
 }
 
 // After each way of changing visibility, every object's flag, its scene
-// node and its item's check agree with the rule: an object is visible when
+// node (shown, and placed where the object is once visible) and its item's
+// check agree with the rule: an object is visible when
 // its user flag, its parent and its template's display all allow it; the
 // check is 0 for a user-hidden object, 2 for one hidden by its parent or
 // template, 1 otherwise. The sample nests four deep (docks, quay, stack,
@@ -511,6 +512,8 @@ TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
   mLevel.GetAllObjects(objects, nullptr);
   ASSERT_EQ(objects.size(), 14u);
   const auto expectRule = [&](const char* step) {
+    objects.clear();
+    mLevel.GetAllObjects(objects, nullptr);
     // Up the parents, the level's root included.
     const auto ruleVisible = [](const CLevelObject* object) {
       for (; object != nullptr; object = object->GetParent())
@@ -524,6 +527,9 @@ TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
       if (!item.IsOk()) continue;
       if (const orvane::scene::ISceneNode* node = object->GetSceneNode()) {
         EXPECT_EQ(node->isVisible(), want) << step << ": " << object->GetName();
+        if (want) {
+          EXPECT_EQ(node->getPosition(), object->GetPosition()) << step << ": " << object->GetName();
+        }
       }
       if (object->GetParent() == nullptr) continue;
       EXPECT_EQ(mTree->GetItemState(item), object->IsUserVisible() ? (want ? 1 : 2) : 0)
@@ -566,6 +572,23 @@ TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
        }},
       {"people hidden, then a refill",
        [&] {
+         ClickCheck(Item(kPeople));
+         mTree->ShowLevel();
+       }},
+      // Made below a hidden group, outside the tree: only the refill's
+      // walk gives it the group's visibility.
+      {"a new object below hidden people, then a refill",
+       [&] {
+         mLevel.CreateObject(Object(kPeople), nullptr);
+         mTree->ShowLevel();
+       }},
+      // Nodes moved behind their objects' backs: a visible object's node
+      // takes the object's place again when the refill shows it.
+      {"people shown, then a refill",
+       [&] {
+         for (CLevelObject* object : objects)
+           if (orvane::scene::ISceneNode* node = object->GetSceneNode())
+             node->setPosition(object->GetPosition() + orvane::core::vector3df(5.0f, 0.0f, 0.0f));
          ClickCheck(Item(kPeople));
          mTree->ShowLevel();
        }},
