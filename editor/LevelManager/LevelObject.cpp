@@ -559,14 +559,29 @@ void CLevelObject::SetVisible(bool visible, bool setUserValue) {
   // Descendants' flags follow; their nodes get their transforms again.
   struct SWalk {
     static void Children(CLevelObject* object) {
-      for (CLevelObject* child : object->m_children) {
-        child->UpdateEffectiveVisibility();
-        if (child->m_visible) child->ApplyNodeTransform();
+      const ChildList& children = object->m_children;
+      for (auto at = children.begin(); at != children.end(); ++at) {
+        CLevelObject* child = *at;
+        PrefetchChildren(std::next(at), children.end());
+        child->FollowParentVisibility();
         Children(child);
       }
     }
   };
   SWalk::Children(this);
+  if (!m_root && m_pSceneNode && !wasVisible && m_visible) m_pSceneNode->refreshAbsoluteTransformation(false);
+}
+
+void CLevelObject::FollowParentVisibility() {
+  UpdateEffectiveVisibility();
+  if (m_visible) ApplyNodeTransform();
+}
+
+void CLevelObject::SetVisibleAlone(bool visible, bool setUserValue) {
+  if (setUserValue) m_userVisible = visible;
+  const bool wasVisible = m_visible;
+  UpdateEffectiveVisibility();
+  if (m_pSceneNode) m_pSceneNode->setVisible(m_visible);
   if (!m_root && m_pSceneNode && !wasVisible && m_visible) m_pSceneNode->refreshAbsoluteTransformation(false);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
@@ -147,6 +148,14 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   bool AllowsChildren() const;
   CLevelObject* GetParent() const { return m_pParent; }
   const ChildList& GetChildren() const { return m_children; }
+  // For a walk over a child list, at the child before next: starts loading
+  // the next child and the list entry after it, which would otherwise each
+  // be a wait on memory in a large level. Changes nothing.
+  static void PrefetchChildren(ChildList::const_iterator next, ChildList::const_iterator end) {
+    if (next == end) return;
+    __builtin_prefetch(*next);
+    if (const auto after = std::next(next); after != end) __builtin_prefetch(&*after);
+  }
   // Whether the object is listed among the children, in constant time.
   bool HasChild(const CLevelObject* child) const { return m_childPositions.count(child) != 0; }
   // True when ancestor is this object or one of its ancestors.
@@ -186,6 +195,14 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Effective visibility: user visibility, parent visibility and the
   // template's display in the game-objects explorer.
   void SetVisible(bool visible, bool setUserValue);
+  // SetVisible's parts for a caller that reaches the descendants itself:
+  // SetVisibleAlone is SetVisible without the walk below the object, whose
+  // step for each descendant, parents first, is FollowParentVisibility.
+  // SetVisibleAlone(x, false) alone serves an object whose descendants'
+  // flags and node transforms are already current (an ancestor's SetVisible
+  // just reached them).
+  void SetVisibleAlone(bool visible, bool setUserValue);
+  void FollowParentVisibility();
   void UpdateEffectiveVisibility();
   // An object outside the tree counts as frozen.
   void SetFrozen(bool frozen);

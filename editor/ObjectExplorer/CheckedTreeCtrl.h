@@ -13,16 +13,16 @@
 #include <wx/treectrl.h>
 
 #include "Utils/BitmapResources.h"
-#include "WxEx/TreeCtrlFiltered.h"
+#include "WxEx/TreeCtrlHeldImages.h"
 
 // What an item keeps across filtering: whether it is a folder, whether it
 // was last expanded and its check state.
-class CCheckedTreeItemData : public wxTreeItemData {
+class CCheckedTreeItemData : public wxTreeItemData, public CTreeItemHeldImages {
  public:
   explicit CCheckedTreeItemData(bool folder) : m_folder(folder) {}
   // A copy's item has its own state image: nothing is held for it.
   CCheckedTreeItemData(const CCheckedTreeItemData& other)
-      : wxTreeItemData(), m_folder(other.m_folder), m_expanded(other.m_expanded), m_check(other.m_check) {}
+      : wxTreeItemData(), CTreeItemHeldImages(), m_folder(other.m_folder), m_expanded(other.m_expanded), m_check(other.m_check) {}
   CCheckedTreeItemData& operator=(const CCheckedTreeItemData&) = delete;
 
   bool IsFolder() const { return m_folder; }
@@ -30,18 +30,10 @@ class CCheckedTreeItemData : public wxTreeItemData {
   void SetExpanded(bool expanded) { m_expanded = expanded; }
   int GetCheck() const { return m_check; }
   void SetCheck(int check) { m_check = check; }
-  // The state image held back while the item cannot be seen.
-  bool HasHeldState() const { return m_heldState != kNoHeldState; }
-  int GetHeldState() const { return m_heldState; }
-  void HoldState(int state) { m_heldState = state; }
-  void DropHeldState() { m_heldState = kNoHeldState; }
-
  private:
-  static constexpr int kNoHeldState = -100;
   bool m_folder;
   bool m_expanded = false;
   int m_check = 1;
-  int m_heldState = kNoHeldState;
 };
 
 // Refreshes the level object tree's visibility from its root, when there is
@@ -49,11 +41,11 @@ class CCheckedTreeItemData : public wxTreeItemData {
 void RefreshLevelObjectVisibility();
 
 template <class T>
-class CheckedTreeCtrl : public TreeCtrlFiltered<T> {
+class CheckedTreeCtrl : public TreeCtrlHeldImages<T> {
  public:
   CheckedTreeCtrl() = default;
   CheckedTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-      : TreeCtrlFiltered<T>(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl") {}
+      : TreeCtrlHeldImages<T>(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl") {}
 
   // The normal images at size x size; -1 removes them.
   void LoadItemIcons(int size) {
@@ -113,13 +105,6 @@ class CheckedTreeCtrl : public TreeCtrlFiltered<T> {
     }
   }
 
-  // Expanding shows the children: their held state images are given to the
-  // control.
-  void Expand(const wxTreeItemId& item) override {
-    TreeCtrlFiltered<T>::Expand(item);
-    ShowHeldStates(item);
-  }
-
   T* Data(const wxTreeItemId& item) const {
     return item.IsOk() ? static_cast<T*>(this->GetItemData(item)) : nullptr;
   }
@@ -163,55 +148,6 @@ class CheckedTreeCtrl : public TreeCtrlFiltered<T> {
   }
   void ApplyCheckToSubtree(const wxTreeItemId& item, bool wanted) {
     for (const wxTreeItemId& each : Subtree(item)) ComputeItemCheck(each, wanted, false);
-  }
-
-  // The toolkit measures an item's text with a device context of its own
-  // each time a state image is set, which costs a library of thousands of
-  // templates most of its fill time. An item that cannot be seen (below a
-  // collapsed item) holds its state image in its data until it is shown;
-  // the state reads back the same either way.
-  int DoGetItemState(const wxTreeItemId& item) const override {
-    const T* data = Data(item);
-    return data && data->HasHeldState() ? data->GetHeldState() : TreeCtrlFiltered<T>::DoGetItemState(item);
-  }
-  void DoSetItemState(const wxTreeItemId& item, int state) override {
-    T* data = Data(item);
-    // The toolkit's cycling values need the state it shows.
-    if (data != nullptr && state >= wxTREE_ITEMSTATE_NONE && IsHidden(item)) {
-      data->HoldState(state);
-      return;
-    }
-    if (data != nullptr && data->HasHeldState()) {
-      TreeCtrlFiltered<T>::DoSetItemState(item, data->GetHeldState());
-      data->DropHeldState();
-    }
-    TreeCtrlFiltered<T>::DoSetItemState(item, state);
-  }
-  // Below a collapsed item.
-  bool IsHidden(const wxTreeItemId& item) const {
-    for (wxTreeItemId at = this->GetItemParent(item); at.IsOk(); at = this->GetItemParent(at))
-      if (!this->IsExpanded(at)) return true;
-    return false;
-  }
-  // Gives the control the held states of the items below the item that are
-  // now shown.
-  void ShowHeldStates(const wxTreeItemId& item) {
-    if (!item.IsOk() || IsHidden(item) || !this->IsExpanded(item)) return;
-    std::vector<wxTreeItemId> pending{item};
-    while (!pending.empty()) {
-      const wxTreeItemId each = pending.back();
-      pending.pop_back();
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId child = this->GetFirstChild(each, cookie); child.IsOk();
-           child = this->GetNextChild(each, cookie)) {
-        if (T* data = Data(child); data != nullptr && data->HasHeldState()) {
-          const int state = data->GetHeldState();
-          data->DropHeldState();
-          TreeCtrlFiltered<T>::DoSetItemState(child, state);
-        }
-        if (this->IsExpanded(child)) pending.push_back(child);
-      }
-    }
   }
 
   // ---- Event handlers named by the trees' tables ----

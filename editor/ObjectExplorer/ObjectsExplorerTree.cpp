@@ -70,8 +70,8 @@ wxEND_EVENT_TABLE()
 
 ObjectsExplorerTree::ObjectsExplorerTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                          long style)
-    : TreeCtrlFiltered<CObjectsExplorerTreeItemData>(parent, id, pos, size, style, wxDefaultValidator,
-                                                     "treeCtrl") {
+    : TreeCtrlHeldImages<CObjectsExplorerTreeItemData>(parent, id, pos, size, style, wxDefaultValidator,
+                                                       "treeCtrl") {
   LoadItemIcons(16);
   LoadStateIcons(false);
   CLevelManager* level = CLevelManager::GetSingleton();
@@ -116,7 +116,8 @@ void ObjectsExplorerTree::LoadStateIcons(bool remove) {
 
 wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObject* object, int position, int image,
                                            int selectedImage) {
-  const wxString text = object ? object->GetName() : wxString();
+  static const wxString noText;
+  const wxString& text = object ? object->GetName() : noText;
   auto* data = new CObjectsExplorerTreeItemData(object);
   wxTreeItemId item;
   if (position < 0 || static_cast<size_t>(position) >= GetChildrenCount(parent, false))
@@ -132,7 +133,16 @@ wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObj
 
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter) {
+  return AddObjectItems(object, parentItem, nameFilter, templateFilter, nullptr, nullptr);
+}
+
+bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
+                                         const wxString& nameFilter, const wxString& templateFilter,
+                                         std::vector<wxTreeItemId>* unsorted, const bool* visibleBelow) {
   if (object == nullptr) return false;
+  // Without filters every item stays: each can take its place in the
+  // visibility below the parent item as it is made.
+  if (!nameFilter.empty() || !templateFilter.empty()) visibleBelow = nullptr;
   const wxString name = nameFilter.Lower();
   const wxString templ = templateFilter.Lower();
   // One frame per object on the path being filled: its children are added
@@ -147,6 +157,10 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
     wxTreeItemId below;
     bool matched;
     CLevelObject::ChildList::const_iterator next;
+    // The last child given an item, and whether each such child sorted
+    // strictly after the one before.
+    const CLevelObject* lastChild = nullptr;
+    bool childrenSorted = true;
   };
   std::vector<SFillFrame> frames;
   // False, with no frame, for an object that gets no item and whose
@@ -157,16 +171,20 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
       const bool nameOk = name.empty() || each->GetName().Lower().Contains(name);
       const bool hasTemplate = each->GetTemplate() != nullptr;
       const bool templateOk = templ.empty() || (hasTemplate && each->GetTemplateName().Lower().Contains(templ));
+      const bool container = each->AllowsChildren();
       if (hasTemplate && nameOk && templateOk)
         frame.matched = true;
       else if (!hasTemplate && nameOk)
         frame.matched = templ.empty();
-      else if (!each->AllowsChildren())
+      else if (!container)
         return false;
-      const bool container = each->AllowsChildren();
       frame.item = MakeItem(parent, each, -1, container ? 2 : 0, container ? 3 : 1);
       SetItemState(frame.item, each->IsUserVisible() ? 1 : 0);
       SetupItem(frame.item, each);
+      if (visibleBelow != nullptr) {
+        each->FollowParentVisibility();
+        SetItemVisibleBelow(frame.item, *visibleBelow, false);
+      }
       frame.below = frame.item;
     }
     frames.push_back(frame);
@@ -177,11 +195,20 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
     SFillFrame& frame = frames.back();
     if (frame.next != frame.object->GetChildren().end()) {
       CLevelObject* child = *frame.next++;
+      CLevelObject::PrefetchChildren(frame.next, frame.object->GetChildren().end());
       const wxTreeItemId below = frame.below;
-      open(child, below);
+      const size_t parent = frames.size() - 1;
+      if (open(child, below) && unsorted != nullptr) {
+        SFillFrame& parentFrame = frames[parent];
+        if (parentFrame.lastChild != nullptr && CompareObjects(parentFrame.lastChild, child) >= 0)
+          parentFrame.childrenSorted = false;
+        parentFrame.lastChild = child;
+      }
       continue;
     }
     const bool matched = frame.matched;
+    if (unsorted != nullptr && !frame.childrenSorted && (matched || !frame.item.IsOk()))
+      unsorted->push_back(frame.below);
     if (frame.item.IsOk() && !matched) Delete(frame.item);
     frames.pop_back();
     if (frames.empty()) return matched;
@@ -224,11 +251,14 @@ void ObjectsExplorerTree::RemoveAllItems() {
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
   UnselectAll();
-  DeleteAllItems();
+  // Everything the delete events would forget item by item goes at once.
   m_itemOfObject.clear();
   m_lastSelection.Clear();
   m_lastSelected.clear();
   m_pShownObject = nullptr;
+  m_bRemovingAll = true;
+  DeleteAllItems();
+  m_bRemovingAll = false;
   m_bIgnoreEvents = ignoring;
 }
 
@@ -246,19 +276,30 @@ void ObjectsExplorerTree::ShowLevel() {
   if (level == nullptr) return;
   Freeze();
   RemoveAllItems();
+  m_itemOfObject.reserve(level->GetObjects().size() + 1);
   CLevelObject* root = level->CreateRoot();
   const wxTreeItemId rootItem = AddRoot(root->GetName(), 2, 3, new CObjectsExplorerTreeItemData(root));
   SetItemImage(rootItem, 4, wxTreeItemIcon_Expanded);
   m_itemOfObject[root] = rootItem;
   SetupItem(rootItem, root);
+  // RefreshItemVisibility(rootItem) as the items are made: the root item
+  // and its object alone first, then each object takes its step of the
+  // walk of the root's SetVisible (parents first, as the fill goes) and its
+  // item its step below the parent item. Objects' nodes are independent, so
+  // neither the order of the items nor their expansion changes what it does.
+  const bool visible = GetItemState(rootItem) != 0;
+  if (CLevelObject* rootObject = SetItemVisibleState(rootItem, visible, true))
+    rootObject->SetVisibleAlone(visible, true);
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
-  AddObjectItems(root, rootItem, wxString(), wxString());
-  SortTree();
+  // Only the items whose children were not made in order are sorted: the
+  // others' children are as a sort would leave them.
+  std::vector<wxTreeItemId> unsorted;
+  AddObjectItems(root, rootItem, wxString(), wxString(), &unsorted, &visible);
+  for (const wxTreeItemId& item : unsorted) SortChildren(item);
   Expand(rootItem);
   RestoreExpansion(rootItem, false);
   m_bIgnoreEvents = ignoring;
-  RefreshItemVisibility(rootItem);
   Thaw();
 }
 
@@ -295,8 +336,10 @@ void ObjectsExplorerTree::SetupItem(const wxTreeItemId& item, CLevelObject* obje
 void ObjectsExplorerTree::RestoreExpansion(const wxTreeItemId& item, bool expandAll) {
   // The root item stays expanded: its children are the level.
   WalkSubtree(item, [&](const wxTreeItemId& each) {
+    // A leaf's object is not read.
+    if (!ItemHasChildren(each) || each == GetRootItem()) return;
     const CLevelObject* object = GetItemObject(each);
-    if (object == nullptr || !ItemHasChildren(each) || each == GetRootItem()) return;
+    if (object == nullptr) return;
     if (expandAll || object->IsExpanded())
       Expand(each);
     else
@@ -312,7 +355,7 @@ void ObjectsExplorerTree::RefreshItemVisibility(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
   const bool visible = GetItemState(item) != 0;
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, false);
+  SetBelowVisible(item, visible, false);
 }
 
 void ObjectsExplorerTree::RefreshNames(const wxTreeItemId& item) {
@@ -326,23 +369,22 @@ void ObjectsExplorerTree::RefreshNames(const wxTreeItemId& item) {
 
 // ---- Sorting ----
 
-bool ObjectsExplorerTree::SortsAfter(const wxTreeItemId& a, const wxTreeItemId& b) const {
-  const CLevelObject* objectA = GetItemObject(a);
-  const CLevelObject* objectB = GetItemObject(b);
-  if (objectA == nullptr || objectB == nullptr) return false;
-  if (m_bSortByName) {
-    // Character codes, case-sensitive.
-    const int order = objectA->GetName().compare(objectB->GetName());
-    return m_bReverseSort ? order < 0 : order > 0;
-  }
-  return m_bReverseSort ? objectA->GetId() < objectB->GetId() : objectA->GetId() > objectB->GetId();
+int ObjectsExplorerTree::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) {
+  return CompareObjects(GetItemObject(a), GetItemObject(b));
 }
 
-int ObjectsExplorerTree::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) {
-  // The toolkit's sort needs a three-way answer: "before" is "after" asked
-  // the other way round.
-  if (SortsAfter(a, b)) return 1;
-  return SortsAfter(b, a) ? -1 : 0;
+int ObjectsExplorerTree::CompareObjects(const CLevelObject* objectA, const CLevelObject* objectB) const {
+  // The toolkit's sort needs a three-way answer.
+  if (objectA == nullptr || objectB == nullptr) return 0;
+  int order = 0;
+  if (m_bSortByName) {
+    // Character codes, case-sensitive.
+    const int names = objectA->GetName().compare(objectB->GetName());
+    order = (names > 0) - (names < 0);
+  } else {
+    order = (objectA->GetId() > objectB->GetId()) - (objectA->GetId() < objectB->GetId());
+  }
+  return m_bReverseSort ? -order : order;
 }
 
 void ObjectsExplorerTree::SortBy(const wxTreeItemId& item, bool byName) {
@@ -478,7 +520,11 @@ void ObjectsExplorerTree::RefreshSpawnManager() {
 // ---- Visibility and freezing ----
 
 void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible, bool setUser) {
-  if (!item.IsOk()) return;
+  if (CLevelObject* object = SetItemVisibleState(item, visible, setUser)) object->SetVisible(visible, setUser);
+}
+
+CLevelObject* ObjectsExplorerTree::SetItemVisibleState(const wxTreeItemId& item, bool visible, bool setUser) {
+  if (!item.IsOk()) return nullptr;
   CLevelObject* object = GetItemObject(item);
   int state = 1;
   if ((setUser && !visible) || (!setUser && GetItemState(item) == 0)) {
@@ -489,23 +535,45 @@ void ObjectsExplorerTree::SetItemVisible(const wxTreeItemId& item, bool visible,
   }
   // The control measures the item again on every state it is given.
   if (GetItemState(item) != state) SetItemState(item, state);
-  if (object) object->SetVisible(visible, setUser);
+  return object;
 }
 
 void ObjectsExplorerTree::SetSubtreeVisible(const wxTreeItemId& item, bool visible, bool setUser) {
-  WalkSubtree(item, [&](const wxTreeItemId& each) { SetItemVisible(each, visible, setUser); });
+  SetItemVisible(item, visible, setUser);
+  SetBelowVisible(item, visible, setUser);
+}
+
+void ObjectsExplorerTree::SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser) {
+  // The caller has just set the item's own object, whose SetVisible reaches
+  // its whole subtree. With no user flag to set below it, every flag there
+  // stays as that walk left it: an object that is its parent item's
+  // object's child (so inside a subtree already walked) only shows its own
+  // flag on its node instead of walking its subtree once more.
+  WalkSubtree(item, [&](const wxTreeItemId& each) {
+    if (each != item) SetItemVisibleBelow(each, visible, setUser);
+  });
+}
+
+void ObjectsExplorerTree::SetItemVisibleBelow(const wxTreeItemId& item, bool visible, bool setUser) {
+  CLevelObject* object = SetItemVisibleState(item, visible, setUser);
+  if (object == nullptr) return;
+  const CLevelObject* parentObject = setUser ? nullptr : GetItemObject(GetItemParent(item));
+  if (parentObject != nullptr && object->GetParent() == parentObject)
+    object->SetVisibleAlone(visible, false);
+  else
+    object->SetVisible(visible, setUser);
 }
 
 void ObjectsExplorerTree::SetVisibility(const wxTreeItemId& item, bool visible, bool all) {
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, all);
+  SetBelowVisible(item, visible, all);
 }
 
 void ObjectsExplorerTree::ToggleItemVisibility(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
   const bool visible = GetItemState(item) == 0;
   SetItemVisible(item, visible, true);
-  SetSubtreeVisible(item, visible, false);
+  SetBelowVisible(item, visible, false);
   if (const CLevelObject* object = GetItemObject(item)) RecordIdFlag(kUndoVisible, object->GetId(), !visible, visible);
 }
 
@@ -608,6 +676,7 @@ void ObjectsExplorerTree::OnSelectionChanged() {
 }
 
 void ObjectsExplorerTree::OnDeleteItem(wxTreeEvent& event) {
+  if (m_bRemovingAll) return;
   // Whatever the flags: forget the item everywhere it is remembered, so no
   // handle outlives its item.
   const wxTreeItemId item = event.GetItem();
@@ -799,7 +868,7 @@ void ObjectsExplorerTree::ApplyUndoRedo(int key, const void* data, int size) {
       const wxTreeItemId item = ReadIdFlag(stream, visible);
       if (!item.IsOk()) return;
       SetItemVisible(item, visible, true);
-      SetSubtreeVisible(item, visible, false);
+      SetBelowVisible(item, visible, false);
       SelectItem(root, false);
       SelectItem(item, true);
       break;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,7 +20,7 @@
 #include "LevelManager/SelectionManager.h"
 #include "Memory/ObjectMemoryAllocator.h"
 #include "UndoRedo/UndoManager.h"
-#include "WxEx/TreeCtrlFiltered.h"
+#include "WxEx/TreeCtrlHeldImages.h"
 
 class CBaseProperty;
 class CLevelObject;
@@ -27,13 +28,14 @@ class CMemoryStream;
 class wxMenu;
 
 // Item data of the level object tree: the object the item stands for (not
-// owned).
-class CObjectsExplorerTreeItemData : public wxTreeItemData {
+// owned), and the images its item holds while it cannot be seen.
+class CObjectsExplorerTreeItemData : public wxTreeItemData, public CTreeItemHeldImages {
  public:
   explicit CObjectsExplorerTreeItemData(CLevelObject* object) : m_pObject(object) {}
   explicit CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData* other)
       : m_pObject(other ? other->m_pObject : nullptr) {}
-  CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData& other) : wxTreeItemData(), m_pObject(other.m_pObject) {}
+  CObjectsExplorerTreeItemData(const CObjectsExplorerTreeItemData& other)
+      : wxTreeItemData(), CTreeItemHeldImages(), m_pObject(other.m_pObject) {}
   CObjectsExplorerTreeItemData& operator=(const CObjectsExplorerTreeItemData&) = delete;
 
   OBJECT_POOL_DECLARE();
@@ -44,7 +46,7 @@ class CObjectsExplorerTreeItemData : public wxTreeItemData {
   CLevelObject* m_pObject;
 };
 
-class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData>,
+class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemData>,
                             public CLevelObjectInspector,
                             public IUndoRedoObject {
  public:
@@ -195,8 +197,17 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) override;
 
  private:
-  // True when a sorts after b.
-  bool SortsAfter(const wxTreeItemId& a, const wxTreeItemId& b) const;
+  // AddObjectItems into an empty parent item; each item whose children
+  // were not made in sort order goes into unsorted when it is given. With
+  // visibleBelow (and no filter), the parent's object having been set with
+  // SetVisibleAlone, each object takes its step of SetVisible's walk and
+  // its item SetBelowVisible's step, as after SetItemVisible(parent,
+  // *visibleBelow, true) and SetBelowVisible(parent, *visibleBelow, false).
+  bool AddObjectItems(CLevelObject* object, const wxTreeItemId& parent, const wxString& nameFilter,
+                      const wxString& templateFilter, std::vector<wxTreeItemId>* unsorted,
+                      const bool* visibleBelow);
+  // OnCompareItems for the items' objects.
+  int CompareObjects(const CLevelObject* objectA, const CLevelObject* objectB) const;
   // Makes an item for the object and remembers it.
   wxTreeItemId MakeItem(const wxTreeItemId& parent, CLevelObject* object, int position, int image,
                         int selectedImage);
@@ -210,6 +221,13 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   void RecordIdFlag(int type, int id, bool before, bool after);
   wxTreeItemId ReadIdFlag(CMemoryStream& stream, bool& flag) const;
   void WriteRecreate(CMemoryStream& stream, CLevelObject* object, int state, int position) const;
+  // SetSubtreeVisible for the items below the item alone, once the item's
+  // own SetItemVisible has run.
+  void SetBelowVisible(const wxTreeItemId& item, bool visible, bool setUser);
+  // SetBelowVisible's step for one item, its parent item done.
+  void SetItemVisibleBelow(const wxTreeItemId& item, bool visible, bool setUser);
+  // SetItemVisible's check state alone; returns the item's object.
+  CLevelObject* SetItemVisibleState(const wxTreeItemId& item, bool visible, bool setUser);
   void MoveSiblings(const wxTreeItemId& first, const wxTreeItemId& newParent);
   wxTreeItemId CopyItemUnder(const wxTreeItemId& item, const wxTreeItemId& newParent);
   void RemapLinkProperty(const std::map<int, int>& idMap, CBaseProperty* property);
@@ -257,6 +275,8 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   bool m_bDeleting = false;
   bool m_bIgnoreEvents = false;
   bool m_bDestroying = false;
+  // Every item is going: the delete events have nothing to forget.
+  bool m_bRemovingAll = false;
   wxArrayTreeItemIds m_lastSelection;
   // The items of m_lastSelection, for look-ups.
   std::unordered_set<void*> m_lastSelected;
@@ -271,8 +291,11 @@ class ObjectsExplorerTree : public TreeCtrlFiltered<CObjectsExplorerTreeItemData
   std::map<int, int> m_copyItems;
   int m_nCopyCount = 0;
   std::map<int, bool> m_copyTopLevel;
-  // Each object's item: items are found without walking the tree.
-  std::unordered_map<const CLevelObject*, wxTreeItemId> m_itemOfObject;
+  // Each object's item: items are found without walking the tree. Its
+  // entries come from a pool of their own: a level's worth of them is made
+  // and dropped at each refill.
+  std::pmr::unsynchronized_pool_resource m_itemOfObjectPool;
+  std::pmr::unordered_map<const CLevelObject*, wxTreeItemId> m_itemOfObject{&m_itemOfObjectPool};
 
   wxDECLARE_EVENT_TABLE();
 };

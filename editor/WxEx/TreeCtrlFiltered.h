@@ -106,9 +106,21 @@ class TreeCtrlFiltered : public wxTreeCtrl {
       const wxTreeItemId each = pending.back();
       pending.pop_back();
       if (GetChildrenCount(each, false) == 0) continue;
-      SortChildren(each);
+      if (!ChildrenInStrictOrder(each)) SortChildren(each);
       PushChildren(each, pending);
     }
+  }
+
+  // Whether each child of the item sorts strictly before the next one: any
+  // sort would give them back in the order they are.
+  bool ChildrenInStrictOrder(const wxTreeItemId& item) {
+    wxTreeItemIdValue cookie;
+    wxTreeItemId previous = GetFirstChild(item, cookie);
+    for (wxTreeItemId child = GetNextChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie)) {
+      if (OnCompareItems(previous, child) >= 0) return false;
+      previous = child;
+    }
+    return true;
   }
 
   void ClearSavedItems() {

@@ -5,9 +5,11 @@
 // objects, and records every change as undo records of a fixed layout.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <map>
 #include <memory>
@@ -19,7 +21,10 @@
 #include <gtest/gtest.h>
 #include <wx/timer.h>
 #include <pugixml.hpp>
+#include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
 #include <wx/textctrl.h>
@@ -45,6 +50,7 @@
 #include "meshNode.h"
 #include "mainWindowFixture.h"
 #include "platform/clipboard.h"
+#include "platform/files.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 
@@ -412,6 +418,55 @@ TEST_F(LevelObjectTreeGui, AThousandShuffledIdsSortStrictly) {
   }
 }
 
+// A refill puts every item's children in the order of the sort key and
+// direction in force, whether the level holds them in that order already
+// or not: by id, or by name in character codes, forward or reversed.
+TEST_F(LevelObjectTreeGui, ARefillOrdersEveryItemsChildrenByTheSortInForce) {
+  if (!OpenSample()) return;
+  CLevelObject* ordered = mLevel.CreateObject(Object(kPeople), nullptr);
+  CLevelObject* shuffled = mLevel.CreateObject(Object(kPeople), nullptr);
+  std::vector<int> ids(20);
+  std::iota(ids.begin(), ids.end(), 7000);
+  const char* names[] = {"b", "B", "a", "ab", "Z", "_", "aa", "0", "ba", "Ab"};
+  for (int id : ids) {
+    CLevelObject* object = mLevel.CreateObject(ordered, nullptr);
+    object->SetId(id - 1000);
+    object->SetObjectName(names[id % 10], true, false);
+  }
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(97));
+  for (int id : ids) {
+    CLevelObject* object = mLevel.CreateObject(shuffled, nullptr);
+    object->SetId(id);
+    object->SetObjectName(names[id % 10], true, false);
+  }
+  const struct {
+    bool byName;
+    bool reverse;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    mTree->SortBy(mTree->GetRootItem(), c.byName);
+    if (mTree->IsReverseSort() != c.reverse) mTree->ToggleReverseSort();
+    mTree->ShowLevel();
+    for (const CLevelObject* parent : {Object(kPeople), ordered, shuffled}) {
+      const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), parent);
+      ASSERT_TRUE(item.IsOk());
+      std::vector<const CLevelObject*> want(parent->GetChildren().begin(), parent->GetChildren().end());
+      std::sort(want.begin(), want.end(), [&](const CLevelObject* a, const CLevelObject* b) {
+        const bool before = c.byName ? a->GetName().compare(b->GetName()) < 0 : a->GetId() < b->GetId();
+        const bool after = c.byName ? b->GetName().compare(a->GetName()) < 0 : b->GetId() < a->GetId();
+        return c.reverse ? after : before;
+      });
+      std::vector<const CLevelObject*> got;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = mTree->GetFirstChild(item, cookie); child.IsOk();
+           child = mTree->GetNextChild(item, cookie))
+        got.push_back(mTree->GetItemObject(child));
+      EXPECT_EQ(got, want) << "by name " << c.byName << ", reversed " << c.reverse << ": "
+                           << parent->GetName().utf8_string();
+    }
+  }
+}
+
 TEST_F(LevelObjectTreeGui, CheckBoxesHideAndShowWholeSubtrees) {
   if (!OpenSample()) return;
   ClickCheck(Item(kMerchant));
@@ -441,6 +496,329 @@ TEST_F(LevelObjectTreeGui, CheckBoxesHideAndShowWholeSubtrees) {
   ClickCheck(Item(kPeople));
   EXPECT_TRUE(mUndo.Undo());
   EXPECT_EQ(mTree->GetItemState(Item(kPeople)), 1);
+}
+
+// After each way of changing visibility, every object's flag, its scene
+// node (shown, and placed where the object is once visible) and its item's
+// check agree with the rule: an object is visible when
+// its user flag, its parent and its template's display all allow it; the
+// check is 0 for a user-hidden object, 2 for one hidden by its parent or
+// template, 1 otherwise. The sample nests four deep (docks, quay, stack,
+// crate), and the steps mix user flags set below a group with hides, shows
+// and refills above it, filtered and not.
+TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
+  if (!OpenSample()) return;
+  std::vector<CLevelObject*> objects;
+  mLevel.GetAllObjects(objects, nullptr);
+  ASSERT_EQ(objects.size(), 14u);
+  const auto expectRule = [&](const char* step) {
+    objects.clear();
+    mLevel.GetAllObjects(objects, nullptr);
+    // Up the parents, the level's root included.
+    const auto ruleVisible = [](const CLevelObject* object) {
+      for (; object != nullptr; object = object->GetParent())
+        if (!object->IsUserVisible() || !object->IsTemplateShown()) return false;
+      return true;
+    };
+    for (const CLevelObject* object : objects) {
+      const bool want = ruleVisible(object);
+      EXPECT_EQ(object->IsVisible(), want) << step << ": " << object->GetName();
+      const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
+      if (!item.IsOk()) continue;
+      if (const orvane::scene::ISceneNode* node = object->GetSceneNode()) {
+        EXPECT_EQ(node->isVisible(), want) << step << ": " << object->GetName();
+        if (want) {
+          EXPECT_EQ(node->getPosition(), object->GetPosition()) << step << ": " << object->GetName();
+        }
+      }
+      if (object->GetParent() == nullptr) continue;
+      EXPECT_EQ(mTree->GetItemState(item), object->IsUserVisible() ? (want ? 1 : 2) : 0)
+          << step << ": " << object->GetName();
+    }
+  };
+  expectRule("loaded");
+  int withNodes = 0;
+  for (const CLevelObject* object : objects) withNodes += object->GetSceneNode() != nullptr ? 1 : 0;
+  EXPECT_GE(withNodes, 3);
+
+  const struct {
+    const char* step;
+    std::function<void()> act;
+  } steps[] = {
+      {"crate hidden by its own flag, then a refill",
+       [&] {
+         Object(kCrate)->SetVisible(false, true);
+         mTree->ShowLevel();
+       }},
+      {"docks hidden by its check", [&] { ClickCheck(Item(kDocks)); }},
+      {"docks shown by its check", [&] { ClickCheck(Item(kDocks)); }},
+      {"quay and everything below hidden",
+       [&] {
+         Select({kQuay});
+         Command(ObjectsExplorerTree::kMenuHideAll);
+       }},
+      {"quay alone shown", [&] { Command(ObjectsExplorerTree::kMenuShow); }},
+      {"the show undone", [&] { EXPECT_TRUE(mUndo.Undo()); }},
+      {"everything below quay shown", [&] { Command(ObjectsExplorerTree::kMenuShowAll); }},
+      {"filtered on barrel, docks hidden",
+       [&] {
+         mTree->SetFilter("barrel");
+         ClickCheck(Item(kDocks));
+       }},
+      {"docks shown, the filter cleared",
+       [&] {
+         ClickCheck(Item(kDocks));
+         mTree->SetFilter(wxString());
+       }},
+      {"people hidden, then a refill",
+       [&] {
+         ClickCheck(Item(kPeople));
+         mTree->ShowLevel();
+       }},
+      // Made below a hidden group, outside the tree: only the refill's
+      // walk gives it the group's visibility.
+      {"a new object below hidden people, then a refill",
+       [&] {
+         mLevel.CreateObject(Object(kPeople), nullptr);
+         mTree->ShowLevel();
+       }},
+      // Nodes moved behind their objects' backs: a visible object's node
+      // takes the object's place again when the refill shows it.
+      {"people shown, then a refill",
+       [&] {
+         for (CLevelObject* object : objects)
+           if (orvane::scene::ISceneNode* node = object->GetSceneNode())
+             node->setPosition(object->GetPosition() + orvane::core::vector3df(5.0f, 0.0f, 0.0f));
+         ClickCheck(Item(kPeople));
+         mTree->ShowLevel();
+       }},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    expectRule(step.step);
+  }
+}
+
+// What the display shows at an item's check box: the index of the tree's
+// state image drawn there (over the tree's background), or -1 when none
+// is. Positions come from the tree's own hit test; the image is searched a
+// few pixels around them.
+int LevelObjectTreeGuiShownCheck(wxTreeCtrl* tree, const wxImage& shot, const wxPoint& shotOrigin, const wxTreeItemId& item) {
+  wxRect row;
+  if (!tree->GetBoundingRect(item, row, false)) return -1;
+  const int y = row.y + row.height / 2;
+  int left = -1;
+  for (int x = 0; x < tree->GetClientSize().x && left < 0; ++x) {
+    int flags = 0;
+    if (tree->HitTest(wxPoint(x, y), flags) == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) left = x;
+  }
+  const wxImageList* states = tree->GetStateImageList();
+  if (left < 0 || states == nullptr) return -1;
+  const wxColour back = tree->GetBackgroundColour();
+  int best = -1;
+  double bestDistance = 12;
+  for (int state = 0; state < states->GetImageCount(); ++state) {
+    const wxImage icon = states->GetBitmap(state).ConvertToImage();
+    const int top = y - icon.GetHeight() / 2;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const wxPoint at = tree->ClientToScreen(wxPoint(left + dx, top + dy)) - shotOrigin;
+        if (at.x < 0 || at.y < 0 || at.x + icon.GetWidth() > shot.GetWidth() ||
+            at.y + icon.GetHeight() > shot.GetHeight())
+          continue;
+        double sum = 0;
+        for (int py = 0; py < icon.GetHeight(); ++py)
+          for (int px = 0; px < icon.GetWidth(); ++px) {
+            double alpha = icon.HasAlpha() ? icon.GetAlpha(px, py) / 255.0 : 1.0;
+            if (icon.HasMask() && icon.IsTransparent(px, py)) alpha = 0;
+            const auto blend = [&](unsigned char fore, unsigned char behind) {
+              return alpha * fore + (1 - alpha) * behind;
+            };
+            sum += std::abs(blend(icon.GetRed(px, py), back.Red()) - shot.GetRed(at.x + px, at.y + py)) +
+                   std::abs(blend(icon.GetGreen(px, py), back.Green()) - shot.GetGreen(at.x + px, at.y + py)) +
+                   std::abs(blend(icon.GetBlue(px, py), back.Blue()) - shot.GetBlue(at.x + px, at.y + py));
+          }
+        const double distance = sum / (3.0 * icon.GetWidth() * icon.GetHeight());
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = state;
+        }
+      }
+  }
+  return best;
+}
+
+// The items of objects below a collapsed item take their check states and
+// images while they cannot be seen; the tree answers them all the same, and
+// once an expansion (a click on the item's button) shows them, the display
+// shows each item's own check image and a click on it still toggles it.
+TEST_F(LevelObjectTreeGui, ChecksOfItemsBelowCollapsedOnesAnswerAndShowTheirStates) {
+  if (!OpenSample()) return;
+  CLevelObject* root = mLevel.GetRoot();
+  CLevelObject* shown = mLevel.CreateObject(root, nullptr);
+  CLevelObject* hidden = mLevel.CreateObject(root, nullptr);
+  std::vector<CLevelObject*> shownChildren;
+  std::vector<CLevelObject*> hiddenChildren;
+  for (int i = 0; i < 3; ++i) shownChildren.push_back(mLevel.CreateObject(shown, nullptr));
+  for (int i = 0; i < 2; ++i) hiddenChildren.push_back(mLevel.CreateObject(hidden, nullptr));
+  shownChildren[1]->SetVisible(false, true);
+  hidden->SetVisible(false, true);
+  hiddenChildren[1]->SetVisible(false, true);
+  for (int id : {kDocks, kPeople}) Object(id)->SetExpanded(false);
+  shown->SetExpanded(false);
+  hidden->SetExpanded(false);
+  mTree->ShowLevel();
+  const auto item = [this](const CLevelObject* object) { return Item(object->GetId()); };
+  ASSERT_FALSE(mTree->IsExpanded(item(shown)));
+  ASSERT_FALSE(mTree->IsExpanded(item(hidden)));
+
+  // A user-hidden object is unchecked (0); a shown object below a hidden
+  // group greyed (2); the rest checked (1).
+  struct SCase {
+    const CLevelObject* object;
+    int state;
+  };
+  std::vector<SCase> cases = {{shown, 1},
+                              {shownChildren[0], 1},
+                              {shownChildren[1], 0},
+                              {shownChildren[2], 1},
+                              {hidden, 0},
+                              {hiddenChildren[0], 2},
+                              {hiddenChildren[1], 0}};
+  const auto expectAnswers = [&](const char* when) {
+    for (const SCase& each : cases) {
+      const wxTreeItemId at = item(each.object);
+      EXPECT_EQ(mTree->GetItemState(at), each.state) << when << " " << each.object->GetName();
+      const bool container = each.object->AllowsChildren();
+      EXPECT_EQ(mTree->GetItemImage(at, wxTreeItemIcon_Normal), container ? 2 : 0) << when;
+      EXPECT_EQ(mTree->GetItemImage(at, wxTreeItemIcon_Selected), container ? 3 : 1) << when;
+      if (container) {
+        EXPECT_EQ(mTree->GetItemImage(at, wxTreeItemIcon_Expanded), 4) << when;
+      }
+    }
+  };
+  expectAnswers("collapsed");
+
+  // Each group opened by a click on its button.
+  for (const CLevelObject* group : {shown, hidden}) {
+    const wxPoint label = LabelPoint(item(group));
+    int button = -1;
+    for (int x = 0; x < label.x && button < 0; ++x) {
+      int flags = 0;
+      if (mTree->HitTest(wxPoint(x, label.y), flags) == item(group) && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+        button = x;
+    }
+    ASSERT_GE(button, 0) << "no button left of " << group->GetName();
+    ClickAt(wxPoint(button + 2, label.y));
+    ASSERT_TRUE(PumpUntil([&] { return mTree->IsExpanded(item(group)); })) << group->GetName();
+  }
+  expectAnswers("expanded");
+
+  // The pane alone in the window, tall enough for every row.
+  wxAuiManager* panes = wxAuiManager::GetManager(mPane);
+  ASSERT_NE(panes, nullptr);
+  panes->MaximizePane(panes->GetPane(mPane));
+  panes->Update();
+  const auto expectShown = [&](const std::string& file) {
+    mTree->UnselectAll();
+    for (const SCase& each : cases) mTree->EnsureVisible(item(each.object));
+    SaveScreenshot(mWindow, file);
+    if (HasFatalFailure()) return;
+    const wxImage shot((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
+                       wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    for (const SCase& each : cases)
+      EXPECT_EQ(LevelObjectTreeGuiShownCheck(mTree, shot, mWindow->GetScreenRect().GetTopLeft(), item(each.object)), each.state)
+          << file << " " << each.object->GetName();
+  };
+  expectShown("LevelObjectTree_checksShownByExpansion.png");
+
+  // Clicks on the check boxes: the first child hides; the hidden group
+  // shows, its shown child turning checked and its user-hidden one staying
+  // unchecked.
+  ClickCheck(item(shownChildren[0]));
+  EXPECT_FALSE(shownChildren[0]->IsUserVisible());
+  ClickCheck(item(hidden));
+  EXPECT_TRUE(hidden->IsUserVisible());
+  EXPECT_TRUE(hiddenChildren[0]->IsVisible());
+  cases[1].state = 0;
+  cases[4].state = 1;
+  cases[5].state = 1;
+  expectAnswers("clicked");
+  expectShown("LevelObjectTree_checksClicked.png");
+}
+
+// Selecting an object in each of many collapsed groups expands them all;
+// every row then answers its check state, and each one scrolled into view
+// is drawn with its own check image.
+TEST_F(LevelObjectTreeGui, RowsShownBySelectingInCollapsedGroupsDrawTheirChecksWhenScrolledTo) {
+  if (!OpenSample()) return;
+  CLevelObject* root = mLevel.GetRoot();
+  struct SCase {
+    const CLevelObject* object;
+    int state;
+  };
+  std::vector<SCase> cases;
+  std::vector<CLevelObject*> picked;
+  constexpr int kGroups = 16;
+  for (int g = 0; g < kGroups; ++g) {
+    CLevelObject* group = mLevel.CreateObject(root, nullptr);
+    std::vector<CLevelObject*> children;
+    for (int i = 0; i < 3; ++i) children.push_back(mLevel.CreateObject(group, nullptr));
+    children[1]->SetVisible(false, true);
+    // Every third group is hidden: its shown children are greyed.
+    const bool groupHidden = g % 3 == 2;
+    if (groupHidden) group->SetVisible(false, true);
+    group->SetExpanded(false);
+    cases.push_back({group, groupHidden ? 0 : 1});
+    cases.push_back({children[0], groupHidden ? 2 : 1});
+    cases.push_back({children[1], 0});
+    cases.push_back({children[2], groupHidden ? 2 : 1});
+    picked.push_back(children[2]);
+  }
+  for (int id : {kDocks, kPeople}) Object(id)->SetExpanded(false);
+  mTree->ShowLevel();
+  const auto item = [this](const CLevelObject* object) { return Item(object->GetId()); };
+  for (CLevelObject* object : picked) mTree->SelectObjectItem(object);
+  for (const SCase& each : cases) {
+    ASSERT_TRUE(mTree->IsExpanded(mTree->GetItemParent(item(each.object)))) << each.object->GetName();
+    EXPECT_EQ(mTree->GetItemState(item(each.object)), each.state) << each.object->GetName();
+  }
+
+  // The pane alone in the window still shows a part of the rows: each row
+  // not yet seen is scrolled to, and every row then inside the client area
+  // is looked at.
+  wxAuiManager* panes = wxAuiManager::GetManager(mPane);
+  ASSERT_NE(panes, nullptr);
+  panes->MaximizePane(panes->GetPane(mPane));
+  panes->Update();
+  const auto inside = [this](const wxTreeItemId& at) {
+    wxRect row;
+    return mTree->GetBoundingRect(at, row, false) && row.GetTop() >= 0 && row.GetBottom() < mTree->GetClientSize().y;
+  };
+  // The idle time lays the rows out and scrolls to the last selected one.
+  ASSERT_TRUE(PumpUntil([&] { return inside(item(picked.back())); }));
+  // The rows shown there, then those at the top, each drawn with its own
+  // check image.
+  const auto expectShown = [&](const std::string& file) {
+    SaveScreenshot(mWindow, file);
+    if (HasFatalFailure()) return;
+    const wxImage shot((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
+                       wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    for (const SCase& each : cases) {
+      if (!inside(item(each.object))) continue;
+      EXPECT_EQ(LevelObjectTreeGuiShownCheck(mTree, shot, mWindow->GetScreenRect().GetTopLeft(), item(each.object)),
+                each.state)
+          << file << " " << each.object->GetName();
+    }
+  };
+  expectShown("LevelObjectTree_checksShownBySelectionLast.png");
+  mTree->ScrollTo(item(cases.front().object));
+  ASSERT_TRUE(PumpUntil([&] { return inside(item(cases.front().object)); }));
+  // More rows than the pane shows at once.
+  ASSERT_FALSE(inside(item(picked.back())));
+  expectShown("LevelObjectTree_checksShownBySelectionFirst.png");
 }
 
 TEST_F(LevelObjectTreeGui, TheSelectionGoesToTheEditorAndComesBack) {

@@ -1,7 +1,9 @@
 // The filtered tree control: a filter shows the matches with their
 // ancestors, built from one saved copy of the tree, and clearing it brings
 // back every item with its look and data, sorted.
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -175,6 +177,64 @@ TEST_F(TreeCtrlFilteredGui, EmptyTextOnAnUnfilteredTreeSortsTheRootsChildrenOnly
   mTree->SetFilter("");
   EXPECT_FALSE(mTree->IsFiltering());
   EXPECT_EQ(Shape(), "Root(Meshes(box,sphere),Props(Crates(box01),bax,bx,abcz,abd))");
+}
+
+// Sorting the whole tree puts every item's children in character-code
+// order, whatever order they come in, children already in order and equal
+// labels included; each label keeps its item's data.
+TEST_F(TreeCtrlFilteredGui, SortingTheTreeOrdersTheChildrenOfEveryItem) {
+  const struct {
+    std::vector<const char*> top;
+    std::vector<const char*> below;
+    const char* shape;
+  } cases[] = {
+      {{"a", "b", "c"}, {"x", "y"}, "Root(a(x,y),b,c)"},
+      {{"a", "c", "b"}, {"y", "x"}, "Root(a(x,y),b,c)"},
+      {{"c", "b", "a"}, {"x", "y", "w"}, "Root(a(w,x,y),b,c)"},
+      {{"b", "a", "b"}, {"x", "x"}, "Root(a(x,x),b,b)"},
+      {{"a", "a", "b"}, {"z"}, "Root(a(z),a,b)"},
+      {{"B", "a", "C"}, {}, "Root(B,C,a)"},
+  };
+  for (const auto& c : cases) {
+    mTree->DeleteAllItems();
+    mRoot = mTree->AddRoot("Root", 2, 3, new SFilterTestData(0));
+    std::vector<wxTreeItemId> items;
+    for (const char* label : c.top) items.push_back(Add(mRoot, label, 0));
+    // The children go under the first "a", wherever it lies.
+    wxTreeItemId parent = items.front();
+    for (const wxTreeItemId& item : items)
+      if (mTree->GetItemText(item) == "a") {
+        parent = item;
+        break;
+      }
+    for (const char* label : c.below) Add(parent, label, 0);
+    // Every item's data names its label: the sort moves items, not labels.
+    std::vector<wxTreeItemId> pending{mRoot};
+    int next = 1;
+    std::map<int, wxString> labelOf;
+    while (!pending.empty()) {
+      const wxTreeItemId item = pending.back();
+      pending.pop_back();
+      static_cast<SFilterTestData*>(mTree->GetItemData(item))->value = next;
+      labelOf[next++] = mTree->GetItemText(item);
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = mTree->GetFirstChild(item, cookie); child.IsOk();
+           child = mTree->GetNextChild(item, cookie))
+        pending.push_back(child);
+    }
+    mTree->SortTree();
+    EXPECT_EQ(Shape(), c.shape);
+    pending = {mRoot};
+    while (!pending.empty()) {
+      const wxTreeItemId item = pending.back();
+      pending.pop_back();
+      EXPECT_EQ(labelOf[static_cast<SFilterTestData*>(mTree->GetItemData(item))->value], mTree->GetItemText(item));
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = mTree->GetFirstChild(item, cookie); child.IsOk();
+           child = mTree->GetNextChild(item, cookie))
+        pending.push_back(child);
+    }
+  }
 }
 
 TEST_F(TreeCtrlFilteredGui, AHiddenRootIsSavedWithoutLookAndTheFirstMatchInPreOrderIsFound) {
