@@ -298,17 +298,32 @@ TEST_F(AtlasPass, AMaterialIsAtlassedOnlyWhereEveryMeshKeepsItsCoordinatesInside
   };
   const video::CVertexStreamsPtr inside = mesh({0, 0, 1, 1, 0.5f, 0}), insideToo = mesh({0.25f, 0.25f, 0.75f, 1});
   const video::CVertexStreamsPtr tiled = mesh({0, 0, 3, 3, 0, 3});
+  // One mesh for two draws: its first coordinate set stays inside, its
+  // second tiles, and a map can feed either to the sampler.
+  const video::CVertexStreamsPtr twoSets = video::CVertexStreams::createFromMask(
+      (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << (video::EVA_TEXCOORD0 + 1)));
+  {
+    const video::CVertexStreamsPtr inner = mesh({0, 0, 1, 1, 0.5f, 0}), tiling = mesh({0, 0, 3, 3, 0, 3});
+    twoSets->setStream(twoSets->getStreamIndex(video::EVA_TEXCOORD0),
+                       inner->getStream(inner->getStreamIndex(video::EVA_TEXCOORD0)));
+    twoSets->setStream(twoSets->getStreamIndex(video::EVA_TEXCOORD0 + 1),
+                       tiling->getStream(tiling->getStreamIndex(video::EVA_TEXCOORD0)));
+    twoSets->setVertexCount(3);
+  }
   struct Case {
     const char* name;
     std::vector<video::CVertexStreamsPtr> meshes;
     bool mapPerDraw;
     size_t kept;
+    bool lastReadsPosition = false;
   };
   const Case cases[] = {
       {"two meshes inside the unit square", {inside, insideToo, inside}, false, 1},
       {"the second mesh tiles the texture", {inside, tiled, inside}, false, 0},
       {"the same with a map per draw", {inside, tiled, inside}, true, 0},
       {"the tiling mesh first", {tiled, inside}, true, 0},
+      {"one mesh, both draws reading coordinates inside", {twoSets, twoSets}, true, 1},
+      {"one mesh, the second draw's map feeding the tiling stream", {twoSets, twoSets}, true, 0, true},
   };
   CDefaultAtlasRules meshRules(true);
   CTextureAtlasCompilePass meshPass(driver.get(), &meshRules, 512, 512);
@@ -320,6 +335,10 @@ TEST_F(AtlasPass, AMaterialIsAtlassedOnlyWhereEveryMeshKeepsItsCoordinatesInside
     for (const video::CVertexStreamsPtr& s : c.meshes) {
       draws.push_back(atlas_test::makeDraw(m, s));
       if (c.mapPerDraw) draws.back().MaterialVertexAttributeMap = video::CMaterialVertexAttributeMap::create(meshRenderer, *s);
+    }
+    if (c.lastReadsPosition) {
+      ASSERT_TRUE(draws.back().MaterialVertexAttributeMap->setStreamIndex(
+          0, video::EVA_TEXCOORD0, twoSets->getStreamIndex(video::EVA_TEXCOORD0 + 1)));
     }
     std::vector<STextureArray> arrays;
     meshPass.collectMergedTextureArrays(draws, arrays);

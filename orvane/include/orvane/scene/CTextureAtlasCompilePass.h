@@ -73,13 +73,13 @@ class CTextureAtlasCompilePass : public IDrawCompilationPass {
   void compile(CSceneManager* sceneManager, std::vector<SDrawInfo>& drawInfos, u32 userValue) override;
   void postCompile(CSceneManager*, std::vector<SDrawInfo>&, u32) override {}
 
-  // The steps of compile, in order. The first gathers the arrays of the
-  // draws' atlassable slots, largest first (a texture that any slot cannot
-  // atlas is left out everywhere).
+  // The arrays of the draws' atlassable slots, largest first (a texture that
+  // any slot cannot atlas is left out everywhere), the rules asked about
+  // every draw on its own.
   void collectTextureArrays(const std::vector<SDrawInfo>& drawInfos, std::vector<STextureArray>& arrays);
-  // What collectTextureArrays and then mergeIdenticalArrays leave, with the
-  // users of draws alike in material, attribute map and vertex streams
-  // counted once: what compile starts from.
+  // The steps of compile, in order. The first leaves what
+  // collectTextureArrays and then mergeIdenticalArrays leave, the rules asked
+  // once about draws alike in material, attribute map and vertex streams.
   void collectMergedTextureArrays(const std::vector<SDrawInfo>& drawInfos, std::vector<STextureArray>& arrays);
   void constructTextureArrays(const SAtlasInfo* first, const SAtlasInfo* last, std::vector<STextureArray>& arrays);
   void mergeIdenticalArrays(std::vector<STextureArray>& arrays);
@@ -106,9 +106,9 @@ class CTextureAtlasCompilePass : public IDrawCompilationPass {
   // first draw of each class.
   void collectDistinctDraws(const std::vector<SDrawInfo>& drawInfos, std::vector<u32>& keyOfDraw,
                             std::vector<size_t>& firstDraw);
-  // Each draw's class, and the arrays of each class's first draw: a class's
-  // arrays from firstArray[class] up to firstArray[class + 1].
-  void collectDistinctArrays(const std::vector<SDrawInfo>& drawInfos, std::vector<u32>& keyOfDraw,
+  // The arrays of each class's first draw: a class's arrays from
+  // firstArray[class] up to firstArray[class + 1].
+  void collectDistinctArrays(const std::vector<SDrawInfo>& drawInfos, const std::vector<size_t>& firstDraw,
                              std::vector<STextureArray>& arrays, std::vector<size_t>& firstArray);
 };
 

@@ -236,11 +236,9 @@ void CTextureAtlasCompilePass::collectDistinctDraws(const std::vector<SDrawInfo>
 }
 
 void CTextureAtlasCompilePass::collectDistinctArrays(const std::vector<SDrawInfo>& drawInfos,
-                                                     std::vector<u32>& keyOfDraw, std::vector<STextureArray>& arrays,
+                                                     const std::vector<size_t>& firstDraw,
+                                                     std::vector<STextureArray>& arrays,
                                                      std::vector<size_t>& firstArray) {
-  std::vector<size_t> firstDraw;
-  collectDistinctDraws(drawInfos, keyOfDraw, firstDraw);
-
   // The slots of every distinct draw, one draw's slots after the other.
   std::vector<SAtlasInfo> slots;
   std::vector<size_t> firstSlot(firstDraw.size() + 1, 0);
@@ -287,14 +285,11 @@ void CTextureAtlasCompilePass::collectDistinctArrays(const std::vector<SDrawInfo
 void CTextureAtlasCompilePass::collectTextureArrays(const std::vector<SDrawInfo>& drawInfos,
                                                     std::vector<STextureArray>& arrays) {
   if (!Rules) return;
-  std::vector<u32> keyOfDraw;
+  // Every draw asked about on its own, each a class of one.
+  std::vector<size_t> everyDraw(drawInfos.size());
+  for (size_t d = 0; d < everyDraw.size(); ++d) everyDraw[d] = d;
   std::vector<size_t> firstArray;
-  std::vector<STextureArray> distinct;
-  collectDistinctArrays(drawInfos, keyOfDraw, distinct, firstArray);
-  // Each draw gets its own copy of its arrays, a user for each of its slots.
-  for (const u32 key : keyOfDraw)
-    arrays.insert(arrays.end(), distinct.begin() + static_cast<std::ptrdiff_t>(firstArray[key]),
-                  distinct.begin() + static_cast<std::ptrdiff_t>(firstArray[key + 1]));
+  collectDistinctArrays(drawInfos, everyDraw, arrays, firstArray);
   std::sort(arrays.begin(), arrays.end(), atlasPassCollectOrder);
 }
 
@@ -302,8 +297,10 @@ void CTextureAtlasCompilePass::collectMergedTextureArrays(const std::vector<SDra
                                                           std::vector<STextureArray>& arrays) {
   if (!Rules) return;
   std::vector<u32> keyOfDraw;
+  std::vector<size_t> firstDraw;
+  collectDistinctDraws(drawInfos, keyOfDraw, firstDraw);
   std::vector<size_t> firstArray;
-  collectDistinctArrays(drawInfos, keyOfDraw, arrays, firstArray);
+  collectDistinctArrays(drawInfos, firstDraw, arrays, firstArray);
   std::sort(arrays.begin(), arrays.end(), atlasPassCollectOrder);
   mergeIdenticalArrays(arrays);
 }
