@@ -178,7 +178,6 @@ class CMaterialRenderer : public IReferenceCounted {
     return mModifierCount < 8 ? static_cast<u8>(mTechniqueCount >> mModifierCount) : 0;
   }
   // An index not below the count is reported (and answers technique 0).
-  // A technique past the count asserts and answers the first.
   const STechnique& getTechnique(u8 technique) const {
     return technique < mTechniqueCount ? mTechniques[technique] : techniqueOutOfRange(technique);
   }

@@ -536,7 +536,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // ---- transforms ----
   void setTransform(u32 state, const core::matrix4& matrix, u32 flags = 0);
   void setTransformWithBox(u32 state, const core::matrix4& matrix, const core::aabbox3df& box, u32 flags = 0);
-  // A state past the count asserts and answers the world matrix.
+  // A state not below the count asserts and answers the world matrix.
   const core::matrix4& getTransform(u32 state) const {
     return state < ETS_COUNT ? mTransforms[state] : transformOutOfRange(state);
   }

@@ -97,8 +97,7 @@ void CXMLWriter::put(const wchar_t* text, size_t length, bool escaped) {
   for (size_t i = 0; i < length; ++i) {
     const auto code = static_cast<uint32_t>(text[i]);
     // Printable ASCII but the escaped characters, the most of any text: as it is.
-    if (code >= 0x20 && code < 0x7F &&
-        !(escaped && (code == '&' || code == '<' || code == '>' || code == '"'))) {
+    if (code >= 0x20 && code < 0x7F && !(escaped && escapeOf(text[i]))) {
       out = putUnit(out, code);
       continue;
     }
