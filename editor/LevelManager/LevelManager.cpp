@@ -365,6 +365,10 @@ void CLevelManager::ClearLevel() {
   m_linkMode = false;
   m_alignMode = false;
   ReleaseLevelFileLock();
+  // The kept text belongs to the level's saves: a large level closed gives
+  // its memory back.
+  std::string().swap(m_levelTextBuffer);
+  m_lastLevelTextSize = 0;
   if (m_pObjectsExplorer) m_pObjectsExplorer->ShowLevel();
 }
 
