@@ -1,6 +1,7 @@
 // Writing and reading the effects project file.
 #include "EffectsWindow/EffectsProjectXml.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -40,12 +41,13 @@ bool CEffectsProjectXml::SaveProjectXml(const char* path, IEffectsProjectTree& t
   const orvane::io::CMemoryWriteFilePtr buffer(new orvane::io::CMemoryWriteFile());
   // An emitter's attribute set takes some kilobytes of text: room reserved for
   // them spares moving the text as it grows, and room never written is never
-  // touched.
+  // touched. Past 256 MiB the text grows as it is written.
   size_t emitters = 0;
   for (const IEffectInterface* effect : manager->Effects)
     if (const auto* emitterEffect = dynamic_cast<const CPSEffect*>(effect))
       emitters += emitterEffect->GetEmitters().size();
-  buffer->reserve(4096 + emitters * 16384);
+  constexpr size_t kMostReserved = size_t{256} << 20;
+  buffer->reserve(std::min(kMostReserved, 4096 + std::min(emitters, kMostReserved / 16384) * 16384));
   const orvane::io::IXMLWriterPtr writer = files->createXMLWriter(buffer);
   const std::string folder = files->getFileDir(path);
   writer->writeXMLHeader();
