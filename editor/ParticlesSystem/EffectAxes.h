@@ -60,6 +60,7 @@ class CEffectBodyReader {
   void ReadKeys(int32_t count, int perKey, Take&& take) {
     constexpr int kChunkFloats = 64;
     float chunk[kChunkFloats];
+    if (perKey < 1 || perKey > kChunkFloats) return;
     const int32_t keysPerChunk = kChunkFloats / perKey;
     for (int32_t first = 0; first < count; first += keysPerChunk) {
       const int32_t keys = count - first < keysPerChunk ? count - first : keysPerChunk;
