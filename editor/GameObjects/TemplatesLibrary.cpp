@@ -215,14 +215,14 @@ ELibraryElement ElementKind(const char* name) {
   return ELibraryElement::Other;
 }
 
-// "r, g, b, a": cut at the first three commas, each part a whole integer (0
-// when it is not one), its low byte taken; fewer than three commas leave the
-// colour as it is.
 bool IsLibraryColour(const wxColour& colour, int red, int green, int blue, int alpha) {
   return colour.IsOk() && colour.Red() == red && colour.Green() == green && colour.Blue() == blue &&
          colour.Alpha() == alpha;
 }
 
+// "r, g, b, a": cut at the first three commas, each part a whole integer (0
+// when it is not one), its low byte taken; fewer than three commas leave the
+// colour as it is.
 void ParseColourText(const char* text, wxColour& colour) {
   // The text written for the default colour, which nearly every template
   // keeps: nothing to read or set when the colour already is it.
@@ -330,8 +330,7 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
   if (run.idComponent != &component) {
     const wxString& componentName = component.GetName();
     // No component, or any, reads differently: left to FindProperty.
-    const bool special =
-        componentName.empty() || (componentName.length() == 1 && componentName[0] == wxUniChar('*'));
+    const bool special = componentName.empty() || CGameObjectTemplate::IsAnyComponent(componentName);
     run.componentId = special
                           ? kNoStringId
                           : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);

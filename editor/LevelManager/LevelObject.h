@@ -195,7 +195,7 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Effective visibility: user visibility, parent visibility and the
   // template's display in the game-objects explorer.
   void SetVisible(bool visible, bool setUserValue);
-  // SetVisible's parts for a caller that reaches the descendants itself:
+  // SetVisible in two steps, for a caller that reaches the descendants itself:
   // SetVisibleAlone is SetVisible without the walk below the object, whose
   // step for each descendant, parents first, is FollowParentVisibility.
   // SetVisibleAlone(x, false) alone serves an object whose descendants'

@@ -521,7 +521,7 @@ CBaseProperty* CGameObjectTemplate::FindProperty(const wxString& name, const wxS
   const CStringManager* strings = CStringManager::GetSingleton();
   const StringId nameId = strings->FindString(STRING_PROPERTY_NAME, name);
   if (nameId == kNoStringId) return nullptr;
-  const bool namedComponent = !componentName.empty() && !(componentName.length() == 1 && componentName[0] == wxUniChar('*'));
+  const bool namedComponent = !componentName.empty() && !IsAnyComponent(componentName);
   const StringId componentId =
       namedComponent ? strings->FindString(STRING_COMPONENT_NAME, componentName) : kNoStringId;
   return FindProperty(nameId, componentName, componentId);
@@ -530,7 +530,7 @@ CBaseProperty* CGameObjectTemplate::FindProperty(const wxString& name, const wxS
 CBaseProperty* CGameObjectTemplate::FindProperty(StringId nameId, const wxString& componentName,
                                                  StringId componentId) const {
   if (nameId == kNoStringId) return nullptr;
-  const bool anyComponent = componentName.length() == 1 && componentName[0] == wxUniChar('*');
+  const bool anyComponent = IsAnyComponent(componentName);
   if (anyComponent || componentName.empty()) {
     // No component reads as the empty name, whatever its id.
     for (CBaseProperty* property : m_properties)

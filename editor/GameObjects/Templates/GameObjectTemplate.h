@@ -185,6 +185,10 @@ class CGameObjectTemplate {
   // id (kNoStringId finds nothing), componentId the component name's id,
   // asked only when componentName is neither empty nor "*".
   CBaseProperty* FindProperty(StringId nameId, const wxString& componentName, StringId componentId) const;
+  // "*" names any component in a property look-up.
+  static bool IsAnyComponent(const wxString& componentName) {
+    return componentName.length() == 1 && componentName[0] == wxUniChar('*');
+  }
   CArrayProperty* FindArrayProperty(const wxString& name, const wxString& componentName) const;
   CBaseProperty* FindPropertyByType(int typeId) const;
   // Nothing when the property is not found.

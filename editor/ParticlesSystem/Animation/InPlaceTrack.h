@@ -19,7 +19,7 @@ class CInPlaceTrack {
   Track* emplace() { return &m_track.emplace(); }
   void reset() { m_track.reset(); }
 
-  // The track is the emitter's part, not the holder's: like the pointer it
+  // The track belongs to the emitter, not the holder: like the pointer it
   // replaces, a const holder still hands out a track to change.
   Track* get() const { return m_track ? &*m_track : nullptr; }
   Track* operator->() const { return get(); }
