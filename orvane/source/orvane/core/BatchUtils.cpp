@@ -222,7 +222,7 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
   if (!outFits) return 0;
 
   // The primitives must lie inside the input stream.
-  const u32 needed = getIndexCount(type, endPrim);
+  const u32 needed = type == EPT_TRIANGLES ? 3 * endPrim : getIndexCount(type, endPrim);
   if (needed > inPS.getCount()) return 0;
   const u32 inSize = getIndexTypeSize(inPS.getIndexType());
   const bool indexed = inPS.getIndexBuffer() && inSize != 0;
@@ -233,7 +233,14 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
       outBuffer->map(EBA_WRITE, static_cast<u32>(writeStart), static_cast<u32>(writeBytes)));
   if (!out) return 0;
   TIndexType* end = out;
-  if (!indexed) {
+  if (!indexed && type == EPT_TRIANGLES) {
+    // A plain triangle list, the usual small draw: its vertex numbers in a
+    // row from its first one on.
+    const u32 first = vertexOffset + inPS.getFirstVertex() + 3 * startPrim;
+    const u32 indices = 3 * triangles;
+    for (u32 k = 0; k < indices; ++k) out[k] = static_cast<TIndexType>(first + k);
+    end = out + indices;
+  } else if (!indexed) {
     if constexpr (sizeof(TIndexType) == 2)
       end = appendTriangles16(type, startPrim, endPrim, out, 3 * sizeof(TIndexType),
                               vertexOffset + inPS.getFirstVertex());
