@@ -103,6 +103,19 @@ TEST(BatchConversions, ElementsGoThroughTheMatrixAsRowVectors) {
   }
 }
 
+// Each component sums left to right, ((x m0 + y m4) + z m8) + m12: with
+// terms of 1e8 the order decides the result (1e8 + 1 rounds to 1e8). Tightly
+// packed output ends at the last element: the float after it stays.
+TEST(BatchConversions, PositionsSumInTheProductsOrderAndEndAtTheLastElement) {
+  core::matrix4 m;
+  const f32 values[16] = {1e8f, 1, -1e8f, 99, 1, 1e8f, 1e8f, 99, -1e8f, -1e8f, 1, 99, 1, 0, 0, 99};
+  for (u32 i = 0; i < 16; ++i) m[i] = values[i];
+  const f32 in[6] = {1, 1, 1, 0, 0, 0};
+  std::vector<f32> out(7, 7777.f);
+  EXPECT_EQ(transformPositions(out.data(), 12, in, 12, 2, m), out.data() + 6);
+  EXPECT_EQ(out, (std::vector<f32>{1, 0, 1, 1, 0, 0, 7777.f}));
+}
+
 // ---- triangles ----
 
 TEST(AppendTriangles, StripsFansAndListsBecomeRebasedTriangleLists) {
@@ -124,6 +137,11 @@ TEST(AppendTriangles, StripsFansAndListsBecomeRebasedTriangleLists) {
       {"wrap at 65536", EPT_TRIANGLES, EIT_16BIT, {65534, 65535, 0}, 3, 0, 1, EIT_16BIT, 2, {0, 1, 2}},
       {"8-bit input widened", EPT_TRIANGLE_STRIP, EIT_8BIT, {3, 200, 9, 4}, 201, 0, 2, EIT_16BIT, 0,
        {3, 200, 9, 9, 200, 4}},
+      {"unindexed list from its second triangle plus 4", EPT_TRIANGLES, EIT_NONE, {}, 9, 1, 3, EIT_16BIT, 4,
+       {7, 8, 9, 10, 11, 12}},
+      {"unindexed list past 16 bits", EPT_TRIANGLES, EIT_NONE, {}, 6, 0, 2, EIT_32BIT, 70000,
+       {70000, 70001, 70002, 70003, 70004, 70005}},
+      {"unindexed list wraps at 65536", EPT_TRIANGLES, EIT_NONE, {}, 3, 0, 1, EIT_16BIT, 65534, {65534, 65535, 0}},
       {"empty range", EPT_TRIANGLES, EIT_NONE, {}, 6, 1, 1, EIT_16BIT, 0, {}},
       {"quads refused", EPT_QUADS, EIT_NONE, {}, 8, 0, 2, EIT_16BIT, 0, {}},
       {"past the input's indices", EPT_TRIANGLES, EIT_16BIT, {0, 1, 2}, 3, 0, 2, EIT_16BIT, 0, {}},

@@ -225,6 +225,36 @@ TEST_F(AssertTest, SwitchedOffNothingIsEvaluatedAnywhere) {
   EXPECT_EQ(evaluated, 1);
 }
 
+// The switch and the levels are kept apart: a level changed while the
+// switch is off keeps its setting when the switch comes back, and the switch
+// leaves the levels as they were.
+TEST_F(AssertTest, SwitchAndLevelsKeepTheirOwnSettings) {
+  int evaluated = 0;
+  auto fails = [&] {
+    ++evaluated;
+    return false;
+  };
+  tbx::SetAssertsEnabled(false);
+  tbx::SetAssertLevelEnabled(3, true);
+  tbx::SetAssertLevelEnabled(1, false);
+  EXPECT_FALSE(tbx::AreAssertsEnabled());
+  EXPECT_TRUE(tbx::IsAssertLevelEnabled(3));
+  EXPECT_FALSE(tbx::IsAssertLevelEnabled(1));
+  EXPECT_TRUE(tbx::IsAssertLevelEnabled(2));
+  TBX_ASSERT_LEVEL(3, fails());
+  EXPECT_EQ(evaluated, 0);
+  tbx::SetAssertsEnabled(true);
+  EXPECT_TRUE(tbx::IsAssertLevelEnabled(3));
+  EXPECT_FALSE(tbx::IsAssertLevelEnabled(1));
+  TBX_ASSERT_LEVEL(1, fails());
+  EXPECT_EQ(evaluated, 0);
+  TBX_ASSERT_LEVEL(3, fails());
+  EXPECT_EQ(evaluated, 1);
+  tbx::SetAssertLevelEnabled(3, false);
+  tbx::SetAssertLevelEnabled(1, true);
+  EXPECT_EQ(mShown.size(), 1u);
+}
+
 TEST_F(AssertTest, NoDialogBehaviourAnswersContinueAtOnceButStillLogs) {
   tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG);
   EXPECT_EQ(tbx::AssertFailed(2, "file", 1, "%s", "message"), tbx::ASSERT_CONTINUE);

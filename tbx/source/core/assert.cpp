@@ -16,8 +16,8 @@
 namespace tbx {
 
 namespace assert_detail {
-std::atomic<bool> sEnabled{true};
-std::atomic<bool> sLevels[4] = {false, true, true, false};
+// On, with levels 1 and 2.
+std::atomic<unsigned char> sState{ON | 0x2 | 0x4};
 }  // namespace assert_detail
 
 namespace {
@@ -46,11 +46,21 @@ ThreadLocal& MessageBuffers() {
 
 }  // namespace
 
-void SetAssertsEnabled(bool enabled) { assert_detail::sEnabled.store(enabled, std::memory_order_relaxed); }
+namespace {
+// Each change sets or clears its own bit alone, so that two threads changing
+// different bits at once both keep theirs.
+void SetStateBits(unsigned bits, bool on) {
+  if (on)
+    assert_detail::sState.fetch_or(static_cast<unsigned char>(bits), std::memory_order_relaxed);
+  else
+    assert_detail::sState.fetch_and(static_cast<unsigned char>(~bits), std::memory_order_relaxed);
+}
+}  // namespace
+
+void SetAssertsEnabled(bool enabled) { SetStateBits(assert_detail::ON, enabled); }
 
 void SetAssertLevelEnabled(int level, bool enabled) {
-  if (static_cast<unsigned>(level) < 4)
-    assert_detail::sLevels[level].store(enabled, std::memory_order_relaxed);
+  if (static_cast<unsigned>(level) < 4) SetStateBits(1u << level, enabled);
 }
 
 int GetAssertBehaviour() { return sBehaviour.load(std::memory_order_relaxed); }

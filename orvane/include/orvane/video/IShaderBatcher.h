@@ -23,12 +23,14 @@ struct SBatchAppendSource {
   const CVertexStreams* VertexStreams = nullptr;
   const CPrimitiveStream* Primitives = nullptr;
   const CMaterial* Material = nullptr;  // the batching snapshot of the draw's material
-  u8 Technique = 0;
   const u8* AttributeTable = nullptr;  // per attribute the stream index, 255 for none
   u32 VertexStart = 0;
   u32 VertexEnd = 0;
   u32 FirstTriangle = 0;
   u32 TriangleCount = 0;
+  // The bytes last, together: a record with padding between its members is
+  // cleared whole before its members are written, on every draw.
+  u8 Technique = 0;
   u8 InstanceId = 0;
 };
 

@@ -47,8 +47,12 @@ const char* getVertexAttributeName(u8 attribute);
 const char* const* getVertexAttributeNames();
 // "Byte" ... "Float"; "unknown" for anything else.
 const char* getVertexAttributeValueTypeName(u16 valueType);
-// Bytes of one component; 0 for a value outside the table.
-u32 getVertexAttributeValueTypeSize(u16 valueType);
+// Bytes of one component; 0 for a value outside the table. Inline: batching
+// asks it for every stream of every draw it appends.
+inline u32 getVertexAttributeValueTypeSize(u16 valueType) {
+  constexpr u32 SIZES[EVAVT_COUNT] = {1, 1, 2, 2, 4, 4, 4};
+  return valueType < EVAVT_COUNT ? SIZES[valueType] : 0;
+}
 // The format setupStreams lays an attribute out with.
 void getDefaultVertexAttributeFormat(u8 attribute, u16& valueType, u8& arraySize);
 

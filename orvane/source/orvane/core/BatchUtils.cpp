@@ -57,17 +57,27 @@ T* at(void* base, u32 stride, u32 i) {
 // The conversions read the matrix into locals first: the output is written
 // through a float pointer the compiler cannot tell apart from the matrix, so
 // it would read the matrix again for every vertex. The sums keep their order.
+//
+// Positions go through the matrix's rows as four-lane vectors: every draw a
+// batch takes comes through here. Each lane sums in the order of the plain
+// product, ((x m0 + y m4) + z m8) + m12, so the results are the same bits;
+// only the three components are stored, never past the element.
+using f32x4 = f32 __attribute__((vector_size(16)));
+
 template <class In>
 f32* positions(f32* out, u32 outStride, const In* in, u32 inStride, u16 count, const matrix4& matrix) {
-  const f32 m[16] = {matrix[0], matrix[1], matrix[2],  0, matrix[4],  matrix[5],  matrix[6],  0,
-                     matrix[8], matrix[9], matrix[10], 0, matrix[12], matrix[13], matrix[14], 0};
+  const f32x4 row0 = {matrix[0], matrix[1], matrix[2], 0};
+  const f32x4 row1 = {matrix[4], matrix[5], matrix[6], 0};
+  const f32x4 row2 = {matrix[8], matrix[9], matrix[10], 0};
+  const f32x4 row3 = {matrix[12], matrix[13], matrix[14], 0};
   for (u32 i = 0; i < count; ++i) {
     const In* p = at<In>(in, inStride, i);
     f32* o = at<f32>(out, outStride, i);
     const f32 x = p[0], y = p[1], z = p[2];
-    o[0] = x * m[0] + y * m[4] + z * m[8] + m[12];
-    o[1] = x * m[1] + y * m[5] + z * m[9] + m[13];
-    o[2] = x * m[2] + y * m[6] + z * m[10] + m[14];
+    const f32x4 r = x * row0 + y * row1 + z * row2 + row3;
+    o[0] = r[0];
+    o[1] = r[1];
+    o[2] = r[2];
   }
   return at<f32>(out, outStride, count);
 }
@@ -212,7 +222,7 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
   if (!outFits) return 0;
 
   // The primitives must lie inside the input stream.
-  const u32 needed = getIndexCount(type, endPrim);
+  const u32 needed = type == EPT_TRIANGLES ? 3 * endPrim : getIndexCount(type, endPrim);
   if (needed > inPS.getCount()) return 0;
   const u32 inSize = getIndexTypeSize(inPS.getIndexType());
   const bool indexed = inPS.getIndexBuffer() && inSize != 0;
@@ -223,7 +233,14 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
       outBuffer->map(EBA_WRITE, static_cast<u32>(writeStart), static_cast<u32>(writeBytes)));
   if (!out) return 0;
   TIndexType* end = out;
-  if (!indexed) {
+  if (!indexed && type == EPT_TRIANGLES) {
+    // A plain triangle list, the usual small draw: its vertex numbers in a
+    // row from its first one on.
+    const u32 first = vertexOffset + inPS.getFirstVertex() + 3 * startPrim;
+    const u32 indices = 3 * triangles;
+    for (u32 k = 0; k < indices; ++k) out[k] = static_cast<TIndexType>(first + k);
+    end = out + indices;
+  } else if (!indexed) {
     if constexpr (sizeof(TIndexType) == 2)
       end = appendTriangles16(type, startPrim, endPrim, out, 3 * sizeof(TIndexType),
                               vertexOffset + inPS.getFirstVertex());
@@ -492,6 +509,9 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
   // are read from the tables; the entries are then taken without a check.
   // Each stream is mapped at most once. On every return the outputs are
   // unmapped first, then the inputs, each in reverse index order.
+  //
+  // Every draw of a batch comes through here: the mappings and their ends
+  // are kept inline, a call each would cost more than the checks they make.
   struct SMappings {
     // The pointer arrays are read only where the masks say they were written.
     SMappings(const CVertexStreams& in, const CVertexStreams& out) : In(in), Out(out) {}
@@ -501,7 +521,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     u8* Writes[EVA_COUNT];
     u32 ReadMask = 0;
     u32 WriteMask = 0;
-    ~SMappings() {
+    [[gnu::always_inline]] ~SMappings() {
       for (u32 m = WriteMask; m;) {
         const u32 i = 31 - std::countl_zero(m);
         Out.begin()[i].Buffer->unmap();
@@ -515,22 +535,22 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     }
     // The stream's first element in its whole mapped buffer; null (and the
     // report) when the buffer gives no pointer.
-    static u8* map(const SVertexStream& stream, E_BUFFER_ACCESS access) {
+    [[gnu::always_inline]] static u8* map(const SVertexStream& stream, E_BUFFER_ACCESS access) {
       u8* base = static_cast<u8*>(stream.Buffer->map(access, 0, stream.Buffer->getSize()));
       TBX_ASSERT_MSG(base, "Failed to map the buffer in %s access.", access == EBA_READ ? "read" : "write");
       return base ? base + stream.Offset : nullptr;
     }
+    // Output stream o mapped for writing, once.
+    [[gnu::always_inline]] bool mapOutput(u8 o, u32 attribute) {
+      if (WriteMask & (1u << o)) return true;
+      Writes[o] = map(Out.begin()[o], EBA_WRITE);
+      if (!Writes[o]) return failWith("Cannot map output buffer for batching stream %s.", attribute);
+      WriteMask |= 1u << o;
+      return true;
+    }
   } mapped(inVS, outVS);
   SStep steps[EVA_COUNT];
   u32 stepCount = 0;
-
-  const auto mapOutput = [&](u8 o, u32 attribute) {
-    if (mapped.WriteMask & (1u << o)) return true;
-    mapped.Writes[o] = SMappings::map(outVS.begin()[o], EBA_WRITE);
-    if (!mapped.Writes[o]) return failWith("Cannot map output buffer for batching stream %s.", attribute);
-    mapped.WriteMask |= 1u << o;
-    return true;
-  };
 
   // First every attribute is checked and every stream mapped, so that a
   // failure leaves the batch as it was.
@@ -549,7 +569,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
       if (!outStream) continue;
       TBX_ASSERT(outStream->getBuffer());
       if (!outStream->Buffer) return false;
-      if (!mapOutput(o, a)) return false;
+      if (!mapped.mapOutput(o, a)) return false;
       const SVertexStreamEntry& inStream = inVS.begin()[i];
       if (!(mapped.ReadMask & (1u << i))) {
         mapped.Reads[i] = SMappings::map(inStream, EBA_READ);
@@ -566,7 +586,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
       continue;
     }
     if (!outStream || !outStream->Buffer) continue;
-    if (!mapOutput(o, a)) return false;
+    if (!mapped.mapOutput(o, a)) return false;
     if (group == EG_POSITION) continue;
     if (group == EG_REFUSED) return failWith("Cannot batch an item with stream %s", a);
     if (!fillFits(group, *outStream) || !outStream->coversVertices(output.VertexOffset, output.VertexOffset + count))

@@ -40,11 +40,6 @@ const char* getVertexAttributeValueTypeName(u16 valueType) {
   return valueType < EVAVT_COUNT ? getVertexComponentTypeName(static_cast<u8>(valueType)) : "unknown";
 }
 
-u32 getVertexAttributeValueTypeSize(u16 valueType) {
-  static const u32 SIZES[EVAVT_COUNT] = {1, 1, 2, 2, 4, 4, 4};
-  return valueType < EVAVT_COUNT ? SIZES[valueType] : 0;
-}
-
 void getDefaultVertexAttributeFormat(u8 attribute, u16& valueType, u8& arraySize) {
   valueType = EVAVT_FLOAT;
   if (attribute == EVA_POSITION || attribute == EVA_NORMAL ||

@@ -109,25 +109,25 @@ void IVideoDriver::appendToBatch(const CVertexStreams* vertexStreams, const CPri
 
     const u32 verticesUsed = batch->getVerticesUsed();
     const u32 trianglesUsed = batch->triangleCount();
-    SBatchAppendSource source;
-    source.VertexStreams = vertexStreams;
-    source.Primitives = &primitives;
-    source.Material = mBatchSnapshotMaterial.get();
-    source.Technique = mBatchTechnique;
-    source.AttributeTable = table;
-    source.VertexStart = vertexStart;
-    source.VertexEnd = primitives.getVertexEnd();
-    source.FirstTriangle = 0;
-    source.TriangleCount = triangles;
-    SBatchAppendDestination destination;
-    destination.VertexStreams = batch->getVertexStreams().get();
-    destination.Primitives = &batch->getPrimitives();
-    destination.Material = mBatchMaterial.get();
-    destination.AttributeTable = mBatchStreamTable;
-    destination.VertexStart = verticesUsed;
-    destination.VertexEnd = verticesUsed + vertexRange;
-    destination.FirstTriangle = trianglesUsed;
-    destination.EndTriangle = trianglesUsed + triangles;
+    const SBatchAppendSource source{.VertexStreams = vertexStreams,
+                                    .Primitives = &primitives,
+                                    .Material = mBatchSnapshotMaterial.get(),
+                                    .AttributeTable = table,
+                                    .VertexStart = vertexStart,
+                                    .VertexEnd = primitives.getVertexEnd(),
+                                    .FirstTriangle = 0,
+                                    .TriangleCount = triangles,
+                                    .Technique = mBatchTechnique,
+                                    .InstanceId = 0};
+    const SBatchAppendDestination destination{.VertexStreams = batch->getVertexStreams().get(),
+                                              .Primitives = &batch->getPrimitives(),
+                                              .Material = mBatchMaterial.get(),
+                                              .AttributeTable = mBatchStreamTable,
+                                              .VertexStart = verticesUsed,
+                                              .VertexEnd = verticesUsed + vertexRange,
+                                              .FirstTriangle = trianglesUsed,
+                                              .EndTriangle = trianglesUsed + triangles,
+                                              .Reserved = -1};
     if (mBatchSnapshotMaterial && mBatchKey->appendGeometry(source, destination, this)) {
       batch->growVertices(verticesUsed, vertexRange);
       batch->growIndices(trianglesUsed * 3, triangles * 3);

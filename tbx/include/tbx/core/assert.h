@@ -26,17 +26,28 @@ enum AssertBehaviour {
 };
 
 namespace assert_detail {
-// Read by every site on every thread, written rarely: relaxed atomics cost a
-// plain load and keep the reads race-free.
-extern std::atomic<bool> sEnabled;
-extern std::atomic<bool> sLevels[4];
+// The switch and the four levels in one word: bit n is level n, ON the
+// switch. Read by every site on every thread, written rarely: a relaxed
+// atomic costs a plain load and keeps the reads race-free, and one word
+// answers both questions of a site with that one load.
+constexpr unsigned ON = 0x80;
+extern std::atomic<unsigned char> sState;
+// Whether sites of the level test their conditions: the switch is on and
+// so is the level (never for levels outside 0-3).
+inline bool IsActive(int level) {
+  const unsigned wanted = ON | (1u << (static_cast<unsigned>(level) & 3));
+  return static_cast<unsigned>(level) < 4 && (sState.load(std::memory_order_relaxed) & wanted) == wanted;
+}
 }  // namespace assert_detail
 
-inline bool AreAssertsEnabled() { return assert_detail::sEnabled.load(std::memory_order_relaxed); }
+inline bool AreAssertsEnabled() {
+  return (assert_detail::sState.load(std::memory_order_relaxed) & assert_detail::ON) != 0;
+}
 void SetAssertsEnabled(bool enabled);
 // Levels outside 0-3 are never enabled.
 inline bool IsAssertLevelEnabled(int level) {
-  return static_cast<unsigned>(level) < 4 && assert_detail::sLevels[level].load(std::memory_order_relaxed);
+  return static_cast<unsigned>(level) < 4 &&
+         (assert_detail::sState.load(std::memory_order_relaxed) & (1u << (static_cast<unsigned>(level) & 3))) != 0;
 }
 void SetAssertLevelEnabled(int level, bool enabled);
 int GetAssertBehaviour();
@@ -125,8 +136,8 @@ inline void Handle(int answer, std::atomic<bool>& ignored) {
 #define TBX_ASSERT_IMPL_(level, cond, written, expanded)                                          \
   do {                                                                                            \
     static ::std::atomic<bool> tbx_assert_ignored_{false};                                        \
-    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) && ::tbx::AreAssertsEnabled() &&   \
-        ::tbx::IsAssertLevelEnabled(level) && !(cond)) {                                          \
+    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) &&                                 \
+        ::tbx::assert_detail::IsActive(level) && !(cond)) {                                       \
       ::tbx::AssertLog(level, "%s(%d): %s", __FILE__, __LINE__, expanded);                        \
       ::tbx::assert_detail::Handle(::tbx::AssertFailed(level, __FILE__, __LINE__, "%s", written), \
                                    tbx_assert_ignored_);                                          \
@@ -139,8 +150,8 @@ inline void Handle(int answer, std::atomic<bool>& ignored) {
 #define TBX_ASSERT_MSG_LEVEL(level, cond, format, ...)                                           \
   do {                                                                                           \
     static ::std::atomic<bool> tbx_assert_ignored_{false};                                       \
-    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) && ::tbx::AreAssertsEnabled() &&  \
-        ::tbx::IsAssertLevelEnabled(level) && !(cond)) {                                         \
+    if (!tbx_assert_ignored_.load(::std::memory_order_relaxed) &&                                \
+        ::tbx::assert_detail::IsActive(level) && !(cond)) {                                      \
       ::tbx::AssertLog(level, "%s(%d): " format, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__); \
       ::tbx::assert_detail::Handle(                                                              \
           ::tbx::AssertFailed(level, __FILE__, __LINE__, format __VA_OPT__(, ) __VA_ARGS__),     \
