@@ -130,6 +130,7 @@ TEST_F(BufferTest, UnmappingAWriteMapOfABoundBufferUploadsExactlyThatRange) {
       {"plain read", true, EBA_READ, 0, false, 0},
       {"plain read and write", true, EBA_READ_WRITE, 0, true, 0},
       {"plain unbound", false, EBA_WRITE, 0, false, 0},
+      {"unbound, range dirty", false, EBA_READ_WRITE, EBMF_RANGE_DIRTY, false, 0},
   };
   for (const Case& c : cases) {
     u8 bytes[100] = {};
@@ -148,9 +149,33 @@ TEST_F(BufferTest, UnmappingAWriteMapOfABoundBufferUploadsExactlyThatRange) {
       EXPECT_EQ(buffer->Uploads[0].Size, 24u) << c.name;
       EXPECT_EQ(buffer->Uploads[0].Data, bytes + 40) << c.name;
       EXPECT_EQ(buffer->Uploads[0].Flags, c.uploadFlags) << c.name;
-      EXPECT_EQ(buffer->getFlags() & (EBF_MAPPED_UPLOAD_NOW | EBF_MAPPED_RANGE_DIRTY), 0) << c.name;
     }
+    // Nothing of the mapping outlives it: the next plain write mapping of
+    // the buffer, bound by then, nests a plain mapping and uploads without
+    // flags.
+    EXPECT_EQ(buffer->getFlags() & (EBF_READ_BACK | EBF_MAPPED_UPLOAD_NOW | EBF_MAPPED_RANGE_DIRTY), 0) << c.name;
+    if (!c.bind) buffer->bind();
+    buffer->Uploads.clear();
+    ASSERT_NE(buffer->map(EBA_WRITE, 0, 8), nullptr) << c.name;
+    ASSERT_NE(buffer->map(EBA_WRITE, 0, 4), nullptr) << c.name;
+    buffer->unmap();
+    buffer->unmap();
+    ASSERT_EQ(buffer->Uploads.size(), 1u) << c.name;
+    EXPECT_EQ(buffer->Uploads[0].Flags, 0u) << c.name;
   }
+  // A read-back mapping's mark ends with it too: a later plain mapping takes
+  // a plain nested one.
+  u8 bytes[16] = {};
+  auto buffer = make(16, bytes);
+  buffer->bind();
+  ASSERT_NE(buffer->map(EBA_READ, 0, 16, EBMF_READ_BACK), nullptr);
+  buffer->unmap();
+  ASSERT_NE(buffer->map(EBA_READ, 0, 16), nullptr);
+  AssertCapture asserts;
+  EXPECT_NE(buffer->map(EBA_READ, 0, 8), nullptr);
+  EXPECT_TRUE(asserts.reports().empty());
+  buffer->unmap();
+  buffer->unmap();
 }
 
 TEST_F(BufferTest, AFirstMappingOfHostDataRecordsItsRangeAndAccess) {

@@ -201,7 +201,8 @@ class IBuffer : public virtual IReferenceCounted {
   // The whole buffer.
   void* map(E_BUFFER_ACCESS access, u32 flags) { return map(access, 0, mSize, flags); }
   // A nested mapping, or one of host data that was only read or whose buffer
-  // has no driver copy bound, ends here: there is nothing to send.
+  // has no driver copy bound, ends here: there is nothing to send. What the
+  // mapping's flags asked for ends with it.
   void unmap() {
     const u8 nesting = getMapNesting();
     if (nesting > 1) {
@@ -212,6 +213,7 @@ class IBuffer : public virtual IReferenceCounted {
       unmapOther();
       return;
     }
+    setFlags(EBF_READ_BACK | EBF_MAPPED_UPLOAD_NOW | EBF_MAPPED_RANGE_DIRTY, false);
     mMapState = 0;
     mMapOffset = 0;
     mMapSize = 0;

@@ -271,14 +271,14 @@ void IBuffer::unmapOther() {
   if (!isMapped()) return;
   if (mFlags & EBF_DRIVER_MAPPING) {
     unmapImpl();
-    setFlags(EBF_DRIVER_MAPPING | EBF_READ_BACK, false);
   } else if (getMapAccess() != EBA_READ && isBound()) {
     const u32 uploadFlags = (mFlags & EBF_MAPPED_UPLOAD_NOW)    ? u32(EBMF_UPLOAD_NOW)
                             : (mFlags & EBF_MAPPED_RANGE_DIRTY) ? u32(EBMF_RANGE_DIRTY)
                                                                 : 0u;
     uploadRangeImpl(mMapOffset, mMapSize, mMappedPointer, uploadFlags, 0);
-    setFlags(EBF_READ_BACK | EBF_MAPPED_UPLOAD_NOW | EBF_MAPPED_RANGE_DIRTY, false);
   }
+  // Whatever the mapping was, its flags end with it.
+  setFlags(EBF_DRIVER_MAPPING | EBF_READ_BACK | EBF_MAPPED_UPLOAD_NOW | EBF_MAPPED_RANGE_DIRTY, false);
   mMapState = 0;
   mMapOffset = 0;
   mMapSize = 0;
