@@ -231,7 +231,7 @@ ITexturePtr CTextureManager::getTexture(const char* path, const char* name) {
     os::logWithHint("Could not find texture file", path ? path : "", ELL_ERROR);
     return nullptr;
   }
-  return loadTexture(file.get(), key, nullptr, nullptr);
+  return loadTextureLocked(file.get(), key, nullptr, nullptr);
 }
 
 // Adding and removing
@@ -342,8 +342,13 @@ ITexturePtr CTextureManager::createVirtualTexture(const char* name, const ITextu
 
 u16 CTextureManager::registerTexture(const ITexturePtr& texture, const char* sourcePath,
                                      const ITexturePtr& existing) {
-  if (!texture) return ITexture::INVALID_ID;
   tbx::LockScope scope(mMutex);
+  return registerTextureLocked(texture, sourcePath, existing);
+}
+
+u16 CTextureManager::registerTextureLocked(const ITexturePtr& texture, const char* sourcePath,
+                                           const ITexturePtr& existing) {
+  if (!texture) return ITexture::INVALID_ID;
   u16 id = ITexture::INVALID_ID;
   if (existing && existing->getID() != ITexture::INVALID_ID) {
     id = existing->getID();
@@ -648,8 +653,13 @@ bool CTextureManager::loadTextureData(ITexture* texture) {
 
 ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing,
                                          const ITexturePtr& existingAlpha) {
-  if (!file || !name) return nullptr;
   tbx::LockScope scope(mMutex);
+  return loadTextureLocked(file, name, existing, existingAlpha);
+}
+
+ITexturePtr CTextureManager::loadTextureLocked(io::IReadFile* file, const char* name, const ITexturePtr& existing,
+                                               const ITexturePtr& existingAlpha) {
+  if (!file || !name) return nullptr;
   std::string previousPath;
   const bool hadEntry =
       existing && existing->getID() != ITexture::INVALID_ID &&
@@ -729,7 +739,7 @@ ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, 
     return nullptr;
   }
   os::logf(ELL_INFORMATION, "Loaded texture: %s%s%s", file->getFileName(), separator, memberName.c_str());
-  const u16 id = registerTexture(texture, file->getFileName(), existing);
+  const u16 id = registerTextureLocked(texture, file->getFileName(), existing);
   if (id != ITexture::INVALID_ID && (!hadEntry || previousPath != file->getFileName()))
     watchFile(id, file->getFullPath() ? file->getFullPath() : file->getFileName(),
               dynamic_cast<io::CTbxReadFile*>(file) != nullptr && file->getFullPath() != nullptr);
@@ -741,7 +751,7 @@ ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, 
                                                   0, reuse, false);
     if (alpha) {
       os::logf(ELL_INFORMATION, "Loaded texture: %s/%s", file->getFileName(), alphaName.c_str());
-      const u16 alphaId = registerTexture(alpha, file->getFileName(), reuse);
+      const u16 alphaId = registerTextureLocked(alpha, file->getFileName(), reuse);
       if (alphaId != ITexture::INVALID_ID && id != ITexture::INVALID_ID) shareWatch(id, alphaId);
       texture->setAlphaTexture(alpha, alphaChannel);
     } else {
@@ -879,11 +889,7 @@ bool CTextureManager::loadDataWith(ITexture* texture, io::IReadFile* file, const
     texture->commit(0x0A, 0);
 
   bool proxied = false;
-  int workers = 0;
-  {
-    tbx::LockScope scope(mMutex);
-    workers = mWorkerCount;
-  }
+  const int workers = mWorkerCount.load(std::memory_order_relaxed);
   if (policy && policy->useTextureStreaming(texture) && workers > 0) {
     if (ITexturePtr custom = policy->getCustomSubstitute(texture)) {
       texture->setLinkedTexture(custom);
@@ -1174,7 +1180,6 @@ bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
 // File watches
 
 void CTextureManager::watchFile(u16 id, std::string fullPath, bool opened) {
-  tbx::LockScope scope(mMutex);
   STextureEntry* entry = nullptr;
   mTable.withEntry(id, [&](STextureEntry& e) { entry = &e; });
   if (!entry) return;
@@ -1205,7 +1210,6 @@ void CTextureManager::releaseWatch(STextureEntry& entry) {
 }
 
 void CTextureManager::shareWatch(u16 mainId, u16 alphaId) {
-  tbx::LockScope scope(mMutex);
   STextureEntry* main = nullptr;
   STextureEntry* alpha = nullptr;
   mTable.withEntry(mainId, [&](STextureEntry& e) { main = &e; });
