@@ -118,12 +118,27 @@ void onTextureEvicted(ITexture* texture, void* context) {
 
 // Makes sure a texture has a client buffer before a loader locks it, so that
 // the lock does not ask the manager to load the same data again.
-bool ensureClientData(ITexture* texture) {
+// cleared: the new storage starts as zero texels; without, the caller
+// writes every byte of it (or clears it when it could not).
+bool ensureClientData(ITexture* texture, bool cleared = true) {
   if (texture->getClientData()) return true;
-  u8* data = new (std::nothrow) u8[texture->getDataSize()]();
+  u8* data = cleared ? new (std::nothrow) u8[texture->getDataSize()]() : new (std::nothrow) u8[texture->getDataSize()];
   if (!data) return false;
   texture->setClientData(data, true, (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY) != 0);
   return true;
+}
+
+// Whether loading the file's level writes every byte of the texture's
+// client data: one 2D level of the file's own size, uncompressed, its rows
+// without padding. The level is converted (or copied) row by row whole.
+bool loadFillsClientData(const STextureDesc& file, const ITexture* texture) {
+  if (texture->getType() != ETT_2D || texture->getMipmapCount() != 1) return false;
+  const u32 format = texture->getPixelFormat();
+  const u32 width = u32(texture->getWidth());
+  const u32 height = u32(texture->getHeight());
+  if (pixel_format::isCompressed(format) || file.Width != width || file.Height != height) return false;
+  const u32 pitch = texture->getPitch(0);
+  return pitch == pixel_format::computePitch(format, width) && u64(pitch) * height == texture->getDataSize();
 }
 
 }  // namespace
@@ -853,7 +868,12 @@ bool CTextureManager::loadDataWith(ITexture* texture, io::IReadFile* file, const
                                                  : header.Usage;
   const auto loadNow = [&](ITexture* target) {
     file->seek(0);
-    if (!ensureClientData(target) || !loader->loadTextureData(file, header, target)) {
+    // Storage the load fills whole is not cleared first; a failed load
+    // clears it, leaving what cleared storage would have held.
+    const bool fresh = !target->getClientData();
+    const bool filled = fresh && loadFillsClientData(header, target);
+    if (!ensureClientData(target, !filled) || !loader->loadTextureData(file, header, target)) {
+      if (filled && target->getClientData()) std::memset(target->getClientData(), 0, target->getDataSize());
       os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
       return false;
     }
