@@ -98,6 +98,23 @@ TEST_F(FileSystemTest, DiskFilesOpenWithoutArchives) {
     EXPECT_EQ(mFileSystem->existFile(name), tbx::FileExists(name.c_str(), tbx::Read)) << name;
 }
 
+TEST_F(FileSystemTest, ArchiveAddedAfterOpensIsAskedFromThenOn) {
+  ScopedWorkingDirectory cwd(mDir.path());
+  EXPECT_EQ(ReadWhole(mFileSystem->createAndOpenFile("outside.txt")), "outside the folder");
+  {
+    test::LogCapture quiet;
+    EXPECT_EQ(mFileSystem->createAndOpenFile("shared.txt"), nullptr);
+  }
+  ASSERT_TRUE(mFileSystem->addFolderFileArchive(Path("data").c_str()));
+  EXPECT_EQ(ReadWhole(mFileSystem->createAndOpenFile("shared.txt")), "from the folder");
+  EXPECT_EQ(ReadWhole(mFileSystem->createAndOpenFile("outside.txt")), "outside the folder");
+  // Removing the archives leaves the disk as the only place looked at.
+  mFileSystem->removeAllFileArchives();
+  test::LogCapture quiet;
+  EXPECT_EQ(mFileSystem->createAndOpenFile("shared.txt"), nullptr);
+  EXPECT_EQ(mFileSystem->createAndOpenFile("textures/rock.tga"), nullptr);
+}
+
 TEST_F(FileSystemTest, FolderArchiveIsAskedBeforeZipArchivesButNotForPaths) {
   mFileSystem->addZipFileArchive(Path("pack.zip").c_str());
   mFileSystem->addFolderFileArchive(Path("data").c_str());

@@ -78,6 +78,26 @@ TEST_F(ReadFileTest, ReadsSeeksAndNamesTheFile) {
   EXPECT_EQ(file->getPos(), 90);
 }
 
+// The full path is the file as it was opened: a new name leaves it, and a
+// name the framework rewrites to open (separators) keeps the name as given.
+TEST_F(ReadFileTest, FullPathIsThePathOpenedWhateverTheName) {
+  IReadFilePtr renamed = createReadFile(mPath.c_str());
+  ASSERT_NE(renamed, nullptr);
+  renamed->setFileName("shown.bin");
+  EXPECT_STREQ(renamed->getFileName(), "shown.bin");
+  EXPECT_STREQ(renamed->getFullPath(), mPath.c_str());
+  renamed->setFileName(nullptr);
+  EXPECT_STREQ(renamed->getFileName(), "");
+  EXPECT_STREQ(renamed->getFullPath(), mPath.c_str());
+
+  std::string backslashed = mPath;
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  IReadFilePtr rewritten = createReadFile(backslashed.c_str());
+  ASSERT_NE(rewritten, nullptr);
+  EXPECT_STREQ(rewritten->getFileName(), backslashed.c_str());
+  EXPECT_STREQ(rewritten->getFullPath(), mPath.c_str());
+}
+
 // What the image readers do with a file: header probes from the start, the
 // footer from the end, the body after the header, and reads past the end.
 TEST_F(ReadFileTest, ProbesAndBodyReadsGiveTheFileBytesSmallOrLarge) {

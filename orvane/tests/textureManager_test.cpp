@@ -499,6 +499,24 @@ TEST_F(TextureManagerTest, ModifiedFileReloadsTextureInPlace) {
   EXPECT_EQ(texelsOf(texture.get()), std::vector<u8>(16, 9));
 }
 
+// A reload that fails leaves the texture in place with zero texels, its
+// earlier ones gone with the storage the reload started from.
+TEST_F(TextureManagerTest, FailedReloadLeavesZeroTexels) {
+  const std::string file = writeTexture("reloaded.tga", makeTGA(2, 2, kManagerTexels));
+  ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);
+  ASSERT_TRUE(texture);
+  std::string truncatedRle = makeTGA(2, 2, kManagerTexels, 32, true, false);
+  truncatedRle.resize(truncatedRle.size() - 3);
+  writeFile(mDir.path() / "reloaded.tga", truncatedRle);
+  ScopedLogCapture log;
+  mManager->handleFileAction(mManager->getWatchId(texture->getID()), mDir.path().string(), "reloaded.tga",
+                             tbx::WatchActionModified);
+  EXPECT_EQ(log->count("loading " + file + ": failed to load data", ELL_ERROR), 1);
+  EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);
+  EXPECT_EQ(texture->getWidth(), 2);
+  EXPECT_EQ(texelsOf(texture.get()), std::vector<u8>(kManagerTexels.size(), 0));
+}
+
 TEST_F(TextureManagerTest, RemovingTextureReleasesItsWatch) {
   const std::string file = writeTexture("w.tga", makeTGA(2, 2, kManagerTexels));
   ITexturePtr texture = mManager->getTexture(file.c_str(), nullptr);

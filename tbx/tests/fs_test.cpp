@@ -168,6 +168,7 @@ TEST_F(FsTest, ResolvesPathsAsDocumented) {
       {"/dlc/a/b.txt", tbx::LocationData, "./p/dlc/a/b.txt"},
       {"/dlc/a/b.txt", tbx::LocationHome, "/r/home/p/dlc/a/b.txt"},
       {"/dl/a/b.txt", tbx::LocationData, "./p/dlc/a/b.txt"},
+      {"\\dlc\\a\\b.txt", tbx::LocationData, "./p/dlc/a/b.txt"},
       {"/x/a", tbx::LocationData, "/x/a"},
       {"/dlc", tbx::LocationData, "/dlc"},
       {"//a/b", tbx::LocationData, "//a/b"},  // an empty first component names no alternate root
@@ -188,6 +189,7 @@ TEST_F(FsTest, LowerCaseFlagLowersBeforeResolving) {
   tbx::SetLowerCasePaths(true);
   EXPECT_TRUE(tbx::GetLowerCasePaths());
   EXPECT_EQ(Resolve("Data/Tex.PNG", tbx::LocationData), "./data/tex.png");
+  EXPECT_EQ(Resolve("Data\\Tex.PNG", tbx::LocationData), "./data/tex.png");
   tbx::SetLowerCasePaths(false);
   EXPECT_EQ(Resolve("Data/Tex.PNG", tbx::LocationData), "./Data/Tex.PNG");
 }

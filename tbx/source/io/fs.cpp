@@ -223,11 +223,19 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
   uint32_t result = flags;
   // The root as the file system keeps it: nothing here changes it.
   const std::string_view root = GetRoot(flags);
-  std::string work = path ? path : "";
+  // The path as given is used as it is unless something below rewrites it;
+  // a rewritten path is kept in "copy". Either way work.data() ends with a
+  // terminator, as JoinPaths needs.
+  std::string copy;
+  std::string_view work = path ? path : "";
   // Paths from data and users may use "\": "/" is what reaches the OS.
-  NormalizeSeparators(work);
-  if (mLowerCase)
-    for (char& c : work) c = ToLower(c);
+  if (mLowerCase || work.find('\\') != std::string_view::npos) {
+    copy = work;
+    NormalizeSeparators(copy);
+    if (mLowerCase)
+      for (char& c : copy) c = ToLower(c);
+    work = copy;
+  }
 
   const auto& manifest = GetManifest();
   if (!manifest.empty()) {
@@ -237,34 +245,35 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
       logical.remove_prefix(std::min(root.size() + 1, logical.size()));
     const auto found = manifest.find(std::string(logical));
     if (found != manifest.end()) {
-      work = found->second;
+      copy = found->second;
+      work = copy;
       result |= ScrambledHeader | VerifyChecksum;
     }
   }
 
   bool fits = true;
   if ((work.size() >= 2 && work[1] == ':') || work.compare(0, root.size(), root) == 0) {
-    fits = JoinPaths(buffer, length, 1, work.c_str());
-  } else if (work[0] != '/') {
-    fits = JoinPaths(buffer, length, 2, root.data(), work.c_str());
+    fits = JoinPaths(buffer, length, 1, work.data());
+  } else if (work.empty() || work[0] != '/') {
+    fits = JoinPaths(buffer, length, 2, root.data(), work.data());
   } else {
     // "/name/rest": the first alternate root whose name begins with "name".
     const AlternateRoot* match = nullptr;
     const size_t second = work.find('/', 1);
-    if (second != std::string::npos && second > 1) {
+    if (second != std::string_view::npos && second > 1) {
       const std::string_view component(work.data() + 1, second - 1);
       for (int i = 0; i < mAlternateRootCount && !match; ++i)
         if (std::string_view(mAlternateRootOrder[i]->name).starts_with(component))
           match = mAlternateRootOrder[i];
     }
     if (match) {
-      fits = JoinPaths(buffer, length, 3, root.data(), match->path.c_str(), work.c_str() + second + 1);
+      fits = JoinPaths(buffer, length, 3, root.data(), match->path.c_str(), work.data() + second + 1);
       result |= match->flags;
     } else {
-      fits = JoinPaths(buffer, length, 1, work.c_str());
+      fits = JoinPaths(buffer, length, 1, work.data());
     }
   }
-  if (!fits && buffer && length) Log("io", 2, "path too long to resolve: %s\n", work.c_str());
+  if (!fits && buffer && length) Log("io", 2, "path too long to resolve: %s\n", work.data());
   return result;
 }
 

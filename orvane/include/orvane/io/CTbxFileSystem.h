@@ -2,6 +2,7 @@
 // and folder archives first, the framework's files after them.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ class CTbxFileSystem : public IFileSystem {
   std::vector<boost::intrusive_ptr<CZipReader>> mZipArchives;
   std::vector<boost::intrusive_ptr<CPakReader>> mPakArchives;
   std::vector<boost::intrusive_ptr<CFolderArchive>> mFolderArchives;
+  // Set, under the archive lock, when the first archive is added and never
+  // cleared: until then an open looks at no list and takes no lock.
+  std::atomic<bool> mHadArchives{false};
   tbx::Fs* mFrameworkFileSystem;
 };
 

@@ -34,8 +34,8 @@ class CTbxReadFile : public IReadFile {
   s32 getSize() const override;
   s32 getPos() const override;
   const char* getFileName() const override { return mFileName.c_str(); }
-  void setFileName(const char* name) override { mFileName = name ? name : ""; }
-  const char* getFullPath() const override { return mFullPath.c_str(); }
+  void setFileName(const char* name) override;
+  const char* getFullPath() const override { return mFullPathIsName ? mFileName.c_str() : mFullPath.c_str(); }
   // A small file is read whole for it (see holdContents).
   const u8* viewContents(u32& size) override;
   void close() override;
@@ -64,6 +64,8 @@ class CTbxReadFile : public IReadFile {
   std::unique_ptr<tbx::FileStream> mStream;
   std::string mFileName;
   std::string mFullPath;
+  // The full path is the name as given (the common case): it is not copied.
+  bool mFullPathIsName = false;
   // The whole file once holdContents has read it; mContentsTried says it was
   // tried, so that a large or unreadable file is not tried again.
   std::unique_ptr<u8[]> mContents;

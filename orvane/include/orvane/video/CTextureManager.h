@@ -279,10 +279,15 @@ class CTextureManager : public ITextureLookup {
   // existing texture when that is what the caller gets instead (asked for,
   // or no free name left). Under the manager mutex.
   ITexturePtr chooseNewName(const char* name, bool returnExisting, std::string& unique) const;
+  // registerTexture and loadTexture for a caller holding the manager mutex.
+  u16 registerTextureLocked(const ITexturePtr& texture, const char* sourcePath, const ITexturePtr& existing);
+  ITexturePtr loadTextureLocked(io::IReadFile* file, const char* name, const ITexturePtr& existing,
+                                const ITexturePtr& existingAlpha);
   // opened: the path is that of a disk file the caller holds open, which
-  // therefore exists.
+  // therefore exists. Under the manager mutex.
   void watchFile(u16 id, std::string fullPath, bool opened = false);
-  // The alpha texture's entry joins the main texture's watch.
+  // The alpha texture's entry joins the main texture's watch. Under the
+  // manager mutex.
   void shareWatch(u16 mainId, u16 alphaId);
   void releaseWatch(STextureEntry& entry);
   // loadData with the loader and header already found, when given.
@@ -318,7 +323,8 @@ class CTextureManager : public ITextureLookup {
   std::unique_ptr<CWatchListener> mListener;
   bool mFileWatchingEnabled = true;
   tbx::TaskManager* mTaskQueue = nullptr;
-  int mWorkerCount = 0;
+  // Written under the manager mutex; a load reads it without.
+  std::atomic<int> mWorkerCount{0};
   // Tasks hold the manager: it waits for them before it goes.
   mutable std::mutex mTaskLock;
   std::condition_variable mTaskDone;

@@ -120,7 +120,7 @@ CTbxFileSystem::~CTbxFileSystem() { removeAllFileArchives(); }
 
 IReadFilePtr CTbxFileSystem::createAndOpenFile(const char* name) {
   if (name == nullptr) return nullptr;
-  {
+  if (mHadArchives.load(std::memory_order_acquire)) {
     WriteLockScope lock(getArchiveLock());
     for (const auto& archive : mFolderArchives)
       if (IReadFilePtr file = archive->openFileInFolder(name)) return file;
@@ -162,12 +162,14 @@ bool CTbxFileSystem::addZipFileArchive(const char* filename, bool ignoreCase, bo
                    "actually used\nYou will not be able to remove with the same given path.",
                    filename, zr->getZipFileName());
   mZipArchives.push_back(zr);
+  mHadArchives.store(true, std::memory_order_release);
   return true;
 }
 
 bool CTbxFileSystem::addFolderFileArchive(const char* folder, bool ignoreCase, bool ignorePaths) {
   WriteLockScope lock(getArchiveLock());
   mFolderArchives.push_back(new CFolderArchive(this, folder, ignoreCase, ignorePaths));
+  mHadArchives.store(true, std::memory_order_release);
   return true;
 }
 
@@ -183,6 +185,7 @@ bool CTbxFileSystem::addPakFileArchive(const char* filename, bool ignoreCase, bo
                    "actually used\nYou will not be able to remove with the same given path.",
                    filename, zr->getPakFileName());
   mPakArchives.push_back(zr);
+  mHadArchives.store(true, std::memory_order_release);
   return true;
 }
 

@@ -53,8 +53,21 @@ CTbxReadFile::CTbxReadFile(const char* name) : mFileName(name ? name : "") {
     os::logf(ELL_ERROR, "Cannot open file %s", mFileName.c_str());
     return;
   }
-  mFullPath = stream->GetPath();
+  const char* fullPath = stream->GetPath();
+  if (mFileName == fullPath)
+    mFullPathIsName = true;
+  else
+    mFullPath = fullPath;
   mStream = std::move(stream);
+}
+
+void CTbxReadFile::setFileName(const char* name) {
+  // The full path stays what the file was opened as.
+  if (mFullPathIsName) {
+    mFullPath = mFileName;
+    mFullPathIsName = false;
+  }
+  mFileName = name ? name : "";
 }
 
 CTbxReadFile::~CTbxReadFile() { close(); }

@@ -118,12 +118,27 @@ void onTextureEvicted(ITexture* texture, void* context) {
 
 // Makes sure a texture has a client buffer before a loader locks it, so that
 // the lock does not ask the manager to load the same data again.
-bool ensureClientData(ITexture* texture) {
+// cleared: the new storage starts as zero texels; without, the caller
+// writes every byte of it (or clears it when it could not).
+bool ensureClientData(ITexture* texture, bool cleared = true) {
   if (texture->getClientData()) return true;
-  u8* data = new (std::nothrow) u8[texture->getDataSize()]();
+  u8* data = cleared ? new (std::nothrow) u8[texture->getDataSize()]() : new (std::nothrow) u8[texture->getDataSize()];
   if (!data) return false;
   texture->setClientData(data, true, (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY) != 0);
   return true;
+}
+
+// Whether loading the file's level writes every byte of the texture's
+// client data: one 2D level of the file's own size, uncompressed, its rows
+// without padding. The level is converted (or copied) row by row whole.
+bool loadFillsClientData(const STextureDesc& file, const ITexture* texture) {
+  if (texture->getType() != ETT_2D || texture->getMipmapCount() != 1) return false;
+  const u32 format = texture->getPixelFormat();
+  const u32 width = u32(texture->getWidth());
+  const u32 height = u32(texture->getHeight());
+  if (pixel_format::isCompressed(format) || file.Width != width || file.Height != height) return false;
+  const u32 pitch = texture->getPitch(0);
+  return pitch == pixel_format::computePitch(format, width) && u64(pitch) * height == texture->getDataSize();
 }
 
 }  // namespace
@@ -231,7 +246,7 @@ ITexturePtr CTextureManager::getTexture(const char* path, const char* name) {
     os::logWithHint("Could not find texture file", path ? path : "", ELL_ERROR);
     return nullptr;
   }
-  return loadTexture(file.get(), key, nullptr, nullptr);
+  return loadTextureLocked(file.get(), key, nullptr, nullptr);
 }
 
 // Adding and removing
@@ -342,8 +357,13 @@ ITexturePtr CTextureManager::createVirtualTexture(const char* name, const ITextu
 
 u16 CTextureManager::registerTexture(const ITexturePtr& texture, const char* sourcePath,
                                      const ITexturePtr& existing) {
-  if (!texture) return ITexture::INVALID_ID;
   tbx::LockScope scope(mMutex);
+  return registerTextureLocked(texture, sourcePath, existing);
+}
+
+u16 CTextureManager::registerTextureLocked(const ITexturePtr& texture, const char* sourcePath,
+                                           const ITexturePtr& existing) {
+  if (!texture) return ITexture::INVALID_ID;
   u16 id = ITexture::INVALID_ID;
   if (existing && existing->getID() != ITexture::INVALID_ID) {
     id = existing->getID();
@@ -648,8 +668,13 @@ bool CTextureManager::loadTextureData(ITexture* texture) {
 
 ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, const ITexturePtr& existing,
                                          const ITexturePtr& existingAlpha) {
-  if (!file || !name) return nullptr;
   tbx::LockScope scope(mMutex);
+  return loadTextureLocked(file, name, existing, existingAlpha);
+}
+
+ITexturePtr CTextureManager::loadTextureLocked(io::IReadFile* file, const char* name, const ITexturePtr& existing,
+                                               const ITexturePtr& existingAlpha) {
+  if (!file || !name) return nullptr;
   std::string previousPath;
   const bool hadEntry =
       existing && existing->getID() != ITexture::INVALID_ID &&
@@ -729,7 +754,7 @@ ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, 
     return nullptr;
   }
   os::logf(ELL_INFORMATION, "Loaded texture: %s%s%s", file->getFileName(), separator, memberName.c_str());
-  const u16 id = registerTexture(texture, file->getFileName(), existing);
+  const u16 id = registerTextureLocked(texture, file->getFileName(), existing);
   if (id != ITexture::INVALID_ID && (!hadEntry || previousPath != file->getFileName()))
     watchFile(id, file->getFullPath() ? file->getFullPath() : file->getFileName(),
               dynamic_cast<io::CTbxReadFile*>(file) != nullptr && file->getFullPath() != nullptr);
@@ -741,7 +766,7 @@ ITexturePtr CTextureManager::loadTexture(io::IReadFile* file, const char* name, 
                                                   0, reuse, false);
     if (alpha) {
       os::logf(ELL_INFORMATION, "Loaded texture: %s/%s", file->getFileName(), alphaName.c_str());
-      const u16 alphaId = registerTexture(alpha, file->getFileName(), reuse);
+      const u16 alphaId = registerTextureLocked(alpha, file->getFileName(), reuse);
       if (alphaId != ITexture::INVALID_ID && id != ITexture::INVALID_ID) shareWatch(id, alphaId);
       texture->setAlphaTexture(alpha, alphaChannel);
     } else {
@@ -843,7 +868,12 @@ bool CTextureManager::loadDataWith(ITexture* texture, io::IReadFile* file, const
                                                  : header.Usage;
   const auto loadNow = [&](ITexture* target) {
     file->seek(0);
-    if (!ensureClientData(target) || !loader->loadTextureData(file, header, target)) {
+    // Storage the load fills whole is not cleared first; a failed load
+    // clears it, leaving what cleared storage would have held.
+    const bool fresh = !target->getClientData();
+    const bool filled = fresh && loadFillsClientData(header, target);
+    if (!ensureClientData(target, !filled) || !loader->loadTextureData(file, header, target)) {
+      if (filled && target->getClientData()) std::memset(target->getClientData(), 0, target->getDataSize());
       os::logf(ELL_ERROR, "loading %s: failed to load data", file->getFileName());
       return false;
     }
@@ -879,11 +909,7 @@ bool CTextureManager::loadDataWith(ITexture* texture, io::IReadFile* file, const
     texture->commit(0x0A, 0);
 
   bool proxied = false;
-  int workers = 0;
-  {
-    tbx::LockScope scope(mMutex);
-    workers = mWorkerCount;
-  }
+  const int workers = mWorkerCount.load(std::memory_order_relaxed);
   if (policy && policy->useTextureStreaming(texture) && workers > 0) {
     if (ITexturePtr custom = policy->getCustomSubstitute(texture)) {
       texture->setLinkedTexture(custom);
@@ -1174,7 +1200,6 @@ bool CTextureManager::reloadTexture(ITexture* texture, const char* path) {
 // File watches
 
 void CTextureManager::watchFile(u16 id, std::string fullPath, bool opened) {
-  tbx::LockScope scope(mMutex);
   STextureEntry* entry = nullptr;
   mTable.withEntry(id, [&](STextureEntry& e) { entry = &e; });
   if (!entry) return;
@@ -1205,7 +1230,6 @@ void CTextureManager::releaseWatch(STextureEntry& entry) {
 }
 
 void CTextureManager::shareWatch(u16 mainId, u16 alphaId) {
-  tbx::LockScope scope(mMutex);
   STextureEntry* main = nullptr;
   STextureEntry* alpha = nullptr;
   mTable.withEntry(mainId, [&](STextureEntry& e) { main = &e; });
