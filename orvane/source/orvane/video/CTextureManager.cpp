@@ -36,15 +36,23 @@ u16 CIdTable::insert(const char* key, const video::ITexturePtr& texture) {
   // The name is hashed once: the slot it takes is the one the entry fills.
   const auto [slot, added] = mByName.try_emplace(key, nullptr);
   if (!added) return video::ITexture::INVALID_ID;
-  auto* entry = new video::STextureEntry;
-  entry->Key = slot->first;
+  std::unique_ptr<video::STextureEntry> entry;
+  try {
+    entry = std::make_unique<video::STextureEntry>();
+    entry->Key = slot->first;
+    if (mNextFreeId == mById.size()) mById.push_back(nullptr);
+  } catch (...) {
+    // No name is left without its entry.
+    mByName.erase(slot);
+    throw;
+  }
   entry->Texture = texture;
   entry->Id = mNextFreeId;
-  if (mNextFreeId == mById.size()) mById.push_back(nullptr);
-  mById[mNextFreeId] = entry;
-  slot->second = entry;
+  mById[mNextFreeId] = entry.get();
+  slot->second = entry.release();
+  const u16 id = mNextFreeId;
   while (mNextFreeId < mById.size() && mById[mNextFreeId]) ++mNextFreeId;
-  return entry->Id;
+  return id;
 }
 
 video::ITexturePtr CIdTable::get(u16 id) const {
