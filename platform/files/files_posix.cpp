@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <dirent.h>
@@ -92,10 +94,11 @@ void FlushFolder(const std::string& folder) {
 // A save killed between making its new file and renaming it leaves that file
 // behind, hidden, for good: the next save of the same file removes every
 // regular file named like one of its new files (".<name>." and six letters).
-void RemoveStaleNewFiles(const std::string& folder, const std::string& name) {
+// True when every one found is gone.
+bool RemoveStaleNewFiles(const std::string& folder, const std::string& name) {
   const std::string prefix = "." + name + ".";
   DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return;
+  if (listing == nullptr) return false;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(listing)) {
     const std::string candidate = entry->d_name;
@@ -105,10 +108,74 @@ void RemoveStaleNewFiles(const std::string& folder, const std::string& name) {
     stale.push_back(folder + "/" + candidate);
   }
   closedir(listing);
+  bool removed = true;
   for (const std::string& path : stale) {
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) != 0) removed = false;
   }
+  return removed;
+}
+
+// A folder as stat shows it: making, removing or renaming any entry in it
+// gives it a newer modification and change time. (Kernels with fine-grained
+// timestamps give a change after a stat a newer time even within one clock
+// tick; older ones may not, within a few milliseconds.)
+struct SFolderState {
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+  timespec changed;
+
+  bool operator==(const SFolderState& other) const {
+    return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+bool StatFolder(const std::string& folder, SFolderState& state) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return false;
+  state = SFolderState{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  return true;
+}
+
+// Listing a folder of thousands of files to look for stale new files costs
+// more than the save itself. Each file saved here whose folder held no stale
+// new file of it keeps the folder's state as its save left it: while the
+// folder stays so, nothing can have been left in it since and the listing
+// is skipped.
+class CCleanFolders {
+ public:
+  bool Unchanged(const std::string& target, const std::string& folder) {
+    SFolderState now;
+    if (!StatFolder(folder, now)) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_states.find(target);
+    return found != m_states.end() && found->second == now;
+  }
+  void Note(const std::string& target, const std::string& folder, bool clean) {
+    SFolderState now;
+    const bool known = clean && StatFolder(folder, now);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!known) {
+      m_states.erase(target);
+      return;
+    }
+    // The files one process saves are few; a runaway list is simply dropped.
+    if (m_states.size() >= kMostFiles) m_states.clear();
+    m_states[target] = now;
+  }
+
+ private:
+  static constexpr size_t kMostFiles = 1024;
+  std::mutex m_lock;
+  std::unordered_map<std::string, SFolderState> m_states;
+};
+
+CCleanFolders& CleanFolders() {
+  static CCleanFolders folders;
+  return folders;
 }
 
 // Writes `source` (or the bytes) to a new file beside `target` and renames it
@@ -479,8 +546,13 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   std::string folder;
   std::string name;
   SplitPath(target, folder, name);
-  RemoveStaleNewFiles(folder, name);
-  return WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
+  const bool clean = CleanFolders().Unchanged(target, folder) || RemoveStaleNewFiles(folder, name);
+  const bool written = WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
+  // The first failure's reason stays for the caller.
+  const int error = errno;
+  CleanFolders().Note(target, folder, written && clean);
+  errno = error;
+  return written;
 }
 
 // ---------------------------------------------------------------------------
