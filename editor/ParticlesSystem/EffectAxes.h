@@ -3,6 +3,7 @@
 // manager's export settings, the data read its file's flags.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -37,6 +38,23 @@ struct SEffectReadAxes {
 // The version of the data being read; the newest without a manager.
 int32_t EffectDataVersion();
 
+// n little-endian floats from bytes, bit for bit, or 0 where one is not
+// finite; false when any was not.
+inline bool DecodeFiniteFloats(const unsigned char* in, float* out, int n) {
+  // A float is finite unless its exponent bits are all set.
+  constexpr uint32_t kExponent = 0x7F800000u;
+  uint32_t notFinite = 0;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* at = in + 4 * i;
+    const uint32_t bits = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                          (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    const uint32_t bad = (bits & kExponent) == kExponent ? 1u : 0u;
+    notFinite |= bad;
+    out[i] = std::bit_cast<float>(bad != 0 ? 0u : bits);
+  }
+  return notFinite == 0;
+}
+
 // Readers of effect bodies: every value is checked, a damaged one is noted
 // and read as 0 so that no NaN or infinity reaches the model.
 class CEffectBodyReader {
@@ -54,6 +72,10 @@ class CEffectBodyReader {
   // not finite), with one check of the bytes left and the finiteness checks
   // in one pass.
   void ReadFloats(float* out, int n);
+  // n floats from bytes already taken from the stream, as ReadFloats reads them.
+  void DecodeFloats(const unsigned char* in, float* out, int n) {
+    if (!DecodeFiniteFloats(in, out, n)) m_damaged = true;
+  }
   // count keys of perKey floats each (1 to 64), read as ReadFloats reads
   // them and handed to take(key, values) in order.
   template <typename Take>

@@ -91,12 +91,19 @@ void CPSAnimTrack::serialize(CMemoryStream& out) const {
 bool CPSAnimTrack::deserialize(CMemoryStream& in) {
   const float s = m_lengths ? SEffectReadAxes::Current().s : 1.0f;
   CEffectBodyReader reader(in);
-  setNumKeyFrames(reader.ReadCount(4 * (1 + m_components), "keyframe track"));
-  reader.ReadKeys(m_count, 1 + m_components, [&](int32_t key, const float* stored) {
+  const int perKey = 1 + m_components;
+  // The count is checked against the bytes left: the keys are decoded in place.
+  m_count = reader.ReadCount(4 * perKey, "keyframe track");
+  m_times.resize(static_cast<size_t>(m_count), boost::container::default_init);
+  m_values.resize(static_cast<size_t>(m_count) * m_components, boost::container::default_init);
+  const unsigned char* bytes = m_count > 0 ? in.Advance(4 * perKey * m_count) : nullptr;
+  for (int32_t key = 0; key < m_count; ++key, bytes += 4 * perKey) {
+    float stored[1 + kMostComponents];
+    reader.DecodeFloats(bytes, stored, perKey);
     m_times[key] = stored[0];
     float* value = valueOf(key);
     for (int c = 0; c < m_components; ++c) value[c] = key < 2 ? 0.0f : stored[1 + c] * s;
-  });
+  }
   return reader.Ok();
 }
 
