@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "IO/MemoryStream.h"
 #include "orvane/core/vector3d.h"
@@ -41,16 +42,34 @@ int32_t EffectDataVersion();
 // n little-endian floats from bytes, bit for bit, or 0 where one is not
 // finite; false when any was not.
 inline bool DecodeFiniteFloats(const unsigned char* in, float* out, int n) {
-  // A float is finite unless its exponent bits are all set.
+  // A float is finite unless its exponent bits are all set. Four at a time
+  // and without branches: the sets and keys of a record come a few dozen at
+  // a time.
   constexpr uint32_t kExponent = 0x7F800000u;
   uint32_t notFinite = 0;
-  for (int i = 0; i < n; ++i) {
-    const unsigned char* at = in + 4 * i;
-    const uint32_t bits = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                          (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    using SLanes = uint32_t __attribute__((vector_size(16)));
+    const SLanes exponent = {kExponent, kExponent, kExponent, kExponent};
+    SLanes bad = {0, 0, 0, 0};
+    for (; i + 4 <= n; i += 4) {
+      SLanes bits;
+      std::memcpy(&bits, in + 4 * i, sizeof(bits));
+      const SLanes lanesBad = reinterpret_cast<SLanes>((bits & exponent) == exponent);
+      bad |= lanesBad;
+      bits &= ~lanesBad;
+      std::memcpy(out + i, &bits, sizeof(bits));
+    }
+    notFinite = bad[0] | bad[1] | bad[2] | bad[3];
+  }
+  for (; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, in + 4 * i, 4);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
     const uint32_t bad = (bits & kExponent) == kExponent ? 1u : 0u;
     notFinite |= bad;
-    out[i] = std::bit_cast<float>(bad != 0 ? 0u : bits);
+    bits &= bad - 1u;
+    std::memcpy(out + i, &bits, 4);
   }
   return notFinite == 0;
 }
