@@ -2,6 +2,7 @@
 // layout, read in the layout of the held data version, every count and
 // length checked against the bytes left.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -85,6 +86,30 @@ int64_t BytesLeft(const CMemoryStream& in) {
 bool CountFits(const CMemoryStream& in, int32_t count, int leastBytes) {
   return count >= 0 && static_cast<int64_t>(count) * leastBytes <= BytesLeft(in);
 }
+
+// Fields of fixed size gathered in order and handed to the stream in one
+// write, as the stream's own writers would store them.
+template <int Capacity>
+struct SFieldWriter {
+  void Byte(unsigned char value) { bytes[size++] = value; }
+  void Bool(bool value) { Byte(value ? 1 : 0); }
+  void UInt(uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[size++] = static_cast<unsigned char>(value >> (8 * i));
+  }
+  void Int(int32_t value) { UInt(static_cast<uint32_t>(value)); }
+  void Float(float value) { UInt(std::bit_cast<uint32_t>(value)); }
+  void Vector(const orvane::core::vector3df& v) {
+    Float(v.X);
+    Float(v.Y);
+    Float(v.Z);
+  }
+  void WriteTo(CMemoryStream& out) const {
+    if (size > 0) out.Write(bytes, size);
+  }
+
+  unsigned char bytes[Capacity];
+  int size = 0;
+};
 
 constexpr const char* kEndsEarly = "the record ends early or holds values that are not finite";
 
@@ -174,48 +199,53 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
   out.WriteInt(shape->getType());
   shape->serialize(out);
   out.WriteString(m_attachedNodeName);
-  out.WriteBool(m_globalParticles);
-  WriteEffectVector(out, axes.position(m_direction));
-  out.WriteInt(static_cast<int32_t>(m_speedVariation));
-  out.WriteInt(static_cast<int32_t>(m_minParticlesPerSecond));
-  out.WriteInt(static_cast<int32_t>(m_maxParticlesPerSecond));
-  out.WriteInt(m_sysMinLifeTime);
-  out.WriteInt(m_sysMaxLifeTime);
-  out.WriteInt(m_restartTimeMin);
-  out.WriteInt(m_restartTimeMax);
-  out.WriteInt(m_startDelay);
+  // The fields of fixed size, GlobalParticles to the set count, then the
+  // sets, each gathered and written at once.
+  SFieldWriter<kFixedFieldBytes + kTextureAnimationBytes + 4> fields;
+  fields.Bool(m_globalParticles);
+  fields.Vector(axes.position(m_direction));
+  fields.UInt(m_speedVariation);
+  fields.UInt(m_minParticlesPerSecond);
+  fields.UInt(m_maxParticlesPerSecond);
+  fields.Int(m_sysMinLifeTime);
+  fields.Int(m_sysMaxLifeTime);
+  fields.Int(m_restartTimeMin);
+  fields.Int(m_restartTimeMax);
+  fields.Int(m_startDelay);
   if (axes.zUp) {
-    out.WriteInt(m_maxAngleDegXY);
-    out.WriteInt(m_maxAngleDegYZ);
-    out.WriteInt(m_maxAngleDegXZ);
+    fields.Int(m_maxAngleDegXY);
+    fields.Int(m_maxAngleDegYZ);
+    fields.Int(m_maxAngleDegXZ);
   } else {
-    out.WriteInt(m_maxAngleDegXZ);
-    out.WriteInt(m_maxAngleDegYZ);
-    out.WriteInt(m_maxAngleDegXY);
+    fields.Int(m_maxAngleDegXZ);
+    fields.Int(m_maxAngleDegYZ);
+    fields.Int(m_maxAngleDegXY);
   }
-  out.WriteBool(m_generateInterpPos);
-  out.WriteBool(m_coronasBehaviour);
-  out.WriteUChar(static_cast<unsigned char>(ParticlesType & 0xFF));
-  out.WriteInt(m_axisAlignment);
-  out.WriteFloat(axes.length(m_particleWidth));
-  out.WriteFloat(axes.length(m_particleHeight));
-  WriteEffectVector(out, m_initialRotation);
-  out.WriteInt(m_sizeVariation);
-  out.WriteUInt(PackColor(m_minStartColor));
-  out.WriteUInt(PackColor(m_maxStartColor));
-  out.WriteInt(static_cast<int32_t>(m_minLifeTime));
-  out.WriteInt(static_cast<int32_t>(m_maxLifeTime));
-  out.WriteInt(m_initialRotMin);
-  out.WriteInt(m_initialRotMax);
-  out.WriteBool(m_hasTextureAnimation);
-  out.WriteUChar(m_horizontalTiles);
-  out.WriteUChar(m_verticalTiles);
-  out.WriteInt(m_textureAnimationLength);
-
+  fields.Bool(m_generateInterpPos);
+  fields.Bool(m_coronasBehaviour);
+  fields.Byte(static_cast<unsigned char>(ParticlesType & 0xFF));
+  fields.Int(m_axisAlignment);
+  fields.Float(axes.length(m_particleWidth));
+  fields.Float(axes.length(m_particleHeight));
+  fields.Vector(m_initialRotation);
+  fields.Int(m_sizeVariation);
+  fields.UInt(PackColor(m_minStartColor));
+  fields.UInt(PackColor(m_maxStartColor));
+  fields.UInt(m_minLifeTime);
+  fields.UInt(m_maxLifeTime);
+  fields.Int(m_initialRotMin);
+  fields.Int(m_initialRotMax);
+  fields.Bool(m_hasTextureAnimation);
+  fields.Byte(m_horizontalTiles);
+  fields.Byte(m_verticalTiles);
+  fields.Int(m_textureAnimationLength);
   const int32_t sets = getTextureCoordinatesSets();
-  out.WriteInt(sets);
+  fields.Int(sets);
+  fields.WriteTo(out);
+
   const float columns = static_cast<float>(std::max<int>(m_horizontalTiles, 1));
   const float rows = static_cast<float>(std::max<int>(m_verticalTiles, 1));
+  SFieldWriter<kUVSetCount * 2 * kUVValues * 4> setFields;
   for (int32_t i = 0; i < sets; ++i) {
     float* uv = m_uvSets[i].values;
     if (m_hasTextureAnimation) {
@@ -225,9 +255,10 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
       uv[2] = 1.0f / columns;
       uv[3] = 0.0f;
     }
-    for (int k = 0; k < kUVValues; ++k) out.WriteFloat(uv[k]);
-    for (int k = 0; k < kUVValues; ++k) out.WriteFloat(m_animationRegions[i].values[k]);
+    for (int k = 0; k < kUVValues; ++k) setFields.Float(uv[k]);
+    for (int k = 0; k < kUVValues; ++k) setFields.Float(m_animationRegions[i].values[k]);
   }
+  setFields.WriteTo(out);
   if (m_hasTextureAnimation && EffectDataVersion() >= kAtlasSince) recomputeAnimationUVs();
 
   out.WriteBool(m_directionalRotation);

@@ -2,6 +2,7 @@
 #include "ParticlesSystem/Animation/PSAnimTrack.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "IO/MemoryStream.h"
@@ -82,10 +83,25 @@ int32_t CPSAnimTrack::deserializeAttributes(int32_t index, const boost::intrusiv
 void CPSAnimTrack::serialize(CMemoryStream& out) const {
   const float k = m_lengths ? SEffectWriteAxes::Current().k : 1.0f;
   out.WriteInt(m_count);
+  // The keys go to the stream a chunk at a time, in the bytes WriteFloat
+  // would store.
+  constexpr int kChunkBytes = 256;
+  unsigned char chunk[kChunkBytes];
+  int used = 0;
+  const auto put = [&](float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) chunk[used++] = static_cast<unsigned char>(bits >> (8 * i));
+  };
+  const int keyBytes = 4 * (1 + m_components);
   for (int32_t key = 0; key < m_count; ++key) {
-    out.WriteFloat(m_times[key]);
-    for (int c = 0; c < m_components; ++c) out.WriteFloat(key < 2 ? 0.0f : valueOf(key)[c] * k);
+    if (used + keyBytes > kChunkBytes) {
+      out.Write(chunk, used);
+      used = 0;
+    }
+    put(m_times[key]);
+    for (int c = 0; c < m_components; ++c) put(key < 2 ? 0.0f : valueOf(key)[c] * k);
   }
+  if (used > 0) out.Write(chunk, used);
 }
 
 bool CPSAnimTrack::deserialize(CMemoryStream& in) {
