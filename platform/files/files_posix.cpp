@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <dirent.h>
@@ -141,36 +142,54 @@ bool StatFolder(const std::string& folder, SFolderState& state) {
 }
 
 // Listing a folder of thousands of files to look for stale new files costs
-// more than the save itself. Each file saved here whose folder held no stale
-// new file of it keeps the folder's state as its save left it: while the
-// folder stays so, nothing can have been left in it since and the listing
-// is skipped.
+// more than the save itself. Each folder this process saves into keeps the
+// state its last save here left it in, and the names whose stale new files
+// were looked for since the folder last changed otherwise: while it stands
+// so, no other process has made anything in it, and this process's own
+// saves leave nothing behind, so the listing is skipped for those names.
+// (A save of the same file by another process, killed while this process
+// saves, may leave its new file until the folder next changes otherwise.)
 class CCleanFolders {
  public:
-  bool Unchanged(const std::string& target, const std::string& folder) {
-    SFolderState now;
-    if (!StatFolder(folder, now)) return false;
+  // Whether the folder, in the state seen before a save, stands as this
+  // process's last save into it left it (`unchanged`), and the name's stale
+  // new files were looked for since.
+  bool CanSkipListing(const std::string& folder, const std::string& name, const SFolderState& before,
+                      bool& unchanged) {
     std::lock_guard<std::mutex> lock(m_lock);
-    const auto found = m_states.find(target);
-    return found != m_states.end() && found->second == now;
+    const auto found = m_folders.find(folder);
+    unchanged = found != m_folders.end() && found->second.state == before;
+    return unchanged && found->second.names.count(name) != 0;
   }
-  void Note(const std::string& target, const std::string& folder, bool clean) {
+  // After a save of the name into the folder; `clean` when no stale new file
+  // of it is left.
+  void Note(const std::string& folder, const std::string& name, bool saved, bool unchanged, bool clean) {
     SFolderState now;
-    const bool known = clean && StatFolder(folder, now);
+    const bool known = saved && StatFolder(folder, now);
     std::lock_guard<std::mutex> lock(m_lock);
     if (!known) {
-      m_states.erase(target);
+      m_folders.erase(folder);
       return;
     }
-    // The files one process saves are few; a runaway list is simply dropped.
-    if (m_states.size() >= kMostFiles) m_states.clear();
-    m_states[target] = now;
+    // The folders one process saves into are few; a runaway list is dropped.
+    if (m_folders.size() >= kMostFolders && m_folders.count(folder) == 0) m_folders.clear();
+    SFolder& entry = m_folders[folder];
+    if (!unchanged) entry.names.clear();
+    if (clean)
+      entry.names.insert(name);
+    else
+      entry.names.erase(name);
+    entry.state = now;
   }
 
  private:
-  static constexpr size_t kMostFiles = 1024;
+  struct SFolder {
+    SFolderState state{};
+    std::unordered_set<std::string> names;
+  };
+  static constexpr size_t kMostFolders = 256;
   std::mutex m_lock;
-  std::unordered_map<std::string, SFolderState> m_states;
+  std::unordered_map<std::string, SFolder> m_folders;
 };
 
 CCleanFolders& CleanFolders() {
@@ -546,11 +565,14 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   std::string folder;
   std::string name;
   SplitPath(target, folder, name);
-  const bool clean = CleanFolders().Unchanged(target, folder) || RemoveStaleNewFiles(folder, name);
+  SFolderState before{};
+  bool unchanged = false;
+  const bool skip = StatFolder(folder, before) && CleanFolders().CanSkipListing(folder, name, before, unchanged);
+  const bool clean = skip || RemoveStaleNewFiles(folder, name);
   const bool written = WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
   // The first failure's reason stays for the caller.
   const int error = errno;
-  CleanFolders().Note(target, folder, written && clean);
+  CleanFolders().Note(folder, name, written, unchanged, clean);
   errno = error;
   return written;
 }
