@@ -1,6 +1,7 @@
 // Exporting 200 effects of 5 emitters to a binary effects file against
 // fwrite of the same bytes (the export's atomic replace also flushes the file
-// and its folder to disk, so the file image alone is timed too), and importing that file against fread of it
+// and its folder to disk, so the file image alone is timed too, and the same
+// bytes through the same replace), and importing that file against fread of it
 // plus loading its string table, in the same run; the aim is 4x or less each.
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "effectsBenchProject.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "platform/files.h"
 
 namespace effects_file_bench {
 
@@ -44,11 +46,13 @@ struct SEffectsSetUp {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     exported = (folder / "lanthorn-effects-bench.bin").string();
     plain = (folder / "lanthorn-effects-bench-plain.bin").string();
+    replaced = (folder / "lanthorn-effects-bench-replaced.bin").string();
   }
   ~SEffectsSetUp() {
     std::error_code ignored;
     std::filesystem::remove(exported, ignored);
     std::filesystem::remove(plain, ignored);
+    std::filesystem::remove(replaced, ignored);
   }
   CLogManager log;
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> fileSystem{new orvane::io::CTbxFileSystem()};
@@ -58,6 +62,7 @@ struct SEffectsSetUp {
   std::vector<const CPSEffect*> view;
   std::string exported;
   std::string plain;
+  std::string replaced;
 };
 
 void BM_ExportOverFwriteRatio(benchmark::State& state) {
@@ -66,6 +71,7 @@ void BM_ExportOverFwriteRatio(benchmark::State& state) {
   double exportSeconds = 0;
   double writeSeconds = 0;
   double imageSeconds = 0;
+  double replaceSeconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(CEffectsManager::Export(setUp.exported, setUp.view, ""));
@@ -79,14 +85,21 @@ void BM_ExportOverFwriteRatio(benchmark::State& state) {
       std::fclose(file);
     }
     writeSeconds += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(platform::files::ReplaceFile(setUp.replaced, bytes.data(), bytes.size()));
+    replaceSeconds += Seconds(start);
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.counters["export_ms"] = exportSeconds * 1000 / static_cast<double>(state.iterations());
   state.counters["fwrite_ms"] = writeSeconds * 1000 / static_cast<double>(state.iterations());
   state.counters["image_ms"] = imageSeconds * 1000 / static_cast<double>(state.iterations());
+  state.counters["replace_ms"] = replaceSeconds * 1000 / static_cast<double>(state.iterations());
   state.counters["ratio"] = writeSeconds > 0 ? exportSeconds / writeSeconds : 0;
   // The image made and written with fwrite, against fwrite alone.
   state.counters["image_ratio"] = writeSeconds > 0 ? (imageSeconds + writeSeconds) / writeSeconds : 0;
+  // Against the same bytes written through the same atomic replace, flushes
+  // included: what the export adds to the durable write.
+  state.counters["replace_ratio"] = replaceSeconds > 0 ? exportSeconds / replaceSeconds : 0;
 }
 BENCHMARK(BM_ExportOverFwriteRatio)->Unit(benchmark::kMillisecond);
 

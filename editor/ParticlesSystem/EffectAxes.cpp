@@ -70,19 +70,7 @@ void CEffectBodyReader::ReadFloats(float* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = ReadFloat();
     return;
   }
-  const unsigned char* in = m_stream.Advance(4 * n);
-  // A float is finite unless its exponent bits are all set.
-  constexpr uint32_t kExponent = 0x7F800000u;
-  uint32_t notFinite = 0;
-  for (int i = 0; i < n; ++i) {
-    const unsigned char* at = in + 4 * i;
-    const uint32_t bits = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                          (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-    const uint32_t bad = (bits & kExponent) == kExponent ? 1u : 0u;
-    notFinite |= bad;
-    out[i] = std::bit_cast<float>(bad != 0 ? 0u : bits);
-  }
-  if (notFinite != 0) m_damaged = true;
+  DecodeFloats(m_stream.Advance(4 * n), out, n);
 }
 
 int32_t CEffectBodyReader::ReadCount(int bytesPerKey, const char* what) {

@@ -3,8 +3,10 @@
 // manager's export settings, the data read its file's flags.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "IO/MemoryStream.h"
 #include "orvane/core/vector3d.h"
@@ -37,6 +39,41 @@ struct SEffectReadAxes {
 // The version of the data being read; the newest without a manager.
 int32_t EffectDataVersion();
 
+// n little-endian floats from bytes, bit for bit, or 0 where one is not
+// finite; false when any was not.
+inline bool DecodeFiniteFloats(const unsigned char* in, float* out, int n) {
+  // A float is finite unless its exponent bits are all set. Four at a time
+  // and without branches: the sets and keys of a record come a few dozen at
+  // a time.
+  constexpr uint32_t kExponent = 0x7F800000u;
+  uint32_t notFinite = 0;
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    using SLanes = uint32_t __attribute__((vector_size(16)));
+    const SLanes exponent = {kExponent, kExponent, kExponent, kExponent};
+    SLanes bad = {0, 0, 0, 0};
+    for (; i + 4 <= n; i += 4) {
+      SLanes bits;
+      std::memcpy(&bits, in + 4 * i, sizeof(bits));
+      const SLanes lanesBad = reinterpret_cast<SLanes>((bits & exponent) == exponent);
+      bad |= lanesBad;
+      bits &= ~lanesBad;
+      std::memcpy(out + i, &bits, sizeof(bits));
+    }
+    notFinite = bad[0] | bad[1] | bad[2] | bad[3];
+  }
+  for (; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, in + 4 * i, 4);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
+    const uint32_t bad = (bits & kExponent) == kExponent ? 1u : 0u;
+    notFinite |= bad;
+    bits &= bad - 1u;
+    std::memcpy(out + i, &bits, 4);
+  }
+  return notFinite == 0;
+}
+
 // Readers of effect bodies: every value is checked, a damaged one is noted
 // and read as 0 so that no NaN or infinity reaches the model.
 class CEffectBodyReader {
@@ -54,6 +91,10 @@ class CEffectBodyReader {
   // not finite), with one check of the bytes left and the finiteness checks
   // in one pass.
   void ReadFloats(float* out, int n);
+  // n floats from bytes already taken from the stream, as ReadFloats reads them.
+  void DecodeFloats(const unsigned char* in, float* out, int n) {
+    if (!DecodeFiniteFloats(in, out, n)) m_damaged = true;
+  }
   // count keys of perKey floats each (1 to 64), read as ReadFloats reads
   // them and handed to take(key, values) in order.
   template <typename Take>

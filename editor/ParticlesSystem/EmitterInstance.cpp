@@ -1,6 +1,7 @@
 #include "ParticlesSystem/EmitterInstance.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
@@ -36,11 +37,20 @@ void StoreRect(float* values, const orvane::core::rectf& rect) {
   values[3] = rect.LowerRightCorner.Y;
 }
 
+// The rotation of Euler angles; no rotation at all (every angle +0, as every
+// emitter read from a file starts) is the identity the angles would give,
+// without the trigonometry.
+orvane::core::quaternion RotationOf(const orvane::core::vector3df& euler) {
+  if ((std::bit_cast<uint32_t>(euler.X) | std::bit_cast<uint32_t>(euler.Y) | std::bit_cast<uint32_t>(euler.Z)) == 0)
+    return orvane::core::quaternion();
+  return orvane::core::quaternion(euler);
+}
+
 }  // namespace
 
 CEmitterInstance::CEmitterInstance(bool createDefaultShape, int32_t id, const orvane::core::vector3df& position,
                                    const orvane::core::vector3df& rotation, const orvane::core::vector3df& scale)
-    : ISceneNode(id, position, orvane::core::quaternion(rotation), scale) {
+    : ISceneNode(id, position, RotationOf(rotation), scale) {
   if (createDefaultShape) setDefaultShape();
   resetTimers();
   for (int i = 0; i < kUVSetCount; ++i) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/intrusive_ptr.hpp>
 
 #include "ParticlesSystem/Animation/CPSAnim_CSInfluences.h"
@@ -387,7 +388,8 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   CInPlaceTrack<CPSAnim_Dir> m_dirAnim;
   CInPlaceTrack<CPSAnim_CSInfluences> m_csInfluences;
   orvane::video::CMaterialPtr m_material;
-  std::vector<SEmitterSound> m_sounds;
+  // Room for one sound in place: most emitters have none or one.
+  boost::container::small_vector<SEmitterSound, 1> m_sounds;
   orvane::scene::ISceneNodePtr m_attachedNode;
   std::string m_attachedNodeName;
   // Plain pointers: a copy leaves its source's list when it dies, a source

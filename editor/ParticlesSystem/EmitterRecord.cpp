@@ -2,6 +2,7 @@
 // layout, read in the layout of the held data version, every count and
 // length checked against the bytes left.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -68,6 +69,14 @@ void WriteRecordPath(CMemoryStream& out, const std::string& rootFolder, const st
     out.WriteString(MakeRelativePath(wxString::FromUTF8(rootFolder), wxString::FromUTF8(path)).utf8_string());
 }
 
+// The next string of a record: in a narrow table the entry itself, else a
+// narrowed copy held in `spare`.
+const std::string& NextString(CMemoryStream& in, std::string& spare) {
+  if (in.IsStringTableMode() && !in.IsWide()) return in.ReadString();
+  in.ReadString(spare);
+  return spare;
+}
+
 int64_t BytesLeft(const CMemoryStream& in) {
   return static_cast<int64_t>(in.GetSize()) - static_cast<int64_t>(in.GetPosition());
 }
@@ -77,6 +86,68 @@ int64_t BytesLeft(const CMemoryStream& in) {
 bool CountFits(const CMemoryStream& in, int32_t count, int leastBytes) {
   return count >= 0 && static_cast<int64_t>(count) * leastBytes <= BytesLeft(in);
 }
+
+// Fields of fixed size gathered in order and handed to the stream in one
+// write, as the stream's own writers would store them.
+template <int Capacity>
+struct SFieldWriter {
+  void Byte(unsigned char value) { bytes[size++] = value; }
+  void Bool(bool value) { Byte(value ? 1 : 0); }
+  void UInt(uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[size++] = static_cast<unsigned char>(value >> (8 * i));
+  }
+  void Int(int32_t value) { UInt(static_cast<uint32_t>(value)); }
+  void Float(float value) { UInt(std::bit_cast<uint32_t>(value)); }
+  void Vector(const orvane::core::vector3df& v) {
+    Float(v.X);
+    Float(v.Y);
+    Float(v.Z);
+  }
+  void WriteTo(CMemoryStream& out) const {
+    if (size > 0) out.Write(bytes, size);
+  }
+
+  unsigned char bytes[Capacity];
+  int size = 0;
+};
+
+constexpr const char* kEndsEarly = "the record ends early or holds values that are not finite";
+
+// GlobalParticles to InitialRotMax, and the texture-animation fields.
+constexpr int kFixedFieldBytes = 112;
+constexpr int kTextureAnimationBytes = 7;
+
+// Fields of fixed size from bytes known to be there; a float that is not
+// finite reads as 0 and is noted.
+struct SFixedFields {
+  explicit SFixedFields(const unsigned char* bytes) : at(bytes) {}
+
+  unsigned char Byte() { return *at++; }
+  // A flag is true only when its byte is 1.
+  bool Flag() { return Byte() == 1; }
+  uint32_t UInt() {
+    const uint32_t value = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    at += 4;
+    return value;
+  }
+  int32_t Int() { return static_cast<int32_t>(UInt()); }
+  float Float() {
+    float value = 0.0f;
+    finite &= DecodeFiniteFloats(at, &value, 1);
+    at += 4;
+    return value;
+  }
+  orvane::core::vector3df Vector() {
+    float xyz[3];
+    finite &= DecodeFiniteFloats(at, xyz, 3);
+    at += 12;
+    return orvane::core::vector3df(xyz[0], xyz[1], xyz[2]);
+  }
+
+  const unsigned char* at;
+  bool finite = true;
+};
 
 bool Refuse(const char* what) {
   orvane::os::logf(orvane::ELL_ERROR, "Emitter record: %s", what);
@@ -128,48 +199,53 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
   out.WriteInt(shape->getType());
   shape->serialize(out);
   out.WriteString(m_attachedNodeName);
-  out.WriteBool(m_globalParticles);
-  WriteEffectVector(out, axes.position(m_direction));
-  out.WriteInt(static_cast<int32_t>(m_speedVariation));
-  out.WriteInt(static_cast<int32_t>(m_minParticlesPerSecond));
-  out.WriteInt(static_cast<int32_t>(m_maxParticlesPerSecond));
-  out.WriteInt(m_sysMinLifeTime);
-  out.WriteInt(m_sysMaxLifeTime);
-  out.WriteInt(m_restartTimeMin);
-  out.WriteInt(m_restartTimeMax);
-  out.WriteInt(m_startDelay);
+  // The fields of fixed size, GlobalParticles to the set count, then the
+  // sets, each gathered and written at once.
+  SFieldWriter<kFixedFieldBytes + kTextureAnimationBytes + 4> fields;
+  fields.Bool(m_globalParticles);
+  fields.Vector(axes.position(m_direction));
+  fields.UInt(m_speedVariation);
+  fields.UInt(m_minParticlesPerSecond);
+  fields.UInt(m_maxParticlesPerSecond);
+  fields.Int(m_sysMinLifeTime);
+  fields.Int(m_sysMaxLifeTime);
+  fields.Int(m_restartTimeMin);
+  fields.Int(m_restartTimeMax);
+  fields.Int(m_startDelay);
   if (axes.zUp) {
-    out.WriteInt(m_maxAngleDegXY);
-    out.WriteInt(m_maxAngleDegYZ);
-    out.WriteInt(m_maxAngleDegXZ);
+    fields.Int(m_maxAngleDegXY);
+    fields.Int(m_maxAngleDegYZ);
+    fields.Int(m_maxAngleDegXZ);
   } else {
-    out.WriteInt(m_maxAngleDegXZ);
-    out.WriteInt(m_maxAngleDegYZ);
-    out.WriteInt(m_maxAngleDegXY);
+    fields.Int(m_maxAngleDegXZ);
+    fields.Int(m_maxAngleDegYZ);
+    fields.Int(m_maxAngleDegXY);
   }
-  out.WriteBool(m_generateInterpPos);
-  out.WriteBool(m_coronasBehaviour);
-  out.WriteUChar(static_cast<unsigned char>(ParticlesType & 0xFF));
-  out.WriteInt(m_axisAlignment);
-  out.WriteFloat(axes.length(m_particleWidth));
-  out.WriteFloat(axes.length(m_particleHeight));
-  WriteEffectVector(out, m_initialRotation);
-  out.WriteInt(m_sizeVariation);
-  out.WriteUInt(PackColor(m_minStartColor));
-  out.WriteUInt(PackColor(m_maxStartColor));
-  out.WriteInt(static_cast<int32_t>(m_minLifeTime));
-  out.WriteInt(static_cast<int32_t>(m_maxLifeTime));
-  out.WriteInt(m_initialRotMin);
-  out.WriteInt(m_initialRotMax);
-  out.WriteBool(m_hasTextureAnimation);
-  out.WriteUChar(m_horizontalTiles);
-  out.WriteUChar(m_verticalTiles);
-  out.WriteInt(m_textureAnimationLength);
-
+  fields.Bool(m_generateInterpPos);
+  fields.Bool(m_coronasBehaviour);
+  fields.Byte(static_cast<unsigned char>(ParticlesType & 0xFF));
+  fields.Int(m_axisAlignment);
+  fields.Float(axes.length(m_particleWidth));
+  fields.Float(axes.length(m_particleHeight));
+  fields.Vector(m_initialRotation);
+  fields.Int(m_sizeVariation);
+  fields.UInt(PackColor(m_minStartColor));
+  fields.UInt(PackColor(m_maxStartColor));
+  fields.UInt(m_minLifeTime);
+  fields.UInt(m_maxLifeTime);
+  fields.Int(m_initialRotMin);
+  fields.Int(m_initialRotMax);
+  fields.Bool(m_hasTextureAnimation);
+  fields.Byte(m_horizontalTiles);
+  fields.Byte(m_verticalTiles);
+  fields.Int(m_textureAnimationLength);
   const int32_t sets = getTextureCoordinatesSets();
-  out.WriteInt(sets);
+  fields.Int(sets);
+  fields.WriteTo(out);
+
   const float columns = static_cast<float>(std::max<int>(m_horizontalTiles, 1));
   const float rows = static_cast<float>(std::max<int>(m_verticalTiles, 1));
+  SFieldWriter<kUVSetCount * 2 * kUVValues * 4> setFields;
   for (int32_t i = 0; i < sets; ++i) {
     float* uv = m_uvSets[i].values;
     if (m_hasTextureAnimation) {
@@ -179,9 +255,10 @@ void CEmitterInstance::serialize(CMemoryStream& out, const std::string& rootFold
       uv[2] = 1.0f / columns;
       uv[3] = 0.0f;
     }
-    for (int k = 0; k < kUVValues; ++k) out.WriteFloat(uv[k]);
-    for (int k = 0; k < kUVValues; ++k) out.WriteFloat(m_animationRegions[i].values[k]);
+    for (int k = 0; k < kUVValues; ++k) setFields.Float(uv[k]);
+    for (int k = 0; k < kUVValues; ++k) setFields.Float(m_animationRegions[i].values[k]);
   }
+  setFields.WriteTo(out);
   if (m_hasTextureAnimation && EffectDataVersion() >= kAtlasSince) recomputeAnimationUVs();
 
   out.WriteBool(m_directionalRotation);
@@ -219,12 +296,11 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   const SEffectReadAxes axes = SEffectReadAxes::Current();
   CEffectBodyReader reader(in);
 
-  std::string text;
-  in.ReadString(text);
-  setName(text.c_str());
-  in.ReadString(m_materialFile);
-  std::string materialType;
-  in.ReadString(materialType);
+  std::string spare;
+  setName(NextString(in, spare).c_str());
+  m_materialFile = NextString(in, spare);
+  std::string spareType;
+  const std::string& materialType = NextString(in, spareType);
 
   orvane::video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
   orvane::video::CMaterialRendererManager* renderers =
@@ -254,11 +330,11 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
 
   int32_t technique = 0;
   if (version >= kTechniqueNameSince) {
-    in.ReadString(text);
+    const std::string& name = NextString(in, spare);
     technique = 255;
     if (renderer != nullptr)
       for (uint8_t t = 0; t < renderer->getTechniqueCount(); ++t)
-        if (text == renderer->getTechniqueName(t)) {
+        if (name == renderer->getTechniqueName(t)) {
           technique = t;
           break;
         }
@@ -322,57 +398,66 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
     m_attachedNodeName = path;
   }
 
-  m_globalParticles = reader.ReadFlag();
-  m_direction = axes.position(reader.ReadVector());
-  m_speedVariation = static_cast<uint32_t>(in.ReadInt());
-  m_minParticlesPerSecond = static_cast<uint32_t>(in.ReadInt());
-  m_maxParticlesPerSecond = static_cast<uint32_t>(in.ReadInt());
-  m_sysMinLifeTime = in.ReadInt();
-  m_sysMaxLifeTime = in.ReadInt();
-  m_restartTimeMin = in.ReadInt();
-  m_restartTimeMax = in.ReadInt();
-  m_startDelay = in.ReadInt();
+  // From GlobalParticles to the count of texture-coordinate sets the fields
+  // have fixed sizes: their bytes are checked once and decoded in place.
+  const int fixedBytes = kFixedFieldBytes + (version >= kTextureAnimationSince ? kTextureAnimationBytes : 0) +
+                         (version >= kUVSetCountSince ? 4 : 0);
+  const unsigned char* fixed = in.Advance(fixedBytes);
+  if (fixed == nullptr) return Refuse(kEndsEarly);
+  SFixedFields fields(fixed);
+  m_globalParticles = fields.Flag();
+  m_direction = axes.position(fields.Vector());
+  m_speedVariation = fields.UInt();
+  m_minParticlesPerSecond = fields.UInt();
+  m_maxParticlesPerSecond = fields.UInt();
+  m_sysMinLifeTime = fields.Int();
+  m_sysMaxLifeTime = fields.Int();
+  m_restartTimeMin = fields.Int();
+  m_restartTimeMax = fields.Int();
+  m_startDelay = fields.Int();
   if (axes.zUp) {
-    m_maxAngleDegXY = in.ReadInt();
-    m_maxAngleDegYZ = in.ReadInt();
-    m_maxAngleDegXZ = in.ReadInt();
+    m_maxAngleDegXY = fields.Int();
+    m_maxAngleDegYZ = fields.Int();
+    m_maxAngleDegXZ = fields.Int();
   } else {
-    m_maxAngleDegXZ = in.ReadInt();
-    m_maxAngleDegYZ = in.ReadInt();
-    m_maxAngleDegXY = in.ReadInt();
+    m_maxAngleDegXZ = fields.Int();
+    m_maxAngleDegYZ = fields.Int();
+    m_maxAngleDegXY = fields.Int();
   }
-  m_generateInterpPos = reader.ReadFlag();
-  m_coronasBehaviour = reader.ReadFlag();
-  ParticlesType = static_cast<int32_t>(static_cast<signed char>(in.ReadChar()));
-  m_axisAlignment = in.ReadInt();
-  m_particleWidth = axes.length(reader.ReadFloat());
-  m_particleHeight = axes.length(reader.ReadFloat());
-  m_initialRotation = reader.ReadVector();
-  m_sizeVariation = in.ReadInt();
-  m_minStartColor = UnpackColor(static_cast<uint32_t>(in.ReadInt()));
-  m_maxStartColor = UnpackColor(static_cast<uint32_t>(in.ReadInt()));
-  m_minLifeTime = static_cast<uint32_t>(in.ReadInt());
-  m_maxLifeTime = static_cast<uint32_t>(in.ReadInt());
-  m_initialRotMin = in.ReadInt();
-  m_initialRotMax = in.ReadInt();
+  m_generateInterpPos = fields.Flag();
+  m_coronasBehaviour = fields.Flag();
+  ParticlesType = static_cast<int32_t>(static_cast<signed char>(fields.Byte()));
+  m_axisAlignment = fields.Int();
+  m_particleWidth = axes.length(fields.Float());
+  m_particleHeight = axes.length(fields.Float());
+  m_initialRotation = fields.Vector();
+  m_sizeVariation = fields.Int();
+  m_minStartColor = UnpackColor(fields.UInt());
+  m_maxStartColor = UnpackColor(fields.UInt());
+  m_minLifeTime = fields.UInt();
+  m_maxLifeTime = fields.UInt();
+  m_initialRotMin = fields.Int();
+  m_initialRotMax = fields.Int();
   if (version >= kTextureAnimationSince) {
-    m_hasTextureAnimation = in.ReadChar() != 0;
-    in.ReadUChar(m_horizontalTiles);
-    in.ReadUChar(m_verticalTiles);
-    m_textureAnimationLength = in.ReadInt();
+    m_hasTextureAnimation = fields.Byte() != 0;
+    m_horizontalTiles = fields.Byte();
+    m_verticalTiles = fields.Byte();
+    m_textureAnimationLength = fields.Int();
   }
+  const int32_t sets = version >= kUVSetCountSince ? fields.Int() : 1;
+  if (!fields.finite) return Refuse(kEndsEarly);
 
-  const int32_t sets = version >= kUVSetCountSince ? in.ReadInt() : 1;
-  const int setBytes = (version >= kAtlasSince ? 2 : 1) * kUVValues * 4;
-  if (sets < 0 || sets > kUVSetCount || !CountFits(in, sets, setBytes))
+  const int setFloats = (version >= kAtlasSince ? 2 : 1) * kUVValues;
+  if (sets < 0 || sets > kUVSetCount || !CountFits(in, sets, setFloats * 4))
     return Refuse("texture-coordinate set count outside 0..16 or past the data");
   m_textureCoordinatesSets = std::clamp(sets, 1, kUVSetCount);
   // Tile counts of 0 act as 1.
   const float columns = static_cast<float>(std::max<int>(m_horizontalTiles, 1));
   const float rows = static_cast<float>(std::max<int>(m_verticalTiles, 1));
-  for (int32_t i = 0; i < sets; ++i) {
+  const unsigned char* setBytes = in.Advance(sets * setFloats * 4);
+  for (int32_t i = 0; i < sets; ++i, setBytes += setFloats * 4) {
     float* uv = m_uvSets[i].values;
-    reader.ReadFloats(uv, kUVValues);
+    reader.DecodeFloats(setBytes, uv, kUVValues);
     if (m_codedRTTParams != 0) {
       uv[0] = 0.0f;
       uv[1] = 1.0f;
@@ -385,7 +470,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
       uv[2] = 1.0f / columns;
       uv[3] = 0.0f;
     }
-    if (version >= kAtlasSince) reader.ReadFloats(m_animationRegions[i].values, kUVValues);
+    if (version >= kAtlasSince) reader.DecodeFloats(setBytes + kUVValues * 4, m_animationRegions[i].values, kUVValues);
   }
   if (version >= kAtlasSince && m_hasTextureAnimation) recomputeAnimationUVs();
 
@@ -399,13 +484,12 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
     if (!CountFits(in, soundCount, kSoundBytes)) return Refuse("sound count past the data");
     m_sounds.reserve(static_cast<size_t>(soundCount));
     for (int32_t i = 0; i < soundCount; ++i) {
-      SEmitterSound sound;
-      in.ReadString(sound.name);
+      SEmitterSound& sound = m_sounds.emplace_back();
+      sound.name = NextString(in, spare);
       sound.radius = in.ReadInt();
       sound.fadeIn = in.ReadInt();
       sound.fadeOut = in.ReadInt();
       sound.loopable = in.ReadChar() != 0;
-      m_sounds.push_back(sound);
     }
   }
   resetTimers();
@@ -442,7 +526,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
     for (int32_t channel = 0; channel < CPSAnim_CSInfluences::CHANNEL_COUNT; ++channel)
       m_csInfluences->setLocalWeight(channel, 0, weight);
   }
-  if (in.HasError() || !reader.Ok()) return Refuse("the record ends early or holds values that are not finite");
+  if (in.HasError() || !reader.Ok()) return Refuse(kEndsEarly);
   syncLinkedCopies();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 
 namespace effects_binary_test {
 
+using cindel::CEmitterInstance;
+using cindel::CPSAnim_Color;
+using cindel::CPSAnim_Size;
 using cindel::CEmitterInstancePtr;
 using orvane::core::vector3df;
 using Bytes = std::vector<unsigned char>;
@@ -356,6 +360,70 @@ INSTANTIATE_TEST_SUITE_P(
                       const int32_t size = static_cast<int32_t>(image.size() - bodyAt);
                       for (int i = 0; i < 4; ++i) image[bodyAt - 4 + i] = static_cast<unsigned char>(size >> (8 * i));
                     }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A value that is not finite anywhere in a record refuses the file: in the
+// fixed fields, in the texture-coordinate sets and atlas rectangles and in
+// track keys, among the first four floats of a run and after them.
+struct SNotFiniteCase {
+  const char* label;
+  void (*spoil)(CEmitterInstance& emitter);
+};
+
+class EffectsBinaryNotFinite : public EffectsBinaryTest, public testing::WithParamInterface<SNotFiniteCase> {};
+
+TEST_P(EffectsBinaryNotFinite, RefusesTheFileWhole) {
+  std::vector<std::unique_ptr<CPSEffect>> effects;
+  effects.push_back(std::make_unique<CPSEffect>(wxString("abc")));
+  CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
+  GetParam().spoil(*emitter);
+  effects[0]->AddEmitter(emitter);
+  const std::string path = Write(CEffectsManager::ExportImage(View(effects), ""));
+  std::vector<std::unique_ptr<CPSEffect>> read;
+  EXPECT_EQ(m_manager.Import(path, m_parent, read), -1);
+  EXPECT_TRUE(read.empty());
+  EXPECT_TRUE(m_parent->getChildren().empty());
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, EffectsBinaryNotFinite,
+    testing::Values(
+        SNotFiniteCase{"DirectionNaN",
+                       [](CEmitterInstance& e) { e.setDirection(vector3df(0.0f, kNaN, 0.0f)); }},
+        SNotFiniteCase{"HeightInfinite", [](CEmitterInstance& e) { e.setParticleHeight(-kInfinity); }},
+        SNotFiniteCase{"InitialRotationNaN", [](CEmitterInstance& e) { e.setInitialRotationZ(kNaN); }},
+        SNotFiniteCase{"LastOfThreeSetsLeftYInfinite",
+                       [](CEmitterInstance& e) {
+                         e.setTextureCoordinatesSets(3);
+                         e.setUVSet(2, 0.0f, kInfinity, 1.0f, 1.0f, 1.0f, 0.0f);
+                       }},
+        SNotFiniteCase{"SetThirdValueYNaN",
+                       [](CEmitterInstance& e) { e.setUVSet(0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, kNaN); }},
+        SNotFiniteCase{"AtlasRectangleNaN",
+                       [](CEmitterInstance& e) {
+                         e.setAnimationRegion(0, orvane::core::rectf(0.0f, 0.0f, kNaN, 1.0f));
+                       }},
+        SNotFiniteCase{"ColourKeyRedNaN",
+                       [](CEmitterInstance& e) {
+                         CPSAnim_Color* colours = e.createColorAnim();
+                         colours->setNumKeyFrames(3);
+                         colours->setKeyFrame(2, 0.5f, kNaN, 0.0f, 0.0f, 1.0f);
+                       }},
+        SNotFiniteCase{"ColourKeyAlphaNaN",
+                       [](CEmitterInstance& e) {
+                         CPSAnim_Color* colours = e.createColorAnim();
+                         colours->setNumKeyFrames(3);
+                         colours->setKeyFrame(2, 0.5f, 0.0f, 0.0f, 0.0f, kNaN);
+                       }},
+        SNotFiniteCase{"SizeKeyTimeInfinite",
+                       [](CEmitterInstance& e) {
+                         CPSAnim_Size* sizes = e.createSizeAnim();
+                         sizes->setNumKeyFrames(3);
+                         sizes->setKeyFrame(2, kInfinity, 1.0f, 1.0f);
+                       }}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- record details ----

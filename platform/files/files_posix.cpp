@@ -2,7 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <dirent.h>
@@ -92,10 +95,11 @@ void FlushFolder(const std::string& folder) {
 // A save killed between making its new file and renaming it leaves that file
 // behind, hidden, for good: the next save of the same file removes every
 // regular file named like one of its new files (".<name>." and six letters).
-void RemoveStaleNewFiles(const std::string& folder, const std::string& name) {
+// True when every one found is gone.
+bool RemoveStaleNewFiles(const std::string& folder, const std::string& name) {
   const std::string prefix = "." + name + ".";
   DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return;
+  if (listing == nullptr) return false;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(listing)) {
     const std::string candidate = entry->d_name;
@@ -105,10 +109,92 @@ void RemoveStaleNewFiles(const std::string& folder, const std::string& name) {
     stale.push_back(folder + "/" + candidate);
   }
   closedir(listing);
+  bool removed = true;
   for (const std::string& path : stale) {
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) != 0) removed = false;
   }
+  return removed;
+}
+
+// A folder as stat shows it: making, removing or renaming any entry in it
+// gives it a newer modification and change time. (Kernels with fine-grained
+// timestamps give a change after a stat a newer time even within one clock
+// tick; older ones may not, within a few milliseconds.)
+struct SFolderState {
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+  timespec changed;
+
+  bool operator==(const SFolderState& other) const {
+    return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+bool StatFolder(const std::string& folder, SFolderState& state) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return false;
+  state = SFolderState{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  return true;
+}
+
+// Listing a folder of thousands of files to look for stale new files costs
+// more than the save itself. Each folder this process saves into keeps the
+// state its last save here left it in, and the names whose stale new files
+// were looked for since the folder last changed otherwise: while it stands
+// so, no other process has made anything in it, and this process's own
+// saves leave nothing behind, so the listing is skipped for those names.
+// (A save of the same file by another process, killed while this process
+// saves, may leave its new file until the folder next changes otherwise.)
+class CCleanFolders {
+ public:
+  // Whether the folder, in the state seen before a save, stands as this
+  // process's last save into it left it (`unchanged`), and the name's stale
+  // new files were looked for since.
+  bool CanSkipListing(const std::string& folder, const std::string& name, const SFolderState& before,
+                      bool& unchanged) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_folders.find(folder);
+    unchanged = found != m_folders.end() && found->second.state == before;
+    return unchanged && found->second.names.count(name) != 0;
+  }
+  // After a save of the name into the folder; `clean` when no stale new file
+  // of it is left.
+  void Note(const std::string& folder, const std::string& name, bool saved, bool unchanged, bool clean) {
+    SFolderState now;
+    const bool known = saved && StatFolder(folder, now);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!known) {
+      m_folders.erase(folder);
+      return;
+    }
+    // The folders one process saves into are few; a runaway list is dropped.
+    if (m_folders.size() >= kMostFolders && m_folders.count(folder) == 0) m_folders.clear();
+    SFolder& entry = m_folders[folder];
+    if (!unchanged) entry.names.clear();
+    if (clean)
+      entry.names.insert(name);
+    else
+      entry.names.erase(name);
+    entry.state = now;
+  }
+
+ private:
+  struct SFolder {
+    SFolderState state{};
+    std::unordered_set<std::string> names;
+  };
+  static constexpr size_t kMostFolders = 256;
+  std::mutex m_lock;
+  std::unordered_map<std::string, SFolder> m_folders;
+};
+
+CCleanFolders& CleanFolders() {
+  static CCleanFolders folders;
+  return folders;
 }
 
 // Writes `source` (or the bytes) to a new file beside `target` and renames it
@@ -479,8 +565,16 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   std::string folder;
   std::string name;
   SplitPath(target, folder, name);
-  RemoveStaleNewFiles(folder, name);
-  return WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
+  SFolderState before{};
+  bool unchanged = false;
+  const bool skip = StatFolder(folder, before) && CleanFolders().CanSkipListing(folder, name, before, unchanged);
+  const bool clean = skip || RemoveStaleNewFiles(folder, name);
+  const bool written = WriteBeside(target, kInvalidFile, data, size, info.st_mode & 07777, exists, true);
+  // The first failure's reason stays for the caller.
+  const int error = errno;
+  CleanFolders().Note(folder, name, written, unchanged, clean);
+  errno = error;
+  return written;
 }
 
 // ---------------------------------------------------------------------------

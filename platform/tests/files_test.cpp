@@ -317,6 +317,26 @@ TEST_F(FilesTest, ReplaceFileRemovesWhatKilledSavesOfThatFileLeftBehind) {
                                                  ".config.xml.folder"}));
 }
 
+// Saves of one file in quick succession, with saves killed in between.
+TEST_F(FilesTest, ReplaceFileRemovesWhatAKilledSaveLeftSinceTheLastSave) {
+  const std::string path = mRoot + "/config.xml";
+  ASSERT_TRUE(pf::ReplaceFile(path, "one", 3));
+  ASSERT_TRUE(pf::ReplaceFile(path, "two", 3));
+  EXPECT_EQ(Names(mRoot), (std::set<std::string>{"config.xml"}));
+
+  WriteAll(mRoot + "/.config.xml.Qw34eR", "partial");
+  ASSERT_TRUE(pf::ReplaceFile(path, "three", 5));
+  EXPECT_EQ(ReadAll(path), "three");
+  EXPECT_EQ(Names(mRoot), (std::set<std::string>{"config.xml"}));
+
+  // Another file of the folder saved in between.
+  ASSERT_TRUE(pf::ReplaceFile(mRoot + "/other.xml", "x", 1));
+  WriteAll(mRoot + "/.config.xml.Zx98cV", "partial");
+  ASSERT_TRUE(pf::ReplaceFile(path, "four", 4));
+  EXPECT_EQ(ReadAll(path), "four");
+  EXPECT_EQ(Names(mRoot), (std::set<std::string>{"config.xml", "other.xml"}));
+}
+
 TEST_F(FilesTest, ReplaceFileLeavesAReadOnlyFileAlone) {
   const std::string path = mRoot + "/config.xml";
   WriteAll(path, "kept");

@@ -2,6 +2,7 @@
 #include "ParticlesSystem/Animation/PSAnimTrack.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "IO/MemoryStream.h"
@@ -82,21 +83,43 @@ int32_t CPSAnimTrack::deserializeAttributes(int32_t index, const boost::intrusiv
 void CPSAnimTrack::serialize(CMemoryStream& out) const {
   const float k = m_lengths ? SEffectWriteAxes::Current().k : 1.0f;
   out.WriteInt(m_count);
+  // The keys go to the stream a chunk at a time, in the bytes WriteFloat
+  // would store.
+  constexpr int kChunkBytes = 256;
+  unsigned char chunk[kChunkBytes];
+  int used = 0;
+  const auto put = [&](float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) chunk[used++] = static_cast<unsigned char>(bits >> (8 * i));
+  };
+  const int keyBytes = 4 * (1 + m_components);
   for (int32_t key = 0; key < m_count; ++key) {
-    out.WriteFloat(m_times[key]);
-    for (int c = 0; c < m_components; ++c) out.WriteFloat(key < 2 ? 0.0f : valueOf(key)[c] * k);
+    if (used + keyBytes > kChunkBytes) {
+      out.Write(chunk, used);
+      used = 0;
+    }
+    put(m_times[key]);
+    for (int c = 0; c < m_components; ++c) put(key < 2 ? 0.0f : valueOf(key)[c] * k);
   }
+  if (used > 0) out.Write(chunk, used);
 }
 
 bool CPSAnimTrack::deserialize(CMemoryStream& in) {
   const float s = m_lengths ? SEffectReadAxes::Current().s : 1.0f;
   CEffectBodyReader reader(in);
-  setNumKeyFrames(reader.ReadCount(4 * (1 + m_components), "keyframe track"));
-  reader.ReadKeys(m_count, 1 + m_components, [&](int32_t key, const float* stored) {
+  const int perKey = 1 + m_components;
+  // The count is checked against the bytes left: the keys are decoded in place.
+  m_count = reader.ReadCount(4 * perKey, "keyframe track");
+  m_times.resize(static_cast<size_t>(m_count), boost::container::default_init);
+  m_values.resize(static_cast<size_t>(m_count) * m_components, boost::container::default_init);
+  const unsigned char* bytes = m_count > 0 ? in.Advance(4 * perKey * m_count) : nullptr;
+  for (int32_t key = 0; key < m_count; ++key, bytes += 4 * perKey) {
+    float stored[1 + kMostComponents];
+    reader.DecodeFloats(bytes, stored, perKey);
     m_times[key] = stored[0];
     float* value = valueOf(key);
     for (int c = 0; c < m_components; ++c) value[c] = key < 2 ? 0.0f : stored[1 + c] * s;
-  });
+  }
   return reader.Ok();
 }
 

@@ -25,6 +25,9 @@ class CPSAnimTrack {
   // Four components as one vector of lanes.
   using SLanes4 = float __attribute__((vector_size(16)));
 
+  // The most float components a key's value has.
+  static constexpr int kMostComponents = 4;
+
   int32_t getNumKeyFrames() const { return m_count; }
   // The key that starts t's segment: the last at or before t; -1 for none.
   int32_t segmentAt(float t) const {

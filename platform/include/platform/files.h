@@ -132,7 +132,9 @@ std::string GetOpenFilePath(FileHandle file);
 // is flushed to disk, then it is renamed over the old file. An existing
 // file's permissions are kept; one that is not writable (IsWritable) is not
 // replaced. New files that interrupted saves of the same file left behind
-// are removed. False (old file untouched) on any failure; GetLastErrorCode
+// are removed (the folder is listed for them only when it changed other
+// than by this process's own saves since it was last looked at for that
+// file). False (old file untouched) on any failure; GetLastErrorCode
 // then tells why: the failing system call's code (ENOENT for a missing
 // folder, ENOSPC for a full disk), EACCES for a file that is not writable,
 // EISDIR for a folder.
