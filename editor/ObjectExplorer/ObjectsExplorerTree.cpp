@@ -259,15 +259,19 @@ void ObjectsExplorerTree::RemoveAllItems() {
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
   UnselectAll();
-  // Everything the delete events would forget item by item goes at once.
+  DeleteAllItems();
+  m_bIgnoreEvents = ignoring;
+}
+
+void ObjectsExplorerTree::DeleteAllItems() {
   m_itemOfObject.clear();
   m_lastSelection.Clear();
   m_lastSelected.clear();
   m_pShownObject = nullptr;
+  const bool removingAll = m_bRemovingAll;
   m_bRemovingAll = true;
-  DeleteAllItems();
-  m_bRemovingAll = false;
-  m_bIgnoreEvents = ignoring;
+  TreeCtrlHeldImages<CObjectsExplorerTreeItemData>::DeleteAllItems();
+  m_bRemovingAll = removingAll;
 }
 
 void ObjectsExplorerTree::ForgetLevel() {

@@ -138,6 +138,9 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   // The filtered tree's filter; filtering and restoring make new items, so
   // the object look-up is taken again from the items shown afterwards.
   void SetFilter(const wxString& text);
+  // Every item goes: what the delete events would forget item by item is
+  // forgotten at once.
+  void DeleteAllItems() override;
 
   // ---- Selection and names from the level manager ----
   // Selects the object's item, expanding its ancestors. Calls in a row (a

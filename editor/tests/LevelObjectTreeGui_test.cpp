@@ -1404,6 +1404,59 @@ TEST_F(LevelObjectTreeGui, ACheckBoxChangeDropsAndRebuildsTheLinkChains) {
   EXPECT_TRUE(startsAtA());
 }
 
+// Whatever makes items go (an item deleted with its subtree, the pane's
+// refills, the text filter and its clearing, a refill of the whole tree, the
+// level loaded again), an object is found at a live item of its own or not at
+// all, and the calls that look objects up do nothing for one without an item.
+// (Run under the address sanitizer, a look-up that read a freed item fails.)
+TEST_F(LevelObjectTreeGui, ObjectsAreFoundOnlyAtLiveItemsAfterTheirItemsGo) {
+  if (!OpenSample()) return;
+  const std::vector<int> all = {kDocks, kQuay,    kStack,      kCrate,  kBarrel,  kPeople, kGuard,
+                                kMerchant, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn};
+  const auto nameFilter = [this](const wxString& text) {
+    mPane->GetNameFilter()->ChangeValue(text);
+    mPane->ApplyFilter();
+  };
+  struct SCase {
+    const char* step;
+    std::function<void()> run;
+    std::vector<int> found;
+  };
+  const std::vector<SCase> cases = {
+      {"a group's item deleted", [&] { mTree->Delete(Item(kStack)); },
+       {kDocks, kQuay, kPeople, kGuard, kMerchant, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn}},
+      {"the pane filtered by name", [&] { nameFilter("crate"); }, {kDocks, kStack, kCrate}},
+      {"the pane's filter cleared", [&] { nameFilter(""); }, all},
+      {"a text filter", [&] { mTree->SetFilter("crate"); }, {kDocks, kStack, kCrate}},
+      {"the text filter cleared", [&] { mTree->SetFilter(wxEmptyString); }, all},
+      {"a whole refill", [&] { mTree->ShowLevel(); }, all},
+      {"the level loaded again", [&] { OpenLevelFile(); }, all},
+  };
+  for (const SCase& c : cases) {
+    c.run();
+    if (HasFatalFailure()) return;
+    for (int id : all) {
+      CLevelObject* object = Object(id);
+      ASSERT_NE(object, nullptr) << c.step << " " << id;
+      const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
+      const bool expected = std::find(c.found.begin(), c.found.end(), id) != c.found.end();
+      EXPECT_EQ(item.IsOk(), expected) << c.step << " " << id;
+      if (item.IsOk()) {
+        EXPECT_EQ(mTree->GetItemObject(item), object) << c.step << " " << id;
+        // The item hangs below the root.
+        wxTreeItemId top = item;
+        while (mTree->GetItemParent(top).IsOk()) top = mTree->GetItemParent(top);
+        EXPECT_EQ(top, mTree->GetRootItem()) << c.step << " " << id;
+      }
+      mTree->SelectObjectItem(object);
+      mTree->DeselectObjectItem(object);
+      mTree->RefreshObjectName(object);
+    }
+    wxTheApp->ProcessPendingEvents();
+    mTree->UnselectAll();
+  }
+}
+
 TEST_F(LevelObjectTreeGui, StaleDragsAndCopySetsDoNothing) {
   if (!OpenSample()) return;
   // Copy, delete the copied objects, paste: nothing to paste.
