@@ -72,6 +72,8 @@ ObjectsExplorerTree::ObjectsExplorerTree(wxWindow* parent, wxWindowID id, const 
                                          long style)
     : TreeCtrlHeldImages<CObjectsExplorerTreeItemData>(parent, id, pos, size, style, wxDefaultValidator,
                                                        "treeCtrl") {
+  // Items without a colour of their own show the plain black.
+  SetOwnForegroundColour(kPlainColour);
   LoadItemIcons(16);
   LoadStateIcons(false);
   CLevelManager* level = CLevelManager::GetSingleton();
@@ -133,12 +135,13 @@ wxTreeItemId ObjectsExplorerTree::MakeItem(const wxTreeItemId& parent, CLevelObj
 
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter) {
-  return AddObjectItems(object, parentItem, nameFilter, templateFilter, nullptr, nullptr);
+  return AddObjectItems(object, parentItem, nameFilter, templateFilter, nullptr, nullptr, false);
 }
 
 bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemId& parentItem,
                                          const wxString& nameFilter, const wxString& templateFilter,
-                                         std::vector<wxTreeItemId>* unsorted, const bool* visibleBelow) {
+                                         std::vector<wxTreeItemId>* unsorted, const bool* visibleBelow,
+                                         bool restoreExpansion) {
   if (object == nullptr) return false;
   // Without filters every item stays: each can take its place in the
   // visibility below the parent item as it is made.
@@ -209,7 +212,12 @@ bool ObjectsExplorerTree::AddObjectItems(CLevelObject* object, const wxTreeItemI
     const bool matched = frame.matched;
     if (unsorted != nullptr && !frame.childrenSorted && (matched || !frame.item.IsOk()))
       unsorted->push_back(frame.below);
-    if (frame.item.IsOk() && !matched) Delete(frame.item);
+    if (frame.item.IsOk() && !matched) {
+      Delete(frame.item);
+    } else if (restoreExpansion && frame.item.IsOk() && frame.object->IsExpanded() && ItemHasChildren(frame.item)) {
+      // A new item is collapsed: only the expanded ones change.
+      Expand(frame.item);
+    }
     frames.pop_back();
     if (frames.empty()) return matched;
     frames.back().matched = frames.back().matched || matched;
@@ -251,15 +259,19 @@ void ObjectsExplorerTree::RemoveAllItems() {
   const bool ignoring = m_bIgnoreEvents;
   m_bIgnoreEvents = true;
   UnselectAll();
-  // Everything the delete events would forget item by item goes at once.
+  DeleteAllItems();
+  m_bIgnoreEvents = ignoring;
+}
+
+void ObjectsExplorerTree::DeleteAllItems() {
   m_itemOfObject.clear();
   m_lastSelection.Clear();
   m_lastSelected.clear();
   m_pShownObject = nullptr;
+  const bool removingAll = m_bRemovingAll;
   m_bRemovingAll = true;
-  DeleteAllItems();
-  m_bRemovingAll = false;
-  m_bIgnoreEvents = ignoring;
+  TreeCtrlHeldImages<CObjectsExplorerTreeItemData>::DeleteAllItems();
+  m_bRemovingAll = removingAll;
 }
 
 void ObjectsExplorerTree::ForgetLevel() {
@@ -295,10 +307,9 @@ void ObjectsExplorerTree::ShowLevel() {
   // Only the items whose children were not made in order are sorted: the
   // others' children are as a sort would leave them.
   std::vector<wxTreeItemId> unsorted;
-  AddObjectItems(root, rootItem, wxString(), wxString(), &unsorted, &visible);
+  AddObjectItems(root, rootItem, wxString(), wxString(), &unsorted, &visible, true);
   for (const wxTreeItemId& item : unsorted) SortChildren(item);
   Expand(rootItem);
-  RestoreExpansion(rootItem, false);
   m_bIgnoreEvents = ignoring;
   Thaw();
 }
@@ -331,6 +342,21 @@ void ObjectsExplorerTree::SetupItem(const wxTreeItemId& item, CLevelObject* obje
   } else {
     SetItemTextColour(item, object->IsFrozen() ? kFrozenColour : kPlainColour);
   }
+}
+
+void ObjectsExplorerTree::SetItemTextColour(const wxTreeItemId& item, const wxColour& colour) {
+  auto* data = static_cast<CObjectsExplorerTreeItemData*>(GetItemData(item));
+  if (data != nullptr) {
+    if (!data->HasOwnColour() && colour == kPlainColour) return;
+    data->NoteOwnColour();
+  }
+  TreeCtrlHeldImages<CObjectsExplorerTreeItemData>::SetItemTextColour(item, colour);
+}
+
+wxColour ObjectsExplorerTree::GetItemTextColour(const wxTreeItemId& item) const {
+  const auto* data = static_cast<const CObjectsExplorerTreeItemData*>(GetItemData(item));
+  if (data != nullptr && !data->HasOwnColour()) return kPlainColour;
+  return TreeCtrlHeldImages<CObjectsExplorerTreeItemData>::GetItemTextColour(item);
 }
 
 void ObjectsExplorerTree::RestoreExpansion(const wxTreeItemId& item, bool expandAll) {

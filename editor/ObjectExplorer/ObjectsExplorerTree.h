@@ -28,7 +28,8 @@ class CMemoryStream;
 class wxMenu;
 
 // Item data of the level object tree: the object the item stands for (not
-// owned), and the images its item holds while it cannot be seen.
+// owned), the images its item holds while it cannot be seen, and whether
+// its item was given a text colour of its own. A copy's item has none yet.
 class CObjectsExplorerTreeItemData : public wxTreeItemData, public CTreeItemHeldImages {
  public:
   explicit CObjectsExplorerTreeItemData(CLevelObject* object) : m_pObject(object) {}
@@ -41,9 +42,12 @@ class CObjectsExplorerTreeItemData : public wxTreeItemData, public CTreeItemHeld
   OBJECT_POOL_DECLARE();
 
   CLevelObject* GetObject() const { return m_pObject; }
+  bool HasOwnColour() const { return m_bOwnColour; }
+  void NoteOwnColour() { m_bOwnColour = true; }
 
  private:
   CLevelObject* m_pObject;
+  bool m_bOwnColour = false;
 };
 
 class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemData>,
@@ -105,6 +109,12 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   void ForgetLevel();
 
   void SetupItem(const wxTreeItemId& item, CLevelObject* object);
+  // An item given plain black keeps no colour of its own and is drawn in
+  // the control's foreground colour, which is that black: each colour of
+  // its own costs the item an attribute block, made and freed with it.
+  // (The control's getter makes that block when it is missing.)
+  void SetItemTextColour(const wxTreeItemId& item, const wxColour& colour) override;
+  wxColour GetItemTextColour(const wxTreeItemId& item) const override;
   void RestoreExpansion(const wxTreeItemId& item, bool expandAll);
   void RefreshStates(const wxTreeItemId& item);
   void RefreshItemVisibility(const wxTreeItemId& item);
@@ -128,6 +138,9 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   // The filtered tree's filter; filtering and restoring make new items, so
   // the object look-up is taken again from the items shown afterwards.
   void SetFilter(const wxString& text);
+  // Every item goes: what the delete events would forget item by item is
+  // forgotten at once.
+  void DeleteAllItems() override;
 
   // ---- Selection and names from the level manager ----
   // Selects the object's item, expanding its ancestors. Calls in a row (a
@@ -203,9 +216,11 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   // SetVisibleAlone, each object takes its step of SetVisible's walk and
   // its item SetBelowVisible's step, as after SetItemVisible(parent,
   // *visibleBelow, true) and SetBelowVisible(parent, *visibleBelow, false).
+  // With restoreExpansion each new item with children takes its object's
+  // expansion, as RestoreExpansion(parent, false) would give it.
   bool AddObjectItems(CLevelObject* object, const wxTreeItemId& parent, const wxString& nameFilter,
                       const wxString& templateFilter, std::vector<wxTreeItemId>* unsorted,
-                      const bool* visibleBelow);
+                      const bool* visibleBelow, bool restoreExpansion);
   // OnCompareItems for the items' objects.
   int CompareObjects(const CLevelObject* objectA, const CLevelObject* objectB) const;
   // Makes an item for the object and remembers it.

@@ -4,6 +4,7 @@
 // with its own item-data type T (a copy-constructible wxTreeItemData).
 #pragma once
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,17 +34,11 @@ class TreeCtrlFiltered : public wxTreeCtrl {
       const wxString pattern = ("*" + text + "*").Lower();
       if (!m_filtering) SaveTree();
       DeleteAllItems();
-      wxString rootText;
-      void* savedRoot = nullptr;
-      for (const auto& [key, record] : m_savedItems)
-        if (record.parent == nullptr) {
-          rootText = record.text;
-          savedRoot = key;
-          break;
-        }
-      const wxTreeItemId root = AddRoot(rootText);
+      // The saved root comes first in the saved order.
+      const SSavedTreeItem* savedRoot = m_savedOrder.empty() ? nullptr : m_savedOrder.front();
+      const wxTreeItemId root = AddRoot(savedRoot != nullptr ? savedRoot->text : wxString());
       SetItemState(root, 1);
-      if (savedRoot != nullptr) RestoreChildren(root, savedRoot);
+      if (savedRoot != nullptr) RestoreChildren(root, savedRoot->savedId);
       if (FilterItems(root, pattern)) DeleteChildren(root);
       if (!HasFlag(wxTR_HIDE_ROOT)) Expand(root);
     } else if (m_filtering) {
@@ -126,7 +121,7 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   void ClearSavedItems() {
     for (auto& [key, record] : m_savedItems) delete record.data;
     m_savedItems.clear();
-    m_savedChildren.clear();
+    m_savedOrder.clear();
   }
 
  protected:
@@ -141,40 +136,69 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     int state = -1;
     bool bold = false;
     wxColour textColour;
+    // The records of the parent and of the children in tree order, so that a
+    // rebuild walks the saved tree without looking records up.
+    SSavedTreeItem* parentRecord = nullptr;
+    std::vector<SSavedTreeItem*> children;
   };
 
   void SaveTree() {
     ClearSavedItems();
     const wxTreeItemId root = GetRootItem();
     if (!root.IsOk()) return;
+    m_savedItems.reserve(GetCount());
+    m_savedOrder.reserve(GetCount());
     SSavedTreeItem& record = m_savedItems[root.GetID()];
     record.savedId = root.GetID();
     if (!HasFlag(wxTR_HIDE_ROOT)) Capture(root, record);
+    m_savedOrder.push_back(&record);
     SaveChildren(root);
   }
   // Records every item below the item, parents before their children, in
   // tree order.
   void SaveChildren(const wxTreeItemId& item) {
-    std::vector<wxTreeItemId> pending;
-    PushChildren(item, pending);
+    const auto found = m_savedItems.find(item.GetID());
+    SSavedTreeItem* top = found != m_savedItems.end() ? &found->second : nullptr;
+    std::vector<std::pair<wxTreeItemId, SSavedTreeItem*>> pending;
+    const auto pushChildren = [&](const wxTreeItemId& parent, SSavedTreeItem* parentRecord) {
+      const size_t first = pending.size();
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie))
+        pending.emplace_back(child, parentRecord);
+      // Popped from the back: the first child comes first.
+      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+    };
+    pushChildren(item, top);
     while (!pending.empty()) {
-      const wxTreeItemId each = pending.back();
+      const auto [each, parentRecord] = pending.back();
       pending.pop_back();
       SSavedTreeItem& record = m_savedItems[each.GetID()];
       record.savedId = each.GetID();
       record.parent = GetItemParent(each).GetID();
+      record.parentRecord = parentRecord;
       Capture(each, record);
-      m_savedChildren[record.parent].push_back(each.GetID());
-      PushChildren(each, pending);
+      if (parentRecord != nullptr) parentRecord->children.push_back(&record);
+      m_savedOrder.push_back(&record);
+      pushChildren(each, &record);
     }
   }
 
+  // Re-creates every record, parents before their children and siblings in
+  // their saved order (which a sorted tree leaves sorted), then sorts.
   void RestoreTree() {
     DeleteAllItems();
-    std::vector<void*> keys;
-    keys.reserve(m_savedItems.size());
-    for (const auto& entry : m_savedItems) keys.push_back(entry.first);
-    for (void* key : keys) RestoreItem(key);
+    for (SSavedTreeItem* record : m_savedOrder) {
+      if (record->currentId.IsOk()) continue;
+      wxTreeItemId made;
+      if (record->parent == nullptr) {
+        made = AddRoot(record->text, record->images[0], -1, Clone(record->data));
+      } else {
+        if (record->parentRecord == nullptr || !record->parentRecord->currentId.IsOk()) continue;
+        made = AppendItem(record->parentRecord->currentId, record->text, -1, -1, Clone(record->data));
+      }
+      Apply(made, *record);
+      record->currentId = made;
+    }
     ClearSavedItems();
     SortTree();
   }
@@ -207,22 +231,24 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   // Re-creates the saved children of a saved item below a new item, with
   // their subtrees; each new parent's children are sorted.
   void RestoreChildren(const wxTreeItemId& newParent, void* savedParent) {
-    std::vector<std::pair<wxTreeItemId, void*>> pending{{newParent, savedParent}};
+    const auto found = m_savedItems.find(savedParent);
+    if (found == m_savedItems.end()) return;
+    std::vector<std::pair<wxTreeItemId, const SSavedTreeItem*>> pending{{newParent, &found->second}};
     std::vector<wxTreeItemId> filled;
     while (!pending.empty()) {
       const auto [parent, saved] = pending.back();
       pending.pop_back();
-      const auto children = m_savedChildren.find(saved);
-      if (children == m_savedChildren.end()) continue;
-      for (void* child : children->second) {
-        const SSavedTreeItem& record = m_savedItems[child];
-        const wxTreeItemId made = AppendItem(parent, record.text, -1, -1, Clone(record.data));
-        Apply(made, record);
+      if (saved->children.empty()) continue;
+      for (const SSavedTreeItem* child : saved->children) {
+        const wxTreeItemId made = AppendItem(parent, child->text, -1, -1, Clone(child->data));
+        Apply(made, *child);
         pending.emplace_back(made, child);
       }
       filled.push_back(parent);
     }
-    for (const wxTreeItemId& parent : filled) SortChildren(parent);
+    // Children already in strict order are as a sort would leave them.
+    for (const wxTreeItemId& parent : filled)
+      if (!ChildrenInStrictOrder(parent)) SortChildren(parent);
   }
   // Prunes below the parent to the matches and their ancestors; true when
   // nothing below it matched (the caller then drops all its children).
@@ -272,13 +298,12 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     record.bold = IsBold(item);
     record.textColour = GetItemTextColour(item);
   }
+  // On an item just made: it has no images (-1) and is not bold yet.
   void Apply(const wxTreeItemId& item, const SSavedTreeItem& record) {
-    SetItemImage(item, record.images[0], wxTreeItemIcon_Normal);
-    SetItemImage(item, record.images[1], wxTreeItemIcon_Selected);
-    SetItemImage(item, record.images[2], wxTreeItemIcon_Expanded);
-    SetItemImage(item, record.images[3], wxTreeItemIcon_SelectedExpanded);
+    for (int which = 0; which < 4; ++which)
+      if (record.images[which] != -1) SetItemImage(item, record.images[which], static_cast<wxTreeItemIcon>(which));
     if (record.state >= 0) SetItemState(item, record.state);
-    SetItemBold(item, record.bold);
+    if (record.bold) SetItemBold(item, true);
     if (record.textColour.IsOk()) SetItemTextColour(item, record.textColour);
   }
   static T* Clone(const T* data) { return data ? new T(*data) : nullptr; }
@@ -286,7 +311,7 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   bool m_filtering = false;
   wxString m_filterText;
   std::unordered_map<void*, SSavedTreeItem> m_savedItems;
-  // The saved ids of each saved item's children, in tree order: the rebuild
-  // finds an item's children without scanning every record.
-  std::unordered_map<void*, std::vector<void*>> m_savedChildren;
+  // Every record, parents before their children, in tree order (the root's
+  // first).
+  std::vector<SSavedTreeItem*> m_savedOrder;
 };

@@ -748,6 +748,73 @@ TEST_F(LevelObjectTreeGui, ChecksOfItemsBelowCollapsedOnesAnswerAndShowTheirStat
   expectShown("LevelObjectTree_checksClicked.png");
 }
 
+// The colour a label is drawn in, as a screenshot shows it: the pixel of
+// the label's text farthest from the tree's background, where a glyph
+// covers the pixel wholly.
+wxColour LevelObjectTreeGuiLabelInk(wxTreeCtrl* tree, const wxImage& shot, const wxPoint& shotOrigin,
+                                    const wxTreeItemId& item) {
+  wxRect text;
+  if (!tree->GetBoundingRect(item, text, true)) return wxColour();
+  const wxColour back = tree->GetBackgroundColour();
+  wxColour ink;
+  int farthest = -1;
+  for (int y = text.GetTop(); y <= text.GetBottom(); ++y)
+    for (int x = text.GetLeft(); x <= text.GetRight(); ++x) {
+      const wxPoint at = tree->ClientToScreen(wxPoint(x, y)) - shotOrigin;
+      if (at.x < 0 || at.y < 0 || at.x >= shot.GetWidth() || at.y >= shot.GetHeight()) continue;
+      const int red = shot.GetRed(at.x, at.y), green = shot.GetGreen(at.x, at.y), blue = shot.GetBlue(at.x, at.y);
+      const int distance = (red - back.Red()) * (red - back.Red()) + (green - back.Green()) * (green - back.Green()) +
+                           (blue - back.Blue()) * (blue - back.Blue());
+      if (distance > farthest) {
+        farthest = distance;
+        ink = wxColour(static_cast<unsigned char>(red), static_cast<unsigned char>(green),
+                       static_cast<unsigned char>(blue));
+      }
+    }
+  return ink;
+}
+
+// Labels are drawn in their items' colours: black for objects whose
+// template asks for black, the template's colour otherwise, grey while
+// frozen and black again once unfrozen.
+TEST_F(LevelObjectTreeGui, LabelsAreDrawnInTheirColours) {
+  if (!OpenSample()) return;
+  wxAuiManager* panes = wxAuiManager::GetManager(mPane);
+  ASSERT_NE(panes, nullptr);
+  panes->MaximizePane(panes->GetPane(mPane));
+  panes->Update();
+  const wxColour black(0, 0, 0), grey(128, 128, 128), red(128, 0, 0), navy(0, 0, 128);
+  struct SCase {
+    int id;  // 0: the root item
+    wxColour colour;
+  };
+  const auto itemOf = [&](int id) { return id == 0 ? mTree->GetRootItem() : Item(id); };
+  const auto expectDrawn = [&](const std::vector<SCase>& cases, const std::string& file) {
+    mTree->UnselectAll();
+    for (const SCase& each : cases) mTree->EnsureVisible(itemOf(each.id));
+    SaveScreenshot(mWindow, file);
+    if (HasFatalFailure()) return;
+    const wxImage shot((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
+                       wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    for (const SCase& each : cases) {
+      const wxColour ink = LevelObjectTreeGuiLabelInk(mTree, shot, mWindow->GetScreenRect().GetTopLeft(),
+                                                      itemOf(each.id));
+      ASSERT_TRUE(ink.IsOk()) << file << " " << each.id;
+      EXPECT_NEAR(ink.Red(), each.colour.Red(), 40) << file << " " << each.id;
+      EXPECT_NEAR(ink.Green(), each.colour.Green(), 40) << file << " " << each.id;
+      EXPECT_NEAR(ink.Blue(), each.colour.Blue(), 40) << file << " " << each.id;
+    }
+  };
+  expectDrawn({{0, navy}, {kGuard, red}, {kMerchant, black}, {kStack, black}, {kCrate, black}, {kBarrel, black}},
+              "LevelObjectTree_labelColours.png");
+  mTree->SetFrozenRecursive(Item(kStack), true);
+  expectDrawn({{kStack, grey}, {kCrate, grey}, {kBarrel, grey}, {kMerchant, black}},
+              "LevelObjectTree_labelColoursFrozen.png");
+  mTree->SetFrozenRecursive(Item(kStack), false);
+  expectDrawn({{kStack, black}, {kCrate, black}, {kBarrel, black}}, "LevelObjectTree_labelColoursUnfrozen.png");
+}
+
 // Selecting an object in each of many collapsed groups expands them all;
 // every row then answers its check state, and each one scrolled into view
 // is drawn with its own check image.
@@ -1335,6 +1402,59 @@ TEST_F(LevelObjectTreeGui, ACheckBoxChangeDropsAndRebuildsTheLinkChains) {
   EXPECT_FALSE(startsAtA());
   ClickCheck(mTree->FindItemByObject(mTree->GetRootItem(), a));
   EXPECT_TRUE(startsAtA());
+}
+
+// Whatever makes items go (an item deleted with its subtree, the pane's
+// refills, the text filter and its clearing, a refill of the whole tree, the
+// level loaded again), an object is found at a live item of its own or not at
+// all, and the calls that look objects up do nothing for one without an item.
+// (Run under the address sanitizer, a look-up that read a freed item fails.)
+TEST_F(LevelObjectTreeGui, ObjectsAreFoundOnlyAtLiveItemsAfterTheirItemsGo) {
+  if (!OpenSample()) return;
+  const std::vector<int> all = {kDocks, kQuay,    kStack,      kCrate,  kBarrel,  kPeople, kGuard,
+                                kMerchant, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn};
+  const auto nameFilter = [this](const wxString& text) {
+    mPane->GetNameFilter()->ChangeValue(text);
+    mPane->ApplyFilter();
+  };
+  struct SCase {
+    const char* step;
+    std::function<void()> run;
+    std::vector<int> found;
+  };
+  const std::vector<SCase> cases = {
+      {"a group's item deleted", [&] { mTree->Delete(Item(kStack)); },
+       {kDocks, kQuay, kPeople, kGuard, kMerchant, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn}},
+      {"the pane filtered by name", [&] { nameFilter("crate"); }, {kDocks, kStack, kCrate}},
+      {"the pane's filter cleared", [&] { nameFilter(""); }, all},
+      {"a text filter", [&] { mTree->SetFilter("crate"); }, {kDocks, kStack, kCrate}},
+      {"the text filter cleared", [&] { mTree->SetFilter(wxEmptyString); }, all},
+      {"a whole refill", [&] { mTree->ShowLevel(); }, all},
+      {"the level loaded again", [&] { OpenLevelFile(); }, all},
+  };
+  for (const SCase& c : cases) {
+    c.run();
+    if (HasFatalFailure()) return;
+    for (int id : all) {
+      CLevelObject* object = Object(id);
+      ASSERT_NE(object, nullptr) << c.step << " " << id;
+      const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
+      const bool expected = std::find(c.found.begin(), c.found.end(), id) != c.found.end();
+      EXPECT_EQ(item.IsOk(), expected) << c.step << " " << id;
+      if (item.IsOk()) {
+        EXPECT_EQ(mTree->GetItemObject(item), object) << c.step << " " << id;
+        // The item hangs below the root.
+        wxTreeItemId top = item;
+        while (mTree->GetItemParent(top).IsOk()) top = mTree->GetItemParent(top);
+        EXPECT_EQ(top, mTree->GetRootItem()) << c.step << " " << id;
+      }
+      mTree->SelectObjectItem(object);
+      mTree->DeselectObjectItem(object);
+      mTree->RefreshObjectName(object);
+    }
+    wxTheApp->ProcessPendingEvents();
+    mTree->UnselectAll();
+  }
 }
 
 TEST_F(LevelObjectTreeGui, StaleDragsAndCopySetsDoNothing) {
