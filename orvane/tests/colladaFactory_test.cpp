@@ -87,8 +87,8 @@ TEST(ColladaFactory, VirtualOperationsFollowTheTableOrder) {
       slotOf(&F::findLightSceneNode), slotOf(&F::findLightSceneNodeAlt), slotOf(&F::preparePass),
       slotOf(&F::extensionHookF), slotOf(&F::isExternalAnimatorUsed),
       slotOf(&F::allowConstructSceneOnRenderContextOwnerThread)};
-  // 64 operations after the destructor: 65 in all. Part 9's root names
-  // createRootSceneNode operation 44 and the two light hooks 59 and 60.
+  // 64 operations after the destructor: 65 in all. The scene root's factory
+  // operations are createRootSceneNode, 44, and the two light hooks, 59 and 60.
   ASSERT_EQ(slots.size(), 64u);
   for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], i + 2) << "operation " << i + 1;
   EXPECT_EQ(slotOf(&F::createRootSceneNode), 44u + 1u);
