@@ -599,6 +599,14 @@ TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
   }
 }
 
+// The window saved as the screenshot file and read back; not Ok when the
+// file could not be made.
+wxImage LevelObjectTreeGuiSavedShot(wxTopLevelWindow* window, const std::string& file) {
+  SaveScreenshot(window, file);
+  return wxImage((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
+                 wxBITMAP_TYPE_PNG);
+}
+
 // What the display shows at an item's check box: the index of the tree's
 // state image drawn there (over the tree's background), or -1 when none
 // is. Positions come from the tree's own hit test; the image is searched a
@@ -722,10 +730,7 @@ TEST_F(LevelObjectTreeGui, ChecksOfItemsBelowCollapsedOnesAnswerAndShowTheirStat
   const auto expectShown = [&](const std::string& file) {
     mTree->UnselectAll();
     for (const SCase& each : cases) mTree->EnsureVisible(item(each.object));
-    SaveScreenshot(mWindow, file);
-    if (HasFatalFailure()) return;
-    const wxImage shot((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
-                       wxBITMAP_TYPE_PNG);
+    const wxImage shot = LevelObjectTreeGuiSavedShot(mWindow, file);
     ASSERT_TRUE(shot.IsOk());
     for (const SCase& each : cases)
       EXPECT_EQ(LevelObjectTreeGuiShownCheck(mTree, shot, mWindow->GetScreenRect().GetTopLeft(), item(each.object)), each.state)
@@ -792,10 +797,7 @@ TEST_F(LevelObjectTreeGui, LabelsAreDrawnInTheirColours) {
   const auto expectDrawn = [&](const std::vector<SCase>& cases, const std::string& file) {
     mTree->UnselectAll();
     for (const SCase& each : cases) mTree->EnsureVisible(itemOf(each.id));
-    SaveScreenshot(mWindow, file);
-    if (HasFatalFailure()) return;
-    const wxImage shot((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
-                       wxBITMAP_TYPE_PNG);
+    const wxImage shot = LevelObjectTreeGuiSavedShot(mWindow, file);
     ASSERT_TRUE(shot.IsOk());
     for (const SCase& each : cases) {
       const wxColour ink = LevelObjectTreeGuiLabelInk(mTree, shot, mWindow->GetScreenRect().GetTopLeft(),
@@ -868,10 +870,7 @@ TEST_F(LevelObjectTreeGui, RowsShownBySelectingInCollapsedGroupsDrawTheirChecksW
   // The rows shown there, then those at the top, each drawn with its own
   // check image.
   const auto expectShown = [&](const std::string& file) {
-    SaveScreenshot(mWindow, file);
-    if (HasFatalFailure()) return;
-    const wxImage shot((tfs::path(platform::files::GetExecutableFolder()) / "screenshots" / file).string(),
-                       wxBITMAP_TYPE_PNG);
+    const wxImage shot = LevelObjectTreeGuiSavedShot(mWindow, file);
     ASSERT_TRUE(shot.IsOk());
     for (const SCase& each : cases) {
       if (!inside(item(each.object))) continue;
