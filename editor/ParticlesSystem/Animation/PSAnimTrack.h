@@ -123,21 +123,34 @@ class CPSAnimTrack {
       [&]<int... K>(std::integer_sequence<int, K...>) { (f(K), ...); }
       (std::make_integer_sequence<int, N>());
     };
-    // Keys 0 and 1 are the start value itself.
-    const auto value = [&](int32_t key) { return key < 2 ? start : valueOf(key); };
+    // Keys 0 and 1 are the start value itself. Each branch reads the start or
+    // the keys it needs at fixed places, never through a pointer that may be
+    // either: the caller's start then stays in registers.
+    const auto copy = [&](const float* v) { eachComponent([&](int k) { out[k] = v[k]; }); };
+    const auto blend = [&](const float* v0, const float* v1) {
+      const float inverse = point.inverse;
+      const float into = point.into;
+      eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
+    };
     const int32_t c = point.segment;
     if (point.value != SSegmentPoint::kBetween) {
-      const float* v = point.value == SSegmentPoint::kStart        ? start
-                       : point.value == SSegmentPoint::kSegmentKey ? value(c)
-                                                                   : value(c + 1);
-      eachComponent([&](int k) { out[k] = v[k]; });
+      const int32_t key = point.value == SSegmentPoint::kStart        ? -1
+                          : point.value == SSegmentPoint::kSegmentKey ? c
+                                                                      : c + 1;
+      if (key < 2) {
+        copy(start);
+      } else {
+        copy(valueOf(key));
+      }
       return;
     }
-    const float* v0 = value(c);
-    const float* v1 = value(c + 1);
-    const float inverse = point.inverse;
-    const float into = point.into;
-    eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
+    if (c >= 2) {
+      blend(valueOf(c), valueOf(c + 1));
+    } else if (c == 1) {
+      blend(start, valueOf(c + 1));
+    } else {
+      blend(start, start);
+    }
   }
   // evaluateComponents<4> in vector lanes: the same operations on each lane.
   [[gnu::always_inline]] SLanes4 evaluateLanes4(int32_t c, float t, const float* inverseSteps, SLanes4 start) const {
