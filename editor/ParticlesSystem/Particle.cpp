@@ -38,10 +38,11 @@ void SParticle::setType(int newType) {
 
 namespace {
 
-// The colour of a particle that started with `start` at t of the track: the
-// track's channels cut to bytes as ColorChannelByte does, all four at once.
-[[gnu::always_inline]] inline orvane::video::SColor ParticleColorAt(const CPSAnim_Color& colors, int32_t segment,
-                                                                    float t, const float* inverseSteps,
+// The colour of a particle that started with `start` at a point of the
+// track: the track's channels cut to bytes as ColorChannelByte does, all
+// four at once.
+[[gnu::always_inline]] inline orvane::video::SColor ParticleColorAt(const CPSAnim_Color& colors,
+                                                                    const CPSAnimTrack::SSegmentPoint& point,
                                                                     orvane::video::SColor start) {
 #if defined(__SSE2__)
   // The stored word holds red, green, blue and alpha from its lowest byte up,
@@ -50,7 +51,7 @@ namespace {
   const __m128i startBytes = _mm_cvtsi32_si128(static_cast<int>(start.color));
   const __m128i startWords = _mm_unpacklo_epi8(startBytes, zero);
   const __m128 startLanes = _mm_cvtepi32_ps(_mm_unpacklo_epi16(startWords, zero));
-  const __m128 result = colors.evaluateInSegment(segment, t, inverseSteps, startLanes);
+  const __m128 result = colors.evaluateAt(point, startLanes);
   // The truncation answers 0x80000000 for NaNs, infinities and anything
   // beyond an int, whose low byte is 0 as ColorChannelByte's: every float of
   // 2^31 or more is a whole multiple of 256.
@@ -60,8 +61,7 @@ namespace {
 #else
   const orvane::video::SColorf from(static_cast<float>(start.getRed()), static_cast<float>(start.getGreen()),
                                     static_cast<float>(start.getBlue()), static_cast<float>(start.getAlpha()));
-  const CPSAnimTrack::SLanes4 result =
-      colors.evaluateInSegment(segment, t, inverseSteps, CPSAnimTrack::SLanes4{from.r, from.g, from.b, from.a});
+  const CPSAnimTrack::SLanes4 result = colors.evaluateAt(point, CPSAnimTrack::SLanes4{from.r, from.g, from.b, from.a});
   return orvane::video::SColor(ColorChannelByte(result[3]), ColorChannelByte(result[0]), ColorChannelByte(result[1]),
                                ColorChannelByte(result[2]));
 #endif
@@ -158,31 +158,33 @@ namespace {
   }
   const float t = particle.age / particle.lifeTime;
   particle.lastPosition = particle.position;
-  // The segment of the colour track, or without one of the size track, for
-  // the tracks that share its key times.
-  int32_t leadSegment = -1;
+  // The point of t in the colour track, or without one in the size track,
+  // for the tracks that share its key times.
+  CPSAnimTrack::SSegmentPoint lead;
   if (const CPSAnim_Color* colors = sources.colors) {
-    leadSegment = LeadSegmentAt(sources, *colors, t);
-    particle.color =
-        ParticleColorAt(*colors, leadSegment, t, sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr,
-                        particle.startColor);
+    lead = colors->pointIn(LeadSegmentAt(sources, *colors, t), t,
+                           sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr);
+    particle.color = ParticleColorAt(*colors, lead, particle.startColor);
   }
   if (const CPSAnim_Size* sizes = sources.sizes) {
+    CPSAnimTrack::SSegmentPoint point = lead;
+    if (!sources.sizesShareSegments) {
+      const int32_t segment = sources.colors ? sizes->segmentAt(t) : LeadSegmentAt(sources, *sizes, t);
+      point = sizes->pointIn(segment, t, sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr);
+      if (!sources.colors) lead = point;
+    }
     orvane::core::vector2df size;
-    const int32_t segment = sources.sizesShareSegments ? leadSegment
-                            : sources.colors           ? sizes->segmentAt(t)
-                                                       : LeadSegmentAt(sources, *sizes, t);
-    if (!sources.colors) leadSegment = segment;
-    sizes->evaluateInSegment(segment, t, sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr, size,
-                             orvane::core::vector2df(particle.startWidth, particle.startHeight));
+    sizes->evaluateAt(point, size, orvane::core::vector2df(particle.startWidth, particle.startHeight));
     particle.width = size.X;
     particle.height = size.Y;
   }
   if (const CPSAnim_Dir* directions = sources.directions) {
-    const int32_t segment = sources.directionsShareSegments ? leadSegment : directions->segmentAt(t);
-    directions->evaluateInSegment(segment, t,
-                                  sources.hasDirectionInverseSteps ? sources.directionInverseSteps : nullptr,
-                                  particle.velocity, particle.startVelocity);
+    const CPSAnimTrack::SSegmentPoint point =
+        sources.directionsShareSegments
+            ? lead
+            : directions->pointIn(directions->segmentAt(t), t,
+                                  sources.hasDirectionInverseSteps ? sources.directionInverseSteps : nullptr);
+    directions->evaluateAt(point, particle.velocity, particle.startVelocity);
   }
   if (const CPSAnim_CSInfluences* influences = sources.influences) {
     influences->evaluate(t, &particle.localWeight, nullptr, nullptr);

@@ -57,8 +57,8 @@ struct SParticleStepSources {
   const CPSAnim_Size* sizes = nullptr;
   const CPSAnim_Dir* directions = nullptr;
   // Whether the size and direction tracks have the colour track's key times
-  // (or, without colours, the direction track the size track's): their
-  // segment is then found once for both.
+  // (or, without colours, the direction track the size track's): the point
+  // of t in their segment is then found once for both.
   bool sizesShareSegments = false;
   bool directionsShareSegments = false;
   // The key times of the colour track, or without one of the size track,

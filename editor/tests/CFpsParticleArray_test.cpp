@@ -416,6 +416,8 @@ TEST(CFpsParticleArray, EachTrackGivesWhatItGivesOnItsOwnWhateverKeyTimesTheOthe
   const std::vector<float> a = {0, 0, 0.25f, 0.5f, 1.0f};
   const std::vector<float> b = {0, 0, 0.4f, 0.6f, 0.9f};
   const std::vector<float> c = {0, 0, 0.3f};
+  // Keys 3 and 4 at one time: no slope between them.
+  const std::vector<float> d = {0, 0, 0.5f, 0.7f, 0.7f, 1.0f};
   const std::vector<float> none;
   struct SCase {
     const char* name;
@@ -427,6 +429,8 @@ TEST(CFpsParticleArray, EachTrackGivesWhatItGivesOnItsOwnWhateverKeyTimesTheOthe
       {"all alike", &a, &a, &a},        {"colours apart", &b, &a, &a},        {"sizes apart", &a, &b, &a},
       {"directions apart", &a, &a, &b}, {"no colours, alike", &none, &a, &a}, {"no colours, apart", &none, &a, &b},
       {"no sizes", &a, &none, &a},      {"fewer size keys", &a, &c, &a},      {"only directions", &none, &none, &b},
+      {"all alike, keys at one time", &d, &d, &d}, {"all alike, past the last key", &c, &c, &c},
+      {"no colours, past the last key", &none, &c, &c},
   };
   for (const SCase& k : cases) {
     CTestEmitterView emitter;

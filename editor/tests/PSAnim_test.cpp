@@ -366,6 +366,34 @@ TEST(PSAnim, TheLastKeyAtOrBeforeTStartsTheSegmentInAnyOrderOfTimes) {
   }
 }
 
+TEST(PSAnim, TracksShareKeyTimesOnlyBitForBit) {
+  struct SCase {
+    const char* name;
+    std::vector<float> times;
+    std::vector<float> otherTimes;
+    bool shared;
+  };
+  const SCase cases[] = {
+      {"the same times", {0, 0, 0.25f, 1}, {0, 0, 0.25f, 1}, true},
+      {"no keys in either", {}, {}, true},
+      {"one time apart", {0, 0, 0.25f, 1}, {0, 0, 0.5f, 1}, false},
+      {"a zero of the other sign", {0, 0, 0.25f, 1}, {-0.0f, 0, 0.25f, 1}, false},
+      {"fewer keys", {0, 0, 0.25f, 1}, {0, 0, 0.25f}, false},
+  };
+  for (const SCase& c : cases) {
+    CPSAnim_Size track;
+    CPSAnim_Dir other;
+    track.setNumKeyFrames(static_cast<int32_t>(c.times.size()));
+    for (size_t key = 0; key < c.times.size(); ++key) track.setKeyFrame(static_cast<int32_t>(key), c.times[key], 1, 2);
+    other.setNumKeyFrames(static_cast<int32_t>(c.otherTimes.size()));
+    for (size_t key = 0; key < c.otherTimes.size(); ++key) {
+      other.setKeyFrame(static_cast<int32_t>(key), c.otherTimes[key], 1, 2, 3);
+    }
+    EXPECT_EQ(track.hasKeyTimesOf(other), c.shared) << c.name;
+    EXPECT_EQ(other.hasKeyTimesOf(track), c.shared) << c.name;
+  }
+}
+
 TEST(PSAnim, KeysPastTheCountAreIgnored) {
   CPSAnim_Color track;
   track.setNumKeyFrames(2);

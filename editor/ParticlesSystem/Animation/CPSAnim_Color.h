@@ -32,6 +32,11 @@ class CPSAnim_Color : public CPSAnimTrack {
                                                    SLanes4 start) const {
     return evaluateLanes4(segment, t, inverseSteps, start);
   }
+  // The same at a point found beforehand (pointIn), of this track or of one
+  // of the same key times.
+  [[gnu::always_inline]] SLanes4 evaluateAt(const SSegmentPoint& point, SLanes4 start) const {
+    return evaluateLanes4(point, start);
+  }
 
  private:
   void addValueAttribute(orvane::io::CAttributes& out, const float* value) const override;

@@ -28,6 +28,15 @@ class CPSAnim_Dir : public CPSAnimTrack {
     evaluateComponents<3>(segment, t, inverseSteps, result, from);
     out = orvane::core::vector3df(result[0], result[1], result[2]);
   }
+  // The same at a point found beforehand (pointIn), of this track or of one
+  // of the same key times.
+  [[gnu::always_inline]] void evaluateAt(const SSegmentPoint& point, orvane::core::vector3df& out,
+                                         const orvane::core::vector3df& start) const {
+    const float from[3] = {start.X, start.Y, start.Z};
+    float result[3];
+    evaluateComponents<3>(point, result, from);
+    out = orvane::core::vector3df(result[0], result[1], result[2]);
+  }
 
   // The displacement over a life of `steps` steps of 30 ms. More than 10,000
   // steps are taken as 10,000 longer ones covering the same life.

@@ -28,6 +28,15 @@ class CPSAnim_Size : public CPSAnimTrack {
     evaluateComponents<2>(segment, t, inverseSteps, result, from);
     out = orvane::core::vector2df(result[0], result[1]);
   }
+  // The same at a point found beforehand (pointIn), of this track or of one
+  // of the same key times.
+  [[gnu::always_inline]] void evaluateAt(const SSegmentPoint& point, orvane::core::vector2df& out,
+                                         const orvane::core::vector2df& start) const {
+    const float from[2] = {start.X, start.Y};
+    float result[2];
+    evaluateComponents<2>(point, result, from);
+    out = orvane::core::vector2df(result[0], result[1]);
+  }
 
  private:
   void addValueAttribute(orvane::io::CAttributes& out, const float* value) const override;

@@ -48,9 +48,39 @@ class CPSAnimTrack {
   // is then the last of them at or before t, which no NaN is. Answers false,
   // writing nothing, for a track of more keys.
   bool fillKeyTimes(float (&times)[kMostKeyTimes]) const;
-  // Whether the other track's key times equal these one for one: every t
-  // then starts its segment at the same key in both.
-  bool hasKeyTimesOf(const CPSAnimTrack& other) const { return m_times == other.m_times; }
+  // Whether the other track's key times are these, bit for bit: every t
+  // then starts its segment at the same key in both, and finds the same
+  // place in it (SSegmentPoint).
+  bool hasKeyTimesOf(const CPSAnimTrack& other) const {
+    return m_count == other.m_count &&
+           (m_count == 0 || std::memcmp(m_times.data(), other.m_times.data(), sizeof(float) * m_count) == 0);
+  }
+  // Where t falls among the keys: what an evaluation takes of the key times
+  // alone, so that tracks of the same times (hasKeyTimesOf) work it out once.
+  struct SSegmentPoint {
+    enum EValue : int32_t { kStart, kSegmentKey, kNextKey, kBetween };
+    // The key that starts t's segment (segmentAt).
+    int32_t segment = -1;
+    // The start value (no key at or before t), the segment key's value (the
+    // last key), the next key's (a segment of no length), or between the two.
+    EValue value = kStart;
+    // For kBetween: the reciprocal of the segment's length and the way into it.
+    float inverse = 0.0f;
+    float into = 0.0f;
+  };
+  // The point of t in segment c, with the reciprocals of the segments'
+  // lengths (fillInverseSteps) unless null.
+  [[gnu::always_inline]] SSegmentPoint pointIn(int32_t c, float t, const float* inverseSteps) const {
+    if (c < 0) return SSegmentPoint{c, SSegmentPoint::kStart};
+    if (c == m_count - 1) return SSegmentPoint{c, SSegmentPoint::kSegmentKey};
+    const float* times = m_times.data();
+    const float step = times[c + 1] - times[c];
+    // Two keys at one time have no slope between them: the later one holds.
+    if (!(step > 0.0f)) return SSegmentPoint{c, SSegmentPoint::kNextKey};
+    const float into = t - times[c];
+    const float inverse = inverseSteps ? inverseSteps[c] : 1.0f / step;
+    return SSegmentPoint{c, SSegmentPoint::kBetween, inverse, into};
+  }
   // Discards every key and makes that many (0 for a count of 0 or less),
   // times and values 0.
   void setNumKeyFrames(int32_t count);
@@ -83,48 +113,70 @@ class CPSAnimTrack {
   template <int N>
   [[gnu::always_inline]] void evaluateComponents(int32_t c, float t, const float* inverseSteps, float* out,
                                                  const float* start) const {
+    evaluateComponents<N>(pointIn(c, t, inverseSteps), out, start);
+  }
+  // The same at a point found beforehand (pointIn), of this track or of one
+  // of the same key times.
+  template <int N>
+  [[gnu::always_inline]] void evaluateComponents(const SSegmentPoint& point, float* out, const float* start) const {
     const auto eachComponent = [](auto&& f) {
       [&]<int... K>(std::integer_sequence<int, K...>) { (f(K), ...); }
       (std::make_integer_sequence<int, N>());
     };
-    const float* times = m_times.data();
-    // Keys 0 and 1 are the start value itself.
-    const auto value = [&](int32_t key) { return key < 2 ? start : valueOf(key); };
-    if (c < 0 || c == m_count - 1) {
-      const float* v = c < 0 ? start : value(c);
-      eachComponent([&](int k) { out[k] = v[k]; });
+    // Keys 0 and 1 are the start value itself. Each branch reads the start or
+    // the keys it needs at fixed places, never through a pointer that may be
+    // either: the caller's start then stays in registers.
+    const auto copy = [&](const float* v) { eachComponent([&](int k) { out[k] = v[k]; }); };
+    const auto blend = [&](const float* v0, const float* v1) {
+      const float inverse = point.inverse;
+      const float into = point.into;
+      eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
+    };
+    const int32_t c = point.segment;
+    if (point.value != SSegmentPoint::kBetween) {
+      const int32_t key = point.value == SSegmentPoint::kStart        ? -1
+                          : point.value == SSegmentPoint::kSegmentKey ? c
+                                                                      : c + 1;
+      if (key < 2) {
+        copy(start);
+      } else {
+        copy(valueOf(key));
+      }
       return;
     }
-    const float* v0 = value(c);
-    const float* v1 = value(c + 1);
-    const float step = times[c + 1] - times[c];
-    // Two keys at one time have no slope between them: the later one holds.
-    if (!(step > 0.0f)) {
-      eachComponent([&](int k) { out[k] = v1[k]; });
-      return;
+    if (c >= 2) {
+      blend(valueOf(c), valueOf(c + 1));
+    } else if (c == 1) {
+      blend(start, valueOf(c + 1));
+    } else {
+      blend(start, start);
     }
-    const float into = t - times[c];
-    const float inverse = inverseSteps ? inverseSteps[c] : 1.0f / step;
-    eachComponent([&](int k) { out[k] = v0[k] + (v1[k] - v0[k]) * inverse * into; });
   }
   // evaluateComponents<4> in vector lanes: the same operations on each lane.
   [[gnu::always_inline]] SLanes4 evaluateLanes4(int32_t c, float t, const float* inverseSteps, SLanes4 start) const {
+    return evaluateLanes4(pointIn(c, t, inverseSteps), start);
+  }
+  [[gnu::always_inline]] SLanes4 evaluateLanes4(const SSegmentPoint& point, SLanes4 start) const {
     const auto value = [&](int32_t key) {
       if (key < 2) return start;
       SLanes4 v;
       std::memcpy(&v, valueOf(key), sizeof(v));
       return v;
     };
-    if (c < 0) return start;
-    if (c == m_count - 1) return value(c);
+    const int32_t c = point.segment;
+    switch (point.value) {
+      case SSegmentPoint::kStart:
+        return start;
+      case SSegmentPoint::kSegmentKey:
+        return value(c);
+      case SSegmentPoint::kNextKey:
+        return value(c + 1);
+      case SSegmentPoint::kBetween:
+        break;
+    }
     const SLanes4 v0 = value(c);
     const SLanes4 v1 = value(c + 1);
-    const float* times = m_times.data();
-    const float step = times[c + 1] - times[c];
-    if (!(step > 0.0f)) return v1;
-    const float into = t - times[c];
-    const float inverse = inverseSteps ? inverseSteps[c] : 1.0f / step;
-    return v0 + (v1 - v0) * inverse * into;
+    return v0 + (v1 - v0) * point.inverse * point.into;
   }
   bool hasKey(int32_t key) const { return key >= 0 && key < m_count; }
   float* valueOf(int32_t key) { return &m_values[static_cast<size_t>(key) * m_components]; }
