@@ -181,11 +181,32 @@ class TreeCtrlHeldImages : public TreeCtrlFiltered<T> {
     if (held.state != CTreeItemHeldImages::kNothingHeld && Base::DoGetItemState(item) != held.state)
       Base::DoSetItemState(item, held.state);
   }
+  // The children of a shown item, the first last; children lying wholly
+  // above the client area, with what is shown of their subtrees, are left
+  // out: a child whose row starts above the area's top has every earlier
+  // child's rows above its own. Rows grow downwards in child order, so that
+  // child is found by halving.
   void PushChildrenReversed(const wxTreeItemId& item, std::vector<wxTreeItemId>& pending) const {
     const size_t first = pending.size();
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = this->GetFirstChild(item, cookie); child.IsOk(); child = this->GetNextChild(item, cookie))
       pending.push_back(child);
+    const auto startsAbove = [this](const wxTreeItemId& child) {
+      wxRect rect;
+      return Base::GetBoundingRect(child, rect) && rect.GetTop() <= 0;
+    };
+    // The last child starting at or above the top, if any: rows before it go.
+    size_t low = first;
+    size_t high = pending.size();
+    while (high - low > 1) {
+      const size_t middle = low + (high - low) / 2;
+      if (startsAbove(pending[middle]))
+        low = middle;
+      else
+        high = middle;
+    }
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(first),
+                  pending.begin() + static_cast<std::ptrdiff_t>(low));
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
   }
   void OnPaintGiveHeld(wxPaintEvent& event) {
