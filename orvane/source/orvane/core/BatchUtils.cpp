@@ -207,6 +207,24 @@ bool getVector3Parameter(const CMaterial& material, u16 id, u8 valueType, vector
 
 namespace {
 
+// Writes first, first + 1, ... (count of them, wrapping at the index type's
+// width) and answers the end; eight 16-bit indices a store where they fit.
+template <class TIndexType>
+TIndexType* writeRun(TIndexType* out, u32 first, u32 count) {
+  u32 k = 0;
+  if constexpr (sizeof(TIndexType) == 2) {
+    using u16x8 = u16 __attribute__((vector_size(16)));
+    const u16 start = static_cast<u16>(first);
+    u16x8 run = u16x8{0, 1, 2, 3, 4, 5, 6, 7} + start;
+    for (; k + 8 <= count; k += 8) {
+      std::memcpy(out + k, &run, sizeof(run));
+      run += 8;
+    }
+  }
+  for (; k < count; ++k) out[k] = static_cast<TIndexType>(first + k);
+  return out + count;
+}
+
 template <class TIndexType>
 u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CPrimitiveStream& outPS,
                       u32 overridePrimIndex, u32 vertexOffset) {
@@ -236,10 +254,7 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
   if (!indexed && type == EPT_TRIANGLES) {
     // A plain triangle list, the usual small draw: its vertex numbers in a
     // row from its first one on.
-    const u32 first = vertexOffset + inPS.getFirstVertex() + 3 * startPrim;
-    const u32 indices = 3 * triangles;
-    for (u32 k = 0; k < indices; ++k) out[k] = static_cast<TIndexType>(first + k);
-    end = out + indices;
+    end = writeRun(out, vertexOffset + inPS.getFirstVertex() + 3 * startPrim, 3 * triangles);
   } else if (!indexed) {
     if constexpr (sizeof(TIndexType) == 2)
       end = appendTriangles16(type, startPrim, endPrim, out, 3 * sizeof(TIndexType),
@@ -477,123 +492,28 @@ matrix4 modifierMatrix(SModifierContext& c, u16 q) {
 
 enum EAction : u8 { EA_CONVERT, EA_FILL };
 
-struct SStep {
-  u32 Attribute;
-  EGroup Group;
-  EAction Action;
-  u8 In, Out;
-  const SShaderVertexAttribute* Input;
-};
+using SStep = SBatchVertexPlan::SStep;
+using SStreamKey = SBatchVertexPlan::SStreamKey;
 
-}  // namespace
+SStreamKey keyOf(const SVertexStreamEntry& entry) {
+  return {entry.Buffer.get(), entry.Offset, entry.ValueType, entry.Stride, entry.AttributeId, entry.ArraySize};
+}
 
-bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output, IVideoDriver* driver,
-                    bool transformPositions, bool transformDirections, bool applyTexCoordModifiers) {
+[[gnu::always_inline]] inline bool sameKey(const SStreamKey& key, const SVertexStreamEntry& entry) {
+  return key.Buffer == entry.Buffer.get() && key.Offset == entry.Offset && key.ValueType == entry.ValueType &&
+         key.Stride == entry.Stride && key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
+}
+
+// Converts or fills the vertices of every step; the streams were checked and
+// mapped (writes and reads point at each stream's first element).
+void convertSteps(const SStep* steps, u32 stepCount, u8* const* writes, u8* const* reads, const SBatchInputItem& input,
+                  const SBatchOutputItem& output, IVideoDriver* driver, bool transformPositions,
+                  bool transformDirections, bool applyTexCoordModifiers, const IShader* shader,
+                  const SRenderPass& pass) {
   const CMaterial* material = input.Material;
-  const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
-  const bool techniqueValid =
-      renderer && input.Technique < renderer->getTechniqueCount() && renderer->getPassCount(input.Technique) > 0;
-  TBX_ASSERT_MSG(techniqueValid, "batching an item whose technique %u does not exist", input.Technique);
-  if (!techniqueValid || !input.Streams || !output.Streams || !input.AttributeMap || !output.AttributeMap) return false;
-  if (input.VertexEnd < input.VertexStart) return false;
-  const SRenderPass& pass = renderer->getPass(input.Technique, 0);
-  const IShader* shader = pass.Shader.get();
-  if (!shader) return true;
-
   const CVertexStreams& inVS = *input.Streams;
-  CVertexStreams& outVS = *output.Streams;
+  const CVertexStreams& outVS = *output.Streams;
   const u32 count = input.VertexEnd - input.VertexStart;
-  const u32 mask = output.AttributeMask & outVS.getAttributeMask();
-
-  // Stream indices are checked against the stream counts once, where they
-  // are read from the tables; the entries are then taken without a check.
-  // Each stream is mapped at most once. On every return the outputs are
-  // unmapped first, then the inputs, each in reverse index order.
-  //
-  // Every draw of a batch comes through here: the mappings and their ends
-  // are kept inline, a call each would cost more than the checks they make.
-  struct SMappings {
-    // The pointer arrays are read only where the masks say they were written.
-    SMappings(const CVertexStreams& in, const CVertexStreams& out) : In(in), Out(out) {}
-    const CVertexStreams& In;
-    const CVertexStreams& Out;
-    u8* Reads[EVA_COUNT];
-    u8* Writes[EVA_COUNT];
-    u32 ReadMask = 0;
-    u32 WriteMask = 0;
-    [[gnu::always_inline]] ~SMappings() {
-      for (u32 m = WriteMask; m;) {
-        const u32 i = 31 - std::countl_zero(m);
-        Out.begin()[i].Buffer->unmap();
-        m &= ~(1u << i);
-      }
-      for (u32 m = ReadMask; m;) {
-        const u32 i = 31 - std::countl_zero(m);
-        In.begin()[i].Buffer->unmap();
-        m &= ~(1u << i);
-      }
-    }
-    // The stream's first element in its whole mapped buffer; null (and the
-    // report) when the buffer gives no pointer.
-    [[gnu::always_inline]] static u8* map(const SVertexStream& stream, E_BUFFER_ACCESS access) {
-      u8* base = static_cast<u8*>(stream.Buffer->map(access, 0, stream.Buffer->getSize()));
-      TBX_ASSERT_MSG(base, "Failed to map the buffer in %s access.", access == EBA_READ ? "read" : "write");
-      return base ? base + stream.Offset : nullptr;
-    }
-    // Output stream o mapped for writing, once.
-    [[gnu::always_inline]] bool mapOutput(u8 o, u32 attribute) {
-      if (WriteMask & (1u << o)) return true;
-      Writes[o] = map(Out.begin()[o], EBA_WRITE);
-      if (!Writes[o]) return failWith("Cannot map output buffer for batching stream %s.", attribute);
-      WriteMask |= 1u << o;
-      return true;
-    }
-  } mapped(inVS, outVS);
-  SStep steps[EVA_COUNT];
-  u32 stepCount = 0;
-
-  // First every attribute is checked and every stream mapped, so that a
-  // failure leaves the batch as it was.
-  for (u8 n = 0; n < shader->getVertexAttributeCount(); ++n) {
-    const SShaderVertexAttribute& vertexInput = shader->getVertexAttribute(n);
-    if (stepCount == EVA_COUNT) break;
-    const u32 a = vertexInput.Type;
-    u8 o = a < EVA_COUNT ? output.AttributeMap[a] : 255;
-    const u8 i = a < EVA_COUNT ? input.AttributeMap[a] : 255;
-    if (o >= outVS.getStreamCount()) o = 255;
-    if (o != 255 && !((mask >> outVS.begin()[o].AttributeId) & 1u)) continue;
-    const EGroup group = groupOf(a);
-    const SVertexStreamEntry* outStream = o != 255 ? &outVS.begin()[o] : nullptr;
-
-    if (i < inVS.getStreamCount() && inVS.begin()[i].Buffer) {
-      if (!outStream) continue;
-      TBX_ASSERT(outStream->getBuffer());
-      if (!outStream->Buffer) return false;
-      if (!mapped.mapOutput(o, a)) return false;
-      const SVertexStreamEntry& inStream = inVS.begin()[i];
-      if (!(mapped.ReadMask & (1u << i))) {
-        mapped.Reads[i] = SMappings::map(inStream, EBA_READ);
-        if (!mapped.Reads[i]) return failWith("Cannot map input buffer for batching stream %s.", a);
-        mapped.ReadMask |= 1u << i;
-      }
-      if (group == EG_REFUSED) return failWith("Cannot batch an item with stream %s", a);
-      // A stream of another shape, or one that ends before the vertices do,
-      // fails the item instead of being read or written past its end.
-      if (!shapeFits(group, inStream, outStream) || !inStream.coversVertices(input.VertexStart, input.VertexEnd) ||
-          !outStream->coversVertices(output.VertexOffset, output.VertexOffset + count))
-        return failWith("Cannot batch an item with stream %s", a);
-      steps[stepCount++] = {a, group, EA_CONVERT, i, o, &vertexInput};
-      continue;
-    }
-    if (!outStream || !outStream->Buffer) continue;
-    if (!mapped.mapOutput(o, a)) return false;
-    if (group == EG_POSITION) continue;
-    if (group == EG_REFUSED) return failWith("Cannot batch an item with stream %s", a);
-    if (!fillFits(group, *outStream) || !outStream->coversVertices(output.VertexOffset, output.VertexOffset + count))
-      return failWith("Cannot batch an item with stream %s", a);
-    steps[stepCount++] = {a, group, EA_FILL, 255, o, &vertexInput};
-  }
-
   static const matrix4 identity;
   const matrix4& positionMatrix = transformPositions && driver ? driver->getTransform(ETS_WORLD) : identity;
   const matrix4& directionMatrix = transformDirections && driver ? driver->getTransform(ETS_WORLD) : identity;
@@ -603,9 +523,9 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
   for (u32 s = 0; s < stepCount; ++s) {
     const SStep& step = steps[s];
     const SVertexStreamEntry& out = outVS.begin()[step.Out];
-    u8* dst = mapped.Writes[step.Out] + size_t(out.Stride) * output.VertexOffset;
+    u8* dst = writes[step.Out] + size_t(out.Stride) * output.VertexOffset;
     if (step.Action == EA_FILL) {
-      switch (step.Group) {
+      switch (EGroup(step.Group)) {
         case EG_TEXCOORD:
           fillStrided(dst, out.Stride, count, vector2df(0.f, 0.f));
           break;
@@ -634,8 +554,8 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     }
 
     const SVertexStreamEntry& in = inVS.begin()[step.In];
-    const u8* src = mapped.Reads[step.In] + size_t(in.Stride) * input.VertexStart;
-    switch (step.Group) {
+    const u8* src = reads[step.In] + size_t(in.Stride) * input.VertexStart;
+    switch (EGroup(step.Group)) {
       case EG_POSITION: {
         matrix4 quantized(EM4CONST_NOTHING);
         const matrix4* positionTransform = &positionMatrix;
@@ -724,6 +644,311 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
         break;
     }
   }
+}
+
+// Two attribute tables compared in four loads each, without a call.
+bool sameTable(const u8* a, const u8* b) {
+  static_assert(EVA_COUNT == 30, "the loads cover 16 + 8 + 4 + 2 bytes");
+  u64 x[2], y[2], p, q;
+  u32 r, t;
+  u16 v, w;
+  std::memcpy(x, a, 16);
+  std::memcpy(y, b, 16);
+  std::memcpy(&p, a + 16, 8);
+  std::memcpy(&q, b + 16, 8);
+  std::memcpy(&r, a + 24, 4);
+  std::memcpy(&t, b + 24, 4);
+  std::memcpy(&v, a + 28, 2);
+  std::memcpy(&w, b + 28, 2);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (p ^ q) | (r ^ t) | u16(v ^ w)) == 0;
+}
+
+// Whether the plan was made for this item's renderer, technique, shader,
+// tables and stream entries: then the item would be decided the same way.
+bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+               const CMaterialRenderer* renderer, const IShader* shader, u32 mask, const bool (&flags)[3]) {
+  const CVertexStreams& inVS = *input.Streams;
+  const CVertexStreams& outVS = *output.Streams;
+  if (!plan.Valid || plan.Renderer != renderer || plan.Technique != input.Technique || plan.Shader != shader ||
+      plan.InStreams != &inVS || plan.OutStreams != &outVS || plan.OutputMask != mask ||
+      plan.InStreamCount != inVS.getStreamCount() || plan.OutStreamCount != outVS.getStreamCount() ||
+      plan.Flags[0] != flags[0] || plan.Flags[1] != flags[1] || plan.Flags[2] != flags[2] ||
+      plan.AttributeCount != shader->getVertexAttributeCount() ||
+      plan.AttributeMask != shader->getVertexAttributeMask() ||
+      (plan.AttributeCount && plan.Attributes != &shader->getVertexAttribute(0)))
+    return false;
+  if (!sameTable(plan.InTable, input.AttributeMap) || !sameTable(plan.OutTable, output.AttributeMap)) return false;
+  for (u32 m = plan.InLookedAt; m; m &= m - 1) {
+    const u32 i = std::countr_zero(m);
+    if (!sameKey(plan.InKeys[i], inVS.begin()[i])) return false;
+  }
+  for (u32 m = plan.OutLookedAt; m; m &= m - 1) {
+    const u32 o = std::countr_zero(m);
+    if (!sameKey(plan.OutKeys[o], outVS.begin()[o])) return false;
+  }
+  return true;
+}
+
+// The checks of an item through a plan that holds for it: its vertex range
+// against every stream a step touches, and every buffer's data against the
+// mapping the decision would make. False when any fails: the full decision
+// then gives the answer and the report. Reads gets every read stream's first
+// element.
+bool planCoversItem(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+                    u8** reads) {
+  const CVertexStreams& inVS = *input.Streams;
+  const CVertexStreams& outVS = *output.Streams;
+  const u32 count = input.VertexEnd - input.VertexStart;
+  for (u32 s = 0; s < plan.StepCount; ++s) {
+    const SStep& step = plan.Steps[s];
+    if (!outVS.begin()[step.Out].coversVertices(output.VertexOffset, output.VertexOffset + count)) return false;
+    if (step.Action == EA_CONVERT && !inVS.begin()[step.In].coversVertices(input.VertexStart, input.VertexEnd))
+      return false;
+  }
+  // A read of host data that nothing else maps is the host data itself, and
+  // ends without a trace: those reads need no mapping.
+  for (u32 m = plan.ReadMask; m; m &= m - 1) {
+    const u32 i = std::countr_zero(m);
+    const SVertexStreamEntry& stream = inVS.begin()[i];
+    IBuffer* buffer = stream.Buffer.get();
+    if (buffer->isMapped() || !buffer->getData()) return false;
+    reads[i] = static_cast<u8*>(buffer->getData()) + stream.Offset;
+  }
+  // Every step writes, so a plan without a written buffer has no steps; the
+  // written buffer, unmapped with host data, maps without fail.
+  const IBuffer* out = plan.OutBuffer;
+  return !out || (!out->isMapped() && out->getData());
+}
+
+// Converts an item planCoversItem passed.
+void convertByPlan(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+                   IVideoDriver* driver, const SRenderPass& pass, u8* const* reads) {
+  IBuffer* out = plan.OutBuffer;
+  if (!out) return;
+  u8* base = static_cast<u8*>(out->map(EBA_WRITE, 0, out->getSize()));
+  u8* writes[EVA_COUNT];
+  for (u32 s = 0; s < plan.StepCount; ++s)
+    writes[plan.Steps[s].Out] = base + output.Streams->begin()[plan.Steps[s].Out].Offset;
+  convertSteps(plan.Steps, plan.StepCount, writes, reads, input, output, driver, plan.Flags[0], plan.Flags[1],
+               plan.Flags[2], plan.Shader, pass);
+  out->unmap();
+}
+
+// Keeps the decision just made for the item in the plan, when the quick way
+// can repeat it: every written stream in one buffer that is never also read.
+void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+                const CMaterialRenderer* renderer, const IShader* shader, u32 mask, const bool (&flags)[3],
+                const SStep* steps, u32 stepCount, u32 readMask, u32 writeMask) {
+  const CVertexStreams& inVS = *input.Streams;
+  const CVertexStreams& outVS = *output.Streams;
+  plan.Valid = false;
+  IBuffer* out = nullptr;
+  for (u32 m = writeMask; m;) {
+    const u32 o = std::countr_zero(m);
+    m &= m - 1;
+    IBuffer* buffer = outVS.begin()[o].Buffer.get();
+    if (out && buffer != out) return;
+    out = buffer;
+  }
+  for (u32 m = readMask; m;) {
+    const u32 i = std::countr_zero(m);
+    m &= m - 1;
+    if (inVS.begin()[i].Buffer.get() == out) return;
+  }
+  plan.Renderer = renderer;
+  plan.Technique = input.Technique;
+  plan.Shader = shader;
+  plan.AttributeCount = shader->getVertexAttributeCount();
+  plan.AttributeMask = shader->getVertexAttributeMask();
+  plan.Attributes = plan.AttributeCount ? &shader->getVertexAttribute(0) : nullptr;
+  plan.InStreams = &inVS;
+  plan.OutStreams = &outVS;
+  plan.OutputMask = mask;
+  plan.InStreamCount = inVS.getStreamCount();
+  plan.OutStreamCount = outVS.getStreamCount();
+  std::copy(flags, flags + 3, plan.Flags);
+  std::memcpy(plan.InTable, input.AttributeMap, EVA_COUNT);
+  std::memcpy(plan.OutTable, output.AttributeMap, EVA_COUNT);
+  // The decision read the entries the tables name for the shader's
+  // attributes, and nothing else of either set but the stream counts.
+  plan.InLookedAt = plan.OutLookedAt = 0;
+  for (u8 n = 0; n < plan.AttributeCount; ++n) {
+    const u32 a = shader->getVertexAttribute(n).Type;
+    if (a >= EVA_COUNT) continue;
+    const u8 i = input.AttributeMap[a], o = output.AttributeMap[a];
+    if (i < plan.InStreamCount) plan.InLookedAt |= 1u << (i < EVA_COUNT ? i : 31);
+    if (o < plan.OutStreamCount) plan.OutLookedAt |= 1u << (o < EVA_COUNT ? o : 31);
+  }
+  if ((plan.InLookedAt | plan.OutLookedAt) >> EVA_COUNT) return;  // more streams than the keys have room for
+  for (u32 m = plan.InLookedAt; m; m &= m - 1) plan.InKeys[std::countr_zero(m)] = keyOf(inVS.begin()[std::countr_zero(m)]);
+  for (u32 m = plan.OutLookedAt; m; m &= m - 1)
+    plan.OutKeys[std::countr_zero(m)] = keyOf(outVS.begin()[std::countr_zero(m)]);
+  std::copy(steps, steps + stepCount, plan.Steps);
+  plan.StepCount = static_cast<u8>(stepCount);
+  plan.ReadMask = readMask;
+  plan.OutBuffer = out;
+  plan.Valid = true;
+}
+
+}  // namespace
+
+bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output, IVideoDriver* driver,
+                    bool transformPositions, bool transformDirections, bool applyTexCoordModifiers,
+                    SBatchVertexPlan* plan) {
+  const CMaterial* material = input.Material;
+  const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
+  const bool techniqueValid =
+      renderer && input.Technique < renderer->getTechniqueCount() && renderer->getPassCount(input.Technique) > 0;
+  TBX_ASSERT_MSG(techniqueValid, "batching an item whose technique %u does not exist", input.Technique);
+  if (!techniqueValid || !input.Streams || !output.Streams || !input.AttributeMap || !output.AttributeMap) return false;
+  if (input.VertexEnd < input.VertexStart) return false;
+  const SRenderPass& pass = renderer->getPass(input.Technique, 0);
+  const IShader* shader = pass.Shader.get();
+  if (!shader) return true;
+
+  const CVertexStreams& inVS = *input.Streams;
+  CVertexStreams& outVS = *output.Streams;
+  const u32 count = input.VertexEnd - input.VertexStart;
+  const u32 mask = output.AttributeMask & outVS.getAttributeMask();
+  const bool flags[3] = {transformPositions, transformDirections, applyTexCoordModifiers};
+  if (plan && planHolds(*plan, input, output, renderer, shader, mask, flags)) {
+    u8* reads[EVA_COUNT];
+    if (planCoversItem(*plan, input, output, reads)) {
+      convertByPlan(*plan, input, output, driver, pass, reads);
+      return true;
+    }
+  }
+
+  // Stream indices are checked against the stream counts once, where they
+  // are read from the tables; the entries are then taken without a check.
+  // Each stream is mapped at most once. On every return the outputs are
+  // unmapped first, then the inputs, each in reverse index order.
+  //
+  // Every draw of a batch comes through here: the mappings and their ends
+  // are kept inline, a call each would cost more than the checks they make.
+  struct SMappings {
+    // The pointer arrays are read only where the masks say they were written.
+    SMappings(const CVertexStreams& in, const CVertexStreams& out) : In(in), Out(out) {}
+    const CVertexStreams& In;
+    const CVertexStreams& Out;
+    u8* Reads[EVA_COUNT];
+    u8* Writes[EVA_COUNT];
+    u32 ReadMask = 0;
+    u32 WriteMask = 0;
+    [[gnu::always_inline]] ~SMappings() {
+      for (u32 m = WriteMask; m;) {
+        const u32 i = 31 - std::countl_zero(m);
+        Out.begin()[i].Buffer->unmap();
+        m &= ~(1u << i);
+      }
+      for (u32 m = ReadMask; m;) {
+        const u32 i = 31 - std::countl_zero(m);
+        In.begin()[i].Buffer->unmap();
+        m &= ~(1u << i);
+      }
+    }
+    // The stream's first element in its whole mapped buffer; null (and the
+    // report) when the buffer gives no pointer.
+    [[gnu::always_inline]] static u8* map(const SVertexStream& stream, E_BUFFER_ACCESS access) {
+      u8* base = static_cast<u8*>(stream.Buffer->map(access, 0, stream.Buffer->getSize()));
+      TBX_ASSERT_MSG(base, "Failed to map the buffer in %s access.", access == EBA_READ ? "read" : "write");
+      return base ? base + stream.Offset : nullptr;
+    }
+    // Output stream o mapped for writing, once.
+    [[gnu::always_inline]] bool mapOutput(u8 o, u32 attribute) {
+      if (WriteMask & (1u << o)) return true;
+      Writes[o] = map(Out.begin()[o], EBA_WRITE);
+      if (!Writes[o]) return failWith("Cannot map output buffer for batching stream %s.", attribute);
+      WriteMask |= 1u << o;
+      return true;
+    }
+  } mapped(inVS, outVS);
+  SStep steps[EVA_COUNT];
+  u32 stepCount = 0;
+
+  // First every attribute is checked and every stream mapped, so that a
+  // failure leaves the batch as it was.
+  for (u8 n = 0; n < shader->getVertexAttributeCount(); ++n) {
+    const SShaderVertexAttribute& vertexInput = shader->getVertexAttribute(n);
+    if (stepCount == EVA_COUNT) break;
+    const u32 a = vertexInput.Type;
+    u8 o = a < EVA_COUNT ? output.AttributeMap[a] : 255;
+    const u8 i = a < EVA_COUNT ? input.AttributeMap[a] : 255;
+    if (o >= outVS.getStreamCount()) o = 255;
+    if (o != 255 && !((mask >> outVS.begin()[o].AttributeId) & 1u)) continue;
+    const EGroup group = groupOf(a);
+    const SVertexStreamEntry* outStream = o != 255 ? &outVS.begin()[o] : nullptr;
+
+    if (i < inVS.getStreamCount() && inVS.begin()[i].Buffer) {
+      if (!outStream) continue;
+      TBX_ASSERT(outStream->getBuffer());
+      if (!outStream->Buffer) return false;
+      if (!mapped.mapOutput(o, a)) return false;
+      const SVertexStreamEntry& inStream = inVS.begin()[i];
+      if (!(mapped.ReadMask & (1u << i))) {
+        mapped.Reads[i] = SMappings::map(inStream, EBA_READ);
+        if (!mapped.Reads[i]) return failWith("Cannot map input buffer for batching stream %s.", a);
+        mapped.ReadMask |= 1u << i;
+      }
+      if (group == EG_REFUSED) return failWith("Cannot batch an item with stream %s", a);
+      // A stream of another shape, or one that ends before the vertices do,
+      // fails the item instead of being read or written past its end.
+      if (!shapeFits(group, inStream, outStream) || !inStream.coversVertices(input.VertexStart, input.VertexEnd) ||
+          !outStream->coversVertices(output.VertexOffset, output.VertexOffset + count))
+        return failWith("Cannot batch an item with stream %s", a);
+      steps[stepCount++] = {u8(a), u8(group), EA_CONVERT, i, o, &vertexInput};
+      continue;
+    }
+    if (!outStream || !outStream->Buffer) continue;
+    if (!mapped.mapOutput(o, a)) return false;
+    if (group == EG_POSITION) continue;
+    if (group == EG_REFUSED) return failWith("Cannot batch an item with stream %s", a);
+    if (!fillFits(group, *outStream) || !outStream->coversVertices(output.VertexOffset, output.VertexOffset + count))
+      return failWith("Cannot batch an item with stream %s", a);
+    steps[stepCount++] = {u8(a), u8(group), EA_FILL, 255, o, &vertexInput};
+  }
+
+  if (plan) recordPlan(*plan, input, output, renderer, shader, mask, flags, steps, stepCount, mapped.ReadMask,
+                       mapped.WriteMask);
+  convertSteps(steps, stepCount, mapped.Writes, mapped.Reads, input, output, driver, transformPositions,
+               transformDirections, applyTexCoordModifiers, shader, pass);
+  return true;
+}
+
+bool appendTriangleListByPlan(SBatchVertexPlan& plan, const CPrimitiveStream& inPS, u32 triangles,
+                              CPrimitiveStream& outPS, u32 firstTriangle, u32 vertexOffset,
+                              const SBatchInputItem& input, const SBatchOutputItem& output, IVideoDriver* driver) {
+  // What appendTriangles checks for a plain list into 16-bit indices.
+  if (inPS.getIndexBuffer() || inPS.getType() != EPT_TRIANGLES || outPS.getType() != EPT_TRIANGLES ||
+      outPS.getIndexType() != EIT_16BIT || triangles == 0 || u64(triangles) * 3 > inPS.getCount())
+    return false;
+  IBuffer* indexBuffer = outPS.getIndexBuffer().get();
+  const u64 writeStart = u64(firstTriangle) * 6;
+  const u32 indexCount = 3 * triangles;
+  if (!indexBuffer || writeStart + u64(indexCount) * 2 > indexBuffer->getSize() || indexBuffer->isMapped() ||
+      !indexBuffer->getData() || indexBuffer == plan.OutBuffer)
+    return false;
+
+  // What appendVertices checks before its decision.
+  const CMaterial* material = input.Material;
+  const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
+  if (!renderer || input.Technique >= renderer->getTechniqueCount() || renderer->getPassCount(input.Technique) == 0 ||
+      !input.Streams || !output.Streams || !input.AttributeMap || !output.AttributeMap ||
+      input.VertexEnd < input.VertexStart)
+    return false;
+  const SRenderPass& pass = renderer->getPass(input.Technique, 0);
+  const IShader* shader = pass.Shader.get();
+  const bool flags[3] = {true, true, true};
+  u8* reads[EVA_COUNT];
+  if (!shader || !planHolds(plan, input, output, renderer, shader, output.AttributeMask & output.Streams->getAttributeMask(),
+                            flags) ||
+      !planCoversItem(plan, input, output, reads))
+    return false;
+
+  auto* indices = static_cast<u16*>(indexBuffer->map(EBA_WRITE, u32(writeStart), indexCount * 2));
+  writeRun(indices, vertexOffset + inPS.getFirstVertex(), indexCount);
+  indexBuffer->unmap();
+  convertByPlan(plan, input, output, driver, pass, reads);
   return true;
 }
 
