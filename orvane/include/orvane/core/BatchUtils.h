@@ -83,6 +83,7 @@ struct SBatchVertexPlan {
   };
 
   bool Valid = false;
+  bool PositionsOnly = false;  // one step: positions converted
   bool Flags[3] = {};  // transformPositions, transformDirections, applyTexCoordModifiers
   u8 Technique = 0;
   u8 InStreamCount = 0;

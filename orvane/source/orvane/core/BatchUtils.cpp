@@ -220,6 +220,11 @@ TIndexType* writeRun(TIndexType* out, u32 first, u32 count) {
       std::memcpy(out + k, &run, sizeof(run));
       run += 8;
     }
+    // Four more in one store: the low half of the next eight.
+    if (k + 4 <= count) {
+      std::memcpy(out + k, &run, 8);
+      k += 4;
+    }
   }
   for (; k < count; ++k) out[k] = static_cast<TIndexType>(first + k);
   return out + count;
@@ -504,6 +509,38 @@ SStreamKey keyOf(const SVertexStreamEntry& entry) {
          key.Stride == entry.Stride && key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
 }
 
+// Positions through the matrix, a quantized stream's scale and offset folded
+// into it first.
+void convertPositions(u8* dst, const SVertexStreamEntry& out, const u8* src, const SVertexStreamEntry& in,
+                      const CVertexStreams& inVS, u32 count, const matrix4& positionMatrix) {
+  matrix4 quantized(EM4CONST_NOTHING);
+  const matrix4* positionTransform = &positionMatrix;
+  if (inVS.isPositionQuantized()) {
+    matrix4& m = quantized;
+    m = positionMatrix;
+    const SScaleOffset& q = inVS.getPositionScaleOffset();
+    const vector3df& t = q.Offset;
+    m[12] += t.X * m[0] + t.Y * m[4] + t.Z * m[8];
+    m[13] += t.X * m[1] + t.Y * m[5] + t.Z * m[9];
+    m[14] += t.X * m[2] + t.Y * m[6] + t.Z * m[10];
+    for (u32 c = 0; c < 3; ++c) {
+      m[c] *= q.Scale.X;
+      m[4 + c] *= q.Scale.Y;
+      m[8 + c] *= q.Scale.Z;
+    }
+    positionTransform = &quantized;
+  }
+  const matrix4& m = *positionTransform;
+  inChunks(count, [&](u32 first, u16 n) {
+    f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
+    const u8* p = src + size_t(in.Stride) * first;
+    if (in.ValueType == EVAVT_SHORT)
+      core::transformPositions(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, m);
+    else
+      core::transformPositions(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, m);
+  });
+}
+
 // Converts or fills the vertices of every step; the streams were checked and
 // mapped (writes and reads point at each stream's first element).
 void convertSteps(const SStep* steps, u32 stepCount, u8* const* writes, u8* const* reads, const SBatchInputItem& input,
@@ -556,35 +593,9 @@ void convertSteps(const SStep* steps, u32 stepCount, u8* const* writes, u8* cons
     const SVertexStreamEntry& in = inVS.begin()[step.In];
     const u8* src = reads[step.In] + size_t(in.Stride) * input.VertexStart;
     switch (EGroup(step.Group)) {
-      case EG_POSITION: {
-        matrix4 quantized(EM4CONST_NOTHING);
-        const matrix4* positionTransform = &positionMatrix;
-        if (inVS.isPositionQuantized()) {
-          matrix4& m = quantized;
-          m = positionMatrix;
-          const SScaleOffset& q = inVS.getPositionScaleOffset();
-          const vector3df& t = q.Offset;
-          m[12] += t.X * m[0] + t.Y * m[4] + t.Z * m[8];
-          m[13] += t.X * m[1] + t.Y * m[5] + t.Z * m[9];
-          m[14] += t.X * m[2] + t.Y * m[6] + t.Z * m[10];
-          for (u32 c = 0; c < 3; ++c) {
-            m[c] *= q.Scale.X;
-            m[4 + c] *= q.Scale.Y;
-            m[8 + c] *= q.Scale.Z;
-          }
-          positionTransform = &quantized;
-        }
-        const matrix4& m = *positionTransform;
-        inChunks(count, [&](u32 first, u16 n) {
-          f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
-          const u8* p = src + size_t(in.Stride) * first;
-          if (in.ValueType == EVAVT_SHORT)
-            core::transformPositions(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, m);
-          else
-            core::transformPositions(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, m);
-        });
+      case EG_POSITION:
+        convertPositions(dst, out, src, in, inVS, count, positionMatrix);
         break;
-      }
       case EG_TEXCOORD: {
         matrix4 a;
         if (applyTexCoordModifiers) {
@@ -726,6 +737,19 @@ void convertByPlan(const SBatchVertexPlan& plan, const SBatchInputItem& input, c
   IBuffer* out = plan.OutBuffer;
   if (!out) return;
   u8* base = static_cast<u8*>(out->map(EBA_WRITE, 0, out->getSize()));
+  if (plan.PositionsOnly) {
+    // The usual small draw: its positions are all it has.
+    static const matrix4 identity;
+    const SStep& step = plan.Steps[0];
+    const SVertexStreamEntry& outStream = output.Streams->begin()[step.Out];
+    const SVertexStreamEntry& inStream = input.Streams->begin()[step.In];
+    convertPositions(base + outStream.Offset + size_t(outStream.Stride) * output.VertexOffset, outStream,
+                     reads[step.In] + size_t(inStream.Stride) * input.VertexStart, inStream, *input.Streams,
+                     input.VertexEnd - input.VertexStart,
+                     plan.Flags[0] && driver ? driver->getTransform(ETS_WORLD) : identity);
+    out->unmap();
+    return;
+  }
   u8* writes[EVA_COUNT];
   for (u32 s = 0; s < plan.StepCount; ++s)
     writes[plan.Steps[s].Out] = base + output.Streams->begin()[plan.Steps[s].Out].Offset;
@@ -787,6 +811,7 @@ void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBat
   plan.StepCount = static_cast<u8>(stepCount);
   plan.ReadMask = readMask;
   plan.OutBuffer = out;
+  plan.PositionsOnly = stepCount == 1 && steps[0].Group == EG_POSITION && steps[0].Action == EA_CONVERT;
   plan.Valid = true;
 }
 
