@@ -18,6 +18,18 @@ namespace {
 
 using orvane::test::AssertCapture;
 
+// A buffer with a host copy of the floats.
+IBufferPtr floatBuffer(IVideoDriver* driver, const std::vector<f32>& floats) {
+  SBufferDescription description;
+  description.Size = u32(floats.size() * 4);
+  description.ClientData = new u8[description.Size];
+  std::memcpy(description.ClientData, floats.data(), description.Size);
+  description.TakeOwnership = 1;
+  IBufferPtr buffer;
+  driver->createBuffer(buffer, description);
+  return buffer;
+}
+
 class DynamicBatchingTest : public testing::Test {
  protected:
   void start(u32 vertexBytes = 0, u32 indexBytes = 0) {
@@ -56,6 +68,14 @@ class DynamicBatchingTest : public testing::Test {
     streams->setupStreams(buffer, 1);
     streams->setVertexCount(n);
     return streams;
+  }
+  IBufferPtr makeBuffer(const std::vector<f32>& floats) { return floatBuffer(mDriver.get(), floats); }
+  // Vertex v of the current batch's position stream.
+  core::vector3df batchPosition(u32 v) {
+    const SVertexStreamEntry& positions = mDriver->getCurrentBatch()->getVertexStreams()->getPositionStream();
+    f32 p[3];
+    std::memcpy(p, static_cast<const u8*>(positions.Buffer->getData()) + positions.Offset + positions.Stride * v, 12);
+    return core::vector3df(p[0], p[1], p[2]);
   }
   void draw(const CVertexStreamsPtr& streams, E_PRIMITIVE_TYPE type = EPT_TRIANGLES) {
     mDriver->drawPrimitives(streams.get(), CPrimitiveStream(0, streams->getVertexCount(), type));
@@ -189,6 +209,168 @@ TEST_F(DynamicBatchingTest, AMaterialWithOtherValuesFlushesOneWithTheSameJoins) 
   mDriver->setMaterial(other);
   ASSERT_EQ(mDriver->Draws.size(), 1u);
   EXPECT_EQ(mDriver->Draws[0].Primitives.getCount(), 6u);
+}
+
+// Consecutive draws of one stream set are converted from what the set holds at
+// each draw, whatever changed in it since the last one.
+TEST_F(DynamicBatchingTest, ADrawIsConvertedFromWhatItsStreamsHoldNow) {
+  struct Case {
+    const char* name;
+    // Changes the three-vertex set after its first draw; answers the second
+    // draw's vertex i before the world matrix.
+    core::vector3df (*change)(IVideoDriver*, CVertexStreams&, u32 i);
+  };
+  const Case cases[] = {
+      {"another buffer",
+       [](IVideoDriver* driver, CVertexStreams& streams, u32 i) {
+         streams.setupStreams(floatBuffer(driver, {10, 20, 30, 11, 21, 31, 12, 22, 32}), 1);
+         return core::vector3df(10.f + i, 20.f + i, 30.f + i);
+       }},
+      {"the same buffer written over",
+       [](IVideoDriver*, CVertexStreams& streams, u32 i) {
+         f32* data = static_cast<f32*>(streams.getPositionStream().Buffer->getData());
+         for (u32 k = 0; k < 9; ++k) data[k] = 5.f * k;
+         return core::vector3df(15.f * i, 15.f * i + 5, 15.f * i + 10);
+       }},
+      {"a stream further into a buffer, interleaved",
+       [](IVideoDriver* driver, CVertexStreams& streams, u32 i) {
+         // Six floats a vertex, the position in the last three.
+         SVertexStream stream = streams.getPositionStream();
+         stream.Buffer = floatBuffer(driver, {9, 9, 9, 1, 2, 3, 9, 9, 9, 4, 5, 6, 9, 9, 9, 7, 8, 9});
+         stream.Offset = 12;
+         stream.Stride = 24;
+         streams.setStream(0, stream);
+         return core::vector3df(1.f + 3 * i, 2.f + 3 * i, 3.f + 3 * i);
+       }},
+  };
+  for (const Case& c : cases) {
+    start();
+    CVertexStreamsPtr streams = makeStreams(3);
+    mDriver->setTransform(ETS_WORLD, translation(100));
+    draw(streams);
+    const core::vector3df second[] = {c.change(mDriver.get(), *streams, 0), c.change(mDriver.get(), *streams, 1),
+                                      c.change(mDriver.get(), *streams, 2)};
+    mDriver->setTransform(ETS_WORLD, translation(200));
+    draw(streams);
+    ASSERT_EQ(mDriver->getCurrentBatch()->getVerticesUsed(), 6u) << c.name;
+    for (u32 i = 0; i < 3; ++i) {
+      EXPECT_EQ(batchPosition(i), core::vector3df(100.f + i, 2.f * i, 3.f * i)) << c.name << ", first draw " << i;
+      EXPECT_EQ(batchPosition(3 + i), second[i] + core::vector3df(200, 0, 0)) << c.name << ", second draw " << i;
+    }
+    mDriver->endScene();
+  }
+}
+
+// A set batched once and changed so that it can no longer be is drawn on its
+// own, the batch so far first.
+TEST_F(DynamicBatchingTest, ADrawWhoseStreamsCanNoLongerBeBatchedIsDrawnAlone) {
+  struct Case {
+    const char* name;
+    void (*change)(CVertexStreams&);
+  };
+  const Case cases[] = {
+      {"buffer shrank below the vertices",
+       [](CVertexStreams& streams) { streams.getPositionStream().Buffer->reset(12, new u8[12](), true); }},
+      {"positions of two components",
+       [](CVertexStreams& streams) {
+         SVertexStream stream = streams.getPositionStream();
+         stream.ArraySize = 2;
+         streams.setStream(0, stream);
+       }},
+  };
+  for (const Case& c : cases) {
+    start();
+    CVertexStreamsPtr streams = makeStreams(3);
+    draw(streams);
+    c.change(*streams);
+    AssertCapture asserts;
+    draw(streams);
+    ASSERT_EQ(mDriver->Draws.size(), 2u) << c.name << ": the batch so far, then the draw on its own";
+    EXPECT_EQ(mDriver->Draws[0].Primitives.getCount(), 3u) << c.name;
+    EXPECT_EQ(mDriver->Draws[1].Streams, streams.get()) << c.name;
+    EXPECT_EQ(mDriver->getCurrentBatch()->getVerticesUsed(), 0u) << c.name;
+    mDriver->endScene();
+  }
+}
+
+TEST_F(DynamicBatchingTest, DrawsAlternatingBetweenTwoLayoutsKeepTheirOwnVertices) {
+  start();
+  CVertexStreamsPtr packed = makeStreams(3);
+  CVertexStreamsPtr interleaved = makeStreams(3);
+  SVertexStream stream = interleaved->getPositionStream();
+  stream.Buffer = makeBuffer({50, 51, 52, -1, 60, 61, 62, -1, 70, 71, 72, -1});
+  stream.Stride = 16;
+  interleaved->setStream(0, stream);
+  for (u32 d = 0; d < 4; ++d) {
+    mDriver->setTransform(ETS_WORLD, translation(1000.f * d));
+    draw(d % 2 ? interleaved : packed);
+  }
+  ASSERT_EQ(mDriver->getCurrentBatch()->getVerticesUsed(), 12u);
+  for (u32 d = 0; d < 4; ++d)
+    for (u32 i = 0; i < 3; ++i) {
+      const core::vector3df expected = d % 2 ? core::vector3df(1000.f * d + 50 + 10 * i, 51.f + 10 * i, 52.f + 10 * i)
+                                             : core::vector3df(1000.f * d + i, 2.f * i, 3.f * i);
+      EXPECT_EQ(batchPosition(3 * d + i), expected) << "draw " << d << ", vertex " << i;
+    }
+}
+
+TEST_F(DynamicBatchingTest, ABatchFilledMidRunGoesOnInTheNextBufferFromItsFirstVertex) {
+  start(24 * 12);  // room for two draws of twelve vertices
+  CVertexStreamsPtr streams = makeStreams(12);
+  for (u32 d = 0; d < 3; ++d) {
+    mDriver->setTransform(ETS_WORLD, translation(100.f * d));
+    draw(streams);
+  }
+  ASSERT_EQ(mDriver->Draws.size(), 1u);
+  EXPECT_EQ(mDriver->Draws[0].Primitives.getCount(), 24u);
+  EXPECT_EQ(mDriver->getBatchRingIndex(), 1);
+  CBatchMeshBuffer* batch = mDriver->getCurrentBatch();
+  ASSERT_EQ(batch->getVerticesUsed(), 12u);
+  const u16* indices = static_cast<const u16*>(batch->getIndexBuffer()->getData());
+  for (u32 i = 0; i < 12; ++i) {
+    EXPECT_EQ(indices[i], i);
+    EXPECT_EQ(batchPosition(i), core::vector3df(200.f + i, 2.f * i, 3.f * i)) << i;
+  }
+}
+
+// A material of another program midway lays its own format into the batch
+// buffers; the first program's draws after it are converted for theirs again.
+TEST_F(DynamicBatchingTest, AProgramChangedMidRunAndBackConvertsEachDrawForItsFormat) {
+  start();
+  IShaderPtr lit = makeTableShader(8, "normals", {SShaderParameterDef("tint", ESPT_COLOR, ESPVT_FLOAT, 1, 0)},
+                                   {SShaderVertexAttribute("position", EVA_POSITION, EVCT_FLOAT, 3, 0),
+                                    SShaderVertexAttribute("normal", EVA_NORMAL, EVCT_FLOAT, 3, 0)});
+  lit->setFlags(lit->getFlags() | IShader::FLAG_UNLIT_STATIC);
+  CMaterialRendererPtr litRenderer =
+      makeTableRenderer(mDriver.get(), "n", {{"t", {{lit, {0}}}}}, {{"tint", 1, ESPVT_FLOAT}});
+  CMaterialPtr litMaterial = CMaterial::allocate(litRenderer, "n");
+  CVertexStreamsPtr streams = makeStreams(3);
+
+  mDriver->setTransform(ETS_WORLD, translation(10));
+  draw(streams);
+  mDriver->setMaterial(litMaterial);
+  draw(streams);
+  draw(streams);
+  ASSERT_EQ(mDriver->Draws.size(), 1u) << "the first program's batch";
+  const CVertexStreams& litStreams = *mDriver->getCurrentBatch()->getVertexStreams();
+  const SVertexStreamEntry* normal = litStreams.cfind(EVA_NORMAL);
+  ASSERT_NE(normal, litStreams.end());
+  ASSERT_EQ(mDriver->getCurrentBatch()->getVerticesUsed(), 6u);
+  for (u32 i = 0; i < 6; ++i) {
+    EXPECT_EQ(batchPosition(i), core::vector3df(10.f + i % 3, 2.f * (i % 3), 3.f * (i % 3))) << i;
+    f32 n[3];
+    std::memcpy(n, static_cast<const u8*>(normal->Buffer->getData()) + normal->Offset + normal->Stride * i, 12);
+    EXPECT_EQ(core::vector3df(n[0], n[1], n[2]), core::vector3df(0, 1, 0)) << "a missing normal is filled, " << i;
+  }
+
+  mDriver->setMaterial(mMaterial);
+  mDriver->setTransform(ETS_WORLD, translation(20));
+  draw(streams);
+  draw(streams);
+  ASSERT_EQ(mDriver->Draws.size(), 2u);
+  ASSERT_EQ(mDriver->getCurrentBatch()->getVerticesUsed(), 6u);
+  EXPECT_EQ(mDriver->getCurrentBatch()->getVertexStride(), 12u) << "positions alone again";
+  for (u32 i = 0; i < 6; ++i) EXPECT_EQ(batchPosition(i), core::vector3df(20.f + i % 3, 2.f * (i % 3), 3.f * (i % 3)));
 }
 
 TEST_F(DynamicBatchingTest, DrawingAfterSwitchingBatchingOffWithoutAMaterialIsReported) {

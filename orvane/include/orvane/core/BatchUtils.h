@@ -13,7 +13,10 @@
 #include "orvane/video/CVertexStreams.h"
 
 namespace orvane::video {
+class CMaterialRenderer;
+class IShader;
 class IVideoDriver;
+struct SShaderVertexAttribute;
 }
 
 namespace orvane::scene {
@@ -55,12 +58,78 @@ struct SBatchOutputItem {
 u32 appendTriangles(const video::CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, video::CPrimitiveStream& outPS,
                     u32 overridePrimIndex, u32 vertexOffset);
 
+// What appendVertices decided for one item: which attribute is converted or
+// filled from which stream into which, and everything that decision read
+// (renderer, technique, shader, both stream sets' entries and tables). A
+// later item for which all of that is the same is only checked for its vertex
+// range and its buffers' data, then converted the same way. Opaque to
+// callers, who keep one per batch they fill.
+struct SBatchVertexPlan {
+  // A stream entry as far as the decision read it.
+  struct SStreamKey {
+    const video::IBuffer* Buffer;
+    u32 Offset;
+    u16 ValueType;
+    u16 Stride;
+    u16 AttributeId;
+    u8 ArraySize;
+  };
+  struct SStep {
+    u8 Attribute;
+    u8 Group;
+    u8 Action;
+    u8 In, Out;
+    const video::SShaderVertexAttribute* Input;
+  };
+
+  bool Valid = false;
+  bool PositionsOnly = false;  // one step: positions converted
+  bool Flags[3] = {};  // transformPositions, transformDirections, applyTexCoordModifiers
+  u8 Technique = 0;
+  u8 InStreamCount = 0;
+  u8 OutStreamCount = 0;
+  u8 StepCount = 0;
+  const video::CMaterialRenderer* Renderer = nullptr;
+  const video::IShader* Shader = nullptr;
+  // The shader's attribute list as it was: the steps point into it.
+  const video::SShaderVertexAttribute* Attributes = nullptr;
+  u32 AttributeMask = 0;
+  u8 AttributeCount = 0;
+  const video::CVertexStreams* InStreams = nullptr;
+  const video::CVertexStreams* OutStreams = nullptr;
+  // The one buffer every written stream lies in; null when nothing is written.
+  video::IBuffer* OutBuffer = nullptr;
+  u32 OutputMask = 0;
+  u32 ReadMask = 0;
+  // The streams whose entries the decision looked at: only those are keyed.
+  u32 InLookedAt = 0;
+  u32 OutLookedAt = 0;
+  u8 InTable[video::EVA_COUNT] = {};
+  u8 OutTable[video::EVA_COUNT] = {};
+  SStreamKey InKeys[video::EVA_COUNT] = {};
+  SStreamKey OutKeys[video::EVA_COUNT] = {};
+  SStep Steps[video::EVA_COUNT] = {};
+};
+
 // Copies vertices [VertexStart, VertexEnd) of the item into the batch from
 // VertexOffset on, for the attributes the item's technique reads. False (the
 // reason logged) when an attribute cannot be batched, a stream is shaped
 // wrongly or too short, or a buffer cannot be mapped; nothing is written then.
+// With a plan, an item the plan holds for skips the decision, and a decision
+// made anew is kept in it; the vertices written are the same either way.
 bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output, video::IVideoDriver* driver,
-                    bool transformPositions, bool transformDirections, bool applyTexCoordModifiers);
+                    bool transformPositions, bool transformDirections, bool applyTexCoordModifiers,
+                    SBatchVertexPlan* plan = nullptr);
+
+// One draw of a plain triangle list (no index buffer, all three transforms
+// and modifiers on) into a batch with 16-bit indices, when the plan holds for
+// it: the indices and vertices appendTriangles and appendVertices would write,
+// checked first as they check. False, with nothing written, for any other
+// draw or when a check fails; those take the two calls.
+bool appendTriangleListByPlan(SBatchVertexPlan& plan, const video::CPrimitiveStream& inPS, u32 triangles,
+                              video::CPrimitiveStream& outPS, u32 firstTriangle, u32 vertexOffset,
+                              const SBatchInputItem& input, const SBatchOutputItem& output,
+                              video::IVideoDriver* driver);
 
 // ---- conversions: strides in bytes, at most 65535 elements a call ----
 

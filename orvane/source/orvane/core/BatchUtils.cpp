@@ -207,6 +207,29 @@ bool getVector3Parameter(const CMaterial& material, u16 id, u8 valueType, vector
 
 namespace {
 
+// Writes first, first + 1, ... (count of them, wrapping at the index type's
+// width) and answers the end; eight 16-bit indices a store where they fit.
+template <class TIndexType>
+TIndexType* writeRun(TIndexType* out, u32 first, u32 count) {
+  u32 k = 0;
+  if constexpr (sizeof(TIndexType) == 2) {
+    using u16x8 = u16 __attribute__((vector_size(16)));
+    const u16 start = static_cast<u16>(first);
+    u16x8 run = u16x8{0, 1, 2, 3, 4, 5, 6, 7} + start;
+    for (; k + 8 <= count; k += 8) {
+      std::memcpy(out + k, &run, sizeof(run));
+      run += 8;
+    }
+    // Four more in one store: the low half of the next eight.
+    if (k + 4 <= count) {
+      std::memcpy(out + k, &run, 8);
+      k += 4;
+    }
+  }
+  for (; k < count; ++k) out[k] = static_cast<TIndexType>(first + k);
+  return out + count;
+}
+
 template <class TIndexType>
 u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CPrimitiveStream& outPS,
                       u32 overridePrimIndex, u32 vertexOffset) {
@@ -236,10 +259,7 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
   if (!indexed && type == EPT_TRIANGLES) {
     // A plain triangle list, the usual small draw: its vertex numbers in a
     // row from its first one on.
-    const u32 first = vertexOffset + inPS.getFirstVertex() + 3 * startPrim;
-    const u32 indices = 3 * triangles;
-    for (u32 k = 0; k < indices; ++k) out[k] = static_cast<TIndexType>(first + k);
-    end = out + indices;
+    end = writeRun(out, vertexOffset + inPS.getFirstVertex() + 3 * startPrim, 3 * triangles);
   } else if (!indexed) {
     if constexpr (sizeof(TIndexType) == 2)
       end = appendTriangles16(type, startPrim, endPrim, out, 3 * sizeof(TIndexType),
@@ -477,18 +497,329 @@ matrix4 modifierMatrix(SModifierContext& c, u16 q) {
 
 enum EAction : u8 { EA_CONVERT, EA_FILL };
 
-struct SStep {
-  u32 Attribute;
-  EGroup Group;
-  EAction Action;
-  u8 In, Out;
-  const SShaderVertexAttribute* Input;
-};
+using SStep = SBatchVertexPlan::SStep;
+using SStreamKey = SBatchVertexPlan::SStreamKey;
+
+SStreamKey keyOf(const SVertexStreamEntry& entry) {
+  return {entry.Buffer.get(), entry.Offset, entry.ValueType, entry.Stride, entry.AttributeId, entry.ArraySize};
+}
+
+[[gnu::always_inline]] inline bool sameKey(const SStreamKey& key, const SVertexStreamEntry& entry) {
+  return key.Buffer == entry.Buffer.get() && key.Offset == entry.Offset && key.ValueType == entry.ValueType &&
+         key.Stride == entry.Stride && key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
+}
+
+// Positions through the matrix, a quantized stream's scale and offset folded
+// into it first.
+void convertPositions(u8* dst, const SVertexStreamEntry& out, const u8* src, const SVertexStreamEntry& in,
+                      const CVertexStreams& inVS, u32 count, const matrix4& positionMatrix) {
+  matrix4 quantized(EM4CONST_NOTHING);
+  const matrix4* positionTransform = &positionMatrix;
+  if (inVS.isPositionQuantized()) {
+    matrix4& m = quantized;
+    m = positionMatrix;
+    const SScaleOffset& q = inVS.getPositionScaleOffset();
+    const vector3df& t = q.Offset;
+    m[12] += t.X * m[0] + t.Y * m[4] + t.Z * m[8];
+    m[13] += t.X * m[1] + t.Y * m[5] + t.Z * m[9];
+    m[14] += t.X * m[2] + t.Y * m[6] + t.Z * m[10];
+    for (u32 c = 0; c < 3; ++c) {
+      m[c] *= q.Scale.X;
+      m[4 + c] *= q.Scale.Y;
+      m[8 + c] *= q.Scale.Z;
+    }
+    positionTransform = &quantized;
+  }
+  const matrix4& m = *positionTransform;
+  inChunks(count, [&](u32 first, u16 n) {
+    f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
+    const u8* p = src + size_t(in.Stride) * first;
+    if (in.ValueType == EVAVT_SHORT)
+      core::transformPositions(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, m);
+    else
+      core::transformPositions(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, m);
+  });
+}
+
+// Converts or fills the vertices of every step; the streams were checked and
+// mapped (writes and reads point at each stream's first element).
+void convertSteps(const SStep* steps, u32 stepCount, u8* const* writes, u8* const* reads, const SBatchInputItem& input,
+                  const SBatchOutputItem& output, IVideoDriver* driver, bool transformPositions,
+                  bool transformDirections, bool applyTexCoordModifiers, const IShader* shader,
+                  const SRenderPass& pass) {
+  const CMaterial* material = input.Material;
+  const CVertexStreams& inVS = *input.Streams;
+  const CVertexStreams& outVS = *output.Streams;
+  const u32 count = input.VertexEnd - input.VertexStart;
+  static const matrix4 identity;
+  const matrix4& positionMatrix = transformPositions && driver ? driver->getTransform(ETS_WORLD) : identity;
+  const matrix4& directionMatrix = transformDirections && driver ? driver->getTransform(ETS_WORLD) : identity;
+  bool colorFetched = false;
+  u32 defaultColor = 0xFFFFFFFFu;
+
+  for (u32 s = 0; s < stepCount; ++s) {
+    const SStep& step = steps[s];
+    const SVertexStreamEntry& out = outVS.begin()[step.Out];
+    u8* dst = writes[step.Out] + size_t(out.Stride) * output.VertexOffset;
+    if (step.Action == EA_FILL) {
+      switch (EGroup(step.Group)) {
+        case EG_TEXCOORD:
+          fillStrided(dst, out.Stride, count, vector2df(0.f, 0.f));
+          break;
+        case EG_DIRECTION:
+          fillStrided(dst, out.Stride, count, vector3df(0.f, 1.f, 0.f));
+          break;
+        case EG_COLOR:
+          if (!colorFetched) {
+            colorFetched = true;
+            for (u16 id = 0; id < material->getParameterCount(); ++id) {
+              const SShaderParameterDef* def = material->getParameterDef(id);
+              if (def->Type != ESPT_DIFFUSE_COLOR) continue;
+              SColor color;
+              if (def->ValueType == ESPVT_COLOR && material->getParameter(id, 0, color))
+                std::memcpy(&defaultColor, &color, 4);
+              break;
+            }
+          }
+          fillStrided(dst, out.Stride, count, defaultColor);
+          break;
+        default:
+          fillStrided(dst, out.Stride, count, input.InstanceId);
+          break;
+      }
+      continue;
+    }
+
+    const SVertexStreamEntry& in = inVS.begin()[step.In];
+    const u8* src = reads[step.In] + size_t(in.Stride) * input.VertexStart;
+    switch (EGroup(step.Group)) {
+      case EG_POSITION:
+        convertPositions(dst, out, src, in, inVS, count, positionMatrix);
+        break;
+      case EG_TEXCOORD: {
+        matrix4 a;
+        if (applyTexCoordModifiers) {
+          SModifierContext context{*material, *shader, pass, out.ArraySize};
+          // The parameters that modify the attribute, in order: its linked
+          // texture-coordinate modifier, then every texture reading it.
+          if (step.Input->ParameterLink != SShaderVertexAttribute::NO_PARAMETER)
+            a = product(a, modifierMatrix(context, step.Input->ParameterLink));
+          const u16 parameterCount = shader->getParameterCount(ESS_VERTEX, ESPS_MAIN);
+          for (u16 q = 0; q < parameterCount; ++q) {
+            const SShaderParameterDef* def = shader->getParameter(q, ESS_VERTEX, ESPS_MAIN);
+            if (def->Type == ESPT_TEXTURE && def->Extra == step.Input->Type) a = product(a, modifierMatrix(context, q));
+          }
+        }
+        const u32 set = step.Attribute - EVA_TEXCOORD0;
+        if (set < inVS.getTexCoordStreamCount() && inVS.isTexCoordQuantized(set)) {
+          const vector3df& s = inVS.getTexCoordScale(set);
+          const vector3df& t = inVS.getTexCoordOffset(set);
+          a[8] += t.X * a[0] + t.Y * a[4];
+          a[9] += t.X * a[1] + t.Y * a[5];
+          a[0] *= s.X;
+          a[1] *= s.X;
+          a[4] *= s.Y;
+          a[5] *= s.Y;
+        }
+        inChunks(count, [&](u32 first, u16 n) {
+          f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
+          const u8* p = src + size_t(in.Stride) * first;
+          if (in.ValueType == EVAVT_SHORT)
+            core::transformTexCoords(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, a);
+          else
+            core::transformTexCoords(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, a);
+        });
+        break;
+      }
+      case EG_DIRECTION: {
+        matrix4 m = directionMatrix;
+        const f32 scale = in.ValueType == EVAVT_BYTE ? 1.f / 127.f : in.ValueType == EVAVT_SHORT ? 1.f / 32767.f : 1.f;
+        for (u32 k : {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u, 10u}) m[k] *= scale;
+        inChunks(count, [&](u32 first, u16 n) {
+          f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
+          const u8* p = src + size_t(in.Stride) * first;
+          if (in.ValueType == EVAVT_BYTE)
+            core::transformDirections(o, out.Stride, reinterpret_cast<const s8*>(p), in.Stride, n, m);
+          else if (in.ValueType == EVAVT_SHORT)
+            core::transformDirections(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, m);
+          else
+            core::transformDirections(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, m);
+        });
+        break;
+      }
+      case EG_COLOR:
+        copyStrided(dst, out.Stride, src, in.Stride, count, 4);
+        break;
+      default:
+        copyStrided(dst, out.Stride, src, in.Stride, count, 1);
+        break;
+    }
+  }
+}
+
+// Two attribute tables compared in four loads each, without a call.
+bool sameTable(const u8* a, const u8* b) {
+  static_assert(EVA_COUNT == 30, "the loads cover 16 + 8 + 4 + 2 bytes");
+  u64 x[2], y[2], p, q;
+  u32 r, t;
+  u16 v, w;
+  std::memcpy(x, a, 16);
+  std::memcpy(y, b, 16);
+  std::memcpy(&p, a + 16, 8);
+  std::memcpy(&q, b + 16, 8);
+  std::memcpy(&r, a + 24, 4);
+  std::memcpy(&t, b + 24, 4);
+  std::memcpy(&v, a + 28, 2);
+  std::memcpy(&w, b + 28, 2);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (p ^ q) | (r ^ t) | u16(v ^ w)) == 0;
+}
+
+// Whether the plan was made for this item's renderer, technique, shader,
+// tables and stream entries: then the item would be decided the same way.
+bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+               const CMaterialRenderer* renderer, const IShader* shader, u32 mask, const bool (&flags)[3]) {
+  const CVertexStreams& inVS = *input.Streams;
+  const CVertexStreams& outVS = *output.Streams;
+  if (!plan.Valid || plan.Renderer != renderer || plan.Technique != input.Technique || plan.Shader != shader ||
+      plan.InStreams != &inVS || plan.OutStreams != &outVS || plan.OutputMask != mask ||
+      plan.InStreamCount != inVS.getStreamCount() || plan.OutStreamCount != outVS.getStreamCount() ||
+      plan.Flags[0] != flags[0] || plan.Flags[1] != flags[1] || plan.Flags[2] != flags[2] ||
+      plan.AttributeCount != shader->getVertexAttributeCount() ||
+      plan.AttributeMask != shader->getVertexAttributeMask() ||
+      (plan.AttributeCount && plan.Attributes != &shader->getVertexAttribute(0)))
+    return false;
+  if (!sameTable(plan.InTable, input.AttributeMap) || !sameTable(plan.OutTable, output.AttributeMap)) return false;
+  for (u32 m = plan.InLookedAt; m; m &= m - 1) {
+    const u32 i = std::countr_zero(m);
+    if (!sameKey(plan.InKeys[i], inVS.begin()[i])) return false;
+  }
+  for (u32 m = plan.OutLookedAt; m; m &= m - 1) {
+    const u32 o = std::countr_zero(m);
+    if (!sameKey(plan.OutKeys[o], outVS.begin()[o])) return false;
+  }
+  return true;
+}
+
+// The checks of an item through a plan that holds for it: its vertex range
+// against every stream a step touches, and every buffer's data against the
+// mapping the decision would make. False when any fails: the full decision
+// then gives the answer and the report. Reads gets every read stream's first
+// element.
+bool planCoversItem(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+                    u8** reads) {
+  const CVertexStreams& inVS = *input.Streams;
+  const CVertexStreams& outVS = *output.Streams;
+  const u32 count = input.VertexEnd - input.VertexStart;
+  for (u32 s = 0; s < plan.StepCount; ++s) {
+    const SStep& step = plan.Steps[s];
+    if (!outVS.begin()[step.Out].coversVertices(output.VertexOffset, output.VertexOffset + count)) return false;
+    if (step.Action == EA_CONVERT && !inVS.begin()[step.In].coversVertices(input.VertexStart, input.VertexEnd))
+      return false;
+  }
+  // A read of host data that nothing else maps is the host data itself, and
+  // ends without a trace: those reads need no mapping.
+  for (u32 m = plan.ReadMask; m; m &= m - 1) {
+    const u32 i = std::countr_zero(m);
+    const SVertexStreamEntry& stream = inVS.begin()[i];
+    IBuffer* buffer = stream.Buffer.get();
+    if (buffer->isMapped() || !buffer->getData()) return false;
+    reads[i] = static_cast<u8*>(buffer->getData()) + stream.Offset;
+  }
+  // Every step writes, so a plan without a written buffer has no steps; the
+  // written buffer, unmapped with host data, maps without fail.
+  const IBuffer* out = plan.OutBuffer;
+  return !out || (!out->isMapped() && out->getData());
+}
+
+// Converts an item planCoversItem passed.
+void convertByPlan(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+                   IVideoDriver* driver, const SRenderPass& pass, u8* const* reads) {
+  IBuffer* out = plan.OutBuffer;
+  if (!out) return;
+  u8* base = static_cast<u8*>(out->map(EBA_WRITE, 0, out->getSize()));
+  if (plan.PositionsOnly) {
+    // The usual small draw: its positions are all it has.
+    static const matrix4 identity;
+    const SStep& step = plan.Steps[0];
+    const SVertexStreamEntry& outStream = output.Streams->begin()[step.Out];
+    const SVertexStreamEntry& inStream = input.Streams->begin()[step.In];
+    convertPositions(base + outStream.Offset + size_t(outStream.Stride) * output.VertexOffset, outStream,
+                     reads[step.In] + size_t(inStream.Stride) * input.VertexStart, inStream, *input.Streams,
+                     input.VertexEnd - input.VertexStart,
+                     plan.Flags[0] && driver ? driver->getTransform(ETS_WORLD) : identity);
+    out->unmap();
+    return;
+  }
+  u8* writes[EVA_COUNT];
+  for (u32 s = 0; s < plan.StepCount; ++s)
+    writes[plan.Steps[s].Out] = base + output.Streams->begin()[plan.Steps[s].Out].Offset;
+  convertSteps(plan.Steps, plan.StepCount, writes, reads, input, output, driver, plan.Flags[0], plan.Flags[1],
+               plan.Flags[2], plan.Shader, pass);
+  out->unmap();
+}
+
+// Keeps the decision just made for the item in the plan, when the quick way
+// can repeat it: every written stream in one buffer that is never also read.
+void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
+                const CMaterialRenderer* renderer, const IShader* shader, u32 mask, const bool (&flags)[3],
+                const SStep* steps, u32 stepCount, u32 readMask, u32 writeMask) {
+  const CVertexStreams& inVS = *input.Streams;
+  const CVertexStreams& outVS = *output.Streams;
+  plan.Valid = false;
+  IBuffer* out = nullptr;
+  for (u32 m = writeMask; m;) {
+    const u32 o = std::countr_zero(m);
+    m &= m - 1;
+    IBuffer* buffer = outVS.begin()[o].Buffer.get();
+    if (out && buffer != out) return;
+    out = buffer;
+  }
+  for (u32 m = readMask; m;) {
+    const u32 i = std::countr_zero(m);
+    m &= m - 1;
+    if (inVS.begin()[i].Buffer.get() == out) return;
+  }
+  plan.Renderer = renderer;
+  plan.Technique = input.Technique;
+  plan.Shader = shader;
+  plan.AttributeCount = shader->getVertexAttributeCount();
+  plan.AttributeMask = shader->getVertexAttributeMask();
+  plan.Attributes = plan.AttributeCount ? &shader->getVertexAttribute(0) : nullptr;
+  plan.InStreams = &inVS;
+  plan.OutStreams = &outVS;
+  plan.OutputMask = mask;
+  plan.InStreamCount = inVS.getStreamCount();
+  plan.OutStreamCount = outVS.getStreamCount();
+  std::copy(flags, flags + 3, plan.Flags);
+  std::memcpy(plan.InTable, input.AttributeMap, EVA_COUNT);
+  std::memcpy(plan.OutTable, output.AttributeMap, EVA_COUNT);
+  // The decision read the entries the tables name for the shader's
+  // attributes, and nothing else of either set but the stream counts.
+  plan.InLookedAt = plan.OutLookedAt = 0;
+  for (u8 n = 0; n < plan.AttributeCount; ++n) {
+    const u32 a = shader->getVertexAttribute(n).Type;
+    if (a >= EVA_COUNT) continue;
+    const u8 i = input.AttributeMap[a], o = output.AttributeMap[a];
+    if (i < plan.InStreamCount) plan.InLookedAt |= 1u << (i < EVA_COUNT ? i : 31);
+    if (o < plan.OutStreamCount) plan.OutLookedAt |= 1u << (o < EVA_COUNT ? o : 31);
+  }
+  if ((plan.InLookedAt | plan.OutLookedAt) >> EVA_COUNT) return;  // more streams than the keys have room for
+  for (u32 m = plan.InLookedAt; m; m &= m - 1) plan.InKeys[std::countr_zero(m)] = keyOf(inVS.begin()[std::countr_zero(m)]);
+  for (u32 m = plan.OutLookedAt; m; m &= m - 1)
+    plan.OutKeys[std::countr_zero(m)] = keyOf(outVS.begin()[std::countr_zero(m)]);
+  std::copy(steps, steps + stepCount, plan.Steps);
+  plan.StepCount = static_cast<u8>(stepCount);
+  plan.ReadMask = readMask;
+  plan.OutBuffer = out;
+  plan.PositionsOnly = stepCount == 1 && steps[0].Group == EG_POSITION && steps[0].Action == EA_CONVERT;
+  plan.Valid = true;
+}
 
 }  // namespace
 
 bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output, IVideoDriver* driver,
-                    bool transformPositions, bool transformDirections, bool applyTexCoordModifiers) {
+                    bool transformPositions, bool transformDirections, bool applyTexCoordModifiers,
+                    SBatchVertexPlan* plan) {
   const CMaterial* material = input.Material;
   const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
   const bool techniqueValid =
@@ -504,6 +835,14 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
   CVertexStreams& outVS = *output.Streams;
   const u32 count = input.VertexEnd - input.VertexStart;
   const u32 mask = output.AttributeMask & outVS.getAttributeMask();
+  const bool flags[3] = {transformPositions, transformDirections, applyTexCoordModifiers};
+  if (plan && planHolds(*plan, input, output, renderer, shader, mask, flags)) {
+    u8* reads[EVA_COUNT];
+    if (planCoversItem(*plan, input, output, reads)) {
+      convertByPlan(*plan, input, output, driver, pass, reads);
+      return true;
+    }
+  }
 
   // Stream indices are checked against the stream counts once, where they
   // are read from the tables; the entries are then taken without a check.
@@ -582,7 +921,7 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
       if (!shapeFits(group, inStream, outStream) || !inStream.coversVertices(input.VertexStart, input.VertexEnd) ||
           !outStream->coversVertices(output.VertexOffset, output.VertexOffset + count))
         return failWith("Cannot batch an item with stream %s", a);
-      steps[stepCount++] = {a, group, EA_CONVERT, i, o, &vertexInput};
+      steps[stepCount++] = {u8(a), u8(group), EA_CONVERT, i, o, &vertexInput};
       continue;
     }
     if (!outStream || !outStream->Buffer) continue;
@@ -591,139 +930,50 @@ bool appendVertices(const SBatchInputItem& input, const SBatchOutputItem& output
     if (group == EG_REFUSED) return failWith("Cannot batch an item with stream %s", a);
     if (!fillFits(group, *outStream) || !outStream->coversVertices(output.VertexOffset, output.VertexOffset + count))
       return failWith("Cannot batch an item with stream %s", a);
-    steps[stepCount++] = {a, group, EA_FILL, 255, o, &vertexInput};
+    steps[stepCount++] = {u8(a), u8(group), EA_FILL, 255, o, &vertexInput};
   }
 
-  static const matrix4 identity;
-  const matrix4& positionMatrix = transformPositions && driver ? driver->getTransform(ETS_WORLD) : identity;
-  const matrix4& directionMatrix = transformDirections && driver ? driver->getTransform(ETS_WORLD) : identity;
-  bool colorFetched = false;
-  u32 defaultColor = 0xFFFFFFFFu;
+  if (plan) recordPlan(*plan, input, output, renderer, shader, mask, flags, steps, stepCount, mapped.ReadMask,
+                       mapped.WriteMask);
+  convertSteps(steps, stepCount, mapped.Writes, mapped.Reads, input, output, driver, transformPositions,
+               transformDirections, applyTexCoordModifiers, shader, pass);
+  return true;
+}
 
-  for (u32 s = 0; s < stepCount; ++s) {
-    const SStep& step = steps[s];
-    const SVertexStreamEntry& out = outVS.begin()[step.Out];
-    u8* dst = mapped.Writes[step.Out] + size_t(out.Stride) * output.VertexOffset;
-    if (step.Action == EA_FILL) {
-      switch (step.Group) {
-        case EG_TEXCOORD:
-          fillStrided(dst, out.Stride, count, vector2df(0.f, 0.f));
-          break;
-        case EG_DIRECTION:
-          fillStrided(dst, out.Stride, count, vector3df(0.f, 1.f, 0.f));
-          break;
-        case EG_COLOR:
-          if (!colorFetched) {
-            colorFetched = true;
-            for (u16 id = 0; id < material->getParameterCount(); ++id) {
-              const SShaderParameterDef* def = material->getParameterDef(id);
-              if (def->Type != ESPT_DIFFUSE_COLOR) continue;
-              SColor color;
-              if (def->ValueType == ESPVT_COLOR && material->getParameter(id, 0, color))
-                std::memcpy(&defaultColor, &color, 4);
-              break;
-            }
-          }
-          fillStrided(dst, out.Stride, count, defaultColor);
-          break;
-        default:
-          fillStrided(dst, out.Stride, count, input.InstanceId);
-          break;
-      }
-      continue;
-    }
+bool appendTriangleListByPlan(SBatchVertexPlan& plan, const CPrimitiveStream& inPS, u32 triangles,
+                              CPrimitiveStream& outPS, u32 firstTriangle, u32 vertexOffset,
+                              const SBatchInputItem& input, const SBatchOutputItem& output, IVideoDriver* driver) {
+  // What appendTriangles checks for a plain list into 16-bit indices.
+  if (inPS.getIndexBuffer() || inPS.getType() != EPT_TRIANGLES || outPS.getType() != EPT_TRIANGLES ||
+      outPS.getIndexType() != EIT_16BIT || triangles == 0 || u64(triangles) * 3 > inPS.getCount())
+    return false;
+  IBuffer* indexBuffer = outPS.getIndexBuffer().get();
+  const u64 writeStart = u64(firstTriangle) * 6;
+  const u32 indexCount = 3 * triangles;
+  if (!indexBuffer || writeStart + u64(indexCount) * 2 > indexBuffer->getSize() || indexBuffer->isMapped() ||
+      !indexBuffer->getData() || indexBuffer == plan.OutBuffer)
+    return false;
 
-    const SVertexStreamEntry& in = inVS.begin()[step.In];
-    const u8* src = mapped.Reads[step.In] + size_t(in.Stride) * input.VertexStart;
-    switch (step.Group) {
-      case EG_POSITION: {
-        matrix4 quantized(EM4CONST_NOTHING);
-        const matrix4* positionTransform = &positionMatrix;
-        if (inVS.isPositionQuantized()) {
-          matrix4& m = quantized;
-          m = positionMatrix;
-          const SScaleOffset& q = inVS.getPositionScaleOffset();
-          const vector3df& t = q.Offset;
-          m[12] += t.X * m[0] + t.Y * m[4] + t.Z * m[8];
-          m[13] += t.X * m[1] + t.Y * m[5] + t.Z * m[9];
-          m[14] += t.X * m[2] + t.Y * m[6] + t.Z * m[10];
-          for (u32 c = 0; c < 3; ++c) {
-            m[c] *= q.Scale.X;
-            m[4 + c] *= q.Scale.Y;
-            m[8 + c] *= q.Scale.Z;
-          }
-          positionTransform = &quantized;
-        }
-        const matrix4& m = *positionTransform;
-        inChunks(count, [&](u32 first, u16 n) {
-          f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
-          const u8* p = src + size_t(in.Stride) * first;
-          if (in.ValueType == EVAVT_SHORT)
-            core::transformPositions(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, m);
-          else
-            core::transformPositions(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, m);
-        });
-        break;
-      }
-      case EG_TEXCOORD: {
-        matrix4 a;
-        if (applyTexCoordModifiers) {
-          SModifierContext context{*material, *shader, pass, out.ArraySize};
-          // The parameters that modify the attribute, in order: its linked
-          // texture-coordinate modifier, then every texture reading it.
-          if (step.Input->ParameterLink != SShaderVertexAttribute::NO_PARAMETER)
-            a = product(a, modifierMatrix(context, step.Input->ParameterLink));
-          const u16 parameterCount = shader->getParameterCount(ESS_VERTEX, ESPS_MAIN);
-          for (u16 q = 0; q < parameterCount; ++q) {
-            const SShaderParameterDef* def = shader->getParameter(q, ESS_VERTEX, ESPS_MAIN);
-            if (def->Type == ESPT_TEXTURE && def->Extra == step.Input->Type) a = product(a, modifierMatrix(context, q));
-          }
-        }
-        const u32 set = step.Attribute - EVA_TEXCOORD0;
-        if (set < inVS.getTexCoordStreamCount() && inVS.isTexCoordQuantized(set)) {
-          const vector3df& s = inVS.getTexCoordScale(set);
-          const vector3df& t = inVS.getTexCoordOffset(set);
-          a[8] += t.X * a[0] + t.Y * a[4];
-          a[9] += t.X * a[1] + t.Y * a[5];
-          a[0] *= s.X;
-          a[1] *= s.X;
-          a[4] *= s.Y;
-          a[5] *= s.Y;
-        }
-        inChunks(count, [&](u32 first, u16 n) {
-          f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
-          const u8* p = src + size_t(in.Stride) * first;
-          if (in.ValueType == EVAVT_SHORT)
-            core::transformTexCoords(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, a);
-          else
-            core::transformTexCoords(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, a);
-        });
-        break;
-      }
-      case EG_DIRECTION: {
-        matrix4 m = directionMatrix;
-        const f32 scale = in.ValueType == EVAVT_BYTE ? 1.f / 127.f : in.ValueType == EVAVT_SHORT ? 1.f / 32767.f : 1.f;
-        for (u32 k : {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u, 10u}) m[k] *= scale;
-        inChunks(count, [&](u32 first, u16 n) {
-          f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
-          const u8* p = src + size_t(in.Stride) * first;
-          if (in.ValueType == EVAVT_BYTE)
-            core::transformDirections(o, out.Stride, reinterpret_cast<const s8*>(p), in.Stride, n, m);
-          else if (in.ValueType == EVAVT_SHORT)
-            core::transformDirections(o, out.Stride, reinterpret_cast<const s16*>(p), in.Stride, n, m);
-          else
-            core::transformDirections(o, out.Stride, reinterpret_cast<const f32*>(p), in.Stride, n, m);
-        });
-        break;
-      }
-      case EG_COLOR:
-        copyStrided(dst, out.Stride, src, in.Stride, count, 4);
-        break;
-      default:
-        copyStrided(dst, out.Stride, src, in.Stride, count, 1);
-        break;
-    }
-  }
+  // What appendVertices checks before its decision.
+  const CMaterial* material = input.Material;
+  const CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
+  if (!renderer || input.Technique >= renderer->getTechniqueCount() || renderer->getPassCount(input.Technique) == 0 ||
+      !input.Streams || !output.Streams || !input.AttributeMap || !output.AttributeMap ||
+      input.VertexEnd < input.VertexStart)
+    return false;
+  const SRenderPass& pass = renderer->getPass(input.Technique, 0);
+  const IShader* shader = pass.Shader.get();
+  const bool flags[3] = {true, true, true};
+  u8* reads[EVA_COUNT];
+  if (!shader || !planHolds(plan, input, output, renderer, shader, output.AttributeMask & output.Streams->getAttributeMask(),
+                            flags) ||
+      !planCoversItem(plan, input, output, reads))
+    return false;
+
+  auto* indices = static_cast<u16*>(indexBuffer->map(EBA_WRITE, u32(writeStart), indexCount * 2));
+  writeRun(indices, vertexOffset + inPS.getFirstVertex(), indexCount);
+  indexBuffer->unmap();
+  convertByPlan(plan, input, output, driver, pass, reads);
   return true;
 }
 

@@ -108,14 +108,19 @@ bool CShaderBatcher::appendGeometry(const SBatchAppendSource& source, const SBat
                                     IVideoDriver* driver) {
   if (!source.VertexStreams || !source.Primitives || !destination.VertexStreams || !destination.Primitives)
     return false;
+  core::SBatchInputItem in{source.AttributeTable, source.VertexStreams, source.VertexStart, source.VertexEnd,
+                           source.Material,       source.Technique,     source.InstanceId};
+  core::SBatchOutputItem out{destination.AttributeTable, destination.VertexStreams, destination.VertexStart, ~0u};
+  // A draw like the last one is appended without its decisions made again.
+  if (core::appendTriangleListByPlan(mPlan, *source.Primitives, source.TriangleCount, *destination.Primitives,
+                                     destination.FirstTriangle, destination.VertexStart - source.VertexStart, in, out,
+                                     driver))
+    return true;
   if (!indicesInRange(*source.Primitives, source.TriangleCount, source.VertexStart, source.VertexEnd)) return false;
   const u32 bytes = core::appendTriangles(*source.Primitives, 0, source.TriangleCount, *destination.Primitives,
                                           destination.FirstTriangle, destination.VertexStart - source.VertexStart);
   if (bytes != source.TriangleCount * 3 * getIndexTypeSize(destination.Primitives->getIndexType())) return false;
-  core::SBatchInputItem in{source.AttributeTable, source.VertexStreams, source.VertexStart, source.VertexEnd,
-                           source.Material,       source.Technique,     source.InstanceId};
-  core::SBatchOutputItem out{destination.AttributeTable, destination.VertexStreams, destination.VertexStart, ~0u};
-  return core::appendVertices(in, out, driver, true, true, true);
+  return core::appendVertices(in, out, driver, true, true, true, &mPlan);
 }
 
 }  // namespace orvane::video

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "orvane/core/BatchUtils.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/IShader.h"
 #include "orvane/video/IShaderBatcher.h"
@@ -37,6 +38,8 @@ class CShaderBatcher : public IShaderBatcher {
   u8 mSourceTechnique = 255;
   CMaterialRendererPtr mBatchRenderer;
   CMaterialPtr mSourceValues;
+  // The last draw's vertex decision, repeated for the draws it holds for.
+  core::SBatchVertexPlan mPlan;
 };
 
 }  // namespace orvane::video

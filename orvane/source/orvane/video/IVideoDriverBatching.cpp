@@ -74,7 +74,10 @@ void IVideoDriver::appendToBatch(const CVertexStreams* vertexStreams, const CPri
 
   const u32 vertexStart = primitives.getFirstVertex();
   const u32 vertexRange = primitives.getVertexEnd() > vertexStart ? primitives.getVertexEnd() - vertexStart : 0;
-  const u32 triangles = primitives.isTriangleKind() ? primitives.getPrimitiveCount() : 0;
+  // A list, the usual small draw, counts its triangles here without a call.
+  const u32 triangles = primitives.getType() == EPT_TRIANGLES ? primitives.getCount() / 3
+                        : primitives.isTriangleKind()         ? primitives.getPrimitiveCount()
+                                                              : 0;
   // A draw reaching past its streams' vertices is never copied.
   bool batchable = mBatchKey && batch && batch->getVertexStride() != 0 && vertexStreams->getStreamCount() > 0 &&
                    primitives.getVertexEnd() <= vertexStreams->getVertexCount() &&
