@@ -295,8 +295,28 @@ TEST_F(DirectoryWatcherTest, FlatWatchDoesNotSeeSubFolders) {
 }
 
 TEST_F(DirectoryWatcherTest, ChangesBeforeTheFirstUpdateAreNotReported) {
+  WriteAll(mRoot / "early.png", "v1");
   mWatcher.addWatch(mRoot.string(), &mListener);
-  WriteAll(mRoot / "early.png", "x");
+  mWatcher.addOpenedFileWatch((mRoot / "early.png").string(), &mListener);
+  WriteAll(mRoot / "early.png", "v2");
+  WriteAll(mRoot / "other.png", "x");
+  UpdateFor(3 * kQuietMs);
+  EXPECT_TRUE(mListener.actions.empty());
+}
+
+// The folder of a watched file that goes before the first update leaves the
+// watch silent, as when it goes later: a folder made again under the same
+// name is not heard through it.
+TEST_F(DirectoryWatcherTest, FileWatchWhoseFolderWentBeforeTheFirstUpdateStaysSilent) {
+  const stdfs::path folder = mRoot / "maps";
+  stdfs::create_directory(folder);
+  WriteAll(folder / "rock.png", "v1");
+  const tbx::WatchId id = mWatcher.addOpenedFileWatch((folder / "rock.png").string(), &mListener);
+  ASSERT_NE(id, tbx::WatchInvalid);
+  stdfs::remove_all(folder);
+  mWatcher.update();
+  stdfs::create_directory(folder);
+  WriteAll(folder / "rock.png", "v2");
   UpdateFor(3 * kQuietMs);
   EXPECT_TRUE(mListener.actions.empty());
 }

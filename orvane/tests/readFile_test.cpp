@@ -104,7 +104,9 @@ TEST_F(ReadFileTest, ProbesAndBodyReadsGiveTheFileBytesSmallOrLarge) {
   struct Case {
     const char* name;
     size_t size;
-  } cases[] = {{"small", 100}, {"larger than what is held", 300 * 1024}};
+  } cases[] = {{"small", 100},
+               {"held, but larger than what is read as it opens", 200 * 1024},
+               {"larger than what is held", 300 * 1024}};
   for (const Case& c : cases) {
     const std::string path = (mDir.path() / "probed.bin").string();
     const std::string bytes = Digits(c.size);
@@ -128,9 +130,9 @@ TEST_F(ReadFileTest, ProbesAndBodyReadsGiveTheFileBytesSmallOrLarge) {
   }
 }
 
-// A small file is read whole at its first read: the readers' later probes
-// and reads cost no further transfer, so a change on the disk after that
-// first read is not seen through the open file.
+// A small file is read whole as it opens (at the latest at its first read):
+// the readers' probes and reads cost no further transfer, so a change on the
+// disk after that is not seen through the open file.
 TEST_F(ReadFileTest, SmallFileIsReadWholeAtTheFirstRead) {
   IReadFilePtr file = createReadFile(mPath.c_str());
   ASSERT_NE(file, nullptr);
@@ -157,7 +159,7 @@ TEST_F(ReadFileTest, SeeksAnswerAlikeHeldOrNot) {
     s32 position;
   } seeks[] = {{40, false, 40}, {-15, true, 25}, {-100, true, 0}, {-3, false, 0},
                {10, true, 10},  {5000000, false, 5000000}, {-4999990, true, 10}};
-  for (size_t size : {size_t(100), size_t(300 * 1024)}) {
+  for (size_t size : {size_t(100), size_t(200 * 1024), size_t(300 * 1024)}) {
     const std::string path = (mDir.path() / "seeks.bin").string();
     WriteAll(path, Digits(size));
     IReadFilePtr file = createReadFile(path.c_str());

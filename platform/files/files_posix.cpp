@@ -410,6 +410,40 @@ FileHandle OpenFile(const char* path, uint32_t mode, int64_t& size) {
   return fd;
 }
 
+FileHandle OpenFileReadingStart(const char* path, void* buffer, size_t capacity, size_t& count, int64_t& size) {
+  if (path == nullptr || *path == '\0') return kInvalidFile;
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return kInvalidFile;
+  ssize_t n;
+  do {
+    n = pread(fd, buffer, capacity, 0);
+  } while (n < 0 && errno == EINTR);
+  // A folder opens for reading on Linux; reading it tells it apart, in place
+  // of the status call OpenFile makes.
+  if (n < 0 && errno == EISDIR) {
+    close(fd);
+    errno = EISDIR;
+    return kInvalidFile;
+  }
+  if (n >= 0 && static_cast<size_t>(n) < capacity) {
+    count = static_cast<size_t>(n);
+    size = static_cast<int64_t>(n);
+    return fd;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return kInvalidFile;
+  }
+  count = n < 0 ? 0 : static_cast<size_t>(n);
+  size = static_cast<int64_t>(info.st_size);
+  return fd;
+}
+
 bool CloseFile(FileHandle file) {
   // Linux releases the descriptor even when close reports EINTR: never retry.
   return file >= 0 && close(file) == 0;

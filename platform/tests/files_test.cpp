@@ -2,6 +2,7 @@
 // file operations.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -200,6 +201,67 @@ TEST_F(FilesTest, TerminatedPathsOpenAsTheirStringsDo) {
     EXPECT_EQ(pf::ReadFileAt(file, bytes, 6, 0), 6);
     EXPECT_STREQ(bytes, "abcdef");
     pf::CloseFile(file);
+  }
+}
+
+// The start of the file comes with the open: a read that comes back short
+// gives the size, a full one leaves it to the system.
+TEST_F(FilesTest, OpenReadingTheStartGivesTheFirstBytesAndTheSize) {
+  constexpr size_t kCapacity = 8;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"shorter than the buffer", "abc"},
+      {"as long as the buffer", "abcdefgh"},
+      {"longer than the buffer", "abcdefghijklmnopqrst"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = mRoot + "/start.bin";
+    WriteAll(path, c.bytes);
+    char buffer[kCapacity + 1] = {};
+    size_t count = 99;
+    int64_t size = -1;
+    const pf::FileHandle file = pf::OpenFileReadingStart(path.c_str(), buffer, kCapacity, count, size);
+    ASSERT_NE(file, pf::kInvalidFile);
+    EXPECT_EQ(count, std::min(c.bytes.size(), kCapacity));
+    EXPECT_EQ(std::string(buffer, count), c.bytes.substr(0, count));
+    EXPECT_EQ(size, static_cast<int64_t>(c.bytes.size()));
+    // The handle reads the rest at its offsets.
+    char last = 0;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(pf::ReadFileAt(file, &last, 1, c.bytes.size() - 1), 1);
+      EXPECT_EQ(last, c.bytes.back());
+    }
+    pf::CloseFile(file);
+  }
+}
+
+TEST_F(FilesTest, OpenReadingTheStartRefusesWhatOpenRefuses) {
+  struct Case {
+    const char* name;
+    const char* path;
+    int error;
+  } cases[] = {
+      {"folder", mRoot.c_str(), EISDIR},
+      {"missing", "/nonexistent-lanthorn-folder/x", ENOENT},
+      {"empty path", "", 0},
+      {"no path", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char buffer[4];
+    size_t count = 99;
+    int64_t size = 7;
+    errno = 0;
+    EXPECT_EQ(pf::OpenFileReadingStart(c.path, buffer, sizeof(buffer), count, size), pf::kInvalidFile);
+    if (c.error != 0) {
+      EXPECT_EQ(errno, c.error);
+    }
+    EXPECT_EQ(count, 99u);
+    EXPECT_EQ(size, 7);
   }
 }
 

@@ -3,6 +3,7 @@
 // the asynchronous reads served by the reader thread.
 #include "tbx/io/fileStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -243,6 +244,86 @@ TEST_F(FileStreamTest, ScrambledHeaderIsUnscrambledOnRead) {
   EXPECT_EQ(std::string(bytes, 10), plain);
   EXPECT_EQ(stream.ReadAt(bytes, 4, 0), 4);  // positioned reads give the stored bytes
   EXPECT_EQ(std::string(bytes, 4), stored.substr(0, 4));
+}
+
+// A read-ahead open of a small file reads it whole: its bytes are taken once,
+// as a read from the start would give them, and the stream reads on from the
+// file. A file larger than the read-ahead, another flag set or an open for
+// writing has nothing to take, and reads across the read-ahead's end join
+// what it holds with what comes from the file.
+TEST_F(FileStreamTest, ReadAheadHandsOverASmallFileWhole) {
+  const std::string small = Pattern(1000);
+  std::string scrambled = small;
+  for (int i = 0; i < 4; ++i) scrambled[i] = static_cast<char>(small[i] + tbx::kHeaderScrambleAmounts[i]);
+  const std::string large = Pattern(tbx::kReadAheadSize + 1000);
+  WriteAll(fs::path(mData) / "small.bin", small);
+  WriteAll(fs::path(mData) / "scrambled.bin", scrambled);
+  WriteAll(fs::path(mData) / "exact.bin", Pattern(tbx::kReadAheadSize));
+  WriteAll(fs::path(mData) / "large.bin", large);
+  WriteAll(fs::path(mData) / "empty.bin", "");
+  struct Case {
+    const char* name;
+    const char* file;
+    uint32_t flags;
+    std::string taken;  // empty: nothing to take
+  } cases[] = {
+      {"small", "small.bin", tbx::Read | tbx::ReadAhead, small},
+      {"scrambled header", "scrambled.bin", tbx::Read | tbx::ReadAhead | tbx::ScrambledHeader, small},
+      {"as large as the read-ahead", "exact.bin", tbx::Read | tbx::ReadAhead, Pattern(tbx::kReadAheadSize)},
+      {"larger than the read-ahead", "large.bin", tbx::Read | tbx::ReadAhead, ""},
+      {"empty", "empty.bin", tbx::Read | tbx::ReadAhead, ""},
+      {"without the flag", "small.bin", tbx::Read, ""},
+      {"open for writing", "small.bin", tbx::Read | tbx::Write | tbx::ReadAhead, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbx::FileStream stream(c.file, c.flags);
+    ASSERT_TRUE(stream.IsOpened());
+    ASSERT_TRUE(stream.Seek(3, 0));
+    uint32_t size = 99;
+    tbx::HeapBytes bytes = stream.TakeContents(size);
+    if (c.taken.empty()) {
+      EXPECT_EQ(bytes, nullptr);
+      EXPECT_EQ(size, 0u);
+      continue;
+    }
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.get()), size), c.taken);
+    EXPECT_EQ(stream.Tell(), 3u) << "the position stays";
+    EXPECT_EQ(stream.TakeContents(size), nullptr) << "taken once";
+    char rest[8] = {};
+    EXPECT_EQ(stream.Read(rest, 8), 8);
+    EXPECT_EQ(std::string(rest, 8), c.taken.substr(3, 8));
+  }
+
+  tbx::FileStream stream("large.bin", tbx::Read | tbx::ReadAhead);
+  ASSERT_TRUE(stream.IsOpened());
+  EXPECT_EQ(stream.GetSize(), large.size());
+  struct Span {
+    uint32_t offset;
+    uint32_t size;
+  } spans[] = {{0, 16}, {tbx::kReadAheadSize - 10, 30}, {tbx::kReadAheadSize, 500},
+               {static_cast<uint32_t>(large.size()) - 4, 40}};
+  for (const Span& span : spans) {
+    std::string buffer(span.size, '\0');
+    const size_t expected = std::min<size_t>(span.size, large.size() - span.offset);
+    EXPECT_EQ(stream.ReadAt(buffer.data(), span.size, span.offset), static_cast<int32_t>(expected)) << span.offset;
+    EXPECT_EQ(buffer.substr(0, expected), large.substr(span.offset, expected)) << span.offset;
+  }
+  // A whole read from the start, as the checksum check makes it.
+  std::string whole(large.size(), '\0');
+  ASSERT_TRUE(stream.Seek(0, 0));
+  EXPECT_EQ(stream.Read(whole.data(), static_cast<uint32_t>(whole.size())), static_cast<int32_t>(large.size()));
+  EXPECT_EQ(whole, large);
+}
+
+// Read ahead or not, a folder and a missing file do not open.
+TEST_F(FileStreamTest, ReadAheadRefusesFoldersAndMissingFiles) {
+  fs::create_directories(fs::path(mData) / "folder");
+  tbx::FileStream stream;
+  EXPECT_FALSE(stream.Open("folder", tbx::Read | tbx::ReadAhead));
+  EXPECT_FALSE(stream.Open("missing.bin", tbx::Read | tbx::ReadAhead));
+  EXPECT_FALSE(stream.IsOpened());
 }
 
 TEST_F(FileStreamTest, ChecksumCheckRefusesCorruptedFiles) {

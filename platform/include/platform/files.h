@@ -74,6 +74,14 @@ FileHandle OpenFile(const std::string& path, uint32_t mode);
 FileHandle OpenFile(const std::string& path, uint32_t mode, int64_t& size);
 // The same for a terminated path (null opens nothing), without a copy of it.
 FileHandle OpenFile(const char* path, uint32_t mode, int64_t& size);
+// Opens a file for reading and reads its first bytes (at most `capacity`)
+// into `buffer` in the same go; `count` gets how many came. A regular file's
+// read comes back short only at its end, so when fewer than `capacity` bytes
+// came, `size` is that count, learnt without a call to ask the system; else
+// it is the size the system keeps. A file whose first read fails stays open
+// with `count` 0 (its reads fail later as they would have). kInvalidFile, and
+// `count` and `size` untouched, as OpenFile refuses: folders included.
+FileHandle OpenFileReadingStart(const char* path, void* buffer, size_t capacity, size_t& count, int64_t& size);
 // False when closing reported an error (data may not have reached the file).
 bool CloseFile(FileHandle file);
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.

@@ -329,6 +329,22 @@ int32_t FileStreamImpl::Read(void* buffer, uint32_t size) {
   return n;
 }
 
+HeapBytes FileStreamImpl::TakeContents(uint32_t& size) {
+  size = 0;
+  if (mBusy) {
+    mError = ErrorBusy;
+    return nullptr;
+  }
+  uint32_t count = 0;
+  HeapBytes bytes = mImpl->TakeContents(count);
+  if (!bytes) return nullptr;
+  if (mFlags & ScrambledHeader)
+    for (uint32_t i = 0; i < std::min(count, 4u); ++i)
+      bytes[i] = static_cast<uint8_t>(bytes[i] - kHeaderScrambleAmounts[i]);
+  size = count;
+  return bytes;
+}
+
 int32_t FileStreamImpl::ReadAt(void* buffer, uint32_t size, uint32_t offset) {
   return mImpl->ReadAt(buffer, size, offset);
 }
@@ -396,5 +412,10 @@ int32_t FileStreamImpl::Impl::Read(void*, uint32_t) { return 0; }
 int32_t FileStreamImpl::Impl::ReadAt(void*, uint32_t, uint32_t) { return 0; }
 
 int32_t FileStreamImpl::Impl::Write(const void*, uint32_t) { return 0; }
+
+HeapBytes FileStreamImpl::Impl::TakeContents(uint32_t& size) {
+  size = 0;
+  return nullptr;
+}
 
 }  // namespace tbx

@@ -3,6 +3,7 @@
 // stream's own reads never disturb each other's position.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/files.h"
@@ -42,10 +43,12 @@ class PosixFileBackEnd : public FileStreamImpl::Impl {
     // one, so without Create a missing file fails and an existing one stays.
     if (flags & tbx::Truncate) mode |= pf::kOpenTruncate;
     int64_t size = 0;
-    const pf::FileHandle file = pf::OpenFile(path, mode, size);
+    const bool readAhead = (flags & tbx::ReadAhead) && mode == pf::kOpenRead;
+    const pf::FileHandle file = readAhead ? OpenReadingAhead(path, size) : pf::OpenFile(path, mode, size);
     if (file == pf::kInvalidFile) return false;
     if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
       pf::CloseFile(file);
+      DropHead();
       return false;
     }
     mFile = file;
@@ -57,6 +60,7 @@ class PosixFileBackEnd : public FileStreamImpl::Impl {
   void Close() override {
     if (mFile != pf::kInvalidFile) pf::CloseFile(mFile);
     mFile = pf::kInvalidFile;
+    DropHead();
   }
 
   bool Seek(int32_t offset, int origin) override {
@@ -83,9 +87,27 @@ class PosixFileBackEnd : public FileStreamImpl::Impl {
     const uint32_t known = GetOwnerSize();
     const uint32_t count = offset >= known ? 0 : std::min(known - offset, size);
     if (count == 0) return 0;
+    // What the read-ahead holds is copied; the rest is read from the file.
+    uint32_t held = 0;
+    if (offset < mHeadSize) {
+      held = std::min(mHeadSize - offset, count);
+      std::memcpy(buffer, mHead.get() + offset, held);
+      if (held == count) return static_cast<int32_t>(held);
+    }
     // One transfer answers at most 2^31 - 1 bytes: the count is signed.
-    const int64_t n = pf::ReadFileAt(mFile, buffer, std::min<uint32_t>(count, INT32_MAX), offset);
-    return n < 0 ? -1 : static_cast<int32_t>(n);
+    const int64_t n = pf::ReadFileAt(mFile, static_cast<uint8_t*>(buffer) + held,
+                                     std::min<uint32_t>(count - held, INT32_MAX - held), offset + held);
+    if (n < 0) return held > 0 ? static_cast<int32_t>(held) : -1;
+    return static_cast<int32_t>(held + n);
+  }
+
+  HeapBytes TakeContents(uint32_t& size) override {
+    size = 0;
+    if (!mHeadWhole || !mHead) return nullptr;
+    size = mHeadSize;
+    mHeadSize = 0;
+    mHeadWhole = false;
+    return std::move(mHead);
   }
 
   int32_t Write(const void* buffer, uint32_t size) override {
@@ -97,8 +119,42 @@ class PosixFileBackEnd : public FileStreamImpl::Impl {
   }
 
  private:
+  // Opens for reading and reads the file's start into a new read-ahead
+  // buffer, which is shrunk to what it holds when that is the whole file. A
+  // short first read ends the file, so its size needs no call of its own.
+  pf::FileHandle OpenReadingAhead(const char* path, int64_t& size) {
+    DropHead();
+    HeapBytes head(static_cast<uint8_t*>(std::malloc(kReadAheadSize)));
+    if (!head) return pf::OpenFile(path, pf::kOpenRead, size);
+    size_t count = 0;
+    const pf::FileHandle file = pf::OpenFileReadingStart(path, head.get(), kReadAheadSize, count, size);
+    if (file == pf::kInvalidFile || count == 0) return file;
+    mHeadWhole = static_cast<int64_t>(count) == size;
+    if (mHeadWhole) {
+      // Shrinking keeps the bytes where they are.
+      if (uint8_t* shrunk = static_cast<uint8_t*>(std::realloc(head.get(), count))) {
+        head.release();
+        head.reset(shrunk);
+      }
+    }
+    mHead = std::move(head);
+    mHeadSize = static_cast<uint32_t>(count);
+    return file;
+  }
+
+  void DropHead() {
+    mHead.reset();
+    mHeadSize = 0;
+    mHeadWhole = false;
+  }
+
   pf::FileHandle mFile = pf::kInvalidFile;
   uint32_t mPosition = 0;
+  // The file's first mHeadSize bytes, read as it opened (ReadAhead); all of
+  // it when mHeadWhole.
+  HeapBytes mHead;
+  uint32_t mHeadSize = 0;
+  bool mHeadWhole = false;
 };
 
 }  // namespace

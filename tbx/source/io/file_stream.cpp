@@ -109,6 +109,11 @@ bool FileStream::IsEof() {
   return mImpl.IsEof();
 }
 
+HeapBytes FileStream::TakeContents(uint32_t& size) {
+  Use use(*this);
+  return mImpl.TakeContents(size);
+}
+
 bool FileStream::ReadASync(void* buffer, uint32_t size, uint32_t offset, AsyncReadCallback callback,
                            void* userData) {
   return mImpl.ReadASync(this, buffer, size, offset, callback, userData);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "orvane/io/IReadFile.h"
+#include "tbx/io/fileStreamImpl.h"
 
 namespace tbx {
 class FileStream;
-class Stream;
 }  // namespace tbx
 
 namespace orvane::io {
@@ -68,7 +68,7 @@ class CTbxReadFile : public IReadFile {
   bool mFullPathIsName = false;
   // The whole file once holdContents has read it; mContentsTried says it was
   // tried, so that a large or unreadable file is not tried again.
-  std::unique_ptr<u8[]> mContents;
+  tbx::HeapBytes mContents;
   u32 mContentsSize = 0;
   // The position while the contents are held: reads and seeks then stay in
   // memory and leave the stream alone.

@@ -3,8 +3,8 @@
 #include "orvane/io/CTbxReadFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "orvane/os.h"
@@ -49,7 +49,9 @@ SRequestPool& getRequestPool() {
 CTbxReadFile::CTbxReadFile(const char* name) : mFileName(name ? name : "") {
   if (mFileName.empty()) return;
   auto stream = std::make_unique<tbx::FileStream>();
-  if (!stream->Open(mFileName.c_str(), tbx::Read | tbx::VerifyChecksum)) {
+  // Read ahead: a small file is read whole as it opens, and holdContents
+  // takes its bytes without a further read.
+  if (!stream->Open(mFileName.c_str(), tbx::Read | tbx::VerifyChecksum | tbx::ReadAhead)) {
     os::logf(ELL_ERROR, "Cannot open file %s", mFileName.c_str());
     return;
   }
@@ -88,8 +90,17 @@ bool CTbxReadFile::holdContents() {
   mContentsTried = true;
   const u32 size = mStream->GetSize();
   if (size == 0 || size > kHeldContentsLimit) return false;
+  // Read whole as the file opened: its bytes are taken as they are, and the
+  // position stays the stream's.
+  u32 taken = 0;
+  if (tbx::HeapBytes contents = mStream->TakeContents(taken); contents && taken == size) {
+    mContents = std::move(contents);
+    mContentsSize = size;
+    mPosition = mStream->Tell();
+    return true;
+  }
   // Not cleared: the read below fills it, or it is dropped.
-  std::unique_ptr<u8[]> contents(new (std::nothrow) u8[size]);
+  tbx::HeapBytes contents(static_cast<u8*>(std::malloc(size)));
   if (!contents) return false;
   // Through the stream's own reads, from the start: what they undo (a
   // scrambled header) is undone in the held copy too. From then on the

@@ -110,12 +110,12 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
       directory = filePath.substr(0, 1);
     else if (slash != std::string::npos)
       directory = filePath.substr(0, slash);
-    return add(std::move(directory), listener, false, std::move(filePath));
+    return add(std::move(directory), listener, false, std::move(filePath), true);
   }
 
   WatchId addWatch(const std::string& directory, WatchListener* listener, bool recursive) override {
     if (!listener) return WatchInvalid;
-    return add(directory, listener, recursive, std::string());
+    return add(directory, listener, recursive, std::string(), false);
   }
 
   void removeWatch(WatchId id) override {
@@ -150,8 +150,14 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
       mStartList.pop_back();
       // A watch listens from its first update on: what happened before is not
       // news. A platform watch that others listen to has just been polled.
+      // One whose opening was left for this moment opens now; a folder gone
+      // meanwhile leaves the watch silent, as one that goes later does.
       PlatformWatch* platform = watch->platform;
-      if (platform->listeners == 0) {
+      if (!platform->handle && platform->alive) {
+        platform->handle = dw::Open(platform->directory, false, kNotifyFilter);
+        platform->alive = platform->handle != nullptr;
+      }
+      if (platform->listeners == 0 && platform->alive) {
         std::vector<dw::Change> ignored;
         platform->alive = dw::Poll(platform->handle, ignored);
       }
@@ -174,9 +180,15 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
     return platform::files::GetEntryInfo(path, info);
   }
 
-  WatchId add(std::string directory, WatchListener* listener, bool recursive, std::string filePath) {
+  // `deferOpen`: the folder is known to be there (a file in it exists), so
+  // opening its platform watch is left to the first update, when the watch
+  // starts listening: nothing before that is reported anyway, and while the
+  // system watches a folder, every open, read and close of a file in it
+  // costs more, which a burst of loads before the next update is spared.
+  WatchId add(std::string directory, WatchListener* listener, bool recursive, std::string filePath,
+              bool deferOpen) {
     Lock tableLock(mTableMutex);
-    PlatformWatch* platform = acquire(directory, recursive);
+    PlatformWatch* platform = acquire(directory, recursive, deferOpen && !recursive);
     if (!platform) return WatchInvalid;
     auto* watch = new DirectoryWatch;
     watch->platform = platform;
@@ -198,7 +210,7 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
 
   // A flat platform watch of the directory shared with the watches that have
   // one already (unless its directory went away), or a new one.
-  PlatformWatch* acquire(const std::string& directory, bool recursive) {
+  PlatformWatch* acquire(const std::string& directory, bool recursive, bool deferOpen) {
     if (!recursive) {
       const auto shared = mShared.find(directory);
       if (shared != mShared.end() && shared->second->alive) {
@@ -206,8 +218,8 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
         return shared->second;
       }
     }
-    dw::Watch* handle = dw::Open(directory, recursive, kNotifyFilter);
-    if (!handle) return nullptr;
+    dw::Watch* handle = deferOpen ? nullptr : dw::Open(directory, recursive, kNotifyFilter);
+    if (!handle && !deferOpen) return nullptr;
     auto* platform = new PlatformWatch;
     platform->handle = handle;
     platform->users = 1;

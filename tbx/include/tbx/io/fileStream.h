@@ -45,6 +45,10 @@ class FileStream : public SeekableStream {
   uint32_t Tell() override;
   int32_t Peek(void* buffer, uint32_t size) override;
   bool IsEof();
+  // The whole file, taken without a read (see FileStreamImpl::TakeContents);
+  // not while an asynchronous read of the stream is in flight, which may be
+  // served from the bytes taken.
+  HeapBytes TakeContents(uint32_t& size);
 
   // Queued for the reader thread, which reads through this stream's ReadAt and
   // calls the callback on the reader thread with this stream as the owner.

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tbx/io/stream.h"
@@ -14,6 +16,20 @@ namespace tbx {
 // What is subtracted from each of the first four bytes of a file opened with
 // ScrambledHeader; a tool that writes such files adds the same amounts.
 constexpr uint8_t kHeaderScrambleAmounts[4] = {0x5A, 0xC3, 0x27, 0x96};
+
+// Bytes of the C heap: a read-ahead buffer is shrunk in place to what it
+// holds before it is handed over.
+struct FreeHeapBytes {
+  void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+using HeapBytes = std::unique_ptr<uint8_t[], FreeHeapBytes>;
+
+// How many bytes a ReadAhead open reads: files of up to this many bytes are
+// read whole (a 128 x 128 texture of 32-bit pixels with its header among
+// them; below this size without a call to learn the size), and the buffer
+// stays below the C library's threshold for fresh mappings (128 KiB), which
+// would cost a mapping and its page faults at every open.
+constexpr uint32_t kReadAheadSize = 124 * 1024;
 
 class FileStreamImpl : public SeekableStream {
  public:
@@ -33,6 +49,9 @@ class FileStreamImpl : public SeekableStream {
     virtual int32_t Read(void* buffer, uint32_t size);
     virtual int32_t ReadAt(void* buffer, uint32_t size, uint32_t offset);
     virtual int32_t Write(const void* buffer, uint32_t size);
+    // The whole file when a ReadAhead open read all of it and it was not
+    // taken yet (`size` its bytes); null otherwise. Reads go on from the file.
+    virtual HeapBytes TakeContents(uint32_t& size);
 
    protected:
     uint32_t GetOwnerSize() const { return mOwner->GetLogicalSize(); }
@@ -63,6 +82,10 @@ class FileStreamImpl : public SeekableStream {
   uint32_t Tell() override;
   int32_t Peek(void* buffer, uint32_t size) override;
   bool IsEof() { return Tell() == GetLogicalSize(); }
+  // The whole file, as Read would give it from its start (a scrambled header
+  // unscrambled), when it was opened with ReadAhead, read whole as it opened
+  // and not taken before; null otherwise. The position stays where it is.
+  HeapBytes TakeContents(uint32_t& size);
 
   // Queues a read of `size` bytes at `offset` for the reader thread, which
   // reads through owner->ReadAt and then calls the callback, on the reader

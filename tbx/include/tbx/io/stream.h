@@ -20,6 +20,10 @@ enum OpenFlags : uint32_t {
   Truncate = 0x8,   // the file's content is dropped when it is opened
   Create = 0x10,    // a missing file is created (without it a missing file fails)
   FlatName = 0x80,  // the bare file name is tried before the full path
+  // Opened only for reading, the file's start is read as it opens, a small
+  // file whole, and reads of it are served from memory (FileStream's
+  // TakeContents hands a whole one over).
+  ReadAhead = 0x100,
 
   LocationData = 0x0000,
   LocationHome = 0x0400,
