@@ -40,6 +40,17 @@ ObjectsExplorerTree::MenuPresenter& TreeMenuPresenter() {
   return presenter;
 }
 
+// Put in front of the tree's handlers while all its items go: the delete
+// event the control raises for each item ends here instead of being looked
+// up in the tree's tables, only for a handler that has nothing to forget.
+class CDeleteEventSink : public wxEvtHandler {
+ public:
+  bool ProcessEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_TREE_DELETE_ITEM) return true;
+    return wxEvtHandler::ProcessEvent(event);
+  }
+};
+
 }  // namespace
 
 // clang-format off
@@ -270,7 +281,10 @@ void ObjectsExplorerTree::DeleteAllItems() {
   m_pShownObject = nullptr;
   const bool removingAll = m_bRemovingAll;
   m_bRemovingAll = true;
+  CDeleteEventSink sink;
+  PushEventHandler(&sink);
   TreeCtrlHeldImages<CObjectsExplorerTreeItemData>::DeleteAllItems();
+  PopEventHandler();
   m_bRemovingAll = removingAll;
 }
 
