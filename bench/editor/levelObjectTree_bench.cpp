@@ -4,7 +4,8 @@
 //   images and item data to a plain wxTreeCtrl ("ratio", aim: 2 or less);
 // - applying a filter and clearing it at 2,000 and 20,000 items: the time
 //   per item (flat from one size to the other within 30%) and "ratio"
-//   against matching the same labels with wxString::Matches;
+//   against matching the same labels with wxString::Matches, with the
+//   time per item of that match and of the plain appending beside it;
 // - selecting one object of each group the way the level view does, one
 //   SelectObjectItem each: "select_ms" (aim: under 100 ms for 1,000 of a
 //   100,000-object level).
@@ -119,7 +120,9 @@ void BM_LevelObjectTreeFillOverAppendRatio(benchmark::State& state) {
 BENCHMARK(BM_LevelObjectTreeFillOverAppendRatio)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Filtering on a template name that a twelfth of the objects carry, then
-// clearing; the yardstick matches every label against the same pattern.
+// clearing; the yardsticks match every label against the same pattern and
+// append the same items to a plain tree, so that the growth of the time per
+// item from one size to the other can be told apart from the machine's.
 void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
   STreeEditor* editor = TreeEditor(state);
   if (editor == nullptr) return;
@@ -141,6 +144,7 @@ void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
   double filter = 0;
   double clear = 0;
   double match = 0;
+  double append = 0;
   size_t matched = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -155,13 +159,19 @@ void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
     for (const wxString& label : labels)
       if (label.Lower().Matches(pattern)) ++matched;
     match += lanthorn::bench::SecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    editor->AppendPlain();
+    append += lanthorn::bench::SecondsSince(start);
   }
+  editor->plain->DeleteAllItems();
   benchmark::DoNotOptimize(matched);
   const double runs = static_cast<double>(state.iterations());
   state.counters["items"] = static_cast<double>(items);
   state.counters["filter_us_per_item"] = filter * 1e6 / runs / static_cast<double>(items);
   state.counters["clear_us_per_item"] = clear * 1e6 / runs / static_cast<double>(items);
   state.counters["match_us_per_item"] = match * 1e6 / runs / static_cast<double>(items);
+  state.counters["append_us_per_item"] = append * 1e6 / runs / static_cast<double>(items);
   state.counters["ratio"] = match > 0 ? (filter + clear) / match : 0;
 }
 BENCHMARK(BM_LevelObjectTreeFilterAndClear)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
