@@ -124,14 +124,16 @@ def idle_row(build, repetitions):
 
 
 def tree_rows(build, repetitions):
-    """The level object tree: fill against a plain append (both in one
-    process, alternating), filter and clear per item at two sizes beside the
-    same growth of the yardsticks, and the tree's part of selecting 1,000
-    objects; each a median over fresh processes."""
+    """The level object tree: fill against a plain append (each side in fresh
+    processes, and both alternating in one), filter and clear per item at two
+    sizes beside the same growth of the yardsticks, and selecting 1,000
+    objects with the toolkit's layout; each a median over fresh processes."""
     program = os.path.join(build, "bench", "editor_bench")
+    ratio_row(program, repetitions, "level object tree fill, 100,000 objects, against a plain append",
+              "BM_LevelObjectTreeFill/100000/iterations:3", "BM_LevelObjectTreePlainAppend/100000/iterations:3", 2)
     fill = "BM_LevelObjectTreeFillOverAppendRatio/100000/iterations:3"
     ratios = [run(program, "^" + fill + "$")[fill]["ratio"] for _ in range(repetitions)]
-    print("level object tree fill, 100,000 objects, against a plain append: ratio %.2f (aim <= 2)"
+    print("  the same alternating in one process, the tree filling first after the set-up: ratio %.2f"
           % statistics.median(ratios))
     columns = ["filter_us_per_item", "clear_us_per_item", "match_us_per_item", "append_us_per_item"]
     sizes = [2000, 20000]

@@ -1,7 +1,8 @@
 // The level object tree on levels made from the sample solution's templates
 // (objects in groups of 100 under the root):
 // - filling it with 100,000 objects against appending the same labels,
-//   images and item data to a plain wxTreeCtrl ("ratio", aim: 2 or less);
+//   images and item data to a plain wxTreeCtrl ("ratio", aim: 2 or less),
+//   alternating in one process, and each side alone for fresh processes;
 // - applying a filter and clearing it at 2,000 and 20,000 items: the time
 //   per item (flat from one size to the other within 30%) and "ratio"
 //   against matching the same labels with wxString::Matches, with the
@@ -118,6 +119,33 @@ void BM_LevelObjectTreeFillOverAppendRatio(benchmark::State& state) {
   editor->plain->DeleteAllItems();
 }
 BENCHMARK(BM_LevelObjectTreeFillOverAppendRatio)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The two sides of that ratio apart, each for a process of its own: there
+// the side's first fill after the level's set-up, untimed, takes the blocks
+// the set-up left free among the level's objects, as the tree's does in the
+// editor after a load. Sharing a process, the side that fills first gets
+// those scattered blocks and the other fresh memory in one run, which alone
+// moves the ratio by more than a third.
+void BM_LevelObjectTreeFill(benchmark::State& state) {
+  STreeEditor* editor = TreeEditor(state);
+  if (editor == nullptr) return;
+  editor->Fill(static_cast<int>(state.range(0)));
+  for (auto _ : state) editor->tree->ShowLevel();
+  state.counters["items"] = static_cast<double>(editor->tree->GetCount());
+}
+BENCHMARK(BM_LevelObjectTreeFill)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LevelObjectTreePlainAppend(benchmark::State& state) {
+  STreeEditor* editor = TreeEditor(state);
+  if (editor == nullptr) return;
+  editor->Fill(static_cast<int>(state.range(0)));
+  editor->tree->ForgetLevel();
+  editor->AppendPlain();
+  for (auto _ : state) editor->AppendPlain();
+  state.counters["items"] = static_cast<double>(editor->plain->GetCount());
+  editor->plain->DeleteAllItems();
+}
+BENCHMARK(BM_LevelObjectTreePlainAppend)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Filtering on a template name that a twelfth of the objects carry, then
 // clearing; the yardsticks match every label against the same pattern and
