@@ -187,19 +187,23 @@ void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
     for (const wxString& label : labels)
       if (label.Lower().Matches(pattern)) ++matched;
     match += lanthorn::bench::SecondsSince(start);
-
-    start = std::chrono::steady_clock::now();
+  }
+  // The plain tree's items would push the filtered tree's out of the caches
+  // between its runs: it is timed after them.
+  const auto runs = state.iterations();
+  for (benchmark::IterationCount run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
     editor->AppendPlain();
     append += lanthorn::bench::SecondsSince(start);
   }
   editor->plain->DeleteAllItems();
   benchmark::DoNotOptimize(matched);
-  const double runs = static_cast<double>(state.iterations());
+  const double perItem = 1e6 / static_cast<double>(runs) / static_cast<double>(items);
   state.counters["items"] = static_cast<double>(items);
-  state.counters["filter_us_per_item"] = filter * 1e6 / runs / static_cast<double>(items);
-  state.counters["clear_us_per_item"] = clear * 1e6 / runs / static_cast<double>(items);
-  state.counters["match_us_per_item"] = match * 1e6 / runs / static_cast<double>(items);
-  state.counters["append_us_per_item"] = append * 1e6 / runs / static_cast<double>(items);
+  state.counters["filter_us_per_item"] = filter * perItem;
+  state.counters["clear_us_per_item"] = clear * perItem;
+  state.counters["match_us_per_item"] = match * perItem;
+  state.counters["append_us_per_item"] = append * perItem;
   state.counters["ratio"] = match > 0 ? (filter + clear) / match : 0;
 }
 BENCHMARK(BM_LevelObjectTreeFilterAndClear)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
