@@ -6,9 +6,9 @@ in the same process sees its heap and caches), the sides interleaved, several
 times; the median of each side is taken. On a shared machine compare only
 figures of one run of this script.
 
-  bench/ratios.py [--build build] [--repetitions 5] [--rows level,objects,update,templates,scan,effects,idle]
+  bench/ratios.py [--build build] [--repetitions 5] [--rows level,objects,update,templates,scan,effects,idle,tree]
 
-The idle-frame row needs a display (DISPLAY set, e.g. Xvfb).
+The idle-frame and tree rows need a display (DISPLAY set, e.g. Xvfb).
 
 Every process runs with the C heap keeping what it frees (no trimming, large
 blocks from the heap rather than fresh mappings): otherwise a side whose
@@ -123,8 +123,44 @@ def idle_row(build, repetitions):
           % ", ".join("%d objects %.2f" % (count, ratio) for count, ratio in ratios.items()))
 
 
+def tree_rows(build, repetitions):
+    """The level object tree: fill against a plain append (each side in fresh
+    processes, and both alternating in one), filter and clear per item at two
+    sizes beside the same growth of the yardsticks, and selecting 1,000
+    objects with the toolkit's layout; each a median over fresh processes."""
+    program = os.path.join(build, "bench", "editor_bench")
+    ratio_row(program, repetitions, "level object tree fill, 100,000 objects, against a plain append",
+              "BM_LevelObjectTreeFill/100000/iterations:3", "BM_LevelObjectTreePlainAppend/100000/iterations:3", 2)
+    fill = "BM_LevelObjectTreeFillOverAppendRatio/100000/iterations:3"
+    ratios = [run(program, "^" + fill + "$")[fill]["ratio"] for _ in range(repetitions)]
+    print("  the same alternating in one process, the tree filling first after the set-up: ratio %.2f"
+          % statistics.median(ratios))
+    columns = ["filter_us_per_item", "clear_us_per_item", "match_us_per_item", "append_us_per_item"]
+    sizes = [2000, 20000]
+    samples = {size: {column: [] for column in columns} for size in sizes}
+    for _ in range(repetitions):
+        for size in sizes:
+            name = "BM_LevelObjectTreeFilterAndClear/%d/iterations:5" % size
+            entry = run(program, "^" + name + "$")[name]
+            for column in columns:
+                samples[size][column].append(entry[column])
+    per_item = {size: {column: statistics.median(values) for column, values in by_column.items()}
+                for size, by_column in samples.items()}
+    ours = {size: per_item[size]["filter_us_per_item"] + per_item[size]["clear_us_per_item"] for size in sizes}
+    print("level object tree filter + clear per item: %s; 20,000 over 2,000 %.2f (aim <= 1.3)"
+          % (", ".join("%d items %.3g us" % (size, ours[size]) for size in sizes), ours[20000] / ours[2000]))
+    for column, what in (("match_us_per_item", "wxString::Matches"), ("append_us_per_item", "plain append")):
+        print("  yardstick %s per item: %s; 20,000 over 2,000 %.2f"
+              % (what, ", ".join("%d items %.3g us" % (size, per_item[size][column]) for size in sizes),
+                 per_item[20000][column] / per_item[2000][column]))
+    select = "BM_LevelObjectTreeSelectOnePerGroup/100000/iterations:1"
+    times = [run(program, "^" + select + "$")[select]["select_ms"] for _ in range(repetitions)]
+    print("level object tree selecting 1,000 of 100,000 objects: %.0f ms with the toolkit's layout"
+          % statistics.median(times))
+
+
 ROWS = {"level": level_row, "objects": objects_row, "update": update_row, "templates": templates_row,
-        "scan": scan_row, "effects": effects_row, "idle": idle_row}
+        "scan": scan_row, "effects": effects_row, "idle": idle_row, "tree": tree_rows}
 
 
 def main():

@@ -1,10 +1,12 @@
 // The level object tree on levels made from the sample solution's templates
 // (objects in groups of 100 under the root):
 // - filling it with 100,000 objects against appending the same labels,
-//   images and item data to a plain wxTreeCtrl ("ratio", aim: 2 or less);
+//   images and item data to a plain wxTreeCtrl ("ratio", aim: 2 or less),
+//   alternating in one process, and each side alone for fresh processes;
 // - applying a filter and clearing it at 2,000 and 20,000 items: the time
 //   per item (flat from one size to the other within 30%) and "ratio"
-//   against matching the same labels with wxString::Matches;
+//   against matching the same labels with wxString::Matches, with the
+//   time per item of that match and of the plain appending beside it;
 // - selecting one object of each group the way the level view does, one
 //   SelectObjectItem each: "select_ms" (aim: under 100 ms for 1,000 of a
 //   100,000-object level).
@@ -118,8 +120,37 @@ void BM_LevelObjectTreeFillOverAppendRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelObjectTreeFillOverAppendRatio)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The two sides of that ratio apart, each for a process of its own: there
+// the side's first fill after the level's set-up, untimed, takes the blocks
+// the set-up left free among the level's objects, as the tree's does in the
+// editor after a load. Sharing a process, the side that fills first gets
+// those scattered blocks and the other fresh memory in one run, which alone
+// moves the ratio by more than a third.
+void BM_LevelObjectTreeFill(benchmark::State& state) {
+  STreeEditor* editor = TreeEditor(state);
+  if (editor == nullptr) return;
+  editor->Fill(static_cast<int>(state.range(0)));
+  for (auto _ : state) editor->tree->ShowLevel();
+  state.counters["items"] = static_cast<double>(editor->tree->GetCount());
+}
+BENCHMARK(BM_LevelObjectTreeFill)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LevelObjectTreePlainAppend(benchmark::State& state) {
+  STreeEditor* editor = TreeEditor(state);
+  if (editor == nullptr) return;
+  editor->Fill(static_cast<int>(state.range(0)));
+  editor->tree->ForgetLevel();
+  editor->AppendPlain();
+  for (auto _ : state) editor->AppendPlain();
+  state.counters["items"] = static_cast<double>(editor->plain->GetCount());
+  editor->plain->DeleteAllItems();
+}
+BENCHMARK(BM_LevelObjectTreePlainAppend)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Filtering on a template name that a twelfth of the objects carry, then
-// clearing; the yardstick matches every label against the same pattern.
+// clearing; the yardsticks match every label against the same pattern and
+// append the same items to a plain tree, so that the growth of the time per
+// item from one size to the other can be told apart from the machine's.
 void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
   STreeEditor* editor = TreeEditor(state);
   if (editor == nullptr) return;
@@ -141,6 +172,7 @@ void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
   double filter = 0;
   double clear = 0;
   double match = 0;
+  double append = 0;
   size_t matched = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -156,12 +188,22 @@ void BM_LevelObjectTreeFilterAndClear(benchmark::State& state) {
       if (label.Lower().Matches(pattern)) ++matched;
     match += lanthorn::bench::SecondsSince(start);
   }
+  // The plain tree's items would push the filtered tree's out of the caches
+  // between its runs: it is timed after them.
+  const auto runs = state.iterations();
+  for (benchmark::IterationCount run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    editor->AppendPlain();
+    append += lanthorn::bench::SecondsSince(start);
+  }
+  editor->plain->DeleteAllItems();
   benchmark::DoNotOptimize(matched);
-  const double runs = static_cast<double>(state.iterations());
+  const double perItem = 1e6 / static_cast<double>(runs) / static_cast<double>(items);
   state.counters["items"] = static_cast<double>(items);
-  state.counters["filter_us_per_item"] = filter * 1e6 / runs / static_cast<double>(items);
-  state.counters["clear_us_per_item"] = clear * 1e6 / runs / static_cast<double>(items);
-  state.counters["match_us_per_item"] = match * 1e6 / runs / static_cast<double>(items);
+  state.counters["filter_us_per_item"] = filter * perItem;
+  state.counters["clear_us_per_item"] = clear * perItem;
+  state.counters["match_us_per_item"] = match * perItem;
+  state.counters["append_us_per_item"] = append * perItem;
   state.counters["ratio"] = match > 0 ? (filter + clear) / match : 0;
 }
 BENCHMARK(BM_LevelObjectTreeFilterAndClear)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -40,6 +40,17 @@ ObjectsExplorerTree::MenuPresenter& TreeMenuPresenter() {
   return presenter;
 }
 
+// Put in front of the tree's handlers while all its items go: the delete
+// event the control raises for each item ends here instead of being looked
+// up in the tree's tables, only for a handler that has nothing to forget.
+class CDeleteEventSink : public wxEvtHandler {
+ public:
+  bool ProcessEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_TREE_DELETE_ITEM) return true;
+    return wxEvtHandler::ProcessEvent(event);
+  }
+};
+
 }  // namespace
 
 // clang-format off
@@ -265,12 +276,16 @@ void ObjectsExplorerTree::RemoveAllItems() {
 
 void ObjectsExplorerTree::DeleteAllItems() {
   m_itemOfObject.clear();
+  m_bItemIndexStale = false;
   m_lastSelection.Clear();
   m_lastSelected.clear();
   m_pShownObject = nullptr;
   const bool removingAll = m_bRemovingAll;
   m_bRemovingAll = true;
+  CDeleteEventSink sink;
+  PushEventHandler(&sink);
   TreeCtrlHeldImages<CObjectsExplorerTreeItemData>::DeleteAllItems();
+  PopEventHandler();
   m_bRemovingAll = removingAll;
 }
 
@@ -441,6 +456,7 @@ wxTreeItemId ObjectsExplorerTree::GetFirstSelectedOrRoot() const {
 
 wxTreeItemId ObjectsExplorerTree::FindItemByObject(const wxTreeItemId& start, const CLevelObject* object) const {
   if (object == nullptr || !start.IsOk()) return wxTreeItemId();
+  IndexItems();
   const auto found = m_itemOfObject.find(object);
   if (found == m_itemOfObject.end() || GetItemObject(found->second) != object) return wxTreeItemId();
   // The item must lie at or below the start item.
@@ -451,11 +467,26 @@ wxTreeItemId ObjectsExplorerTree::FindItemByObject(const wxTreeItemId& start, co
 
 void ObjectsExplorerTree::SetFilter(const wxString& text) {
   TreeCtrlFiltered<CObjectsExplorerTreeItemData>::SetFilter(text);
+  // The items are new: the look-up is taken from them when next needed, so
+  // a filter cleared again before any look-up costs no walk.
   m_itemOfObject.clear();
-  if (!GetRootItem().IsOk()) return;
-  WalkSubtree(GetRootItem(), [this](const wxTreeItemId& item) {
+  m_bItemIndexStale = GetRootItem().IsOk();
+}
+
+void ObjectsExplorerTree::IndexItems() const {
+  if (!m_bItemIndexStale) return;
+  m_bItemIndexStale = false;
+  // Items made since the filter are in the tree as well.
+  m_itemOfObject.clear();
+  std::vector<wxTreeItemId> pending{GetRootItem()};
+  while (!pending.empty()) {
+    const wxTreeItemId item = pending.back();
+    pending.pop_back();
     if (const CLevelObject* object = GetItemObject(item)) m_itemOfObject[object] = item;
-  });
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+      pending.push_back(child);
+  }
 }
 
 wxTreeItemId ObjectsExplorerTree::FindItemById(const wxTreeItemId& start, int id) const {

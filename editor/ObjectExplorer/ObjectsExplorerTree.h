@@ -221,6 +221,8 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   bool AddObjectItems(CLevelObject* object, const wxTreeItemId& parent, const wxString& nameFilter,
                       const wxString& templateFilter, std::vector<wxTreeItemId>* unsorted,
                       const bool* visibleBelow, bool restoreExpansion);
+  // Takes the object look-up again from the items when it is stale.
+  void IndexItems() const;
   // OnCompareItems for the items' objects.
   int CompareObjects(const CLevelObject* objectA, const CLevelObject* objectB) const;
   // Makes an item for the object and remembers it.
@@ -308,9 +310,11 @@ class ObjectsExplorerTree : public TreeCtrlHeldImages<CObjectsExplorerTreeItemDa
   std::map<int, bool> m_copyTopLevel;
   // Each object's item: items are found without walking the tree. Its
   // entries come from a pool of their own: a level's worth of them is made
-  // and dropped at each refill.
+  // and dropped at each refill. After a text filter or its clearing it is
+  // stale until a look-up takes it again from the items.
   std::pmr::unsynchronized_pool_resource m_itemOfObjectPool;
-  std::pmr::unordered_map<const CLevelObject*, wxTreeItemId> m_itemOfObject{&m_itemOfObjectPool};
+  mutable std::pmr::unordered_map<const CLevelObject*, wxTreeItemId> m_itemOfObject{&m_itemOfObjectPool};
+  mutable bool m_bItemIndexStale = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,11 +16,11 @@
 template <class T>
 class TreeCtrlFiltered : public wxTreeCtrl {
  public:
-  TreeCtrlFiltered() : m_savedItems(100) {}
+  TreeCtrlFiltered() = default;
   TreeCtrlFiltered(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = wxTR_DEFAULT_STYLE,
                    const wxValidator& validator = wxDefaultValidator, const wxString& name = wxTreeCtrlNameStr)
-      : wxTreeCtrl(parent, id, pos, size, style, validator, name), m_savedItems(100) {}
+      : wxTreeCtrl(parent, id, pos, size, style, validator, name) {}
   ~TreeCtrlFiltered() override { ClearSavedItems(); }
   TreeCtrlFiltered(const TreeCtrlFiltered&) = delete;
   TreeCtrlFiltered& operator=(const TreeCtrlFiltered&) = delete;
@@ -35,11 +34,12 @@ class TreeCtrlFiltered : public wxTreeCtrl {
       if (!m_filtering) SaveTree();
       DeleteAllItems();
       // The saved root comes first in the saved order.
-      const SSavedTreeItem* savedRoot = m_savedOrder.empty() ? nullptr : m_savedOrder.front();
+      const SSavedTreeItem* savedRoot = m_savedItems.empty() ? nullptr : &m_savedItems.front();
       const wxTreeItemId root = AddRoot(savedRoot != nullptr ? savedRoot->text : wxString());
       SetItemState(root, 1);
-      if (savedRoot != nullptr) RestoreChildren(root, savedRoot->savedId);
-      if (FilterItems(root, pattern)) DeleteChildren(root);
+      // What FilterItems would leave of a full copy, made without making
+      // the rest first.
+      if (savedRoot != nullptr) RestoreMatches(root, pattern);
       if (!HasFlag(wxTR_HIDE_ROOT)) Expand(root);
     } else if (m_filtering) {
       RestoreTree();
@@ -86,7 +86,7 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   // filter hides: while filtering the saved copy is searched.
   bool HasLabelBelowRoot(const wxString& text) const {
     if (!m_filtering) return FindItem(GetRootItem(), text).IsOk();
-    for (const auto& [key, record] : m_savedItems)
+    for (const SSavedTreeItem& record : m_savedItems)
       if (record.parent != nullptr && record.text == text) return true;
     return false;
   }
@@ -119,9 +119,8 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   }
 
   void ClearSavedItems() {
-    for (auto& [key, record] : m_savedItems) delete record.data;
+    for (SSavedTreeItem& record : m_savedItems) delete record.data;
     m_savedItems.clear();
-    m_savedOrder.clear();
   }
 
  protected:
@@ -136,10 +135,9 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     int state = -1;
     bool bold = false;
     wxColour textColour;
-    // The records of the parent and of the children in tree order, so that a
-    // rebuild walks the saved tree without looking records up.
-    SSavedTreeItem* parentRecord = nullptr;
-    std::vector<SSavedTreeItem*> children;
+    // Where the parent's record is in the saved order (-1 for the root), so
+    // that a rebuild walks the saved tree without looking records up.
+    std::ptrdiff_t parentIndex = -1;
   };
 
   void SaveTree() {
@@ -147,39 +145,35 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     const wxTreeItemId root = GetRootItem();
     if (!root.IsOk()) return;
     m_savedItems.reserve(GetCount());
-    m_savedOrder.reserve(GetCount());
-    SSavedTreeItem& record = m_savedItems[root.GetID()];
+    SSavedTreeItem& record = m_savedItems.emplace_back();
     record.savedId = root.GetID();
     if (!HasFlag(wxTR_HIDE_ROOT)) Capture(root, record);
-    m_savedOrder.push_back(&record);
     SaveChildren(root);
   }
   // Records every item below the item, parents before their children, in
   // tree order.
   void SaveChildren(const wxTreeItemId& item) {
-    const auto found = m_savedItems.find(item.GetID());
-    SSavedTreeItem* top = found != m_savedItems.end() ? &found->second : nullptr;
-    std::vector<std::pair<wxTreeItemId, SSavedTreeItem*>> pending;
-    const auto pushChildren = [&](const wxTreeItemId& parent, SSavedTreeItem* parentRecord) {
+    const std::ptrdiff_t top = IndexOf(item.GetID());
+    std::vector<std::pair<wxTreeItemId, std::ptrdiff_t>> pending;
+    const auto pushChildren = [&](const wxTreeItemId& parent, std::ptrdiff_t parentIndex) {
       const size_t first = pending.size();
       wxTreeItemIdValue cookie;
       for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie))
-        pending.emplace_back(child, parentRecord);
+        pending.emplace_back(child, parentIndex);
       // Popped from the back: the first child comes first.
       std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     };
     pushChildren(item, top);
     while (!pending.empty()) {
-      const auto [each, parentRecord] = pending.back();
+      const auto [each, parentIndex] = pending.back();
       pending.pop_back();
-      SSavedTreeItem& record = m_savedItems[each.GetID()];
+      const auto index = static_cast<std::ptrdiff_t>(m_savedItems.size());
+      SSavedTreeItem& record = m_savedItems.emplace_back();
       record.savedId = each.GetID();
       record.parent = GetItemParent(each).GetID();
-      record.parentRecord = parentRecord;
+      record.parentIndex = parentIndex;
       Capture(each, record);
-      if (parentRecord != nullptr) parentRecord->children.push_back(&record);
-      m_savedOrder.push_back(&record);
-      pushChildren(each, &record);
+      pushChildren(each, index);
     }
   }
 
@@ -187,17 +181,18 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   // their saved order (which a sorted tree leaves sorted), then sorts.
   void RestoreTree() {
     DeleteAllItems();
-    for (SSavedTreeItem* record : m_savedOrder) {
-      if (record->currentId.IsOk()) continue;
+    for (SSavedTreeItem& record : m_savedItems) {
+      if (record.currentId.IsOk()) continue;
       wxTreeItemId made;
-      if (record->parent == nullptr) {
-        made = AddRoot(record->text, record->images[0], -1, Clone(record->data));
+      if (record.parent == nullptr) {
+        made = AddRoot(record.text, record.images[0], -1, Clone(record.data));
       } else {
-        if (record->parentRecord == nullptr || !record->parentRecord->currentId.IsOk()) continue;
-        made = AppendItem(record->parentRecord->currentId, record->text, -1, -1, Clone(record->data));
+        const wxTreeItemId parent = record.parentIndex >= 0 ? m_savedItems[record.parentIndex].currentId : wxTreeItemId();
+        if (!parent.IsOk()) continue;
+        made = AppendItem(parent, record.text, -1, -1, Clone(record.data));
       }
-      Apply(made, *record);
-      record->currentId = made;
+      Apply(made, record);
+      record.currentId = made;
     }
     ClearSavedItems();
     SortTree();
@@ -205,19 +200,21 @@ class TreeCtrlFiltered : public wxTreeCtrl {
   // Re-creates one record, and its missing ancestors first; invalid when
   // the record or one of its ancestors is missing.
   wxTreeItemId RestoreItem(void* savedId) {
-    std::vector<void*> chain;
-    for (void* at = savedId; at != nullptr;) {
-      const auto found = m_savedItems.find(at);
-      if (found == m_savedItems.end()) return wxTreeItemId();
-      if (found->second.currentId.IsOk()) break;
+    const std::ptrdiff_t index = IndexOf(savedId);
+    if (index < 0) return wxTreeItemId();
+    std::vector<std::ptrdiff_t> chain;
+    for (std::ptrdiff_t at = index; !m_savedItems[static_cast<size_t>(at)].currentId.IsOk();) {
       chain.push_back(at);
-      at = found->second.parent;
+      const SSavedTreeItem& record = m_savedItems[static_cast<size_t>(at)];
+      if (record.parent == nullptr) break;
+      at = record.parentIndex;
+      if (at < 0) return wxTreeItemId();
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      SSavedTreeItem& record = m_savedItems[*it];
+      SSavedTreeItem& record = m_savedItems[static_cast<size_t>(*it)];
       wxTreeItemId made;
       if (record.parent != nullptr) {
-        const wxTreeItemId parent = m_savedItems[record.parent].currentId;
+        const wxTreeItemId parent = m_savedItems[static_cast<size_t>(record.parentIndex)].currentId;
         made = AppendItem(parent, record.text, -1, -1, Clone(record.data));
       } else {
         made = AddRoot(record.text, record.images[0], -1, Clone(record.data));
@@ -225,29 +222,65 @@ class TreeCtrlFiltered : public wxTreeCtrl {
       Apply(made, record);
       record.currentId = made;
     }
-    const auto found = m_savedItems.find(savedId);
-    return found->second.currentId;
+    return m_savedItems[static_cast<size_t>(index)].currentId;
   }
   // Re-creates the saved children of a saved item below a new item, with
   // their subtrees; each new parent's children are sorted.
   void RestoreChildren(const wxTreeItemId& newParent, void* savedParent) {
-    const auto found = m_savedItems.find(savedParent);
-    if (found == m_savedItems.end()) return;
-    std::vector<std::pair<wxTreeItemId, const SSavedTreeItem*>> pending{{newParent, &found->second}};
-    std::vector<wxTreeItemId> filled;
-    while (!pending.empty()) {
-      const auto [parent, saved] = pending.back();
-      pending.pop_back();
-      if (saved->children.empty()) continue;
-      for (const SSavedTreeItem* child : saved->children) {
-        const wxTreeItemId made = AppendItem(parent, child->text, -1, -1, Clone(child->data));
-        Apply(made, *child);
-        pending.emplace_back(made, child);
+    const std::ptrdiff_t top = IndexOf(savedParent);
+    if (top < 0) return;
+    // A subtree's records follow its top's in the saved order; the first
+    // record whose parent comes before the top ends it.
+    size_t end = static_cast<size_t>(top) + 1;
+    while (end < m_savedItems.size() && m_savedItems[end].parentIndex >= top) ++end;
+    std::vector<bool> shown(m_savedItems.size(), false);
+    std::fill(shown.begin() + top, shown.begin() + static_cast<std::ptrdiff_t>(end), true);
+    RestoreShown(newParent, static_cast<size_t>(top), shown);
+  }
+  // Re-creates below the new root the saved items whose label matches the
+  // pattern, with their ancestors: as RestoreChildren of the saved root and
+  // FilterItems would leave it, without making the items that go.
+  void RestoreMatches(const wxTreeItemId& newRoot, const wxString& pattern) {
+    if (m_savedItems.empty()) return;
+    // Children follow their parents in the saved order: walking it backwards
+    // sees every item after all of its descendants.
+    std::vector<bool> shown(m_savedItems.size(), false);
+    wxString lower;
+    for (size_t at = m_savedItems.size(); at-- > 1;) {
+      const SSavedTreeItem& record = m_savedItems[at];
+      if (!shown[at]) {
+        lower = record.text;
+        lower.MakeLower();
+        shown[at] = lower.Matches(pattern);
       }
-      filled.push_back(parent);
+      if (shown[at] && record.parentIndex >= 0) shown[static_cast<size_t>(record.parentIndex)] = true;
+    }
+    shown[0] = true;
+    RestoreShown(newRoot, 0, shown);
+  }
+  // Re-creates the shown records below the top one under the new item, the
+  // top's record standing for it, then sorts each new parent's children.
+  void RestoreShown(const wxTreeItemId& newTop, size_t top, const std::vector<bool>& shown) {
+    std::vector<wxTreeItemId> made(m_savedItems.size());
+    made[top] = newTop;
+    std::vector<bool> filled(m_savedItems.size(), false);
+    std::vector<wxTreeItemId> parents;
+    for (size_t at = top + 1; at < m_savedItems.size(); ++at) {
+      const SSavedTreeItem& record = m_savedItems[at];
+      if (record.parentIndex < static_cast<std::ptrdiff_t>(top)) break;
+      if (!shown[at]) continue;
+      const auto parentAt = static_cast<size_t>(record.parentIndex);
+      const wxTreeItemId parent = made[parentAt];
+      if (!parent.IsOk()) continue;
+      if (!filled[parentAt]) {
+        filled[parentAt] = true;
+        parents.push_back(parent);
+      }
+      made[at] = AppendItem(parent, record.text, -1, -1, Clone(record.data));
+      Apply(made[at], record);
     }
     // Children already in strict order are as a sort would leave them.
-    for (const wxTreeItemId& parent : filled)
+    for (const wxTreeItemId& parent : parents)
       if (!ChildrenInStrictOrder(parent)) SortChildren(parent);
   }
   // Prunes below the parent to the matches and their ancestors; true when
@@ -271,7 +304,7 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     return noMatch;
   }
 
-  const std::unordered_map<void*, SSavedTreeItem>& GetSavedItems() const { return m_savedItems; }
+  const std::vector<SSavedTreeItem>& GetSavedItems() const { return m_savedItems; }
 
  private:
   void StopPendingRename() {
@@ -307,11 +340,16 @@ class TreeCtrlFiltered : public wxTreeCtrl {
     if (record.textColour.IsOk()) SetItemTextColour(item, record.textColour);
   }
   static T* Clone(const T* data) { return data ? new T(*data) : nullptr; }
+  // Where the record saved under the id is in the saved order; -1 when none.
+  std::ptrdiff_t IndexOf(const void* savedId) const {
+    for (size_t at = 0; at < m_savedItems.size(); ++at)
+      if (m_savedItems[at].savedId == savedId) return static_cast<std::ptrdiff_t>(at);
+    return -1;
+  }
 
   bool m_filtering = false;
   wxString m_filterText;
-  std::unordered_map<void*, SSavedTreeItem> m_savedItems;
-  // Every record, parents before their children, in tree order (the root's
-  // first).
-  std::vector<SSavedTreeItem*> m_savedOrder;
+  // The saved copy: every record, parents before their children, in tree
+  // order (the root's first).
+  std::vector<SSavedTreeItem> m_savedItems;
 };

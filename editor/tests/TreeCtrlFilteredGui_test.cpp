@@ -33,6 +33,9 @@ class CFilterTestTree : public TreeCtrlFiltered<SFilterTestData> {
     AssignStateImageList(states);
   }
   using TreeCtrlFiltered::GetSavedItems;
+  using TreeCtrlFiltered::RestoreChildren;
+  using TreeCtrlFiltered::RestoreItem;
+  using TreeCtrlFiltered::SaveTree;
 
  protected:
   // Labels by their character codes.
@@ -106,6 +109,8 @@ TEST_F(TreeCtrlFilteredGui, AFilterShowsTheMatchesWithTheirAncestorsOnly) {
       {"BOX", "Root(Meshes(box),Props(Crates(box01)))"},
       {"b?x", "Root(Meshes(box),Props(Crates(box01),bax))"},
       {"a*z", "Root(Props(abcz))"},
+      // A match below a match: each keeps only what leads to matches.
+      {"r", "Root(Meshes(sphere),Props(Crates))"},
       {"nothing", "Root"},
       // Narrowing and widening again both start from the saved tree.
       {"ab", "Root(Props(abcz,abd))"},
@@ -235,6 +240,39 @@ TEST_F(TreeCtrlFilteredGui, SortingTheTreeOrdersTheChildrenOfEveryItem) {
         pending.push_back(child);
     }
   }
+}
+
+TEST_F(TreeCtrlFilteredGui, ARestoredItemBringsItsMissingAncestorsAndIsMadeOnce) {
+  Fill();
+  void* const box01 = mBox01.GetID();
+  void* const crates = mCrates.GetID();
+  mTree->SaveTree();
+  mTree->DeleteAllItems();
+  const wxTreeItemId made = mTree->RestoreItem(box01);
+  ASSERT_TRUE(made.IsOk());
+  EXPECT_EQ(Shape(), "Root(Props(Crates(box01)))");
+  EXPECT_EQ(mTree->GetItemTextColour(made), wxColour(200, 10, 20));
+  EXPECT_EQ(static_cast<SFilterTestData*>(mTree->GetItemData(made))->value, 3);
+  // Records already made are not made again.
+  EXPECT_EQ(mTree->RestoreItem(box01), made);
+  EXPECT_EQ(mTree->RestoreItem(crates), mTree->GetItemParent(made));
+  EXPECT_EQ(Shape(), "Root(Props(Crates(box01)))");
+  int unsaved = 0;
+  EXPECT_FALSE(mTree->RestoreItem(&unsaved).IsOk());
+}
+
+TEST_F(TreeCtrlFilteredGui, RestoredChildrenComeWithTheirSubtreesSortedBelowTheNewParent) {
+  Fill();
+  void* const props = mTree->GetItemParent(mCrates).GetID();
+  mTree->SaveTree();
+  mTree->DeleteAllItems();
+  const wxTreeItemId top = mTree->AddRoot("New");
+  mTree->RestoreChildren(top, props);
+  EXPECT_EQ(Shape(), "New(Crates(box01),abcz,abd,bax,bx)");
+  // The saved children of a leaf: none.
+  const wxTreeItemId leaf = mTree->FindItem(top, "bx");
+  mTree->RestoreChildren(leaf, mBox01.GetID());
+  EXPECT_EQ(mTree->GetChildrenCount(leaf), 0u);
 }
 
 TEST_F(TreeCtrlFilteredGui, AHiddenRootIsSavedWithoutLookAndTheFirstMatchInPreOrderIsFound) {
