@@ -30,6 +30,8 @@ void CShaderBatcher::attachBatchBuffer(CBatchMeshBuffer* buffer) {
   }
   buffer->setFormat(stride, std::move(signature));
   for (u32 a = 0; a < EVA_COUNT; ++a) mAttributeMap->setStreamIndex(0, u8(a), streams.getStreamIndex(a));
+  // The kept decision names streams by address: a new batch buffer starts it afresh.
+  mPlan = {};
 }
 
 void CShaderBatcher::makeBatchMaterial(CMaterialPtr& out, const CMaterialPtr& material, u8 technique) {
@@ -62,6 +64,9 @@ void CShaderBatcher::makeBatchMaterial(CMaterialPtr& out, const CMaterialPtr& ma
     source.Parameters = renderer->getParameterDef(0);
     source.ParameterCount = renderer->getParameterCount();
     source.DefaultValueSize = renderer->getParameterDataSize();
+    // The kept decision names the renderer and its shader by address, and
+    // the ones it names may go with the renderers dropped here.
+    mPlan = {};
     mBatchRenderer = nullptr;
     if (!CMaterialRenderer::allocate(mBatchRenderer, source)) return;
     mSourceRenderer = renderer;
