@@ -717,6 +717,27 @@ TEST_F(LevelObjectAnimationTest, UpdateFollowsObjectsThatGainOrLoseAnimationBetw
   EXPECT_FALSE(mLevel.HasAnimation());
 }
 
+// An object whose node and animated object were replaced since the last
+// frame starts its new animation afresh; an object deleted in between leaves
+// the others advancing by the frame's time.
+TEST_F(LevelObjectAnimationTest, UpdateAdvancesObjectsWhoseAnimationWasReplacedSinceTheLastFrame) {
+  CGameObjectTemplate* tmpl = Guard();
+  CLevelObject* first = Animated(tmpl);
+  CLevelObject* second = Animated(tmpl);
+  CLevelObject* third = Animated(tmpl);
+  mLevel.UpdateObjects(100);
+
+  orvane::scene::ISceneNodePtr node(new CEmptySceneNode(-1, m_scene->getRootSceneNode()));
+  node->addAnimator(orvane::test::NamedClipsAnimator(orvane::test::IdleAndRunClips()));
+  second->SetSceneNode(node.get());
+  second->LoadAnimation();
+  ASSERT_NE(second->GetAnimatedObject(), nullptr);
+  mLevel.DeleteObject(first);
+  mLevel.UpdateObjects(40);
+  EXPECT_EQ(second->GetAnimatedObject()->GetElapsed(), 40) << "the new animated object starts at 0";
+  EXPECT_EQ(third->GetAnimatedObject()->GetElapsed(), 140);
+}
+
 // ---- Update ----
 
 TEST_F(LevelObjectSyncTest, UpdateObjectsVisitsEveryObjectAndSkipsDisabledOnes) {
