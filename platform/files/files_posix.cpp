@@ -61,6 +61,28 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr size_t kUniqueLength = 6;
 
+// open(2), tried again while a signal interrupts it.
+int OpenRetrying(const char* path, int flags, mode_t permissions = 0666) {
+  int fd;
+  do {
+    fd = open(path, flags, permissions);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A folder opens for reading on Linux, but no file operation works on it:
+// closes it (errno EISDIR) and answers false; a file's size goes to `size`.
+bool KeepIfNotFolder(int fd, int64_t& size) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  size = static_cast<int64_t>(info.st_size);
+  return true;
+}
+
 // Creates "<folder>/<prefix>" plus six random letters and digits with
 // O_CREAT | O_EXCL, trying other names while one is taken.
 FileHandle OpenUniqueFile(const std::string& folder, const std::string& prefix, mode_t permissions,
@@ -70,10 +92,7 @@ FileHandle OpenUniqueFile(const std::string& folder, const std::string& prefix, 
     if (getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) return kInvalidFile;
     std::string candidate = folder + "/" + prefix;
     for (unsigned char r : random) candidate += kLetters[r % (sizeof(kLetters) - 1)];
-    int fd;
-    do {
-      fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd >= 0) {
       path = candidate;
       return fd;
@@ -394,28 +413,14 @@ FileHandle OpenFile(const char* path, uint32_t mode, int64_t& size) {
   if (mode & kOpenCreate) flags |= O_CREAT | ((mode & kOpenExclusive) ? O_EXCL : 0);
   // O_TRUNC with read-only access is left undefined by POSIX.
   if ((mode & kOpenTruncate) && write) flags |= O_TRUNC;
-  int fd;
-  do {
-    fd = open(path, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return kInvalidFile;
-  // A folder opens for reading on Linux, but no file operation works on it.
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    errno = EISDIR;
-    return kInvalidFile;
-  }
-  size = static_cast<int64_t>(info.st_size);
+  const int fd = OpenRetrying(path, flags);
+  if (fd < 0 || !KeepIfNotFolder(fd, size)) return kInvalidFile;
   return fd;
 }
 
 FileHandle OpenFileReadingStart(const char* path, void* buffer, size_t capacity, size_t& count, int64_t& size) {
   if (path == nullptr || *path == '\0') return kInvalidFile;
-  int fd;
-  do {
-    fd = open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenRetrying(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return kInvalidFile;
   ssize_t n;
   do {
@@ -433,14 +438,10 @@ FileHandle OpenFileReadingStart(const char* path, void* buffer, size_t capacity,
     size = static_cast<int64_t>(n);
     return fd;
   }
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    errno = EISDIR;
-    return kInvalidFile;
-  }
+  int64_t known = 0;
+  if (!KeepIfNotFolder(fd, known)) return kInvalidFile;
   count = n < 0 ? 0 : static_cast<size_t>(n);
-  size = static_cast<int64_t>(info.st_size);
+  size = known;
   return fd;
 }
 
