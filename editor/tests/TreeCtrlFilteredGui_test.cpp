@@ -32,6 +32,7 @@ class CFilterTestTree : public TreeCtrlFiltered<SFilterTestData> {
     AssignImageList(icons);
     AssignStateImageList(states);
   }
+  using TreeCtrlFiltered::FilterItems;
   using TreeCtrlFiltered::GetSavedItems;
   using TreeCtrlFiltered::RestoreChildren;
   using TreeCtrlFiltered::RestoreItem;
@@ -122,6 +123,40 @@ TEST_F(TreeCtrlFilteredGui, AFilterShowsTheMatchesWithTheirAncestorsOnly) {
     EXPECT_EQ(Shape(), c.shape) << c.filter;
     EXPECT_TRUE(mTree->IsFiltering());
     EXPECT_EQ(mTree->GetFilterText(), c.filter);
+  }
+}
+
+// A filter makes only the matches and their ancestors; pruning a whole copy
+// of the saved tree item by item leaves the same tree.
+TEST_F(TreeCtrlFilteredGui, PruningAWholeCopyLeavesWhatAFilterMakes) {
+  const struct {
+    const char* filter;
+    const char* shape;
+  } cases[] = {
+      {"mesh", "Root(Meshes)"},
+      {"BOX", "Root(Meshes(box),Props(Crates(box01)))"},
+      {"b?x", "Root(Meshes(box),Props(Crates(box01),bax))"},
+      {"r", "Root(Meshes(sphere),Props(Crates))"},
+      {"nothing", "Root"},
+  };
+  for (const auto& c : cases) {
+    mTree->DeleteAllItems();
+    Fill();
+    void* const savedRoot = mRoot.GetID();
+    mTree->SaveTree();
+    mTree->DeleteAllItems();
+    const wxTreeItemId root = mTree->AddRoot("Root");
+    mTree->RestoreChildren(root, savedRoot);
+    if (mTree->FilterItems(root, ("*" + wxString(c.filter) + "*").Lower())) mTree->DeleteChildren(root);
+    mTree->SortChildren(root);
+    EXPECT_EQ(Shape(), c.shape) << c.filter;
+    mTree->ClearSavedItems();
+
+    mTree->DeleteAllItems();
+    Fill();
+    mTree->SetFilter(c.filter);
+    EXPECT_EQ(Shape(), c.shape) << c.filter;
+    mTree->SetFilter("");
   }
 }
 
