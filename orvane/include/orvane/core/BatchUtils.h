@@ -109,6 +109,14 @@ struct SBatchVertexPlan {
   SStreamKey InKeys[video::EVA_COUNT] = {};
   SStreamKey OutKeys[video::EVA_COUNT] = {};
   SStep Steps[video::EVA_COUNT] = {};
+  // Per step, how many vertices its input and output streams hold, worked
+  // out once from entries the keys pin and buffer sizes recorded with them:
+  // while a buffer keeps its size an item's range is checked by one compare.
+  struct SCover {
+    u32 InSize, OutSize;
+    u64 InHeld, OutHeld;
+  };
+  SCover Covers[video::EVA_COUNT] = {};
 };
 
 // Copies vertices [VertexStart, VertexEnd) of the item into the batch from

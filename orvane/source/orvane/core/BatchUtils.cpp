@@ -700,6 +700,25 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
   return true;
 }
 
+// How many vertices from the first a stream's buffer holds: coversVertices
+// (first, end) is end <= first or end <= this. Every index for a stride of 0
+// when the one element fits.
+u64 heldVertices(const SVertexStreamEntry& entry) {
+  const u64 size = entry.Buffer->getSize();
+  const u64 element = entry.getElementSize();
+  if (size < u64(entry.Offset) + element) return 0;
+  if (entry.Stride == 0) return UINT64_MAX;
+  return (size - entry.Offset - element) / entry.Stride + 1;
+}
+
+// coversVertices of an entry the plan's keys pin, by the count the plan
+// worked out while the buffer has the size it had then.
+[[gnu::always_inline]] inline bool coveredByPlan(const SVertexStreamEntry& entry, u32 size, u64 held, u32 first,
+                                                 u32 end) {
+  if (entry.Buffer->getSize() != size) return entry.coversVertices(first, end);
+  return end <= first || end <= held;
+}
+
 // The checks of an item through a plan that holds for it: its vertex range
 // against every stream a step touches, and every buffer's data against the
 // mapping the decision would make. False when any fails: the full decision
@@ -712,8 +731,12 @@ bool planCoversItem(const SBatchVertexPlan& plan, const SBatchInputItem& input, 
   const u32 count = input.VertexEnd - input.VertexStart;
   for (u32 s = 0; s < plan.StepCount; ++s) {
     const SStep& step = plan.Steps[s];
-    if (!outVS.begin()[step.Out].coversVertices(output.VertexOffset, output.VertexOffset + count)) return false;
-    if (step.Action == EA_CONVERT && !inVS.begin()[step.In].coversVertices(input.VertexStart, input.VertexEnd))
+    const SBatchVertexPlan::SCover& cover = plan.Covers[s];
+    if (!coveredByPlan(outVS.begin()[step.Out], cover.OutSize, cover.OutHeld, output.VertexOffset,
+                       output.VertexOffset + count))
+      return false;
+    if (step.Action == EA_CONVERT &&
+        !coveredByPlan(inVS.begin()[step.In], cover.InSize, cover.InHeld, input.VertexStart, input.VertexEnd))
       return false;
   }
   // A read of host data that nothing else maps is the host data itself, and
@@ -809,6 +832,15 @@ void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBat
     plan.OutKeys[std::countr_zero(m)] = keyOf(outVS.begin()[std::countr_zero(m)]);
   std::copy(steps, steps + stepCount, plan.Steps);
   plan.StepCount = static_cast<u8>(stepCount);
+  // The decision found every step's streams with a buffer.
+  for (u32 s = 0; s < stepCount; ++s) {
+    const SVertexStreamEntry& outStream = outVS.begin()[steps[s].Out];
+    plan.Covers[s] = {0, outStream.Buffer->getSize(), 0, heldVertices(outStream)};
+    if (steps[s].Action != EA_CONVERT) continue;
+    const SVertexStreamEntry& inStream = inVS.begin()[steps[s].In];
+    plan.Covers[s].InSize = inStream.Buffer->getSize();
+    plan.Covers[s].InHeld = heldVertices(inStream);
+  }
   plan.ReadMask = readMask;
   plan.OutBuffer = out;
   plan.PositionsOnly = stepCount == 1 && steps[0].Group == EG_POSITION && steps[0].Action == EA_CONVERT;
