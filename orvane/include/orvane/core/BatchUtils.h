@@ -104,6 +104,8 @@ struct SBatchVertexPlan {
   // The streams whose entries the decision looked at: only those are keyed.
   u32 InLookedAt = 0;
   u32 OutLookedAt = 0;
+  // The tables' entries the decision read: those of the shader's attributes.
+  u32 TableRead = 0;
   u8 InTable[video::EVA_COUNT] = {};
   u8 OutTable[video::EVA_COUNT] = {};
   SStreamKey InKeys[video::EVA_COUNT] = {};

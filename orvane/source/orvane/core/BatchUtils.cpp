@@ -657,23 +657,6 @@ void convertSteps(const SStep* steps, u32 stepCount, u8* const* writes, u8* cons
   }
 }
 
-// Two attribute tables compared in four loads each, without a call.
-bool sameTable(const u8* a, const u8* b) {
-  static_assert(EVA_COUNT == 30, "the loads cover 16 + 8 + 4 + 2 bytes");
-  u64 x[2], y[2], p, q;
-  u32 r, t;
-  u16 v, w;
-  std::memcpy(x, a, 16);
-  std::memcpy(y, b, 16);
-  std::memcpy(&p, a + 16, 8);
-  std::memcpy(&q, b + 16, 8);
-  std::memcpy(&r, a + 24, 4);
-  std::memcpy(&t, b + 24, 4);
-  std::memcpy(&v, a + 28, 2);
-  std::memcpy(&w, b + 28, 2);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (p ^ q) | (r ^ t) | u16(v ^ w)) == 0;
-}
-
 // Whether the plan was made for this item's renderer, technique, shader,
 // tables and stream entries: then the item would be decided the same way.
 bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
@@ -688,7 +671,11 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
       plan.AttributeMask != shader->getVertexAttributeMask() ||
       (plan.AttributeCount && plan.Attributes != &shader->getVertexAttribute(0)))
     return false;
-  if (!sameTable(plan.InTable, input.AttributeMap) || !sameTable(plan.OutTable, output.AttributeMap)) return false;
+  // Only the entries the decision read: other attributes may map anywhere.
+  for (u32 m = plan.TableRead; m; m &= m - 1) {
+    const u32 a = std::countr_zero(m);
+    if (plan.InTable[a] != input.AttributeMap[a] || plan.OutTable[a] != output.AttributeMap[a]) return false;
+  }
   for (u32 m = plan.InLookedAt; m; m &= m - 1) {
     const u32 i = std::countr_zero(m);
     if (!sameKey(plan.InKeys[i], inVS.begin()[i])) return false;
@@ -819,9 +806,11 @@ void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBat
   // The decision read the entries the tables name for the shader's
   // attributes, and nothing else of either set but the stream counts.
   plan.InLookedAt = plan.OutLookedAt = 0;
+  plan.TableRead = 0;
   for (u8 n = 0; n < plan.AttributeCount; ++n) {
     const u32 a = shader->getVertexAttribute(n).Type;
     if (a >= EVA_COUNT) continue;
+    plan.TableRead |= 1u << a;
     const u8 i = input.AttributeMap[a], o = output.AttributeMap[a];
     if (i < plan.InStreamCount) plan.InLookedAt |= 1u << (i < EVA_COUNT ? i : 31);
     if (o < plan.OutStreamCount) plan.OutLookedAt |= 1u << (o < EVA_COUNT ? o : 31);
