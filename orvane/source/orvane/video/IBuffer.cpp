@@ -1,5 +1,5 @@
 // Buffers: client data rules, usages, nested mappings with the range the
-// driver uploads on unmapping, and the dirty-range sets with their node pool.
+// driver uploads on unmapping, and the dirty-range sets.
 #include "orvane/video/IBuffer.h"
 
 #include <algorithm>
