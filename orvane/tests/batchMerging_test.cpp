@@ -426,6 +426,41 @@ TEST_F(AppendVerticesTest, AttributesTheBatchLacksOrMasksOutAreSkipped) {
   EXPECT_EQ(element(EVA_POSITION, 1), floats({1, 2, 3}));
 }
 
+// A kept decision is repeated while the table entries of the attributes the
+// shader reads stay; an entry it reads pointing elsewhere is decided anew,
+// one it does not read is free to change.
+TEST_F(AppendVerticesTest, AKeptDecisionFollowsTheTableEntriesOfTheAttributesItReads) {
+  makeBatch();
+  // Positions in stream 0; stream 1 (the normal's) holds float triples too.
+  CVertexStreamsPtr input = makeInput(bit(0) | bit(15));
+  const f32 other[] = {7, 8, 9, 10, 11, 12};
+  input->setStream(1, SVertexStream{makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, other, sizeof(other)), 0,
+                                    EVAVT_FLOAT, 3, 0, 12});
+  const CMaterialPtr material = makeMaterial({EVA_POSITION}, true);
+  SBatchVertexPlan plan;
+  struct Step {
+    const char* name;
+    u8 positionStream;
+    u8 normalStream;
+    std::vector<u8> expected;  // batch vertex 1's position
+  };
+  const Step steps[] = {
+      {"decided", 0, 1, floats({1, 2, 3})},
+      {"an entry the shader does not read changed", 0, 255, floats({1, 2, 3})},
+      {"the position read from the other stream", 1, 255, floats({7, 8, 9})},
+      {"and back", 0, 255, floats({1, 2, 3})},
+  };
+  for (const Step& s : steps) {
+    for (u32 a = 0; a < EVA_COUNT; ++a) mInMap[a] = 255;
+    mInMap[EVA_POSITION] = s.positionStream;
+    mInMap[EVA_NORMAL] = s.normalStream;
+    SBatchInputItem in{mInMap, input.get(), 0, 2, material.get(), 0, 0};
+    SBatchOutputItem out{mOutMap, mBatch.get(), 1, ~0u};
+    ASSERT_TRUE(appendVertices(in, out, mDriver.get(), false, false, true, &plan)) << s.name;
+    EXPECT_EQ(element(EVA_POSITION, 1), s.expected) << s.name;
+  }
+}
+
 TEST_F(AppendVerticesTest, MoreThan65535VerticesAreAllConverted) {
   constexpr u32 kCount = 70000;
   std::vector<f32> points(3 * kCount);

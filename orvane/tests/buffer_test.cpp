@@ -1,6 +1,8 @@
 // Buffers on a recording driver: host buffer counts, client data rules,
 // usages and their names, nested mappings and the range uploaded on
 // unmapping, and the dirty-range sets with their shared node pool.
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -497,101 +499,179 @@ TEST(DirtyRangeSet, AddCoalesceMergeAndGather) {
     }
     EXPECT_EQ(got, c.expected) << c.name;
   }
-  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), 0u) << "every node went back to the pool";
+  EXPECT_EQ(IBuffer::CDirtyRangeSet::getRecordsInUse(), 0u) << "every block was given back";
 }
 
-// Draining copies the ranges out while their nodes go back, for lists that
-// fit in the thread's cache and for lists that mostly go back to the pool;
-// coalescing gives the joined nodes back the same ways.
-TEST(DirtyRangeSet, LongSetsDrainNewestFirstAndGiveEveryNodeBack) {
-  const u32 before = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
-  for (const u32 count : {1u, 63u, 64u, 65u, 128u, 129u, 1000u, 10000u, 16384u, 16385u, 20000u}) {
-    IBuffer::CDirtyRangeSet set;
-    Ranges expected;
-    // 20 bytes apart, 8 long: no range joins another with no gap.
-    for (u32 i = 0; i < count; ++i) {
-      set.add(i * 20, 8, 0);
-      expected.insert(expected.begin(), {i * 20, i * 20 + 8});
-    }
-    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + count) << count;
-    EXPECT_EQ(rangesOf(set), expected) << count;
-    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before) << count;
+using RangeSet = IBuffer::CDirtyRangeSet;
+constexpr u32 INLINE_RANGE_RECORDS = RangeSet::INLINE_RANGES;
 
-    // Gap 12 joins them all into one run: every other node goes back.
+// Ranges 20 bytes apart and 8 long: none joins another with a gap below 12.
+Ranges spacedNewestFirst(u32 count) {
+  Ranges ranges;
+  for (u32 i = 0; i < count; ++i) ranges.insert(ranges.begin(), {i * 20, i * 20 + 8});
+  return ranges;
+}
+
+// Sets within their own records and sets that moved into a block drain the
+// same way, and only blocks count as records in use.
+TEST(DirtyRangeSet, LongSetsDrainNewestFirstAndGiveTheirBlockBack) {
+  const u32 before = RangeSet::getRecordsInUse();
+  for (const u32 count : {1u, INLINE_RANGE_RECORDS, INLINE_RANGE_RECORDS + 1, 32u, 33u, 1000u, 20000u}) {
+    RangeSet set;
+    for (u32 i = 0; i < count; ++i) set.add(i * 20, 8, 0);
+    EXPECT_EQ(set.getRangeCount(), count);
+    EXPECT_EQ(set.getTotal(), count * 8);
+    if (count <= INLINE_RANGE_RECORDS)
+      EXPECT_EQ(RangeSet::getRecordsInUse(), before) << count;
+    else
+      EXPECT_GE(RangeSet::getRecordsInUse(), before + count) << count;
+    EXPECT_EQ(rangesOf(set), spacedNewestFirst(count)) << count;
+    EXPECT_EQ(RangeSet::getRecordsInUse(), before) << count;
+
+    // Gap 12 joins them all into one run.
     for (u32 i = 0; i < count; ++i) set.add(i * 20, 8, 0);
     set.coalesce(12);
-    EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + 1) << count;
+    EXPECT_EQ(set.getTotal(), (count - 1) * 20 + 8) << count;
     EXPECT_EQ(rangesOf(set), (Ranges{{0, (count - 1) * 20 + 8}})) << count;
   }
 }
 
-// Threads take nodes and give them back through caches of their own: a node
-// freed on another thread than the one that took it is counted back too, and
-// every set keeps exactly its ranges.
-TEST(DirtyRangeSet, SetsFilledAndEmptiedOnSeveralThreadsGiveEveryNodeBack) {
-  const u32 before = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
+// The upload path reads the ranges in place, oldest first, and empties the
+// set without giving its block back: the next ranges reuse it.
+TEST(DirtyRangeSet, ResetKeepsTheBlockForTheNextRanges) {
+  const u32 before = RangeSet::getRecordsInUse();
+  RangeSet set;
+  for (u32 i = 0; i < 40; ++i) set.add(i * 20, 8, 0);
+  const u32 held = RangeSet::getRecordsInUse();
+  ASSERT_GT(held, before);
+  const RangeSet::SRange* ranges = set.getRanges();
+  for (u32 i = 0; i < 40; ++i) {
+    EXPECT_EQ(ranges[i].Start, i * 20) << i;
+    EXPECT_EQ(ranges[i].Size, 8u) << i;
+  }
+  set.reset();
+  EXPECT_TRUE(set.isEmpty());
+  EXPECT_EQ(set.getTotal(), 0u);
+  EXPECT_EQ(RangeSet::getRecordsInUse(), held);
+  // After a reset nothing of the earlier ranges comes back, and the newest
+  // range to join with is the new one.
+  set.add(1000, 10, 0);
+  set.add(1010, 5, 0);
+  set.add(0, 4, 0);
+  EXPECT_EQ(RangeSet::getRecordsInUse(), held);
+  EXPECT_EQ(rangesOf(set), (Ranges{{0, 4}, {1000, 1015}}));
+  EXPECT_EQ(RangeSet::getRecordsInUse(), before);
+}
+
+// A set within its own records merges with one in a block both ways round;
+// the result needs a block either way.
+TEST(DirtyRangeSet, MergeAcrossOwnRecordsAndABlock) {
+  // [0, 8), [20, 28), ..., [780, 788): 40 ranges.
+  Ranges spaced = spacedNewestFirst(40);
+  std::reverse(spaced.begin(), spaced.end());
+  Ranges expected = spaced;
+  expected.emplace_back(1000, 1010);  // [5, 7) lies inside [0, 8)
+  for (const bool smallIntoLarge : {false, true}) {
+    RangeSet small;
+    small.add(1000, 10, 0);
+    small.add(5, 2, 0);
+    RangeSet large;
+    for (u32 i = 0; i < 40; ++i) large.add(i * 20, 8, 0);
+    small.coalesce(0);
+    large.coalesce(0);
+    RangeSet& into = smallIntoLarge ? large : small;
+    RangeSet& other = smallIntoLarge ? small : large;
+    into.merge(0, other);
+    EXPECT_EQ(into.getTotal(), 40u * 8 + 10) << smallIntoLarge;
+    EXPECT_EQ(rangesOf(into), expected) << smallIntoLarge;
+    EXPECT_EQ(other.getRangeCount(), smallIntoLarge ? 2u : 40u) << "the other set keeps its ranges";
+  }
+}
+
+// Sets filled and emptied on other threads than those that filled them give
+// every block back, and each keeps exactly its ranges.
+TEST(DirtyRangeSet, SetsFilledAndEmptiedOnSeveralThreadsGiveEveryBlockBack) {
+  const u32 before = RangeSet::getRecordsInUse();
   constexpr u32 RANGES = 3000;
-  std::vector<IBuffer::CDirtyRangeSet> sets(4);
+  std::vector<RangeSet> sets(4);
   std::vector<std::thread> fillers;
   for (u32 t = 0; t < sets.size(); ++t)
     fillers.emplace_back([&sets, t] {
       for (u32 i = 0; i < RANGES; ++i) sets[t].add(i * 100 + t, 10, 0);
     });
   for (std::thread& filler : fillers) filler.join();
-  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before + 4 * RANGES);
+  EXPECT_GE(RangeSet::getRecordsInUse(), before + 4 * RANGES);
   for (u32 t = 0; t < sets.size(); ++t) {
     EXPECT_EQ(sets[t].getRangeCount(), RANGES);
     EXPECT_EQ(sets[t].getTotal(), RANGES * 10);
   }
-  // Emptied on other threads than those that filled them.
   std::vector<std::thread> emptiers;
   for (u32 t = 0; t < sets.size(); ++t) emptiers.emplace_back([&sets, t] { sets[(t + 1) % 4].clear(); });
   for (std::thread& emptier : emptiers) emptier.join();
-  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), before);
+  EXPECT_EQ(RangeSet::getRecordsInUse(), before);
 }
 
-// Under a cap, threads adding at once never take more nodes together than
-// the cap allows, and take all it allows.
-TEST(DirtyRangeSet, ThreadsAddingAtOnceNeverPassThePoolCap) {
-  constexpr u32 CAP = 50;
+// Under a cap, threads adding at once never hold more records together than
+// the cap allows, and no set loses a range: what could not be recorded
+// widened the newest range.
+TEST(DirtyRangeSet, ThreadsAddingAtOnceNeverPassTheRecordCapNorLoseARange) {
+  constexpr u32 CAP = 200;
   constexpr u32 RANGES = 400;
-  const u32 inUse = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
-  std::vector<IBuffer::CDirtyRangeSet> sets(4);
-  IBuffer::CDirtyRangeSet::setPoolNodeLimit(inUse + CAP);
+  const u32 inUse = RangeSet::getRecordsInUse();
+  std::vector<RangeSet> sets(4);
+  RangeSet::setRecordLimit(inUse + CAP);
+  std::atomic<u32> highest{0};
   std::vector<std::thread> fillers;
   for (u32 t = 0; t < sets.size(); ++t)
-    fillers.emplace_back([&sets, t] {
-      // 100 bytes apart: without a cap every range would take a node.
-      for (u32 i = 0; i < RANGES; ++i) sets[t].add(i * 100, 10, 0);
+    fillers.emplace_back([&sets, &highest, t] {
+      for (u32 i = 0; i < RANGES; ++i) {
+        // 100 bytes apart: without a cap every range would be recorded apart.
+        sets[t].add(i * 100, 10, 0);
+        u32 seen = highest.load();
+        while (seen < RangeSet::getRecordsInUse() && !highest.compare_exchange_weak(seen, RangeSet::getRecordsInUse())) {
+        }
+      }
     });
   for (std::thread& filler : fillers) filler.join();
-  IBuffer::CDirtyRangeSet::setPoolNodeLimit(0);
+  RangeSet::setRecordLimit(RangeSet::NO_RECORD_LIMIT);
+  EXPECT_LE(highest.load(), inUse + CAP);
+  EXPECT_LE(RangeSet::getRecordsInUse(), inUse + CAP);
   u32 recorded = 0;
-  // A set that got no node at all stands for the whole buffer and holds none.
-  for (const IBuffer::CDirtyRangeSet& set : sets)
-    if (!set.isWholeBuffer()) recorded += set.getRangeCount();
-  EXPECT_EQ(recorded, CAP);
-  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), inUse + CAP);
-  for (IBuffer::CDirtyRangeSet& set : sets) set.clear();
-  EXPECT_EQ(IBuffer::CDirtyRangeSet::getPoolNodesInUse(), inUse);
+  for (RangeSet& set : sets) {
+    recorded += set.getRangeCount();
+    const Ranges ranges = rangesOf(set);
+    for (u32 i = 0; i < RANGES; ++i) {
+      const bool covered = std::any_of(ranges.begin(), ranges.end(),
+                                       [i](const auto& r) { return r.first <= i * 100 && i * 100 + 10 <= r.second; });
+      ASSERT_TRUE(covered) << "range " << i;
+    }
+  }
+  EXPECT_LT(recorded, 4 * RANGES) << "the cap was reached";
+  EXPECT_EQ(RangeSet::getRecordsInUse(), inUse);
 }
 
-TEST(DirtyRangeSet, ARangeThePoolCannotRecordWidensOrMarksTheWholeBuffer) {
-  const u32 inUse = IBuffer::CDirtyRangeSet::getPoolNodesInUse();
-  IBuffer::CDirtyRangeSet set;
-  IBuffer::CDirtyRangeSet::setPoolNodeLimit(inUse + 1);
-  set.add(100, 10, 0);
-  set.add(0, 10, 0);  // no node left: widens the newest range
-  EXPECT_EQ(rangesOf(set), (Ranges{{0, 110}}));
+TEST(DirtyRangeSet, ARangeNoBlockCanRecordWidensTheNewestAndAMergeMarksTheWholeBuffer) {
+  RangeSet set;
+  RangeSet::setRecordLimit(RangeSet::getRecordsInUse());  // no block can be had
+  for (u32 i = 0; i < INLINE_RANGE_RECORDS; ++i) set.add(100 + i * 20, 8, 0);
+  set.add(0, 10, 0);  // no room: widens the newest range [160, 168)
+  EXPECT_EQ(set.getRangeCount(), INLINE_RANGE_RECORDS);
+  EXPECT_EQ(set.getTotal(), INLINE_RANGE_RECORDS * 8 + 10) << "counted as recorded";
+  const RangeSet::SRange newest = set.getRanges()[INLINE_RANGE_RECORDS - 1];
+  EXPECT_EQ(newest.Start, 0u);
+  EXPECT_EQ(newest.Size, 100 + (INLINE_RANGE_RECORDS - 1) * 20 + 8);
 
-  IBuffer::CDirtyRangeSet other;
-  set.add(0, 4, 0);  // takes the one node
-  other.add(50, 10, 0);
-  IBuffer::CDirtyRangeSet::setPoolNodeLimit(0);
-  EXPECT_TRUE(other.isWholeBuffer());
-  other.add(70, 10, 0);
-  EXPECT_EQ(rangesOf(other), (Ranges{{0, IBuffer::CDirtyRangeSet::WHOLE_BUFFER_SIZE}}));
-  set.clear();
+  // The union needs more records than a set holds by itself.
+  RangeSet other;
+  for (u32 i = 0; i < INLINE_RANGE_RECORDS; ++i) other.add(1000 + i * 20, 8, 0);
+  set.coalesce(0);
+  other.coalesce(0);
+  set.merge(0, other);
+  RangeSet::setRecordLimit(RangeSet::NO_RECORD_LIMIT);
+  EXPECT_TRUE(set.isWholeBuffer());
+  set.add(70, 10, 0);
+  EXPECT_EQ(rangesOf(set), (Ranges{{0, RangeSet::WHOLE_BUFFER_SIZE}}));
+  EXPECT_EQ(rangesOf(other), (Ranges{{1000, 1008}, {1020, 1028}, {1040, 1048}, {1060, 1068}}));
 }
 
 }  // namespace

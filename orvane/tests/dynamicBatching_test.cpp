@@ -293,6 +293,42 @@ TEST_F(DynamicBatchingTest, ADrawWhoseStreamsCanNoLongerBeBatchedIsDrawnAlone) {
   }
 }
 
+// The same buffer given a new size between two draws of a run: the second
+// draw is measured against the new size, batched while it fits.
+TEST_F(DynamicBatchingTest, ADrawIsCheckedAgainstItsBuffersSizeNow) {
+  struct Case {
+    const char* name;
+    u32 firstVertices;  // the buffer's vertices, and the first draw's
+    u32 newVertices;    // the buffer's vertices after the reset
+    u32 secondVertices;
+  };
+  const Case cases[] = {
+      {"grown, the second draw reaching further", 3, 6, 6},
+      {"shrunk, the second draw still inside", 6, 3, 3},
+  };
+  for (const Case& c : cases) {
+    start();
+    CVertexStreamsPtr streams = makeStreams(c.firstVertices);
+    mDriver->setTransform(ETS_WORLD, translation(100));
+    draw(streams);
+    // Vertex i of the new bytes at (-i, -2i, -3i).
+    u8* bytes = new u8[c.newVertices * 12];
+    for (u32 i = 0; i < c.newVertices; ++i) {
+      const f32 p[3] = {-f32(i), -2.f * i, -3.f * i};
+      std::memcpy(bytes + 12 * i, p, 12);
+    }
+    streams->getPositionStream().Buffer->reset(c.newVertices * 12, bytes, true);
+    streams->setVertexCount(c.newVertices);
+    mDriver->setTransform(ETS_WORLD, translation(200));
+    mDriver->drawPrimitives(streams.get(), CPrimitiveStream(0, c.secondVertices, EPT_TRIANGLES));
+    EXPECT_TRUE(mDriver->Draws.empty()) << c.name << ": both batched";
+    ASSERT_EQ(mDriver->getCurrentBatch()->getVerticesUsed(), c.firstVertices + c.secondVertices) << c.name;
+    for (u32 i = 0; i < c.secondVertices; ++i)
+      EXPECT_EQ(batchPosition(c.firstVertices + i), core::vector3df(200.f - i, -2.f * i, -3.f * i)) << c.name << i;
+    mDriver->endScene();
+  }
+}
+
 TEST_F(DynamicBatchingTest, DrawsAlternatingBetweenTwoLayoutsKeepTheirOwnVertices) {
   start();
   CVertexStreamsPtr packed = makeStreams(3);

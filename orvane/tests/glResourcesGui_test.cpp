@@ -289,6 +289,33 @@ TEST(GLBufferGui, WrittenRangeReachesTheBufferAlone) {
   });
 }
 
+// More ranges than a range set holds by itself, in two frames: each frame
+// sends its own ranges and none of the frame before.
+TEST(GLBufferGui, ManyRangesReachTheBufferFrameByFrameAndOnlyOnce) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    IBufferPtr buffer = makeBuffer(driver, 1024, EBU_DYNAMIC, true);
+    auto* gl = static_cast<GLBuffer*>(buffer.get());
+    driver.prepareBuffer(buffer.get());
+    const u8 first[4] = {0xA0, 0xA0, 0xA0, 0xA0};
+    const u8 second[4] = {0xB0, 0xB0, 0xB0, 0xB0};
+    // Frame one: [20 i, 20 i + 4) for i < 40.
+    for (u32 i = 0; i < 40; ++i) buffer->updateRange(20 * i, 4, first, EBMF_RANGE_DIRTY);
+    driver.prepareBuffer(buffer.get());
+    // Host bytes changed without a range: they must not go up with frame two.
+    for (u32 i = 0; i < 40; ++i) std::memset(static_cast<u8*>(buffer->getData()) + 20 * i, 0x55, 4);
+    // Frame two: [800 + 30 i, 800 + 30 i + 4) for i < 6.
+    for (u32 i = 0; i < 6; ++i) buffer->updateRange(800 + 30 * i, 4, second, EBMF_RANGE_DIRTY);
+    driver.prepareBuffer(buffer.get());
+    EXPECT_FALSE(buffer->isDirty());
+    const std::vector<u8> content = bufferBytes(*gl, 0, 1024);
+    for (u32 i = 0; i < 1024; ++i) {
+      const bool inFirst = i < 800 && i % 20 < 4;
+      const bool inSecond = i >= 800 && i < 980 && (i - 800) % 30 < 4;
+      ASSERT_EQ(content[i], inFirst ? 0xA0 : inSecond ? 0xB0 : static_cast<u8>(i)) << "byte " << i;
+    }
+  });
+}
+
 TEST(GLBufferGui, MapFlagsReachOpenGL) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     IBufferPtr buffer = makeBuffer(driver, 256, EBU_DYNAMIC, false);

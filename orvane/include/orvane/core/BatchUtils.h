@@ -104,11 +104,21 @@ struct SBatchVertexPlan {
   // The streams whose entries the decision looked at: only those are keyed.
   u32 InLookedAt = 0;
   u32 OutLookedAt = 0;
+  // The tables' entries the decision read: those of the shader's attributes.
+  u32 TableRead = 0;
   u8 InTable[video::EVA_COUNT] = {};
   u8 OutTable[video::EVA_COUNT] = {};
   SStreamKey InKeys[video::EVA_COUNT] = {};
   SStreamKey OutKeys[video::EVA_COUNT] = {};
   SStep Steps[video::EVA_COUNT] = {};
+  // Per step, how many vertices its input and output streams hold, worked
+  // out once from entries the keys pin and buffer sizes recorded with them:
+  // while a buffer keeps its size an item's range is checked by one compare.
+  struct SCover {
+    u32 InSize, OutSize;
+    u64 InHeld, OutHeld;
+  };
+  SCover Covers[video::EVA_COUNT] = {};
 };
 
 // Copies vertices [VertexStart, VertexEnd) of the item into the batch from

@@ -39,7 +39,9 @@ class CBatchMeshBuffer : public IReferenceCounted {
   u32 getIndexSize() const { return mIndexSize; }
   u32 getVerticesUsed() const { return mVerticesUsed; }
   u32 getIndicesUsed() const { return mIndicesUsed; }
-  u32 triangleCount() const { return mIndicesUsed / 3; }
+  // The division by 3 as a multiply: asked once per batched draw, where the
+  // compiler has been seen to emit a slow divide for it.
+  u32 triangleCount() const { return static_cast<u32>((u64(mIndicesUsed) * 0xAAAAAAABu) >> 33); }
   // What fits in an empty buffer: capacity over stride and index size.
   u32 getVertexLimit() const { return mVertexLimit; }
   u32 getIndexLimit() const { return mIndexLimit; }

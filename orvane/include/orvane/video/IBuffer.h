@@ -102,7 +102,11 @@ struct SBufferDescription {
 class IBuffer : public virtual IReferenceCounted {
  public:
   // A set of byte ranges that changed, one per host buffer in the drivers
-  // that upload by ranges. Nodes come from one process-wide pool.
+  // that upload by ranges. The ranges are kept in the order they were
+  // recorded: the first few in the set itself, more in one block that grows
+  // and is kept while the set is only emptied, so that a buffer whose ranges
+  // are marked and uploaded every frame allocates nothing after the first.
+  // The records the blocks hold are counted process-wide.
   class CDirtyRangeSet {
    public:
     struct SRange {
@@ -116,53 +120,79 @@ class IBuffer : public virtual IReferenceCounted {
     CDirtyRangeSet& operator=(const CDirtyRangeSet&) = delete;
 
     // Joins the range into the newest one when they lie within `gap` bytes of
-    // each other, else records it as a new range. When the pool cannot give a
-    // node the range is not lost: it widens the newest range, or, with none,
-    // the set stands for the whole buffer from then on.
-    void add(u32 start, u32 size, u32 gap);
+    // each other, else records it as a new range. When no block can be had
+    // for it the range is not lost: it widens the newest range.
+    void add(u32 start, u32 size, u32 gap) {
+      if (mWhole) return;
+      if (mCount != 0) {
+        SRange& newest = mRanges[mCount - 1];
+        const u64 end = u64(start) + size;
+        const u64 newestEnd = u64(newest.Start) + newest.Size;
+        if (newest.Start <= end + gap && start <= newestEnd + gap) {
+          const u32 first = start < newest.Start ? start : newest.Start;
+          newest.Size = static_cast<u32>((end > newestEnd ? end : newestEnd) - first);
+          newest.Start = first;
+          return;
+        }
+      }
+      mTotal += size;
+      if (mCount == mCapacity && !grow(mCount + 1)) {
+        widenNewest(start, size);
+        return;
+      }
+      mRanges[mCount++] = {start, size};
+    }
     // Sorts the ranges and joins those within `gap` bytes of each other.
     void coalesce(u32 gap);
     // Both sets coalesced: this set becomes the sorted union of both, ranges
     // within `gap` joined; `other` keeps its ranges.
     void merge(u32 gap, const CDirtyRangeSet& other);
     // Moves the ranges, newest first, into a new `out`; the set is empty
-    // afterwards. Answers how many there are.
+    // afterwards and has given its block back. Answers how many there are.
     u32 drain(std::unique_ptr<SRange[]>& out);
-    // The ranges of up to three coalesced sets: one non-empty set's in list
-    // order, several merged. Answers how many were written.
+    // The ranges of up to three coalesced sets: one non-empty set's newest
+    // first, several merged. Answers how many were written.
     static u32 gather(const CDirtyRangeSet* const* sets, u32 count, u32 gap, std::unique_ptr<SRange[]>& out);
+    // The getRangeCount() ranges, oldest first; valid until the set changes.
+    const SRange* getRanges() const { return mWhole ? &WHOLE_BUFFER : mRanges; }
+    // Empties the set; its block stays for the next ranges.
+    void reset() {
+      mCount = 0;
+      mTotal = 0;
+      mWhole = false;
+    }
+    // Empties the set and gives its block back.
     void clear();
 
-    bool isEmpty() const { return !mHead && !mWhole; }
-    // Set once a range could not be recorded: then every answer is the one
+    bool isEmpty() const { return mCount == 0 && !mWhole; }
+    // Set once a merge could not be recorded: then every answer is the one
     // range [0, WHOLE_BUFFER_SIZE), which drivers clamp to the buffer.
     bool isWholeBuffer() const { return mWhole; }
     u32 getTotal() const { return mTotal; }
     u32 getRangeCount() const { return mWhole ? 1 : mCount; }
 
     static constexpr u32 WHOLE_BUFFER_SIZE = 0xFFFFFFFFu;
-    // Caps the nodes the pool hands out (0: no cap), to exercise exhaustion.
-    static void setPoolNodeLimit(u32 limit);
-    static u32 getPoolNodesInUse();
+    // Ranges a set holds before it takes a block.
+    static constexpr u32 INLINE_RANGES = 4;
+    // Caps the records all blocks hold together, to exercise exhaustion.
+    static constexpr u32 NO_RECORD_LIMIT = 0xFFFFFFFFu;
+    static void setRecordLimit(u32 limit);
+    static u32 getRecordsInUse();
 
    private:
-    struct SNode {
-      SNode* Next;
-      u32 Start;
-      u32 Size;
-    };
-    static SNode* allocateNode();
-    // Gives the list's `count` nodes back, copying their ranges in list order
-    // into `copyTo` first when it is not null.
-    static void freeList(SNode* head, u32 count, SRange* copyTo);
-    // A list of the ranges in order; false (and no list) when the pool ran out.
-    static bool buildRuns(const SRange* ranges, u32 count, SNode*& head);
+    static constexpr SRange WHOLE_BUFFER = {0, WHOLE_BUFFER_SIZE};
+    // Room for at least `count` ranges, the ranges kept; false (nothing
+    // changed) when no block can be had.
+    bool grow(u32 count);
+    void widenNewest(u32 start, u32 size);
+    bool hasBlock() const { return mRanges != mInline; }
 
-    SNode* mHead = nullptr;
-    // The nodes of the list.
+    SRange* mRanges = mInline;
     u32 mCount = 0;
+    u32 mCapacity = INLINE_RANGES;
     u32 mTotal = 0;
     bool mWhole = false;
+    SRange mInline[INLINE_RANGES];
   };
 
   // Mappings nest at most this deep.

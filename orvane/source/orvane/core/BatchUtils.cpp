@@ -657,23 +657,6 @@ void convertSteps(const SStep* steps, u32 stepCount, u8* const* writes, u8* cons
   }
 }
 
-// Two attribute tables compared in four loads each, without a call.
-bool sameTable(const u8* a, const u8* b) {
-  static_assert(EVA_COUNT == 30, "the loads cover 16 + 8 + 4 + 2 bytes");
-  u64 x[2], y[2], p, q;
-  u32 r, t;
-  u16 v, w;
-  std::memcpy(x, a, 16);
-  std::memcpy(y, b, 16);
-  std::memcpy(&p, a + 16, 8);
-  std::memcpy(&q, b + 16, 8);
-  std::memcpy(&r, a + 24, 4);
-  std::memcpy(&t, b + 24, 4);
-  std::memcpy(&v, a + 28, 2);
-  std::memcpy(&w, b + 28, 2);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (p ^ q) | (r ^ t) | u16(v ^ w)) == 0;
-}
-
 // Whether the plan was made for this item's renderer, technique, shader,
 // tables and stream entries: then the item would be decided the same way.
 bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const SBatchOutputItem& output,
@@ -688,7 +671,11 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
       plan.AttributeMask != shader->getVertexAttributeMask() ||
       (plan.AttributeCount && plan.Attributes != &shader->getVertexAttribute(0)))
     return false;
-  if (!sameTable(plan.InTable, input.AttributeMap) || !sameTable(plan.OutTable, output.AttributeMap)) return false;
+  // Only the entries the decision read: other attributes may map anywhere.
+  for (u32 m = plan.TableRead; m; m &= m - 1) {
+    const u32 a = std::countr_zero(m);
+    if (plan.InTable[a] != input.AttributeMap[a] || plan.OutTable[a] != output.AttributeMap[a]) return false;
+  }
   for (u32 m = plan.InLookedAt; m; m &= m - 1) {
     const u32 i = std::countr_zero(m);
     if (!sameKey(plan.InKeys[i], inVS.begin()[i])) return false;
@@ -698,6 +685,25 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
     if (!sameKey(plan.OutKeys[o], outVS.begin()[o])) return false;
   }
   return true;
+}
+
+// How many vertices from the first a stream's buffer holds: coversVertices
+// (first, end) is end <= first or end <= this. Every index for a stride of 0
+// when the one element fits.
+u64 heldVertices(const SVertexStreamEntry& entry) {
+  const u64 size = entry.Buffer->getSize();
+  const u64 element = entry.getElementSize();
+  if (size < u64(entry.Offset) + element) return 0;
+  if (entry.Stride == 0) return UINT64_MAX;
+  return (size - entry.Offset - element) / entry.Stride + 1;
+}
+
+// coversVertices of an entry the plan's keys pin, by the count the plan
+// worked out while the buffer has the size it had then.
+[[gnu::always_inline]] inline bool coveredByPlan(const SVertexStreamEntry& entry, u32 size, u64 held, u32 first,
+                                                 u32 end) {
+  if (entry.Buffer->getSize() != size) return entry.coversVertices(first, end);
+  return end <= first || end <= held;
 }
 
 // The checks of an item through a plan that holds for it: its vertex range
@@ -712,8 +718,12 @@ bool planCoversItem(const SBatchVertexPlan& plan, const SBatchInputItem& input, 
   const u32 count = input.VertexEnd - input.VertexStart;
   for (u32 s = 0; s < plan.StepCount; ++s) {
     const SStep& step = plan.Steps[s];
-    if (!outVS.begin()[step.Out].coversVertices(output.VertexOffset, output.VertexOffset + count)) return false;
-    if (step.Action == EA_CONVERT && !inVS.begin()[step.In].coversVertices(input.VertexStart, input.VertexEnd))
+    const SBatchVertexPlan::SCover& cover = plan.Covers[s];
+    if (!coveredByPlan(outVS.begin()[step.Out], cover.OutSize, cover.OutHeld, output.VertexOffset,
+                       output.VertexOffset + count))
+      return false;
+    if (step.Action == EA_CONVERT &&
+        !coveredByPlan(inVS.begin()[step.In], cover.InSize, cover.InHeld, input.VertexStart, input.VertexEnd))
       return false;
   }
   // A read of host data that nothing else maps is the host data itself, and
@@ -796,9 +806,11 @@ void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBat
   // The decision read the entries the tables name for the shader's
   // attributes, and nothing else of either set but the stream counts.
   plan.InLookedAt = plan.OutLookedAt = 0;
+  plan.TableRead = 0;
   for (u8 n = 0; n < plan.AttributeCount; ++n) {
     const u32 a = shader->getVertexAttribute(n).Type;
     if (a >= EVA_COUNT) continue;
+    plan.TableRead |= 1u << a;
     const u8 i = input.AttributeMap[a], o = output.AttributeMap[a];
     if (i < plan.InStreamCount) plan.InLookedAt |= 1u << (i < EVA_COUNT ? i : 31);
     if (o < plan.OutStreamCount) plan.OutLookedAt |= 1u << (o < EVA_COUNT ? o : 31);
@@ -809,6 +821,15 @@ void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBat
     plan.OutKeys[std::countr_zero(m)] = keyOf(outVS.begin()[std::countr_zero(m)]);
   std::copy(steps, steps + stepCount, plan.Steps);
   plan.StepCount = static_cast<u8>(stepCount);
+  // The decision found every step's streams with a buffer.
+  for (u32 s = 0; s < stepCount; ++s) {
+    const SVertexStreamEntry& outStream = outVS.begin()[steps[s].Out];
+    plan.Covers[s] = {0, outStream.Buffer->getSize(), 0, heldVertices(outStream)};
+    if (steps[s].Action != EA_CONVERT) continue;
+    const SVertexStreamEntry& inStream = inVS.begin()[steps[s].In];
+    plan.Covers[s].InSize = inStream.Buffer->getSize();
+    plan.Covers[s].InHeld = heldVertices(inStream);
+  }
   plan.ReadMask = readMask;
   plan.OutBuffer = out;
   plan.PositionsOnly = stepCount == 1 && steps[0].Group == EG_POSITION && steps[0].Action == EA_CONVERT;

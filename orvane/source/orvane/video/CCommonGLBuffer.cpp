@@ -262,14 +262,16 @@ void CCommonGLDriver::CBuffer::uploadDirtyRanges(u32 flags) {
   CCommonGLDriver& driver = *mGLDriver;
   const CCommonGLFunctionPointerSet& gl = driver.mFunctions;
   const GLenum target = getTarget();
-  std::unique_ptr<CDirtyRangeSet::SRange[]> ranges;
-  const u32 count = mDirtyRanges[mCurrentCopy].drain(ranges);
+  CDirtyRangeSet& set = mDirtyRanges[mCurrentCopy];
+  // Read in place, oldest first, and emptied afterwards: the set keeps its
+  // block for the next frame's ranges.
+  const CDirtyRangeSet::SRange* ranges = set.getRanges();
+  const u32 count = set.getRangeCount();
   const bool mapped = (flags & 2) && driver.queryFeature(FEATURE_MAP_RANGE) &&
                       driver.queryFeature(FEATURE_MAP_UNSYNCHRONIZED) && gl.pGlMapBufferRange;
   const u8* data = static_cast<const u8*>(getData());
   const u32 size = getSize();
-  // Newest first in the set: sent oldest first.
-  for (u32 i = count; i-- > 0;) {
+  for (u32 i = 0; i < count; ++i) {
     const u32 start = ranges[i].Start;
     if (start >= size) continue;
     const u32 length = std::min<u64>(ranges[i].Size, u64(size) - start);
@@ -286,6 +288,7 @@ void CCommonGLDriver::CBuffer::uploadDirtyRanges(u32 flags) {
       gl.pGlBufferSubData(target, start, length, data + start);
     }
   }
+  set.reset();
   checkGL();
 }
 

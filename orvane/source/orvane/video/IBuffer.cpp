@@ -1,5 +1,5 @@
 // Buffers: client data rules, usages, nested mappings with the range the
-// driver uploads on unmapping, and the dirty-range sets with their node pool.
+// driver uploads on unmapping, and the dirty-range sets.
 #include "orvane/video/IBuffer.h"
 
 #include <algorithm>
@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <boost/pool/pool.hpp>
-
 #include "orvane/os.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
-#include "tbx/core/synchronization.h"
 
 namespace orvane::video {
 
@@ -335,302 +332,130 @@ IBufferPtr IBuffer::clone() const {
 
 namespace {
 
-// Each thread keeps the nodes it frees and takes them again, reaching the
-// pool under its lock once per batch instead of once per node. A thread's
-// record also counts the nodes it took less those it gave back, written by
-// that thread alone (no locked instruction per node); the nodes in use are
-// the sum over every record. Records are plain data and never freed, so that
-// a thread's record stays usable while its other objects are destroyed and
-// its count stays in the sum after it ends; a thread that ends gives its
-// cached nodes back to the pool.
-struct SFreeNode {
-  SFreeNode* Next;
-};
-constexpr u32 NODE_BATCH = 64;
-// A thread keeps up to this many free nodes (256 KiB) before giving all but a
-// batch back: a buffer whose ranges are marked and uploaded each frame takes
-// its nodes again without reaching the pool.
-constexpr u32 CACHE_NODE_LIMIT = 16384;
-struct SThreadNodes {
-  SFreeNode* Head;
-  u32 Count;
-  // Nodes taken less nodes given back by this thread; a node may be given
-  // back on another thread than the one that took it.
-  std::atomic<s64> Held;
-  SThreadNodes* NextRecord;
-};
+// Records held by the sets' blocks, and their cap.
+std::atomic<u32> gRecordsInUse{0};
+std::atomic<u32> gRecordLimit{IBuffer::CDirtyRangeSet::NO_RECORD_LIMIT};
 
-struct SRangePool {
-  tbx::SpinLock Lock;
-  boost::pool<boost::default_user_allocator_new_delete> Nodes{16, 32};
-  // Every thread's record, under the lock.
-  SThreadNodes* Records = nullptr;
-  std::atomic<u32> Limit{0};
-
-  // Nodes held by sets (not those waiting in the threads' caches); under the lock.
-  u32 heldLocked() const {
-    s64 held = 0;
-    for (const SThreadNodes* record = Records; record; record = record->NextRecord)
-      held += record->Held.load(std::memory_order_relaxed);
-    return static_cast<u32>(std::max<s64>(held, 0));
+// Counts `count` records as held; false when the cap does not allow them.
+bool takeRecords(u32 count) {
+  if (gRecordLimit.load(std::memory_order_relaxed) == IBuffer::CDirtyRangeSet::NO_RECORD_LIMIT) {
+    gRecordsInUse.fetch_add(count, std::memory_order_relaxed);
+    return true;
   }
-  // Moves up to a batch of nodes into the cache; under the lock.
-  void refillLocked(SThreadNodes& cache) {
-    for (u32 i = 0; i < NODE_BATCH; ++i) {
-      void* memory = Nodes.malloc();
-      if (!memory) break;
-      cache.Head = new (memory) SFreeNode{cache.Head};
-      ++cache.Count;
-    }
-  }
-};
-
-SRangePool& rangePool() {
-  // Never destroyed: buffers of other static objects may give nodes back
-  // while the program ends.
-  static SRangePool* pool = new SRangePool;
-  return *pool;
+  // Checked and counted in one step, so that threads together never pass
+  // the cap.
+  u32 inUse = gRecordsInUse.load(std::memory_order_relaxed);
+  do {
+    const u32 limit = gRecordLimit.load(std::memory_order_relaxed);
+    if (u64(inUse) + count > limit) return false;
+  } while (!gRecordsInUse.compare_exchange_weak(inUse, inUse + count, std::memory_order_relaxed));
+  return true;
 }
 
-thread_local SThreadNodes* tNodes = nullptr;
+void giveRecords(u32 count) { gRecordsInUse.fetch_sub(count, std::memory_order_relaxed); }
 
-// Gives the thread's cached nodes back to the pool when the thread ends. The
-// record stays: nodes freed by objects of the thread destroyed later still
-// go into its cache (and stay there).
-struct SThreadNodesRelease {
-  SThreadNodes* Record = nullptr;
-  ~SThreadNodesRelease() {
-    if (!Record) return;
-    SRangePool& pool = rangePool();
-    pool.Lock.Lock();
-    while (Record->Head) {
-      SFreeNode* next = Record->Head->Next;
-      pool.Nodes.free(Record->Head);
-      Record->Head = next;
-    }
-    Record->Count = 0;
-    pool.Lock.Unlock();
-  }
-};
-thread_local SThreadNodesRelease tNodesRelease;
-
-SThreadNodes& threadNodes(SRangePool& pool) {
-  if (SThreadNodes* record = tNodes) return *record;
-  SThreadNodes* record = new SThreadNodes{nullptr, 0, {0}, nullptr};
-  pool.Lock.Lock();
-  record->NextRecord = pool.Records;
-  pool.Records = record;
-  pool.Lock.Unlock();
-  tNodes = record;
-  tNodesRelease.Record = record;
-  return *record;
-}
-
-// Counts nodes taken (positive) or given back (negative) by this thread.
-void countHeld(SThreadNodes& cache, s64 change) {
-  cache.Held.store(cache.Held.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
-}
+// A block grows to twice its records, and to at least this many.
+constexpr u32 FIRST_BLOCK_RANGES = 32;
 
 using SRange = IBuffer::CDirtyRangeSet::SRange;
 
 bool rangeLess(const SRange& a, const SRange& b) { return a.Start != b.Start ? a.Start < b.Start : a.Size < b.Size; }
 
-// Joins sorted ranges into runs: a range starting at most `gap` bytes after
-// the run's end extends the run.
-std::vector<SRange> joinSorted(const std::vector<SRange>& sorted, u32 gap) {
-  std::vector<SRange> runs;
-  size_t i = 0;
-  while (i < sorted.size()) {
-    const u64 runStart = sorted[i].Start;
-    u64 runEnd = runStart + sorted[i].Size;
-    for (++i; i < sorted.size() && sorted[i].Start <= runEnd + gap; ++i)
-      runEnd = std::max<u64>(runEnd, u64(sorted[i].Start) + sorted[i].Size);
-    runs.push_back({static_cast<u32>(runStart), static_cast<u32>(runEnd - runStart)});
+// Joins sorted ranges into runs, in place: a range starting at most `gap`
+// bytes after the run's end extends the run. Answers the number of runs.
+u32 joinSorted(SRange* ranges, u32 count, u32 gap) {
+  u32 runs = 0;
+  u32 i = 0;
+  while (i < count) {
+    const u64 runStart = ranges[i].Start;
+    u64 runEnd = runStart + ranges[i].Size;
+    for (++i; i < count && ranges[i].Start <= runEnd + gap; ++i)
+      runEnd = std::max<u64>(runEnd, u64(ranges[i].Start) + ranges[i].Size);
+    ranges[runs++] = {static_cast<u32>(runStart), static_cast<u32>(runEnd - runStart)};
   }
   return runs;
 }
 
+// The ranges of several sets, each sorted ascending newest first (stored
+// descending), in one ascending sequence: by start, the larger size first on
+// equal starts.
+std::vector<SRange> mergeSorted(const SRange* const* sets, const u32* counts, u32 setCount) {
+  std::vector<SRange> out;
+  u32 left[ORVANE_MAX_HOST_BUFFER_COUNT] = {};
+  u32 total = 0;
+  for (u32 i = 0; i < setCount; ++i) total += left[i] = counts[i];
+  out.reserve(total);
+  for (;;) {
+    const SRange* best = nullptr;
+    u32 bestSet = 0;
+    for (u32 i = 0; i < setCount; ++i) {
+      if (left[i] == 0) continue;
+      const SRange& at = sets[i][left[i] - 1];
+      if (!best || at.Start < best->Start || (at.Start == best->Start && at.Size > best->Size)) {
+        best = &at;
+        bestSet = i;
+      }
+    }
+    if (!best) return out;
+    out.push_back(*best);
+    --left[bestSet];
+  }
+}
+
 }  // namespace
 
-void IBuffer::CDirtyRangeSet::setPoolNodeLimit(u32 limit) {
-  rangePool().Limit.store(limit, std::memory_order_relaxed);
-}
+void IBuffer::CDirtyRangeSet::setRecordLimit(u32 limit) { gRecordLimit.store(limit, std::memory_order_relaxed); }
 
-u32 IBuffer::CDirtyRangeSet::getPoolNodesInUse() {
-  SRangePool& pool = rangePool();
-  pool.Lock.Lock();
-  const u32 held = pool.heldLocked();
-  pool.Lock.Unlock();
-  return held;
-}
+u32 IBuffer::CDirtyRangeSet::getRecordsInUse() { return gRecordsInUse.load(std::memory_order_relaxed); }
 
-IBuffer::CDirtyRangeSet::SNode* IBuffer::CDirtyRangeSet::allocateNode() {
-  static_assert(sizeof(SNode) <= 16, "range nodes are taken from a pool of 16-byte blocks");
-  SRangePool& pool = rangePool();
-  SThreadNodes& cache = threadNodes(pool);
-  SFreeNode* node = cache.Head;
-  if (const u32 limit = pool.Limit.load(std::memory_order_relaxed)) {
-    // The cap is checked and the node counted under the lock, so that
-    // threads together never pass it.
-    pool.Lock.Lock();
-    if (pool.heldLocked() >= limit) {
-      pool.Lock.Unlock();
-      return nullptr;
-    }
-    if (!node) pool.refillLocked(cache);
-    node = cache.Head;
-    if (node) countHeld(cache, 1);
-    pool.Lock.Unlock();
-  } else {
-    if (!node) {
-      pool.Lock.Lock();
-      pool.refillLocked(cache);
-      pool.Lock.Unlock();
-      node = cache.Head;
-    }
-    if (node) countHeld(cache, 1);
+bool IBuffer::CDirtyRangeSet::grow(u32 count) {
+  if (count <= mCapacity) return true;
+  const u32 capacity = std::max({count, FIRST_BLOCK_RANGES, u32(std::min<u64>(u64(mCapacity) * 2, UINT32_MAX))});
+  if (!takeRecords(capacity)) return false;
+  SRange* block = new (std::nothrow) SRange[capacity];
+  if (!block) {
+    giveRecords(capacity);
+    return false;
   }
-  if (!node) return nullptr;
-  cache.Head = node->Next;
-  --cache.Count;
-  return reinterpret_cast<SNode*>(node);
-}
-
-void IBuffer::CDirtyRangeSet::freeList(SNode* head, u32 count, SRange* copyTo) {
-  if (!head) return;
-  // One walk over the list: each node's range is copied out when asked, then
-  // the node goes into the thread's cache, or, when the cache would grow past
-  // its limit, all but one batch go back to the pool under one lock.
-  SRangePool& pool = rangePool();
-  SThreadNodes& cache = threadNodes(pool);
-  const bool trim = u64(cache.Count) + count > CACHE_NODE_LIMIT;
-  const u32 keep = !trim ? UINT32_MAX : cache.Count < NODE_BATCH ? NODE_BATCH - cache.Count : 0;
-  if (trim) pool.Lock.Lock();
-  u32 freed = 0;
-  while (head) {
-    SNode* next = head->Next;
-    if (copyTo) copyTo[freed] = {head->Start, head->Size};
-    if (freed < keep) {
-      cache.Head = new (head) SFreeNode{cache.Head};
-      ++cache.Count;
-    } else {
-      pool.Nodes.free(head);
-    }
-    ++freed;
-    head = next;
+  std::copy(mRanges, mRanges + mCount, block);
+  if (hasBlock()) {
+    delete[] mRanges;
+    giveRecords(mCapacity);
   }
-  countHeld(cache, -s64(freed));
-  if (!trim) return;
-  while (cache.Count > NODE_BATCH) {
-    SFreeNode* next = cache.Head->Next;
-    pool.Nodes.free(cache.Head);
-    cache.Head = next;
-    --cache.Count;
-  }
-  pool.Lock.Unlock();
-}
-
-void IBuffer::CDirtyRangeSet::clear() {
-  freeList(mHead, mCount, nullptr);
-  mHead = nullptr;
-  mCount = 0;
-  mTotal = 0;
-  mWhole = false;
-}
-
-void IBuffer::CDirtyRangeSet::add(u32 start, u32 size, u32 gap) {
-  if (mWhole) return;
-  const u64 end = u64(start) + size;
-  if (mHead) {
-    const u64 headEnd = u64(mHead->Start) + mHead->Size;
-    if (mHead->Start <= end + gap && start <= headEnd + gap) {
-      const u64 first = std::min<u64>(start, mHead->Start);
-      mHead->Size = static_cast<u32>(std::max(end, headEnd) - first);
-      mHead->Start = static_cast<u32>(first);
-      return;
-    }
-  }
-  mTotal += size;
-  SNode* node = allocateNode();
-  if (!node) {
-    if (!mHead) {
-      mWhole = true;
-      return;
-    }
-    const u64 headEnd = u64(mHead->Start) + mHead->Size;
-    const u64 first = std::min<u64>(start, mHead->Start);
-    mHead->Size = static_cast<u32>(std::max(end, headEnd) - first);
-    mHead->Start = static_cast<u32>(first);
-    return;
-  }
-  *node = SNode{mHead, start, size};
-  mHead = node;
-  ++mCount;
-}
-
-bool IBuffer::CDirtyRangeSet::buildRuns(const SRange* ranges, u32 count, SNode*& head) {
-  head = nullptr;
-  SNode** tail = &head;
-  for (u32 i = 0; i < count; ++i) {
-    SNode* node = allocateNode();
-    if (!node) {
-      freeList(head, i, nullptr);
-      head = nullptr;
-      return false;
-    }
-    *node = SNode{nullptr, ranges[i].Start, ranges[i].Size};
-    *tail = node;
-    tail = &node->Next;
-  }
+  mRanges = block;
+  mCapacity = capacity;
   return true;
 }
 
+void IBuffer::CDirtyRangeSet::widenNewest(u32 start, u32 size) {
+  // Only called with the records full, so there is a newest range.
+  SRange& newest = mRanges[mCount - 1];
+  const u64 end = u64(start) + size;
+  const u64 newestEnd = u64(newest.Start) + newest.Size;
+  const u64 first = std::min<u64>(start, newest.Start);
+  newest.Size = static_cast<u32>(std::max(end, newestEnd) - first);
+  newest.Start = static_cast<u32>(first);
+}
+
+void IBuffer::CDirtyRangeSet::clear() {
+  if (hasBlock()) {
+    delete[] mRanges;
+    giveRecords(mCapacity);
+    mRanges = mInline;
+    mCapacity = INLINE_RANGES;
+  }
+  reset();
+}
+
 void IBuffer::CDirtyRangeSet::coalesce(u32 gap) {
-  if (mWhole || !mHead || !mHead->Next) return;
-  std::vector<SRange> ranges;
-  for (const SNode* node = mHead; node; node = node->Next) ranges.push_back({node->Start, node->Size});
-  std::sort(ranges.begin(), ranges.end(), rangeLess);
-  const std::vector<SRange> runs = joinSorted(ranges, gap);
-  // The runs go back into the list's first nodes; the rest return to the pool.
-  SNode* node = mHead;
-  SNode* last = nullptr;
+  if (mWhole || mCount < 2) return;
+  std::sort(mRanges, mRanges + mCount, rangeLess);
+  mCount = joinSorted(mRanges, mCount, gap);
+  // Newest first is ascending: the runs are stored the other way round.
+  std::reverse(mRanges, mRanges + mCount);
   mTotal = 0;
-  for (const SRange& run : runs) {
-    node->Start = run.Start;
-    node->Size = run.Size;
-    mTotal += run.Size;
-    last = node;
-    node = node->Next;
-  }
-  last->Next = nullptr;
-  freeList(node, mCount - static_cast<u32>(runs.size()), nullptr);
-  mCount = static_cast<u32>(runs.size());
+  for (u32 i = 0; i < mCount; ++i) mTotal += mRanges[i].Size;
 }
-
-namespace {
-
-// The ranges of several sorted lists in one sorted sequence: by start, the
-// larger size first on equal starts.
-template <typename Node>
-std::vector<SRange> mergeSorted(const Node* const* heads, u32 count) {
-  std::vector<SRange> out;
-  const Node* at[3] = {};
-  for (u32 i = 0; i < count; ++i) at[i] = heads[i];
-  for (;;) {
-    int best = -1;
-    for (u32 i = 0; i < count; ++i) {
-      if (!at[i]) continue;
-      if (best < 0 || at[i]->Start < at[best]->Start ||
-          (at[i]->Start == at[best]->Start && at[i]->Size > at[best]->Size))
-        best = static_cast<int>(i);
-    }
-    if (best < 0) return out;
-    out.push_back({at[best]->Start, at[best]->Size});
-    at[best] = at[best]->Next;
-  }
-}
-
-}  // namespace
 
 void IBuffer::CDirtyRangeSet::merge(u32 gap, const CDirtyRangeSet& other) {
   if (&other == this || mWhole) return;
@@ -639,30 +464,28 @@ void IBuffer::CDirtyRangeSet::merge(u32 gap, const CDirtyRangeSet& other) {
     mWhole = true;
     return;
   }
-  const SNode* heads[2] = {mHead, other.mHead};
-  const std::vector<SRange> runs = joinSorted(mergeSorted(heads, 2), gap);
-  SNode* merged = nullptr;
-  const bool built = buildRuns(runs.data(), static_cast<u32>(runs.size()), merged);
-  clear();
-  if (!built) {
+  const SRange* sets[2] = {mRanges, other.mRanges};
+  const u32 counts[2] = {mCount, other.mCount};
+  std::vector<SRange> runs = mergeSorted(sets, counts, 2);
+  const u32 count = joinSorted(runs.data(), static_cast<u32>(runs.size()), gap);
+  reset();
+  if (!grow(count)) {
+    clear();
     mWhole = true;
     return;
   }
-  mHead = merged;
-  mCount = static_cast<u32>(runs.size());
-  for (const SNode* node = mHead; node; node = node->Next) mTotal += node->Size;
+  std::reverse_copy(runs.begin(), runs.begin() + count, mRanges);
+  mCount = count;
+  for (u32 i = 0; i < count; ++i) mTotal += mRanges[i].Size;
 }
 
 u32 IBuffer::CDirtyRangeSet::drain(std::unique_ptr<SRange[]>& out) {
   const u32 count = getRangeCount();
   out.reset(count ? new SRange[count] : nullptr);
-  if (mWhole) {
-    out[0] = {0, WHOLE_BUFFER_SIZE};
-  } else {
-    // The nodes are copied out and given back in the same walk.
-    freeList(mHead, mCount, out.get());
-    mHead = nullptr;
-  }
+  if (mWhole)
+    out[0] = WHOLE_BUFFER;
+  else
+    std::reverse_copy(mRanges, mRanges + mCount, out.get());
   clear();
   return count;
 }
@@ -671,32 +494,33 @@ u32 IBuffer::CDirtyRangeSet::gather(const CDirtyRangeSet* const* sets, u32 count
                                     std::unique_ptr<SRange[]>& out) {
   TBX_ASSERT_MSG(count <= ORVANE_MAX_HOST_BUFFER_COUNT, "gathering %u dirty-range sets", count);
   count = std::min<u32>(count, ORVANE_MAX_HOST_BUFFER_COUNT);
-  const SNode* heads[ORVANE_MAX_HOST_BUFFER_COUNT] = {};
+  const SRange* ranges[ORVANE_MAX_HOST_BUFFER_COUNT] = {};
+  u32 counts[ORVANE_MAX_HOST_BUFFER_COUNT] = {};
   u32 nonEmpty = 0;
-  const CDirtyRangeSet* single = nullptr;
   for (u32 i = 0; i < count; ++i) {
     if (!sets[i] || sets[i]->isEmpty()) continue;
     if (sets[i]->mWhole) {
       out.reset(new SRange[1]);
-      out[0] = {0, WHOLE_BUFFER_SIZE};
+      out[0] = WHOLE_BUFFER;
       return 1;
     }
-    heads[nonEmpty++] = sets[i]->mHead;
-    single = sets[i];
+    ranges[nonEmpty] = sets[i]->mRanges;
+    counts[nonEmpty++] = sets[i]->mCount;
   }
   if (nonEmpty == 0) {
     out.reset();
     return 0;
   }
-  std::vector<SRange> ranges;
   if (nonEmpty == 1) {
-    for (const SNode* node = single->mHead; node; node = node->Next) ranges.push_back({node->Start, node->Size});
-  } else {
-    ranges = joinSorted(mergeSorted(heads, nonEmpty), gap);
+    out.reset(new SRange[counts[0]]);
+    std::reverse_copy(ranges[0], ranges[0] + counts[0], out.get());
+    return counts[0];
   }
-  out.reset(new SRange[ranges.size()]);
-  std::copy(ranges.begin(), ranges.end(), out.get());
-  return static_cast<u32>(ranges.size());
+  std::vector<SRange> merged = mergeSorted(ranges, counts, nonEmpty);
+  const u32 runs = joinSorted(merged.data(), static_cast<u32>(merged.size()), gap);
+  out.reset(new SRange[runs]);
+  std::copy(merged.begin(), merged.begin() + runs, out.get());
+  return runs;
 }
 
 }  // namespace orvane::video
