@@ -161,6 +161,14 @@ wxString Attribute(const pugi::xml_node& node, const char* name) {
   return ToWx(node.attribute(name).value());
 }
 
+// Equality of two short texts (element and attribute names) without a call
+// into the C library: names are a few characters, most differ at once.
+bool SameName(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
 // The values of several attributes of an element from one pass over its
 // attributes, as looking each up would answer: the first attribute of each
 // name, "" for a name it lacks.
@@ -172,7 +180,7 @@ std::array<const char*, N> AttributeValues(const pugi::xml_node& node, const cha
        attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
     for (size_t i = 0; i < N; ++i) {
-      if (values[i] == nullptr && names[i][0] == name[0] && std::strcmp(names[i], name) == 0) {
+      if (values[i] == nullptr && SameName(names[i], name)) {
         values[i] = attribute.value();
         --missing;
         break;
@@ -211,7 +219,7 @@ ELibraryElement ElementKind(const char* name) {
       {"script", ELibraryElement::Script},       {"objects", ELibraryElement::Objects},
   };
   for (const SNamedKind& entry : kKinds)
-    if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
+    if (SameName(entry.name, name)) return entry.kind;
   return ELibraryElement::Other;
 }
 
@@ -226,7 +234,7 @@ bool IsLibraryColour(const wxColour& colour, int red, int green, int blue, int a
 void ParseColourText(const char* text, wxColour& colour) {
   // The text written for the default colour, which nearly every template
   // keeps: nothing to read or set when the colour already is it.
-  if (std::strcmp(text, "0, 0, 0, 255") == 0 && IsLibraryColour(colour, 0, 0, 0, 255)) return;
+  if (SameName(text, "0, 0, 0, 255") && IsLibraryColour(colour, 0, 0, 0, 255)) return;
   const char* commas[3];
   const char* from = text;
   for (const char*& comma : commas) {
@@ -285,22 +293,41 @@ void ReadStyle(const char* boldText, const char* colourText, bool& bold, wxColou
   ParseColourText(colourText, colour);
 }
 
+// A flags text that is one flag's name, what nearly every template carries,
+// is read as it is; any other goes through the template's own reading.
+void ReadTemplateFlags(CGameObjectTemplate& tmpl, const char* text) {
+  for (const STemplateFlagInfo& flag : GetTemplateFlagTable()) {
+    if (flag.value != TEMPLATE_EXPORT_TO && SameName(flag.name, text)) {
+      tmpl.AddFlags(flag.value);
+      return;
+    }
+  }
+  tmpl.ParseFlags(ToWx(text));
+}
+
 void LockProperty(CBaseProperty* property) {
   if (!property->IsDontExport()) property->SetPropertyFlags(PROPERTY_IS_GLOBAL);
 }
 
 void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* component,
                          CGameObjectTemplate* tmpl) {
-  const char* flags = node.attribute("component_flags").value();
-  if (std::strstr(flags, "IS_GLOBAL") != nullptr) tmpl->MarkComponentGlobal(component->GetId(), true);
-  if (std::strstr(flags, "MUST_EXPAND") != nullptr) component->SetMustExpand(true);
   // Values given as attributes named after the properties: looked for only
   // when the element has attributes besides its own two.
+  const char* flags = nullptr;
   bool valueAttributes = false;
   for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-       attribute = attribute.next_attribute())
-    if (std::strcmp(attribute.name(), "name") != 0 && std::strcmp(attribute.name(), "component_flags") != 0)
+       attribute = attribute.next_attribute()) {
+    if (SameName(attribute.name(), "component_flags")) {
+      // The first, as a look-up by name answers.
+      if (flags == nullptr) flags = attribute.value();
+    } else if (!SameName(attribute.name(), "name")) {
       valueAttributes = true;
+    }
+  }
+  if (flags != nullptr && *flags != '\0') {
+    if (std::strstr(flags, "IS_GLOBAL") != nullptr) tmpl->MarkComponentGlobal(component->GetId(), true);
+    if (std::strstr(flags, "MUST_EXPAND") != nullptr) component->SetMustExpand(true);
+  }
   if (valueAttributes) {
     for (const CBaseProperty* definition : component->GetProperties()) {
       const pugi::xml_attribute attribute = node.attribute(ToUtf8(definition->GetName()).c_str());
@@ -345,9 +372,9 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
 
 void ApplyLibraryValue(CGameObjectsManager& manager, CBaseProperty* property, const char* valueText,
                        const char* visible) {
-  property->SetValueString(AssignUtf8Text(GetRun().valueText, valueText));
+  property->SetValueUtf8(valueText, GetRun().valueText);
   if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
-  if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
+  if (*visible != '\0') property->SetVisible(SameName(visible, "true"));
   manager.PushProperty(property);
 }
 
@@ -464,14 +491,17 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
     static constexpr const char* kNames[] = {
         "name", "flags", "id", "go_item_is_bold", "go_item_color", "lo_item_is_bold", "lo_item_color"};
     const auto [nameText, flags, id, goBold, goColour, loBold, loColour] = AttributeValues(node, kNames);
-    const wxString name = ToWx(nameText);
+    const wxString& nameRead = AssignUtf8Text(GetRun().valueName, nameText);
     if (CGameObjectTemplate* current = manager.GetCurrentTemplate()) {
-      EditorLogWarning("Load Object Templates: Object template \"" + name +
+      EditorLogWarning("Load Object Templates: Object template \"" + nameRead +
                        "\" is inside object template \"" + current->GetName());
-    } else if (name.empty()) {
+    } else if (nameRead.empty()) {
       EditorLogWarning("Load Object Templates: Object Template without name");
     } else {
-      created = new CGameObjectTemplate(name, ToWx(flags));
+      created = new CGameObjectTemplate();
+      created->SetName(nameRead);
+      ReadTemplateFlags(*created, flags);
+      const wxString& name = created->GetName();
       manager.SetCurrentTemplate(created);
       int value = -1;
       if (!AsciiToInt(id, value)) value = -1;
@@ -482,10 +512,10 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       ReadStyle(goBold, goColour, style.goBold, style.goColour);
       ReadStyle(loBold, loColour, style.loBold, style.loColour);
       created->SetDisplayStyle(style);
-      if (manager.FindTemplate(name) != nullptr)
-        ShowErrorBox(wxString::Format("Object Already Exists %s !!!!", name), true);
       created->SetGroup(group);
-      manager.AddTemplate(created);
+      // One look-up of the name: the template it replaces is reported after.
+      if (manager.AddTemplate(created))
+        ShowErrorBox(wxString::Format("Object Already Exists %s !!!!", name), true);
       childFolder = layout.AppendTemplate(folder, name);
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }

@@ -571,6 +571,29 @@ void PutString(std::vector<unsigned char>& out, const std::string& ascii) {
   }
 }
 
+// New templates share one default item colour: a colour set in one
+// template's style leaves the others', and the default, as they were.
+TEST_F(GameObjectTemplateTest, AColourSetInOneStyleLeavesTheOtherTemplatesDefault) {
+  CGameObjectTemplate first("First", "");
+  CGameObjectTemplate second("Second", "");
+  STemplateItemStyle style = first.GetDisplayStyle();
+  style.goColour.Set(10, 20, 30, 40);
+  first.SetDisplayStyle(style);
+  STemplateItemStyle other = second.GetDisplayStyle();
+  other.loColour = wxColour(1, 2, 3, 4);
+  second.SetDisplayStyle(other);
+
+  const wxColour black(0, 0, 0, 255);
+  EXPECT_EQ(first.GetDisplayStyle().goColour, wxColour(10, 20, 30, 40));
+  EXPECT_EQ(first.GetDisplayStyle().loColour, black);
+  EXPECT_EQ(second.GetDisplayStyle().goColour, black);
+  EXPECT_EQ(second.GetDisplayStyle().loColour, wxColour(1, 2, 3, 4));
+  EXPECT_EQ(DefaultTemplateItemColour(), black);
+  CGameObjectTemplate third("Third", "");
+  EXPECT_EQ(third.GetDisplayStyle().goColour, black);
+  EXPECT_EQ(third.GetDisplayStyle().loColour, black);
+}
+
 TEST_F(GameObjectTemplateTest, RecordBytesFollowTheFixedLayout) {
   CGameObjectTemplate tmpl("Lamp", "ALLOW_CHILDREN, IS_ROOT");
   tmpl.SetId(7);

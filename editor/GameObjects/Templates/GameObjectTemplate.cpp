@@ -231,6 +231,11 @@ wxString FormatPropertyFlags(const CBaseProperty& p) {
   return text;
 }
 
+const wxColour& DefaultTemplateItemColour() {
+  static const wxColour colour(0, 0, 0, 255);
+  return colour;
+}
+
 // ---- Template ----
 
 OBJECT_POOL_IMPLEMENT(CGameObjectTemplate)

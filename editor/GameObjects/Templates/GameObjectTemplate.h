@@ -86,13 +86,17 @@ void AppendFlagLabels(wxString& text, const wxString& name, const std::vector<wx
 // locked bit...) are left out.
 wxString FormatPropertyFlags(const CBaseProperty& property);
 
+// The colour of an item that has none of its own: opaque black, one colour
+// shared by every style that keeps it, so that a new style makes none.
+const wxColour& DefaultTemplateItemColour();
+
 // Display style of a template's items in the explorer trees ("go_item_*" and
 // "lo_item_*" of the templates library).
 struct STemplateItemStyle {
   bool goBold = false;
-  wxColour goColour = wxColour(0, 0, 0, 255);
+  wxColour goColour = DefaultTemplateItemColour();
   bool loBold = false;
-  wxColour loColour = wxColour(0, 0, 0, 255);
+  wxColour loColour = DefaultTemplateItemColour();
 };
 
 class CGameObjectTemplate {
