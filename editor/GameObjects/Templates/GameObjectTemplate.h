@@ -294,6 +294,9 @@ class CGameObjectTemplate {
   struct SSegmentNameIds;
   // Without ids the names are compared as texts.
   void AddProperty(CBaseProperty* property, const SSegmentNameIds* ids);
+  // The ids of the segment names as the texts stand now, looked up again only
+  // after the texts were cleared or a property name was added.
+  static const SSegmentNameIds& CurrentSegmentNameIds();
   void CollectSyncProperties(CBaseProperty* property, const SSegmentNameIds* ids);
   void ForgetSyncProperty(const CBaseProperty* property);
   static bool CompareComponentOrder(const CComponentTemplate* a, const CComponentTemplate* b);
