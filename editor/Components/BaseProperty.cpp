@@ -253,11 +253,11 @@ CBaseProperty::~CBaseProperty() {
 void CBaseProperty::GetValueString(wxString&) const {}
 bool CBaseProperty::AppendAsciiValue(std::string&) const { return false; }
 bool CBaseProperty::SetValueString(const wxString&) { return true; }
+bool CBaseProperty::SetValueUtf8(const char* text, wxString& scratch) {
+  return SetValueString(AssignUtf8Text(scratch, text));
+}
 void CBaseProperty::ExportValue(CMemoryStream&, CGameObjectTemplate*, CGameObjectTemplate*) const {}
 
-StringId CBaseProperty::GetNameId() const {
-  return m_pTemplateProperty ? m_pTemplateProperty->m_nameId : m_nameId;
-}
 const wxString& CBaseProperty::GetName() const { return TextOf(STRING_PROPERTY_NAME, GetNameId()); }
 const wxString& CBaseProperty::GetUnit() const {
   return TextOf(STRING_UNIT, m_pTemplateProperty ? m_pTemplateProperty->m_unitId : m_unitId);
@@ -636,6 +636,38 @@ bool AsciiToInt(std::string_view text, int& value) {
   return true;
 }
 
+namespace {
+
+// Digits with at most one point and no exponent, fifteen digits or fewer in
+// all (what files write, "1.000"), as the nearest double: the digits make an
+// integer below 2^53 and the point a power of ten up to 10^15, both exact in
+// a double, so their one rounded quotient is the nearest double, as from_chars
+// answers. False for any other text.
+bool ShortDecimal(std::string_view digits, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (digits.empty() || digits.size() > 16) return false;
+  uint64_t whole = 0;
+  int count = 0;
+  int fraction = -1;  // digits after the point; -1 without a point
+  for (const char c : digits) {
+    if (c >= '0' && c <= '9') {
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      ++count;
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || count > 15) return false;
+  value = fraction > 0 ? static_cast<double>(whole) / kPowers[fraction] : static_cast<double>(whole);
+  return true;
+}
+
+}  // namespace
+
 bool AsciiToFloat(std::string_view s, float& value) {
   // Leading white space and a sign are allowed; the rest must be a decimal
   // number to the end, read in the C locale whatever the user's.
@@ -645,8 +677,10 @@ bool AsciiToFloat(std::string_view s, float& value) {
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   if (i >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) return false;
   double v = 0;
-  auto [end, error] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
-  if (error != std::errc() || end != s.data() + s.size()) return false;
+  if (!ShortDecimal(s.substr(i), v)) {
+    auto [end, error] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
+    if (error != std::errc() || end != s.data() + s.size()) return false;
+  }
   value = float(negative ? -v : v);
   return true;
 }

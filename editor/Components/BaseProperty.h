@@ -171,6 +171,10 @@ class CBaseProperty {
   virtual bool AppendAsciiValue(std::string& out) const;
   // False when the text was refused and the value kept as it was.
   virtual bool SetValueString(const wxString& text);
+  // SetValueString of a UTF-8 text, as a file reader holds it; scratch keeps
+  // the widened text between calls. The numeric kinds read an ASCII number
+  // as it is, without widening it first.
+  virtual bool SetValueUtf8(const char* text, wxString& scratch);
   virtual int GetType() const = 0;
   virtual void ExportValue(CMemoryStream& stream, CGameObjectTemplate* exported,
                            CGameObjectTemplate* parent) const;
@@ -205,7 +209,8 @@ class CBaseProperty {
   void SetArrayLabelsKey(const wxString& text);
   void SetEnumName(const wxString& text);
   void SetFramesParameter(const wxString& text);
-  StringId GetNameId() const;  // through the link
+  // Through the link; inline, as library reads compare it for every value.
+  StringId GetNameId() const { return m_pTemplateProperty ? m_pTemplateProperty->m_nameId : m_nameId; }
   StringId GetOwnNameId() const { return m_nameId; }
   StringId GetComponentId() const { return m_componentId; }
   // The component name by the id its text was interned under in the

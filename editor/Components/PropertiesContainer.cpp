@@ -23,8 +23,20 @@ CPropertiesContainer::CPropertiesContainer(const CPropertiesContainer& source)
       m_reserved(source.m_reserved),
       m_pOwner(source.m_pOwner) {
   m_properties.reserve(source.m_properties.size());
+  // The copies' component is this container's name, interned once for all of
+  // them (an array makes an element copy for every element it is given).
+  StringId componentId = kNoStringId;
+  bool interned = false;
   for (const CBaseProperty* property : source.m_properties) {
-    if (CBaseProperty* copy = ClonePropertyForComponent(property, m_name, false)) AddProperty(copy);
+    if (property == nullptr) continue;
+    CBaseProperty* copy = CloneProperty(property->GetType(), property, false);
+    if (copy == nullptr) continue;
+    if (!interned) {
+      componentId = CStringManager::GetSingleton()->AddString(STRING_COMPONENT_NAME, m_name);
+      interned = true;
+    }
+    copy->SetComponentId(componentId);
+    AddProperty(copy);
   }
 }
 

@@ -2,8 +2,10 @@
 // text forms and export of each value.
 #include "Components/ScalarProperties.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "IO/MemoryStream.h"
 
@@ -72,6 +74,29 @@ bool SplitParts(std::string_view text, std::string_view* parts, int count) {
   return true;
 }
 
+// All parts of an ASCII text or nothing, quietly: false, every value as it
+// was, when a part is missing or not a number. `parse` reads one part
+// (AsciiToFloat or AsciiToInt).
+template <typename T, typename Parse>
+bool ReadNumbers(std::string_view ascii, T* values, int count, Parse parse) {
+  std::string_view parts[4];
+  if (!SplitParts(ascii, parts, count)) return false;
+  T parsed[4] = {};
+  for (int i = 0; i < count; ++i)
+    if (!parse(parts[i], parsed[i])) return false;
+  for (int i = 0; i < count; ++i) values[i] = parsed[i];
+  return true;
+}
+
+// The whole of a narrow text when every byte of it is ASCII.
+bool AsciiOnly(const char* text, std::string_view& ascii) {
+  size_t length = 0;
+  for (; text[length] != '\0'; ++length)
+    if (static_cast<unsigned char>(text[length]) >= 0x80) return false;
+  ascii = std::string_view(text, length);
+  return true;
+}
+
 // All parts or nothing: a part that is not a number leaves every value as it
 // was. `parse` reads one part (AsciiToFloat or AsciiToInt).
 template <typename T, typename Parse>
@@ -131,6 +156,15 @@ const Kind* SameKind(const CBaseProperty* source) {
     return true;                                                     \
   }
 
+// A UTF-8 value: an ASCII text the kind reads is set as it is; any other text
+// takes SetValueString's way, with its messages.
+#define IMPLEMENT_UTF8_VALUE(Class)                               \
+  bool Class::SetValueUtf8(const char* text, wxString& scratch) { \
+    std::string_view ascii;                                       \
+    if (AsciiOnly(text, ascii) && ReadAscii(ascii)) return true;  \
+    return SetValueString(AssignUtf8Text(scratch, text));         \
+  }
+
 // Each kind: a definition constructor applying the value text (an empty one
 // leaves the default), a copy
 // constructor taking the value from a source of the same kind.
@@ -158,6 +192,13 @@ bool CIntProperty::Deserialize(CMemoryStream& stream) {
 }
 size_t CIntProperty::FormatValue(char* text) const { return static_cast<size_t>(WriteDecimal(text, m_value) - text); }
 IMPLEMENT_VALUE_TEXT(CIntProperty)
+IMPLEMENT_UTF8_VALUE(CIntProperty)
+bool CIntProperty::ReadAscii(std::string_view text) {
+  int value = 0;
+  if (!AsciiToInt(text, value)) return false;
+  m_value = value;
+  return true;
+}
 bool CIntProperty::SetValueString(const wxString& text) {
   int value = 0;
   if (StringToInt(text, value)) {
@@ -185,6 +226,8 @@ bool CFloatProperty::Deserialize(CMemoryStream& stream) {
 }
 size_t CFloatProperty::FormatValue(char* text) const { return FormatFloats(text, &m_value, 1); }
 IMPLEMENT_VALUE_TEXT(CFloatProperty)
+IMPLEMENT_UTF8_VALUE(CFloatProperty)
+bool CFloatProperty::ReadAscii(std::string_view text) { return AsciiToFloat(text, m_value); }
 bool CFloatProperty::SetValueString(const wxString& text) {
   if (StringToFloat(text, m_value)) return true;
   LogPropertyError(wxString::Format("Property '%s': '%s' is not a number", GetName(), text));
@@ -212,6 +255,16 @@ size_t CBoolProperty::FormatValue(char* text) const {
   return word.size();
 }
 IMPLEMENT_VALUE_TEXT(CBoolProperty)
+IMPLEMENT_UTF8_VALUE(CBoolProperty)
+bool CBoolProperty::ReadAscii(std::string_view text) {
+  // As SetValueString: "true" in any case is true, every other text false.
+  static constexpr std::string_view kTrue = "true";
+  m_value =
+      text.size() == kTrue.size() && std::equal(text.begin(), text.end(), kTrue.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+      });
+  return true;
+}
 bool CBoolProperty::SetValueString(const wxString& text) {
   m_value = text.length() == 4 && text.CmpNoCase(wxS("true")) == 0;
   return true;
@@ -239,6 +292,13 @@ size_t CVector2dProperty::FormatValue(char* text) const {
   return FormatFloats(text, v, 2);
 }
 IMPLEMENT_VALUE_TEXT(CVector2dProperty)
+IMPLEMENT_UTF8_VALUE(CVector2dProperty)
+bool CVector2dProperty::ReadAscii(std::string_view text) {
+  float v[2];
+  if (!ReadNumbers(text, v, 2, AsciiToFloat)) return false;
+  m_value = Value(v[0], v[1]);
+  return true;
+}
 bool CVector2dProperty::SetValueString(const wxString& text) {
   float v[2] = {m_value.X, m_value.Y};
   bool ok = ParseFloats(text, v, 2, GetName());
@@ -271,6 +331,13 @@ size_t CVector2diProperty::FormatValue(char* text) const {
   return static_cast<size_t>(end - text);
 }
 IMPLEMENT_VALUE_TEXT(CVector2diProperty)
+IMPLEMENT_UTF8_VALUE(CVector2diProperty)
+bool CVector2diProperty::ReadAscii(std::string_view text) {
+  int v[2];
+  if (!ReadNumbers(text, v, 2, AsciiToInt)) return false;
+  m_value = Value(v[0], v[1]);
+  return true;
+}
 bool CVector2diProperty::SetValueString(const wxString& text) {
   int v[2] = {m_value.X, m_value.Y};
   bool ok = ParseInts(text, v, 2, GetName());
@@ -305,6 +372,13 @@ size_t CVector3dProperty::FormatValue(char* text) const {
   return FormatFloats(text, v, 3);
 }
 IMPLEMENT_VALUE_TEXT(CVector3dProperty)
+IMPLEMENT_UTF8_VALUE(CVector3dProperty)
+bool CVector3dProperty::ReadAscii(std::string_view text) {
+  float v[3];
+  if (!ReadNumbers(text, v, 3, AsciiToFloat)) return false;
+  m_value = Value(v[0], v[1], v[2]);
+  return true;
+}
 bool CVector3dProperty::SetValueString(const wxString& text) {
   float v[3] = {m_value.X, m_value.Y, m_value.Z};
   bool ok = ParseFloats(text, v, 3, GetName());
@@ -341,6 +415,16 @@ void CVector3dProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*,
     return FormatFloats(text, v, 4);                                                                 \
   }                                                                                                  \
   IMPLEMENT_VALUE_TEXT(Class)                                                                        \
+  IMPLEMENT_UTF8_VALUE(Class)                                                                        \
+  bool Class::ReadAscii(std::string_view text) {                                                     \
+    float v[4];                                                                                      \
+    if (!ReadNumbers(text, v, 4, AsciiToFloat)) return false;                                        \
+    m_value.X = v[0];                                                                                \
+    m_value.Y = v[1];                                                                                \
+    m_value.Z = v[2];                                                                                \
+    m_value.W = v[3];                                                                                \
+    return true;                                                                                     \
+  }                                                                                                  \
   bool Class::SetValueString(const wxString& text) {                                                 \
     float v[4] = {m_value.X, m_value.Y, m_value.Z, m_value.W};                                       \
     bool ok = ParseFloats(text, v, 4, GetName());                                                    \
@@ -386,6 +470,14 @@ size_t CColorProperty::FormatValue(char* text) const {
   return static_cast<size_t>(end - text);
 }
 IMPLEMENT_VALUE_TEXT(CColorProperty)
+IMPLEMENT_UTF8_VALUE(CColorProperty)
+bool CColorProperty::ReadAscii(std::string_view text) {
+  int v[4] = {0, 0, 0, 0};
+  if (!ReadNumbers(text, v, 4, AsciiToInt)) return false;
+  // Each channel keeps the low 8 bits of its integer.
+  m_value = Value(uint32_t(v[3]) & 0xFF, uint32_t(v[0]) & 0xFF, uint32_t(v[1]) & 0xFF, uint32_t(v[2]) & 0xFF);
+  return true;
+}
 bool CColorProperty::SetValueString(const wxString& text) {
   int v[4] = {0, 0, 0, 0};
   if (!ParseInts(text, v, 4, GetName())) return false;

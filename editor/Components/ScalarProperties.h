@@ -26,6 +26,7 @@ constexpr size_t kValueTextSize = 4 * 48 + 8;
     void GetValueString(wxString& out) const override;                               \
     bool AppendAsciiValue(std::string& out) const override;                          \
     bool SetValueString(const wxString& text) override;                              \
+    bool SetValueUtf8(const char* text, wxString& scratch) override;                 \
     int GetType() const override { return kType; }                                   \
     void ExportValue(CMemoryStream& stream, CGameObjectTemplate* exported,           \
                      CGameObjectTemplate* parent) const override;                    \
@@ -33,8 +34,11 @@ constexpr size_t kValueTextSize = 4 * 48 + 8;
     void SetValue(const Value& value) { m_value = value; }                           \
                                                                                      \
    private:                                                                          \
-    /* The value's text into text (kValueTextSize bytes); answers its length. */      \
+    /* The value's text into text (kValueTextSize bytes); answers its length. */     \
     size_t FormatValue(char* text) const;                                            \
+    /* Reads a whole ASCII text as SetValueString would; false, value kept and */    \
+    /* nothing logged, when it is not such a value. */                               \
+    bool ReadAscii(std::string_view text);                                           \
     Value m_value;                                                                   \
     DECLARE_PROPERTY_POOL(Class);                                                    \
   }

@@ -29,6 +29,8 @@ struct Storage {
   bool fullReported[STRING_CATEGORY_COUNT] = {};
   // The most texts a category takes; lowered only by tests.
   StringId limit = kMaxStringId;
+  // The number of clears so far.
+  uint32_t generation = 0;
 };
 
 std::wstring_view KeyView(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
@@ -123,8 +125,11 @@ void CStringManager::SetCategoryLimit(StringId limit) {
   GetStorage().limit = limit < kMaxStringId ? limit : kMaxStringId;
 }
 
+uint32_t CStringManager::GetGeneration() { return GetStorage().generation; }
+
 void CStringManager::Clear() {
   Storage& storage = GetStorage();
+  ++storage.generation;
   // The texts go back to the pool, so loading the next solution reuses them.
   for (std::vector<wxString*>& texts : storage.categories) {
     for (size_t i = 1; i < texts.size(); ++i) storage.strings.Free(texts[i]);

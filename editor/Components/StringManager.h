@@ -63,6 +63,9 @@ class CStringManager {
   int GetCount(int category) const;
   // Empties all twelve categories; ids handed out so far become invalid.
   void Clear();
+  // Changes at every Clear: an id or an answer of FindString got while it
+  // stays the same holds as long as the category's count stays the same too.
+  static uint32_t GetGeneration();
   // Lowers the number of texts each category takes, so that a test reaches
   // a full category without storing two billion texts; kMaxStringId (the
   // most it can be) restores the real limit. Texts already stored stay.

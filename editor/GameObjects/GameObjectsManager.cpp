@@ -180,16 +180,18 @@ CGameObjectTemplate* CGameObjectsManager::FindTemplateById(int id) const {
   return nullptr;
 }
 
-void CGameObjectsManager::AddTemplate(CGameObjectTemplate* pTemplate) {
-  if (pTemplate == nullptr) return;
+bool CGameObjectsManager::AddTemplate(CGameObjectTemplate* pTemplate) {
+  if (pTemplate == nullptr) return false;
   CGameObjectTemplate*& slot = m_templates[pTemplate->GetName()];
-  if (slot != pTemplate && slot != nullptr) {
+  const bool replaced = slot != pTemplate && slot != nullptr;
+  if (replaced) {
     if (m_pRootTemplate == slot) m_pRootTemplate = nullptr;
     if (m_pCurrentTemplate == slot) m_pCurrentTemplate = nullptr;
     delete slot;
   }
   slot = pTemplate;
   ForgetCachedTemplates();
+  return replaced;
 }
 
 void CGameObjectsManager::PushProperty(CBaseProperty* property) {

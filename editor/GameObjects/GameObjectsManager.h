@@ -165,8 +165,9 @@ class CGameObjectsManager {
   // The first, in name order, with that id.
   CGameObjectTemplate* FindTemplateById(int id) const;
   const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
-  // Takes ownership; replaces (and deletes) a template of the same name.
-  void AddTemplate(CGameObjectTemplate* pTemplate);
+  // Takes ownership; replaces (and deletes) a template of the same name and
+  // answers true when it did.
+  bool AddTemplate(CGameObjectTemplate* pTemplate);
   // Takes the template of that name out of the library without destroying
   // it: level objects and other templates may still point at it, so it
   // lives on until the library is cleared or reloaded. Null when no

@@ -161,6 +161,14 @@ wxString Attribute(const pugi::xml_node& node, const char* name) {
   return ToWx(node.attribute(name).value());
 }
 
+// Equality of two short texts (element and attribute names) without a call
+// into the C library: names are a few characters, most differ at once.
+bool SameName(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
 // The values of several attributes of an element from one pass over its
 // attributes, as looking each up would answer: the first attribute of each
 // name, "" for a name it lacks.
@@ -168,13 +176,18 @@ template <size_t N>
 std::array<const char*, N> AttributeValues(const pugi::xml_node& node, const char* const (&names)[N]) {
   std::array<const char*, N> values{};
   size_t missing = N;
+  // Files write the attributes in one order, mostly that of names: the search
+  // starts after the name found last.
+  size_t next = 0;
   for (pugi::xml_attribute attribute = node.first_attribute(); attribute && missing > 0;
        attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
-    for (size_t i = 0; i < N; ++i) {
-      if (values[i] == nullptr && names[i][0] == name[0] && std::strcmp(names[i], name) == 0) {
+    for (size_t step = 0; step < N; ++step) {
+      const size_t i = (next + step) % N;
+      if (values[i] == nullptr && SameName(names[i], name)) {
         values[i] = attribute.value();
         --missing;
+        next = i + 1;
         break;
       }
     }
@@ -199,19 +212,33 @@ enum class ELibraryElement {
 };
 
 ELibraryElement ElementKind(const char* name) {
-  struct SNamedKind {
-    const char* name;
-    ELibraryElement kind;
-  };
-  static constexpr SNamedKind kKinds[] = {
-      {"p", ELibraryElement::SetProperty},       {"object", ELibraryElement::Object},
-      {"component", ELibraryElement::Component}, {"element_array", ELibraryElement::ElementArray},
-      {"group", ELibraryElement::Group},         {"setproperty", ELibraryElement::SetProperty},
-      {"property", ELibraryElement::Property},   {"setobject", ELibraryElement::SetObject},
-      {"script", ELibraryElement::Script},       {"objects", ELibraryElement::Objects},
-  };
-  for (const SNamedKind& entry : kKinds)
-    if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
+  // Told apart by the first character, then the whole name.
+  switch (name[0]) {
+    case 'p':
+      if (name[1] == '\0') return ELibraryElement::SetProperty;
+      if (SameName(name, "property")) return ELibraryElement::Property;
+      break;
+    case 'o':
+      if (SameName(name, "object")) return ELibraryElement::Object;
+      if (SameName(name, "objects")) return ELibraryElement::Objects;
+      break;
+    case 'c':
+      if (SameName(name, "component")) return ELibraryElement::Component;
+      break;
+    case 'e':
+      if (SameName(name, "element_array")) return ELibraryElement::ElementArray;
+      break;
+    case 'g':
+      if (SameName(name, "group")) return ELibraryElement::Group;
+      break;
+    case 's':
+      if (SameName(name, "setproperty")) return ELibraryElement::SetProperty;
+      if (SameName(name, "setobject")) return ELibraryElement::SetObject;
+      if (SameName(name, "script")) return ELibraryElement::Script;
+      break;
+    default:
+      break;
+  }
   return ELibraryElement::Other;
 }
 
@@ -226,7 +253,9 @@ bool IsLibraryColour(const wxColour& colour, int red, int green, int blue, int a
 void ParseColourText(const char* text, wxColour& colour) {
   // The text written for the default colour, which nearly every template
   // keeps: nothing to read or set when the colour already is it.
-  if (std::strcmp(text, "0, 0, 0, 255") == 0 && IsLibraryColour(colour, 0, 0, 0, 255)) return;
+  if (SameName(text, "0, 0, 0, 255") &&
+      (colour.IsSameAs(DefaultTemplateItemColour()) || IsLibraryColour(colour, 0, 0, 0, 255)))
+    return;
   const char* commas[3];
   const char* from = text;
   for (const char*& comma : commas) {
@@ -285,22 +314,41 @@ void ReadStyle(const char* boldText, const char* colourText, bool& bold, wxColou
   ParseColourText(colourText, colour);
 }
 
+// A flags text that is one flag's name, what nearly every template carries,
+// is read as it is; any other goes through the template's own reading.
+void ReadTemplateFlags(CGameObjectTemplate& tmpl, const char* text) {
+  for (const STemplateFlagInfo& flag : GetTemplateFlagTable()) {
+    if (flag.value != TEMPLATE_EXPORT_TO && SameName(flag.name, text)) {
+      tmpl.AddFlags(flag.value);
+      return;
+    }
+  }
+  tmpl.ParseFlags(ToWx(text));
+}
+
 void LockProperty(CBaseProperty* property) {
   if (!property->IsDontExport()) property->SetPropertyFlags(PROPERTY_IS_GLOBAL);
 }
 
 void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* component,
                          CGameObjectTemplate* tmpl) {
-  const char* flags = node.attribute("component_flags").value();
-  if (std::strstr(flags, "IS_GLOBAL") != nullptr) tmpl->MarkComponentGlobal(component->GetId(), true);
-  if (std::strstr(flags, "MUST_EXPAND") != nullptr) component->SetMustExpand(true);
   // Values given as attributes named after the properties: looked for only
   // when the element has attributes besides its own two.
+  const char* flags = nullptr;
   bool valueAttributes = false;
   for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-       attribute = attribute.next_attribute())
-    if (std::strcmp(attribute.name(), "name") != 0 && std::strcmp(attribute.name(), "component_flags") != 0)
+       attribute = attribute.next_attribute()) {
+    if (SameName(attribute.name(), "component_flags")) {
+      // The first, as a look-up by name answers.
+      if (flags == nullptr) flags = attribute.value();
+    } else if (!SameName(attribute.name(), "name")) {
       valueAttributes = true;
+    }
+  }
+  if (flags != nullptr && *flags != '\0') {
+    if (std::strstr(flags, "IS_GLOBAL") != nullptr) tmpl->MarkComponentGlobal(component->GetId(), true);
+    if (std::strstr(flags, "MUST_EXPAND") != nullptr) component->SetMustExpand(true);
+  }
   if (valueAttributes) {
     for (const CBaseProperty* definition : component->GetProperties()) {
       const pugi::xml_attribute attribute = node.attribute(ToUtf8(definition->GetName()).c_str());
@@ -343,23 +391,22 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
   return nullptr;
 }
 
-void ApplyLibraryValue(CGameObjectsManager& manager, CBaseProperty* property, const char* valueText,
-                       const char* visible) {
-  property->SetValueString(AssignUtf8Text(GetRun().valueText, valueText));
+void ApplyLibraryValue(SLibraryRun& run, CGameObjectsManager& manager, CBaseProperty* property,
+                       const char* valueText, const char* visible) {
+  property->SetValueUtf8(valueText, run.valueText);
   if (property->IsArrayProperty()) property->AsArrayProperty()->ApplySize();
-  if (*visible != '\0') property->SetVisible(std::strcmp(visible, "true") == 0);
+  if (*visible != '\0') property->SetVisible(SameName(visible, "true"));
   manager.PushProperty(property);
 }
 
-bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
-  SLibraryRun& run = GetRun();
+bool LoadSetProperty(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node) {
   static constexpr const char* kNames[] = {"name", "value", "visible"};
   const auto [nameText, valueText, visible] = AttributeValues(node, kNames);
   if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
     const CComponentTemplate* component = manager.GetCurrentComponent();
     if (component != nullptr && manager.GetTopElementDefinition() == nullptr) {
       if (CBaseProperty* property = FindKnownLibraryProperty(run, *tmpl, *component, nameText)) {
-        ApplyLibraryValue(manager, property, valueText, visible);
+        ApplyLibraryValue(run, manager, property, valueText, visible);
         return true;
       }
     }
@@ -388,7 +435,7 @@ bool LoadSetProperty(CGameObjectsManager& manager, const pugi::xml_node& node) {
     EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");
     return false;
   }
-  ApplyLibraryValue(manager, property, valueText, visible);
+  ApplyLibraryValue(run, manager, property, valueText, visible);
   return true;
 }
 
@@ -412,8 +459,8 @@ void LoadObjectProperty(CGameObjectTemplate* tmpl, const pugi::xml_node& node) {
 
 // The component a template's component element names, found once per load by
 // its text; null, with the reader's warning, for a name no component has.
-CComponentTemplate* FindTemplatesLibraryComponent(CGameObjectsManager& manager, const char* nameText) {
-  SLibraryRun& run = GetRun();
+CComponentTemplate* FindTemplatesLibraryComponent(SLibraryRun& run, CGameObjectsManager& manager,
+                                                  const char* nameText) {
   if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
     return known->second;
   const wxString& name = AssignUtf8Text(run.valueName, nameText);
@@ -446,9 +493,9 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
     if (script->HasPropertyFlags(PROPERTY_IS_GLOBAL)) script->SetOwnerId(tmpl->GetId());
 }
 
-void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node& node, int folder,
-                             const wxString& group) {
-  CTemplatesLayout& layout = GetRun().layout;
+void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
+                             int folder, const wxString& group) {
+  CTemplatesLayout& layout = run.layout;
   const ELibraryElement element = ElementKind(node.name());
   int childFolder = folder;
   // Children are in this element's group; a group element names its own
@@ -464,14 +511,17 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
     static constexpr const char* kNames[] = {
         "name", "flags", "id", "go_item_is_bold", "go_item_color", "lo_item_is_bold", "lo_item_color"};
     const auto [nameText, flags, id, goBold, goColour, loBold, loColour] = AttributeValues(node, kNames);
-    const wxString name = ToWx(nameText);
+    const wxString& nameRead = AssignUtf8Text(run.valueName, nameText);
     if (CGameObjectTemplate* current = manager.GetCurrentTemplate()) {
-      EditorLogWarning("Load Object Templates: Object template \"" + name +
+      EditorLogWarning("Load Object Templates: Object template \"" + nameRead +
                        "\" is inside object template \"" + current->GetName());
-    } else if (name.empty()) {
+    } else if (nameRead.empty()) {
       EditorLogWarning("Load Object Templates: Object Template without name");
     } else {
-      created = new CGameObjectTemplate(name, ToWx(flags));
+      created = new CGameObjectTemplate();
+      created->SetName(nameRead);
+      ReadTemplateFlags(*created, flags);
+      const wxString& name = created->GetName();
       manager.SetCurrentTemplate(created);
       int value = -1;
       if (!AsciiToInt(id, value)) value = -1;
@@ -482,10 +532,10 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       ReadStyle(goBold, goColour, style.goBold, style.goColour);
       ReadStyle(loBold, loColour, style.loBold, style.loColour);
       created->SetDisplayStyle(style);
-      if (manager.FindTemplate(name) != nullptr)
-        ShowErrorBox(wxString::Format("Object Already Exists %s !!!!", name), true);
       created->SetGroup(group);
-      manager.AddTemplate(created);
+      // One look-up of the name: the template it replaces is reported after.
+      if (manager.AddTemplate(created))
+        ShowErrorBox(wxString::Format("Object Already Exists %s !!!!", name), true);
       childFolder = layout.AppendTemplate(folder, name);
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }
@@ -499,14 +549,14 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   } else if (element == ELibraryElement::Component) {
     const char* nameText = node.attribute("name").value();
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
-      openedComponent = FindTemplatesLibraryComponent(manager, nameText);
+      openedComponent = FindTemplatesLibraryComponent(run, manager, nameText);
       manager.SetCurrentComponent(openedComponent);
       if (openedComponent != nullptr) {
         tmpl->AddComponent(openedComponent);
         LoadObjectComponent(node, openedComponent, tmpl);
       }
     } else {
-      EditorLogWarning("Load Object Templates: Component \"" + AssignUtf8Text(GetRun().valueName, nameText) +
+      EditorLogWarning("Load Object Templates: Component \"" + AssignUtf8Text(run.valueName, nameText) +
                        "\" is outside object template");
     }
   } else if (element == ELibraryElement::SetObject) {
@@ -522,7 +572,7 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
       EditorLogWarning("Load Object Templates: Property \"" + Attribute(node, "name") +
                        "\" is outside object template");
   } else if (element == ELibraryElement::SetProperty) {
-    pushedProperty = LoadSetProperty(manager, node);
+    pushedProperty = LoadSetProperty(run, manager, node);
   } else if (element == ELibraryElement::ElementArray) {
     if (CBaseProperty* top = manager.GetTopProperty()) {
       if (top->IsArrayProperty()) {
@@ -551,7 +601,8 @@ void LoadObjectTemplatesNode(CGameObjectsManager& manager, const pugi::xml_node&
   }
 
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(manager, child, childFolder, *childGroup);
+    if (child.type() == pugi::node_element)
+      LoadObjectTemplatesNode(run, manager, child, childFolder, *childGroup);
 
   if (pushedElement) manager.PopElementDefinition();
   if (pushedProperty) manager.PopProperty();
@@ -710,7 +761,7 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
   SetCurrentComponent(nullptr);
   ClearReadStacks();
   SetCurrentLibraryIndex(libraryIndex);
-  LoadObjectTemplatesNode(*this, document.first_child(), CTemplatesLayout::kRoot, "Root");
+  LoadObjectTemplatesNode(run, *this, document.first_child(), CTemplatesLayout::kRoot, "Root");
   SetCurrentTemplate(nullptr);
   SetCurrentComponent(nullptr);
   ClearReadStacks();

@@ -20,6 +20,7 @@
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "scopedStringTable.h"
 #include "tbx/core/hash.h"
 
 namespace {
@@ -538,6 +539,48 @@ TEST_F(GameObjectTemplateTest, SegmentArraysAreFoundByNameInTemplatesAndTheirClo
   }
 }
 
+// Components copied into templates find their segment arrays and name their
+// copies after themselves whatever the texts' ids are at the time: after the
+// texts were cleared and numbered anew, after a segment name was first
+// interned between two copies, and after the component was renamed.
+TEST_F(GameObjectTemplateTest, ComponentCopiesFindSegmentsAndTheirComponentAsTheTextsStandNow) {
+  CStringManager* strings = CStringManager::GetSingleton();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    lanthorn::test::ScopedStringTable table;
+    // Other texts first in one round, so that every id differs from the others'.
+    if (round == 1)
+      for (const char* name : {"x", "y", "collisionSeg", "hp", "sceneSeg"})
+        strings->AddString(STRING_PROPERTY_NAME, name);
+
+    CComponentTemplate plain("Plain", false);
+    plain.AddProperty(Make("hp", "int", "1", ""));
+    CGameObjectTemplate before("Before", "");
+    before.AddComponent(&plain);
+    EXPECT_EQ(before.GetSceneSegmentsProperty(), nullptr);
+    EXPECT_EQ(before.GetCollisionSegmentsProperty(), nullptr);
+
+    // "sceneSeg" is interned only now, after a copy found no such name.
+    CComponentTemplate segments("Segments", false);
+    segments.AddProperty(Make("hp", "int", "1", ""));
+    segments.AddProperty(Make("sceneSeg", "array", "", ""));
+    segments.AddProperty(Make("collisionSeg", "int", "", ""));
+    for (const char* name : {"Segments", "Renamed"}) {
+      segments.SetName(name);
+      CGameObjectTemplate tmpl("T", "");
+      tmpl.AddComponent(&plain);
+      tmpl.AddComponent(&segments);
+      const auto& list = tmpl.GetProperties();
+      ASSERT_EQ(list.size(), 4u);
+      EXPECT_EQ(tmpl.GetSceneSegmentsProperty(), list[2]) << name;
+      EXPECT_EQ(tmpl.GetCollisionSegmentsProperty(), nullptr) << name;
+      EXPECT_EQ(list[0]->GetComponentName(), "Plain") << name;
+      for (size_t i = 1; i < list.size(); ++i) EXPECT_EQ(list[i]->GetComponentName(), name) << i;
+      EXPECT_EQ(tmpl.FindProperty("sceneSeg", name), list[2]) << name;
+    }
+  }
+}
+
 TEST_F(GameObjectTemplateTest, UnresolvedChildNamesMoveToTheEndWithOneWarning) {
   CGameObjectTemplate* known = new CGameObjectTemplate("Known", "");
   mManager.AddTemplate(known);
@@ -569,6 +612,29 @@ void PutString(std::vector<unsigned char>& out, const std::string& ascii) {
     out.push_back(static_cast<unsigned char>(c));
     out.push_back(0);
   }
+}
+
+// New templates share one default item colour: a colour set in one
+// template's style leaves the others', and the default, as they were.
+TEST_F(GameObjectTemplateTest, AColourSetInOneStyleLeavesTheOtherTemplatesDefault) {
+  CGameObjectTemplate first("First", "");
+  CGameObjectTemplate second("Second", "");
+  STemplateItemStyle style = first.GetDisplayStyle();
+  style.goColour.Set(10, 20, 30, 40);
+  first.SetDisplayStyle(style);
+  STemplateItemStyle other = second.GetDisplayStyle();
+  other.loColour = wxColour(1, 2, 3, 4);
+  second.SetDisplayStyle(other);
+
+  const wxColour black(0, 0, 0, 255);
+  EXPECT_EQ(first.GetDisplayStyle().goColour, wxColour(10, 20, 30, 40));
+  EXPECT_EQ(first.GetDisplayStyle().loColour, black);
+  EXPECT_EQ(second.GetDisplayStyle().goColour, black);
+  EXPECT_EQ(second.GetDisplayStyle().loColour, wxColour(1, 2, 3, 4));
+  EXPECT_EQ(DefaultTemplateItemColour(), black);
+  CGameObjectTemplate third("Third", "");
+  EXPECT_EQ(third.GetDisplayStyle().goColour, black);
+  EXPECT_EQ(third.GetDisplayStyle().loColour, black);
 }
 
 TEST_F(GameObjectTemplateTest, RecordBytesFollowTheFixedLayout) {

@@ -1,7 +1,9 @@
 // Typed properties: every scalar kind through one table, the text rules, the
 // flags text, the registry, links, containers and malformed input.
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -201,6 +203,53 @@ TEST_F(PropertiesTest, ValueTextsFollowTheRulesAndRefusalsKeepTheValue) {
   EXPECT_TRUE(LoggedErrorContaining("12abc"));
 }
 
+// A file reader hands its UTF-8 texts over as they are: they read as the
+// same texts widened would, refusals and their error lines included.
+TEST_F(PropertiesTest, Utf8ValueTextsReadAsTheirWideForm) {
+  const STextCase cases[] = {
+      {"int", "7", "-5", true, "-5"},
+      {"int", "7", " 12", true, "12"},
+      {"int", "7", "12abc", false, "7"},
+      {"int", "7", "\xc3\xa9", false, "7"},
+      {"int", "7", "", false, "7"},
+      {"float", "1.5", "2.25", true, "2.250"},
+      {"float", "1.5", "-0.0005", true, "0.000"},
+      {"float", "1.5", ".5", true, "0.500"},
+      {"float", "1.5", "3.", true, "3.000"},
+      {"float", "1.5", "1e2", true, "100.000"},
+      {"float", "1.5", "1,5", false, "1.500"},
+      {"float", "1.5", "\xd9\xa1", false, "1.500"},
+      {"bool", "false", "TRUE", true, "true"},
+      {"bool", "true", " true", true, "false"},
+      {"bool", "true", "tru\xc3\xa9", true, "false"},
+      {"vector2d", "5, 6", "-1.25, 0.5", true, "-1.250, 0.500"},
+      {"vector2di", "5, 6", "-1, 2", true, "-1, 2"},
+      {"vector2di", "5, 6", "1, x", false, "5, 6"},
+      {"vector3d", "5, 6, 7", "1.000, 2.000, 3.000", true, "1.000, 2.000, 3.000"},
+      {"vector3d", "5, 6, 7", "1,2", false, "5.000, 6.000, 7.000"},
+      {"vector3d", "5, 6, 7", "1, 2, 3, 4", false, "5.000, 6.000, 7.000"},
+      {"vector3d", "5, 6, 7", "1, 2, \xc3\xa9", false, "5.000, 6.000, 7.000"},
+      {"vector4d", "0, 0, 0, 0", "1, 2, 3, 4", true, "1.000, 2.000, 3.000, 4.000"},
+      {"quaternion", "0, 0, 0, 1", "0.5, 0.5, 0.5, 0.5", true, "0.500, 0.500, 0.500, 0.500"},
+      {"color", "1, 2, 3, 4", "256, 0, -1, 255", true, "0, 0, 255, 255"},
+      {"color", "1, 2, 3, 4", "255, 0, 0", false, "1, 2, 3, 4"},
+      {"string", "a", "caf\xc3\xa9", true, "caf\xc3\xa9"},
+  };
+  for (const STextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " '" + c.text + "'");
+    auto property = Make(c.type, c.start);
+    ASSERT_NE(property, nullptr);
+    const size_t logged = mLog.GetEntries().size();
+    wxString scratch;
+    EXPECT_EQ(property->SetValueUtf8(c.text, scratch), c.accepted);
+    EXPECT_EQ(Text(*property), wxString::FromUTF8(c.result));
+    // A refusal is reported once, as the wide text's would be.
+    EXPECT_EQ(mLog.GetEntries().size(), logged + (c.accepted ? 0 : 1));
+  }
+  EXPECT_TRUE(LoggedErrorContaining("'1,5' is not a number"));
+  EXPECT_TRUE(LoggedErrorContaining("'1, 2, 3, 4' is not a list of numbers"));
+}
+
 TEST_F(PropertiesTest, FlagsTextSetsFlagsAndParameters) {
   auto p = Make("int", "0", "READONLY , LIST,,DONT_EXPORT");
   EXPECT_EQ(p->GetPropertyFlags(), 1 | 32 | 8);
@@ -332,6 +381,50 @@ TEST(AsciiNumbers, IntegersAreWholeDecimalTextsInTheIntRange) {
     int value = 99;
     EXPECT_EQ(AsciiToInt(c.text, value), c.accepted) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+// Decimal texts read as the nearest double narrowed to float, as strtod in
+// the C locale reads them; short ones ("1.000") and long ones alike.
+TEST(AsciiNumbers, DecimalsReadAsTheNearestDoubleNarrowedToFloat) {
+  const struct {
+    const char* text;
+    float value;
+  } exact[] = {
+      {"1.000", 1.0f}, {"-2.5", -2.5f},    {" 0.125", 0.125f}, {"+.5", 0.5f},     {"3.", 3.0f},
+      {"0", 0.0f},     {"007.250", 7.25f}, {"1e2", 100.0f},    {"-0.000", -0.0f}, {"65536.0", 65536.0f},
+  };
+  for (const auto& c : exact) {
+    float value = 99.0f;
+    EXPECT_TRUE(AsciiToFloat(c.text, value)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+  }
+  // Texts whose nearest float is no short binary fraction, up to and past
+  // fifteen digits, and ties between two floats.
+  const char* const rounded[] = {"0.1",
+                                 "0.3",
+                                 "2.675",
+                                 "1.001",
+                                 "-123.456",
+                                 "16777217",
+                                 "16777219.000",
+                                 "0.000000000000001",
+                                 "999999999999999",
+                                 "123456789012345.6",
+                                 "9007199254740993",
+                                 "3.4028235e38",
+                                 "1e-40",
+                                 "0.30000000000000004441"};
+  for (const char* text : rounded) {
+    float value = 99.0f;
+    EXPECT_TRUE(AsciiToFloat(text, value)) << text;
+    EXPECT_EQ(value, static_cast<float>(std::strtod(text, nullptr))) << text;
+  }
+  for (const char* text : {"", ".", "-", "1.2.3", "1 ", "1,5", "1e", "0x10", "abc", "- 1"}) {
+    float value = 99.0f;
+    EXPECT_FALSE(AsciiToFloat(text, value)) << text;
+    EXPECT_EQ(value, 99.0f) << text;
   }
 }
 

@@ -383,6 +383,62 @@ TEST(TemplatesLayout, FindItemAnswersTheFirstItemBelowTheStartDepthFirst) {
   EXPECT_EQ(layout.FindItem(layout.AppendFolder(root, "Props"), "Barrel"), CTemplatesLayout::kNone);
 }
 
+// A template's flags attribute reads as the template reads a flags text: a
+// name alone, several, trimmed, case-sensitive, EXPORT_TO only with its target.
+TEST_F(TemplatesLibraryTest, FlagsAttributeReadsAsTheTemplatesFlagsText) {
+  const struct {
+    const char* text;
+    uint32_t flags;
+    const char* exportTarget;
+  } cases[] = {
+      {"ALLOW_CHILDREN", TEMPLATE_ALLOW_CHILDREN, ""},
+      {"DONT_SAVE", TEMPLATE_DONT_SAVE, ""},
+      {"", 0, ""},
+      {"EXPORT_TO", 0, ""},
+      {"EXPORT_TO(out/*.bin)", TEMPLATE_EXPORT_TO, "out/*.bin"},
+      {"IS_ROOT, COLLISION", TEMPLATE_IS_ROOT | TEMPLATE_COLLISION, ""},
+      {" NAV_MESH ", TEMPLATE_NAV_MESH, ""},
+      {"allow_children", 0, ""},
+      {"ALLOW_CHILDREN_", 0, ""},
+      {"EXPORT", TEMPLATE_EXPORT, ""},
+  };
+  std::string xml = "<objects version=\"3\">";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    xml += "<object name=\"F" + std::to_string(i) + "\" flags=\"" + cases[i].text + "\"/>";
+  Write("flags.xml", xml + "</objects>");
+  Load({"flags.xml"});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const CGameObjectTemplate* tmpl = mManager.FindTemplate(wxString::Format("F%zu", i));
+    ASSERT_NE(tmpl, nullptr) << cases[i].text;
+    EXPECT_EQ(tmpl->GetFlags(), cases[i].flags) << cases[i].text;
+    EXPECT_EQ(tmpl->GetExportTarget(), cases[i].exportTarget) << cases[i].text;
+  }
+}
+
+// A name met again: the later template takes the name, the earlier is gone,
+// and the reader says so once.
+TEST_F(TemplatesLibraryTest, ALaterTemplateOfTheSameNameTakesTheNameAndIsReported) {
+  Write("twice.xml",
+        "<objects version=\"3\"><object name=\"A\" id=\"100\"/><object name=\"B\" id=\"101\"/>"
+        "<group name=\"G\"><object name=\"A\" id=\"200\"><component name=\"Base\">"
+        "<p name=\"health\" value=\"3\"/></component></object></group></objects>");
+  Load({"twice.xml"});
+  ASSERT_EQ(mManager.GetTemplates().size(), 2u);
+  const CGameObjectTemplate* a = mManager.FindTemplate("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetId(), 200);
+  EXPECT_EQ(a->GetGroup(), "G");
+  wxString health;
+  ASSERT_NE(a->FindProperty("health", "Base"), nullptr);
+  a->FindProperty("health", "Base")->GetValueString(health);
+  EXPECT_EQ(health, "3");
+  EXPECT_EQ(mManager.FindTemplate("B")->GetId(), 101);
+  int reports = 0;
+  for (const SLogEntry* entry : mLog.GetEntries())
+    if (entry->m_text == "Object Already Exists A !!!!") ++reports;
+  EXPECT_EQ(reports, 1) << Entries();
+}
+
 TEST_F(TemplatesLibraryTest, EachFileKeepsOnlyItsOwnTemplatesInTheirGroups) {
   Write("first.xml",
         "<objects version=\"1\"><group name=\"Shared\"><object name=\"A\" id=\"100\"/></group>"

@@ -231,6 +231,11 @@ wxString FormatPropertyFlags(const CBaseProperty& p) {
   return text;
 }
 
+const wxColour& DefaultTemplateItemColour() {
+  static const wxColour colour(0, 0, 0, 255);
+  return colour;
+}
+
 // ---- Template ----
 
 OBJECT_POOL_IMPLEMENT(CGameObjectTemplate)
@@ -388,6 +393,21 @@ struct CGameObjectTemplate::SSegmentNameIds {
   }
 };
 
+const CGameObjectTemplate::SSegmentNameIds& CGameObjectTemplate::CurrentSegmentNameIds() {
+  static SSegmentNameIds ids;
+  static uint32_t generation = 0;
+  static int names = -1;
+  CStringManager* strings = CStringManager::GetSingleton();
+  const int count = strings->GetCount(STRING_PROPERTY_NAME);
+  if (names != count || generation != CStringManager::GetGeneration()) {
+    ids.scene = strings->FindString(STRING_PROPERTY_NAME, SceneSegmentsName());
+    ids.collision = strings->FindString(STRING_PROPERTY_NAME, CollisionSegmentsName());
+    generation = CStringManager::GetGeneration();
+    names = count;
+  }
+  return ids;
+}
+
 void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p, const SSegmentNameIds* ids) {
   if (p->HasSync(SYNC_ID) && p->IsInt()) m_pSyncId = p->AsInt();
   if (p->HasSync(SYNC_MESHFILE) && p->IsString())
@@ -457,25 +477,48 @@ void CGameObjectTemplate::ForgetSyncProperty(const CBaseProperty* p) {
     for (const CBaseProperty* item : definition->GetProperties()) ForgetSyncProperty(item);
 }
 
+namespace {
+
+// The id of a component's name: the last one interned is kept, for a library
+// adds one component to template after template.
+StringId InternComponentName(const CComponentTemplate& component) {
+  static const CComponentTemplate* last = nullptr;
+  static wxString lastName;
+  static StringId lastId = kNoStringId;
+  static uint32_t generation = 0;
+  if (&component == last && lastId != kNoStringId && generation == CStringManager::GetGeneration() &&
+      component.GetName() == lastName)
+    return lastId;
+  const StringId id = CStringManager::GetSingleton()->AddString(STRING_COMPONENT_NAME, component.GetName());
+  last = &component;
+  lastName = component.GetName();
+  lastId = id;
+  generation = CStringManager::GetGeneration();
+  return id;
+}
+
+}  // namespace
+
 void CGameObjectTemplate::AddComponent(CComponentTemplate* component) {
   if (component == nullptr) return;
   m_builtin = m_builtin || component->IsBuiltin();
   const size_t wanted = m_properties.size() + component->GetProperties().size();
   if (wanted > m_properties.capacity()) m_properties.reserve(std::max<size_t>(16, wanted));
   // The component's name is interned once, with its first copy, for all of
-  // its copies.
+  // its copies; the segment names are compared by their ids.
+  const SSegmentNameIds& segmentIds = CurrentSegmentNameIds();
   StringId componentId = kNoStringId;
   bool interned = false;
   for (const CBaseProperty* definition : component->GetProperties()) {
     CBaseProperty* copy = CloneProperty(definition->GetType(), definition, true);
     if (copy != nullptr) {
       if (!interned) {
-        componentId = CStringManager::GetSingleton()->AddString(STRING_COMPONENT_NAME, component->GetName());
+        componentId = InternComponentName(*component);
         interned = true;
       }
       copy->SetComponentId(componentId);
     }
-    AddProperty(copy);
+    AddProperty(copy, &segmentIds);
   }
   ReserveOneMore(m_components);
   AddComponentEntry(component);

@@ -86,13 +86,17 @@ void AppendFlagLabels(wxString& text, const wxString& name, const std::vector<wx
 // locked bit...) are left out.
 wxString FormatPropertyFlags(const CBaseProperty& property);
 
+// The colour of an item that has none of its own: opaque black, one colour
+// shared by every style that keeps it, so that a new style makes none.
+const wxColour& DefaultTemplateItemColour();
+
 // Display style of a template's items in the explorer trees ("go_item_*" and
 // "lo_item_*" of the templates library).
 struct STemplateItemStyle {
   bool goBold = false;
-  wxColour goColour = wxColour(0, 0, 0, 255);
+  wxColour goColour = DefaultTemplateItemColour();
   bool loBold = false;
-  wxColour loColour = wxColour(0, 0, 0, 255);
+  wxColour loColour = DefaultTemplateItemColour();
 };
 
 class CGameObjectTemplate {
@@ -290,6 +294,9 @@ class CGameObjectTemplate {
   struct SSegmentNameIds;
   // Without ids the names are compared as texts.
   void AddProperty(CBaseProperty* property, const SSegmentNameIds* ids);
+  // The ids of the segment names as the texts stand now, looked up again only
+  // after the texts were cleared or a property name was added.
+  static const SSegmentNameIds& CurrentSegmentNameIds();
   void CollectSyncProperties(CBaseProperty* property, const SSegmentNameIds* ids);
   void ForgetSyncProperty(const CBaseProperty* property);
   static bool CompareComponentOrder(const CComponentTemplate* a, const CComponentTemplate* b);
