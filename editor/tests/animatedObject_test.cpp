@@ -26,13 +26,13 @@ void Record(const orvane::scene::SEvent* event, void* user) {
 
 class CEndCounter : public IAnimatedObject {
  public:
-  OBJECT_POOL_DECLARE();
+  // From the heap: the base class's pool holds blocks of its own size only.
+  static void* operator new(size_t size) { return ::operator new(size); }
+  static void operator delete(void* block) { ::operator delete(block); }
   using IAnimatedObject::IAnimatedObject;
   void OnAnimationEnded() override { ++ended; }
   int ended = 0;
 };
-
-OBJECT_POOL_IMPLEMENT(CEndCounter)
 
 // One node animated by clips "walk" (2000..3000) and "-- NONE --", with events
 // at the given times of the clip time line (event i has the text "i").
