@@ -75,7 +75,9 @@ int ButtonStateIndex(int button) {
 
 }  // namespace
 
-CEditorCamera::CEditorCamera() : CCameraSceneNode(-1, vector3df(0.0f, 0.0f, 0.0f), vector3df(0.0f, 0.0f, 100.0f)) {}
+CEditorCamera::CEditorCamera() : CCameraSceneNode(-1, vector3df(0.0f, 0.0f, 0.0f), vector3df(0.0f, 0.0f, 100.0f)) {
+  setAnimatesEveryFrame();
+}
 
 CEditorCamera::~CEditorCamera() { m_viewer.reset(); }
 

@@ -30,17 +30,17 @@
 #include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CRootSceneNode.h"
 
-// What a level object keeps for its engine side beyond its scene node.
+// What a level object keeps for its engine side beyond its scene node. The
+// states come from one pool, in the order the objects got them: the
+// per-frame update walks them nearly in address order instead of chasing
+// blocks spread over the heap. What the update reads comes first; what it
+// reads only when the events change comes last.
 struct CLevelObject::SAnimationState {
+  OBJECT_POOL_DECLARE();
   ~SAnimationState() { delete ownSet; }
 
   std::unique_ptr<IAnimatedObject> animated;
   CSlowMotionController controller;
-  // The cinematic events of this object alone, with their events manager.
-  CAnimEventSet* ownSet = nullptr;
-  orvane::scene::IEventsManagerPtr ownEventsManager;
-  // The template name under which the shared state-set events are kept.
-  wxString eventKey;
   float slowMotionTime = 0.0f;
   // The shared set last found under the key, valid while the manager's
   // generation stays the one noted (the per-frame update looks it up). No
@@ -69,6 +69,19 @@ struct CLevelObject::SAnimationState {
     CSlowMotionController controller;
   } catchUp;
 
+  // The cinematic events of this object alone, with their events manager.
+  CAnimEventSet* ownSet = nullptr;
+  orvane::scene::IEventsManagerPtr ownEventsManager;
+  // The template name under which the shared state-set events are kept.
+  wxString eventKey;
+
+  // A new animated object replays its slow motion from the clip start: a
+  // block given back may come out again for the next one.
+  void ReplaceAnimated(std::unique_ptr<IAnimatedObject> next) {
+    catchUp.valid = false;
+    animated = std::move(next);
+  }
+
   CAnimEventSet* SharedSet() {
     CAnimEventManager* manager = CAnimEventManager::GetSingleton();
     if (!manager) return nullptr;
@@ -79,6 +92,8 @@ struct CLevelObject::SAnimationState {
     return sharedSet;
   }
 };
+
+OBJECT_POOL_IMPLEMENT(CLevelObject::SAnimationState)
 
 void CLevelObject::SAnimationStateDeleter::operator()(SAnimationState* state) const { delete state; }
 
@@ -278,7 +293,7 @@ void CLevelObject::RebuildBuiltinObjects() {
     // The attached effects and the animated object hung on the old node.
     RemoveAttachedEffects();
     if (m_pAnimationState->animated) {
-      m_pAnimationState->animated.reset();
+      m_pAnimationState->ReplaceAnimated(nullptr);
       LoadAnimation();
     }
   }
@@ -357,18 +372,18 @@ void CLevelObject::LoadAnimation() {
       EditorLogError(
           wxString::Format(wxT("OBJECT(%d): Animation loading: Cannot load animation from \"%s\""), m_id, file));
     } else {
-      state.animated.reset();
+      state.ReplaceAnimated(nullptr);
       if (m_pSceneNode) {
         // A file without clips leaves the node its own animator.
         const orvane::scene::ISceneNodeAnimatorPtr animator = database->constructAnimator();
         auto* set = dynamic_cast<orvane::collada::CSceneNodeAnimatorSet*>(animator.get());
-        state.animated = std::make_unique<IAnimatedObject>(
-            m_pSceneNode.get(), set && GetAnimatorClipCount(*set) > 0 ? set : nullptr);
+        state.ReplaceAnimated(std::make_unique<IAnimatedObject>(
+            m_pSceneNode.get(), set && GetAnimatorClipCount(*set) > 0 ? set : nullptr));
       }
     }
   } else if (!m_pSceneNode || m_pSceneNode->getAnimators().empty()) {
-    state.animated.reset();
-    if (m_pSceneNode) state.animated = std::make_unique<IAnimatedObject>(m_pSceneNode.get(), nullptr);
+    state.ReplaceAnimated(nullptr);
+    if (m_pSceneNode) state.ReplaceAnimated(std::make_unique<IAnimatedObject>(m_pSceneNode.get(), nullptr));
   }
 
   wxString animationName;
@@ -618,7 +633,7 @@ void CLevelObject::ReloadMesh() {
   if (m_pTemplate && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
     const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
     SetSceneNode(nullptr);
-    AnimationState().animated.reset();
+    AnimationState().ReplaceAnimated(nullptr);
     if (!node) {
       EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
       RemoveSelectionNode();
@@ -675,8 +690,11 @@ void CLevelObject::PrefetchUpdate(int step) const {
       break;
     case 1:
       if (const SAnimationState* state = m_pAnimationState.get()) {
+        // Only the part the update reads: the events' members come last.
         const char* at = reinterpret_cast<const char*>(state);
-        for (size_t line = 0; line < sizeof(SAnimationState); line += 64) __builtin_prefetch(at + line);
+        const char* end = reinterpret_cast<const char*>(&state->ownSet);
+        for (; at < end; at += 64) __builtin_prefetch(at);
+        __builtin_prefetch(end - 1);
       }
       break;
     default:

@@ -26,7 +26,11 @@ void SSceneGraphCullingTraversalTraitsEditor::onInvalidCullingMode(orvane::u32 m
 CCustomSceneManager::CCustomSceneManager(const orvane::video::IVideoDriverPtr& driver,
                                          const boost::intrusive_ptr<orvane::io::IFileSystem>& fileSystem,
                                          const orvane::scene::ICullerPtr& culler)
-    : orvane::scene::CSceneManager(culler, driver.get(), fileSystem.get()) {}
+    : orvane::scene::CSceneManager(culler, driver.get(), fileSystem.get()) {
+  // Most of a level's nodes stand still: the per-frame animation pass skips
+  // them instead of walking every node of a large level each frame.
+  setQuietSubtreesSkipped(true);
+}
 
 CCustomSceneManager::~CCustomSceneManager() = default;
 

@@ -51,6 +51,7 @@ orvane::core::quaternion RotationOf(const orvane::core::vector3df& euler) {
 CEmitterInstance::CEmitterInstance(bool createDefaultShape, int32_t id, const orvane::core::vector3df& position,
                                    const orvane::core::vector3df& rotation, const orvane::core::vector3df& scale)
     : ISceneNode(id, position, RotationOf(rotation), scale) {
+  setAnimatesEveryFrame();
   if (createDefaultShape) setDefaultShape();
   resetTimers();
   for (int i = 0; i < kUVSetCount; ++i) {

@@ -84,7 +84,7 @@ bool CEmitterInstance::advanceTimers(int32_t dtMs, bool running, bool& inDelay) 
 }
 
 void CEmitterInstance::finishStep(int32_t dtMs, bool inDelay, bool mayEmit) {
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
   if (m_globalParticles) {
     orvane::core::matrix4 inverse;
     if (getAbsoluteTransformation().getInverse(inverse)) inverse.transformBoxEx(m_boundingBox);

@@ -6,16 +6,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Camera/EditorCamera.h"
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "LevelManager/LevelObject.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/CustomSkyBoxSceneNode.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "ParticlesSystem/EmitterInstance.h"
 #include "animationPlaybackSupport.h"
 #include "colladaLoading.h"
 #include "editorSceneFixture.h"
@@ -368,5 +372,20 @@ TEST_F(SkyBoxTest, AnAnimatedSkyFileAdvancesWithOnAnimate) {
 }
 
 TEST_F(SkyBoxTest, ASkyIsNeverCopied) { EXPECT_FALSE(AddSky()->clone()); }
+
+// The editor's scene leaves quiet subtrees out of its animation pass: the
+// nodes whose onAnimate works at every frame (the sky following the camera,
+// the selection's pulse, an emitter's particles, the camera's navigation)
+// are never left out, changed or not.
+TEST_F(SkyBoxTest, EditorNodesThatWorkEveryFrameAreNeverLeftOutOfTheAnimationPass) {
+  const orvane::core::vector3df origin(0.0f, 0.0f, 0.0f), unit(1.0f, 1.0f, 1.0f);
+  const std::pair<const char*, orvane::scene::ISceneNodePtr> nodes[] = {
+      {"sky box", AddSky()},
+      {"selection", new CSelectionSceneNode(3)},
+      {"emitter", new cindel::CEmitterInstance(false, 4, origin, origin, unit)},
+      {"camera", new CEditorCamera()},
+  };
+  for (const auto& [name, node] : nodes) EXPECT_TRUE(node->animatesEveryFrame()) << name;
+}
 
 }  // namespace

@@ -26,6 +26,9 @@ void Record(const orvane::scene::SEvent* event, void* user) {
 
 class CEndCounter : public IAnimatedObject {
  public:
+  // From the heap: the base class's pool holds blocks of its own size only.
+  static void* operator new(size_t size) { return ::operator new(size); }
+  static void operator delete(void* block) { ::operator delete(block); }
   using IAnimatedObject::IAnimatedObject;
   void OnAnimationEnded() override { ++ended; }
   int ended = 0;

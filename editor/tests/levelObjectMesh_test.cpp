@@ -493,6 +493,23 @@ TEST_F(AnimationEvents, CatchUpFrameByFrameEndsWhereOneReplayFromTheClipStartEnd
   EXPECT_EQ(stepped->CatchUpSlowMotion(1), 33);
 }
 
+// A new animated object (its block may be the old one's, given back and
+// taken again) catches up as an object that never played before.
+TEST_F(AnimationEvents, CatchUpOfAReplacedAnimatedObjectMatchesAFreshObject) {
+  CLevelObject* replaced = Guard();
+  replaced->EnableSlowMotion(true);
+  for (int time = 0; time <= 300; time += 50) replaced->CatchUpSlowMotion(time);
+  replaced->LoadAnimation();
+  ASSERT_NE(replaced->GetAnimatedObject(), nullptr);
+  EXPECT_EQ(replaced->GetAnimatedObject()->GetElapsed(), 0);
+
+  CLevelObject* fresh = Guard();
+  fresh->EnableSlowMotion(true);
+  EXPECT_EQ(replaced->CatchUpSlowMotion(650), fresh->CatchUpSlowMotion(650));
+  EXPECT_EQ(replaced->GetSlowMotionTime(), fresh->GetSlowMotionTime());
+  EXPECT_EQ(replaced->GetSlowMotionController().GetFactor(), fresh->GetSlowMotionController().GetFactor());
+}
+
 TEST_F(AnimationEvents, CatchUpStopsWhereTheFactorReachesZero) {
   CLevelObject* object = Guard(0.0f);
   object->EnableSlowMotion(true);

@@ -154,6 +154,22 @@ TEST_F(LodGroupSceneNodeTest, TheLevelIsChosenOncePerEngineFrameFromTheBoxOfWhat
   EXPECT_EQ(selector->LastBox, core::aabbox3df(10, 0, 0, 21, 1, 1)) << "L0 and B1 shown";
 }
 
+// The group chooses in its onAnimate, with or without a change of its own:
+// a scene that leaves quiet subtrees out of its animation pass still runs it
+// at every update.
+TEST_F(LodGroupSceneNodeTest, AScenePassThatSkipsQuietSubtreesChoosesEveryFrame) {
+  group->finishTree();
+  addCamera();
+  manager->setQuietSubtreesSkipped(true);
+  selector->Answer = 1;
+  for (int frame = 1; frame <= 3; ++frame) {
+    os::tick();
+    manager->update(16.0f, false);
+    EXPECT_EQ(selector->Calls, frame);
+  }
+  EXPECT_EQ(selector->LastCurrent, 1u);
+}
+
 TEST_F(LodGroupSceneNodeTest, WithoutACameraTheFinestLevelIsShown) {
   group->finishTree();
   selector->Answer = 2;

@@ -133,6 +133,19 @@ TEST_F(LodMeshSceneNodeTest, ChoosesOncePerEngineFrameAndCullersHearOfEveryNewFr
   EXPECT_EQ(culler->Changes, (std::vector<std::pair<ISceneNode*, ISceneNode*>>{change, change}));
 }
 
+TEST_F(LodMeshSceneNodeTest, AScenePassThatSkipsQuietSubtreesChoosesEveryFrame) {
+  fillLevels();
+  addCamera();
+  manager->setQuietSubtreesSkipped(true);
+  selector->Answer = 1;
+  for (int frame = 1; frame <= 3; ++frame) {
+    os::tick();
+    manager->update(16.0f, false);
+    EXPECT_EQ(selector->Calls, frame);
+  }
+  EXPECT_EQ(node->getCurrentLod(), 1u);
+}
+
 TEST_F(LodMeshSceneNodeTest, TheFirstChoiceAndEveryChangeMarkBothBoxesForTheNewLevel) {
   fillLevels();
   addCamera();

@@ -516,6 +516,31 @@ TEST_F(SceneManagerTest, ParallelAnimationAnimatesEveryChildSubtree) {
   EXPECT_FLOAT_EQ(b->LastTime, 8.0f);
 }
 
+// Off by default, every node animates at every update; on, a node animates
+// again only after a change gives it work.
+TEST_F(SceneManagerTest, SkippingQuietSubtreesAnimatesOnlyNodesWithWork) {
+  boost::intrusive_ptr<CAnimationCountingNode> still(new CAnimationCountingNode("still", ESNRP_SOLID));
+  boost::intrusive_ptr<CAnimationCountingNode> moved(new CAnimationCountingNode("moved", ESNRP_SOLID));
+  manager->getRootSceneNode()->addChild(still.get());
+  manager->getRootSceneNode()->addChild(moved.get());
+  EXPECT_FALSE(manager->getQuietSubtreesSkipped());
+  manager->update(8.0f, false);
+  manager->update(8.0f, false);
+  EXPECT_EQ(still->AnimateCount, 2u);
+  EXPECT_EQ(moved->AnimateCount, 2u);
+
+  manager->setQuietSubtreesSkipped(true);
+  manager->update(8.0f, false);
+  manager->update(8.0f, false);
+  EXPECT_EQ(still->AnimateCount, 3u);
+  EXPECT_EQ(moved->AnimateCount, 3u);
+  moved->setPosition(core::vector3df(0.0f, 1.0f, 0.0f));
+  manager->update(8.0f, false);
+  EXPECT_EQ(still->AnimateCount, 3u);
+  EXPECT_EQ(moved->AnimateCount, 4u);
+  EXPECT_EQ(moved->getAbsoluteTransformation().getTranslation(), core::vector3df(0.0f, 1.0f, 0.0f));
+}
+
 TEST_F(SceneManagerTest, ThePostAnimateQueueRunsOnceAndEmpties) {
   boost::intrusive_ptr<CPostAnimateObject> object(new CPostAnimateObject);
   manager->queuePostAnimate(object);

@@ -124,7 +124,8 @@ TEST(SceneTreeWalk, ANodeShownAgainTakesTheMovesMadeWhileItWasHidden) {
   using Pass = void (*)(ISceneNode&);
   const Pass animate = [](ISceneNode& root) { animateSceneTree(root, 0.0f, false); };
   const Pass refresh = [](ISceneNode& root) { root.refreshAbsoluteTransformation(true); };
-  for (const Pass pass : {animate, refresh}) {
+  const Pass skipping = [](ISceneNode& root) { animateSceneTree(root, 0.0f, false, true); };
+  for (const Pass pass : {animate, refresh, skipping}) {
     STree tree;
     pass(*tree.Root);
     tree.A->setVisible(false);
@@ -200,6 +201,145 @@ TEST(VertexStreamCopy, SharesTheBufferAndClearsTheFlags) {
   EXPECT_EQ(copy.ArraySize, 3);
   EXPECT_EQ(copy.Stride, 20);
   EXPECT_EQ(copy.Flags, 0);
+}
+
+// ---- the animation pass that skips quiet subtrees ----
+
+// Names the nodes whose onAnimate a skipping pass ran, in order.
+std::vector<std::string> skippingPass(ISceneNode& root) {
+  struct SRecordingVisitor : SAnimationVisitor {
+    explicit SRecordingVisitor(std::vector<std::string>& names) : SAnimationVisitor(0.0f, false, true), Names(names) {}
+    bool visit(ISceneNode& node) {
+      const bool descend = SAnimationVisitor::visit(node);
+      if (descend) Names.push_back(node.getName());
+      return descend;
+    }
+    std::vector<std::string>& Names;
+  };
+  std::vector<std::string> names;
+  SRecordingVisitor visitor(names);
+  walkSceneTree(root, visitor);
+  return names;
+}
+
+class CEveryFrameNode : public CEmptySceneNode {
+ public:
+  CEveryFrameNode(ISceneNode* parent, const char* name) : CEmptySceneNode(-1, parent) {
+    setName(name);
+    setAnimatesEveryFrame();
+  }
+};
+
+class CIdleAnimator : public ISceneNodeAnimator {
+ public:
+  void animateNode(ISceneNode*, f32) override {}
+};
+
+TEST(SceneTreeWalk, ASkippingPassVisitsOnlyThePathsToChangedNodes) {
+  using Change = void (*)(STree&);
+  struct SCase {
+    const char* name;
+    Change change;
+    std::vector<std::string> visited;
+  };
+  const SCase cases[] = {
+      {"nothing changed", [](STree&) {}, {}},
+      {"a leaf moved", [](STree& t) { t.A1->setPosition(core::vector3df(0.0f, 0.0f, 2.0f)); }, {"root", "A", "A1"}},
+      // The children of a moved node recompute their place.
+      {"a parent rotated", [](STree& t) { t.A->setRotation(core::quaternion(0.0f, 0.0f, 1.0f, 0.0f)); },
+       {"root", "A", "A1"}},
+      {"a leaf scaled", [](STree& t) { t.B->setScale(core::vector3df(2.0f, 2.0f, 2.0f)); }, {"root", "B"}},
+      {"a new child", [](STree& t) { addNamedNode(t.B, "B1"); }, {"root", "B", "B1"}},
+      {"an animator added", [](STree& t) { t.A1->addAnimator(new CIdleAnimator); }, {"root", "A", "A1"}},
+      {"a change bit raised through the flag word",
+       [](STree& t) { t.B->setFlags(t.B->getFlags() | ESNF_POSITION_CHANGED); }, {"root", "B"}},
+      {"the root moved", [](STree& t) { t.Root->setPosition(core::vector3df(1.0f, 0.0f, 0.0f)); },
+       {"root", "A", "A1", "B"}},
+      {"a leaf moved twice", [](STree& t) {
+         t.B->setPosition(core::vector3df(0.0f, 1.0f, 0.0f));
+         t.B->setPosition(core::vector3df(0.0f, 2.0f, 0.0f));
+       }, {"root", "B"}},
+      {"activity dropped and given back",
+       [](STree& t) {
+         t.B->setFlags(ESNF_ACTIVE, false);
+         t.B->setFlags(ESNF_ACTIVE, true);
+       },
+       {"root", "B"}},
+      // The children take the new place through their parent.
+      {"an absolute matrix set",
+       [](STree& t) {
+         core::matrix4 moved;
+         moved.setTranslation(core::vector3df(3.0f, 0.0f, 0.0f));
+         t.A->setAbsoluteTransformation(moved);
+       },
+       {"root", "A", "A1"}},
+      {"a relative matrix set",
+       [](STree& t) {
+         core::matrix4 moved;
+         moved.setTranslation(core::vector3df(0.0f, 3.0f, 0.0f));
+         t.B->setRelativeTransformation(moved);
+       },
+       {"root", "B"}},
+      {"only a bit the pass does not read", [](STree& t) { t.B->setIsDebugObject(true); }, {}},
+      {"the culling mode", [](STree& t) { t.A1->setAutomaticCulling(0); }, {}},
+  };
+  for (const SCase& c : cases) {
+    STree tree;
+    // A new tree is visited whole once.
+    EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "A", "A1", "B"})) << c.name;
+    c.change(tree);
+    EXPECT_EQ(skippingPass(*tree.Root), c.visited) << c.name;
+    // The change done, the tree is quiet again (an animator keeps its node busy).
+    const bool busy = !tree.A1->getAnimators().empty();
+    EXPECT_EQ(skippingPass(*tree.Root), busy ? c.visited : std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST(SceneTreeWalk, ASkippingPassPlacesMovedNodesLikeTheFullPass) {
+  STree full, skipping;
+  for (STree* tree : {&full, &skipping}) {
+    tree->A1->setPosition(core::vector3df(0.0f, 0.0f, 5.0f));
+    tree->B->setScale(core::vector3df(2.0f, 2.0f, 2.0f));
+  }
+  animateSceneTree(*full.Root, 0.0f, false);
+  skippingPass(*skipping.Root);
+  for (STree* tree : {&full, &skipping}) {
+    tree->A->setPosition(core::vector3df(1.0f, 2.0f, 3.0f));
+    tree->Root->setPosition(core::vector3df(10.0f, 0.0f, 0.0f));
+  }
+  animateSceneTree(*full.Root, 0.0f, false);
+  skippingPass(*skipping.Root);
+  EXPECT_EQ(skipping.A->getAbsoluteTransformation().getTranslation(), core::vector3df(11.0f, 2.0f, 3.0f));
+  EXPECT_EQ(skipping.A1->getAbsoluteTransformation().getTranslation(), core::vector3df(11.0f, 2.0f, 8.0f));
+  EXPECT_EQ(skipping.B->getAbsoluteTransformation().getTranslation(), core::vector3df(10.0f, 0.0f, 0.0f));
+  for (ISceneNode* STree::*node : {&STree::A, &STree::A1, &STree::B})
+    EXPECT_EQ((skipping.*node)->getAbsoluteTransformation(), (full.*node)->getAbsoluteTransformation());
+}
+
+TEST(SceneTreeWalk, NodesThatAnimateEveryFrameAreVisitedEveryPassInTreeOrder) {
+  STree tree;
+  new CEveryFrameNode(tree.B, "B1");
+  tree.A1->addAnimator(new CIdleAnimator);
+  skippingPass(*tree.Root);
+  const std::vector<std::string> busy{"root", "A", "A1", "B", "B1"};
+  EXPECT_EQ(skippingPass(*tree.Root), busy);
+  EXPECT_EQ(skippingPass(*tree.Root), busy);
+  // Without its animator the node rests after one more pass.
+  tree.A1->removeAnimators();
+  skippingPass(*tree.Root);
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "B", "B1"}));
+}
+
+TEST(SceneTreeWalk, AHiddenSubtreeRestsUntilShownAndIsThenVisited) {
+  STree tree;
+  skippingPass(*tree.Root);
+  tree.A->setVisible(false);
+  tree.A1->setPosition(core::vector3df(0.0f, 4.0f, 0.0f));
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root"}));
+  EXPECT_EQ(skippingPass(*tree.Root), std::vector<std::string>{});
+  tree.A->setVisible(true);
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "A", "A1"}));
+  EXPECT_EQ(tree.A1->getAbsoluteTransformation().getTranslation(), core::vector3df(0.0f, 4.0f, 0.0f));
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ void CGeometryObjectSceneNode::CreateMaterials(orvane::video::IVideoDriver& driv
 
 void CGeometryObjectSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
 }
 
 void CGeometryObjectSceneNode::OnGeometryChanged() {

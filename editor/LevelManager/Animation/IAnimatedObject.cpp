@@ -79,6 +79,8 @@ orvane::collada::CSceneNodeAnimatorSetPtr DatabaseAnimator(orvane::collada::CCol
 
 }  // namespace
 
+OBJECT_POOL_IMPLEMENT(IAnimatedObject)
+
 IAnimatedObject::IAnimatedObject(orvane::scene::ISceneNode* node, CSceneNodeAnimatorSet* animator)
     : m_finished(false), m_node(node), m_animator(animator), m_loop(false), m_reverse(false) {
   if (m_node) {

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "Memory/ObjectMemoryAllocator.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/scene/IEventsManager.h"
 #include "orvane/scene/ISceneNode.h"
@@ -24,6 +25,10 @@ class CAnimEventTrack;
 
 class IAnimatedObject {
  public:
+  // From one pool, in the order made: a frame's update over many objects
+  // reads them nearly in address order.
+  OBJECT_POOL_DECLARE();
+
   // Where the current clip stands: its index, length, start and end, the
   // time into it and the speed, all in milliseconds. Editors that drive the
   // clip themselves write the time and the speed directly.

@@ -148,7 +148,7 @@ void CBoxSceneNode::UpdateBoundingBox() {
 
 void CBoxSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
   NoteSceneChange();
 }
 

@@ -36,6 +36,7 @@ CCustomSkyBoxSceneNode::CCustomSkyBoxSceneNode(const char* fileName, orvane::s32
     : orvane::scene::ISceneNode(id, vector3df(0.0f, 0.0f, 0.0f), orvane::core::quaternion(0.0f, 0.0f, 0.0f, 1.0f),
                                 vector3df(1.0f, 1.0f, 1.0f)),
       m_box(vector3df(0.0f, 0.0f, 0.0f)) {
+  setAnimatesEveryFrame();
   setAutomaticCulling(0);
   const char* file = fileName != nullptr ? fileName : "";
   m_skyScene = sSkyBoxSceneLoader(file);

@@ -263,7 +263,7 @@ void CCylinderSceneNode::UpdateBoundingBox() {
 
 void CCylinderSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
   NoteSceneChange();
 }
 

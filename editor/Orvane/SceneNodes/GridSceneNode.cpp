@@ -119,7 +119,7 @@ void CGridSceneNode::SetHideSmallCells(bool hide) {
 
 void CGridSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
 }
 
 void CGridSceneNode::ReportTooLarge() {

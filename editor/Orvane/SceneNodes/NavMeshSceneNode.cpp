@@ -25,7 +25,7 @@ void CNavMeshSceneNode::SetMesh(const std::vector<orvane::core::vector3df>& vert
   orvane::core::aabbox3df box;
   for (const orvane::core::vector3df& vertex : m_vertices) box.includePoint(vertex);
   m_box = m_vertices.empty() ? orvane::core::aabbox3df(orvane::core::vector3df(0.0f, 0.0f, 0.0f)) : box;
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
   NoteSceneChange();
 }
 

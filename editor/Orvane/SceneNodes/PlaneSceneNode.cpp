@@ -109,7 +109,7 @@ void CPlaneSceneNode::UpdateBoundingBox() { setBoundingBox(GetPlaneBox(m_size));
 
 void CPlaneSceneNode::setBoundingBox(const orvane::core::aabbox3df& box) {
   m_box = box;
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
   NoteSceneChange();
 }
 

@@ -68,7 +68,10 @@ struct SSelectionBufferWrite {
 
 CSelectionSceneNode::CSelectionSceneNode(orvane::s32 id)
     : orvane::scene::ISceneNode(id, vector3df(0.0f, 0.0f, 0.0f), orvane::core::quaternion(0.0f, 0.0f, 0.0f, 1.0f),
-                                vector3df(1.0f, 1.0f, 1.0f)) {}
+                                vector3df(1.0f, 1.0f, 1.0f)) {
+  // The pulse follows the selection clock while shown.
+  setAnimatesEveryFrame();
+}
 
 CSelectionSceneNode::~CSelectionSceneNode() {
   m_streams = nullptr;
@@ -96,7 +99,7 @@ void CSelectionSceneNode::Init(orvane::scene::ISceneNode* target) {
 
 void CSelectionSceneNode::setBoundingBox(const aabbox3df& box) {
   m_box = box;
-  m_flags |= orvane::scene::ESNF_BOX_DIRTY;
+  raiseFlags(orvane::scene::ESNF_BOX_DIRTY);
 }
 
 bool CSelectionSceneNode::WriteProjection(const aabbox3df& box, SColoredVertex* vertices) const {

@@ -19,7 +19,7 @@ class CEmptySceneNode : public ISceneNode {
 
   void setBoundingBox(const core::aabbox3df& box) {
     Box = box;
-    m_flags |= ESNF_BOX_DIRTY;
+    raiseFlags(ESNF_BOX_DIRTY);
   }
 
  private:

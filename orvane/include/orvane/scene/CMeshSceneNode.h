@@ -23,7 +23,7 @@ class IMeshSceneNode : public ISceneNode {
   // Shadow receivers (ESNF_CUSTOM) are registered a second time, for the
   // shadow-receiver pass.
   void setCustomFlag(bool receiver) override { setFlags(ESNF_CUSTOM, receiver); }
-  bool getCustomFlag() const override { return (m_flags & ESNF_CUSTOM) != 0; }
+  bool getCustomFlag() const override { return (getFlags() & ESNF_CUSTOM) != 0; }
   // Cullers see the node as its one part (its mode and world box).
   void sendCullingData(ICullingDataConsumer& consumer) override { consumer.consume(this, 0); }
 

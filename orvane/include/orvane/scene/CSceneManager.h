@@ -248,6 +248,11 @@ class CSceneManager : public INodeRegisterer, public io::IAttributeExchangingObj
   // Animates the root's children in parallel tasks; off by default.
   bool getParallelAnimation() const { return ParallelAnimation; }
   void setParallelAnimation(bool on) { ParallelAnimation = on; }
+  // The serial animation pass leaves out the subtrees with no work for it
+  // (ISceneNode::markAnimationPending); off by default: every node's
+  // onAnimate runs every frame.
+  bool getQuietSubtreesSkipped() const { return QuietSubtreesSkipped; }
+  void setQuietSubtreesSkipped(bool on) { QuietSubtreesSkipped = on; }
 
   // ---- clock and statistics ----
   f32 getTime() const { return Time; }
@@ -347,6 +352,7 @@ class CSceneManager : public INodeRegisterer, public io::IAttributeExchangingObj
   u32 CullerStatisticA = 0;
   bool TransparentAsSolid = false;
   bool ParallelAnimation = false;
+  bool QuietSubtreesSkipped = false;
   s32 OwnerThreadId;
 };
 

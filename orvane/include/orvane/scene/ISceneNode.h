@@ -256,19 +256,42 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   // Takes a reference to the new data and releases the old.
   void setUserData(IUserData* data) { m_userData = data; }
   u32 getFlags() const { return m_flags; }
-  void setFlags(u32 flags) { m_flags = flags; }
+  // Every change of the flag word goes through changeFlags, which marks the
+  // node for the animation pass when a change gives it work there.
+  void setFlags(u32 flags) { changeFlags(flags); }
   // Sets (on) or clears the mask's bits; answers the new flag word.
   u32 setFlags(u32 mask, bool on) {
-    m_flags = on ? m_flags | mask : m_flags & ~mask;
+    changeFlags(on ? m_flags | mask : m_flags & ~mask);
     return m_flags;
   }
+  // The flag word as given, leaving the animation marks alone: for the walks,
+  // which keep those marks themselves.
+  void writeFlags(u32 flags) { m_flags = flags; }
+
+  // The animation pass's marks. A node is marked when it may have work for
+  // the pass (a new node, a changed transformation or visibility, animators,
+  // a class that animates every frame), and so is every ancestor of a marked
+  // node, so that a pass that skips quiet subtrees reaches it. Only such a
+  // pass clears the marks (CSceneManager::setQuietSubtreesSkipped).
+  void markAnimationPending() {
+    m_animationMarks |= kAnimationPending;
+    for (ISceneNode* node = m_parent; node != nullptr && (node->m_animationMarks & kAnimationPending) == 0;
+         node = node->m_parent)
+      node->m_animationMarks |= kAnimationPending;
+  }
+  bool isAnimationPending() const { return (m_animationMarks & kAnimationPending) != 0; }
+  void clearAnimationPending() { m_animationMarks &= static_cast<u8>(~kAnimationPending); }
+  // onAnimate does work of its own every frame, with or without animators.
+  bool animatesEveryFrame() const { return (m_animationMarks & kAnimatesEveryFrame) != 0; }
   // The animators run in onAnimate.
   bool isAnimated() const { return (m_flags & ESNF_ACTIVE) != 0; }
   bool isVisible() const { return (m_flags & ESNF_VISIBLE) != 0; }
   bool isDebugObject() const { return (m_flags & ESNF_DEBUG_OBJECT) != 0; }
   void setIsDebugObject(bool debug);
   // Bits 0-2 of the flag word, whatever the node class.
-  void setAutomaticCulling(u32 mode) { m_flags = (m_flags & ~ESNF_AUTOMATIC_CULLING) | (mode & ESNF_AUTOMATIC_CULLING); }
+  void setAutomaticCulling(u32 mode) {
+    changeFlags((m_flags & ~ESNF_AUTOMATIC_CULLING) | (mode & ESNF_AUTOMATIC_CULLING));
+  }
   void setPositionByBoxCentre(bool centred);
   // The centre of the transformed box when ESNF_POSITION_BY_BOX_CENTRE is
   // set, else the translation of the absolute matrix.
@@ -308,10 +331,28 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   // Runs the relative update: rebuilds the relative matrix from the changed
   // members.
   void updateRelativeTransformation();
+  void raiseFlags(u32 bits) { changeFlags(m_flags | bits); }
+  void dropFlags(u32 bits) { changeFlags(m_flags & ~bits); }
+  // For node classes whose onAnimate works every frame (a level-of-detail
+  // choice, particles, a camera): the pass never leaves them out.
+  void setAnimatesEveryFrame() {
+    m_animationMarks |= kAnimatesEveryFrame;
+    markAnimationPending();
+  }
   // Every culler of the scene manager, in list order.
   template <class Call>
   void notifyCullers(Call call);
 
+  static constexpr u8 kAnimationPending = 0x1;
+  static constexpr u8 kAnimatesEveryFrame = 0x2;
+  // Bits whose setting gives the animation pass work at the node: it becomes
+  // visible or active, or its transformation changed.
+  static constexpr u32 kAnimationWakingBits = ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE | ESNF_SCALE_CHANGED |
+                                              ESNF_ROTATION_CHANGED | ESNF_POSITION_CHANGED | ESNF_ABSOLUTE_DIRTY |
+                                              ESNF_ACTIVE;
+  // First of the members, beside the sibling links: a pass that skips quiet
+  // subtrees reads only this line of a node it leaves out.
+  u8 m_animationMarks = kAnimationPending;
   core::stringc m_name;
   core::matrix4 m_absoluteTransformation;
   core::matrix4 m_relativeTransformation;
@@ -326,12 +367,25 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   CSceneManager* m_sceneManager = nullptr;
   IRenderable* m_renderable;
   boost::intrusive_ptr<IReferenceCounted> m_attachedObject;
+
+ private:
+  // Read through getFlags, written through changeFlags (or writeFlags by the
+  // walks): a node whose flags gave it work would otherwise be left out of
+  // a pass that skips quiet subtrees.
   u32 m_flags = ESNF_NEW_NODE;
+
+ protected:
   boost::intrusive_ptr<IUserData> m_userData;
   f32 m_cameraOffset = 0.0f;
   s32 m_renderingLayer = 0;
 
  private:
+  void changeFlags(u32 flags) {
+    const u32 raised = flags & ~m_flags;
+    const u32 dropped = m_flags & ~flags;
+    m_flags = flags;
+    if ((raised & kAnimationWakingBits) != 0 || (dropped & ESNF_SKIP_HIDDEN) != 0) markAnimationPending();
+  }
   void attachChild(ISceneNode* child);
   // Detaches every child; those that only the list held are appended to
   // dying, with the list's reference, instead of being destroyed now.

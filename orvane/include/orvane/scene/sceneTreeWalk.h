@@ -22,6 +22,8 @@ struct SSceneTreeVisitor {
   void leave(ISceneNode&) {}
   // The walk ends; called with the start node in every case.
   void finish(ISceneNode&) {}
+  // Asks for the data the visit of the next sibling reads.
+  void prefetch(const ISceneNode& next) const;
 };
 
 // Asks for a node's data ahead of its use: every cache line of the base node
@@ -34,6 +36,8 @@ inline void prefetchSceneNode(const ISceneNode* node, size_t derivedLines = 0) {
   // A node rarely starts on a line: its last bytes may lie one line further.
   __builtin_prefetch(bytes + sizeof(ISceneNode) + 64 * derivedLines - 1);
 }
+
+inline void SSceneTreeVisitor::prefetch(const ISceneNode& next) const { prefetchSceneNode(&next); }
 
 // Walks start's subtree; answers the number of nodes reached (the start node
 // counts, and so does every child reached, also one the visitor skips).
@@ -51,7 +55,7 @@ u32 walkSceneTree(ISceneNode& start, Visitor& visitor) {
       ISceneNode& child = const_cast<ISceneNode&>(*position);
       // The walk waits on memory, node after node: the next sibling's node
       // data is fetched while this one is visited.
-      if (const auto next = std::next(position); next != current->getChildren().end()) prefetchSceneNode(&*next);
+      if (const auto next = std::next(position); next != current->getChildren().end()) visitor.prefetch(*next);
       ++count;
       const bool descend = visitor.visit(child);
       if (visitor.stopped()) break;
@@ -91,13 +95,20 @@ inline bool skipsWhenHidden(const ISceneNode& node) {
 inline void keepPendingRecompute(ISceneNode& node) {
   const ISceneNode* parent = node.getParent();
   if (parent != nullptr && (parent->getFlags() & ESNF_ABSOLUTE_DIRTY) != 0)
-    node.setFlags(node.getFlags() | ESNF_ABSOLUTE_DIRTY);
+    node.writeFlags(node.getFlags() | ESNF_ABSOLUTE_DIRTY);
 }
 
 // Updates the absolute transformation; a node that recomputed gets the dirty
 // bit, so that its children recompute too.
 inline void updateAndMark(ISceneNode& node) {
-  if (node.updateAbsoluteTransformation()) node.setFlags(node.getFlags() | ESNF_ABSOLUTE_DIRTY);
+  if (node.updateAbsoluteTransformation()) node.writeFlags(node.getFlags() | ESNF_ABSOLUTE_DIRTY);
+}
+
+// Whether the pass has work at the node or below it: it is marked, or its
+// parent recomputed its place during this pass.
+inline bool hasAnimationWork(const ISceneNode& node) {
+  const ISceneNode* parent = node.getParent();
+  return node.isAnimationPending() || (parent != nullptr && (parent->getFlags() & ESNF_ABSOLUTE_DIRTY) != 0);
 }
 
 struct STransformationRefreshVisitor : SClearDirtyOnLeave {
@@ -113,19 +124,38 @@ struct STransformationRefreshVisitor : SClearDirtyOnLeave {
   bool Force;
 };
 
+// Skipping quiet subtrees, the pass leaves out every node without the
+// animation mark whose parent did not move: nothing of it would change. It
+// clears the marks of the nodes it reaches and marks again those that work
+// every frame (animators, or a class that animates on its own).
 struct SAnimationVisitor : SClearDirtyOnLeave {
-  SAnimationVisitor(f32 time, bool force) : Time(time), Force(force) {}
+  SAnimationVisitor(f32 time, bool force, bool skipQuiet = false)
+      : Time(time), Force(force), SkipQuiet(skipQuiet && !force) {}
+  // Skipping, most siblings are left out after a look at their marks: the
+  // rest of a node is read only for those visited.
+  void prefetch(const ISceneNode& next) const {
+    if (SkipQuiet)
+      __builtin_prefetch(&next);
+    else
+      prefetchSceneNode(&next);
+  }
   bool visit(ISceneNode& node) {
+    if (SkipQuiet) {
+      if (!hasAnimationWork(node)) return false;
+      node.clearAnimationPending();
+    }
     if (!Force && skipsWhenHidden(node)) {
       keepPendingRecompute(node);
       return false;
     }
     node.onAnimate(Time);
     updateAndMark(node);
+    if (SkipQuiet && (node.animatesEveryFrame() || !node.getAnimators().empty())) node.markAnimationPending();
     return true;
   }
   f32 Time;
   bool Force;
+  bool SkipQuiet;
 };
 
 // Advances the animators of truly visible nodes; a hidden node is skipped
@@ -194,9 +224,10 @@ u32 forEachSceneNode(ISceneNode& start, Operation operation) {
   return walkSceneTree(start, visitor);
 }
 
-// The per-frame animation pass: onAnimate, then the absolute update.
-inline u32 animateSceneTree(ISceneNode& start, f32 time, bool force) {
-  SAnimationVisitor visitor(time, force);
+// The per-frame animation pass: onAnimate, then the absolute update; a
+// non-forced pass may skip quiet subtrees (see SAnimationVisitor).
+inline u32 animateSceneTree(ISceneNode& start, f32 time, bool force, bool skipQuiet = false) {
+  SAnimationVisitor visitor(time, force, skipQuiet);
   return walkSceneTree(start, visitor);
 }
 

@@ -65,7 +65,7 @@ bool CRootSceneNode::onRegisterSceneNode(void* context) {
 }
 
 void CRootSceneNode::onAnimate(f32 time) {
-  if (!(m_flags & scene::ESNF_ACTIVE)) return;
+  if (!(getFlags() & scene::ESNF_ACTIVE)) return;
   ProfilerScope scope("[Orvane] CRootSceneNode : onAnimate", nullptr, SceneAnimationCategory());
   ISceneNode::onAnimate(time);
 }
@@ -294,7 +294,7 @@ void CRootSceneNode::finalizeConstruction() {
   resolveCameraTargets();
   bindMeshSources();
   refreshAbsoluteTransformation(true, true);
-  m_flags |= scene::ESNF_BOX_DIRTY;
+  raiseFlags(scene::ESNF_BOX_DIRTY);
   Constructed = true;
 }
 

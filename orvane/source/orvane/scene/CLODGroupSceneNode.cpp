@@ -97,6 +97,7 @@ CLODGroupSceneNode::CLODGroupSceneNode(const ILodSelectorPtr& selector, s32 id)
                  core::vector3df(1.0f, 1.0f, 1.0f)),
       Selector(selector) {
   TBX_ASSERT_MSG(selector, "LOD group scene node built without a selector");
+  setAnimatesEveryFrame();
 }
 
 // The tree goes first (its nodes back to the pool, its references released),

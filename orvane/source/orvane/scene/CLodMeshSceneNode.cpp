@@ -49,6 +49,7 @@ CLodMeshSceneNode::CLodMeshSceneNode(const ILodSelectorPtr& selector, const char
     : CMeshSceneNode(nullptr, source, id, position, rotation, scale), Selector(selector) {
   TBX_ASSERT_MSG(selector, "LOD mesh scene node built without a selector");
   LodMeshes.resize(selector ? selector->getLodCount() : 1);
+  setAnimatesEveryFrame();
 }
 
 CLodMeshSceneNode::~CLodMeshSceneNode() = default;
@@ -147,7 +148,7 @@ void CLodMeshSceneNode::onAnimate(f32 time) {
     // stay as they are.
     if (first || level != CurrentLod) {
       BoxDirty = true;
-      m_flags |= ESNF_BOX_DIRTY;
+      raiseFlags(ESNF_BOX_DIRTY);
     }
     CurrentLod = level;
     LastSelectionFrame = frame;
@@ -159,7 +160,7 @@ void CLodMeshSceneNode::onAnimate(f32 time) {
   }
   // The animators run once; the meshes of the level each in turn.
   ISceneNode::onAnimate(time);
-  if ((m_flags & ESNF_ACTIVE) == 0) return;
+  if ((getFlags() & ESNF_ACTIVE) == 0) return;
   for (const IMeshPtr& mesh : LodMeshes[CurrentLod]) {
     setCurrentMesh(mesh);
     if (mesh) mesh->onAnimate(time);
@@ -185,7 +186,7 @@ const core::aabbox3df& CLodMeshSceneNode::getBoundingBox() const {
 }
 
 const core::aabbox3df& CLodMeshSceneNode::getTransformedBoundingBox() {
-  if ((m_flags & ESNF_BOX_DIRTY) == 0) return m_transformedBoundingBox;
+  if ((getFlags() & ESNF_BOX_DIRTY) == 0) return m_transformedBoundingBox;
   const core::matrix4& transformation = getAbsoluteTransformation();
   core::aabbox3df box;
   for (const IMeshPtr& mesh : LodMeshes[CurrentLod]) {
@@ -196,7 +197,7 @@ const core::aabbox3df& CLodMeshSceneNode::getTransformedBoundingBox() {
   }
   for (ISceneNode& child : m_children) box.includeBox(child.getTransformedBoundingBox());
   m_transformedBoundingBox = box;
-  m_flags &= ~ESNF_BOX_DIRTY;
+  dropFlags(ESNF_BOX_DIRTY);
   return m_transformedBoundingBox;
 }
 

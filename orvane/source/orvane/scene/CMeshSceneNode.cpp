@@ -167,7 +167,7 @@ void CMeshSceneNode::drawBuffer(u32 index) {
 
 void CMeshSceneNode::onAnimate(f32 time) {
   ISceneNode::onAnimate(time);
-  if ((m_flags & ESNF_ACTIVE) != 0 && mMesh) mMesh->onAnimate(time);
+  if ((getFlags() & ESNF_ACTIVE) != 0 && mMesh) mMesh->onAnimate(time);
 }
 
 s32 CMeshSceneNode::reservedIndexQuery(u32 argument) {
@@ -181,8 +181,8 @@ const core::aabbox3df& CMeshSceneNode::getBoundingBox() const {
 }
 
 const core::aabbox3df& CMeshSceneNode::getTransformedBoundingBox() {
-  if ((m_flags & ESNF_BOX_DIRTY) == 0) return m_transformedBoundingBox;
-  if ((m_flags & ESNF_POSITION_BY_BOX_CENTRE) == 0) return ISceneNode::getTransformedBoundingBox();
+  if ((getFlags() & ESNF_BOX_DIRTY) == 0) return m_transformedBoundingBox;
+  if ((getFlags() & ESNF_POSITION_BY_BOX_CENTRE) == 0) return ISceneNode::getTransformedBoundingBox();
   // The box from the geometry: nodes whose vertices move (skinned meshes) set
   // the flag.
   const core::matrix4& transformation = getAbsoluteTransformation();
@@ -199,7 +199,7 @@ const core::aabbox3df& CMeshSceneNode::getTransformedBoundingBox() {
     box.includePoint(childBox.MaxCorner);
   }
   m_transformedBoundingBox = box;
-  m_flags &= ~ESNF_BOX_DIRTY;
+  dropFlags(ESNF_BOX_DIRTY);
   return m_transformedBoundingBox;
 }
 

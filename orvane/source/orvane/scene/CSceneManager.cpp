@@ -732,7 +732,7 @@ void CSceneManager::update(f32 delta, bool timedAnimation) {
     else if (ParallelAnimation)
       animateInParallel();
     else
-      AnimationCount += animateSceneTree(*Root, DeltaTime, false);
+      AnimationCount += animateSceneTree(*Root, DeltaTime, false, QuietSubtreesSkipped);
   }
   runPostAnimateQueue();
   CNodeBindingsManager::update();

@@ -115,7 +115,7 @@ void ISceneNode::notifyCullers(Call call) {
 ISceneNode::ISceneNode(s32 id, const core::vector3df& position, const core::quaternion& rotation,
                        const core::vector3df& scale)
     : m_position(position), m_rotation(rotation), m_scale(scale), m_id(id), m_renderable(this) {
-  m_flags |= identityBits(position, rotation, scale);
+  raiseFlags(identityBits(position, rotation, scale));
   if (ISceneNode::updateAbsoluteTransformation()) markChildrenDirty();
 }
 
@@ -193,6 +193,7 @@ void ISceneNode::addAnimator(const ISceneNodeAnimatorPtr& animator) {
   if (!animator) return;
   animator->onAttachedToNode(this);
   m_animators.push_back(animator);
+  markAnimationPending();
   notifyCullers([this](ICuller& culler) { culler.onNodeChanged(nullptr, this); });
 }
 
@@ -244,11 +245,11 @@ void ISceneNode::setAttachedObject(const boost::intrusive_ptr<IReferenceCounted>
 }
 
 void ISceneNode::setIsDebugObject(bool debug) {
-  m_flags = debug ? m_flags | ESNF_DEBUG_OBJECT : m_flags & ~ESNF_DEBUG_OBJECT;
+  setFlags(ESNF_DEBUG_OBJECT, debug);
 }
 
 void ISceneNode::setPositionByBoxCentre(bool centred) {
-  m_flags = centred ? m_flags | ESNF_POSITION_BY_BOX_CENTRE : m_flags & ~ESNF_POSITION_BY_BOX_CENTRE;
+  setFlags(ESNF_POSITION_BY_BOX_CENTRE, centred);
 }
 
 void ISceneNode::setAutomaticCulling(void*, u32 mode) { setAutomaticCulling(mode); }
@@ -262,29 +263,32 @@ const core::vector3df& ISceneNode::getPosition() const { return m_position; }
 
 void ISceneNode::setPosition(const core::vector3df& position) {
   m_position = position;
-  m_flags |= ESNF_POSITION_CHANGED | ESNF_ABSOLUTE_DIRTY;
+  raiseFlags(ESNF_POSITION_CHANGED | ESNF_ABSOLUTE_DIRTY);
+  markAnimationPending();
   if (position == core::vector3df(0.0f, 0.0f, 0.0f))
-    m_flags |= ESNF_POSITION_IDENTITY;
+    raiseFlags(ESNF_POSITION_IDENTITY);
   else
-    m_flags &= ~(ESNF_POSITION_IDENTITY | ESNF_RELATIVE_IDENTITY);
+    dropFlags(ESNF_POSITION_IDENTITY | ESNF_RELATIVE_IDENTITY);
 }
 
 void ISceneNode::setRotation(const core::quaternion& rotation) {
   m_rotation = rotation;
-  m_flags |= ESNF_ROTATION_CHANGED | ESNF_ABSOLUTE_DIRTY;
+  raiseFlags(ESNF_ROTATION_CHANGED | ESNF_ABSOLUTE_DIRTY);
+  markAnimationPending();
   if (rotation == core::quaternion(0.0f, 0.0f, 0.0f, 1.0f))
-    m_flags |= ESNF_ROTATION_IDENTITY;
+    raiseFlags(ESNF_ROTATION_IDENTITY);
   else
-    m_flags &= ~(ESNF_ROTATION_IDENTITY | ESNF_RELATIVE_IDENTITY);
+    dropFlags(ESNF_ROTATION_IDENTITY | ESNF_RELATIVE_IDENTITY);
 }
 
 void ISceneNode::setScale(const core::vector3df& scale) {
   m_scale = scale;
-  m_flags |= ESNF_SCALE_CHANGED | ESNF_ABSOLUTE_DIRTY;
+  raiseFlags(ESNF_SCALE_CHANGED | ESNF_ABSOLUTE_DIRTY);
+  markAnimationPending();
   if (scale == core::vector3df(1.0f, 1.0f, 1.0f))
-    m_flags |= ESNF_SCALE_IDENTITY;
+    raiseFlags(ESNF_SCALE_IDENTITY);
   else
-    m_flags &= ~(ESNF_SCALE_IDENTITY | ESNF_RELATIVE_IDENTITY);
+    dropFlags(ESNF_SCALE_IDENTITY | ESNF_RELATIVE_IDENTITY);
 }
 
 void ISceneNode::updateRelativeTransformation() {
@@ -304,12 +308,12 @@ void ISceneNode::updateRelativeTransformation() {
     m_relativeTransformation[12] = m_position.X;
     m_relativeTransformation[13] = m_position.Y;
     m_relativeTransformation[14] = m_position.Z;
-    m_flags &= ~ESNF_RELATIVE_IDENTITY;
+    dropFlags(ESNF_RELATIVE_IDENTITY);
   } else if ((m_flags & ESNF_RELATIVE_IDENTITY) == 0) {
-    m_flags |= ESNF_RELATIVE_IDENTITY;
+    raiseFlags(ESNF_RELATIVE_IDENTITY);
     m_relativeTransformation.makeIdentity();
   }
-  m_flags &= ~changed;
+  dropFlags(changed);
 }
 
 const core::matrix4& ISceneNode::getRelativeTransformation() const {
@@ -330,9 +334,9 @@ bool ISceneNode::updateAbsoluteTransformation() {
     if ((m_flags & ESNF_RELATIVE_IDENTITY) != 0) {
       if ((m_flags & ESNF_ABSOLUTE_IDENTITY) == 0) {
         m_absoluteTransformation.makeIdentity();
-        m_flags |= ESNF_ABSOLUTE_IDENTITY;
+        raiseFlags(ESNF_ABSOLUTE_IDENTITY);
       }
-      m_flags |= ESNF_BOX_DIRTY;
+      raiseFlags(ESNF_BOX_DIRTY);
       return true;
     }
     m_absoluteTransformation = m_relativeTransformation;
@@ -348,7 +352,7 @@ bool ISceneNode::updateAbsoluteTransformation() {
   } else {
     m_absoluteTransformation = p;
   }
-  m_flags = (m_flags & ~ESNF_ABSOLUTE_IDENTITY) | ESNF_BOX_DIRTY;
+  changeFlags((m_flags & ~ESNF_ABSOLUTE_IDENTITY) | ESNF_BOX_DIRTY);
   return true;
 }
 
@@ -358,7 +362,7 @@ const core::aabbox3df& ISceneNode::getTransformedBoundingBox() {
   if ((m_flags & ESNF_BOX_DIRTY) != 0) {
     m_transformedBoundingBox = getBoundingBox();
     m_absoluteTransformation.transformBoxEx(m_transformedBoundingBox);
-    m_flags &= ~ESNF_BOX_DIRTY;
+    dropFlags(ESNF_BOX_DIRTY);
   }
   return m_transformedBoundingBox;
 }
@@ -378,7 +382,7 @@ void ISceneNode::setRelativeTransformation(const core::matrix4& matrix) {
   setScale(scale);
   setRotation(rotation);
   m_relativeTransformation = matrix;
-  m_flags &= ~(ESNF_SCALE_CHANGED | ESNF_ROTATION_CHANGED | ESNF_POSITION_CHANGED);
+  dropFlags(ESNF_SCALE_CHANGED | ESNF_ROTATION_CHANGED | ESNF_POSITION_CHANGED);
 }
 
 void ISceneNode::setAbsoluteTransformation(const core::matrix4& matrix) {
@@ -398,18 +402,21 @@ void ISceneNode::setAbsoluteTransformation(const core::matrix4& matrix) {
   m_relativeTransformation = relative;
   m_position.set(relative[12], relative[13], relative[14]);
   decompose(relative, m_scale, m_rotation);
-  m_flags &= ~(ESNF_POSITION_IDENTITY | ESNF_ROTATION_IDENTITY | ESNF_SCALE_IDENTITY | ESNF_RELATIVE_IDENTITY);
-  m_flags |= identityBits(m_position, m_rotation, m_scale);
+  dropFlags(ESNF_POSITION_IDENTITY | ESNF_ROTATION_IDENTITY | ESNF_SCALE_IDENTITY | ESNF_RELATIVE_IDENTITY);
+  raiseFlags(identityBits(m_position, m_rotation, m_scale));
   if ((m_flags & ESNF_RELATIVE_IDENTITY) != 0 &&
       (m_parent == nullptr || (m_parent->m_flags & ESNF_ABSOLUTE_IDENTITY) != 0))
-    m_flags |= ESNF_ABSOLUTE_IDENTITY;
+    raiseFlags(ESNF_ABSOLUTE_IDENTITY);
   else
-    m_flags &= ~ESNF_ABSOLUTE_IDENTITY;
+    dropFlags(ESNF_ABSOLUTE_IDENTITY);
   markChildrenDirty();
 }
 
 void ISceneNode::markChildrenDirty() {
-  for (ISceneNode& child : m_children) child.m_flags |= ESNF_ABSOLUTE_DIRTY;
+  for (ISceneNode& child : m_children) {
+    child.raiseFlags(ESNF_ABSOLUTE_DIRTY);
+    child.markAnimationPending();
+  }
 }
 
 void ISceneNode::refreshAbsoluteTransformation(bool recursive, bool force) {
@@ -524,8 +531,10 @@ void ISceneNode::attachChild(ISceneNode* child) {
   const ISceneNodePtr held(child);
   child->remove();
   TBX_ASSERT(child->m_parent == nullptr);
-  child->m_flags |= ESNF_ABSOLUTE_DIRTY;
   child->m_parent = this;
+  // Raised once the node hangs here: its new ancestors take the mark.
+  child->raiseFlags(ESNF_ABSOLUTE_DIRTY);
+  child->markAnimationPending();
   if (child->m_sceneManager != m_sceneManager) child->setSceneManager(m_sceneManager);
 }
 
@@ -564,7 +573,7 @@ bool ISceneNode::isTrulyVisible(void*) const {
 void ISceneNode::setVisible(bool visible) {
   if (visible == ((m_flags & ESNF_VISIBLE) != 0)) return;
   const bool wasTrulyVisible = isTrulyVisible();
-  m_flags = visible ? m_flags | ESNF_VISIBLE : m_flags & ~ESNF_VISIBLE;
+  setFlags(ESNF_VISIBLE, visible);
   const bool now = isTrulyVisible();
   if (now == wasTrulyVisible || m_sceneManager == nullptr) return;
   for (auto it = m_children.begin(); it != m_children.end(); ++it) {
@@ -702,7 +711,9 @@ void ISceneNode::cloneMembers(const ISceneNode& source) {
   m_scale = source.m_scale;
   m_id = source.m_id;
   setAttachedObject(source.m_attachedObject);
-  m_flags = source.m_flags;
+  m_animationMarks = source.m_animationMarks;
+  changeFlags(source.m_flags);
+  markAnimationPending();
   m_sceneManager = nullptr;
   m_userData = source.m_userData;
   for (const ISceneNode& child : source.m_children) {

@@ -78,6 +78,7 @@ CForceSceneNode::CForceSceneNode(std::string id, bool absolute, const Params& pa
     : ISceneNode(-1), mParams(params), mId(std::move(id)), mIsAbsolute(absolute) {
   setName(mId.c_str());
   chooseTransform();
+  setAnimatesEveryFrame();
 }
 
 CForceSceneNode::~CForceSceneNode() { CColladaParticleSystemForceLinksManager::removeForceLinks(this); }

@@ -56,6 +56,7 @@ bool CParticleAnimation::findTrack(const char* name, SParticleTrack& track) cons
 }
 
 CParticleSystemSceneNode::CParticleSystemSceneNode(const res::view& view, const u8* description) : ISceneNode(-1) {
+  setAnimatesEveryFrame();
   if (!description || !view.holds(description, SEmitterDescription::kSize)) return;
   if (const char* name = view.text(description + SEmitterDescription::kName)) mEmitterName = name;
   if (const char* nodeName = view.text(description + SEmitterDescription::kNodeName)) setName(nodeName);
@@ -268,7 +269,7 @@ void CParticleSystemSceneNode::onAnimate(f32 time) {
 }
 
 bool CParticleSystemSceneNode::onRegisterSceneNode(void* context) {
-  if (!isVisible() || (m_flags & scene::ESNF_ANCESTORS_VISIBLE) == 0) return true;
+  if (!isVisible() || (getFlags() & scene::ESNF_ANCESTORS_VISIBLE) == 0) return true;
   if (!mSystem || !mSystem->isActive() || mSystem->particles.empty() || !m_sceneManager) return true;
   video::CMaterialPtr material = mMaterial;
   const bool registered =
