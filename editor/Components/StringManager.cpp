@@ -29,6 +29,9 @@ struct Storage {
   bool fullReported[STRING_CATEGORY_COUNT] = {};
   // The most texts a category takes; lowered only by tests.
   StringId limit = kMaxStringId;
+  // How many times the table was cleared, from 1: ids kept by callers are
+  // good only while it stays the same.
+  uint64_t clears = 1;
 };
 
 std::wstring_view KeyView(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
@@ -97,6 +100,27 @@ StringId CStringManager::FindString(int category, const wxString& text) const {
   return found == known.end() ? kNoStringId : found->second;
 }
 
+StringId CStringManager::AddStringOnce(int category, const wxString& text, SStringIdCache& cache) {
+  const uint64_t clears = GetStorage().clears;
+  if (cache.clears == clears && cache.id != kNoStringId) return cache.id;
+  const StringId id = AddString(category, text);
+  // A refused text (a full category) is asked for again next time.
+  cache.id = id;
+  cache.clears = id != kNoStringId ? clears : 0;
+  return id;
+}
+
+StringId CStringManager::FindStringOnce(int category, const wxString& text, SStringIdCache& cache) const {
+  if (!IsCategory(category)) return kNoStringId;
+  const Storage& storage = GetStorage();
+  const auto count = static_cast<StringId>(storage.categories[category].size());
+  if (cache.clears == storage.clears && (cache.id != kNoStringId || cache.count == count)) return cache.id;
+  cache.id = FindString(category, text);
+  cache.clears = storage.clears;
+  cache.count = count;
+  return cache.id;
+}
+
 const wxString& CStringManager::GetString(int category, StringId id) const {
   static const wxString kEmpty;
   if (id == kNoStringId) return kEmpty;
@@ -132,4 +156,5 @@ void CStringManager::Clear() {
   }
   for (auto& known : storage.known) known.clear();
   for (bool& reported : storage.fullReported) reported = false;
+  ++storage.clears;
 }

@@ -34,15 +34,6 @@ CScriptWindow* LevelManagerScriptWindow() {
 
 CLevelManager* sLevelManager = nullptr;
 
-// A link property: an object reference the link mode fills by clicking.
-bool HasLinkProperty(const CLevelObject* object) {
-  const CGameObjectTemplate* copy = object->GetTemplate();
-  if (!copy) return false;
-  for (const CBaseProperty* property : copy->GetProperties())
-    if (CLevelManager::IsLinkProperty(property)) return true;
-  return false;
-}
-
 // Visits start and every object below it, depth first in child order,
 // parents before their children. Iterative, so deep chains of objects do not
 // exhaust the stack.

@@ -269,6 +269,36 @@ CGameObjectTemplate::CGameObjectTemplate(const wxString& name, const wxString& f
   ParseFlags(flags);
 }
 
+CGameObjectTemplate::CGameObjectTemplate(const CGameObjectTemplate& source, SCloneTag)
+    : m_pSyncId(nullptr),
+      m_pSyncMeshFile(nullptr),
+      m_pSyncAnimFile(nullptr),
+      m_pSyncAnimation(nullptr),
+      m_pSyncPosition(nullptr),
+      m_pSyncRotation(nullptr),
+      m_pSyncScale(nullptr),
+      m_pSyncCollision(nullptr),
+      m_pSyncCollisionTriangles(nullptr),
+      m_pSyncGroup(nullptr),
+      m_pSyncMainLight(nullptr),
+      m_pSyncLightMultiplier(nullptr),
+      m_pSyncLightDiffuse(nullptr),
+      m_pSyncLightModRadius(nullptr),
+      m_pSceneSegments(nullptr),
+      m_pCollisionSegments(nullptr),
+      m_pSyncDrawLayer(nullptr),
+      m_pSyncIcon(nullptr),
+      m_pSyncWireframe(nullptr),
+      m_id(-1),
+      m_builtin(false),
+      m_hasCollision(false),
+      m_itemStyle(source.m_itemStyle),
+      m_name(source.m_name),
+      m_flags(0),
+      m_libraryIndex(0),
+      m_pParent(this),
+      m_relinking(false) {}
+
 CGameObjectTemplate::~CGameObjectTemplate() {
   // The sync references go with the template: its properties are not
   // forgotten one by one, as DeleteProperties does for a template that stays.
@@ -759,18 +789,19 @@ bool CGameObjectTemplate::SetSyncGroup(int group) {
 // ---- Whole template ----
 
 CGameObjectTemplate* CGameObjectTemplate::Clone(bool linked) const {
-  CGameObjectTemplate* clone = new CGameObjectTemplate(m_name, wxString());
+  CGameObjectTemplate* clone = new CGameObjectTemplate(*this, SCloneTag());
   if (clone == nullptr) return nullptr;
   clone->m_id = m_id;
   clone->m_treeItem = m_treeItem;
   clone->m_flags = m_flags;
-  clone->m_itemStyle = m_itemStyle;
   clone->m_exportTarget = m_exportTarget;
   clone->m_properties.reserve(std::max<size_t>(16, m_properties.size()));
   const CStringManager* strings = CStringManager::GetSingleton();
+  static SStringIdCache sceneId;
+  static SStringIdCache collisionId;
   SSegmentNameIds ids;
-  ids.scene = strings->FindString(STRING_PROPERTY_NAME, SceneSegmentsName());
-  ids.collision = strings->FindString(STRING_PROPERTY_NAME, CollisionSegmentsName());
+  ids.scene = strings->FindStringOnce(STRING_PROPERTY_NAME, SceneSegmentsName(), sceneId);
+  ids.collision = strings->FindStringOnce(STRING_PROPERTY_NAME, CollisionSegmentsName(), collisionId);
   for (const CBaseProperty* property : m_properties) {
     // A copy keeps its source's component id, which is what naming it after
     // the component would intern again. A property without a component keeps

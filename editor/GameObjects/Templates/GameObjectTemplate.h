@@ -285,6 +285,10 @@ class CGameObjectTemplate {
   bool WriteTemplateHeader(const wxString& folder) const;
 
  private:
+  // The start of a clone: the source's name and item style, the colours
+  // shared rather than made and replaced.
+  struct SCloneTag {};
+  CGameObjectTemplate(const CGameObjectTemplate& source, SCloneTag);
   // The interned ids of the segment array names, found once for all the
   // properties of a clone.
   struct SSegmentNameIds;
