@@ -508,6 +508,37 @@ const wxString& RepeatedText(SReadIndex::SLastText& last, const char* bytes) {
   return last.text;
 }
 
+// What an object element says of the object itself: the values of its first
+// attributes of each name, "" for a missing one.
+struct SObjectAttributes {
+  const char* name = "";
+  const char* editorName = "";
+  const char* layer = "";
+};
+
+// The attributes in one pass: an object element has each of them, and
+// looking them up one by one compares the names again for each.
+SObjectAttributes ReadObjectAttributes(const pugi::xml_node& element) {
+  SObjectAttributes found;
+  bool name = false;
+  bool editorName = false;
+  bool layer = false;
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    const char* key = attribute.name();
+    if (!name && std::strcmp(key, "name") == 0) {
+      found.name = attribute.value();
+      name = true;
+    } else if (!editorName && std::strcmp(key, "editorname") == 0) {
+      found.editorName = attribute.value();
+      editorName = true;
+    } else if (!layer && std::strcmp(key, "layer") == 0) {
+      found.layer = attribute.value();
+      layer = true;
+    }
+  }
+  return found;
+}
+
 // The entry of a name in one of the tables above; its address stays while
 // the table grows.
 const SLevelReadName& ReadName(SReadNameTable& table, const char* name) {
@@ -787,6 +818,12 @@ bool CLevelManager::Load(bool exportMode) {
                    " was not loaded; the empty level has no file name, so saving cannot replace the file.");
     return false;
   }
+  // The next save's text is about as long as the file read: its buffer is
+  // reserved at once rather than grown by copies.
+  if (const CSolution* solution = CSolution::GetSingleton())
+    if (solution->GetLevelFileLock() != platform::files::kInvalidFile)
+      if (const int64_t size = platform::files::GetFileSize(solution->GetLevelFileLock()); size > 0)
+        m_lastLevelTextSize = static_cast<size_t>(size);
   if (MainWindow* window = GetMainWindow()) {
     if (!exportMode) {
       window->SetTitle(BuildWindowTitle());
@@ -1019,9 +1056,11 @@ bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& ele
   // Inside its fragment the owner's own element points nowhere.
   if (inFragment) return false;
   ApplyOwnerAttributes(object, element);
+  // Nearly every object has no file of its own: the mark is looked at first.
+  if (std::string_view(element.attribute("hasfile").value()) != "T") return false;
   const wxString user = Wx(element.attribute("user").value());
   const wxString id = Wx(element.attribute("id").value());
-  if (std::string_view(element.attribute("hasfile").value()) != "T" || id.empty()) return false;
+  if (id.empty()) return false;
   wxString path, reason;
   if (!GetFragmentPath(user, id, path, reason)) {
     EditorLogError("LOAD : The fragment file of object " + id + " is refused: " + reason + "!!!");
@@ -1094,10 +1133,11 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
   } else if (tag == "object") {
     CLevelObject* object = parent;
     if (!inFragment) {
-      object = new CLevelObject(RepeatedText(sReadIndex.objectName, element.attribute("editorname").value()),
-                                RepeatedText(sReadIndex.templateName, element.attribute("name").value()));
+      const SObjectAttributes attributes = ReadObjectAttributes(element);
+      object = new CLevelObject(RepeatedText(sReadIndex.objectName, attributes.editorName),
+                                RepeatedText(sReadIndex.templateName, attributes.name));
       int layer = 0;
-      const char* layerText = element.attribute("layer").value();
+      const char* layerText = attributes.layer;
       if (*layerText != '\0' && !AsciiToInt(layerText, layer)) {
         EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal layer (\"" +
                        Wx(layerText) + "\"); layer 0 is used!!!");
