@@ -639,6 +639,38 @@ bool AsciiToInt(std::string_view text, int& value) {
   return true;
 }
 
+namespace {
+
+// Digits and at most one point, 15 digits at most ("12", "0.250", "5.",
+// ".5"): the digits make an integer below 2^53 and the power of ten that
+// divides it is exact, so the division's one rounding gives the nearest
+// double, the one from_chars gives. False for anything else (an exponent,
+// more digits, other characters, no digit), which from_chars then reads.
+bool ReadShortDecimal(std::string_view s, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t digits = 0;
+  int count = 0;
+  int fraction = 0;
+  bool point = false;
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  value = static_cast<double>(digits) / kPowersOfTen[fraction];
+  return true;
+}
+
+}  // namespace
+
 bool AsciiToFloat(std::string_view s, float& value) {
   // Leading white space and a sign are allowed; the rest must be a decimal
   // number to the end, read in the C locale whatever the user's.
@@ -648,8 +680,10 @@ bool AsciiToFloat(std::string_view s, float& value) {
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   if (i >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) return false;
   double v = 0;
-  auto [end, error] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
-  if (error != std::errc() || end != s.data() + s.size()) return false;
+  if (!ReadShortDecimal(s.substr(i), v)) {
+    auto [end, error] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
+    if (error != std::errc() || end != s.data() + s.size()) return false;
+  }
   value = float(negative ? -v : v);
   return true;
 }

@@ -1,6 +1,7 @@
 // Typed properties: every scalar kind through one table, the text rules, the
 // flags text, the registry, links, containers and malformed input.
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -333,6 +334,54 @@ TEST(AsciiNumbers, IntegersAreWholeDecimalTextsInTheIntRange) {
     EXPECT_EQ(AsciiToInt(c.text, value), c.accepted) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
   }
+}
+
+// A float is the decimal text read as the nearest double, then narrowed:
+// short plain decimals and the longer or exponent forms alike.
+TEST(AsciiNumbers, FloatsAreDecimalTextsReadAsTheNearestDoubleNarrowed) {
+  const struct {
+    const char* text;
+    bool accepted;
+    double value;
+  } cases[] = {
+      {"0", true, 0.0},
+      {"1.5", true, 1.5},
+      {"0.1", true, 0.1},
+      {"123.456", true, 123.456},
+      {"-123", true, -123.0},
+      {" +2.25", true, 2.25},
+      {"\t-0.001", true, -0.001},
+      {"5.", true, 5.0},
+      {".5", true, 0.5},
+      {"123456789012345", true, 123456789012345.0},
+      {"0.123456789012345", true, 0.123456789012345},
+      {"000000000000001.5", true, 1.5},
+      {"1234567890123456789", true, 1234567890123456789.0},
+      {"0.1234567890123456789", true, 0.1234567890123456789},
+      {"1e3", true, 1000.0},
+      {"2.5E-1", true, 0.25},
+      {"3.40282347e38", true, 3.40282347e38},
+      {".", false, 0.0},
+      {"", false, 0.0},
+      {" ", false, 0.0},
+      {"-", false, 0.0},
+      {"1.2.3", false, 0.0},
+      {"12 ", false, 0.0},
+      {"1,5", false, 0.0},
+      {"- 1", false, 0.0},
+      {"0x10", false, 0.0},
+      {"inf", false, 0.0},
+      {"nan", false, 0.0},
+  };
+  for (const auto& c : cases) {
+    float value = 99.0f;
+    EXPECT_EQ(AsciiToFloat(c.text, value), c.accepted) << c.text;
+    EXPECT_EQ(value, c.accepted ? static_cast<float>(c.value) : 99.0f) << c.text;
+  }
+  float zero = 99.0f;
+  ASSERT_TRUE(AsciiToFloat("-0", zero));
+  EXPECT_EQ(zero, 0.0f);
+  EXPECT_TRUE(std::signbit(zero));
 }
 
 TEST_F(PropertiesTest, ContainersCopyFindAndRoundTrip) {
