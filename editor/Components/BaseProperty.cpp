@@ -233,7 +233,8 @@ CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
   m_flags = source->m_flags;
   m_syncFlags = source->m_syncFlags;
   m_fileFilterId = source->m_fileFilterId;
-  m_labels = source->m_labels;
+  // Most properties have no labels: an empty list is not assigned.
+  if (!source->m_labels.empty()) m_labels = source->m_labels;
   m_arrayLabelsKeyId = source->m_arrayLabelsKeyId;
   m_typeParameterId = source->m_typeParameterId;
   m_enumNameId = source->m_enumNameId;

@@ -32,7 +32,23 @@ struct Storage {
   // How many times the table was cleared, from 1: ids kept by callers are
   // good only while it stays the same.
   uint64_t clears = 1;
+  // The last two texts each category answered for, taken without hashing:
+  // a level load asks for the same few texts (template and object names)
+  // over and over between others.
+  struct SRecent {
+    const wxString* text = nullptr;
+    StringId id = kNoStringId;
+  };
+  SRecent recent[STRING_CATEGORY_COUNT][2];
 };
+
+// The text and its id become the category's most recent answer.
+void Remember(Storage& storage, int category, const wxString* text, StringId id) {
+  Storage::SRecent* recent = storage.recent[category];
+  if (recent[0].text == text) return;
+  recent[1] = recent[0];
+  recent[0] = Storage::SRecent{text, id};
+}
 
 std::wstring_view KeyView(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
 
@@ -72,9 +88,14 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   TBX_ASSERT_MSG(IsCategory(category), "text category %d out of range", category);
   if (!IsCategory(category)) return kNoStringId;
   Storage& storage = GetStorage();
+  for (const Storage::SRecent& recent : storage.recent[category])
+    if (recent.text != nullptr && *recent.text == text) return recent.id;
   std::vector<wxString*>& texts = Texts(storage, category);
   std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
-  if (const auto found = known.find(KeyView(text)); found != known.end()) return found->second;
+  if (const auto found = known.find(KeyView(text)); found != known.end()) {
+    Remember(storage, category, texts[found->second], found->second);
+    return found->second;
+  }
 
   // A full category refuses new texts.
   if (texts.size() <= storage.limit) {
@@ -83,6 +104,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
     const auto id = static_cast<StringId>(texts.size());
     texts.push_back(stored);
     known.emplace(KeyView(*stored), id);
+    Remember(storage, category, stored, id);
     return id;
   }
   if (!storage.fullReported[category]) {
@@ -156,5 +178,6 @@ void CStringManager::Clear() {
   }
   for (auto& known : storage.known) known.clear();
   for (bool& reported : storage.fullReported) reported = false;
+  for (auto& recent : storage.recent) recent[0] = recent[1] = Storage::SRecent{};
   ++storage.clears;
 }

@@ -87,6 +87,8 @@ class CStringProperty : public CBaseProperty {
                    CGameObjectTemplate* parent) const override;
 
   const wxString& GetValue() const;
+  // The value's id among the interned values (STRING_VALUE).
+  StringId GetValueId() const { return m_valueId; }
 
   DECLARE_PROPERTY_POOL(CStringProperty);
 

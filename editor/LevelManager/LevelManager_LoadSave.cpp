@@ -1722,6 +1722,14 @@ struct SLevelTextScratch {
   wxString value;
   std::string bytes;
   std::unordered_map<StringId, std::string> names;
+  // Interned string values' bytes by id, each converted once a save: a level
+  // repeats its object names and many of its values.
+  std::vector<std::string> values;
+  std::vector<uint8_t> valueKnown;
+  // The template name converted last and its bytes: objects of a template
+  // mostly follow each other.
+  wxString templateName;
+  std::string templateBytes;
 };
 
 namespace {
@@ -1741,17 +1749,40 @@ void AssignUtf8(std::string& out, const wxString& text) {
   }
 }
 
-// The object's name, without copying its text.
-const wxString& LoadSaveObjectName(const CLevelObject* object) {
-  static const wxString none;
-  const CStringProperty* property = object->GetObjectNameProperty();
-  return property != nullptr ? property->GetValue() : none;
-}
-
 // The text's UTF-8 bytes in the scratch buffer.
 const std::string& ScratchUtf8(SLevelTextScratch& scratch, const wxString& text) {
   AssignUtf8(scratch.bytes, text);
   return scratch.bytes;
+}
+
+// A string property's value as UTF-8; good until the next call.
+const std::string& ValueBytes(SLevelTextScratch& scratch, const CStringProperty* property) {
+  const StringId id = property->GetValueId();
+  if (id == kNoStringId) return ScratchUtf8(scratch, property->GetValue());
+  if (id >= scratch.values.size()) {
+    scratch.values.resize(static_cast<size_t>(id) + 1);
+    scratch.valueKnown.resize(static_cast<size_t>(id) + 1, 0);
+  }
+  if (scratch.valueKnown[id] == 0) {
+    AssignUtf8(scratch.values[id], property->GetValue());
+    scratch.valueKnown[id] = 1;
+  }
+  return scratch.values[id];
+}
+
+// The object's name as UTF-8; good until the next call.
+const std::string& ObjectNameBytes(SLevelTextScratch& scratch, const CLevelObject* object) {
+  static const std::string none;
+  const CStringProperty* property = object->GetObjectNameProperty();
+  return property != nullptr ? ValueBytes(scratch, property) : none;
+}
+
+const std::string& TemplateNameBytes(SLevelTextScratch& scratch, const wxString& name) {
+  if (name != scratch.templateName) {
+    scratch.templateName = name;
+    AssignUtf8(scratch.templateBytes, name);
+  }
+  return scratch.templateBytes;
 }
 
 const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
@@ -1825,7 +1856,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (object->IsGroup() && !exportedGroup) {
     out.Open("group");
-    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
+    out.Attribute("name", ObjectNameBytes(scratch, object));
     out.Attribute("id", object->GetId());
     for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
     for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
@@ -1839,12 +1870,12 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (exportedGroup) {
     out.Open("group");
-    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
+    out.Attribute("name", ObjectNameBytes(scratch, object));
     out.Attribute("id", object->GetId());
   } else {
     out.Open("object");
-    out.Attribute("name", ScratchUtf8(scratch, copy->GetName()));
-    out.Attribute("editorname", ScratchUtf8(scratch, LoadSaveObjectName(object)));
+    out.Attribute("name", TemplateNameBytes(scratch, copy->GetName()));
+    out.Attribute("editorname", ObjectNameBytes(scratch, object));
     out.Attribute("layer", object->GetLayer());
   }
   for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
@@ -1899,15 +1930,16 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
   out.Open("p");
   out.Attribute("name", NameBytes(scratch, property));
   scratch.bytes.clear();
-  // A text value is converted where it is kept, not copied first.
+  const std::string* value = &scratch.bytes;
+  // A text value is converted where it is kept, once a save, not copied first.
   if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
-    AssignUtf8(scratch.bytes, text->GetValue());
+    value = &ValueBytes(scratch, text);
   } else if (!property->AppendAsciiValue(scratch.bytes)) {
     scratch.value.clear();
     property->GetValueString(scratch.value);
     AssignUtf8(scratch.bytes, scratch.value);
   }
-  out.Attribute("value", scratch.bytes);
+  out.Attribute("value", *value);
   if (property->IsArrayProperty()) {
     CArrayProperty* array = property->AsArrayProperty();
     for (int j = 0; j < array->GetSize(); ++j) {

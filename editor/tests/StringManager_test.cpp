@@ -138,6 +138,29 @@ TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {
   EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "hp"), 1);
 }
 
+// Texts asked for again in any order keep their ids, in their category
+// only; after a clear they are numbered afresh.
+TEST_F(StringManager, TextsAskedForAgainKeepTheirIdsUntilCleared) {
+  const struct {
+    int category;
+    const char* text;
+    StringId id;
+  } steps[] = {
+      {STRING_VALUE, "Crate", 1}, {STRING_VALUE, "Crate", 1},   {STRING_VALUE, "crate 1", 2},
+      {STRING_VALUE, "Crate", 1}, {STRING_VALUE, "crate 2", 3}, {STRING_VALUE, "crate 1", 2},
+      {STRING_VALUE, "crate", 4}, {STRING_ENUM, "Crate", 1},    {STRING_VALUE, "Crate ", 5},
+      {STRING_VALUE, "", 6},      {STRING_VALUE, "crate 2", 3}, {STRING_VALUE, "", 6},
+  };
+  for (const auto& step : steps) EXPECT_EQ(m_pManager->AddString(step.category, step.text), step.id) << step.text;
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 6);
+  m_pManager->Clear();
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "crate 2"), 1u);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "Crate"), 2u);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "crate 2"), 1u);
+  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, 1), "crate 2");
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 2);
+}
+
 // A kept id is what AddString would answer: the same id while the table
 // holds the text, and the text's new id after a clear, whatever id the cache
 // held before.
