@@ -180,15 +180,18 @@ const wxString& CBaseProperty::TextOf(int category, StringId id) {
 }
 
 CBaseProperty::CBaseProperty(const wxString& name, const wxString& description)
+    : CBaseProperty(Intern(STRING_PROPERTY_NAME, name), Intern(STRING_DESCRIPTION, description)) {}
+
+CBaseProperty::CBaseProperty(StringId nameId, StringId descriptionId)
     : m_pTemplateProperty(nullptr),
       m_syncFlags(0),
       m_flags(0),
       m_rowColour(kWhite),
       m_pElementTemplate(nullptr),
       m_pOwner(nullptr),
-      m_nameId(Intern(STRING_PROPERTY_NAME, name)),
+      m_nameId(nameId),
       m_unitId(kNoStringId),
-      m_descriptionId(Intern(STRING_DESCRIPTION, description)),
+      m_descriptionId(descriptionId),
       m_componentId(kNoStringId),
       m_typeParameterId(kNoStringId),
       m_fileFilterId(kNoStringId),
@@ -230,7 +233,8 @@ CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
   m_flags = source->m_flags;
   m_syncFlags = source->m_syncFlags;
   m_fileFilterId = source->m_fileFilterId;
-  m_labels = source->m_labels;
+  // Most properties have no labels: an empty list is not assigned.
+  if (!source->m_labels.empty()) m_labels = source->m_labels;
   m_arrayLabelsKeyId = source->m_arrayLabelsKeyId;
   m_typeParameterId = source->m_typeParameterId;
   m_enumNameId = source->m_enumNameId;

@@ -152,6 +152,8 @@ class CBaseProperty {
  public:
   // From a definition: name and description interned, everything else none.
   CBaseProperty(const wxString& name, const wxString& description);
+  // The same with the name and description interned already.
+  CBaseProperty(StringId nameId, StringId descriptionId);
   // A copy of source (may be null), linked to its template when asked, or
   // when the source is linked itself.
   CBaseProperty(const CBaseProperty* source, bool link);

@@ -29,9 +29,26 @@ struct Storage {
   bool fullReported[STRING_CATEGORY_COUNT] = {};
   // The most texts a category takes; lowered only by tests.
   StringId limit = kMaxStringId;
-  // The number of clears so far.
-  uint32_t generation = 0;
+  // How many times the table was cleared, from 1: ids kept by callers are
+  // good only while it stays the same.
+  uint64_t clears = 1;
+  // The last two texts each category answered for, taken without hashing:
+  // a level load asks for the same few texts (template and object names)
+  // over and over between others.
+  struct SRecent {
+    const wxString* text = nullptr;
+    StringId id = kNoStringId;
+  };
+  SRecent recent[STRING_CATEGORY_COUNT][2];
 };
+
+// The text and its id become the category's most recent answer.
+void Remember(Storage& storage, int category, const wxString* text, StringId id) {
+  Storage::SRecent* recent = storage.recent[category];
+  if (recent[0].text == text) return;
+  recent[1] = recent[0];
+  recent[0] = Storage::SRecent{text, id};
+}
 
 std::wstring_view KeyView(const wxString& text) { return std::wstring_view(text.wc_str(), text.length()); }
 
@@ -71,9 +88,14 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   TBX_ASSERT_MSG(IsCategory(category), "text category %d out of range", category);
   if (!IsCategory(category)) return kNoStringId;
   Storage& storage = GetStorage();
+  for (const Storage::SRecent& recent : storage.recent[category])
+    if (recent.text != nullptr && *recent.text == text) return recent.id;
   std::vector<wxString*>& texts = Texts(storage, category);
   std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
-  if (const auto found = known.find(KeyView(text)); found != known.end()) return found->second;
+  if (const auto found = known.find(KeyView(text)); found != known.end()) {
+    Remember(storage, category, texts[found->second], found->second);
+    return found->second;
+  }
 
   // A full category refuses new texts.
   if (texts.size() <= storage.limit) {
@@ -82,6 +104,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
     const auto id = static_cast<StringId>(texts.size());
     texts.push_back(stored);
     known.emplace(KeyView(*stored), id);
+    Remember(storage, category, stored, id);
     return id;
   }
   if (!storage.fullReported[category]) {
@@ -97,6 +120,27 @@ StringId CStringManager::FindString(int category, const wxString& text) const {
   const auto& known = GetStorage().known[category];
   const auto found = known.find(KeyView(text));
   return found == known.end() ? kNoStringId : found->second;
+}
+
+StringId CStringManager::AddStringOnce(int category, const wxString& text, SStringIdCache& cache) {
+  const uint64_t clears = GetStorage().clears;
+  if (cache.clears == clears && cache.id != kNoStringId) return cache.id;
+  const StringId id = AddString(category, text);
+  // A refused text (a full category) is asked for again next time.
+  cache.id = id;
+  cache.clears = id != kNoStringId ? clears : 0;
+  return id;
+}
+
+StringId CStringManager::FindStringOnce(int category, const wxString& text, SStringIdCache& cache) const {
+  if (!IsCategory(category)) return kNoStringId;
+  const Storage& storage = GetStorage();
+  const auto count = static_cast<StringId>(storage.categories[category].size());
+  if (cache.clears == storage.clears && (cache.id != kNoStringId || cache.count == count)) return cache.id;
+  cache.id = FindString(category, text);
+  cache.clears = storage.clears;
+  cache.count = count;
+  return cache.id;
 }
 
 const wxString& CStringManager::GetString(int category, StringId id) const {
@@ -125,11 +169,10 @@ void CStringManager::SetCategoryLimit(StringId limit) {
   GetStorage().limit = limit < kMaxStringId ? limit : kMaxStringId;
 }
 
-uint32_t CStringManager::GetGeneration() { return GetStorage().generation; }
+uint64_t CStringManager::GetGeneration() { return GetStorage().clears; }
 
 void CStringManager::Clear() {
   Storage& storage = GetStorage();
-  ++storage.generation;
   // The texts go back to the pool, so loading the next solution reuses them.
   for (std::vector<wxString*>& texts : storage.categories) {
     for (size_t i = 1; i < texts.size(); ++i) storage.strings.Free(texts[i]);
@@ -137,4 +180,6 @@ void CStringManager::Clear() {
   }
   for (auto& known : storage.known) known.clear();
   for (bool& reported : storage.fullReported) reported = false;
+  for (auto& recent : storage.recent) recent[0] = recent[1] = Storage::SRecent{};
+  ++storage.clears;
 }

@@ -34,6 +34,16 @@ constexpr StringId kNoStringId = 0xFFFFFFFF;
 // indices, 0 standing for no text.
 constexpr StringId kMaxStringId = 0x7FFFFFFE;
 
+// The id of one fixed text, kept by its user between look-ups (see
+// CStringManager::AddStringOnce and FindStringOnce).
+struct SStringIdCache {
+  StringId id = kNoStringId;
+  // The table's clear count when the id was taken; 0 before the first look-up.
+  uint64_t clears = 0;
+  // The category's size when the text was found missing.
+  StringId count = 0;
+};
+
 // Created on first use and deleted last at exit. The texts themselves live in
 // static storage that outlives the instance, so a reference from GetString
 // stays valid until Clear.
@@ -56,6 +66,12 @@ class CStringManager {
   // The id of `text` in `category` when it is stored; kNoStringId otherwise
   // (and for an invalid category). Stores nothing.
   StringId FindString(int category, const wxString& text) const;
+  // AddString and FindString for a text that is asked for again and again
+  // (a fixed name): the answer kept in the cache is taken while it still
+  // holds. An id holds until the table is cleared; a missing text stays
+  // missing while its category has not grown either.
+  StringId AddStringOnce(int category, const wxString& text, SStringIdCache& cache);
+  StringId FindStringOnce(int category, const wxString& text, SStringIdCache& cache) const;
   // The stored text of an id; the empty text for kNoStringId, and (after an
   // assertion) for an invalid category or an id the category never handed out.
   const wxString& GetString(int category, StringId id) const;
@@ -63,9 +79,10 @@ class CStringManager {
   int GetCount(int category) const;
   // Empties all twelve categories; ids handed out so far become invalid.
   void Clear();
-  // Changes at every Clear: an id or an answer of FindString got while it
-  // stays the same holds as long as the category's count stays the same too.
-  static uint32_t GetGeneration();
+  // The number of clears so far, counted from 1: an id or an answer of
+  // FindString got while it stays the same holds as long as the category's
+  // count stays the same too.
+  static uint64_t GetGeneration();
   // Lowers the number of texts each category takes, so that a test reaches
   // a full category without storing two billion texts; kMaxStringId (the
   // most it can be) restores the real limit. Texts already stored stay.

@@ -244,6 +244,11 @@ CStringProperty::CStringProperty(const wxString& name, const wxString& value, co
   SetValueString(value);
 }
 
+CStringProperty::CStringProperty(StringId nameId, const wxString& value, StringId descriptionId)
+    : CBaseProperty(nameId, descriptionId), m_valueId(kNoStringId) {
+  SetValueString(value);
+}
+
 CStringProperty::CStringProperty(const CBaseProperty* source, bool link)
     : CBaseProperty(source, link), m_valueId(kNoStringId) {
   if (source != nullptr && source->GetType() == kType)

@@ -73,6 +73,8 @@ class CStringProperty : public CBaseProperty {
  public:
   static constexpr int kType = PROPERTY_STRING;
   CStringProperty(const wxString& name, const wxString& value, const wxString& description);
+  // With the name and description interned already.
+  CStringProperty(StringId nameId, const wxString& value, StringId descriptionId);
   CStringProperty(const CBaseProperty* source, bool link);
 
   void Serialize(CMemoryStream& stream) const override;
@@ -85,6 +87,8 @@ class CStringProperty : public CBaseProperty {
                    CGameObjectTemplate* parent) const override;
 
   const wxString& GetValue() const;
+  // The value's id among the interned values (STRING_VALUE).
+  StringId GetValueId() const { return m_valueId; }
 
   DECLARE_PROPERTY_POOL(CStringProperty);
 

@@ -34,15 +34,6 @@ CScriptWindow* LevelManagerScriptWindow() {
 
 CLevelManager* sLevelManager = nullptr;
 
-// A link property: an object reference the link mode fills by clicking.
-bool HasLinkProperty(const CLevelObject* object) {
-  const CGameObjectTemplate* copy = object->GetTemplate();
-  if (!copy) return false;
-  for (const CBaseProperty* property : copy->GetProperties())
-    if (CLevelManager::IsLinkProperty(property)) return true;
-  return false;
-}
-
 // Visits start and every object below it, depth first in child order,
 // parents before their children. Iterative, so deep chains of objects do not
 // exhaust the stack.
@@ -218,21 +209,37 @@ void CLevelManager::DeleteObjectTree(CLevelObject* object) {
 
 void CLevelManager::DestroyDescendants(CLevelObject* object) {
   // Post order without recursion: an object goes once its children have
-  // gone, and always leaves the list it was found in.
-  std::vector<CLevelObject*> pending{object};
-  while (!pending.empty()) {
-    CLevelObject* top = pending.back();
-    if (top->GetChildren().empty()) {
-      pending.pop_back();
+  // gone, in the order they were listed. A parent's list is emptied at once
+  // when its children are about to go, rather than unlinked child by child.
+  struct SFrame {
+    CLevelObject* parent;
+    std::vector<CLevelObject*> children;
+    size_t next;
+  };
+  std::vector<SFrame> frames;
+  const auto open = [&frames](CLevelObject* parent) {
+    const CLevelObject::ChildList& children = parent->GetChildren();
+    frames.push_back(SFrame{parent, std::vector<CLevelObject*>(children.begin(), children.end()), 0});
+    parent->DetachChildren();
+  };
+  open(object);
+  while (!frames.empty()) {
+    SFrame& top = frames.back();
+    if (top.next == top.children.size()) {
+      CLevelObject* parent = top.parent;
+      frames.pop_back();
+      if (!frames.empty()) {
+        parent->SetParent(nullptr);
+        DestroyObject(parent);
+      }
       continue;
     }
-    CLevelObject* child = top->GetChildren().front();
+    CLevelObject* child = top.children[top.next++];
     if (!child->GetChildren().empty()) {
-      pending.push_back(child);
+      open(child);
       continue;
     }
-    // Out of the tree before it goes: with no parent left, its destruction
-    // does not search the (possibly long) child list again.
+    // Out of the tree before it goes: its destruction looks for no parent.
     child->SetParent(nullptr);
     DestroyObject(child);
   }

@@ -669,6 +669,8 @@ class CLevelManager {
   // A property that link mode fills by clicking: an object reference with the
   // link flag.
   static bool IsLinkProperty(const CBaseProperty* property);
+  // The object's template copy has such a property.
+  static bool HasLinkProperty(const CLevelObject* object);
 
   // Link mode: the object whose links are edited and the link being filled.
   void SetLinkObject(CLevelObject* object) { m_pLinkObject = object; }

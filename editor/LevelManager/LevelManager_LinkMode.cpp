@@ -1,12 +1,22 @@
 // Link and align modes of the level manager.
 #include "Components/BaseProperty.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
 #include "LevelWindow/OrvaneCanvas.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindowServices.h"
 
 bool CLevelManager::IsLinkProperty(const CBaseProperty* property) {
   return property != nullptr && property->HasPropertyFlags(PROPERTY_LINK_SELECTION) && property->IsObject();
+}
+
+bool CLevelManager::HasLinkProperty(const CLevelObject* object) {
+  const CGameObjectTemplate* copy = object->GetTemplate();
+  if (copy == nullptr) return false;
+  for (const CBaseProperty* property : copy->GetProperties())
+    if (IsLinkProperty(property)) return true;
+  return false;
 }
 
 namespace {

@@ -121,6 +121,12 @@ void CLevelManager::RefreshLinks(CGameObjectTemplate* pTemplate) {
   for (const auto& [id, object] : m_objectsById) {
     if (!object->IsVisible()) continue;
     if (pTemplate && object->GetTemplateName() != pTemplate->GetName()) continue;
+    // Most objects have no link: such an object is only marked visited, as
+    // the chain building would mark it, without its frames.
+    if (!HasLinkProperty(object)) {
+      if (object->GetTemplate() != nullptr) object->SetLinkVisitMark(m_linkPass);
+      continue;
+    }
     BuildLinkChain(object, NextChainKey());
   }
 }

@@ -508,6 +508,37 @@ const wxString& RepeatedText(SReadIndex::SLastText& last, const char* bytes) {
   return last.text;
 }
 
+// What an object element says of the object itself: the values of its first
+// attributes of each name, "" for a missing one.
+struct SObjectAttributes {
+  const char* name = "";
+  const char* editorName = "";
+  const char* layer = "";
+};
+
+// The attributes in one pass: an object element has each of them, and
+// looking them up one by one compares the names again for each.
+SObjectAttributes ReadObjectAttributes(const pugi::xml_node& element) {
+  SObjectAttributes found;
+  bool name = false;
+  bool editorName = false;
+  bool layer = false;
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    const char* key = attribute.name();
+    if (!name && std::strcmp(key, "name") == 0) {
+      found.name = attribute.value();
+      name = true;
+    } else if (!editorName && std::strcmp(key, "editorname") == 0) {
+      found.editorName = attribute.value();
+      editorName = true;
+    } else if (!layer && std::strcmp(key, "layer") == 0) {
+      found.layer = attribute.value();
+      layer = true;
+    }
+  }
+  return found;
+}
+
 // The entry of a name in one of the tables above; its address stays while
 // the table grows.
 const SLevelReadName& ReadName(SReadNameTable& table, const char* name) {
@@ -787,6 +818,12 @@ bool CLevelManager::Load(bool exportMode) {
                    " was not loaded; the empty level has no file name, so saving cannot replace the file.");
     return false;
   }
+  // The next save's text is about as long as the file read: its buffer is
+  // reserved at once rather than grown by copies.
+  if (const CSolution* solution = CSolution::GetSingleton())
+    if (solution->GetLevelFileLock() != platform::files::kInvalidFile)
+      if (const int64_t size = platform::files::GetFileSize(solution->GetLevelFileLock()); size > 0)
+        m_lastLevelTextSize = static_cast<size_t>(size);
   if (MainWindow* window = GetMainWindow()) {
     if (!exportMode) {
       window->SetTitle(BuildWindowTitle());
@@ -1019,9 +1056,11 @@ bool CLevelManager::LoadFragment(CLevelObject* object, const pugi::xml_node& ele
   // Inside its fragment the owner's own element points nowhere.
   if (inFragment) return false;
   ApplyOwnerAttributes(object, element);
+  // Nearly every object has no file of its own: the mark is looked at first.
+  if (std::string_view(element.attribute("hasfile").value()) != "T") return false;
   const wxString user = Wx(element.attribute("user").value());
   const wxString id = Wx(element.attribute("id").value());
-  if (std::string_view(element.attribute("hasfile").value()) != "T" || id.empty()) return false;
+  if (id.empty()) return false;
   wxString path, reason;
   if (!GetFragmentPath(user, id, path, reason)) {
     EditorLogError("LOAD : The fragment file of object " + id + " is refused: " + reason + "!!!");
@@ -1094,10 +1133,11 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
   } else if (tag == "object") {
     CLevelObject* object = parent;
     if (!inFragment) {
-      object = new CLevelObject(RepeatedText(sReadIndex.objectName, element.attribute("editorname").value()),
-                                RepeatedText(sReadIndex.templateName, element.attribute("name").value()));
+      const SObjectAttributes attributes = ReadObjectAttributes(element);
+      object = new CLevelObject(RepeatedText(sReadIndex.objectName, attributes.editorName),
+                                RepeatedText(sReadIndex.templateName, attributes.name));
       int layer = 0;
-      const char* layerText = element.attribute("layer").value();
+      const char* layerText = attributes.layer;
       if (*layerText != '\0' && !AsciiToInt(layerText, layer)) {
         EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal layer (\"" +
                        Wx(layerText) + "\"); layer 0 is used!!!");
@@ -1682,6 +1722,14 @@ struct SLevelTextScratch {
   wxString value;
   std::string bytes;
   std::unordered_map<StringId, std::string> names;
+  // Interned string values' bytes by id, each converted once a save: a level
+  // repeats its object names and many of its values.
+  std::vector<std::string> values;
+  std::vector<uint8_t> valueKnown;
+  // The template name converted last and its bytes: objects of a template
+  // mostly follow each other.
+  wxString templateName;
+  std::string templateBytes;
 };
 
 namespace {
@@ -1701,17 +1749,40 @@ void AssignUtf8(std::string& out, const wxString& text) {
   }
 }
 
-// The object's name, without copying its text.
-const wxString& LoadSaveObjectName(const CLevelObject* object) {
-  static const wxString none;
-  const CStringProperty* property = object->GetObjectNameProperty();
-  return property != nullptr ? property->GetValue() : none;
-}
-
 // The text's UTF-8 bytes in the scratch buffer.
 const std::string& ScratchUtf8(SLevelTextScratch& scratch, const wxString& text) {
   AssignUtf8(scratch.bytes, text);
   return scratch.bytes;
+}
+
+// A string property's value as UTF-8; good until the next call.
+const std::string& ValueBytes(SLevelTextScratch& scratch, const CStringProperty* property) {
+  const StringId id = property->GetValueId();
+  if (id == kNoStringId) return ScratchUtf8(scratch, property->GetValue());
+  if (id >= scratch.values.size()) {
+    scratch.values.resize(static_cast<size_t>(id) + 1);
+    scratch.valueKnown.resize(static_cast<size_t>(id) + 1, 0);
+  }
+  if (scratch.valueKnown[id] == 0) {
+    AssignUtf8(scratch.values[id], property->GetValue());
+    scratch.valueKnown[id] = 1;
+  }
+  return scratch.values[id];
+}
+
+// The object's name as UTF-8; good until the next call.
+const std::string& ObjectNameBytes(SLevelTextScratch& scratch, const CLevelObject* object) {
+  static const std::string none;
+  const CStringProperty* property = object->GetObjectNameProperty();
+  return property != nullptr ? ValueBytes(scratch, property) : none;
+}
+
+const std::string& TemplateNameBytes(SLevelTextScratch& scratch, const wxString& name) {
+  if (name != scratch.templateName) {
+    scratch.templateName = name;
+    AssignUtf8(scratch.templateBytes, name);
+  }
+  return scratch.templateBytes;
 }
 
 const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
@@ -1785,7 +1856,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (object->IsGroup() && !exportedGroup) {
     out.Open("group");
-    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
+    out.Attribute("name", ObjectNameBytes(scratch, object));
     out.Attribute("id", object->GetId());
     for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
     for (CLevelObject* child : object->GetChildren()) WriteObjectText(child, out, scratch, copyOnly);
@@ -1799,12 +1870,12 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 
   if (exportedGroup) {
     out.Open("group");
-    out.Attribute("name", ScratchUtf8(scratch, LoadSaveObjectName(object)));
+    out.Attribute("name", ObjectNameBytes(scratch, object));
     out.Attribute("id", object->GetId());
   } else {
     out.Open("object");
-    out.Attribute("name", ScratchUtf8(scratch, copy->GetName()));
-    out.Attribute("editorname", ScratchUtf8(scratch, LoadSaveObjectName(object)));
+    out.Attribute("name", TemplateNameBytes(scratch, copy->GetName()));
+    out.Attribute("editorname", ObjectNameBytes(scratch, object));
     out.Attribute("layer", object->GetLayer());
   }
   for (const auto& [name, value] : FragmentAttributes(object)) out.Attribute(name, value);
@@ -1859,15 +1930,16 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
   out.Open("p");
   out.Attribute("name", NameBytes(scratch, property));
   scratch.bytes.clear();
-  // A text value is converted where it is kept, not copied first.
+  const std::string* value = &scratch.bytes;
+  // A text value is converted where it is kept, once a save, not copied first.
   if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
-    AssignUtf8(scratch.bytes, text->GetValue());
+    value = &ValueBytes(scratch, text);
   } else if (!property->AppendAsciiValue(scratch.bytes)) {
     scratch.value.clear();
     property->GetValueString(scratch.value);
     AssignUtf8(scratch.bytes, scratch.value);
   }
-  out.Attribute("value", scratch.bytes);
+  out.Attribute("value", *value);
   if (property->IsArrayProperty()) {
     CArrayProperty* array = property->AsArrayProperty();
     for (int j = 0; j < array->GetSize(); ++j) {

@@ -8,6 +8,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
+#include "Components/StringManager.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
@@ -188,19 +189,26 @@ void CLevelObject::CreateOwnProperties(const wxString& templateName, const wxStr
 }
 
 // A plain string property (no flags, unit or description), made directly:
-// every object a load creates makes two.
-static CStringProperty* CreateOwnStringProperty(const wxString& name, const wxString& value) {
-  return new CStringProperty(name, value, wxString());
+// every object a load creates makes two. Its name and empty description are
+// interned once, not for every object.
+static CStringProperty* CreateOwnStringProperty(const wxString& name, SStringIdCache& nameId,
+                                                const wxString& value) {
+  static SStringIdCache descriptionId;
+  CStringManager* strings = CStringManager::GetSingleton();
+  return new CStringProperty(strings->AddStringOnce(STRING_PROPERTY_NAME, name, nameId), value,
+                             strings->AddStringOnce(STRING_DESCRIPTION, wxString(), descriptionId));
 }
 
 void CLevelObject::CreateTemplateNameProperty(const wxString& value) {
   static const wxString name(L"TemplateName");
-  m_pTemplateNameProperty = CreateOwnStringProperty(name, value);
+  static SStringIdCache nameId;
+  m_pTemplateNameProperty = CreateOwnStringProperty(name, nameId, value);
 }
 
 void CLevelObject::CreateEditorNameProperty(const wxString& value) {
   static const wxString name(L"EditorName");
-  m_pObjectNameProperty = CreateOwnStringProperty(name, value);
+  static SStringIdCache nameId;
+  m_pObjectNameProperty = CreateOwnStringProperty(name, nameId, value);
 }
 
 void CLevelObject::CreateUserProperty() {
@@ -210,7 +218,8 @@ void CLevelObject::CreateUserProperty() {
 
 void CLevelObject::CreateExportToProperty() {
   static const wxString name(L"ExportTo");
-  m_pExportToProperty = CreateOwnStringProperty(name, wxString());
+  static SStringIdCache nameId;
+  m_pExportToProperty = CreateOwnStringProperty(name, nameId, wxString());
 }
 
 CLevelObject::~CLevelObject() {

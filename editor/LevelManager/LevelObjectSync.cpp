@@ -106,6 +106,10 @@ void CLevelObject::RebuildCollisionData(bool announce) {
 
 void CLevelObject::ApplyProperty(CBaseProperty* property) {
   if (property == nullptr) return;
+  // Every step below asks for a sync flag, but for the singularity and the
+  // array labels: most properties of a level (plain values) have none of
+  // them.
+  if (property->GetSyncFlags() == 0 && !property->IsSingularity() && !property->IsArrayLabels()) return;
   const bool batch = IBuiltinObject::IsBatchRun();
 
   // 1-2: sprite labels and the frame rectangle.

@@ -447,10 +447,22 @@ TEST_F(GameObjectTemplateTest, CloneCopiesValuesAndKeepsSelfParenthood) {
   source.AddProperty(Make("pos", "vector3d", "1,2,3", "SYNC_POSITION"));
   source.AddChildName("Handle");
   source.MarkComponentGlobal(99, true);
+  STemplateItemStyle style;
+  style.goBold = true;
+  style.goColour = wxColour(10, 20, 30, 40);
+  style.loColour = wxColour(1, 2, 3, 4);
+  source.SetDisplayStyle(style);
 
   CGameObjectTemplate* clone = source.Clone(true);
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->GetName(), "Door");
+  EXPECT_TRUE(clone->GetDisplayStyle().goBold);
+  EXPECT_FALSE(clone->GetDisplayStyle().loBold);
+  EXPECT_EQ(clone->GetDisplayStyle().goColour, wxColour(10, 20, 30, 40));
+  EXPECT_EQ(clone->GetDisplayStyle().loColour, wxColour(1, 2, 3, 4));
+  // The clone's style is its own.
+  source.SetDisplayStyle(STemplateItemStyle());
+  EXPECT_EQ(clone->GetDisplayStyle().goColour, wxColour(10, 20, 30, 40));
   EXPECT_EQ(clone->GetId(), 120);
   EXPECT_EQ(CGameObjectTemplate::GetIdCounter(), 130);
   EXPECT_EQ(clone->GetFlags(), source.GetFlags());
@@ -578,6 +590,27 @@ TEST_F(GameObjectTemplateTest, ComponentCopiesFindSegmentsAndTheirComponentAsThe
       for (size_t i = 1; i < list.size(); ++i) EXPECT_EQ(list[i]->GetComponentName(), name) << i;
       EXPECT_EQ(tmpl.FindProperty("sceneSeg", name), list[2]) << name;
     }
+  }
+}
+
+// A clone made while no property was named "sceneSeg" yet, or before the
+// table of names was emptied, does not hide the array from later clones.
+TEST_F(GameObjectTemplateTest, SegmentArraysAreFoundInClonesMadeAfterTheNameFirstAppears) {
+  lanthorn::test::ScopedStringTable texts;
+  CGameObjectTemplate plain("Plain", "");
+  plain.AddProperty(Make("hp", "int", "", ""));
+  delete plain.Clone(false);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) CStringManager::GetSingleton()->Clear();
+    CGameObjectTemplate source("Segments", "");
+    source.AddProperty(Make("speed", "float", "", ""));
+    source.AddProperty(Make("sceneSeg", "array", "", ""));
+    CGameObjectTemplate* clone = source.Clone(false);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetSceneSegmentsProperty(), clone->GetProperties()[1]);
+    EXPECT_EQ(clone->GetCollisionSegmentsProperty(), nullptr);
+    delete clone;
   }
 }
 

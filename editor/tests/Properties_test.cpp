@@ -415,13 +415,21 @@ TEST(AsciiNumbers, DecimalsReadAsTheNearestDoubleNarrowedToFloat) {
                                  "9007199254740993",
                                  "3.4028235e38",
                                  "1e-40",
-                                 "0.30000000000000004441"};
+                                 "0.30000000000000004441",
+                                 "\t-0.001",
+                                 "123456789012345",
+                                 "0.123456789012345",
+                                 "000000000000001.5",
+                                 "1234567890123456789",
+                                 "0.1234567890123456789",
+                                 "2.5E-1"};
   for (const char* text : rounded) {
     float value = 99.0f;
     EXPECT_TRUE(AsciiToFloat(text, value)) << text;
     EXPECT_EQ(value, static_cast<float>(std::strtod(text, nullptr))) << text;
   }
-  for (const char* text : {"", ".", "-", "1.2.3", "1 ", "1,5", "1e", "0x10", "abc", "- 1"}) {
+  for (const char* text :
+       {"", " ", ".", "-", "1.2.3", "1 ", "12 ", "1,5", "1e", "0x10", "abc", "- 1", "inf", "nan"}) {
     float value = 99.0f;
     EXPECT_FALSE(AsciiToFloat(text, value)) << text;
     EXPECT_EQ(value, 99.0f) << text;

@@ -138,6 +138,85 @@ TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {
   EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "hp"), 1);
 }
 
+// Texts asked for again in any order keep their ids, in their category
+// only; after a clear they are numbered afresh.
+TEST_F(StringManager, TextsAskedForAgainKeepTheirIdsUntilCleared) {
+  const struct {
+    int category;
+    const char* text;
+    StringId id;
+  } steps[] = {
+      {STRING_VALUE, "Crate", 1}, {STRING_VALUE, "Crate", 1},   {STRING_VALUE, "crate 1", 2},
+      {STRING_VALUE, "Crate", 1}, {STRING_VALUE, "crate 2", 3}, {STRING_VALUE, "crate 1", 2},
+      {STRING_VALUE, "crate", 4}, {STRING_ENUM, "Crate", 1},    {STRING_VALUE, "Crate ", 5},
+      {STRING_VALUE, "", 6},      {STRING_VALUE, "crate 2", 3}, {STRING_VALUE, "", 6},
+  };
+  for (const auto& step : steps) EXPECT_EQ(m_pManager->AddString(step.category, step.text), step.id) << step.text;
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 6);
+  m_pManager->Clear();
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "crate 2"), 1u);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "Crate"), 2u);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "crate 2"), 1u);
+  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, 1), "crate 2");
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 2);
+}
+
+// A kept id is what AddString would answer: the same id while the table
+// holds the text, and the text's new id after a clear, whatever id the cache
+// held before.
+TEST_F(StringManager, AddStringOnceAnswersTheTextsIdAcrossClears) {
+  SStringIdCache cache;
+  m_pManager->AddString(STRING_PROPERTY_NAME, "first");
+  EXPECT_EQ(m_pManager->AddStringOnce(STRING_PROPERTY_NAME, "EditorName", cache), 2u);
+  EXPECT_EQ(m_pManager->AddStringOnce(STRING_PROPERTY_NAME, "EditorName", cache), 2u);
+  EXPECT_EQ(m_pManager->GetCount(STRING_PROPERTY_NAME), 2);
+  m_pManager->Clear();
+  m_pManager->AddString(STRING_PROPERTY_NAME, "a");
+  m_pManager->AddString(STRING_PROPERTY_NAME, "b");
+  EXPECT_EQ(m_pManager->AddStringOnce(STRING_PROPERTY_NAME, "EditorName", cache), 3u);
+  EXPECT_EQ(m_pManager->GetString(STRING_PROPERTY_NAME, 3), "EditorName");
+  // Another category's cache is its own.
+  SStringIdCache description;
+  EXPECT_EQ(m_pManager->AddStringOnce(STRING_DESCRIPTION, "", description), 1u);
+  EXPECT_EQ(m_pManager->GetCount(STRING_DESCRIPTION), 1);
+}
+
+// A missing text is found once it is added, and missing again after a clear;
+// a found one is found again without being stored twice.
+TEST_F(StringManager, FindStringOnceFollowsAddsAndClears) {
+  SStringIdCache cache;
+  EXPECT_EQ(m_pManager->FindStringOnce(STRING_PROPERTY_NAME, "sceneSeg", cache), kNoStringId);
+  EXPECT_EQ(m_pManager->FindStringOnce(STRING_PROPERTY_NAME, "sceneSeg", cache), kNoStringId);
+  m_pManager->AddString(STRING_PROPERTY_NAME, "other");
+  EXPECT_EQ(m_pManager->FindStringOnce(STRING_PROPERTY_NAME, "sceneSeg", cache), kNoStringId);
+  m_pManager->AddString(STRING_PROPERTY_NAME, "sceneSeg");
+  EXPECT_EQ(m_pManager->FindStringOnce(STRING_PROPERTY_NAME, "sceneSeg", cache), 2u);
+  EXPECT_EQ(m_pManager->FindStringOnce(STRING_PROPERTY_NAME, "sceneSeg", cache), 2u);
+  EXPECT_EQ(m_pManager->GetCount(STRING_PROPERTY_NAME), 2);
+  m_pManager->Clear();
+  EXPECT_EQ(m_pManager->FindStringOnce(STRING_PROPERTY_NAME, "sceneSeg", cache), kNoStringId);
+  m_pManager->AddString(STRING_PROPERTY_NAME, "sceneSeg");
+  EXPECT_EQ(m_pManager->FindStringOnce(STRING_PROPERTY_NAME, "sceneSeg", cache), 1u);
+  EXPECT_EQ(m_pManager->FindStringOnce(-1, "sceneSeg", cache), kNoStringId);
+}
+
+// A text a full category refused is asked for again: once the category is
+// cleared it is stored and its id kept.
+TEST_F(StringManager, AddStringOnceAsksAgainAfterARefusal) {
+  struct SLimit {
+    explicit SLimit(StringId limit) { CStringManager::SetCategoryLimit(limit); }
+    ~SLimit() { CStringManager::SetCategoryLimit(kMaxStringId); }
+  } limit(1);
+  CLogManager log;
+  log.EnableConsole(false);
+  m_pManager->AddString(STRING_PROPERTY_NAME, "full");
+  SStringIdCache cache;
+  EXPECT_EQ(m_pManager->AddStringOnce(STRING_PROPERTY_NAME, "late", cache), kNoStringId);
+  m_pManager->Clear();
+  EXPECT_EQ(m_pManager->AddStringOnce(STRING_PROPERTY_NAME, "late", cache), 1u);
+  EXPECT_EQ(m_pManager->GetString(STRING_PROPERTY_NAME, 1), "late");
+}
+
 TEST_F(StringManager, ClearStartsEveryCategoryAfresh) {
   m_pManager->AddString(STRING_ENUM, "x");
   m_pManager->AddString(STRING_ENUM, "y");

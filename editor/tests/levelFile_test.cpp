@@ -820,6 +820,41 @@ TEST_F(LevelFileTest, UndoIsSuspendedDuringTheLoadAndResumedAfterIt) {
 
 // Each save writes its own level's text only, whatever a save before it wrote:
 // a small level saved after a large one, by a save and by an autosave.
+// Objects sharing a name and a value, outside ASCII too, each write the
+// text; a name changed between two saves is written as it is now.
+TEST_F(LevelFileTest, SharedNamesAndValuesAreWrittenForEveryObjectAndFollowChanges) {
+  const auto count = [](const std::string& text, const std::string& piece) {
+    int found = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++found;
+    return found;
+  };
+  const std::string utf8 = "caf\xC3\xA9";
+  const wxString text = wxString::FromUTF8(utf8.c_str());
+  ASSERT_TRUE(LoadText(Header("\t<objects />\n"))) << Entries();
+  CLevelObject* crates[3] = {};
+  for (CLevelObject*& crate : crates) {
+    crate = mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Crate"));
+    crate->SetObjectName(text, false, false);
+    crate->GetTemplate()->FindProperty("Note", "A")->SetValueString(text);
+  }
+  crates[1]->SetObjectName("plain", false, false);
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string first = ReadAll(mLevelFile);
+  EXPECT_EQ(count(first, "editorname=\"" + utf8 + "\""), 2) << first;
+  EXPECT_EQ(count(first, "editorname=\"plain\""), 1) << first;
+  EXPECT_EQ(count(first, "value=\"" + utf8 + "\""), 3) << first;
+  EXPECT_EQ(count(first, "<object name=\"Crate\" "), 3) << first;
+
+  crates[0]->SetObjectName("renamed", false, false);
+  crates[2]->GetTemplate()->FindProperty("Note", "A")->SetValueString("plain");
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string second = ReadAll(mLevelFile);
+  EXPECT_EQ(count(second, "editorname=\"" + utf8 + "\""), 1) << second;
+  EXPECT_EQ(count(second, "editorname=\"renamed\""), 1) << second;
+  EXPECT_EQ(count(second, "value=\"" + utf8 + "\""), 2) << second;
+  EXPECT_EQ(count(second, "value=\"plain\""), 1) << second;
+}
+
 TEST_F(LevelFileTest, ASmallLevelSavedAfterALargeOneHoldsOnlyItsOwnText) {
   const auto objects = [](int count) {
     std::string list = "\t<objects>\n";

@@ -177,6 +177,23 @@ TEST_F(LevelLinksTest, TwoLinksFromOneObjectGiveTwoChains) {
   EXPECT_TRUE(mLevel.IsLinkDisplayDirty());
 }
 
+// Objects without link properties, before and after the linked ones in id
+// order, start no chain and end the chains that reach them.
+TEST_F(LevelLinksTest, ObjectsWithoutLinksOnlyEndChains) {
+  CLevelObject* first = Make({0, 0, 0}, false, SColor(0), mPlain);
+  CLevelObject* a = Make({10, 0, 0});
+  CLevelObject* b = Make({20, 0, 0});
+  CLevelObject* last = Make({30, 0, 0}, false, SColor(0), mPlain);
+  Link(a, first);
+  Link(b, a);
+  Link(b, last, "Link2");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mLevel.RefreshLinks(nullptr);
+    EXPECT_EQ(Chains(), (std::vector<std::vector<std::pair<int, int>>>{{L(a, first)}, {L(b, a)}, {L(b, last)}}));
+  }
+}
+
 TEST_F(LevelLinksTest, ChainsFollowLinksAndBranch) {
   struct SCase {
     const char* name;

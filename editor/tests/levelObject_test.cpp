@@ -3,12 +3,16 @@
 // visibility and freezing, and transforms with their undo records.
 #include "LevelManager/LevelObject.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
+#include "Components/StringManager.h"
 #include "IO/MemoryStream.h"
 #include "levelObjectFixture.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/ISceneNode.h"
+#include "scopedStringTable.h"
 
 namespace {
 
@@ -69,6 +73,32 @@ TEST_F(LevelObjectTest, TemplateConstructorTakesAPrivateCopyWithItsId) {
   EXPECT_FALSE(object.AllowsChildren());
   EXPECT_EQ(object.GetUserProperty(), nullptr);
   EXPECT_EQ(object.GetExportToProperty(), nullptr);
+}
+
+// The object's own string properties are named, and described by the empty
+// text, in the table of names as it is when they are made: also after the
+// table was emptied since the last object was made.
+TEST_F(LevelObjectTest, OwnPropertiesNameThemselvesAfterTheTableOfNamesWasEmptied) {
+  CGameObjectTemplate* holder = AddTemplate("Holder", "ALLOW_CHILDREN", PARTS_NONE);
+  { CLevelObject first(5, holder, false, nullptr); }
+  lanthorn::test::ScopedStringTable texts;
+  CStringManager* strings = CStringManager::GetSingleton();
+  strings->AddString(STRING_PROPERTY_NAME, "taken first");
+  strings->AddString(STRING_DESCRIPTION, "taken first");
+  CLevelObject object(6, holder, false, nullptr);
+  const std::pair<const CBaseProperty*, const char*> own[] = {{object.GetTemplateNameProperty(), "TemplateName"},
+                                                             {object.GetObjectNameProperty(), "EditorName"},
+                                                             {object.GetExportToProperty(), "ExportTo"}};
+  for (const auto& [property, name] : own) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetName(), name);
+    EXPECT_EQ(property->GetNameId(), strings->FindString(STRING_PROPERTY_NAME, name));
+    EXPECT_EQ(property->GetDescription(), "");
+  }
+  EXPECT_EQ(strings->FindString(STRING_DESCRIPTION, ""), 2u);
+  EXPECT_EQ(object.GetTemplateNameProperty()->GetValue(), "Holder");
+  EXPECT_EQ(object.GetObjectNameProperty()->GetValue(), "Holder");
 }
 
 TEST_F(LevelObjectTest, TemplateWithAllowChildrenGetsUserAndExportTo) {

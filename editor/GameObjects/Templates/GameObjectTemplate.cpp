@@ -274,6 +274,36 @@ CGameObjectTemplate::CGameObjectTemplate(const wxString& name, const wxString& f
   ParseFlags(flags);
 }
 
+CGameObjectTemplate::CGameObjectTemplate(const CGameObjectTemplate& source, SCloneTag)
+    : m_pSyncId(nullptr),
+      m_pSyncMeshFile(nullptr),
+      m_pSyncAnimFile(nullptr),
+      m_pSyncAnimation(nullptr),
+      m_pSyncPosition(nullptr),
+      m_pSyncRotation(nullptr),
+      m_pSyncScale(nullptr),
+      m_pSyncCollision(nullptr),
+      m_pSyncCollisionTriangles(nullptr),
+      m_pSyncGroup(nullptr),
+      m_pSyncMainLight(nullptr),
+      m_pSyncLightMultiplier(nullptr),
+      m_pSyncLightDiffuse(nullptr),
+      m_pSyncLightModRadius(nullptr),
+      m_pSceneSegments(nullptr),
+      m_pCollisionSegments(nullptr),
+      m_pSyncDrawLayer(nullptr),
+      m_pSyncIcon(nullptr),
+      m_pSyncWireframe(nullptr),
+      m_id(-1),
+      m_builtin(false),
+      m_hasCollision(false),
+      m_itemStyle(source.m_itemStyle),
+      m_name(source.m_name),
+      m_flags(0),
+      m_libraryIndex(0),
+      m_pParent(this),
+      m_relinking(false) {}
+
 CGameObjectTemplate::~CGameObjectTemplate() {
   // The sync references go with the template: its properties are not
   // forgotten one by one, as DeleteProperties does for a template that stays.
@@ -393,18 +423,13 @@ struct CGameObjectTemplate::SSegmentNameIds {
   }
 };
 
-const CGameObjectTemplate::SSegmentNameIds& CGameObjectTemplate::CurrentSegmentNameIds() {
-  static SSegmentNameIds ids;
-  static uint32_t generation = 0;
-  static int names = -1;
-  CStringManager* strings = CStringManager::GetSingleton();
-  const int count = strings->GetCount(STRING_PROPERTY_NAME);
-  if (names != count || generation != CStringManager::GetGeneration()) {
-    ids.scene = strings->FindString(STRING_PROPERTY_NAME, SceneSegmentsName());
-    ids.collision = strings->FindString(STRING_PROPERTY_NAME, CollisionSegmentsName());
-    generation = CStringManager::GetGeneration();
-    names = count;
-  }
+CGameObjectTemplate::SSegmentNameIds CGameObjectTemplate::CurrentSegmentNameIds() {
+  const CStringManager* strings = CStringManager::GetSingleton();
+  static SStringIdCache sceneId;
+  static SStringIdCache collisionId;
+  SSegmentNameIds ids;
+  ids.scene = strings->FindStringOnce(STRING_PROPERTY_NAME, SceneSegmentsName(), sceneId);
+  ids.collision = strings->FindStringOnce(STRING_PROPERTY_NAME, CollisionSegmentsName(), collisionId);
   return ids;
 }
 
@@ -485,7 +510,7 @@ StringId InternComponentName(const CComponentTemplate& component) {
   static const CComponentTemplate* last = nullptr;
   static wxString lastName;
   static StringId lastId = kNoStringId;
-  static uint32_t generation = 0;
+  static uint64_t generation = 0;
   if (&component == last && lastId != kNoStringId && generation == CStringManager::GetGeneration() &&
       component.GetName() == lastName)
     return lastId;
@@ -506,7 +531,7 @@ void CGameObjectTemplate::AddComponent(CComponentTemplate* component) {
   if (wanted > m_properties.capacity()) m_properties.reserve(std::max<size_t>(16, wanted));
   // The component's name is interned once, with its first copy, for all of
   // its copies; the segment names are compared by their ids.
-  const SSegmentNameIds& segmentIds = CurrentSegmentNameIds();
+  const SSegmentNameIds segmentIds = CurrentSegmentNameIds();
   StringId componentId = kNoStringId;
   bool interned = false;
   for (const CBaseProperty* definition : component->GetProperties()) {
@@ -802,18 +827,14 @@ bool CGameObjectTemplate::SetSyncGroup(int group) {
 // ---- Whole template ----
 
 CGameObjectTemplate* CGameObjectTemplate::Clone(bool linked) const {
-  CGameObjectTemplate* clone = new CGameObjectTemplate(m_name, wxString());
+  CGameObjectTemplate* clone = new CGameObjectTemplate(*this, SCloneTag());
   if (clone == nullptr) return nullptr;
   clone->m_id = m_id;
   clone->m_treeItem = m_treeItem;
   clone->m_flags = m_flags;
-  clone->m_itemStyle = m_itemStyle;
   clone->m_exportTarget = m_exportTarget;
   clone->m_properties.reserve(std::max<size_t>(16, m_properties.size()));
-  const CStringManager* strings = CStringManager::GetSingleton();
-  SSegmentNameIds ids;
-  ids.scene = strings->FindString(STRING_PROPERTY_NAME, SceneSegmentsName());
-  ids.collision = strings->FindString(STRING_PROPERTY_NAME, CollisionSegmentsName());
+  const SSegmentNameIds ids = CurrentSegmentNameIds();
   for (const CBaseProperty* property : m_properties) {
     // A copy keeps its source's component id, which is what naming it after
     // the component would intern again. A property without a component keeps

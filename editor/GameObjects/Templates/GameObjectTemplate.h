@@ -289,6 +289,10 @@ class CGameObjectTemplate {
   bool WriteTemplateHeader(const wxString& folder) const;
 
  private:
+  // The start of a clone: the source's name and item style, the colours
+  // shared rather than made and replaced.
+  struct SCloneTag {};
+  CGameObjectTemplate(const CGameObjectTemplate& source, SCloneTag);
   // The interned ids of the segment array names, found once for all the
   // properties of a clone.
   struct SSegmentNameIds;
@@ -296,7 +300,7 @@ class CGameObjectTemplate {
   void AddProperty(CBaseProperty* property, const SSegmentNameIds* ids);
   // The ids of the segment names as the texts stand now, looked up again only
   // after the texts were cleared or a property name was added.
-  static const SSegmentNameIds& CurrentSegmentNameIds();
+  static SSegmentNameIds CurrentSegmentNameIds();
   void CollectSyncProperties(CBaseProperty* property, const SSegmentNameIds* ids);
   void ForgetSyncProperty(const CBaseProperty* property);
   static bool CompareComponentOrder(const CComponentTemplate* a, const CComponentTemplate* b);
