@@ -240,33 +240,7 @@ const wxColour& DefaultTemplateItemColour() {
 
 OBJECT_POOL_IMPLEMENT(CGameObjectTemplate)
 
-CGameObjectTemplate::CGameObjectTemplate()
-    : m_pSyncId(nullptr),
-      m_pSyncMeshFile(nullptr),
-      m_pSyncAnimFile(nullptr),
-      m_pSyncAnimation(nullptr),
-      m_pSyncPosition(nullptr),
-      m_pSyncRotation(nullptr),
-      m_pSyncScale(nullptr),
-      m_pSyncCollision(nullptr),
-      m_pSyncCollisionTriangles(nullptr),
-      m_pSyncGroup(nullptr),
-      m_pSyncMainLight(nullptr),
-      m_pSyncLightMultiplier(nullptr),
-      m_pSyncLightDiffuse(nullptr),
-      m_pSyncLightModRadius(nullptr),
-      m_pSceneSegments(nullptr),
-      m_pCollisionSegments(nullptr),
-      m_pSyncDrawLayer(nullptr),
-      m_pSyncIcon(nullptr),
-      m_pSyncWireframe(nullptr),
-      m_id(-1),
-      m_builtin(false),
-      m_hasCollision(false),
-      m_flags(0),
-      m_libraryIndex(0),
-      m_pParent(this),
-      m_relinking(false) {}
+CGameObjectTemplate::CGameObjectTemplate() = default;
 
 CGameObjectTemplate::CGameObjectTemplate(const wxString& name, const wxString& flags)
     : CGameObjectTemplate() {
@@ -275,34 +249,7 @@ CGameObjectTemplate::CGameObjectTemplate(const wxString& name, const wxString& f
 }
 
 CGameObjectTemplate::CGameObjectTemplate(const CGameObjectTemplate& source, SCloneTag)
-    : m_pSyncId(nullptr),
-      m_pSyncMeshFile(nullptr),
-      m_pSyncAnimFile(nullptr),
-      m_pSyncAnimation(nullptr),
-      m_pSyncPosition(nullptr),
-      m_pSyncRotation(nullptr),
-      m_pSyncScale(nullptr),
-      m_pSyncCollision(nullptr),
-      m_pSyncCollisionTriangles(nullptr),
-      m_pSyncGroup(nullptr),
-      m_pSyncMainLight(nullptr),
-      m_pSyncLightMultiplier(nullptr),
-      m_pSyncLightDiffuse(nullptr),
-      m_pSyncLightModRadius(nullptr),
-      m_pSceneSegments(nullptr),
-      m_pCollisionSegments(nullptr),
-      m_pSyncDrawLayer(nullptr),
-      m_pSyncIcon(nullptr),
-      m_pSyncWireframe(nullptr),
-      m_id(-1),
-      m_builtin(false),
-      m_hasCollision(false),
-      m_itemStyle(source.m_itemStyle),
-      m_name(source.m_name),
-      m_flags(0),
-      m_libraryIndex(0),
-      m_pParent(this),
-      m_relinking(false) {}
+    : m_itemStyle(source.m_itemStyle), m_name(source.m_name) {}
 
 CGameObjectTemplate::~CGameObjectTemplate() {
   // The sync references go with the template: its properties are not
