@@ -2,6 +2,7 @@
 // ancestors, built from one saved copy of the tree, and clearing it brings
 // back every item with its look and data, sorted.
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -98,48 +99,47 @@ class TreeCtrlFilteredGui : public WxGuiTest {
   wxTreeItemId mRoot, mCrates, mBox01;
 };
 
+struct SFilterShape {
+  const char* filter;
+  const char* shape;
+};
+
+// A filter set on the filled tree and the tree it leaves.
+constexpr SFilterShape kFilterShapes[] = {
+    // A matching folder stays, without its children.
+    {"mesh", "Root(Meshes)"},
+    // Case does not count; the path down to a deep match stays.
+    {"BOX", "Root(Meshes(box),Props(Crates(box01)))"},
+    {"b?x", "Root(Meshes(box),Props(Crates(box01),bax))"},
+    {"a*z", "Root(Props(abcz))"},
+    // A match below a match: each keeps only what leads to matches.
+    {"r", "Root(Meshes(sphere),Props(Crates))"},
+    {"nothing", "Root"},
+};
+
 TEST_F(TreeCtrlFilteredGui, AFilterShowsTheMatchesWithTheirAncestorsOnly) {
   Fill();
-  const struct {
-    const char* filter;
-    const char* shape;
-  } cases[] = {
-      // A matching folder stays, without its children.
-      {"mesh", "Root(Meshes)"},
-      // Case does not count; the path down to a deep match stays.
-      {"BOX", "Root(Meshes(box),Props(Crates(box01)))"},
-      {"b?x", "Root(Meshes(box),Props(Crates(box01),bax))"},
-      {"a*z", "Root(Props(abcz))"},
-      // A match below a match: each keeps only what leads to matches.
-      {"r", "Root(Meshes(sphere),Props(Crates))"},
-      {"nothing", "Root"},
-      // Narrowing and widening again both start from the saved tree.
+  // Narrowing and widening again both start from the saved tree.
+  constexpr SFilterShape narrowingAndWidening[] = {
       {"ab", "Root(Props(abcz,abd))"},
       {"abc", "Root(Props(abcz))"},
       {"ab", "Root(Props(abcz,abd))"},
   };
-  for (const auto& c : cases) {
-    mTree->SetFilter(c.filter);
-    EXPECT_EQ(Shape(), c.shape) << c.filter;
-    EXPECT_TRUE(mTree->IsFiltering());
-    EXPECT_EQ(mTree->GetFilterText(), c.filter);
+  for (const std::span<const SFilterShape> cases :
+       {std::span<const SFilterShape>(kFilterShapes), std::span<const SFilterShape>(narrowingAndWidening)}) {
+    for (const SFilterShape& c : cases) {
+      mTree->SetFilter(c.filter);
+      EXPECT_EQ(Shape(), c.shape) << c.filter;
+      EXPECT_TRUE(mTree->IsFiltering());
+      EXPECT_EQ(mTree->GetFilterText(), c.filter);
+    }
   }
 }
 
 // A filter makes only the matches and their ancestors; pruning a whole copy
 // of the saved tree item by item leaves the same tree.
 TEST_F(TreeCtrlFilteredGui, PruningAWholeCopyLeavesWhatAFilterMakes) {
-  const struct {
-    const char* filter;
-    const char* shape;
-  } cases[] = {
-      {"mesh", "Root(Meshes)"},
-      {"BOX", "Root(Meshes(box),Props(Crates(box01)))"},
-      {"b?x", "Root(Meshes(box),Props(Crates(box01),bax))"},
-      {"r", "Root(Meshes(sphere),Props(Crates))"},
-      {"nothing", "Root"},
-  };
-  for (const auto& c : cases) {
+  for (const SFilterShape& c : kFilterShapes) {
     mTree->DeleteAllItems();
     Fill();
     void* const savedRoot = mRoot.GetID();
