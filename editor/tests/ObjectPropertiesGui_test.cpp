@@ -615,7 +615,7 @@ std::chrono::nanoseconds ObjectPropertiesThreadTime() {
 // them: the page builds in bounded time.
 TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
   if (!OpenSample()) return;
-  mSettings.GetConfiguredIdMax() = 200000;
+  mSettings.SetIdRangeMax(200000);
   CLevelObject* group = mLevel.CreateObject(Object(kPeople), nullptr);
   for (int i = 0; i < 100000; ++i) mLevel.CreateObject(group, nullptr);
   PropertyOf(kGuard, "Target", "Behaviour")->SetLabels({"*"});
