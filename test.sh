@@ -55,33 +55,27 @@ build_cpu=$((cpu - build_cpu_start))
 display_count=${LANTHORN_TEST_DISPLAYS:-$(nproc)}
 displays=()
 xvfb_pids=()
-trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true; rm -f "$cpu_file"' EXIT
-for n in $(seq 90 299); do
-  ((${#displays[@]} < display_count)) || break
-  [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] || continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+number_files=()
+trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true; rm -f "$cpu_file" "${number_files[@]}"' EXIT
+# Each server takes a free display number itself and writes it once it
+# accepts connections, so runs started side by side never share a number.
+for _ in $(seq "$display_count"); do
+  number_file=$(mktemp)
+  number_files+=("$number_file")
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pids+=($!)
-  displays+=("$n")
 done
-((${#displays[@]})) || { echo "test.sh: no free X display number" >&2; exit 1; }
-# The socket appears before the server takes connections: wait until one
-# succeeds, or the first GUI test can find no display. A server of ours that
-# has ended (its number taken meanwhile by another run's) is left out of the
-# list, though that other server answers on the number.
-ready=()
-for i in "${!displays[@]}"; do
-  n=${displays[i]}
+for i in "${!xvfb_pids[@]}"; do
   for _ in $(seq 100); do
     kill -0 "${xvfb_pids[i]}" 2>/dev/null || break
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      kill -0 "${xvfb_pids[i]}" 2>/dev/null && ready+=("$n")
+    if read -r n <"${number_files[i]}" && [[ $n == [0-9]* ]]; then
+      displays+=("$n")
       break
     fi
     sleep 0.1
   done
 done
-((${#ready[@]})) || { echo "test.sh: no X server answered" >&2; exit 1; }
-displays=("${ready[@]}")
+((${#displays[@]})) || { echo "test.sh: no X server started" >&2; exit 1; }
 display=":${displays[0]}"
 resource_spec="$PWD/$build/display-resources.json"
 {
