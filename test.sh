@@ -59,10 +59,11 @@ number_files=()
 trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true; rm -f "$cpu_file" "${number_files[@]}"' EXIT
 # Each server takes a free display number itself and writes it once it
 # accepts connections, so runs started side by side never share a number.
-for _ in $(seq "$display_count"); do
+# Their messages stay in the build folder for a failed run's reader.
+for i in $(seq "$display_count"); do
   number_file=$(mktemp)
   number_files+=("$number_file")
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$build/xvfb-$i.log" 2>&1 &
   xvfb_pids+=($!)
 done
 for i in "${!xvfb_pids[@]}"; do
