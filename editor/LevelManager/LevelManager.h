@@ -320,7 +320,7 @@ class CLevelManager {
   void ReadPropertyElement(CLevelObject* object, const pugi::xml_node& element, const SLevelReadName& component,
                            CPropertiesContainer* container);
   CBaseProperty* SetLoadedPropertyValue(CLevelObject* object, const SLevelReadName& name,
-                                        const SLevelReadName& component, const wxString& value);
+                                        const SLevelReadName& component, const char* value);
   CNavMeshObject* FindNavMeshPart(CLevelObject* object);
   CNavSpaceObject* FindNavSpacePart(CLevelObject* object);
   void AttachAllBuiltinObjects(CLevelObject* object);

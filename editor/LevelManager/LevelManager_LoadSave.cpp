@@ -1193,16 +1193,23 @@ void CLevelManager::ReadObjectContent(CLevelObject* object, const pugi::xml_node
 }
 
 CBaseProperty* CLevelManager::SetLoadedPropertyValue(CLevelObject* object, const SLevelReadName& name,
-                                                     const SLevelReadName& component, const wxString& value) {
+                                                     const SLevelReadName& component, const char* value) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (copy == nullptr) return nullptr;
-  CBaseProperty* property = object->SetFoundPropertyValue(
+  CBaseProperty* property = object->SetFoundPropertyUtf8(
       copy->FindProperty(ReadNameId(name, STRING_PROPERTY_NAME), component.text,
                          ReadNameId(component, STRING_COMPONENT_NAME)),
-      value, false);
+      value, sReadIndex.value);
+  if (property == nullptr || !property->HasSync(SYNC_ID)) return property;
+  // An ASCII id is read from the file's bytes; any other text as its widened
+  // form converts back, as the message shows it.
   int id = 0;
-  if (property != nullptr && property->HasSync(SYNC_ID) && !AsciiToInt(LoadSaveUtf8(value).c_str(), id))
-    EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + value + "\")!!!");
+  const bool ascii = std::all_of(value, value + std::strlen(value),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && AsciiToInt(value, id)) return property;
+  const wxString& text = AssignUtf8Text(sReadIndex.value, value);
+  if (ascii || !AsciiToInt(LoadSaveUtf8(text).c_str(), id))
+    EditorLogError("LOAD : Object \"" + object->GetObjectName() + "\" has no decimal id (\"" + text + "\")!!!");
   return property;
 }
 
@@ -1210,14 +1217,13 @@ void CLevelManager::ReadPropertyElement(CLevelObject* object, const pugi::xml_no
                                         const SLevelReadName& component, CPropertiesContainer* container) {
   const SLevelReadName& readName = ReadName(sReadIndex.names, AttributeValue(element, 0));
   const wxString& name = readName.text;
-  // Used only before anything below reads another property.
-  const wxString& value = AssignUtf8Text(sReadIndex.value, AttributeValue(element, 1));
+  const char* value = AttributeValue(element, 1);
   CBaseProperty* property = nullptr;
   if (container != nullptr) {
     property = container->FindProperty(name);
     // A locked element property keeps the value its global component gives
     // it; its sub-elements are still read.
-    if (property != nullptr && !property->IsGlobal()) property->SetValueString(value);
+    if (property != nullptr && !property->IsGlobal()) property->SetValueUtf8(value, sReadIndex.value);
   } else {
     property = SetLoadedPropertyValue(object, readName, component, value);
   }

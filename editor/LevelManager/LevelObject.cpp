@@ -233,6 +233,9 @@ CLevelObject::~CLevelObject() {
   m_capsuleNodes.clear();
   m_formerOwners.clear();
   if (m_pParent != nullptr) m_pParent->RemoveChild(this);
+  // A list other than the parent's may still hold the object (a restored
+  // record's): it must not keep an entry pointing at freed memory.
+  if (m_pListedIn != nullptr) m_pListedIn->RemoveChild(this);
   // Children outliving their parent must not keep pointing at it.
   for (CLevelObject* child : m_children) {
     if (child->m_pParent == this) child->m_pParent = nullptr;
@@ -349,12 +352,22 @@ void CLevelObject::AddChild(CLevelObject* child) {
 
 void CLevelObject::ListChild(CLevelObject* child) {
   m_children.push_back(child);
-  m_childPositions.emplace(child, std::prev(m_children.end()));
+  const ChildList::iterator position = std::prev(m_children.end());
+  if (child->m_pListedIn == nullptr) {
+    child->m_pListedIn = this;
+    child->m_listPosition = position;
+    return;
+  }
+  if (m_pExtraPositions == nullptr)
+    m_pExtraPositions = std::make_unique<std::unordered_map<const CLevelObject*, ChildList::iterator>>();
+  m_pExtraPositions->emplace(child, position);
 }
 
 void CLevelObject::ClearChildList() {
+  for (CLevelObject* child : m_children)
+    if (child->m_pListedIn == this) child->m_pListedIn = nullptr;
   m_children.clear();
-  m_childPositions.clear();
+  m_pExtraPositions.reset();
 }
 
 void CLevelObject::LinkToParent(CLevelObject* parent) {
@@ -371,10 +384,17 @@ void CLevelObject::WriteParentIdToGroupProperty() {
 }
 
 bool CLevelObject::RemoveChild(CLevelObject* child) {
-  const auto found = m_childPositions.find(child);
-  if (found == m_childPositions.end()) return false;
-  m_children.erase(found->second);
-  m_childPositions.erase(found);
+  if (child == nullptr) return false;
+  if (child->m_pListedIn == this) {
+    m_children.erase(child->m_listPosition);
+    child->m_pListedIn = nullptr;
+  } else {
+    if (m_pExtraPositions == nullptr) return false;
+    const auto found = m_pExtraPositions->find(child);
+    if (found == m_pExtraPositions->end()) return false;
+    m_children.erase(found->second);
+    m_pExtraPositions->erase(found);
+  }
   NoteSceneChange();
   return true;
 }

@@ -157,7 +157,10 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
     if (const auto after = std::next(next); after != end) __builtin_prefetch(&*after);
   }
   // Whether the object is listed among the children, in constant time.
-  bool HasChild(const CLevelObject* child) const { return m_childPositions.count(child) != 0; }
+  bool HasChild(const CLevelObject* child) const {
+    if (child == nullptr) return false;
+    return child->m_pListedIn == this || (m_pExtraPositions != nullptr && m_pExtraPositions->count(child) != 0);
+  }
   // True when ancestor is this object or one of its ancestors.
   bool IsDescendantOf(const CLevelObject* ancestor) const;
 
@@ -337,10 +340,16 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   CStringProperty* m_pExportToProperty;
   CLevelObject* m_pParent;
   ChildList m_children;
-  // Where each child stands in m_children: a child is found and unlisted
-  // without walking the list, so a parent of many children fills and
-  // empties in time proportional to their number.
-  std::unordered_map<const CLevelObject*, ChildList::iterator> m_childPositions;
+  // Where a child stands in a list: each object keeps its own entry of the
+  // list that holds it, so a parent of many children fills and empties in
+  // time proportional to their number without a table entry per child.
+  // m_pListedIn is the object whose m_children has the entry m_listPosition.
+  CLevelObject* m_pListedIn = nullptr;
+  ChildList::iterator m_listPosition;
+  // The children listed here while another object's list already held them
+  // (an undo record restores a list before the lists it was taken from),
+  // each with its entry; made only then.
+  std::unique_ptr<std::unordered_map<const CLevelObject*, ChildList::iterator>> m_pExtraPositions;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
 
@@ -362,6 +371,9 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
                                   bool keepLocked);
   // The same for a property already found in the template copy (or null).
   CBaseProperty* SetFoundPropertyValue(CBaseProperty* property, const wxString& value, bool keepLocked);
+  // The same from a UTF-8 value, not keeping locked values: numbers are read
+  // from the bytes without widening them; scratch holds any text widened.
+  CBaseProperty* SetFoundPropertyUtf8(CBaseProperty* property, const char* value, wxString& scratch);
   // Brings the engine side (nodes, transform, animation, collision data,
   // lights, materials, fog, labels) in line with the property's value.
   void ApplyProperty(CBaseProperty* property);

@@ -85,6 +85,14 @@ CBaseProperty* CLevelObject::SetFoundPropertyValue(CBaseProperty* property, cons
   return property;
 }
 
+CBaseProperty* CLevelObject::SetFoundPropertyUtf8(CBaseProperty* property, const char* value, wxString& scratch) {
+  if (property == nullptr || property->HasSync(SYNC_COLLISION_TRIANGLES)) return nullptr;
+  property->SetValueUtf8(value, scratch);
+  BindScriptProperty(property);
+  ApplyProperty(property);
+  return property;
+}
+
 void CLevelObject::ApplyPropertyRecursive(CBaseProperty* property, CLevelObject* fallback) {
   if (property == nullptr) return;
   CLevelObject* target = this;

@@ -451,6 +451,34 @@ TEST_F(LevelFileTest, ValuesGoToThePropertyOfTheirNameInTheirComponent) {
   }
 }
 
+// Values that are not plain ASCII: a text value is kept as written, a number
+// or an id holding another character is refused with the text as the file
+// gives it (a byte sequence that is not UTF-8 reads as the empty text) and
+// the property keeps its value.
+TEST_F(LevelFileTest, NumbersAndIdsOutsideAsciiAreRefusedWithTheirText) {
+  ASSERT_TRUE(LoadText(Header(
+      "\t<objects>\n"
+      "<object name=\"Crate\" editorname=\"c\" layer=\"0\"><p name=\"Id\" value=\"5\"/>"
+      "<component name=\"A\"><p name=\"Weight\" value=\"2\xc2\xa0\"/><p name=\"Label\" value=\"caf\xc3\xa9\"/></component>"
+      "<component name=\"B\"><p name=\"Hits\" value=\"\xd9\xa3\"/></component></object>\n"
+      "<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"6\xc3\xa9\"/></object>\n"
+      "<object name=\"Buoy\" editorname=\"d\" layer=\"0\"><p name=\"Id\" value=\"7\xff\"/></object>\n"
+      "</objects>\n")))
+      << Entries();
+  const auto logged = [this](const char* utf8) { return Count(SLogEntry::KIND_ERROR, wxString::FromUTF8(utf8)); };
+  EXPECT_EQ(logged("Property 'Weight': '2\xc2\xa0' is not a number"), 1) << Entries();
+  EXPECT_EQ(logged("Property 'Hits': '\xd9\xa3' is not an integer"), 1) << Entries();
+  EXPECT_EQ(logged("Property 'Id': '6\xc3\xa9' is not an integer"), 1) << Entries();
+  EXPECT_EQ(logged("LOAD : Object \"b\" has no decimal id (\"6\xc3\xa9\")!!!"), 1) << Entries();
+  EXPECT_EQ(logged("Property 'Id': '' is not an integer"), 1) << Entries();
+  EXPECT_EQ(logged("LOAD : Object \"d\" has no decimal id (\"\")!!!"), 1) << Entries();
+  EXPECT_EQ(ErrorCount(), 6u) << Entries();
+  ASSERT_NE(Property(5, "Weight", "A"), nullptr);
+  EXPECT_FLOAT_EQ(Property(5, "Weight", "A")->AsFloat()->GetValue(), 1.0f);
+  EXPECT_EQ(Property(5, "Hits", "B")->AsInt()->GetValue(), 0);
+  EXPECT_EQ(Text(Property(5, "Label", "A")), "caf\xc3\xa9");
+}
+
 struct SStopCase {
   const char* name;
   const char* document;

@@ -89,6 +89,39 @@ TEST_F(LevelObjectStreamTest, RoundTripRestoresFlagsNamesTransformChildrenAndPar
   copy.DetachChildren();
 }
 
+TEST_F(LevelObjectStreamTest, AChildListedByTheCopyAndItsParentIsFoundAndRemovedInEach) {
+  // The copy lists mFirst and mSecond while mObject still does.
+  CLevelObject copy(-1, mCrate, false, nullptr);
+  ASSERT_TRUE(Read(copy, Write(*mObject)));
+  EXPECT_TRUE(copy.HasChild(mFirst));
+  EXPECT_TRUE(mObject->HasChild(mFirst));
+  EXPECT_TRUE(copy.RemoveChild(mFirst));
+  EXPECT_FALSE(copy.HasChild(mFirst));
+  EXPECT_FALSE(copy.RemoveChild(mFirst));
+  EXPECT_TRUE(mObject->HasChild(mFirst)) << "the other list keeps its entry";
+  EXPECT_TRUE(mObject->RemoveChild(mSecond));
+  EXPECT_FALSE(mObject->HasChild(mSecond));
+  EXPECT_TRUE(copy.HasChild(mSecond));
+  mObject->AddChild(mSecond);
+  EXPECT_EQ(mObject->GetChildren(), (CLevelObject::ChildList{mFirst, mSecond}));
+  EXPECT_EQ(copy.GetChildren(), (CLevelObject::ChildList{mSecond}));
+  EXPECT_TRUE(copy.RemoveChild(mSecond));
+  EXPECT_TRUE(copy.GetChildren().empty());
+  EXPECT_TRUE(mObject->HasChild(mSecond));
+  EXPECT_FALSE(copy.RemoveChild(nullptr));
+  EXPECT_FALSE(copy.HasChild(nullptr));
+}
+
+TEST_F(LevelObjectStreamTest, AnObjectGoingAwayLeavesTheListHoldingItThoughItsParentIsAnother) {
+  CLevelObject holder(1900, mCrate, false, nullptr);
+  auto* loose = new CLevelObject(1901, mCrate, false, nullptr);
+  holder.AddChild(loose);
+  loose->LinkToParent(mObject);
+  delete loose;
+  EXPECT_TRUE(holder.GetChildren().empty());
+  EXPECT_EQ(mObject->GetChildren(), (CLevelObject::ChildList{mFirst, mSecond}));
+}
+
 TEST_F(LevelObjectStreamTest, MoreChildrenThanTheCountHoldsAreRefusedWithAnError) {
   // 32,768 children: one more than the record's signed 16-bit count holds.
   CLevelObject crowd(1800, nullptr, false, nullptr);
