@@ -37,18 +37,42 @@
 
 // ---- Folder layout ----
 
+void CTemplatesLayout::SItemsOfText::Add(int item) {
+  if (first == kNone) {
+    first = item;
+  } else if (item < first) {
+    later.insert(later.begin(), first);
+    first = item;
+  } else {
+    later.insert(std::upper_bound(later.begin(), later.end(), item), item);
+  }
+}
+
+void CTemplatesLayout::SItemsOfText::Remove(int item) {
+  if (item != first) {
+    std::erase(later, item);
+    return;
+  }
+  if (later.empty()) {
+    first = kNone;
+    return;
+  }
+  first = later.front();
+  later.erase(later.begin());
+}
+
 void CTemplatesLayout::Reset() {
   m_byText.clear();
   m_items.clear();
   m_items.push_back({"Objects", true, kNone, {}});
-  m_byText[View(m_items.back().text)].push_back(kRoot);
+  m_byText[View(m_items.back().text)].Add(kRoot);
 }
 
 int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
   const int item = static_cast<int>(m_items.size());
   m_items.push_back({text, folder, parent, {}});
   m_items[parent].children.push_back(item);
-  m_byText[View(m_items.back().text)].push_back(item);
+  m_byText[View(m_items.back().text)].Add(item);
   return item;
 }
 
@@ -61,15 +85,14 @@ void CTemplatesLayout::SetText(int item, const wxString& text) {
   // is keyed again by an item that keeps the text.
   auto filed = m_byText.extract(View(m_items[item].text));
   if (!filed.empty()) {
-    std::erase(filed.mapped(), item);
-    if (!filed.mapped().empty()) {
-      filed.key() = View(m_items[filed.mapped().front()].text);
+    filed.mapped().Remove(item);
+    if (!filed.mapped().IsEmpty()) {
+      filed.key() = View(m_items[filed.mapped().first].text);
       m_byText.insert(std::move(filed));
     }
   }
   m_items[item].text = text;
-  std::vector<int>& items = m_byText[View(m_items[item].text)];
-  items.insert(std::upper_bound(items.begin(), items.end(), item), item);
+  m_byText[View(m_items[item].text)].Add(item);
 }
 
 bool CTemplatesLayout::IsBelow(int item, int start) const {
@@ -84,7 +107,7 @@ bool CTemplatesLayout::IsBelow(int item, int start) const {
 int CTemplatesLayout::FindItem(int start, const wxString& text) const {
   const auto filed = m_byText.find(View(text));
   if (filed == m_byText.end()) return kNone;
-  if (filed->second.size() == 1) return IsBelow(filed->second.front(), start) ? filed->second.front() : kNone;
+  if (filed->second.IsSingle()) return IsBelow(filed->second.first, start) ? filed->second.first : kNone;
   return FindItemBelow(start, text);
 }
 
