@@ -70,7 +70,12 @@ void CTemplatesLayout::Reset() {
 
 int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
   const int item = static_cast<int>(m_items.size());
-  m_items.push_back({text, folder, parent, {}});
+  // Made in place: a wxString is copied, never moved, so an item pushed from
+  // a temporary would copy its text twice.
+  SItem& added = m_items.emplace_back();
+  added.text = text;
+  added.folder = folder;
+  added.parent = parent;
   m_items[parent].children.push_back(item);
   m_byText[View(m_items.back().text)].Add(item);
   return item;
