@@ -148,12 +148,16 @@ struct SLibraryRun {
   std::unordered_map<std::string, StringId, SLibraryNameHash, std::equal_to<>> nameIds;
   const CComponentTemplate* idComponent = nullptr;
   StringId componentId = kNoStringId;
+  // The name ids of the components values were set in: templates open one
+  // component after another, each asked for again template after template.
+  std::unordered_map<const CComponentTemplate*, StringId> componentIds;
   // Within one load: the components found by their text in the file (the
   // components do not change while templates are read).
   std::unordered_map<std::string, CComponentTemplate*, SLibraryNameHash, std::equal_to<>> components;
 
   void ForgetLoadLookups() {
     nameIds.clear();
+    componentIds.clear();
     components.clear();
     idComponent = nullptr;
     componentId = kNoStringId;
@@ -404,12 +408,18 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
   const auto known = run.nameIds.find(std::string_view(nameText));
   if (known == run.nameIds.end()) return nullptr;
   if (run.idComponent != &component) {
-    const wxString& componentName = component.GetName();
-    // No component, or any, reads differently: left to FindProperty.
-    const bool special = componentName.empty() || CGameObjectTemplate::IsAnyComponent(componentName);
-    run.componentId = special
-                          ? kNoStringId
-                          : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);
+    if (const auto kept = run.componentIds.find(&component); kept != run.componentIds.end()) {
+      run.componentId = kept->second;
+    } else {
+      const wxString& componentName = component.GetName();
+      // No component, or any, reads differently: left to FindProperty.
+      const bool special = componentName.empty() || CGameObjectTemplate::IsAnyComponent(componentName);
+      run.componentId = special
+                            ? kNoStringId
+                            : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);
+      // A name not interned yet is looked up again next time.
+      if (run.componentId != kNoStringId) run.componentIds.emplace(&component, run.componentId);
+    }
     run.idComponent = &component;
   }
   if (run.componentId == kNoStringId) return nullptr;
