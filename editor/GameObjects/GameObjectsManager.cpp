@@ -59,8 +59,8 @@ void CGameObjectsManager::Clear() {
 }
 
 void CGameObjectsManager::DeleteTemplates() {
-  for (auto& entry : m_templates) delete entry.second;
-  m_templates.clear();
+  for (const auto& entry : m_templates.Unordered()) delete entry.second;
+  m_templates.Clear();
   for (CGameObjectTemplate* retired : m_retiredTemplates) delete retired;
   m_retiredTemplates.clear();
   m_templatesLoaded = false;
@@ -158,7 +158,7 @@ bool CGameObjectsManager::GetConfigFlag(const wxString& id) const {
 void CGameObjectsManager::ResetTemplateIds() { CGameObjectTemplate::ResetIdCounter(); }
 
 void CGameObjectsManager::FinishTemplatesLoad() {
-  for (auto& entry : m_templates) {
+  for (const auto& entry : m_templates) {
     CGameObjectTemplate* pTemplate = entry.second;
     if (pTemplate->GetId() < 0) pTemplate->CheckIdRange();
     pTemplate->ResolveChildTemplates();
@@ -169,8 +169,7 @@ void CGameObjectsManager::FinishTemplatesLoad() {
 }
 
 CGameObjectTemplate* CGameObjectsManager::FindTemplate(const wxString& name) const {
-  auto it = m_templates.find(name);
-  return it == m_templates.end() ? nullptr : it->second;
+  return m_templates.Find(name);
 }
 
 CGameObjectTemplate* CGameObjectsManager::FindTemplateById(int id) const {

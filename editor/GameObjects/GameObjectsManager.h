@@ -13,6 +13,7 @@
 
 #include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/EnumDefinition.h"
+#include "GameObjects/TemplateMap.h"
 
 namespace pugi {
 class xml_node;
@@ -164,7 +165,8 @@ class CGameObjectsManager {
   bool HasSelectedTemplate() const { return GetSelectedTemplate() != nullptr; }
   // The first, in name order, with that id.
   CGameObjectTemplate* FindTemplateById(int id) const;
-  const std::map<wxString, CGameObjectTemplate*>& GetTemplates() const { return m_templates; }
+  // In name order.
+  const CTemplateMap& GetTemplates() const { return m_templates; }
   // Takes ownership; replaces (and deletes) a template of the same name and
   // answers true when it did.
   bool AddTemplate(CGameObjectTemplate* pTemplate);
@@ -318,7 +320,7 @@ class CGameObjectsManager {
   std::map<wxString, CPropertiesContainer*> m_elementDefinitions;
   std::map<wxString, CComponentTemplate*> m_components;
   std::map<int32_t, CComponentTemplate*> m_componentsById;
-  std::map<wxString, CGameObjectTemplate*> m_templates;
+  CTemplateMap m_templates;
   std::vector<CGameObjectTemplate*> m_retiredTemplates;
   std::vector<CComponentTemplate*> m_retiredComponents;
   std::vector<CPropertiesContainer*> m_retiredElementDefinitions;

@@ -105,47 +105,41 @@ wxString CGameObjectsManager::MakeUniqueTemplateName(const wxString& base, int p
 bool CGameObjectsManager::AddTemplate(int parentItem, CGameObjectTemplate* pTemplate) {
   if (pTemplate == nullptr) return false;
   // One search serves both the test and the insertion.
-  const auto slot = m_templates.lower_bound(pTemplate->GetName());
-  const bool present = slot != m_templates.end() && slot->first == pTemplate->GetName();
-  if (present && slot->second != nullptr) {
+  CGameObjectTemplate*& slot = m_templates[pTemplate->GetName()];
+  if (slot != nullptr) {
     const wxString text = wxString::Format("Object Already Exists %s !!!!", pTemplate->GetName());
     EditorLogError(text);
     ShowBox("Error", text, platform::dialogs::Icon::Error, platform::dialogs::Buttons::Ok,
             platform::dialogs::Answer::Ok);
     return false;
   }
-  if (present)
-    slot->second = pTemplate;
-  else
-    m_templates.emplace_hint(slot, pTemplate->GetName(), pTemplate);
+  slot = pTemplate;
   ForgetCachedTemplates();
   if (parentItem != CTemplatesLayout::kNone) GetTemplatesLayout().AppendTemplate(parentItem, pTemplate->GetName());
   return true;
 }
 
 CGameObjectTemplate* CGameObjectsManager::RetireTemplate(const wxString& name) {
-  auto found = m_templates.find(name);
-  if (found == m_templates.end()) return nullptr;
-  CGameObjectTemplate* retired = found->second;
-  m_templates.erase(found);
+  if (m_templates.count(name) == 0) return nullptr;
+  CGameObjectTemplate* retired = m_templates.Find(name);
+  m_templates.Erase(name);
   m_retiredTemplates.push_back(retired);
   ForgetCachedTemplates();
   return retired;
 }
 
 void CGameObjectsManager::RenameTemplate(const wxString& oldName, const wxString& newName) {
-  auto found = m_templates.find(oldName);
-  if (found == m_templates.end() || oldName == newName) return;
+  if (m_templates.count(oldName) == 0 || oldName == newName) return;
   if (m_templates.count(newName) != 0) {
     // Moving the entry would drop the other template from the library.
     EditorLogError("Object Templates: cannot rename \"" + oldName + "\" to \"" + newName +
                    "\": a template of that name exists");
     return;
   }
-  CGameObjectTemplate* renamed = found->second;
+  CGameObjectTemplate* renamed = m_templates.Find(oldName);
   renamed->SetName(newName);
-  for (auto& [name, tmpl] : m_templates) tmpl->RenameChildTemplate(oldName, newName);
-  m_templates.erase(found);
+  for (const auto& [name, tmpl] : m_templates) tmpl->RenameChildTemplate(oldName, newName);
+  m_templates.Erase(oldName);
   m_templates[newName] = renamed;
   ForgetCachedTemplates();
   CTemplatesLayout& layout = GetTemplatesLayout();
@@ -171,7 +165,7 @@ void CGameObjectsManager::RenameComponent(const wxString& oldName, const wxStrin
   component->SetName(newName);
   // Templates hold the component itself; their copies of its properties carry
   // its name, through which they are found.
-  for (auto& [name, tmpl] : m_templates) {
+  for (const auto& [name, tmpl] : m_templates) {
     for (CBaseProperty* property : tmpl->GetProperties())
       if (property->GetComponentName() == oldName) property->SetComponentName(newName);
   }

@@ -37,18 +37,47 @@
 
 // ---- Folder layout ----
 
+void CTemplatesLayout::SItemsOfText::Add(int item) {
+  if (first == kNone) {
+    first = item;
+  } else if (item < first) {
+    later.insert(later.begin(), first);
+    first = item;
+  } else {
+    later.insert(std::upper_bound(later.begin(), later.end(), item), item);
+  }
+}
+
+void CTemplatesLayout::SItemsOfText::Remove(int item) {
+  if (item != first) {
+    std::erase(later, item);
+    return;
+  }
+  if (later.empty()) {
+    first = kNone;
+    return;
+  }
+  first = later.front();
+  later.erase(later.begin());
+}
+
 void CTemplatesLayout::Reset() {
   m_byText.clear();
   m_items.clear();
   m_items.push_back({"Objects", true, kNone, {}});
-  m_byText[View(m_items.back().text)].push_back(kRoot);
+  m_byText[View(m_items.back().text)].Add(kRoot);
 }
 
 int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
   const int item = static_cast<int>(m_items.size());
-  m_items.push_back({text, folder, parent, {}});
+  // Made in place: a wxString is copied, never moved, so an item pushed from
+  // a temporary would copy its text twice.
+  SItem& added = m_items.emplace_back();
+  added.text = text;
+  added.folder = folder;
+  added.parent = parent;
   m_items[parent].children.push_back(item);
-  m_byText[View(m_items.back().text)].push_back(item);
+  m_byText[View(m_items.back().text)].Add(item);
   return item;
 }
 
@@ -61,15 +90,14 @@ void CTemplatesLayout::SetText(int item, const wxString& text) {
   // is keyed again by an item that keeps the text.
   auto filed = m_byText.extract(View(m_items[item].text));
   if (!filed.empty()) {
-    std::erase(filed.mapped(), item);
-    if (!filed.mapped().empty()) {
-      filed.key() = View(m_items[filed.mapped().front()].text);
+    filed.mapped().Remove(item);
+    if (!filed.mapped().IsEmpty()) {
+      filed.key() = View(m_items[filed.mapped().first].text);
       m_byText.insert(std::move(filed));
     }
   }
   m_items[item].text = text;
-  std::vector<int>& items = m_byText[View(m_items[item].text)];
-  items.insert(std::upper_bound(items.begin(), items.end(), item), item);
+  m_byText[View(m_items[item].text)].Add(item);
 }
 
 bool CTemplatesLayout::IsBelow(int item, int start) const {
@@ -84,7 +112,7 @@ bool CTemplatesLayout::IsBelow(int item, int start) const {
 int CTemplatesLayout::FindItem(int start, const wxString& text) const {
   const auto filed = m_byText.find(View(text));
   if (filed == m_byText.end()) return kNone;
-  if (filed->second.size() == 1) return IsBelow(filed->second.front(), start) ? filed->second.front() : kNone;
+  if (filed->second.IsSingle()) return IsBelow(filed->second.first, start) ? filed->second.first : kNone;
   return FindItemBelow(start, text);
 }
 
@@ -120,12 +148,16 @@ struct SLibraryRun {
   std::unordered_map<std::string, StringId, SLibraryNameHash, std::equal_to<>> nameIds;
   const CComponentTemplate* idComponent = nullptr;
   StringId componentId = kNoStringId;
+  // The name ids of the components values were set in: templates open one
+  // component after another, each asked for again template after template.
+  std::unordered_map<const CComponentTemplate*, StringId> componentIds;
   // Within one load: the components found by their text in the file (the
   // components do not change while templates are read).
   std::unordered_map<std::string, CComponentTemplate*, SLibraryNameHash, std::equal_to<>> components;
 
   void ForgetLoadLookups() {
     nameIds.clear();
+    componentIds.clear();
     components.clear();
     idComponent = nullptr;
     componentId = kNoStringId;
@@ -376,12 +408,18 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
   const auto known = run.nameIds.find(std::string_view(nameText));
   if (known == run.nameIds.end()) return nullptr;
   if (run.idComponent != &component) {
-    const wxString& componentName = component.GetName();
-    // No component, or any, reads differently: left to FindProperty.
-    const bool special = componentName.empty() || CGameObjectTemplate::IsAnyComponent(componentName);
-    run.componentId = special
-                          ? kNoStringId
-                          : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);
+    if (const auto kept = run.componentIds.find(&component); kept != run.componentIds.end()) {
+      run.componentId = kept->second;
+    } else {
+      const wxString& componentName = component.GetName();
+      // No component, or any, reads differently: left to FindProperty.
+      const bool special = componentName.empty() || CGameObjectTemplate::IsAnyComponent(componentName);
+      run.componentId = special
+                            ? kNoStringId
+                            : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);
+      // A name not interned yet is looked up again next time.
+      if (run.componentId != kNoStringId) run.componentIds.emplace(&component, run.componentId);
+    }
     run.idComponent = &component;
   }
   if (run.componentId == kNoStringId) return nullptr;

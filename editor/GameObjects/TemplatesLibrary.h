@@ -52,8 +52,17 @@ class CTemplatesLayout {
   // Items never move, so the index's views into their texts stay good until
   // a text changes (SetText re-files the item).
   std::deque<SItem> m_items;
-  // The items of each text, in the order they were made.
-  std::unordered_map<std::wstring_view, std::vector<int>> m_byText;
+  // The items of one text, in the order they were made: nearly every text has
+  // one item, held without a list of its own.
+  struct SItemsOfText {
+    int first = kNone;
+    std::vector<int> later;
+    void Add(int item);
+    void Remove(int item);
+    bool IsEmpty() const { return first == kNone; }
+    bool IsSingle() const { return first != kNone && later.empty(); }
+  };
+  std::unordered_map<std::wstring_view, SItemsOfText> m_byText;
 };
 
 // The layout of the open solution's templates libraries.

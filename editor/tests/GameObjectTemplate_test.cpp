@@ -436,6 +436,34 @@ TEST_F(GameObjectTemplateTest, SortPutsOwnPropertiesLastAndKeepsEqualOrder) {
   EXPECT_EQ(names, (std::vector<wxString>{"b", "own1", "own2"}));
 }
 
+// With the components in the library: a component's properties follow its
+// definitions, a name it does not define after those, components by their
+// order, an unknown component after the known ones, no component last.
+TEST_F(GameObjectTemplateTest, SortFollowsTheLibrarysComponentsAndTheirDefinitions) {
+  auto* hull = new CComponentTemplate("Hull", false);  // made first: sorts first
+  for (const char* name : {"size", "level", "mast"}) hull->AddProperty(Make(name, "int", "0", ""));
+  auto* crew = new CComponentTemplate("Crew", false);
+  for (const char* name : {"cook", "level"}) crew->AddProperty(Make(name, "int", "0", ""));
+  ASSERT_TRUE(mManager.AddComponent(hull));
+  ASSERT_TRUE(mManager.AddComponent(crew));
+
+  CGameObjectTemplate tmpl;
+  const std::pair<const char*, const char*> added[] = {
+      {"note", ""},      {"level", "Crew"}, {"mast", "Hull"}, {"x", "Ghost"},
+      {"size", "Hull"},  {"cook", "Crew"},  {"extra", "Hull"}, {"level", "Hull"},
+  };
+  for (const auto& [name, component] : added) {
+    CBaseProperty* property = Make(name, "int", "0", "");
+    if (*component != '\0') property->SetComponentName(component);
+    tmpl.AddProperty(property);
+  }
+  tmpl.SortComponentsAndProperties();
+  std::vector<wxString> order;
+  for (const CBaseProperty* p : tmpl.GetProperties()) order.push_back(p->GetComponentName() + "." + p->GetName());
+  EXPECT_EQ(order, (std::vector<wxString>{"Hull.size", "Hull.level", "Hull.mast", "Hull.extra", "Crew.cook",
+                                          "Crew.level", "Ghost.x", ".note"}));
+}
+
 // ---- Clone and child templates ----
 
 TEST_F(GameObjectTemplateTest, CloneCopiesValuesAndKeepsSelfParenthood) {

@@ -377,6 +377,20 @@ TEST(TemplatesLayout, FindItemAnswersTheFirstItemBelowTheStartDepthFirst) {
   EXPECT_EQ(layout.FindItem(root, "Crate"), crate);
   EXPECT_EQ(layout.FindItem(cargo, "Crate"), cargoBarrel);
   EXPECT_EQ(layout.FindItem(root, "Barrel"), propsBarrel);
+  // The earliest item of a text leaving it: the later one answers alone.
+  layout.SetText(cargoBarrel, "Barrel");
+  EXPECT_EQ(layout.FindItem(root, "Crate"), crate);
+  EXPECT_EQ(layout.FindItem(cargo, "Crate"), CTemplatesLayout::kNone);
+  EXPECT_EQ(layout.FindItem(cargo, "Barrel"), cargoBarrel);
+  EXPECT_EQ(layout.FindItem(root, "Barrel"), propsBarrel);
+  // Two items of one text, the earlier one leaving and coming back.
+  const int spareCrate = layout.AppendTemplate(cargo, "Crate");
+  layout.SetText(crate, "Box");
+  EXPECT_EQ(layout.FindItem(root, "Crate"), spareCrate);
+  layout.SetText(crate, "Crate");
+  EXPECT_EQ(layout.FindItem(root, "Crate"), crate);
+  EXPECT_EQ(layout.FindItem(cargo, "Crate"), spareCrate);
+  EXPECT_EQ(layout.FindItem(root, "Box"), CTemplatesLayout::kNone);
 
   layout.Reset();
   EXPECT_EQ(layout.FindItem(root, "Props"), CTemplatesLayout::kNone);

@@ -620,24 +620,59 @@ bool CGameObjectTemplate::CompareComponentOrder(const CComponentTemplate* a, con
   return a->GetOrder() < b->GetOrder();
 }
 
-bool CGameObjectTemplate::ComparePropertyOrder(const CBaseProperty* a, const CBaseProperty* b) {
-  if (a == nullptr || a->GetComponentName().empty()) return false;
-  if (b == nullptr || b->GetComponentName().empty()) return true;
-  CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
-  const CComponentTemplate* ca = manager != nullptr ? manager->FindComponent(a->GetComponentName()) : nullptr;
-  const CComponentTemplate* cb = manager != nullptr ? manager->FindComponent(b->GetComponentName()) : nullptr;
-  if (ca != nullptr && ca == cb) {
-    for (const CBaseProperty* definition : ca->GetProperties()) {
-      if (definition->GetName() == a->GetName()) return true;
-      if (definition->GetName() == b->GetName()) return false;
+// What the property order asks of one property, found once per sort rather
+// than at every comparison: whether it has a component, the component, and
+// the place of the first of the component's definitions named as it is
+// (kNoDefinition when none is).
+struct CGameObjectTemplate::SPropertyOrderKey {
+  static constexpr size_t kNoDefinition = static_cast<size_t>(-1);
+  CBaseProperty* property = nullptr;
+  bool named = false;
+  const CComponentTemplate* component = nullptr;
+  size_t definition = kNoDefinition;
+
+  static SPropertyOrderKey Of(CBaseProperty* property, const CGameObjectsManager* manager) {
+    SPropertyOrderKey key;
+    key.property = property;
+    if (property == nullptr || property->GetComponentName().empty()) return key;
+    key.named = true;
+    key.component = manager != nullptr ? manager->FindComponent(property->GetComponentName()) : nullptr;
+    if (key.component == nullptr) return key;
+    const wxString& name = property->GetName();
+    const std::vector<CBaseProperty*>& definitions = key.component->GetProperties();
+    for (size_t i = 0; i < definitions.size(); ++i) {
+      if (definitions[i]->GetName() == name) {
+        key.definition = i;
+        break;
+      }
     }
+    return key;
   }
-  return CompareComponentOrder(ca, cb);
-}
+
+  // Properties without a component go last. Properties of one component
+  // known to the manager follow its definitions: walking them, the first
+  // named as either property decides (for the same name, the left one comes
+  // first); properties named as none of them, and properties of different
+  // components, follow the components' order, unknown components after
+  // known ones.
+  static bool Before(const SPropertyOrderKey& a, const SPropertyOrderKey& b) {
+    if (!a.named) return false;
+    if (!b.named) return true;
+    if (a.component != nullptr && a.component == b.component &&
+        (a.definition != kNoDefinition || b.definition != kNoDefinition))
+      return a.definition <= b.definition;
+    return CompareComponentOrder(a.component, b.component);
+  }
+};
 
 void CGameObjectTemplate::SortComponentsAndProperties() {
   std::stable_sort(m_components.begin(), m_components.end(), CompareComponentOrder);
-  std::stable_sort(m_properties.begin(), m_properties.end(), ComparePropertyOrder);
+  const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+  std::vector<SPropertyOrderKey> keys;
+  keys.reserve(m_properties.size());
+  for (CBaseProperty* property : m_properties) keys.push_back(SPropertyOrderKey::Of(property, manager));
+  std::stable_sort(keys.begin(), keys.end(), SPropertyOrderKey::Before);
+  for (size_t i = 0; i < keys.size(); ++i) m_properties[i] = keys[i].property;
 }
 
 // ---- Child templates ----

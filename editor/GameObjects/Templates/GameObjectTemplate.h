@@ -304,7 +304,8 @@ class CGameObjectTemplate {
   void CollectSyncProperties(CBaseProperty* property, const SSegmentNameIds* ids);
   void ForgetSyncProperty(const CBaseProperty* property);
   static bool CompareComponentOrder(const CComponentTemplate* a, const CComponentTemplate* b);
-  static bool ComparePropertyOrder(const CBaseProperty* a, const CBaseProperty* b);
+  // What the property order asks of one property, found once per sort.
+  struct SPropertyOrderKey;
   void DeleteProperties();
 
   CIntProperty* m_pSyncId = nullptr;
