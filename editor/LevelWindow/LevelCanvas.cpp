@@ -811,9 +811,16 @@ void CLevelCanvas::DrawOverlay() {
   orvane::scene::CCameraSceneNode* camera = CameraNode();
   const vector3df position = camera ? camera->getPosition() : vector3df();
   const vector3df target = camera ? camera->getTarget() : vector3df();
-  QueueLabel(wxString::Format("Control %f %f %f", control.X, control.Y, control.Z), kTextLeft, 60);
-  QueueLabel(wxString::Format("Camera Position %f %f %f", position.X, position.Y, position.Z), kTextLeft, 80);
-  QueueLabel(wxString::Format("Camera Target %f %f %f", target.X, target.Y, target.Z), kTextLeft, 100);
+  QueueStatusLine(
+      kControlLine, {control.X, control.Y, control.Z},
+      [&] { return wxString::Format("Control %f %f %f", control.X, control.Y, control.Z); }, kTextLeft, 60);
+  QueueStatusLine(
+      kCameraPositionLine, {position.X, position.Y, position.Z},
+      [&] { return wxString::Format("Camera Position %f %f %f", position.X, position.Y, position.Z); }, kTextLeft,
+      80);
+  QueueStatusLine(
+      kCameraTargetLine, {target.X, target.Y, target.Z},
+      [&] { return wxString::Format("Camera Target %f %f %f", target.X, target.Y, target.Z); }, kTextLeft, 100);
 
   DrawSelectionDistances();
 
@@ -827,18 +834,31 @@ void CLevelCanvas::DrawOverlay() {
   // The sizer slot of the canvas less its 3-pixel border on each side.
   const wxSize size = GetSize();
   const float aspect = camera ? camera->getAspectRatio() : 0.0f;
-  QueueLabel(wxString::Format("Window size: %4d x %4d\taspect ratio %2.1f", size.x, size.y, aspect), kTextLeft, 10);
-  if (driver)
-    QueueLabel(wxString::Format("Fps:%d Tri %d Draw calls %d Draw calls 2D %d Bindings %d",
-                                static_cast<int>(driver->getFPS(0)),
-                                static_cast<int>(driver->getPrimitiveCountDrawn(0, 0)),
-                                static_cast<int>(driver->getDrawCallCount(12, 0)),
-                                static_cast<int>(driver->getDrawCallCount(3, 0)),
-                                static_cast<int>(driver->getLastFrameCounter(0))),
-               kTextLeft, 25);
-  if (CSelectionManager::Exists())
-    QueueLabel(wxString::Format("Sel. objects %d", CSelectionManager::GetSingleton()->GetSelectionCount()), kTextLeft,
-               40);
+  QueueStatusLine(
+      kWindowSizeLine, {static_cast<double>(size.x), static_cast<double>(size.y), aspect},
+      [&] { return wxString::Format("Window size: %4d x %4d\taspect ratio %2.1f", size.x, size.y, aspect); },
+      kTextLeft, 10);
+  if (driver) {
+    const int counts[5] = {static_cast<int>(driver->getFPS(0)), static_cast<int>(driver->getPrimitiveCountDrawn(0, 0)),
+                           static_cast<int>(driver->getDrawCallCount(12, 0)),
+                           static_cast<int>(driver->getDrawCallCount(3, 0)),
+                           static_cast<int>(driver->getLastFrameCounter(0))};
+    QueueStatusLine(
+        kDriverLine,
+        {static_cast<double>(counts[0]), static_cast<double>(counts[1]), static_cast<double>(counts[2]),
+         static_cast<double>(counts[3]), static_cast<double>(counts[4])},
+        [&] {
+          return wxString::Format("Fps:%d Tri %d Draw calls %d Draw calls 2D %d Bindings %d", counts[0], counts[1],
+                                  counts[2], counts[3], counts[4]);
+        },
+        kTextLeft, 25);
+  }
+  if (CSelectionManager::Exists()) {
+    const int selected = CSelectionManager::GetSingleton()->GetSelectionCount();
+    QueueStatusLine(
+        kSelectionLine, {static_cast<double>(selected)},
+        [&] { return wxString::Format("Sel. objects %d", selected); }, kTextLeft, 40);
+  }
   // One 2D pass, opened and closed even with nothing to write, holds every
   // label not yet written: a pass per label drew the same pixels at the cost
   // of the driver's 2D set-up and its flush each time.
@@ -874,6 +894,19 @@ void CLevelCanvas::DrawText(const wxString& text, int x, int y) {
 }
 
 void CLevelCanvas::QueueLabel(const wxString& text, int x, int y) { m_labels.push_back({text.ToStdWstring(), x, y}); }
+
+template <class Format>
+void CLevelCanvas::QueueStatusLine(EStatusLine line, std::initializer_list<double> values, Format format, int x,
+                                   int y) {
+  SStatusLine& status = m_statusLines[line];
+  // Compared as written: a value that is not a number never matches and is
+  // formatted every time.
+  if (status.text.empty() || !std::equal(values.begin(), values.end(), status.values.begin(), status.values.end())) {
+    status.values.assign(values.begin(), values.end());
+    status.text = format().ToStdWstring();
+  }
+  m_labels.push_back({status.text, x, y});
+}
 
 void CLevelCanvas::DrawQueuedLabels() {
   if (!m_labels.empty()) DrawLabels();

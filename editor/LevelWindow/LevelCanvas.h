@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,27 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
     int y;
   };
   std::vector<SLabel> m_labels;
+  // The overlay's status lines, each formatted again only when a value it
+  // shows changed since the frame before: an idle frame writes the same
+  // texts.
+  enum EStatusLine {
+    kControlLine,
+    kCameraPositionLine,
+    kCameraTargetLine,
+    kWindowSizeLine,
+    kDriverLine,
+    kSelectionLine,
+    kStatusLineCount
+  };
+  struct SStatusLine {
+    std::vector<double> values;
+    std::wstring text;
+  };
+  SStatusLine m_statusLines[kStatusLineCount];
+  // Queues a status line; format (a callable answering a wxString) runs
+  // only for values other than those of the line's last text.
+  template <class Format>
+  void QueueStatusLine(EStatusLine line, std::initializer_list<double> values, Format format, int x, int y);
   int m_pickMenuX = 0;
   int m_pickMenuY = 0;
 };

@@ -2,6 +2,7 @@
 // canvas receives them, its pick and context menus (kept by a recording
 // presenter), the link commands and the overlay's texts (kept by the
 // recording font).
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -533,6 +534,64 @@ TEST_F(LevelCanvasGui, TheOverlayWritesItsLinesWithAShadow) {
     EXPECT_EQ(font.Draws[order[i]].area.UpperLeftCorner.Y, lines[i][1]);
   }
   m_device.SetGUIEnvironment(nullptr);
+}
+
+// Each status line shows the values of its own frame: a line whose values
+// changed since the overlay before shows the new ones, the others read as
+// they did.
+TEST_F(LevelCanvasGui, TheStatusLinesShowTheValuesOfTheirOwnFrame) {
+  mCanvas->SetSize(320, 200);
+  mCamera->setAspectRatio(1.6f);
+  if (mCanvas->GetControlCanvas() == nullptr) mCanvas->CreateControlCanvas();
+  ASSERT_NE(mCanvas->GetControlCanvas(), nullptr);
+  mCanvas->GetControlCanvas()->SetPosition(vector3df(0.0f, 0.0f, 0.0f));
+  CLevelObject* a = AddBox(vector3df(0.0f, 0.0f, 0.0f), 1.0f);
+  // The lines in their order: control, camera position, camera target,
+  // window size, the driver's counts, the selection.
+  const auto overlay = [&] {
+    CRecordingFont font;
+    m_device.SetGUIEnvironment(font.Environment());
+    mCanvas->DrawOverlay();
+    m_device.SetGUIEnvironment(nullptr);
+    std::vector<std::wstring> texts;
+    for (size_t i = 1; i < font.Draws.size(); i += 2) texts.push_back(font.Draws[i].text);
+    return texts;
+  };
+  const std::vector<std::wstring> before = overlay();
+  ASSERT_EQ(before.size(), 6u);
+  EXPECT_EQ(before[0], L"Control 0.000000 0.000000 0.000000");
+  EXPECT_EQ(before[5], L"Sel. objects 0");
+
+  struct SCase {
+    const char* name;
+    std::function<void()> change;
+    size_t line;
+    std::wstring text;
+  };
+  const SCase cases[] = {
+      {"the tripod moved", [&] { mCanvas->GetControlCanvas()->SetPosition(vector3df(2.5f, 0.0f, -1.0f)); }, 0,
+       L"Control 2.500000 0.000000 -1.000000"},
+      {"the camera moved", [&] { mCamera->setPosition(vector3df(0.0f, -50.0f, 4.0f)); }, 1,
+       L"Camera Position 0.000000 -50.000000 4.000000"},
+      {"the camera turned", [&] { mCamera->setTarget(vector3df(1.0f, 0.0f, 0.0f)); }, 2,
+       L"Camera Target 1.000000 0.000000 0.000000"},
+      {"the canvas grew", [&] { mCanvas->SetSize(400, 200); }, 3, L"Window size:  400 x  200\taspect ratio 1.6"},
+      {"an object selected", [&] { mSelection.Select(a); }, 5, L"Sel. objects 1"},
+      {"the selection cleared", [&] { mSelection.ClearSelection(); }, 5, L"Sel. objects 0"},
+  };
+  std::vector<std::wstring> previous = before;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const std::vector<std::wstring> after = overlay();
+    ASSERT_EQ(after.size(), previous.size());
+    for (size_t line = 0; line < after.size(); ++line) {
+      // The driver's line carries the rate, which may change of itself.
+      if (line == 4) continue;
+      EXPECT_EQ(after[line], line == c.line ? c.text : previous[line]) << line;
+    }
+    previous = after;
+  }
 }
 
 // The overlay's labels go to the driver together: one 2D pass holds every

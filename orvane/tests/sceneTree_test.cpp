@@ -218,7 +218,7 @@ std::vector<std::string> skippingPass(ISceneNode& root) {
   };
   std::vector<std::string> names;
   SRecordingVisitor visitor(names);
-  walkSceneTree(root, visitor);
+  walkMarkedSceneTree(root, visitor);
   return names;
 }
 
@@ -340,6 +340,115 @@ TEST(SceneTreeWalk, AHiddenSubtreeRestsUntilShownAndIsThenVisited) {
   tree.A->setVisible(true);
   EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "A", "A1"}));
   EXPECT_EQ(tree.A1->getAbsoluteTransformation().getTranslation(), core::vector3df(0.0f, 4.0f, 0.0f));
+}
+
+// ---- the marked children a skipping pass goes to ----
+
+// A root with the given number of children named c0, c1, ...; one pass
+// leaves it quiet.
+struct SWideTree {
+  explicit SWideTree(int count) : Root(new CEmptySceneNode(0)) {
+    Root->setName("root");
+    for (int i = 0; i < count; ++i) Children.push_back(addNamedNode(Root.get(), ("c" + std::to_string(i)).c_str()));
+    skippingPass(*Root);
+  }
+  void move(int i) { Children[static_cast<size_t>(i)]->setPosition(core::vector3df(1.0f, 0.0f, 0.0f)); }
+  CEmptySceneNodePtr Root;
+  std::vector<ISceneNode*> Children;
+};
+
+TEST(SceneTreeWalk, ASkippingPassGoesOnlyToMarkedChildrenInChildOrder) {
+  struct SCase {
+    const char* name;
+    std::vector<int> moved;  // in the order the children move
+    std::vector<std::string> visited;
+  };
+  const SCase cases[] = {
+      {"one", {7}, {"root", "c7"}},
+      {"in order", {2, 9, 30}, {"root", "c2", "c9", "c30"}},
+      {"out of order", {30, 2, 9}, {"root", "c2", "c9", "c30"}},
+      {"the same twice", {9, 9}, {"root", "c9"}},
+      {"first and last", {39, 0}, {"root", "c0", "c39"}},
+      // Further from the back than a mark's search for its place goes.
+      {"every tenth backwards",
+       {39, 35, 30, 25, 20, 15, 10, 5, 3, 1, 0},
+       {"root", "c0", "c1", "c3", "c5", "c10", "c15", "c20", "c25", "c30", "c35", "c39"}},
+  };
+  for (const SCase& c : cases) {
+    SWideTree tree(40);
+    for (const int i : c.moved) tree.move(i);
+    EXPECT_EQ(skippingPass(*tree.Root), c.visited) << c.name;
+    EXPECT_EQ(animateSceneTree(*tree.Root, 0.0f, false, true), 1u) << c.name;
+  }
+}
+
+TEST(SceneTreeWalk, ASkippingPassCountsTheNodesItVisits) {
+  SWideTree tree(40);
+  tree.move(3);
+  tree.move(12);
+  EXPECT_EQ(animateSceneTree(*tree.Root, 0.0f, false, true), 3u);
+  EXPECT_EQ(animateSceneTree(*tree.Root, 0.0f, false, true), 1u);
+  // The full pass reaches every node.
+  EXPECT_EQ(animateSceneTree(*tree.Root, 0.0f, false), 41u);
+}
+
+TEST(SceneTreeWalk, ASkippingPassReachesANodeMarkedDeepBelowWideLevels) {
+  SWideTree tree(20);
+  ISceneNode* deep = tree.Children[11];
+  for (const char* name : {"d1", "d2", "d3"}) {
+    for (int i = 0; i < 5; ++i) addNamedNode(deep, "quiet");
+    deep = addNamedNode(deep, name);
+  }
+  skippingPass(*tree.Root);
+  deep->setPosition(core::vector3df(0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "c11", "d1", "d2", "d3"}));
+  EXPECT_EQ(skippingPass(*tree.Root), std::vector<std::string>{});
+}
+
+TEST(SceneTreeWalk, AMarkedNodeRemovedOrMovedElsewhereIsVisitedOnlyWhereItHangs) {
+  SWideTree tree(10);
+  tree.Children[4]->setPosition(core::vector3df(5.0f, 0.0f, 0.0f));
+  skippingPass(*tree.Root);
+  const ISceneNodePtr x(addNamedNode(tree.Children[2], "x"));
+  skippingPass(*tree.Root);
+
+  // Removed while marked: the parent keeps its mark, x is not reached.
+  x->setPosition(core::vector3df(0.0f, 1.0f, 0.0f));
+  x->remove();
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "c2"}));
+  // Added below another child, still marked: it is visited there, once.
+  tree.Children[7]->addChild(x.get());
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "c7", "x"}));
+  EXPECT_EQ(skippingPass(*tree.Root), std::vector<std::string>{});
+
+  // Moved and reparented before a pass: the old parent is visited for its
+  // mark and finds nothing below; x takes its new parent's place.
+  x->setPosition(core::vector3df(0.0f, 2.0f, 0.0f));
+  tree.Children[4]->addChild(x.get());
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "c4", "x", "c7"}));
+  EXPECT_EQ(x->getAbsoluteTransformation().getTranslation(), core::vector3df(5.0f, 2.0f, 0.0f));
+
+  // A marked node whose parent leaves the tree goes with it.
+  x->setPosition(core::vector3df(0.0f, 3.0f, 0.0f));
+  tree.Children[4]->remove();
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root"}));
+}
+
+TEST(SceneTreeWalk, EveryFrameNodesAmongManyQuietSiblingsAreVisitedEachPass) {
+  SWideTree tree(30);
+  auto* first = new CEveryFrameNode(tree.Children[10], "e10");
+  new CEveryFrameNode(tree.Children[20], "e20");
+  tree.Children[25]->addAnimator(new CIdleAnimator);
+  skippingPass(*tree.Root);
+  const std::vector<std::string> busy{"root", "c10", "e10", "c20", "e20", "c25"};
+  EXPECT_EQ(skippingPass(*tree.Root), busy);
+  EXPECT_EQ(skippingPass(*tree.Root), busy);
+  // A quiet sibling moved meanwhile joins in its place, for one pass.
+  tree.move(15);
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "c10", "e10", "c15", "c20", "e20", "c25"}));
+  EXPECT_EQ(skippingPass(*tree.Root), busy);
+  first->remove();
+  EXPECT_EQ(skippingPass(*tree.Root), (std::vector<std::string>{"root", "c10", "c20", "e20", "c25"}));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "orvane/CTaskHandler.h"
+#include "tbx/task/taskManager.h"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +57,13 @@ bool PumpUntil(Condition done) {
     wxTheApp->Yield(true);
   }
   return true;
+}
+
+// Work queued for the engine's workers or this thread, or a worker busy.
+bool EngineLoading() {
+  const tbx::TaskManager& background = orvane::getBackgroundTaskManager();
+  return background.HasWork() || background.GetAwakeCount() > 0 || orvane::getRenderTaskManager().HasWork() ||
+         orvane::getExtensionTaskManager().HasWork();
 }
 
 void BareDraw() {
@@ -90,8 +99,12 @@ void AddCrates(int count) {
                                               (added / side - side / 2) * 150),
                              false);
   }
-  // Settle: the new objects' first frames.
-  for (int i = 0; i < 5; ++i) {
+  // Settle: the new objects' first frames, and more until the engine's loads
+  // (the crates' meshes) have reached the scene, so that both sides draw the
+  // whole level: measured while the loads still came in, the bare draw
+  // drew fewer crates than it did a moment later.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int i = 0; i < 5 || (EngineLoading() && std::chrono::steady_clock::now() < deadline); ++i) {
     wxTheApp->Yield(true);
     sCanvas->RequestDraw();
     sApp->Tick();

@@ -133,10 +133,23 @@ using SSceneNodeHook =
     boost::intrusive::list_base_hook<boost::intrusive::tag<ISceneNode>,
                                      boost::intrusive::link_mode<boost::intrusive::safe_link>>;
 
-class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, public virtual io::IAttributeExchangingObject {
+// Links a node into its parent's list of children marked for the animation
+// pass.
+struct SMarkedChildTag;
+using SMarkedChildHook =
+    boost::intrusive::list_base_hook<boost::intrusive::tag<SMarkedChildTag>,
+                                     boost::intrusive::link_mode<boost::intrusive::safe_link>>;
+
+class ISceneNode : public IRenderable,
+                   public SSceneNodeHook,
+                   public SMarkedChildHook,
+                   public IObject,
+                   public virtual io::IAttributeExchangingObject {
  public:
   using ChildList = boost::intrusive::list<ISceneNode, boost::intrusive::base_hook<SSceneNodeHook>,
                                            boost::intrusive::constant_time_size<false>>;
+  using MarkedChildList = boost::intrusive::list<ISceneNode, boost::intrusive::base_hook<SMarkedChildHook>,
+                                                 boost::intrusive::constant_time_size<false>>;
   using AnimatorList = std::list<ISceneNodeAnimatorPtr>;
 
   explicit ISceneNode(s32 id = -1, const core::vector3df& position = core::vector3df(0.0f, 0.0f, 0.0f),
@@ -271,16 +284,49 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
   // The animation pass's marks. A node is marked when it may have work for
   // the pass (a new node, a changed transformation or visibility, animators,
   // a class that animates every frame), and so is every ancestor of a marked
-  // node, so that a pass that skips quiet subtrees reaches it. Only such a
+  // node, so that a pass that skips quiet subtrees reaches it. Each node
+  // keeps its marked children in a list of their own, in child order, so
+  // that such a pass visits them without looking at the others. Only such a
   // pass clears the marks (CSceneManager::setQuietSubtreesSkipped).
   void markAnimationPending() {
-    m_animationMarks |= kAnimationPending;
-    for (ISceneNode* node = m_parent; node != nullptr && (node->m_animationMarks & kAnimationPending) == 0;
-         node = node->m_parent)
+    // Up to the first node that was marked and is linked to its parent: its
+    // ancestors are marked already. A node the pass is visiting is linked
+    // with its mark cleared: the climb goes on past it.
+    for (ISceneNode* node = this;; node = node->m_parent) {
+      const bool wasMarked = node->isAnimationPending();
       node->m_animationMarks |= kAnimationPending;
+      if (node->m_parent == nullptr) return;
+      if (!node->SMarkedChildHook::is_linked())
+        node->m_parent->linkMarkedChild(*node);
+      else if (wasMarked)
+        return;
+    }
   }
   bool isAnimationPending() const { return (m_animationMarks & kAnimationPending) != 0; }
   void clearAnimationPending() { m_animationMarks &= static_cast<u8>(~kAnimationPending); }
+  // The children linked as marked, in child order (sorted first when marks
+  // came out of order).
+  const MarkedChildList& getMarkedChildren() {
+    if ((m_animationMarks & kMarkedChildrenUnsorted) != 0) sortMarkedChildren();
+    return m_markedChildren;
+  }
+  // The walk of a pass that skips quiet subtrees. The first child with work:
+  // every child when this node recomputed its place during the pass
+  // (ESNF_ABSOLUTE_DIRTY), else the first marked one; null without.
+  ISceneNode* firstChildToAnimate() {
+    if ((m_flags & ESNF_ABSOLUTE_DIRTY) != 0) return m_children.empty() ? nullptr : &m_children.front();
+    const MarkedChildList& marked = getMarkedChildren();
+    return marked.empty() ? nullptr : const_cast<ISceneNode*>(&marked.front());
+  }
+  // The child with work after the given one, which the walk has left: it
+  // stays linked as marked only when it was marked again meanwhile.
+  ISceneNode* nextChildToAnimate(ISceneNode& child);
+  // The walk ends at the node: it leaves its parent's marked list unless it
+  // was marked again.
+  void settleAnimationMark() {
+    if (!isAnimationPending() && m_parent != nullptr && SMarkedChildHook::is_linked())
+      m_parent->m_markedChildren.erase(MarkedChildList::s_iterator_to(*this));
+  }
   // onAnimate does work of its own every frame, with or without animators.
   bool animatesEveryFrame() const { return (m_animationMarks & kAnimatesEveryFrame) != 0; }
   // The animators run in onAnimate.
@@ -345,14 +391,22 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
 
   static constexpr u8 kAnimationPending = 0x1;
   static constexpr u8 kAnimatesEveryFrame = 0x2;
+  // A child was linked as marked out of its place (after a long search from
+  // the back): the list is sorted before the next walk uses it.
+  static constexpr u8 kMarkedChildrenUnsorted = 0x4;
   // Bits whose setting gives the animation pass work at the node: it becomes
   // visible or active, or its transformation changed.
   static constexpr u32 kAnimationWakingBits = ESNF_VISIBLE | ESNF_ANCESTORS_VISIBLE | ESNF_SCALE_CHANGED |
                                               ESNF_ROTATION_CHANGED | ESNF_POSITION_CHANGED | ESNF_ABSOLUTE_DIRTY |
                                               ESNF_ACTIVE;
   // First of the members, beside the sibling links: a pass that skips quiet
-  // subtrees reads only this line of a node it leaves out.
+  // subtrees reads this line of each node it visits.
   u8 m_animationMarks = kAnimationPending;
+  // The node's place among its siblings: its parent's count of children
+  // added when it was added (the order of the marked list).
+  u32 m_childOrder = 0;
+  u32 m_nextChildOrder = 0;
+  MarkedChildList m_markedChildren;
   core::stringc m_name;
   core::matrix4 m_absoluteTransformation;
   core::matrix4 m_relativeTransformation;
@@ -387,6 +441,12 @@ class ISceneNode : public IRenderable, public SSceneNodeHook, public IObject, pu
     if ((raised & kAnimationWakingBits) != 0 || (dropped & ESNF_SKIP_HIDDEN) != 0) markAnimationPending();
   }
   void attachChild(ISceneNode* child);
+  // Links a child into the marked list at its place in child order.
+  void linkMarkedChild(ISceneNode& child);
+  void unlinkMarkedChild(ISceneNode& child) {
+    if (child.SMarkedChildHook::is_linked()) m_markedChildren.erase(MarkedChildList::s_iterator_to(child));
+  }
+  void sortMarkedChildren();
   // Detaches every child; those that only the list held are appended to
   // dying, with the list's reference, instead of being destroyed now.
   static void releaseChildren(ISceneNode& node, std::vector<ISceneNode*>& dying);

@@ -77,6 +77,42 @@ u32 walkSceneTree(ISceneNode& start, Visitor& visitor) {
   return count;
 }
 
+// The walk of an animation pass that skips quiet subtrees: from each node it
+// goes on only to the children with work (ISceneNode::firstChildToAnimate),
+// so that a quiet subtree costs nothing however many children it has. The
+// visitor is called as by walkSceneTree; answers the number of nodes visited.
+template <class Visitor>
+u32 walkMarkedSceneTree(ISceneNode& start, Visitor& visitor) {
+  u32 count = 1;
+  if (!visitor.visit(start)) {
+    visitor.finish(start);
+    start.settleAnimationMark();
+    return count;
+  }
+  ISceneNode* current = &start;
+  ISceneNode* child = start.firstChildToAnimate();
+  for (;;) {
+    if (child != nullptr) {
+      ++count;
+      if (visitor.visit(*child)) {
+        current = child;
+        child = current->firstChildToAnimate();
+      } else {
+        child = current->nextChildToAnimate(*child);
+      }
+      continue;
+    }
+    if (current == &start) break;
+    visitor.leave(*current);
+    ISceneNode* parent = current->getParent();
+    child = parent->nextChildToAnimate(*current);
+    current = parent;
+  }
+  visitor.finish(start);
+  start.settleAnimationMark();
+  return count;
+}
+
 // Clears the absolute-dirty bit of each node the walk leaves and, at the end,
 // of the start node: the children have seen it by then.
 struct SClearDirtyOnLeave : SSceneTreeVisitor {
@@ -124,21 +160,14 @@ struct STransformationRefreshVisitor : SClearDirtyOnLeave {
   bool Force;
 };
 
-// Skipping quiet subtrees, the pass leaves out every node without the
-// animation mark whose parent did not move: nothing of it would change. It
-// clears the marks of the nodes it reaches and marks again those that work
-// every frame (animators, or a class that animates on its own).
+// Skipping quiet subtrees (through walkMarkedSceneTree), the pass leaves out
+// every node without the animation mark whose parent did not move: nothing
+// of it would change. It clears the marks of the nodes it reaches and marks
+// again those that work every frame (animators, or a class that animates on
+// its own).
 struct SAnimationVisitor : SClearDirtyOnLeave {
   SAnimationVisitor(f32 time, bool force, bool skipQuiet = false)
       : Time(time), Force(force), SkipQuiet(skipQuiet && !force) {}
-  // Skipping, most siblings are left out after a look at their marks: the
-  // rest of a node is read only for those visited.
-  void prefetch(const ISceneNode& next) const {
-    if (SkipQuiet)
-      __builtin_prefetch(&next);
-    else
-      prefetchSceneNode(&next);
-  }
   bool visit(ISceneNode& node) {
     if (SkipQuiet) {
       if (!hasAnimationWork(node)) return false;
@@ -228,7 +257,7 @@ u32 forEachSceneNode(ISceneNode& start, Operation operation) {
 // non-forced pass may skip quiet subtrees (see SAnimationVisitor).
 inline u32 animateSceneTree(ISceneNode& start, f32 time, bool force, bool skipQuiet = false) {
   SAnimationVisitor visitor(time, force, skipQuiet);
-  return walkSceneTree(start, visitor);
+  return visitor.SkipQuiet ? walkMarkedSceneTree(start, visitor) : walkSceneTree(start, visitor);
 }
 
 // The animator-advance pass.

@@ -3,6 +3,7 @@
 #include "orvane/scene/ISceneNode.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "orvane/CTaskHandler.h"
 #include "orvane/core/equalsIgnoringCase.h"
@@ -120,7 +121,7 @@ ISceneNode::ISceneNode(s32 id, const core::vector3df& position, const core::quat
 }
 
 void ISceneNode::onPreDelete() {
-  TBX_ASSERT(!is_linked());
+  TBX_ASSERT(!SSceneNodeHook::is_linked() && !SMarkedChildHook::is_linked());
   removeAnimators();
 }
 
@@ -187,6 +188,49 @@ void ISceneNode::advanceAnimators(f32 time) {
   for (const ISceneNodeAnimatorPtr& animator : animators) {
     if (animator->isEnabled()) animator->advanceTimeline(time);
   }
+}
+
+void ISceneNode::linkMarkedChild(ISceneNode& child) {
+  // Marks come mostly in child order (new children, walks): the place is
+  // found a few steps from the back, or the list is left for sorting.
+  constexpr int kSearchSteps = 8;
+  auto position = m_markedChildren.end();
+  for (int steps = 0; position != m_markedChildren.begin(); ++steps) {
+    if (steps == kSearchSteps) {
+      position = m_markedChildren.end();
+      m_animationMarks |= kMarkedChildrenUnsorted;
+      break;
+    }
+    const auto before = std::prev(position);
+    if (before->m_childOrder < child.m_childOrder) break;
+    position = before;
+  }
+  m_markedChildren.insert(position, child);
+}
+
+void ISceneNode::sortMarkedChildren() {
+  m_markedChildren.sort([](const ISceneNode& a, const ISceneNode& b) { return a.m_childOrder < b.m_childOrder; });
+  m_animationMarks &= static_cast<u8>(~kMarkedChildrenUnsorted);
+}
+
+ISceneNode* ISceneNode::nextChildToAnimate(ISceneNode& child) {
+  ISceneNode* next = nullptr;
+  if ((m_flags & ESNF_ABSOLUTE_DIRTY) != 0 || !child.SMarkedChildHook::is_linked()) {
+    // Every child has work below a node that moved. Without a link to go on
+    // from (the child was visited for that reason, and the node's mark came
+    // back since) the next marked sibling is searched in child order.
+    const bool every = (m_flags & ESNF_ABSOLUTE_DIRTY) != 0;
+    for (auto it = std::next(ChildList::s_iterator_to(child)); it != m_children.end(); ++it) {
+      if (every || it->isAnimationPending()) {
+        next = &*it;
+        break;
+      }
+    }
+  } else if (const auto it = std::next(MarkedChildList::s_iterator_to(child)); it != m_markedChildren.end()) {
+    next = &*it;
+  }
+  if (!child.isAnimationPending()) unlinkMarkedChild(child);
+  return next;
 }
 
 void ISceneNode::addAnimator(const ISceneNodeAnimatorPtr& animator) {
@@ -500,7 +544,12 @@ void ISceneNode::addChildInternal(ISceneNode* child, bool immediate) {
     child->removeImmediate();
   else
     child->remove();
+  child->m_childOrder = m_nextChildOrder;
   m_children.push_back(*child);
+  if (++m_nextChildOrder == 0) {
+    // Counted through: the children are numbered afresh, in their order.
+    for (ISceneNode& node : m_children) node.m_childOrder = m_nextChildOrder++;
+  }
   attachChild(child);
 
   const bool wasTrulyVisible = child->isTrulyVisible();
@@ -520,6 +569,7 @@ void ISceneNode::releaseChildren(ISceneNode& node, std::vector<ISceneNode*>& dyi
       node.removeChildInternal(child, true);
       continue;
     }
+    node.unlinkMarkedChild(*child);
     node.m_children.pop_front();
     child->m_parent = nullptr;
     node.notifyCullers([&node, child](ICuller& culler) { culler.onNodeChanged(&node, child); });
@@ -542,6 +592,7 @@ bool ISceneNode::removeChildInternal(ISceneNode* child, bool) {
   TBX_ASSERT(child != nullptr);
   if (child == nullptr || child->m_parent != this) return false;
   const ISceneNodePtr held(child);
+  unlinkMarkedChild(*child);
   m_children.erase(ChildList::s_iterator_to(*child));
   child->m_parent = nullptr;
   child->drop();  // the child list's reference
@@ -711,7 +762,8 @@ void ISceneNode::cloneMembers(const ISceneNode& source) {
   m_scale = source.m_scale;
   m_id = source.m_id;
   setAttachedObject(source.m_attachedObject);
-  m_animationMarks = source.m_animationMarks;
+  m_animationMarks = static_cast<u8>((m_animationMarks & ~kAnimatesEveryFrame) |
+                                     (source.m_animationMarks & kAnimatesEveryFrame));
   changeFlags(source.m_flags);
   markAnimationPending();
   m_sceneManager = nullptr;
