@@ -1,6 +1,8 @@
 #include "LevelWindow/LevelCanvas.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -899,9 +901,11 @@ template <class Format>
 void CLevelCanvas::QueueStatusLine(EStatusLine line, std::initializer_list<double> values, Format format, int x,
                                    int y) {
   SStatusLine& status = m_statusLines[line];
-  // Compared as written: a value that is not a number never matches and is
-  // formatted every time.
-  if (status.text.empty() || !std::equal(values.begin(), values.end(), status.values.begin(), status.values.end())) {
+  // Compared bit for bit: equal numbers can still print apart (0 and -0),
+  // equal bits never do.
+  const auto sameBits = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+  if (status.text.empty() ||
+      !std::equal(values.begin(), values.end(), status.values.begin(), status.values.end(), sameBits)) {
     status.values.assign(values.begin(), values.end());
     status.text = format().ToStdWstring();
   }

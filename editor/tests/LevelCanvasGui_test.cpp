@@ -571,6 +571,9 @@ TEST_F(LevelCanvasGui, TheStatusLinesShowTheValuesOfTheirOwnFrame) {
   const SCase cases[] = {
       {"the tripod moved", [&] { mCanvas->GetControlCanvas()->SetPosition(vector3df(2.5f, 0.0f, -1.0f)); }, 0,
        L"Control 2.500000 0.000000 -1.000000"},
+      // Equal to 0 as a number, yet printed apart.
+      {"the tripod moved to -0", [&] { mCanvas->GetControlCanvas()->SetPosition(vector3df(2.5f, -0.0f, -1.0f)); }, 0,
+       L"Control 2.500000 -0.000000 -1.000000"},
       {"the camera moved", [&] { mCamera->setPosition(vector3df(0.0f, -50.0f, 4.0f)); }, 1,
        L"Camera Position 0.000000 -50.000000 4.000000"},
       {"the camera turned", [&] { mCamera->setTarget(vector3df(1.0f, 0.0f, 0.0f)); }, 2,
