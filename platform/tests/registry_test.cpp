@@ -1,6 +1,7 @@
 // The current user's registry kept in an XML file under $XDG_CONFIG_HOME.
 #include "platform/registry.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +34,14 @@ class RegistryTest : public testing::Test {
 };
 
 }  // namespace
+
+// A test that stores a value without a registry of its own writes into its
+// run's folder, never into the registry of the user who runs the tests.
+TEST(TestRunRegistry, LiesInTheRunsOwnFolder) {
+  const char* home = std::getenv("LANTHORN_TEST_HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(reg::GetStorePath(), (std::filesystem::path(home) / "hollenby" / "registry.xml").string());
+}
 
 TEST_F(RegistryTest, StorePathFollowsXdgConfigHomeOrHome) {
   EXPECT_EQ(reg::GetStorePath(), mStore);

@@ -1,8 +1,10 @@
 // Main of every test executable: GoogleTest, with message boxes and assertion
 // prompts answered by their defaults so nothing can wait for a person, and
-// the per-user data folder and the temporary folder moved into one folder of
-// the run's own, removed at the end, so tests never write into the real home
-// and leave nothing behind. A test that needs a display gets one of its own
+// the per-user data and configuration folders and the temporary folder moved
+// into one folder of the run's own, removed at the end, so tests never write
+// into the real home and leave nothing behind: a test that stores a setting
+// (the registry's engine path, say) would otherwise change what the editor
+// run by hand next finds there. A test that needs a display gets one of its own
 // for as long as it runs (see TakeDisplay).
 #include <fcntl.h>
 #include <sys/file.h>
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     if (madeHome) {
       setenv("LANTHORN_TEST_HOME", home.c_str(), 1);
       setenv("XDG_DATA_HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
       setenv("TMPDIR", home.c_str(), 1);
     }
   }
