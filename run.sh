@@ -11,9 +11,10 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target lanthorn
 # A fresh machine has no registry file yet: record the engine's path (the
 # engine built from this tree, whose "media" folder holds its shaders) so the
-# editor finds it. An existing file is left alone, except the record an
-# earlier version of this script wrote: it named the engine's sources, which
-# hold no built shaders.
+# editor finds it. An existing file is left alone, except two records that
+# name a folder without built shaders: the engine's sources, as an earlier
+# version of this script wrote, and the build's editor folder, which earlier
+# test runs wrote into the user's registry.
 config_home="${XDG_CONFIG_HOME:-$HOME/.config}"
 [[ "$config_home" == /* ]] || config_home="$HOME/.config"
 registry="$config_home/hollenby/registry.xml"
@@ -22,7 +23,8 @@ engine="$(xml_escape "$(pwd)/build/orvane")"
 record() {
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<registry>\n\t<key name="Software">\n\t\t<key name="Hollenby">\n\t\t\t<key name="Lanthorn">\n\t\t\t\t<value name="Path" data="%s" />\n\t\t\t</key>\n\t\t</key>\n\t</key>\n</registry>\n' "$1"
 }
-if [[ ! -e "$registry" ]] || [[ "$(cat "$registry")" == "$(record "$(xml_escape "$(pwd)/orvane")")" ]]; then
+stale() { [[ "$(cat "$registry")" == "$(record "$(xml_escape "$(pwd)/$1")")" ]]; }
+if [[ ! -e "$registry" ]] || stale orvane || stale build/editor/engine; then
   mkdir -p "$(dirname "$registry")"
   record "$engine" > "$registry.tmp"
   mv -f "$registry.tmp" "$registry"
