@@ -38,7 +38,13 @@ def run(program, pattern, extra=()):
                                 check=False)
         if result.returncode != 0:
             sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
-        return {entry["name"]: entry for entry in json.load(out)["benchmarks"]}
+        entries = {entry["name"]: entry for entry in json.load(out)["benchmarks"]}
+    # A benchmark that could not run (no display, say) reports an error and
+    # no time: stop with its message rather than divide by its zero.
+    for name, entry in entries.items():
+        if entry.get("error_occurred"):
+            sys.exit("%s: %s" % (name, entry.get("error_message", "failed")))
+    return entries
 
 
 def side(program, name, field="cpu_time"):
