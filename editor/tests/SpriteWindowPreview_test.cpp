@@ -76,6 +76,7 @@ class SpriteWindowPreview : public WxGuiTest {
  protected:
   void SetUp() override {
     if (!StartWindows()) GTEST_SKIP() << "no display";
+    mStarted = true;
     mLog.EnableConsole(false);
     mDriver->getTextureManager()->setFileSystem(mFiles);
     mDevice.SetVideoDriver(mDriver);
@@ -88,6 +89,8 @@ class SpriteWindowPreview : public WxGuiTest {
     sprite_test::WriteTga(mFolder.path() / "hero.tga", 32, 16, orvane::video::SColor(255, 255, 0, 0));
   }
   void TearDown() override {
+    // A skipped test made nothing, and may have no toolkit to yield to.
+    if (!mStarted) return;
     if (mWindow) mWindow->Destroy();
     wxTheApp->Yield(true);
     mDevice.SetGUIEnvironment(nullptr);
@@ -147,6 +150,7 @@ class SpriteWindowPreview : public WxGuiTest {
   CSpriteManager mSprites;
   std::string mSpriteFile;
   CSpriteManagerWindow* mWindow = nullptr;
+  bool mStarted = false;
 };
 
 const orvane::u32 kGreen = orvane::video::SColor(255, 0, 255, 0).color;
