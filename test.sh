@@ -78,11 +78,16 @@ for i in "${!xvfb_pids[@]}"; do
 done
 ((${#displays[@]})) || { echo "test.sh: no X server started" >&2; exit 1; }
 display=":${displays[0]}"
+# The first server is the one the tests not labelled gui share; with more than
+# one server, GUI tests draw only on the others, so a window such a test opens
+# never lies over a GUI test's window while that test reads its pixels.
+gui_displays=("${displays[@]}")
+if ((${#displays[@]} > 1)); then gui_displays=("${displays[@]:1}"); fi
 resource_spec="$PWD/$build/display-resources.json"
 {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": ['
   sep=""
-  for n in "${displays[@]}"; do
+  for n in "${gui_displays[@]}"; do
     printf '%s{"id": "%s", "slots": 1}' "$sep" "$n"
     sep=", "
   done
