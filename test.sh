@@ -59,11 +59,14 @@ number_files=()
 trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true; rm -f "$cpu_file" "${number_files[@]}"' EXIT
 # Each server takes a free display number itself and writes it once it
 # accepts connections, so runs started side by side never share a number.
-# Their messages stay in the build folder for a failed run's reader.
+# Their messages stay in the build folder for a failed run's reader. A server
+# that resets when its last client leaves refuses the clients that come
+# during the reset ("Unable to initialize GTK+"), and a test's own short
+# clients (xdotool, import) leave and come all the time: these never reset.
 for i in $(seq "$display_count"); do
   number_file=$(mktemp)
   number_files+=("$number_file")
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$build/xvfb-$i.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$build/xvfb-$i.log" 2>&1 &
   xvfb_pids+=($!)
 done
 for i in "${!xvfb_pids[@]}"; do

@@ -83,16 +83,26 @@ TEST_F(EditorNodesViewGui, ASelectedObjectShowsItsYellowOutline) {
       break;
     }
   ASSERT_NE(selected, nullptr) << "an object of the sample with a scene node";
+  // Selected from code rather than by a click: no input asks the view to
+  // draw again, so the test asks at every frame, as a pointer moving over
+  // the view does (the outline takes its box in the frame step after the
+  // draw that follows the selection).
   CSelectionManager::GetSingleton()->Select(selected);
   ASSERT_TRUE(selected->GetSelectionNode()->isVisible());
-  const bool shown = DrawUntil([&] { return Count(IsOutlineYellow) >= 20; });
+  const bool shown = DrawUntil([&] {
+    Perspective()->RequestDraw();
+    return Count(IsOutlineYellow) >= 20;
+  });
   SaveScreenshot(mWindow, "selectionOutline.png");
   EXPECT_TRUE(shown) << Count(IsOutlineYellow) << " yellow pixels";
   // The brackets sit on the object's world box: its corner shows yellow near it.
   EXPECT_FALSE(selected->GetSelectionNode()->getBoundingBox().isEmpty());
 
   CSelectionManager::GetSingleton()->ClearSelection();
-  EXPECT_TRUE(DrawUntil([&] { return Count(IsOutlineYellow) == 0; })) << "deselected, the outline goes";
+  EXPECT_TRUE(DrawUntil([&] {
+    Perspective()->RequestDraw();
+    return Count(IsOutlineYellow) == 0;
+  })) << "deselected, the outline goes";
 }
 
 TEST_F(EditorNodesViewGui, ACapsuleAndASkyShowAroundTheSample) {
@@ -114,6 +124,8 @@ TEST_F(EditorNodesViewGui, ACapsuleAndASkyShowAroundTheSample) {
   capsule->setPosition(centre);
   capsule->SetRadius(150.0f);
   capsule->SetHeight(300.0f);
+  // Made outside a level object, as the sky below: the view is told to draw.
+  Perspective()->RequestDraw();
   const bool capsuleShown = DrawUntil([&] {
     const Rgb now = PixelAt(capsuleAt);
     return now.r != before.r || now.g != before.g || now.b != before.b;
@@ -121,6 +133,7 @@ TEST_F(EditorNodesViewGui, ACapsuleAndASkyShowAroundTheSample) {
   SaveScreenshot(mWindow, "capsule.png");
   EXPECT_TRUE(capsuleShown) << "the capsule's translucent blue tints what lies behind it";
   capsule->remove();
+  Perspective()->RequestDraw();
   Draw(2);
 
   // The sky: the unit sphere scaled to half the camera's far distance, drawn
