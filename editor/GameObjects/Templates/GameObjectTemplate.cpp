@@ -651,16 +651,16 @@ struct CGameObjectTemplate::SPropertyOrderKey {
 
   // Properties without a component go last. Properties of one component
   // known to the manager follow its definitions: walking them, the first
-  // named as either property decides (for the same name, the left one comes
-  // first); properties named as none of them, and properties of different
-  // components, follow the components' order, unknown components after
-  // known ones.
+  // named as either property decides (two of the same name are equal, so the
+  // stable sort keeps the left one first); properties named as none of them,
+  // and properties of different components, follow the components' order,
+  // unknown components after known ones. Strict: never true both ways.
   static bool Before(const SPropertyOrderKey& a, const SPropertyOrderKey& b) {
     if (!a.named) return false;
     if (!b.named) return true;
     if (a.component != nullptr && a.component == b.component &&
         (a.definition != kNoDefinition || b.definition != kNoDefinition))
-      return a.definition <= b.definition;
+      return a.definition < b.definition;
     return CompareComponentOrder(a.component, b.component);
   }
 };
