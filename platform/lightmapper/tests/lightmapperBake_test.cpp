@@ -35,7 +35,7 @@ scene::Readback BakePlane(const std::function<void(scene::Session&)>& addLights,
                           const ILBMatrix4x4& transform = scene::Identity()) {
   scene::Session session = scene::BeginSession();
   const ILBInstanceHandle plane =
-      scene::AddInstance(session, scene::AddMesh(session, scene::PlaneSpec(kPlaneSize)), transform);
+      scene::AddInstance(session, scene::AddMesh(session, scene::PlaneShape(kPlaneSize)), transform);
   addLights(session);
   EXPECT_EQ(ILBEndScene(session.scene), ILB_ST_SUCCESS);
   scene::Bake bake = scene::CreateBake(session, false, 256, 256);
@@ -217,7 +217,7 @@ TEST(LightmapperBake, FalloffsFollowTheirFormulasAtOneTwoAndFive) {
       // One texel at the centre of a tiny plane, the light straight above it.
       scene::Session session = scene::BeginSession();
       const ILBInstanceHandle plane =
-          scene::AddInstance(session, scene::AddMesh(session, scene::PlaneSpec(0.01f)), scene::Identity());
+          scene::AddInstance(session, scene::AddMesh(session, scene::PlaneShape(0.01f)), scene::Identity());
       const float position[3] = {0, 0, static_cast<float>(d)}, column1[3] = {0, 0, 1};
       const ILBLightHandle light = t::AddLight(session, ILB_LT_POINT, position, column1);
       ASSERT_EQ(c.set(light), ILB_ST_SUCCESS);
@@ -351,7 +351,7 @@ TEST(LightmapperBake, PackedSquaresNeverOverlapAndAtlasInformationFindsEach) {
     ILBMatrix4x4 placement = scene::RotationX(static_cast<float>(angle));
     placement.m[3] = static_cast<float>(k * 20);
     const float size = 1.0f + static_cast<float>(k % 5);
-    planes.push_back(scene::AddInstance(session, scene::AddMesh(session, scene::PlaneSpec(size)), placement));
+    planes.push_back(scene::AddInstance(session, scene::AddMesh(session, scene::PlaneShape(size)), placement));
     values.push_back((1 + std::cos(angle)) / 2);
   }
   const float origin[3] = {0, 0, 0}, column1[3] = {0, 1, 0};
@@ -416,7 +416,7 @@ TEST(LightmapperBake, ReadBackAppliesGammaRoundsAndClamps) {
     SCOPED_TRACE(std::to_string(c.value) + " at gamma " + std::to_string(c.gamma));
     scene::Session session = scene::BeginSession();
     const ILBInstanceHandle plane =
-        scene::AddInstance(session, scene::AddMesh(session, scene::PlaneSpec(1)), scene::Identity());
+        scene::AddInstance(session, scene::AddMesh(session, scene::PlaneShape(1)), scene::Identity());
     const float origin[3] = {0, 0, 0}, column1[3] = {0, 1, 0};
     t::AddLight(session, ILB_LT_AMBIENT, origin, column1, {c.value, c.value, c.value});
     ASSERT_EQ(ILBEndScene(session.scene), ILB_ST_SUCCESS);
@@ -443,7 +443,7 @@ TEST(LightmapperBake, SpatialAtlasingKeepsWorldNeighboursNearOnThePage) {
   for (const bool spatial : {true, false}) {
     SCOPED_TRACE(spatial ? "spatial" : "plain");
     scene::Session session = scene::BeginSession();
-    const ILBMeshHandle mesh = scene::AddMesh(session, scene::PlaneSpec(1));
+    const ILBMeshHandle mesh = scene::AddMesh(session, scene::PlaneShape(1));
     std::vector<ILBInstanceHandle> planes;
     for (int k : order) planes.push_back(scene::AddInstance(session, mesh, scene::Translation(k * 3.0f, 0, 0)));
     ASSERT_EQ(ILBEndScene(session.scene), ILB_ST_SUCCESS);
@@ -479,7 +479,7 @@ TEST(LightmapperBake, AmbientOcclusionPassesReadOneUntilOcclusionIsRendered) {
   namespace scene = lightmapper_test_scene;
   scene::Session session = scene::BeginSession();
   const ILBInstanceHandle plane =
-      scene::AddInstance(session, scene::AddMesh(session, scene::PlaneSpec(2)), scene::Identity());
+      scene::AddInstance(session, scene::AddMesh(session, scene::PlaneShape(2)), scene::Identity());
   ASSERT_EQ(ILBEndScene(session.scene), ILB_ST_SUCCESS);
   scene::Bake bake = scene::CreateBake(session, true, 32, 32);
   ILBPassHandle ao = nullptr;

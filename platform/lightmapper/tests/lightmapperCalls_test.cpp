@@ -21,9 +21,9 @@ namespace scene = lightmapper_test_scene;
 struct BadCallFixture {
   BadCallFixture() {
     other = scene::BeginSession();
-    otherMesh = scene::AddMesh(other, scene::PlaneSpec(1));
+    otherMesh = scene::AddMesh(other, scene::PlaneShape(1));
     session = scene::BeginSession();
-    mesh = scene::AddMesh(session, scene::PlaneSpec(1));
+    mesh = scene::AddMesh(session, scene::PlaneShape(1));
     instance = scene::AddInstance(session, mesh, scene::Identity());
   }
   // Ends the scene and makes a bake on a plain target.
@@ -84,16 +84,16 @@ TEST(LightmapperCalls, BadCallsFailWithTextsNamingCallAndArgument) {
   const std::vector<BadCall> cases = {
       {"index past the vertex count",
        [](BadCallFixture& f) {
-         scene::MeshShape shape = scene::PlaneSpec(1);
+         scene::MeshShape shape = scene::PlaneShape(1);
          shape.indices = {0, 1, 4};
          return ILBEndMesh(f.OpenMesh(shape, 4));
        },
        "ILBEndMesh", "indices"},
       {"UV layer shorter than the vertices",
-       [](BadCallFixture& f) { return ILBEndMesh(f.OpenMesh(scene::PlaneSpec(1), 3)); }, "ILBEndMesh", "uvLayer"},
+       [](BadCallFixture& f) { return ILBEndMesh(f.OpenMesh(scene::PlaneShape(1), 3)); }, "ILBEndMesh", "uvLayer"},
       {"tangents of the wrong length",
        [](BadCallFixture& f) {
-         const scene::MeshShape shape = scene::PlaneSpec(1);
+         const scene::MeshShape shape = scene::PlaneShape(1);
          const ILBMeshHandle m = f.OpenMesh(shape, 4);
          EXPECT_EQ(ILBBeginTangents(m), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBAddTangentData(m, shape.normals.data(), shape.normals.data(), 2), ILB_ST_SUCCESS);
@@ -109,7 +109,7 @@ TEST(LightmapperCalls, BadCallsFailWithTextsNamingCallAndArgument) {
        "ILBSetBakeUVSet", "uvLayerName"},
       {"unknown material",
        [](BadCallFixture& f) {
-         scene::MeshShape shape = scene::PlaneSpec(1);
+         scene::MeshShape shape = scene::PlaneShape(1);
          ILBMeshHandle m = nullptr;
          EXPECT_EQ(ILBBeginMesh(f.session.manager, u"M", &m), ILB_ST_SUCCESS);
          EXPECT_EQ(ILBAddVertexData(m, shape.positions.data(), shape.normals.data(), 4), ILB_ST_SUCCESS);
@@ -342,7 +342,7 @@ TEST(LightmapperCalls, TexturesAreFoundByNameAndAnAbsentOneIsAnAnswer) {
 TEST(LightmapperCalls, TheSceneStoreKeepsWorldPositionsInTheSharedBufferLayout) {
   namespace scene = lightmapper_test_scene;
   scene::Session session = scene::BeginSession();
-  const ILBMeshHandle mesh = scene::AddMesh(session, scene::PlaneSpec(2));
+  const ILBMeshHandle mesh = scene::AddMesh(session, scene::PlaneShape(2));
   ILBMatrix4x4 transform = scene::Translation(10, 20, 30);
   transform.m[0] = 3;  // x scaled by 3
   const ILBInstanceHandle instance = scene::AddInstance(session, mesh, transform);
@@ -360,7 +360,7 @@ TEST(LightmapperCalls, TheSceneStoreKeepsWorldPositionsInTheSharedBufferLayout) 
   EXPECT_EQ(stored.positionBytes, 4u * 12u + 4u);
   ASSERT_EQ(stored.vertexCount, 4);
   ASSERT_EQ(stored.triangleCount, 2);
-  const scene::MeshShape shape = scene::PlaneSpec(2);
+  const scene::MeshShape shape = scene::PlaneShape(2);
   for (int v = 0; v < 4; ++v) {
     EXPECT_FLOAT_EQ(stored.positions[v * 3], shape.positions[v].x * 3 + 10);
     EXPECT_FLOAT_EQ(stored.positions[v * 3 + 1], shape.positions[v].y + 20);

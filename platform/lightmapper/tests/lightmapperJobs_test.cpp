@@ -21,7 +21,7 @@ namespace scene = lightmapper_test_scene;
 // A scene of `count` planes of side `size` under a point light, ended.
 scene::Session PlanesUnderALight(int count, float size, std::vector<ILBInstanceHandle>& planes) {
   scene::Session session = scene::BeginSession();
-  const ILBMeshHandle mesh = scene::AddMesh(session, scene::PlaneSpec(size));
+  const ILBMeshHandle mesh = scene::AddMesh(session, scene::PlaneShape(size));
   for (int k = 0; k < count; ++k)
     planes.push_back(scene::AddInstance(session, mesh, scene::Translation(static_cast<float>(k) * size, 0, 0)));
   const ILBMatrix4x4 frame = scene::Translation(0, 0, 3);
@@ -163,7 +163,7 @@ TEST(LightmapperJobs, ALivePreviewBakesEndsByItselfAndHandsOutQueuedUpdates) {
   ASSERT_EQ(ILBCreatePerspectiveCamera(session.scene, u"PerspCamera", &cameraFrame, &camera), ILB_ST_SUCCESS);
   ASSERT_EQ(ILBSetFov(camera, 1.2f, 1.0f), ILB_ST_SUCCESS);
   const ILBInstanceHandle plane =
-      scene::AddInstance(session, scene::AddMesh(session, scene::PlaneSpec(2)), scene::Identity());
+      scene::AddInstance(session, scene::AddMesh(session, scene::PlaneShape(2)), scene::Identity());
   const ILBMatrix4x4 lightFrame = scene::Translation(0, 0, 2);
   const ILBLinearRGB white{1, 1, 1};
   ILBLightHandle light = nullptr;

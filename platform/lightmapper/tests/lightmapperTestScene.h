@@ -114,7 +114,7 @@ inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape) {
 
 // A square of side `size` in the plane z = 0 facing +Z, centred on the
 // origin; its UV square maps u to x and v to y.
-inline MeshShape PlaneSpec(float size) {
+inline MeshShape PlaneShape(float size) {
   const float h = size / 2;
   return MeshShape{{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}},
                   {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
