@@ -1524,9 +1524,7 @@ TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEa
   while (mLevel.GetObjects().size() < 50000) mLevel.CreateObject(holder, nullptr);
   mTree->ShowLevel();
   mTree->Expand(Item(holder->GetId()));
-  const auto seconds = [](std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-  };
+  const auto seconds = [](double since) { return lanthorn::test::ProcessorSeconds() - since; };
 
   // The best of three bursts, each from an empty selection with the picked
   // objects' groups collapsed; the tree's part alone is timed.
@@ -1539,11 +1537,11 @@ TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEa
     double tree = 0;
     for (CLevelObject* object : picked) {
       mSelection.Select(object);
-      const auto start = std::chrono::steady_clock::now();
+      const double start = lanthorn::test::ProcessorSeconds();
       mTree->SelectObjectItem(object);
       tree += seconds(start);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = lanthorn::test::ProcessorSeconds();
     wxTheApp->ProcessPendingEvents();
     select = std::min(select, tree + seconds(start));
   }
@@ -1551,7 +1549,7 @@ TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEa
   double walk = 1e9;
   for (int run = 0; run < 5; ++run) {
     wxArrayTreeItemIds selected;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = lanthorn::test::ProcessorSeconds();
     mTree->GetSelections(selected);
     walk = std::min(walk, seconds(start));
   }

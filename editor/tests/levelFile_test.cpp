@@ -736,15 +736,14 @@ TEST_F(LevelFileTest, ManyUnknownElementsLoadAndSaveInTimeThatGrowsWithTheFile) 
   insert("\t\t\t\t\t\t\t<p name=\"Label\"", "\t\t\t\t\t\t\t<extra />\n", true);
   insert("\t\t\t\t\t\t\t\t\t<p name=\"Wait\" value=\"0\" />", "\t\t\t\t\t\t\t\t\t<old />\n", false);
 
-  const auto start = std::chrono::steady_clock::now();
+  const double start = lanthorn::test::ProcessorSeconds();
   ASSERT_TRUE(LoadText(text));
   ASSERT_TRUE(mLevel.Save(false)) << Entries();
-  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+  const double taken = lanthorn::test::ProcessorSeconds() - start;
   EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : WRONG TAG FOUND - expected 'group' or 'object'!!!"), 2 * kEach);
   EXPECT_EQ(ReadAll(mLevelFile), text);
-  // Well under a second here, a few seconds in a sanitizer build on a loaded
-  // machine.
-  EXPECT_LT(taken.count(), 15.0);
+  // Well under a second here, a few seconds in a sanitizer build.
+  EXPECT_LT(taken, 15.0);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,11 @@ namespace lanthorn::test {
 // parallel ctest) must never fail a test; every wait ends as soon as what it
 // waits for has happened, so a passing test never takes this long.
 inline constexpr std::chrono::seconds kGenerousWait{120};
+
+// Processor seconds this process has used so far. Time bounds and cost ratios
+// are measured with it rather than the wall clock, which other work on a
+// loaded machine stretches by any factor.
+inline double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // Sets an environment variable, or clears it when the value is null, and puts
 // back the previous value (or absence) on destruction.
