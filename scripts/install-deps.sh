@@ -50,11 +50,13 @@ if ! locale -a 2>/dev/null | grep -qix 'en_US.utf8' || ! locale -a 2>/dev/null |
   "${sudo_cmd[@]}" locale-gen >/dev/null
 fi
 
-# A font folder newer than fontconfig's system cache of it (package installs
-# can leave one so) makes every program that starts fontconfig scan it again
-# and write a cache of its own into the user's home, tests' temporary homes
-# included. Refresh the system cache after installing, and whenever a program
-# started with an empty home would still write such a cache.
+# A font folder newer than fontconfig's system cache of it makes every program
+# that starts fontconfig scan it again and write a cache of its own into the
+# user's home, tests' temporary homes included. Package installs leave one so:
+# xfonts-utils rewrites the index of /usr/share/fonts/X11/Type1 after
+# fontconfig's own trigger refreshed the cache. Refresh the system cache after
+# installing, and whenever a program started with an empty home would still
+# write such a cache.
 fontconfig_stale() {
   local home status=1
   home=$(mktemp -d)
