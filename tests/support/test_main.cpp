@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
   const bool madeRoot = shared == nullptr;
   const std::filesystem::path root = madeRoot ? MakeRunHome() : std::filesystem::path(shared).parent_path();
 
+  // The framework's remote debugger listens only in the tests that open it
+  // themselves (and in no editor a test starts): none depends on its ports
+  // being free.
+  setenv("TBX_REMOTE_DEBUGGER", "off", 1);
+
   // GoogleTest takes the folder it starts in for relative output paths
   // (--gtest_output) before the process moves to its own.
   testing::InitGoogleTest(&argc, argv);
