@@ -375,7 +375,9 @@ TEST(App, StartsTheRemoteDebuggerOnlyWhenAskedAndOnce) {
       second->SetCreationSettings(cs);
       ASSERT_TRUE(second->Startup());
       EXPECT_EQ(debugger->IsListening(), c.listens);
-      if (c.listens) EXPECT_EQ(debugger->GetPort(), port);
+      if (c.listens) {
+        EXPECT_EQ(debugger->GetPort(), port);
+      }
       second->Destroy();
     });
   }
