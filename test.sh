@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything (benchmarks included, not run)
 # and runs every test through CTest. Tests that need a display run against
 # Xvfb servers started here, one a core, with Mesa's software OpenGL.
-# LANTHORN_TEST_DISPLAYS=N starts N servers instead.
+# LANTHORN_TEST_DISPLAYS=N starts N servers instead. A run that leaves a
+# file in the home or the checkout fails (tests/leftovers.sh).
 #   ./test.sh                      plain build in build/
 #   ./test.sh --sanitize=address   address+undefined sanitizers in build-asan/
 #   ./test.sh --sanitize=thread    thread sanitizer in build-tsan/
@@ -98,10 +99,19 @@ resource_spec="$PWD/$build/display-resources.json"
 } >"$resource_spec"
 
 export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_VIDEODRIVER=dummy
+# Every test process has a home of its own (tests/support/test_main.cpp);
+# Mesa's compiled shaders are kept in the build folder instead, one cache for
+# the whole run and the next ones, so that no test compiles them afresh.
+export MESA_SHADER_CACHE_DIR="$PWD/$build/mesa-shader-cache"
 # Some kernels map memory where ThreadSanitizer does not expect it; running
 # without address randomisation avoids that.
 runner=()
 [[ "$sanitize" == thread ]] && command -v setarch >/dev/null && runner=(setarch "$(uname -m)" -R)
+
+# A run leaves nothing in the home or the checkout: what is there now is
+# noted, and anything new after the run fails it (tests/leftovers.sh).
+leftovers_state="$PWD/$build/leftovers-before.txt"
+tests/leftovers.sh record "$leftovers_state"
 
 cd "$build"
 test_start=$SECONDS
@@ -110,6 +120,7 @@ test_cpu_start=$cpu
 status=0
 "${runner[@]}" ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$resource_spec" || status=$?
 test_seconds=$((SECONDS - test_start))
+"$OLDPWD/tests/leftovers.sh" compare "$leftovers_state" || status=1
 children_cpu
 test_cpu=$((cpu - test_cpu_start))
 printf 'test.sh: build %dm%02ds, tests %dm%02ds (wall time, %s cores)\n' \

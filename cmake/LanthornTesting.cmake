@@ -7,12 +7,8 @@
 # stable names).
 # DISPLAY_TESTS names further suites ("Suite.*") or tests that need a display
 # although their names do not say so; they are labelled `gui` as well.
-# EDITOR_WINDOW_TESTS names the tests that start the built editor with its main
-# window ("Suite.*", "*/Suite.*"): each such editor listens on the live link's
-# port, which one process at a time can hold, so these tests take turns
-# whatever display they draw on.
 function(lanthorn_discover_tests target)
-  cmake_parse_arguments(ARG "" "" "DISPLAY_TESTS;EDITOR_WINDOW_TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DISPLAY_TESTS" ${ARGN})
   set(display_filter "*Gui.*")
   foreach(pattern IN LISTS ARG_DISPLAY_TESTS)
     string(APPEND display_filter ":${pattern}")
@@ -37,25 +33,6 @@ function(lanthorn_discover_tests target)
                ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0"
                ENVIRONMENT_MODIFICATION "LANTHORN_TEST_NEEDS_DISPLAY=set:1"
     TEST_LIST ${target}_DISPLAY_TESTS)
-  if(ARG_EDITOR_WINDOW_TESTS)
-    # The tests are known only once the program lists them: a script CTest
-    # reads after the lists gives the matching ones their lock.
-    set(patterns "")
-    foreach(pattern IN LISTS ARG_EDITOR_WINDOW_TESTS)
-      string(REPLACE "." "[.]" pattern "${pattern}")
-      string(REPLACE "*" ".*" pattern "${pattern}")
-      list(APPEND patterns "^${pattern}$")
-    endforeach()
-    list(JOIN patterns "|" regex)
-    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_editor_window_tests.cmake")
-    file(WRITE "${script}"
-         "foreach(name IN LISTS ${target}_TESTS ${target}_DISPLAY_TESTS)\n"
-         "  if(name MATCHES \"${regex}\")\n"
-         "    set_tests_properties(\"\${name}\" PROPERTIES RESOURCE_LOCK editor_live_link_port)\n"
-         "  endif()\n"
-         "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
-  endif()
 endfunction()
 
 # Test files compiled in batches (cmake/LanthornUnity.cmake: the rules a file

@@ -323,8 +323,9 @@ class CEditorProperties {
 
   // Network tools (the live link). Their listeners bind 127.0.0.1 unless the
   // option "OpenNetworkTools" opens them to other hosts. The live link's port
-  // is 3000; it is kept for the run only, so that tests can listen elsewhere
-  // (0: any free port).
+  // is 3000 unless the option "LiveLinkPort" names another (0: any free
+  // port), so that two editors on one machine, or tests, can listen apart.
+  static constexpr int kDefaultLiveLinkPort = 3000;
   bool IsOpenNetworkTools() const { return m_openNetworkTools; }
   void SetOpenNetworkTools(bool on) { m_openNetworkTools = on; }
   int GetLiveLinkPort() const { return m_liveLinkPort; }
@@ -332,7 +333,7 @@ class CEditorProperties {
 
  private:
   bool m_openNetworkTools = false;
-  int m_liveLinkPort = 3000;
+  int m_liveLinkPort = kDefaultLiveLinkPort;
 
   void SaveTo(TiXmlNode* document) const;
   // Moves an unreadable "config.xml" out of the next save's way.

@@ -289,6 +289,15 @@ bool CEditorProperties::Load(TiXmlElement* element) {
     ReadText(element, "GeometryDisplayType", m_geometryDisplayType);
     ReadText(element, "NavmeshDisplayType", m_navmeshDisplayType);
     ReadFlag(element, "OpenNetworkTools", m_openNetworkTools);
+    int port = 0;
+    if (ReadInt(element, "LiveLinkPort", port)) {
+      if (port >= 0 && port <= 65535)
+        m_liveLinkPort = port;
+      else
+        EditorLogWarning(
+            wxString::Format("config.xml: the live link port %d is no TCP port; port %d is used.", port,
+                             kDefaultLiveLinkPort));
+    }
     ReadColour(element, "EditorBGColor", m_editorBGColor);
     ReadColour(element, "GolBGColor", m_golBGColor);
     ReadInt(element, "GridUnits", m_gridUnits);
@@ -416,8 +425,11 @@ void CEditorProperties::SaveTo(TiXmlNode* document) const {
   WriteDecimal(options, "SystemUnitsScale", m_systemUnitsScale);
   WriteDecimal(options, "MinCenterCameraDistance", m_minCenterCameraDistance);
   WriteDecimal(options, "GOLMinCenterCameraDistance", m_GOLMinCenterCameraDistance);
-  // Not a setting of the original file: written last, after its own.
+  // Not settings of the original file: written last, after its own; the live
+  // link's port only when it is not the usual one, so that the file of an
+  // editor with the usual settings keeps the original's form.
   WriteFlag(options, "OpenNetworkTools", m_openNetworkTools);
+  if (m_liveLinkPort != kDefaultLiveLinkPort) WriteInt(options, "LiveLinkPort", m_liveLinkPort);
 
   TiXmlElement* sceneOptimize = AddElement(config, "SceneOptimize");
   WriteFlag(sceneOptimize, "HideSmallObjects", m_hideSmallObjects);

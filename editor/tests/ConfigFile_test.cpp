@@ -326,6 +326,24 @@ TEST_F(ConfigFile, SavedSettingsReadBackExceptTheUnsavedOnes) {
   EXPECT_EQ(read.GetIdRangeMax(), 99);
 }
 
+// Another live link port is kept in the file; the usual one is not written,
+// so that an editor with the usual settings writes the original's file.
+TEST_F(ConfigFile, AnotherLiveLinkPortIsSavedAndTheUsualOneIsNot) {
+  for (const int port : {0, 3001, 3000}) {
+    {
+      CEditorProperties written;
+      written.SetLiveLinkPort(port);
+      ASSERT_TRUE(written.Save());
+    }
+    const std::string text = ReadAll(ConfigPath());
+    const std::string expected = port == 3000 ? "LiveLinkPort" : "LiveLinkPort=\"" + std::to_string(port) + "\"";
+    EXPECT_EQ(text.find(expected) != std::string::npos, port != 3000) << text;
+    CEditorProperties read;
+    read.LoadConfig();
+    EXPECT_EQ(read.GetLiveLinkPort(), port);
+  }
+}
+
 TEST_F(ConfigFile, EffectsSettingsAlsoWriteTheirOwnFile) {
   CEditorProperties settings;
   settings.GetEffectsConfig()->SetEnvMeshFile("props/env.bdae");
@@ -520,6 +538,11 @@ const HandEditedCase kHandEditedCases[] = {
        EXPECT_EQ(s.GetLastDevice(), wxString::FromUTF8("caf\xC3\xA9"));
        EXPECT_EQ(s.GetEditorPerspectiveString(), "a\nb");
      }},
+    {"LiveLinkPortNamesTheLiveLinksPort", "<Config><Options LiveLinkPort=\"0\" /></Config>",
+     [](CEditorProperties& s) { EXPECT_EQ(s.GetLiveLinkPort(), 0); }},
+    {"LiveLinkPortThatIsNoTcpPortKeepsTheUsualOne",
+     "<Config><Options LiveLinkPort=\"70000\" /><Options LiveLinkPort=\"-1\" /></Config>",
+     [](CEditorProperties& s) { EXPECT_EQ(s.GetLiveLinkPort(), 3000); }},
     {"UnsavedSettingsKeepTheirValues", "<Config><EditMode value=\"2\" /></Config>",
      [](CEditorProperties& s) {
        EXPECT_EQ(s.GetEditMode(), 2);

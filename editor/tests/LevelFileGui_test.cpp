@@ -74,7 +74,8 @@ TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
   environment["TMPDIR"] = folder.path().string();  // the backup copies
-  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", level.string()}, folder.path(), environment);
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-l", level.string()}, folder.path(),
+                                      environment);
   ASSERT_TRUE(editor.Started());
 
   // The main window, once its title names the loaded level.
@@ -137,7 +138,8 @@ TEST(LevelFileGui, MissingFragmentClosesTheEditorAfterItsBox) {
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
   environment["TMPDIR"] = folder.path().string();
-  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", level.string()}, folder.path(), environment);
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-l", level.string()}, folder.path(),
+                                      environment);
   ASSERT_TRUE(editor.Started());
 
   // The box, found by its caption.

@@ -469,7 +469,8 @@ TEST(SolutionGui, EditorOpensTheSampleFromItsCommandLine) {
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
   const std::string sample = (kSamples / "harbour.lvs").string();
-  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-ls", sample}, folder.path(), environment);
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-ls", sample}, folder.path(),
+                                      environment);
   ASSERT_TRUE(editor.Started());
 
   const std::string done = "*** Loading Solution " + sample + " Done!";

@@ -62,7 +62,7 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   fs::remove(screenshot);
 
-  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {}, editorOutput, environment);
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {}, editorOutput, environment);
   ASSERT_TRUE(editor.Started());
 
   ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
@@ -91,7 +91,7 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
 
   const std::string title = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
   const fs::path screenshot = folder.path() / "level.xwd";
-  lanthorn::test::ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", level.string()}, folder.path(),
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-l", level.string()}, folder.path(),
                                       environment);
   ASSERT_TRUE(editor.Started());
   ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();

@@ -66,6 +66,7 @@ class TextEditGui : public WxGuiTest {
  protected:
   void SetUp() override {
     if (!StartWindows()) GTEST_SKIP() << "no display";
+    mStarted = true;
     mHome.emplace("HOME", mTemp.path().string().c_str());
     mConfig.emplace("XDG_CONFIG_HOME", (mTemp.path() / "config").string().c_str());
     wxSTEditorFrame::ForgetFindReplaceData();
@@ -79,6 +80,8 @@ class TextEditGui : public WxGuiTest {
         this);
   }
   void TearDown() override {
+    // A skipped test made nothing, and may have no toolkit to yield to.
+    if (!mStarted) return;
     for (wxSTEditorFrame* frame : mFrames) frame->Destroy();
     for (int i = 0; i < 3; ++i) wxTheApp->Yield(true);
     platform::dialogs::SetPresenter(nullptr, nullptr);
@@ -105,6 +108,7 @@ class TextEditGui : public WxGuiTest {
   std::vector<wxSTEditorFrame*> mFrames;
   std::vector<std::string> mAsked;
   Answer mAnswer = Answer::No;
+  bool mStarted = false;
 };
 
 TEST_F(TextEditGui, LayoutHasMenusToolsStatusLineSidePanelAndNotebook) {

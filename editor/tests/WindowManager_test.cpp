@@ -196,7 +196,7 @@ TEST_P(WindowManager, PerspectiveViewDrawsTheSampleLevel) {
   auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
   environment["XDG_CONFIG_HOME"] = folder.path().string();
   environment["DISPLAY"] = name;
-  ChildProcess editor(LANTHORN_EXECUTABLE, {"-l", level.string()}, folder.path(), environment);
+  ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-l", level.string()}, folder.path(), environment);
   ASSERT_TRUE(editor.Started());
 
   const std::string title = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";

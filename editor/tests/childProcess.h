@@ -101,6 +101,36 @@ class ChildProcess {
   std::optional<int> mStatus;
 };
 
+// The built editor placed in `folder` for one test, with the files it reads
+// beside its program: the editor works in its program's folder, where it
+// keeps its settings ("config.xml") and its log, so each test's editor keeps
+// them apart from the build folder, from other tests' editors and from later
+// runs. The program is hard-linked where the file system allows (copied
+// otherwise); files already in `folder` (staged engine files) stay. Unless
+// the test wrote settings of its own, the settings give the live link any
+// free port: tests run side by side, and beside editors started by hand.
+// Answers the program's path.
+inline std::filesystem::path PlaceEditor(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path built(LANTHORN_EXECUTABLE);
+  const fs::path program = folder / built.filename();
+  if (!fs::exists(program)) {
+    std::error_code otherFileSystem;
+    fs::create_hard_link(built, program, otherFileSystem);
+    if (otherFileSystem) fs::copy_file(built, program);
+  }
+  for (const char* name : {"Shaders.zip", "DefaultEffects.bdae", "id_config.xml", "builtin_object_components.xml",
+                           "editor_data", "engine", "wxWidgets"}) {
+    const fs::path from = built.parent_path() / name;
+    if (fs::exists(from))
+      fs::copy(from, folder / name, fs::copy_options::recursive | fs::copy_options::skip_existing);
+  }
+  if (!fs::exists(folder / "config.xml"))
+    WriteAll(folder / "config.xml",
+             "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n</Config>\n");
+  return program;
+}
+
 // The sanitizers' settings for a child editor: the toolkit's libraries leak a
 // little and race inside font loading, which says nothing about the editor.
 inline std::map<std::string, std::optional<std::string>> SanitizerEnvironment(
@@ -112,14 +142,15 @@ inline std::map<std::string, std::optional<std::string>> SanitizerEnvironment(
           {"TSAN_OPTIONS", std::string(tsan ? tsan : "") + " suppressions=" + suppressions.string()}};
 }
 
-// Runs the editor to its end (a few seconds at most) and answers its exit
-// code, -1 for a signal, nullopt when it had to be stopped.
+// Runs the editor, placed in `folder` (PlaceEditor), to its end (a few
+// seconds at most) and answers its exit code, -1 for a signal, nullopt when
+// it had to be stopped.
 inline std::optional<int> RunEditor(const std::vector<std::string>& args, const std::filesystem::path& folder,
                                     const std::map<std::string, std::optional<std::string>>& environment,
                                     std::string* out, std::string* err) {
   std::map<std::string, std::optional<std::string>> childEnvironment = SanitizerEnvironment(folder);
   for (const auto& [name, value] : environment) childEnvironment[name] = value;
-  ChildProcess child(LANTHORN_EXECUTABLE, args, folder, childEnvironment);
+  ChildProcess child(PlaceEditor(folder).string(), args, folder, childEnvironment);
   if (!child.Started()) return std::nullopt;
   const std::optional<int> status = child.Wait(kGenerousWait);
   if (out) *out = child.Stdout();

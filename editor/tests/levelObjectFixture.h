@@ -40,8 +40,8 @@ class LevelObjectFixture : public testing::Test {
     mSettings.GetConfiguredIdMin() = 1000;
     mSettings.GetConfiguredIdMax() = 1999;
     // A main window built over these settings listens on any free port: GUI
-    // tests run side by side, and beside editors that other tests start,
-    // which listen on the default port.
+    // tests run side by side, and beside editors started by hand, which
+    // listen on the default port.
     mSettings.SetLiveLinkPort(0);
     CGameObjectTemplate::ResetIdCounter();
     mLevel.ClearLevel();  // the level's ids restart in the range set above

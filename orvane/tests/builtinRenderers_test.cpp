@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "builtinProgramSupport.h"
+#include "defaultEffectsFolder.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -42,6 +43,7 @@ class BuiltinRenderers : public CRendererTest {
   }
 
   std::vector<IShaderPtr> programs;
+  orvane::test::SDefaultEffectsFolder effects;
   // The asset database reads "./DefaultEffects.bdae" through it.
   boost::intrusive_ptr<collada::CResFileManager> resFiles{new collada::CResFileManager(new io::CTbxFileSystem())};
 };

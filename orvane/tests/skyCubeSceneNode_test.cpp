@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "defaultEffectsFolder.h"
 #include "logCapture.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -66,6 +67,7 @@ class SkyCubeSceneNodeTest : public ::testing::Test {
     manager->renderLists(driver.get(), true);
   }
 
+  orvane::test::SDefaultEffectsFolder effects;
   // The asset database reads "./DefaultEffects.bdae" through it.
   boost::intrusive_ptr<collada::CResFileManager> resFiles{
       new collada::CResFileManager(new io::CTbxFileSystem())};

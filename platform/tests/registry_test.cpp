@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,30 @@ class RegistryTest : public testing::Test {
 TEST(TestRunRegistry, LiesInTheRunsOwnFolder) {
   const char* home = std::getenv("LANTHORN_TEST_HOME");
   ASSERT_NE(home, nullptr);
-  EXPECT_EQ(reg::GetStorePath(), (std::filesystem::path(home) / "hollenby" / "registry.xml").string());
+  EXPECT_EQ(std::getenv("HOME"), std::string(home));
+  EXPECT_EQ(reg::GetStorePath(), (std::filesystem::path(home) / ".config" / "hollenby" / "registry.xml").string());
+}
+
+// Every test process has a home, caches, a temporary folder and a working
+// folder of its run's own (tests/support/test_main.cpp), all in one folder.
+TEST(TestRunHome, HomeCachesTemporaryAndWorkingFolderAreTheRunsOwn) {
+  const char* home = std::getenv("LANTHORN_TEST_HOME");
+  ASSERT_NE(home, nullptr);
+  const std::filesystem::path root = std::filesystem::path(home).parent_path();
+  const std::pair<const char*, std::filesystem::path> expected[] = {
+      {"HOME", root / "home"},
+      {"XDG_CONFIG_HOME", root / "home" / ".config"},
+      {"XDG_CACHE_HOME", root / "home" / ".cache"},
+      {"XDG_DATA_HOME", root / "home" / ".local" / "share"},
+      {"TMPDIR", root / "tmp"},
+  };
+  for (const auto& [name, path] : expected) {
+    const char* value = std::getenv(name);
+    ASSERT_NE(value, nullptr) << name;
+    EXPECT_EQ(std::filesystem::path(value), path) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(path)) << name;
+  }
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(root / "work"));
 }
 
 TEST_F(RegistryTest, StorePathFollowsXdgConfigHomeOrHome) {

@@ -339,8 +339,54 @@ TEST(App, PumpWithoutSdlVideoFindsNoEvents) {
   });
 }
 
+// The application starts the remote debugger when its settings ask, unless
+// the environment keeps it closed (as the test programs do); a debugger that
+// runs already stays as it is, and the second application starts all the same.
+TEST(App, StartsTheRemoteDebuggerOnlyWhenAskedAndOnce) {
+  struct Case {
+    const char* name;
+    const char* environment;  // TBX_REMOTE_DEBUGGER; null: unset
+    bool enable;
+    bool listens;
+  };
+  const Case cases[] = {
+      {"asked", nullptr, true, true},
+      {"asked, other value", "on", true, true},
+      {"switched off by the environment", "off", true, false},
+      {"not asked", nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunIsolated([&c] {
+      lanthorn::test::ScopedEnv environment("TBX_REMOTE_DEBUGGER", c.environment);
+      AppWorld world;
+      tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
+      tbx::CreationSettings cs;
+      cs.enableDebugger = c.enable;
+      cs.debuggerPort = 0;  // any free port: parallel test programs never compete
+      auto* app = new tbx::App(0);
+      app->SetCreationSettings(cs);
+      ASSERT_TRUE(app->Startup());
+      EXPECT_EQ(debugger->IsListening(), c.listens);
+      const int port = debugger->GetPort();
+      app->Destroy();
+      // A second application in the process finds the first one's debugger.
+      auto* second = new tbx::App(0);
+      second->SetCreationSettings(cs);
+      ASSERT_TRUE(second->Startup());
+      EXPECT_EQ(debugger->IsListening(), c.listens);
+      if (c.listens) {
+        EXPECT_EQ(debugger->GetPort(), port);
+      }
+      second->Destroy();
+    });
+  }
+}
+
 TEST(App, F1OnKeyboardZeroLaunchesTheDesktopDebugger) {
   RunIsolated([] {
+    // The test programs keep the debugger closed; this one asks for it.
+    lanthorn::test::ScopedEnv debuggerOn("TBX_REMOTE_DEBUGGER", nullptr);
     AppWorld world;
     tbx_test::FakeDebuggerTools tools;
     tbx::debugger::SetToolsPath(tools.Path().c_str());

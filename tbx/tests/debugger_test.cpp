@@ -402,6 +402,19 @@ TEST(DebuggerStates, WaitConnectionWaitsTenSecondsOnlyWhenAskedWithTrue) {
   unsetenv("WAIT_CONNECTION");
 }
 
+// A second start is refused with an error the caller sees; the first start's
+// sockets stay open and on their port.
+TEST(DebuggerStates, ASecondInitFailsAndLeavesTheFirstListening) {
+  DebuggerSockets sockets;
+  sockets->CloseSockets();
+  ASSERT_TRUE(sockets->Init(112));
+  ASSERT_TRUE(sockets->IsListening());
+  const int port = sockets->GetPort();
+  EXPECT_FALSE(sockets->Init(112));
+  EXPECT_TRUE(sockets->IsListening());
+  EXPECT_EQ(sockets->GetPort(), port);
+}
+
 TEST(DebuggerStates, SystemEventsCloseAndReopenTheSockets) {
   DebuggerSockets sockets;
   DebuggerClient client;

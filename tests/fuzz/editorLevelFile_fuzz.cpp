@@ -93,9 +93,14 @@ struct SLevelWorld {
 // Made once before the first input, so that what it allocates is not taken
 // for a leak of one input.
 SLevelWorld* world = nullptr;
+// A level's load works in the level's folder, as the editor does; libFuzzer
+// reads and writes the corpus and the crash files by the paths it was given,
+// relative ones from the folder it started in, so every input ends there.
+std::string startFolder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
+  startFolder = platform::files::GetCurrentDirectory();
   world = new SLevelWorld();
   // The templates live in their class's pool, which gives its memory back at
   // exit without destroying what is in it: the world goes first (handlers
@@ -111,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!platform::files::ReplaceFile(world->file, data, size)) return 0;
   world->level.SetLevelPath(wxString::FromUTF8(world->file));
   if (world->level.Load(false)) world->level.Save(true);
+  platform::files::SetCurrentDirectory(startFolder);
   world->log.Clear();
   return 0;
 }

@@ -63,7 +63,12 @@ SLevelInfoWorld* world = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
+  // Naming the level makes its folder the working one, as in the editor;
+  // libFuzzer reads and writes the corpus by the paths it was given,
+  // relative ones from the folder it started in, so the process goes back.
+  const std::string startFolder = platform::files::GetCurrentDirectory();
   world = new SLevelInfoWorld();
+  platform::files::SetCurrentDirectory(startFolder);
   std::atexit([] {
     delete world;
     world = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <wx/init.h>
 
@@ -23,6 +24,7 @@
 #include "MainWindow/LiveLink.h"
 #include "Solution/Solution.h"
 #include "UndoRedo/UndoManager.h"
+#include "platform/files.h"
 #include "platform/sockets.h"
 
 namespace {
@@ -113,6 +115,13 @@ SLinkWorld& World() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > kMaxInput) return 0;
+  // Naming the level makes its folder the working one, as in the editor;
+  // libFuzzer reads and writes the corpus by the paths it was given,
+  // relative ones from the folder it started in, so every input ends there.
+  struct SStartFolder {
+    std::string path = platform::files::GetCurrentDirectory();
+    ~SStartFolder() { platform::files::SetCurrentDirectory(path); }
+  } startFolder;
   SLinkWorld& world = World();
   if (!world.Connect()) {
     world.Disconnect();

@@ -1,11 +1,16 @@
 // Main of every test executable: GoogleTest, with message boxes and assertion
-// prompts answered by their defaults so nothing can wait for a person, and
-// the per-user data and configuration folders and the temporary folder moved
-// into one folder of the run's own, removed at the end, so tests never write
-// into the real home and leave nothing behind: a test that stores a setting
-// (the registry's engine path, say) would otherwise change what the editor
-// run by hand next finds there. A test that needs a display gets one of its own
-// for as long as it runs (see TakeDisplay).
+// prompts answered by their defaults so nothing can wait for a person, and a
+// home of the run's own: HOME, the per-user data, configuration and cache
+// folders and the temporary folder all lie in one temporary folder, and the
+// process works in a folder of its own inside it; both are removed at the
+// end. So tests never write into the real home or the checkout and leave
+// nothing behind (a test that stores a setting, the registry's engine path
+// say, would otherwise change what the editor run by hand next finds there;
+// the toolkit's default settings file, Mesa's shader cache and fontconfig's
+// cache all follow HOME and XDG_CACHE_HOME), and no test depends on the
+// folder it was started from: tests find their data through absolute paths.
+// A test that needs a display gets one of its own for as long as it runs
+// (see TakeDisplay).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -63,32 +68,62 @@ void TakeDisplay() {
   if (lock >= 0) flock(lock, LOCK_EX);
 }
 
+// The run's own folder: <temp>/lanthorn-test-XXXXXX with home/ (HOME and
+// LANTHORN_TEST_HOME, with the XDG folders below it where their defaults
+// would be), tmp/ (TMPDIR) and work/ (the working folder). Empty when it
+// cannot be made.
+std::filesystem::path MakeRunHome() {
+  std::string base = (std::filesystem::temp_directory_path() / "lanthorn-test-XXXXXX").string();
+  if (mkdtemp(base.data()) == nullptr) return {};
+  const std::filesystem::path root = base;
+  const std::filesystem::path home = root / "home";
+  std::error_code failed;
+  for (const std::filesystem::path& folder :
+       {home / ".config", home / ".cache", home / ".local" / "share", root / "tmp", root / "work"})
+    std::filesystem::create_directories(folder, failed);
+  if (failed) {
+    std::filesystem::remove_all(root, failed);
+    return {};
+  }
+  setenv("LANTHORN_TEST_HOME", home.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
+  setenv("TMPDIR", (root / "tmp").c_str(), 1);
+  return root;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::dialogs::SetInteractive(false);
+  // Before the home moves: the display lock lies in the machine's shared
+  // temporary folder.
   TakeDisplay();
   // Death-test children run this main again with the parent's environment:
-  // they share the parent's folder, which the parent removes.
-  std::string home;
-  bool madeHome = false;
-  if (std::getenv("LANTHORN_TEST_HOME") == nullptr) {
-    home = (std::filesystem::temp_directory_path() / "lanthorn-test-home-XXXXXX").string();
-    madeHome = mkdtemp(home.data()) != nullptr;
-    if (madeHome) {
-      setenv("LANTHORN_TEST_HOME", home.c_str(), 1);
-      setenv("XDG_DATA_HOME", home.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-      setenv("TMPDIR", home.c_str(), 1);
-    }
-  }
+  // they share the parent's home, which the parent removes, and start in its
+  // working folder as the parent did.
+  const char* shared = std::getenv("LANTHORN_TEST_HOME");
+  const bool madeRoot = shared == nullptr;
+  const std::filesystem::path root = madeRoot ? MakeRunHome() : std::filesystem::path(shared).parent_path();
 
+  // The framework's remote debugger listens only in the tests that open it
+  // themselves (and in no editor a test starts): none depends on its ports
+  // being free.
+  setenv("TBX_REMOTE_DEBUGGER", "off", 1);
+
+  // GoogleTest takes the folder it starts in for relative output paths
+  // (--gtest_output) before the process moves to its own.
   testing::InitGoogleTest(&argc, argv);
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::error_code ignored;
+  if (!root.empty()) std::filesystem::current_path(root / "work", ignored);
   const int result = RUN_ALL_TESTS();
 
-  if (madeHome) {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
+  if (madeRoot) {
+    std::filesystem::current_path(started, ignored);
+    std::filesystem::remove_all(root, ignored);
   }
   return result;
 }

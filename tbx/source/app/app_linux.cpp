@@ -3,6 +3,8 @@
 // made current through our GLX layer.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <SDL.h>
@@ -38,6 +40,14 @@ bool WasDebuggerHotKeyPressed(InputManager* input, bool& console) {
   if (keys == nullptr || !keys->WasKeyPressed(kKeyF1) || keys->IsKeyDown(kKeyLeftShift)) return false;
   console = keys->IsKeyDown(kKeyLeftControl);
   return true;
+}
+
+// The environment's TBX_REMOTE_DEBUGGER=off keeps the remote debugger closed
+// whatever the program asks: test programs set it, so that no test listens
+// on the debugger's ports unless it opens them itself.
+bool IsRemoteDebuggerSwitchedOff() {
+  const char* value = std::getenv("TBX_REMOTE_DEBUGGER");
+  return value != nullptr && std::strcmp(value, "off") == 0;
 }
 
 // Extra GL contexts share objects with the main context; each draws into an
@@ -216,13 +226,20 @@ bool AppImpl::Init(CreationSettings& cs) {
     infos->SetString("gfx.gl.renderer", GetGLString(kGLRenderer), 0);
   }
   if (cs.supportedOrientations != 0) mApp->SetOrientation(mApp->GetCreationSettings().initialOrientation);
-  if (cs.enableDebugger) {
+  if (cs.enableDebugger && !IsRemoteDebuggerSwitchedOff()) {
     debugger::Debugger* remote = debugger::Debugger::GetInstance();
     debugger::NetworkSettings network = remote->GetSettings();
     if (cs.debuggerPort != -1) network.port = cs.debuggerPort;
     network.everyAddress = cs.debuggerOnNetwork;
-    remote->Configure(network);
-    remote->Init(static_cast<uint32_t>(cs.graphicsApi));
+    // One started earlier in the process (by an earlier application) keeps
+    // its sockets and settings: Init refuses a second start and says so, and
+    // the program runs on with the first.
+    if (remote->IsStarted()) {
+      Log("app", 2, "the remote debugger is running already; its settings stay\n");
+    } else {
+      remote->Configure(network);
+      remote->Init(static_cast<uint32_t>(cs.graphicsApi));
+    }
   }
   return answer;
 }

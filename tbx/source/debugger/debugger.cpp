@@ -107,7 +107,10 @@ void InstallMemoryCallStacks() {
 }  // namespace
 
 bool Debugger::Init(uint32_t rendererKind) {
-  TBX_ASSERT_MSG(mNet == nullptr, "mNet == NULL");
+  if (IsStarted()) {
+    Log("debugger", 3, "the remote debugger is started already\n");
+    return false;
+  }
   if (!InitNetwork()) return false;
   mRendererKind = rendererKind;
   OpenSockets();

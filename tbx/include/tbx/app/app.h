@@ -47,7 +47,10 @@ struct CreationSettings {
   bool fullscreen = false;
   bool noFrame = false;
   bool extraWindowFlag = false;      // adds the window flag value 0x40
-  bool enableDebugger = true;        // start the remote debugger and enable its hot key
+  // Start the remote debugger and enable its hot key. The environment's
+  // TBX_REMOTE_DEBUGGER=off keeps the debugger closed (the test programs set
+  // it); a debugger started earlier in the process stays as it is.
+  bool enableDebugger = true;
   int32_t debuggerPort = -1;         // -1: the debugger's own setting (7940-7949); else only this port (0: any)
   bool debuggerOnNetwork = false;    // the debugger listens on every interface, not only 127.0.0.1
   const char* deviceName = nullptr;  // emulated device model when none was chosen at launch

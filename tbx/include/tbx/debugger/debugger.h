@@ -113,7 +113,12 @@ class Debugger : public EventReceiver {
 
   // Opens the sockets and registers the framework's modules; with the
   // environment's "WAIT_CONNECTION" set to "true" waits 10 s for a client.
+  // False, with a logged error and nothing changed, while the sockets are
+  // open already (a second start).
   bool Init(uint32_t rendererKind);
+  // The sockets are open (Init or OpenSockets), whether or not the listener
+  // got its port.
+  bool IsStarted() const { return mNet != nullptr; }
   // Per frame: every module's update, the allocation counters, then Poll.
   void Update();
   // The network step: discovery and accept while nobody is connected, then
