@@ -113,28 +113,33 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
     ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
-    // The display server joins clicks closer than its double-click time into
-    // one double or triple click.
+    // The toolkit joins clicks closer than its double-click time into one
+    // double or triple click. It measures by the display server's times, and
+    // a loaded server may have taken the last click long after it was sent:
+    // the time counts from its arrival here.
     const auto apart = std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 50);
     ASSERT_TRUE(PumpUntil([&] { return std::chrono::steady_clock::now() - mLastClick > apart; }));
+    // Done once the window has had the releases of the buttons and of the
+    // control key.
+    CInputFilter input;
     if (control) mouse.KeyDown(WXK_CONTROL);
     if (twice)
       mouse.MouseDblClick();
     else
       mouse.MouseClick();
     if (control) mouse.KeyUp(WXK_CONTROL);
+    const int releases = twice ? 2 : 1;
+    EXPECT_TRUE(PumpUntil([&] { return input.buttonUps >= releases && input.keyUps >= (control ? 1 : 0); }))
+        << "the click at " << client.x << "," << client.y << " did not reach the window";
     mLastClick = std::chrono::steady_clock::now();
-    wxTheApp->Yield(true);
   }
-  // A click on the item's label in the level object tree; with control held
-  // the item joins or leaves the selection.
+  // A click on the item's icon in the level object tree; with control held
+  // the item joins or leaves the selection. (On the label, a click on the
+  // current item would start a rename whose edit box takes the next click.)
   void ClickItem(int id, bool control = false) {
     const wxTreeItemId item = Item(id);
     ASSERT_TRUE(item.IsOk()) << id;
-    mTree->EnsureVisible(item);
-    wxRect rect;
-    ASSERT_TRUE(mTree->GetBoundingRect(item, rect, true));
-    ClickAt(mTree, wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2), false, control);
+    ClickAt(mTree, TreeIconPoint(mTree, item), false, control);
   }
   // Selects exactly these objects by clicking their items, in this order.
   void SelectInTree(std::initializer_list<int> ids) {
