@@ -119,8 +119,9 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     // the time counts from its arrival here.
     const auto apart = std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 50);
     ASSERT_TRUE(PumpUntil([&] { return std::chrono::steady_clock::now() - mLastClick > apart; }));
-    // Done once the window has had the releases of the buttons and of the
-    // control key.
+    // Done once the window has had the button's releases. (The control key
+    // is held for the server's pointer events whichever window has the
+    // keyboard, under a window manager the one it gave the focus.)
     CInputFilter input;
     if (control) mouse.KeyDown(WXK_CONTROL);
     if (twice)
@@ -129,7 +130,7 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
       mouse.MouseClick();
     if (control) mouse.KeyUp(WXK_CONTROL);
     const int releases = twice ? 2 : 1;
-    EXPECT_TRUE(PumpUntil([&] { return input.buttonUps >= releases && input.keyUps >= (control ? 1 : 0); }))
+    EXPECT_TRUE(PumpUntil([&] { return input.buttonUps >= releases; }))
         << "the click at " << client.x << "," << client.y << " did not reach the window";
     mLastClick = std::chrono::steady_clock::now();
   }
@@ -545,13 +546,26 @@ TEST_F(ObjectPropertiesGui, DeleteFromTheElementMenuRemovesTheSecondElement) {
   ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
   wxTheApp->Yield(true);
   // The menu runs its own loop: its entry is chosen by its mnemonic once it
-  // is up, and its screenshot taken.
+  // is up, and its screenshot taken. (A key sent before, when a loaded
+  // machine is slow to take the click, would go to the grid and leave the
+  // menu open for good.)
+  struct SMenuOpened : wxEventFilter {
+    SMenuOpened() { wxEvtHandler::AddFilter(this); }
+    ~SMenuOpened() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+      opened = opened || event.GetEventType() == wxEVT_MENU_OPEN;
+      return Event_Skip;
+    }
+    bool opened = false;
+  } menu;
   wxTimer choose;
   choose.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!menu.opened) return;
+    choose.Stop();
     ::SaveScreenshot(mWindow, "ObjectPropertiesGui.ElementMenu.png", false);
     wxUIActionSimulator().Char('d');
   });
-  choose.StartOnce(400);
+  choose.Start(50);
   mouse.MouseClick(wxMOUSE_BTN_RIGHT);
   ASSERT_TRUE(PumpUntil([&] { return patrol->GetSize() == 1; }));
   EXPECT_EQ(Text(patrol->GetElement(0)->FindProperty("Stop")), firstStop);

@@ -243,7 +243,11 @@ class MainWindowFixture : public LevelObjectFixture {
   // slow-click rename, which a click on the label of the current item
   // starts: its edit box, once the timer fired (when, a loaded machine
   // decides), takes the clicks and keys meant for the tree.
+  // A narrow tree scrolled sideways (as a smaller window under a window
+  // manager may have it) hides the icons of shallow items: it is scrolled
+  // back to its left edge first.
   static wxPoint TreeIconPoint(wxTreeCtrl* tree, const wxTreeItemId& item) {
+    tree->Scroll(0, -1);
     const wxPoint label = TreeLabelPoint(tree, item);
     int first = -1;
     int last = -1;
