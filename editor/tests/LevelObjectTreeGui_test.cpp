@@ -207,13 +207,19 @@ class LevelObjectTreeGui : private STreeEngineDevice, public lanthorn::test::Mai
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
     ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+    CInputFilter input;
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-    wxTheApp->Yield(true);
+    EXPECT_TRUE(PumpUntil([&] { return input.buttonUps > 0; })) << "the right click did not reach the tree";
   }
   void ClickCheck(const wxTreeItemId& item) { ClickTreeCheck(mTree, item); }
+  // A key through the display server, done once its release and those of
+  // the modifiers held with it have come.
   void Type(int key, int modifiers = wxMOD_NONE) {
+    CInputFilter input;
     wxUIActionSimulator().Char(key, modifiers);
-    wxTheApp->Yield(true);
+    int releases = 1;
+    for (int modifier : {wxMOD_SHIFT, wxMOD_CONTROL, wxMOD_ALT}) releases += (modifiers & modifier) != 0;
+    EXPECT_TRUE(PumpUntil([&] { return input.keyUps >= releases; })) << "the key " << key << " did not arrive";
   }
   // Text typed into a search box, then Enter when asked.
   void TypeInto(wxSearchCtrl* box, const char* text, bool enter) {
@@ -976,7 +982,10 @@ TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
   if (!OpenSample()) return;
   ClickCheck(Item(kQuay));
   ASSERT_EQ(mTree->GetItemState(Item(kQuay)), 0);
-  ClickLabel(Item(kQuay));
+  // Selected by its icon: the check's click made the quay the current item,
+  // and a click on its label would start a rename whose edit box, once its
+  // timer fired, would take the Delete key.
+  ClickAt(TreeIconPoint(mTree, Item(kQuay)));
   FocusOn(mTree);
   ASSERT_EQ(mTree->GetItemState(Item(kQuay)), 0);
   Type(WXK_DELETE);
@@ -990,7 +999,7 @@ TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
   EXPECT_TRUE(mUndo.Redo());
   EXPECT_EQ(Object(kQuay), nullptr);
 
-  ClickLabel(Item(kTrigger));
+  ClickAt(TreeIconPoint(mTree, Item(kTrigger)));
   FocusOn(mTree);
   Type(WXK_NUMPAD_DELETE);
   EXPECT_EQ(Object(kTrigger), nullptr);

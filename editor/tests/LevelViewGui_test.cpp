@@ -67,9 +67,7 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     fs::copy(fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples", mDir.path() / "harbour",
              fs::copy_options::recursive);
     lanthorn::test::StageEngineFiles(mDir.path());
-    for (const fs::directory_entry& model :
-         fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
-      fs::copy_file(model.path(), mDir.path() / "editor_data" / model.path().filename());
+    lanthorn::test::StageEditorData(mDir.path());
     fs::current_path(mDir.path());
     mDevice = std::make_unique<CMainOrvaneDevice>(1, mArgv);
     // The whole window on the screen, whatever the display's size: the
@@ -110,6 +108,8 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     dialogs.paths = {LevelFile().string()};
     Command(MainWindow::ID_OPEN_LEVEL);
     ASSERT_FALSE(mLevel.GetObjects().empty()) << Entries();
+    // With what ./run.sh gives the editor, the sample opens without an error.
+    EXPECT_EQ(ErrorEntries(), "");
   }
   fs::path LevelFile() const { return mDir.path() / "harbour" / "levels" / "harbour_day.lv"; }
 

@@ -410,6 +410,22 @@ TEST_F(LightBuilderTest, TheSavedDefaultsEqualTheHandWrittenFile) {
   EXPECT_EQ(lanthorn::test::ReadAll("LightBuilder.xml"), lanthorn::test::ReadAll(kData / "defaults_LightBuilder.xml"));
 }
 
+// The sample's levels carry their settings as a save writes them back: the
+// editor run on the checkout's own sample leaves the files as they are.
+TEST_F(LightBuilderTest, TheSampleLevelsSettingsReadWithoutErrorAndSaveBackAsTheyAre) {
+  const fs::path levels = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples" / "levels";
+  for (const char* level : {"harbour_day", "harbour_night"}) {
+    SCOPED_TRACE(level);
+    const fs::path sample = levels / (std::string(level) + "_LightBuilder.xml");
+    fs::copy_file(sample, "level_LightBuilder.xml", fs::copy_options::overwrite_existing);
+    mLog.Clear();
+    mLights->LoadSettings("level_LightBuilder.xml");
+    EXPECT_EQ(ErrorEntries(), "");
+    ASSERT_TRUE(mLights->SaveSettings()) << Entries();
+    EXPECT_EQ(lanthorn::test::ReadAll("level_LightBuilder.xml"), lanthorn::test::ReadAll(sample));
+  }
+}
+
 TEST_F(LightBuilderTest, TheExportPatternIsFixedWhileTheFileKeepsTheStoredOne) {
   mLights->SetLightmapExportPattern("x_%d.tga");
   EXPECT_EQ(mLights->GetLightmapExportPattern(), "g%04d_lm.tga");

@@ -113,28 +113,34 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
     ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
-    // The display server joins clicks closer than its double-click time into
-    // one double or triple click.
+    // The toolkit joins clicks closer than its double-click time into one
+    // double or triple click. It measures by the display server's times, and
+    // a loaded server may have taken the last click long after it was sent:
+    // the time counts from its arrival here.
     const auto apart = std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 50);
     ASSERT_TRUE(PumpUntil([&] { return std::chrono::steady_clock::now() - mLastClick > apart; }));
+    // Done once the window has had the button's releases. (The control key
+    // is held for the server's pointer events whichever window has the
+    // keyboard, under a window manager the one it gave the focus.)
+    CInputFilter input;
     if (control) mouse.KeyDown(WXK_CONTROL);
     if (twice)
       mouse.MouseDblClick();
     else
       mouse.MouseClick();
     if (control) mouse.KeyUp(WXK_CONTROL);
+    const int releases = twice ? 2 : 1;
+    EXPECT_TRUE(PumpUntil([&] { return input.buttonUps >= releases; }))
+        << "the click at " << client.x << "," << client.y << " did not reach the window";
     mLastClick = std::chrono::steady_clock::now();
-    wxTheApp->Yield(true);
   }
-  // A click on the item's label in the level object tree; with control held
-  // the item joins or leaves the selection.
+  // A click on the item's icon in the level object tree; with control held
+  // the item joins or leaves the selection. (On the label, a click on the
+  // current item would start a rename whose edit box takes the next click.)
   void ClickItem(int id, bool control = false) {
     const wxTreeItemId item = Item(id);
     ASSERT_TRUE(item.IsOk()) << id;
-    mTree->EnsureVisible(item);
-    wxRect rect;
-    ASSERT_TRUE(mTree->GetBoundingRect(item, rect, true));
-    ClickAt(mTree, wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2), false, control);
+    ClickAt(mTree, TreeIconPoint(mTree, item), false, control);
   }
   // Selects exactly these objects by clicking their items, in this order.
   void SelectInTree(std::initializer_list<int> ids) {
@@ -540,13 +546,26 @@ TEST_F(ObjectPropertiesGui, DeleteFromTheElementMenuRemovesTheSecondElement) {
   ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
   wxTheApp->Yield(true);
   // The menu runs its own loop: its entry is chosen by its mnemonic once it
-  // is up, and its screenshot taken.
+  // is up, and its screenshot taken. (A key sent before, when a loaded
+  // machine is slow to take the click, would go to the grid and leave the
+  // menu open for good.)
+  struct SMenuOpened : wxEventFilter {
+    SMenuOpened() { wxEvtHandler::AddFilter(this); }
+    ~SMenuOpened() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+      opened = opened || event.GetEventType() == wxEVT_MENU_OPEN;
+      return Event_Skip;
+    }
+    bool opened = false;
+  } menu;
   wxTimer choose;
   choose.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!menu.opened) return;
+    choose.Stop();
     ::SaveScreenshot(mWindow, "ObjectPropertiesGui.ElementMenu.png", false);
     wxUIActionSimulator().Char('d');
   });
-  choose.StartOnce(400);
+  choose.Start(50);
   mouse.MouseClick(wxMOUSE_BTN_RIGHT);
   ASSERT_TRUE(PumpUntil([&] { return patrol->GetSize() == 1; }));
   EXPECT_EQ(Text(patrol->GetElement(0)->FindProperty("Stop")), firstStop);

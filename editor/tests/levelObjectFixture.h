@@ -85,6 +85,13 @@ class LevelObjectFixture : public testing::Test {
     return n;
   }
   size_t ErrorCount() const { return static_cast<size_t>(CountLogEntries(mLog, SLogEntry::KIND_ERROR)); }
+  // The error lines of the log, one a line: what the console shows in red.
+  std::string ErrorEntries() const {
+    std::string errors;
+    for (const SLogEntry* entry : mLog.GetEntries())
+      if (entry->m_kind == SLogEntry::KIND_ERROR) errors += entry->m_text.utf8_string() + "\n";
+    return errors;
+  }
 
   // Made first and ended last: after the fixtures' solutions.
   ScopedCustomFolders mCustomFolders;
@@ -102,6 +109,7 @@ class LevelObjectFixture : public testing::Test {
 struct SLevelWorld : LevelObjectFixture {
   void TestBody() override {}
   using LevelObjectFixture::Entries;
+  using LevelObjectFixture::ErrorEntries;
   using LevelObjectFixture::Logged;
   using LevelObjectFixture::mLevel;
   using LevelObjectFixture::mObjects;

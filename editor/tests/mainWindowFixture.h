@@ -212,11 +212,14 @@ class MainWindowFixture : public LevelObjectFixture {
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
     ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }));
+    CInputFilter input;
     if (twice)
       mouse.MouseDblClick();
     else
       mouse.MouseClick();
-    wxTheApp->Yield(true);
+    const int releases = twice ? 2 : 1;
+    EXPECT_TRUE(PumpUntil([&] { return input.buttonUps >= releases; }))
+        << "the click at " << client.x << "," << client.y << " did not reach the window";
   }
   // The keyboard focus in the window, the pointer resting on it (without a
   // window manager the keyboard goes where the pointer is).
@@ -233,6 +236,30 @@ class MainWindowFixture : public LevelObjectFixture {
     wxRect rect;
     EXPECT_TRUE(tree->GetBoundingRect(item, rect, true));
     return wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + rect.height / 2);
+  }
+  // The middle of the item's icon, found by asking the tree what lies left
+  // of the label; the item scrolled into view. A click there selects the
+  // item as a click on its label does, but never starts the control's
+  // slow-click rename, which a click on the label of the current item
+  // starts: its edit box, once the timer fired (when, a loaded machine
+  // decides), takes the clicks and keys meant for the tree.
+  // A narrow tree scrolled sideways (as a smaller window under a window
+  // manager may have it) hides the icons of shallow items: it is scrolled
+  // back to its left edge first.
+  static wxPoint TreeIconPoint(wxTreeCtrl* tree, const wxTreeItemId& item) {
+    tree->Scroll(0, -1);
+    const wxPoint label = TreeLabelPoint(tree, item);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < label.x; ++x) {
+      int flags = 0;
+      if (tree->HitTest(wxPoint(x, label.y), flags) == item && (flags & wxTREE_HITTEST_ONITEMICON)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    EXPECT_GE(first, 0) << "no icon left of " << tree->GetItemText(item);
+    return first < 0 ? label : wxPoint((first + last) / 2, label.y);
   }
   // A click on the item's check image, found by asking the tree what lies
   // left of the label.

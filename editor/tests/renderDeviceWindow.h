@@ -32,12 +32,26 @@ inline void StageEngineFiles(const std::filesystem::path& folder) {
   std::filesystem::copy_file(LANTHORN_DEFAULT_EFFECTS, folder / "DefaultEffects.bdae");
 }
 
-// The engine device in a folder of its own with the engine's files, that
-// folder the working one. A fixture makes it a base listed first, so that
+// The editor data the build writes beside the program (the gizmo models,
+// the editor's shapes and pictures) in the folder's "editor_data", where
+// ./run.sh links them: a level opened there draws its gizmos and logs no
+// error for a missing model.
+inline void StageEditorData(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder / "editor_data");
+  for (const fs::directory_entry& model :
+       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
+    fs::copy_file(model.path(), folder / "editor_data" / model.path().filename(),
+                  fs::copy_options::overwrite_existing);
+}
+
+// The engine device in a folder of its own with the engine's files and the
+// editor data, that folder the working one. A fixture makes it a base listed first, so that
 // it outlives the level and the windows that hold engine objects.
 struct SStagedEngineDevice {
   explicit SStagedEngineDevice(const char* folderName) : mEngineFolder(folderName) {
     StageEngineFiles(mEngineFolder.path());
+    StageEditorData(mEngineFolder.path());
   }
   ScopedTempDir mEngineFolder;
   ScopedWorkingDirectory mEngineCwd{mEngineFolder.path()};
@@ -55,9 +69,7 @@ inline std::filesystem::path StageSampleFolder(const std::filesystem::path& fold
   const fs::path copy = folder / "harbour";
   fs::copy(samples, copy, fs::copy_options::recursive);
   StageEngineFiles(folder);
-  for (const fs::directory_entry& model :
-       fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
-    fs::copy_file(model.path(), folder / "editor_data" / model.path().filename());
+  StageEditorData(folder);
   return copy / "levels" / "harbour_day.lv";
 }
 

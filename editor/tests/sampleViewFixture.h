@@ -64,6 +64,7 @@ class CSampleViewFixture : public WxGuiTest {
  protected:
   CSampleViewFixture() : mCwd(mFolder.path()) {
     lanthorn::test::StageEngineFiles(mFolder.path());
+    lanthorn::test::StageEditorData(mFolder.path());
     std::filesystem::copy(kSamples, mFolder.path() / "harbour", std::filesystem::copy_options::recursive);
     SLibraryFiles files;
     files.builtinFolder = wxString::FromUTF8(kSamples.string());
@@ -99,6 +100,8 @@ class CSampleViewFixture : public WxGuiTest {
     mWorld.mLevel.SetLevelPath(wxString::FromUTF8(level.string()));
     mWorld.mSettings.SetWorkingDirectory(mWorld.mLevel.GetLevelPath());
     ASSERT_TRUE(mWorld.mLevel.Load(false)) << mWorld.Entries();
+    // With what ./run.sh gives the editor, the sample opens without an error.
+    EXPECT_EQ(mWorld.ErrorEntries(), "");
   }
 
   CLevelCanvas* Perspective() const { return mWindow->GetLevelWindow(0)->GetCanvas(); }

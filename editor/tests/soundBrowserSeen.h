@@ -3,6 +3,7 @@
 // closes it as the test asks.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 #include "SoundManager/SoundManagerWindow.h"
 #include "formTable.h"
+#include "testSupport.h"
 #include "wxGuiTest.h"
 
 namespace lanthorn::test {
@@ -48,32 +50,47 @@ struct SSoundBrowserSeen {
   wxString help;
 };
 
-// Runs `open`, which shows the sound browser modally; once it is up notes
-// what it shows, saves its screenshot when one is named and calls `close`.
-// An empty result: the browser did not open within five seconds.
+// Runs `open`, which shows the sound browser modally; once it is on screen
+// notes what it shows, saves its screenshot when one is named and calls
+// `close`, again every two seconds while the browser stays up (a key sent
+// before a window manager gave the browser the focus goes elsewhere), and
+// returns once it is gone. An empty result: the browser did not open within
+// the generous wait.
 inline SSoundBrowserSeen RunSoundBrowser(const std::function<void()>& open,
                                          const std::function<void(wxDialog*)>& close,
                                          const std::string& screenshot = "") {
   SSoundBrowserSeen seen;
+  bool gone = false;
+  wxLongLong closedAt = 0;
   wxTimer watch;
   watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     for (wxWindow* top : wxTopLevelWindows) {
       auto* browser = dynamic_cast<CSoundManagerWindow*>(top);
-      if (browser == nullptr || !browser->IsModal() || seen.dialog == browser) continue;
-      watch.Stop();
-      seen.dialog = browser;
-      seen.parent = browser->GetParent();
-      seen.id = browser->GetId();
-      seen.title = browser->GetTitle();
-      seen.size = browser->GetSize();
-      seen.style = browser->GetWindowStyleFlag();
-      auto* view = static_cast<CSoundsFormView<CSoundManagerWindow>*>(browser);
-      const int page = view->m_notebook->GetSelection();
-      if (page >= 0) seen.pageName = view->m_notebook->GetPageText(size_t(page));
-      seen.help = view->m_staticTextHelp->GetLabelText();
-      if (!screenshot.empty()) SaveScreenshot(browser, screenshot, false);
-      close(browser);
+      if (browser == nullptr || !browser->IsModal()) continue;
+      if (seen.dialog != browser) {
+        if (!browser->IsShownOnScreen()) return;
+        seen.dialog = browser;
+        seen.parent = browser->GetParent();
+        seen.id = browser->GetId();
+        seen.title = browser->GetTitle();
+        seen.size = browser->GetSize();
+        seen.style = browser->GetWindowStyleFlag();
+        auto* view = static_cast<CSoundsFormView<CSoundManagerWindow>*>(browser);
+        const int page = view->m_notebook->GetSelection();
+        if (page >= 0) seen.pageName = view->m_notebook->GetPageText(size_t(page));
+        seen.help = view->m_staticTextHelp->GetLabelText();
+        if (!screenshot.empty()) SaveScreenshot(browser, screenshot, false);
+      }
+      const wxLongLong now = wxGetLocalTimeMillis();
+      if (closedAt == 0 || now - closedAt > 2000) {
+        closedAt = now;
+        close(browser);
+      }
       return;
+    }
+    if (seen.dialog != nullptr) {
+      gone = true;
+      watch.Stop();
     }
   });
   watch.Start(20);
@@ -81,7 +98,7 @@ inline SSoundBrowserSeen RunSoundBrowser(const std::function<void()>& open,
   // A click that `open` sent may reach the window only after `open` returned:
   // the watch stays until the browser has come and gone, or it would open
   // with nobody to close it.
-  PumpUntil([&] { return seen.dialog != nullptr; }, 5000);
+  PumpUntil([&] { return gone; }, static_cast<int>(std::chrono::milliseconds(kGenerousWait).count()));
   watch.Stop();
   return seen;
 }

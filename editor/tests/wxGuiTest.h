@@ -72,6 +72,25 @@ struct CPaintFilter : wxEventFilter {
   bool painted = false;
 };
 
+// Counts the button and key releases the program's windows have had. Input
+// sent through the display server arrives rounds of the event loop later,
+// many on a loaded machine: a click or a key is done once its release came,
+// and the press before it has been handled by then.
+struct CInputFilter : wxEventFilter {
+  CInputFilter() { wxEvtHandler::AddFilter(this); }
+  ~CInputFilter() override { wxEvtHandler::RemoveFilter(this); }
+  CInputFilter(const CInputFilter&) = delete;
+  CInputFilter& operator=(const CInputFilter&) = delete;
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    buttonUps += type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_UP;
+    keyUps += type == wxEVT_KEY_UP;
+    return Event_Skip;
+  }
+  int buttonUps = 0;
+  int keyUps = 0;
+};
+
 // Shows the window, repaints it and saves what the display shows of it as
 // screenshots/<fileName> (PNG) beside the test binary, with popups floating
 // over it. ImageMagick's import reads the display: reading the screen back
