@@ -3,6 +3,7 @@
 // and writers leave.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,13 +11,23 @@
 #include <gtest/gtest.h>
 
 #include "LogManager/LogManager.h"
+#include "Orvane/EditorFileSystem.h"
+#include "scopedCustomFolders.h"
 #include "testSupport.h"
 
 namespace effects_files_test {
 
 class CEffectsFilesFixture : public testing::Test {
  protected:
-  explicit CEffectsFilesFixture(const char* folderPrefix) : m_folder(folderPrefix) { m_log.EnableConsole(false); }
+  explicit CEffectsFilesFixture(const char* folderPrefix) : m_folder(folderPrefix) {
+    m_log.EnableConsole(false);
+    // Reading a project moves the editor file system's working directory,
+    // and the process's, to the project's folder and back to the one the
+    // file system had: the tests start from none, whatever folder an earlier
+    // test left there (a solution's, removed since), so the process never
+    // stays in the test's folder once it is removed.
+    GetEditorFileSystem()->orvane::io::CTbxFileSystem::changeWorkingDirectoryTo("");
+  }
 
   std::string WriteFile(const std::vector<unsigned char>& bytes, const char* name) const {
     const std::string path = (m_folder.path() / name).string();
@@ -32,6 +43,9 @@ class CEffectsFilesFixture : public testing::Test {
 
   CLogManager m_log;
   lanthorn::test::ScopedTempDir m_folder;
+  // Both working directories are put back before the folder is removed.
+  lanthorn::test::ScopedWorkingDirectory m_processFolder{std::filesystem::current_path()};
+  lanthorn::test::ScopedCustomFolders m_fileSystemFolders;
 };
 
 }  // namespace effects_files_test

@@ -12,6 +12,7 @@
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -44,6 +45,10 @@ class LevelObjectFixture : public testing::Test {
     // listen on the default port.
     mSettings.SetLiveLinkPort(0);
     CGameObjectTemplate::ResetIdCounter();
+    // The layout of the last library read lives for the process, and a main
+    // window fills its templates tree from it: a library an earlier test
+    // loaded (a sample level's) would show in this test's tree.
+    GetTemplatesLayout().Reset();
     mLevel.ClearLevel();  // the level's ids restart in the range set above
     CLevelObject::SetDisplayNameFirst(false);
   }

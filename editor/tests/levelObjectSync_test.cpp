@@ -65,10 +65,11 @@ class CRecordingPart : public IBuiltinObject {
 };
 
 // A batch run for as long as it lives: the application object of an export
-// command line.
+// command line, in place of the toolkit's application (a level window's
+// suite leaves one running for the process), which comes back at the end.
 class CBatchRun {
  public:
-  CBatchRun() : m_app(std::make_unique<CMainApp>()) {
+  CBatchRun() : m_previous(wxApp::GetInstance()), m_app(std::make_unique<CMainApp>()) {
     char arg0[] = "lanthorn";
     char arg1[] = "-elvs";
     char* argv[] = {arg0, arg1, nullptr};
@@ -79,12 +80,13 @@ class CBatchRun {
     m_app->OnCmdLineParsed(parser);
     wxApp::SetInstance(m_app.get());
   }
-  ~CBatchRun() { wxApp::SetInstance(nullptr); }
+  ~CBatchRun() { wxApp::SetInstance(m_previous); }
   CBatchRun(const CBatchRun&) = delete;
   CBatchRun& operator=(const CBatchRun&) = delete;
   bool IsBatch() const { return m_app->IsBatchMode(); }
 
  private:
+  wxAppConsole* m_previous;
   std::unique_ptr<CMainApp> m_app;
 };
 

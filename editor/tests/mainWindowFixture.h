@@ -34,9 +34,12 @@
 
 namespace lanthorn::test {
 
-// Answers every dialog from a script and records what was asked.
+// Answers every dialog from a script and records what was asked. The
+// process's tests run without a person (tests/support/test_main.cpp): once
+// the script is gone, dialogs are non-interactive again, or an editor
+// application a later suite starts would show its real, modal ones.
 struct ScriptedDialogs {
-  ScriptedDialogs() {
+  ScriptedDialogs() : wasInteractive(platform::dialogs::IsInteractive()) {
     platform::dialogs::SetPresenter(&Box, this);
     platform::dialogs::SetFilePresenter(&File, this);
     platform::dialogs::SetTextPresenter(&Text, this);
@@ -46,6 +49,7 @@ struct ScriptedDialogs {
     platform::dialogs::SetPresenter(nullptr, nullptr);
     platform::dialogs::SetFilePresenter(nullptr, nullptr);
     platform::dialogs::SetTextPresenter(nullptr, nullptr);
+    platform::dialogs::SetInteractive(wasInteractive);
   }
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
@@ -71,6 +75,7 @@ struct ScriptedDialogs {
     return true;
   }
 
+  const bool wasInteractive;
   platform::dialogs::Answer answer = platform::dialogs::Answer::Cancel;
   std::deque<std::string> paths;
   std::string typed;
@@ -88,12 +93,12 @@ class MainWindowFixture : public LevelObjectFixture {
       // fixture's) is ended first, and that fixture starts it again when its
       // suites come next.
       if (dynamic_cast<CMainApp*>(wxTheApp) != nullptr) return;
-      wxEntryCleanup();
+      EndToolkitApplication();
     }
     sStarted = StartToolkit(new CMainApp());
   }
   static void TearDownTestSuite() {
-    if (sStarted) wxEntryCleanup();
+    if (sStarted) EndToolkitApplication();
     sStarted = false;
   }
 

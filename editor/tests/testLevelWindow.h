@@ -11,6 +11,7 @@
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "platform/dialogs.h"
+#include "wxGuiTest.h"
 
 namespace lanthorn::test {
 
@@ -18,11 +19,7 @@ namespace lanthorn::test {
 inline bool StartWindowToolkit() {
   if (wxTheApp) return wxTheApp->IsGUI() && platform::dialogs::HasDisplay();
   if (!platform::dialogs::HasDisplay()) return false;
-  wxApp::SetInstance(new wxApp());
-  static int argc = 1;
-  static char name[] = "editor_tests";
-  static char* argv[] = {name, nullptr};
-  if (!wxEntryStart(argc, argv)) return false;
+  if (!StartToolkit(new wxApp())) return false;
   wxSetAssertHandler(
       [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
         ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;

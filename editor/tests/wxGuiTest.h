@@ -12,6 +12,7 @@
 #include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/time.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -20,15 +21,54 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
-// Starts wxWidgets for the process with the given application object (taken
-// over); false when it could not start. Callers make the object only while
-// no application exists.
+// The toolkit is started once for the process and stays up: wxWidgets keeps
+// widgets of its own for drawing native parts (list headers, check boxes,
+// splitter sashes) in function statics that its clean-up destroys but never
+// forgets, so a second start in one process draws with destroyed widgets and
+// crashes. A suite that needs another application object (the editor's own
+// rather than a plain one) gets it on the running toolkit: the old object is
+// cleaned up (its windows deleted) and the new one initialised, as the
+// toolkit's start and end do for the object alone.
+inline bool& ToolkitRunning() {
+  static bool running = false;
+  return running;
+}
+
+// Makes the given application object (taken over) the toolkit's, starting
+// wxWidgets for the process the first time; false when it could not start.
+// Callers make the object only while no application exists.
 inline bool StartToolkit(wxAppConsole* app) {
-  wxApp::SetInstance(app);
   static int argc = 1;
   static char name[] = "editor_tests";
   static char* argv[] = {name, nullptr};
-  return wxEntryStart(argc, argv);
+  wxApp::SetInstance(app);
+  if (!ToolkitRunning()) {
+    ToolkitRunning() = wxEntryStart(argc, argv);
+    return ToolkitRunning();
+  }
+  static int wideArgc = 1;
+  static wxChar wideName[] = wxT("editor_tests");
+  static wxChar* wideArgv[] = {wideName, nullptr};
+  if (!app->Initialize(wideArgc, wideArgv)) {
+    wxApp::SetInstance(nullptr);
+    delete app;
+    return false;
+  }
+  app->argc = wideArgc;
+  app->argv.Init(wideArgc, wideArgv);
+  return true;
+}
+
+// Ends the application object StartToolkit installed (its windows are
+// deleted); the toolkit stays up for the next one.
+inline void EndToolkitApplication() {
+  wxAppConsole* app = wxApp::GetInstance();
+  if (app == nullptr) return;
+  app->CleanUp();
+  // The log target may belong to the application's windows.
+  delete wxLog::SetActiveTarget(nullptr);
+  wxApp::SetInstance(nullptr);
+  delete app;
 }
 
 class WxGuiTest : public ::testing::Test {
@@ -38,7 +78,7 @@ class WxGuiTest : public ::testing::Test {
     sStarted = StartToolkit(new wxApp());
   }
   static void TearDownTestSuite() {
-    if (sStarted) wxEntryCleanup();
+    if (sStarted) EndToolkitApplication();
     sStarted = false;
   }
 

@@ -72,26 +72,31 @@ TEST_F(TimeReportTest, FpsCounterAveragesTheLastTenFrames) {
   EXPECT_EQ(still.GetFps(), 0);
 }
 
+// The report lists every counter of the process-wide module, where other
+// tests (the memory monitor's update) leave theirs: the body runs in a child
+// process in which this test's counter is the only one.
 TEST_F(TimeReportTest, ReportLineInFunctionalTestModeHasTheKeysInOrder) {
-  tbx::Infos infos;
-  infos.SetString("session.launchUid", "L1", 0);
-  infos.SetString("build.uuid", "B2", 0);
-  infos.SetString("device.name", "desk", 0);
-  infos.SetString("game.name", "Lanthorn", 0);
-  tbx::GetPerfCounters()->Set("frame.timestep", 16);
-  tbx::SetFunctionalTestMode(true);
-  const std::string out = Stdout([] { tbx::WriteDeviceTestReport("t", {{"duration", "1500"}}); });
-  EXPECT_EQ(out,
-            "#ios_device_testing {\"tag\":\"t\",\"timestamp\":\"2027-01-05T07:08:09\",\"fps\":0,"
-            "\"taskResidentSize\":0,\"taskVirtualSize\":0,\"freeMemory\":0,\"usedMemory\":0,"
-            "\"session.launchUid\":\"L1\",\"build.uuid\":\"B2\",\"device.name\":\"desk\",\"device.machine\":\"\","
-            "\"device.systemVersion\":\"\",\"game.name\":\"Lanthorn\",\"game.version\":\"\",\"build.uuid\":\"B2\","
-            "\"session.launchUid\":\"L1\",\"perfCounters\":{\"frame.timestep\":\"16\"},"
-            "\"custom\":{\"duration\":\"1500\"}}\n\n");
+  tbx_test::RunIsolated([] {
+    tbx::Infos infos;
+    infos.SetString("session.launchUid", "L1", 0);
+    infos.SetString("build.uuid", "B2", 0);
+    infos.SetString("device.name", "desk", 0);
+    infos.SetString("game.name", "Lanthorn", 0);
+    tbx::GetPerfCounters()->Set("frame.timestep", 16);
+    tbx::SetFunctionalTestMode(true);
+    const std::string out = Stdout([] { tbx::WriteDeviceTestReport("t", {{"duration", "1500"}}); });
+    EXPECT_EQ(out,
+              "#ios_device_testing {\"tag\":\"t\",\"timestamp\":\"2027-01-05T07:08:09\",\"fps\":0,"
+              "\"taskResidentSize\":0,\"taskVirtualSize\":0,\"freeMemory\":0,\"usedMemory\":0,"
+              "\"session.launchUid\":\"L1\",\"build.uuid\":\"B2\",\"device.name\":\"desk\",\"device.machine\":\"\","
+              "\"device.systemVersion\":\"\",\"game.name\":\"Lanthorn\",\"game.version\":\"\",\"build.uuid\":\"B2\","
+              "\"session.launchUid\":\"L1\",\"perfCounters\":{\"frame.timestep\":\"16\"},"
+              "\"custom\":{\"duration\":\"1500\"}}\n\n");
 
-  tbx::SetReportPerfCounters(false);
-  const std::string plain = Stdout([] { tbx::WriteDeviceTestReport("t"); });
-  EXPECT_THAT(plain, testing::EndsWith("\"session.launchUid\":\"L1\"}\n\n"));
+    tbx::SetReportPerfCounters(false);
+    const std::string plain = Stdout([] { tbx::WriteDeviceTestReport("t"); });
+    EXPECT_THAT(plain, testing::EndsWith("\"session.launchUid\":\"L1\"}\n\n"));
+  });
 }
 
 TEST_F(TimeReportTest, TestOperationsPrintNothingOutsideFunctionalTestMode) {
