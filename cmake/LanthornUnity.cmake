@@ -129,8 +129,6 @@ function(_lanthorn_write_batches target batch)
       list(APPEND batch_members "${source}")
       file(RELATIVE_PATH path "${unity_dir}" "${source}")
       string(APPEND content "#include \"${path}\"\n")
-      # The source compiles in its batch only.
-      set_source_files_properties("${source}" PROPERTIES HEADER_FILE_ONLY ON)
     endforeach()
     set(batch_file "${unity_dir}/batch${number}.cpp")
     file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}" @ONLY)
@@ -147,7 +145,20 @@ function(_lanthorn_write_batches target batch)
     math(EXPR index "${last} + 1")
     math(EXPR number "${number} + 1")
   endwhile()
-  target_sources(${target} PRIVATE ${batch_files})
+  # A batched source compiles in its batch only. It leaves the target's list
+  # rather than becoming a header file: that property would hold in every
+  # target of the folder that compiles it (orvane's test engine).
+  set(kept "")
+  foreach(source IN LISTS sources)
+    set(absolute "${source}")
+    if(NOT IS_ABSOLUTE "${absolute}")
+      set(absolute "${source_dir}/${source}")
+    endif()
+    if(NOT absolute IN_LIST members)
+      list(APPEND kept "${source}")
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
   # The checks belong to a target of their own, which depends on nothing: as
   # part of ${target} they would wait for the libraries it links, and its
   # batches with them.
