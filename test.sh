@@ -52,8 +52,12 @@ build_cpu=$((cpu - build_cpu_start))
 # draws on a server of its own, which CTest hands out from the resource list
 # written here (tests/support/test_main.cpp reads it), so GUI tests run side
 # by side as the other tests do. Most of a GUI test's time is spent waiting
-# for the server and the toolkit's timers, not computing.
-display_count=${LANTHORN_TEST_DISPLAYS:-$(nproc)}
+# for the server and the toolkit's timers, not computing: a small machine gets
+# at least four servers (three for GUI tests) and runs as many tests at a
+# time, where one a core drew every GUI test of two cores on one server, one
+# after another, while the cores idled.
+test_jobs=$(( $(nproc) > 4 ? $(nproc) : 4 ))
+display_count=${LANTHORN_TEST_DISPLAYS:-$test_jobs}
 displays=()
 xvfb_pids=()
 number_files=()
@@ -118,7 +122,7 @@ test_start=$SECONDS
 children_cpu
 test_cpu_start=$cpu
 status=0
-"${runner[@]}" ctest --output-on-failure -j"$(nproc)" --resource-spec-file "$resource_spec" || status=$?
+"${runner[@]}" ctest --output-on-failure -j"$test_jobs" --resource-spec-file "$resource_spec" || status=$?
 test_seconds=$((SECONDS - test_start))
 "$OLDPWD/tests/leftovers.sh" compare "$leftovers_state" || status=1
 children_cpu

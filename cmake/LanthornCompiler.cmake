@@ -33,6 +33,13 @@ add_compile_options("$<$<CONFIG:RelWithDebInfo>:-g1>")
 # Assertions print the file they fail in; keep that path relative to the
 # source tree so messages do not depend on where the tree was checked out.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# ccache hands the compiler source paths relative to the build folder
+# (CCACHE_BASEDIR), which the map above does not meet.
+file(RELATIVE_PATH LANTHORN_SOURCE_FROM_BUILD "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "/$" "" LANTHORN_SOURCE_FROM_BUILD "${LANTHORN_SOURCE_FROM_BUILD}")
+if(LANTHORN_SOURCE_FROM_BUILD)
+  add_compile_options(-fmacro-prefix-map=${LANTHORN_SOURCE_FROM_BUILD}/=)
+endif()
 
 if(LANTHORN_SANITIZE)
   if(NOT LANTHORN_SANITIZE MATCHES "^(address,undefined|address|undefined|thread)$")
@@ -65,6 +72,9 @@ endif()
 function(lanthorn_wx_pch target)
   target_precompile_headers(${target} PRIVATE <wx/wxprec.h>)
 endfunction()
+
+# Paths the tests and benchmarks read, without a path on any compile line.
+include(${CMAKE_CURRENT_LIST_DIR}/LanthornBuildPaths.cmake)
 
 # Batched compilation of the libraries' and the tests' sources.
 include(${CMAKE_CURRENT_LIST_DIR}/LanthornUnity.cmake)

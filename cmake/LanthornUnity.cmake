@@ -53,15 +53,28 @@ function(_lanthorn_includes_x11 file out)
 endfunction()
 
 # Compiles `target`'s sources in batches of `batch` files, leaving out by
-# itself the files the rules above keep out.
+# itself the files the rules above keep out. The batch files are written here
+# rather than by CMake's UNITY_BUILD, whose files include each source by its
+# absolute path: a second checkout in another folder would then compile other
+# files, and miss the compiler cache. Ours include their sources by a path
+# relative to the batch file. Each batch's file-local names are checked when
+# it is built (cmake/unityNames.py): a name two files of a batch both keep to
+# themselves fails the build, naming both files.
 function(lanthorn_unity target batch)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   # Inside a batch every file is an included file, and GCC takes a type in
   # its anonymous namespace, used by a class declared in a header, for a
   # header's mistake; in a source file that is what we want.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # The batches are made once the folder's CMakeLists.txt has set the
+  # properties of its sources (a source with options of its own stays out).
+  # (A deferred call reads its arguments' variables when it runs: pass their values.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _lanthorn_write_batches [[${target}]] [[${batch}]])")
+endfunction()
+
+function(_lanthorn_write_batches target batch)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  set(members "")
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
       continue()
@@ -69,12 +82,89 @@ function(lanthorn_unity target batch)
     if(NOT IS_ABSOLUTE "${source}")
       set(source "${source_dir}/${source}")
     endif()
+    get_source_file_property(skip "${source}" SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(generated "${source}" GENERATED)
+    get_source_file_property(options "${source}" COMPILE_OPTIONS)
+    get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
+    get_source_file_property(includes "${source}" INCLUDE_DIRECTORIES)
+    if(skip OR generated OR options OR definitions OR includes)
+      continue()
+    endif()
     _lanthorn_includes_x11("${source}" x11)
     file(STRINGS "${source}" using_namespace REGEX "^using[ \t]+namespace[ \t]")
     if(x11 OR using_namespace)
-      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    list(APPEND members "${source}")
+  endforeach()
+
+  # Batch files live in the build folder; their paths to the sources, and the
+  # source paths the compiler sees through them (__FILE__ in assertion
+  # messages), read the same in every checkout. The prefix maps turn those
+  # paths back into paths from the source tree, with or without ccache (which
+  # hands the compiler paths relative to the build folder).
+  set(unity_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
+  file(MAKE_DIRECTORY "${unity_dir}")
+  file(RELATIVE_PATH to_source "${unity_dir}" "${CMAKE_SOURCE_DIR}")
+  string(REGEX REPLACE "/$" "" to_source "${to_source}")
+  file(RELATIVE_PATH unity_from_build "${CMAKE_BINARY_DIR}" "${unity_dir}")
+  target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${unity_dir}/${to_source}/="
+                                           "-fmacro-prefix-map=${unity_from_build}/${to_source}/=")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+  list(LENGTH members count)
+  set(index 0)
+  set(number 0)
+  set(batch_files "")
+  set(stamps "")
+  while(index LESS count)
+    math(EXPR last "${index} + ${batch} - 1")
+    if(last GREATER_EQUAL count)
+      math(EXPR last "${count} - 1")
+    endif()
+    set(content "// Written by cmake/LanthornUnity.cmake: a batch of ${target}'s sources.\n")
+    set(batch_members "")
+    foreach(i RANGE ${index} ${last})
+      list(GET members ${i} source)
+      list(APPEND batch_members "${source}")
+      file(RELATIVE_PATH path "${unity_dir}" "${source}")
+      string(APPEND content "#include \"${path}\"\n")
+    endforeach()
+    set(batch_file "${unity_dir}/batch${number}.cpp")
+    file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}" @ONLY)
+    # The batch compiles after its names are checked.
+    set(stamp "${unity_dir}/batch${number}.names")
+    add_custom_command(OUTPUT "${stamp}"
+                       COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unityNames.py "${stamp}" ${batch_members}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/cmake/unityNames.py ${batch_members}
+                       COMMENT "Checking the file-local names of ${target}'s batch ${number}"
+                       VERBATIM)
+    set_source_files_properties("${batch_file}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${stamp}")
+    list(APPEND batch_files "${batch_file}")
+    list(APPEND stamps "${stamp}")
+    math(EXPR index "${last} + 1")
+    math(EXPR number "${number} + 1")
+  endwhile()
+  # A batched source compiles in its batch only. It leaves the target's list
+  # rather than becoming a header file: that property would hold in every
+  # target of the folder that compiles it (orvane's test engine).
+  set(kept "")
+  foreach(source IN LISTS sources)
+    set(absolute "${source}")
+    if(NOT IS_ABSOLUTE "${absolute}")
+      set(absolute "${source_dir}/${source}")
+    endif()
+    if(NOT absolute IN_LIST members)
+      list(APPEND kept "${source}")
     endif()
   endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
+  # The checks belong to a target of their own, which depends on nothing: as
+  # part of ${target} they would wait for the libraries it links, and its
+  # batches with them.
+  if(stamps)
+    add_custom_target(${target}_unity_names DEPENDS ${stamps})
+  endif()
 endfunction()
 
 # The batches of the libraries (tbx, orvane, ext, editor, platform) and of the

@@ -159,13 +159,13 @@ struct SLevel20000 : SCollisionLevel {
   SLevel20000() : SCollisionLevel(20000) {}
 };
 
-SCollisionLevel& Level(int objects) {
+SCollisionLevel& CollisionLevel(int objects) {
   if (objects == 2000) return lanthorn::bench::KeptSetUp<SLevel2000>();
   return lanthorn::bench::KeptSetUp<SLevel20000>();
 }
 
 void BM_ExportCollisions(benchmark::State& state) {
-  SCollisionLevel& level = Level(static_cast<int>(state.range(0)));
+  SCollisionLevel& level = CollisionLevel(static_cast<int>(state.range(0)));
   for (auto _ : state)
     if (!level.level.ExportCollisions()) state.SkipWithError("the export failed");
   state.counters["triangles"] = kTriangles;
@@ -176,7 +176,7 @@ BENCHMARK(BM_ExportCollisions)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisec
 // second argument of 1 each area's bytes are also written through the same
 // file replacement the export uses, which shows what the disk adds.
 void BM_DirectBulletBuilds(benchmark::State& state) {
-  SCollisionLevel& level = Level(static_cast<int>(state.range(0)));
+  SCollisionLevel& level = CollisionLevel(static_cast<int>(state.range(0)));
   const bool written = state.range(1) != 0;
   int64_t bytes = 0;
   for (auto _ : state)

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kTracks = 20;
 constexpr int kKeys = 100;
-constexpr int kWidth = 1200;
+constexpr int kPaintWidth = 1200;
 constexpr int kHeight = 400;
 
 struct SLine {
@@ -44,7 +44,7 @@ struct SCurvePaint {
     frame = new wxFrame(nullptr, wxID_ANY, "curve editor paint", wxDefaultPosition, wxSize(1300, 500));
     // A plain panel between frame and canvas, so the frame does not stretch the canvas.
     canvas = new CurveEditorCanvas(new wxPanel(frame), 1);
-    canvas->SetClientSize(kWidth, kHeight);
+    canvas->SetClientSize(kPaintWidth, kHeight);
     canvas->SetFps(1.0f);
     const float span = spacing * (kKeys - 1);
     for (int t = 0; t < kTracks; ++t) {
@@ -66,7 +66,7 @@ struct SCurvePaint {
     canvas->m_viewCenterTime = span * 0.5f;
     canvas->m_viewCenterValue = 4.5f;
     canvas->SetZoom(span * 0.6f, 12.0f);
-    bitmap = wxBitmap(kWidth, kHeight, 24);
+    bitmap = wxBitmap(kPaintWidth, kHeight, 24);
     Paint();
     CollectLines();
   }

@@ -14,6 +14,7 @@
 #include "video/CGLSLShader.h"
 #include "glDrawSupport.h"
 #include "glWindowSupport.h"
+#include "buildPaths.h"
 
 namespace lanthorn::bench {
 

@@ -11,7 +11,7 @@ namespace {
 
 using lanthorn::bench::SLoader;
 
-double Seconds(std::chrono::steady_clock::time_point start) {
+double ExportSeconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -26,11 +26,11 @@ void BM_ExportOverLoadRatio(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     loader.manager.LoadObjectTemplates(0);
     loader.manager.FinishTemplatesLoad();
-    load += Seconds(start);
+    load += ExportSeconds(start);
     start = std::chrono::steady_clock::now();
     loader.manager.LinkTemplates();
     benchmark::DoNotOptimize(loader.manager.ExportGameObjectsLibrary(0));
-    exported += Seconds(start);
+    exported += ExportSeconds(start);
   }
   state.counters["load_ms"] = load * 1000 / static_cast<double>(state.iterations());
   state.counters["export_ms"] = exported * 1000 / static_cast<double>(state.iterations());

@@ -51,10 +51,10 @@ struct SLevel : SLevelViewBench {
 };
 
 // Made once for the benchmarks of this file.
-SLevel& Level() { return lanthorn::bench::KeptSetUp<SLevel>(); }
+SLevel& SelectionLevel() { return lanthorn::bench::KeptSetUp<SLevel>(); }
 
 void BM_SelectObjectAt(benchmark::State& state) {
-  SLevel& level = Level();
+  SLevel& level = SelectionLevel();
   for (auto _ : state) {
     level.level.SelectObjectAt(400, 300, false);
     benchmark::DoNotOptimize(level.level.GetPickHits().data());
@@ -66,7 +66,7 @@ BENCHMARK(BM_SelectObjectAt)->Unit(benchmark::kMicrosecond);
 // A click right after an object moved: the kept table of world boxes is
 // made again first.
 void BM_SelectObjectAtAfterAMove(benchmark::State& state) {
-  SLevel& level = Level();
+  SLevel& level = SelectionLevel();
   CLevelObject* moved = level.root->GetChildren().front();
   const vector3df home = moved->GetPosition();
   float step = 0.0f;
@@ -81,7 +81,7 @@ void BM_SelectObjectAtAfterAMove(benchmark::State& state) {
 BENCHMARK(BM_SelectObjectAtAfterAMove)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainRayLoop(benchmark::State& state) {
-  SLevel& level = Level();
+  SLevel& level = SelectionLevel();
   std::vector<std::pair<float, int>> hits;
   for (auto _ : state) {
     hits.clear();

@@ -22,7 +22,7 @@ using orvane::core::vector3df;
 
 constexpr int kColumns = 25;
 constexpr int kRows = 20;
-constexpr float kSpacing = 40.0f;
+constexpr float kSnapSpacing = 40.0f;
 // Each model is a grid of 10 x 20 cells of 1.5 units, two triangles a cell.
 constexpr int kCellsX = 10;
 constexpr int kCellsY = 20;
@@ -39,7 +39,7 @@ struct SSnapLevel : SLevelViewBench {
   SSnapLevel() : SLevelViewBench("lanthorn-snap-bench", kColumns * kRows) {
     auto* tmpl = new CGameObjectTemplate("Rock", "");
     objects.AddTemplate(tmpl);
-    const vector3df middle(kColumns * kSpacing / 2, kRows * kSpacing / 2, 0.0f);
+    const vector3df middle(kColumns * kSnapSpacing / 2, kRows * kSnapSpacing / 2, 0.0f);
     Look(middle + vector3df(0.0f, 0.0f, 700.0f), middle, 5000.0f);
 
     for (int row = 0; row < kRows; ++row) {
@@ -67,7 +67,7 @@ struct SSnapLevel : SLevelViewBench {
         new orvane::scene::CMeshSceneNode(mesh, modelRoot, -1, orvane::scene::ESNT_COLLADA_MESH);
         CLevelObject* object = level.CreateObject(root, tmpl);
         object->SetSceneNode(modelRoot);
-        const vector3df position(column * kSpacing, row * kSpacing, 0.0f);
+        const vector3df position(column * kSnapSpacing, row * kSnapSpacing, 0.0f);
         object->SetPosition(position, true, false);
         modelRoot->refreshAbsoluteTransformation(true);
         for (const vector3df& p : local) worldVertices.push_back(p + position);

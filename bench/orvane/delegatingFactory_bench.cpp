@@ -19,6 +19,7 @@
 #include "orvane/core/CSharedStringHeap.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CNullDriver.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "glDrawSupport.h"
 #include "video/CCommonGLBuffer.h"
 #include "video/CGLSLShader.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 

@@ -12,6 +12,7 @@
 #include "orvane/io/IFileSystem.h"
 #include "video/CGLSLShaderManager.h"
 #include "video/builtinShaderVariants.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "orvane/scene/CHeightmapTerrainSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CNullDriver.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "orvane/scene/CSceneManager.h"
 #include "video/CCommonGLBuffer.h"
 #include "video/CGLSLShader.h"
+#include "buildPaths.h"
 
 namespace {
 

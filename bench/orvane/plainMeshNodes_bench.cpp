@@ -16,6 +16,7 @@
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/primitiveMeshes.h"
 #include "orvane/video/CNullDriver.h"
+#include "buildPaths.h"
 
 namespace {
 

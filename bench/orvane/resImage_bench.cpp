@@ -27,15 +27,15 @@ constexpr uint32_t kFields = 1000000;
 constexpr uint32_t kStride = 40;
 constexpr uint32_t kTexts = 100000;
 
-struct Fixture {
+struct SResImageFixture {
   std::string folder;
   std::string path;
   uint32_t fileSize = 0;
 };
 
-const Fixture& GetFixture() {
-  static const Fixture fixture = [] {
-    Fixture f;
+const SResImageFixture& GetResImageFixture() {
+  static const SResImageFixture fixture = [] {
+    SResImageFixture f;
     char pattern[] = "/tmp/lanthorn-resimage-bench-XXXXXX";
     f.folder = mkdtemp(pattern);
     f.path = f.folder + "/image.bdae";
@@ -56,7 +56,7 @@ const Fixture& GetFixture() {
     bdae::WriteFile(f.path, bytes);
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(GetFixture().folder, ignored);
+      std::filesystem::remove_all(GetResImageFixture().folder, ignored);
     });
     return f;
   }();
@@ -86,13 +86,13 @@ class FileSource : public res::source {
   uint64_t mPosition = 0;
 };
 
-double Seconds(std::chrono::steady_clock::time_point since) {
+double ResImageSeconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // The plain way: one read() of the file, then each listed field's low word
 // moved by the distance from file offsets to the buffer.
-void ReadAndPatch(const Fixture& f, std::vector<char>& file) {
+void ReadAndPatch(const SResImageFixture& f, std::vector<char>& file) {
   const int descriptor = open(f.path.c_str(), O_RDONLY);
   file.resize(f.fileSize);
   pread(descriptor, file.data(), file.size(), 0);
@@ -111,7 +111,7 @@ void ReadAndPatch(const Fixture& f, std::vector<char>& file) {
 }
 
 void BM_LoadImageAgainstReadAndPatch(benchmark::State& state) {
-  const Fixture& fixture = GetFixture();
+  const SResImageFixture& fixture = GetResImageFixture();
   const bool apart = state.range(0) != 0;
   // Kept-apart texts are interned; this host starts no engine.
   if (!orvane::core::CSharedStringHeap::exists()) orvane::core::CSharedStringHeap::create();
@@ -126,10 +126,10 @@ void BM_LoadImageAgainstReadAndPatch(benchmark::State& state) {
       if (data.read(source, nullptr)) state.SkipWithError(res::describe(data.lastStatus()));
       benchmark::DoNotOptimize(data.image());
     }
-    const double loadTime = Seconds(start);
+    const double loadTime = ResImageSeconds(start);
     start = std::chrono::steady_clock::now();
     ReadAndPatch(fixture, file);
-    const double baselineTime = Seconds(start);
+    const double baselineTime = ResImageSeconds(start);
     load += loadTime;
     baseline += baselineTime;
     state.SetIterationTime(loadTime);

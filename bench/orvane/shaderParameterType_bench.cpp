@@ -12,6 +12,7 @@
 
 #include "orvane/engineStartCounting.h"
 #include "orvane/video/shaderParameterNames.h"
+#include "buildPaths.h"
 
 namespace {
 

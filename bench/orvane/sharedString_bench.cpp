@@ -27,10 +27,10 @@ const std::vector<std::string>& names() {
   return list;
 }
 
-struct SEngine {
-  SEngine() { orvane::startEngine(); }
+struct SSharedStringEngine {
+  SSharedStringEngine() { orvane::startEngine(); }
 };
-const SEngine kEngine;
+const SSharedStringEngine kSharedStringEngine;
 
 void BM_InternDistinctNames(benchmark::State& state) {
   const std::vector<std::string>& list = names();

@@ -21,6 +21,7 @@
 #include "orvane/io/CMemoryWriteFile.h"
 #include "platform/files.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;

@@ -32,6 +32,7 @@
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "tbx/core/thread.h"
+#include "buildPaths.h"
 
 namespace fps_particle_array_test {
 

@@ -24,7 +24,7 @@ const char* const kDefaultLevelRecord =
     "    <RotateSensitivity min=\"1.000000\" max=\"100.000000\" value=\"10.000000\" logarithmicScale=\"0\" />\n"
     "</CameraLevel>\n";
 
-std::string Saved(const CCameraProperties& record) {
+std::string SavedCamera(const CCameraProperties& record) {
   TiXmlDocument document;
   TiXmlElement* root = new TiXmlElement("Config");
   document.LinkEndChild(root);
@@ -35,7 +35,7 @@ std::string Saved(const CCameraProperties& record) {
 }
 
 // Loads the element text into the record; the record's answer.
-bool LoadText(CCameraProperties& record, const char* text) {
+bool LoadCameraText(CCameraProperties& record, const char* text) {
   TiXmlDocument document;
   document.Parse(text);
   return record.Load(document.RootElement());
@@ -49,7 +49,7 @@ void ExpectValue(const LimitedValueFloat& value, float min, float max, float cur
 }
 
 TEST(CameraProperties, DefaultRecordSavesSchemeAndSixValuesInTableOrder) {
-  EXPECT_EQ(Saved(CCameraProperties("CameraLevel")), kDefaultLevelRecord);
+  EXPECT_EQ(SavedCamera(CCameraProperties("CameraLevel")), kDefaultLevelRecord);
 }
 
 TEST(CameraProperties, SavedRecordLoadsBackUnchanged) {
@@ -58,8 +58,8 @@ TEST(CameraProperties, SavedRecordLoadsBackUnchanged) {
   record.GetFov().SetValue(33.0f);
   record.GetPanSensitivity().SetLogarithmicScale(true);
   record.GetFarClip().SetMax(20000.0f);
-  ASSERT_FALSE(LoadText(record, kDefaultLevelRecord));
-  EXPECT_EQ(Saved(record), kDefaultLevelRecord);
+  ASSERT_FALSE(LoadCameraText(record, kDefaultLevelRecord));
+  EXPECT_EQ(SavedCamera(record), kDefaultLevelRecord);
   EXPECT_FALSE(record.GetPanSensitivity().IsLogarithmic());
 }
 
@@ -68,7 +68,7 @@ TEST(CameraProperties, ValuesLoadInAnyOrderWithoutNotifying) {
   int notified = 0;
   CallbackHolderViewer<SClampedVal> view([&](const SClampedVal&) { ++notified; });
   record.GetZNear().AttachView(&view);
-  ASSERT_FALSE(LoadText(record,
+  ASSERT_FALSE(LoadCameraText(record,
                         "<CameraGOL><RotateSensitivity min=\"2\" max=\"20\" value=\"4\" logarithmicScale=\"1\" />"
                         "<ZNear min=\"0.5\" max=\"5\" value=\"2\" /><Unknown value=\"3\" />"
                         "<FOV min=\"10\" max=\"120\" value=\"60\" logarithmicScale=\"0\" /></CameraGOL>"));
@@ -93,7 +93,7 @@ TEST_P(CameraPropertiesScheme, LoadsByExactNameAndKeepsOutOfRangeSchemes) {
   const SSchemeCase& c = GetParam();
   CCameraProperties record("CameraLevel");
   record.SetScheme(3);
-  EXPECT_EQ(LoadText(record, c.element), !c.taken);
+  EXPECT_EQ(LoadCameraText(record, c.element), !c.taken);
   EXPECT_EQ(record.GetScheme(), c.scheme);
 }
 
@@ -133,7 +133,7 @@ TEST_P(CameraPropertiesBadValues, LoadFiniteAndInsideTheirBounds) {
   CLogManager log;
   log.EnableConsole(false);
   CCameraProperties record("CameraLevel");
-  ASSERT_FALSE(LoadText(record, c.element));
+  ASSERT_FALSE(LoadCameraText(record, c.element));
   ExpectValue(record.GetFarClip(), c.min, c.max, c.value);
   EXPECT_EQ(!log.GetEntries().empty(), c.warned);
 }

@@ -19,6 +19,7 @@
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ShortcutManager.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;

@@ -38,6 +38,7 @@
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace curve_editor_pane_gui_test {
 

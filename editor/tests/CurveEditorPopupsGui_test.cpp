@@ -20,6 +20,7 @@
 #include "curveEditorRecorder.h"
 #include "formTable.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace curve_editor_popups_test {
 

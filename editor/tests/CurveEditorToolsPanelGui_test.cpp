@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace curve_editor_tools_panel_test {
 

@@ -18,6 +18,7 @@
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/IBuffer.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::MeshNode;

@@ -34,6 +34,7 @@
 #include "mainWindowFixture.h"
 #include "modalScript.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace editcomponents_gui_test {
 

@@ -10,6 +10,7 @@
 #include "Orvane/SceneNodes/BoxSceneNode.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "glWindowSupport.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace effects_binary_test {
 

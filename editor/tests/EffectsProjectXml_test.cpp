@@ -19,6 +19,7 @@
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsFilesFixture.h"
 #include "effectsFixtureProject.h"
+#include "buildPaths.h"
 
 namespace effects_project_xml_test {
 

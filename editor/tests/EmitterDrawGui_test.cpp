@@ -13,6 +13,7 @@
 #include "ParticlesSystem/EmitterInstance.h"
 #include "emitterTestSupport.h"
 #include "glWindowSupport.h"
+#include "buildPaths.h"
 
 namespace emitter_draw_gui_test {
 

@@ -31,6 +31,7 @@
 #include "mainWindowFixture.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace gameobjects_tree_gui {
 

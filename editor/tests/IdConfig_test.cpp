@@ -9,6 +9,7 @@
 
 #include "MainWindow/EditorProperties.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace {
 
@@ -75,10 +76,11 @@ TEST(IdConfigDefault, IsInstalledOnlyWhereTheUserHasNone) {
   const std::filesystem::path installed = folder.path() / "editor" / "id_config.xml";
   lanthorn::test::WriteAll(source, "<ids><min_id value=\"1000\" /><max_id value=\"999999\" /></ids>");
   const std::filesystem::path script = folder.path() / "install.cmake";
-  lanthorn::test::WriteAll(script, "include(\"" LANTHORN_CMAKE_MODULES "/LanthornInstallDefault.cmake\")\n"
-                                   "lanthorn_install_default(\"" + source.string() + "\" \"" +
+  lanthorn::test::WriteAll(script, std::string("include(\"") + LANTHORN_CMAKE_MODULES +
+                                       "/LanthornInstallDefault.cmake\")\n"
+                                       "lanthorn_install_default(\"" + source.string() + "\" \"" +
                                        installed.string() + "\")\n");
-  const std::string command = "\"" LANTHORN_CMAKE_COMMAND "\" -P \"" + script.string() + "\"";
+  const std::string command = std::string("\"") + LANTHORN_CMAKE_COMMAND + "\" -P \"" + script.string() + "\"";
 
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(lanthorn::test::ReadAll(installed), lanthorn::test::ReadAll(source));

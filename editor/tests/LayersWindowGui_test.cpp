@@ -16,6 +16,7 @@
 #include "Solution/Solution.h"
 #include "mainWindowFixture.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -23,6 +23,7 @@
 #include "mainWindowFixture.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "testSupport.h"
 #include "video/texturePixelFormat.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace {
 

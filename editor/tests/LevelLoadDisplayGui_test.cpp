@@ -19,6 +19,7 @@
 #include "mainWindowFixture.h"
 #include "orvane/scene/ISceneNode.h"
 #include "renderDeviceWindow.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -53,6 +53,7 @@
 #include "platform/files.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -47,6 +47,7 @@
 #include "../../tbx/tests/fakeDebuggerTools.h"
 // Last: it brings in the X headers.
 #include "canvasPixel.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::Rgb;

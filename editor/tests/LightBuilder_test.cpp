@@ -42,6 +42,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/ICodeShaderManager.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace lightBuilderTest {
 

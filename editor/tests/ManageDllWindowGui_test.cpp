@@ -17,6 +17,7 @@
 #include "MainWindow/ManageDllWindow.h"
 #include "Solution/Solution.h"
 #include "solutionBrowserFixture.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -40,6 +40,7 @@
 #include "soundBrowserSeen.h"
 #include "wxGuiTest.h"
 #include "platform/threads.h"
+#include "buildPaths.h"
 
 namespace object_properties_gui {
 

@@ -28,6 +28,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/ITexturePolicy.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ namespace {
 using RecordingLogger = orvane::test::CLogRecorder;
 
 // The recorded lines as text and level.
-std::vector<std::pair<std::string, int>> Lines(const RecordingLogger& log) {
+std::vector<std::pair<std::string, int>> LoggedLines(const RecordingLogger& log) {
   std::vector<std::pair<std::string, int>> lines;
   for (const RecordingLogger::SLine& line : log.lines()) lines.emplace_back(line.text, line.level);
   return lines;
@@ -138,7 +139,7 @@ TEST(RenderDevice, FourRefusedAttemptsLogTheirStepsAndFailWithOne) {
           attempt,
           attempt,
           {"Cannot create a GL device context.", 3}};
-      EXPECT_EQ(Lines(log), expected);
+      EXPECT_EQ(LoggedLines(log), expected);
       if (c.refused != RefusingSurface::kDeviceContext) {
         EXPECT_EQ(surface.tried, (std::vector<std::pair<int, int>>{{16, 8}, {16, 0}, {24, 0}, {16, 0}}));
       }
@@ -271,7 +272,7 @@ TEST(RenderDevice, TextureOptionsFollowThePolicyFileAndTheMipmapSetting) {
       EXPECT_EQ(dynamic_cast<const orvane::video::CDefaultTexturePolicySelector*>(selector) != nullptr,
                 c.policy == nullptr);
       bool reported = false;
-      for (const auto& [line, level] : Lines(log)) reported |= line.find("TexturePolicy.xml") != std::string::npos;
+      for (const auto& [line, level] : LoggedLines(log)) reported |= line.find("TexturePolicy.xml") != std::string::npos;
       EXPECT_EQ(reported, c.policy != nullptr);
     });
   }

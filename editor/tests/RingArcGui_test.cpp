@@ -11,6 +11,7 @@
 #include "TerrainBuilder/TerrainPicking.h"
 #include "glWindowSupport.h"
 #include "orvane/video/CMaterialRendererManager.h"
+#include "buildPaths.h"
 
 namespace ring_arc_gui_test {
 

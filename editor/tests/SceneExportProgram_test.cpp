@@ -25,6 +25,7 @@
 #include "childProcess.h"
 #include "platform/dialogs.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

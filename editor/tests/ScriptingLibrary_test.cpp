@@ -12,6 +12,7 @@
 #include "Solution/Solution.h"
 #include "platform/textEdit.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace {
 

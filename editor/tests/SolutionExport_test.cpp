@@ -18,6 +18,7 @@
 #include "levelObjectFixture.h"
 #include "messageBoxes.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;

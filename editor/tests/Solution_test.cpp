@@ -26,6 +26,7 @@
 #include "childProcess.h"
 #include "scopedCustomFolders.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;

@@ -22,6 +22,7 @@
 #include "video/texturePixelFormat.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace sprite_draw_gui_test {
 

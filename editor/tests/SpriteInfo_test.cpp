@@ -14,6 +14,7 @@
 #include "SpriteManager/SpriteManager.h"
 #include "scopedStringTable.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::WriteAll;

@@ -13,6 +13,7 @@
 #include "childProcess.h"
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

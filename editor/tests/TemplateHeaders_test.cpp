@@ -19,6 +19,7 @@
 #include "Solution/Solution.h"
 #include "platform/process.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;

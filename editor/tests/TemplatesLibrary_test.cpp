@@ -17,6 +17,7 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LogManager/LogManager.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::ReadAll;

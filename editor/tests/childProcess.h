@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "testSupport.h"
+#include "buildPaths.h"
 
 extern char** environ;
 

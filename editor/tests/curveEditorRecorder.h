@@ -20,6 +20,7 @@
 #include "CurveEditor/wxCurveEditorEvent.h"
 #include "platform/registry.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace lanthorn::test {
 

@@ -20,6 +20,7 @@
 #include "orvane/video/SVertexStream.h"
 #include "support/clientBuffer.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace lanthorn::test {
 

@@ -31,6 +31,7 @@
 #include "messageBoxes.h"
 #include "platform/files.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::PARTS_COLLISION;

@@ -35,6 +35,7 @@
 #include "levelObjectFixture.h"
 #include "messageBoxes.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 using lanthorn::test::PARTS_ID;

@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "messageBoxes.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 namespace pd = platform::dialogs;

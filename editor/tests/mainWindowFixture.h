@@ -31,6 +31,7 @@
 #include "platform/dialogs.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
+#include "buildPaths.h"
 
 namespace lanthorn::test {
 

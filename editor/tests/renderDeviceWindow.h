@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "testSupport.h"
 #include "video/texturePixelFormat.h"
+#include "buildPaths.h"
 
 namespace lanthorn::test {
 

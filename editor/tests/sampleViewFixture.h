@@ -30,6 +30,7 @@
 #include "wxGuiTest.h"
 // Last: it brings in the X headers.
 #include "canvasPixel.h"
+#include "buildPaths.h"
 
 namespace lanthorn::test::sample_view {
 

@@ -23,6 +23,7 @@
 #include "orvane/io/CTbxFileSystem.h"
 #include "levelObjectFixture.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace scenelayout_test {
 

@@ -16,6 +16,7 @@
 
 #include "ObjectExplorer/SolutionExplorer.h"
 #include "mainWindowFixture.h"
+#include "buildPaths.h"
 
 namespace lanthorn::test {
 

@@ -22,6 +22,7 @@
 #include "orvane/scene/CSceneManager.h"
 #include "sampleMeshes.h"
 #include "tbx/task/taskManager.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

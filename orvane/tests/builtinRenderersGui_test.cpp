@@ -20,6 +20,7 @@
 #include "logCapture.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "platform/gl.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

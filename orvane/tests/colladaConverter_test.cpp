@@ -15,6 +15,7 @@
 #include "colladaTestSupport.h"
 #include "orvane/collada/colladaConverter.h"
 #include "platform/registry.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "platform/gl.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

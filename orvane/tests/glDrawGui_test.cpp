@@ -19,6 +19,7 @@
 #include "orvane/debugger/viewOptions.h"
 #include "platform/gl.h"
 #include "tbx/debugger/profiler.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

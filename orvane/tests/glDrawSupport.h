@@ -16,6 +16,7 @@
 #include "orvane/video/IVideoDriver.h"
 #include "video/CGLSLShaderManager.h"
 #include "video/builtinShaderVariants.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "glTraceSupport.h"
+#include "buildPaths.h"
 
 namespace {
 

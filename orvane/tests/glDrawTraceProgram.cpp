@@ -7,6 +7,7 @@
 #include "glWindowSupport.h"
 #include "orvane/debugger/viewOptions.h"
 #include "tbx/core/assert.h"
+#include "buildPaths.h"
 
 namespace {
 

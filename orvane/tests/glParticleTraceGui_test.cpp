@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "glTraceSupport.h"
+#include "buildPaths.h"
 
 namespace {
 

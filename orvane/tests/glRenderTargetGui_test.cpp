@@ -27,6 +27,7 @@
 #include "video/CCommonGLQuery.h"
 #include "video/CCommonGLRenderTarget.h"
 #include "video/CCommonGLTexture.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

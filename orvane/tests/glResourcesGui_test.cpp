@@ -28,6 +28,7 @@
 #include "video/CCommonGLBuffer.h"
 #include "video/CCommonGLTexture.h"
 #include "video/glRenderCommands.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

@@ -17,6 +17,7 @@
 #include "logCapture.h"
 #include "video/createOpenGLDriver.h"
 #include "video/glPixelFormatTable.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "glTraceSupport.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "testSupport.h"
 #include "video/CGLSLShader.h"
 #include "video/COpenGLDriver.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 

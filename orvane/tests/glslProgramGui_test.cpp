@@ -23,6 +23,7 @@
 #include "orvane/video/CMaterialRendererManager.h"
 #include "video/CGLSLShaderManager.h"
 #include "video/builtinShaderVariants.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

@@ -18,6 +18,7 @@
 #include "video/builtinShaderVariants.h"
 #include "video/shaderPreprocessor.h"
 #include "video/vertexAttributeNames.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

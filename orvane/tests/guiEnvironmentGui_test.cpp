@@ -12,6 +12,7 @@
 #include "logCapture.h"
 #include "orvane/gui/IGUIStaticText.h"
 #include "orvane/os.h"
+#include "buildPaths.h"
 
 namespace orvane::gui {
 namespace {

@@ -15,6 +15,7 @@
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace orvane::gui {
 namespace {

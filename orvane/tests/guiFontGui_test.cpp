@@ -9,6 +9,7 @@
 #include "gui/CGUIEnvironment.h"
 #include "logCapture.h"
 #include "orvane/gui/IGUIFont.h"
+#include "buildPaths.h"
 
 namespace orvane::gui {
 namespace guiFontGuiTest {

@@ -15,6 +15,7 @@
 #include "logCapture.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUISkin.h"
+#include "buildPaths.h"
 
 namespace orvane::gui {
 namespace {

@@ -18,6 +18,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "platform/gl.h"
 #include "textureTestSupport.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace packed_render_state_gui_test {

@@ -15,6 +15,7 @@
 #include "orvane/scene/CMeshBuffer.h"
 #include "particleSystemTestSupport.h"
 #include "platform/gl.h"
+#include "buildPaths.h"
 
 namespace orvane::collada::ps::test::particleDrawGui {
 namespace {

@@ -21,6 +21,7 @@
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "platform/gl.h"
 #include "support/recordingDriver.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

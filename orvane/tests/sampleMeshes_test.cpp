@@ -17,6 +17,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "sampleMeshes.h"
+#include "buildPaths.h"
 
 namespace orvane::test {
 namespace {

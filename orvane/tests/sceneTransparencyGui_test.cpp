@@ -18,6 +18,7 @@
 #include "orvane/video/CMaterialRendererManager.h"
 #include "platform/gl.h"
 #include "support/recordingDriver.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

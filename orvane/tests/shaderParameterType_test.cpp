@@ -12,6 +12,7 @@
 #include "orvane/io/CAttributes.h"
 #include "orvane/video/SShaderParameterDef.h"
 #include "orvane/video/shaderParameterNames.h"
+#include "buildPaths.h"
 
 namespace orvane::video {
 namespace {

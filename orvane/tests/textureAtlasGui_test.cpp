@@ -21,6 +21,7 @@
 #include "orvane/video/CSubTexture.h"
 #include "orvane/video/CTextureManager.h"
 #include "platform/gl.h"
+#include "buildPaths.h"
 
 namespace orvane::video::test {
 namespace {

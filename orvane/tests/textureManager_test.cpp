@@ -56,7 +56,7 @@ class TextureManagerTest : public testing::Test {
   CTextureManager* mManager = nullptr;
 };
 
-std::vector<u8> texelsOf(ITexture* texture) {
+std::vector<u8> managedTexelsOf(ITexture* texture) {
   const u8* data = static_cast<const u8*>(texture->getClientData(0, 0));
   if (!data) return {};
   return std::vector<u8>(data, data + texture->getLevelDataSize(0));
@@ -281,7 +281,7 @@ TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
       for (size_t i = 0; i < source.size(); i += 4) stored.insert(stored.end(), source.begin() + i, source.begin() + i + 3);
     }
     EXPECT_EQ(texture->getPixelFormat(), c.bits == 24 ? 12u : 14u) << c.file;
-    EXPECT_EQ(texelsOf(texture.get()), stored) << c.file;
+    EXPECT_EQ(managedTexelsOf(texture.get()), stored) << c.file;
     EXPECT_TRUE(texture->isBound()) << "committed after loading (option 0x002)";
     EXPECT_STREQ(mManager->getTextureFileName(texture->getID()), file.c_str());
     // The second request is a cache hit: the file is not opened again.
@@ -315,7 +315,7 @@ TEST_F(TextureManagerTest, TexturesAreNamedByTheirPathUnlessAnOptionOrANameSaysO
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->getName(), c.expected);
     EXPECT_EQ(mManager->getTexture(c.expected.c_str()), texture);
-    EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
+    EXPECT_EQ(managedTexelsOf(texture.get()), kManagerTexels);
     // The same request again finds the texture under that name.
     EXPECT_EQ(mManager->getTexture(dotted.c_str(), c.name), texture);
     texture = nullptr;
@@ -351,7 +351,7 @@ TEST_F(TextureManagerTest, ContentTestWinsOverExtension) {
   ITexturePtr texture = mManager->getTexture(file.c_str(), "named");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->getName(), "named");
-  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
+  EXPECT_EQ(managedTexelsOf(texture.get()), kManagerTexels);
 }
 
 TEST_F(TextureManagerTest, MissingOrCorruptFilesGiveNoTextureAndALogLine) {
@@ -411,7 +411,7 @@ TEST_F(TextureManagerTest, DeferredTextureLoadsAtFirstCommit) {
   EXPECT_EQ(texture->getSourcePath(), file);
   EXPECT_TRUE(texture->commit(1, 0));
   EXPECT_FALSE(texture->getDirtyFlags() & ETDF_LOAD_BEFORE_UPLOAD);
-  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
+  EXPECT_EQ(managedTexelsOf(texture.get()), kManagerTexels);
 }
 
 // One worker serving a task queue, as the engine device runs it.
@@ -437,7 +437,7 @@ TEST_F(WorkerTextureTest, ProxyRequestLoadsDeferredDataOnTheWorker) {
   ASSERT_TRUE(texture);
   EXPECT_EQ(mManager->getProxyTexture(texture.get()), nullptr) << "nothing resident to draw yet";
   ASSERT_TRUE(test::waitFor([&] { return !(texture->getDirtyFlags() & ETDF_LOADING_PENDING); }));
-  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels);
+  EXPECT_EQ(managedTexelsOf(texture.get()), kManagerTexels);
   EXPECT_TRUE(texture->getFlags() & ETF_RESIDENT);
   EXPECT_EQ(mManager->getProxyTexture(texture.get()), texture);
   EXPECT_EQ(log->count("- TASK: creating loading task for texture: " + file, ELL_DEBUG), 1);
@@ -487,16 +487,16 @@ TEST_F(TextureManagerTest, ModifiedFileReloadsTextureInPlace) {
   std::vector<u8> changed(kManagerTexels.rbegin(), kManagerTexels.rend());
   writeFile(mDir.path() / "watched.tga", makeTGA(2, 2, changed));
   mManager->handleFileAction(watch, mDir.path().string(), "watched.tga", tbx::WatchActionDeleted);
-  EXPECT_EQ(texelsOf(texture.get()), kManagerTexels) << "a deletion changes nothing";
+  EXPECT_EQ(managedTexelsOf(texture.get()), kManagerTexels) << "a deletion changes nothing";
   mManager->handleFileAction(watch, mDir.path().string(), "watched.tga", tbx::WatchActionModified);
-  EXPECT_EQ(texelsOf(texture.get()), changed);
+  EXPECT_EQ(managedTexelsOf(texture.get()), changed);
   EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);
 
   writeFile(mDir.path() / "watched.tga", makeTGA(4, 1, std::vector<u8>(16, 9)));
   mManager->handleFileAction(mManager->getWatchId(texture->getID()), mDir.path().string(), "watched.tga",
                              tbx::WatchActionModified);
   EXPECT_EQ(texture->getWidth(), 4) << "a new size re-initialises the same object";
-  EXPECT_EQ(texelsOf(texture.get()), std::vector<u8>(16, 9));
+  EXPECT_EQ(managedTexelsOf(texture.get()), std::vector<u8>(16, 9));
 }
 
 // A reload that fails leaves the texture in place with zero texels, its
@@ -514,7 +514,7 @@ TEST_F(TextureManagerTest, FailedReloadLeavesZeroTexels) {
   EXPECT_EQ(log->count("loading " + file + ": failed to load data", ELL_ERROR), 1);
   EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);
   EXPECT_EQ(texture->getWidth(), 2);
-  EXPECT_EQ(texelsOf(texture.get()), std::vector<u8>(kManagerTexels.size(), 0));
+  EXPECT_EQ(managedTexelsOf(texture.get()), std::vector<u8>(kManagerTexels.size(), 0));
 }
 
 TEST_F(TextureManagerTest, RemovingTextureReleasesItsWatch) {

@@ -14,6 +14,7 @@
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CXMLReader.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "orvane/io/CWriteFile.h"
 #include "orvane/io/CXMLWriter.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "tbx/core/infos.h"
 #include "tbx/core/thread.h"
 #include "tbx/debugger/profiler.h"
+#include "buildPaths.h"
 
 namespace profiler_report_test {
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include "buildPaths.h"
 
 namespace lanthorn::fuzz {
 

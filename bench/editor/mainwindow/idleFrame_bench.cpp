@@ -39,6 +39,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/CTaskHandler.h"
 #include "tbx/task/taskManager.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editorProcess.h"
+#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@ void ReportError(const char* text) {
   Console::PrintLine("%s", text);
 }
 
-bool CopyText(const std::string& text, char* buffer, size_t size) {
+bool CopyToBuffer(const std::string& text, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return false;
   std::strncpy(buffer, text.c_str(), size - 1);
   buffer[size - 1] = '\0';
@@ -67,7 +67,7 @@ bool CNetServer::sendTo(const char* address, int port, const void* bytes, size_t
 bool CNetServer::getHostName(char* buffer, size_t size) {
   std::string name;
   sockets::GetHostName(name);
-  CopyText(name, buffer, size);
+  CopyToBuffer(name, buffer, size);
   return true;
 }
 
@@ -75,7 +75,7 @@ bool CNetServer::getHostAddress(char* buffer, size_t size) {
   std::string name;
   std::string address;
   if (!sockets::GetHostName(name) || !sockets::ResolveHost(name, address)) return false;
-  return CopyText(address, buffer, size);
+  return CopyToBuffer(address, buffer, size);
 }
 
 std::string CNetServer::getBoundAddress() const { return isOpen() ? sockets::LocalAddress(mHandle) : ""; }

@@ -132,7 +132,7 @@ void ClearStack(Profiler::EventStack& stack) {
 }
 
 // A copy of the text in the pool; texts longer than a chunk are cut to fit.
-const char* CopyText(Profiler::StringPool& pool, const char* text) {
+const char* CopyToPool(Profiler::StringPool& pool, const char* text) {
   if (text == nullptr) return nullptr;
   const size_t length = std::min(std::strlen(text), static_cast<size_t>(Profiler::kStringChunk - 1));
   if (pool.chunks.empty() || pool.left < length + 1) {
@@ -205,7 +205,7 @@ void Profiler::Record(const ProfilerEvent& event, bool push) {
     if (stack->depth < kStackSlots) {
       RecordedEvent* placeholder = AppendEvent(*stack);
       if (placeholder) {
-        *placeholder = {now, now, static_cast<uint32_t>(stack->depth), 0, CopyText(record.strings, kNotCaught),
+        *placeholder = {now, now, static_cast<uint32_t>(stack->depth), 0, CopyToPool(record.strings, kNotCaught),
                         nullptr, nullptr};
         stack->open[stack->depth] = placeholder;
       }
@@ -223,8 +223,8 @@ void Profiler::Record(const ProfilerEvent& event, bool push) {
                  now,
                  static_cast<uint32_t>(stack->depth),
                  static_cast<uint8_t>(event.timeEvent ? 1 : 0),
-                 event.copy ? CopyText(record.strings, event.label) : event.label,
-                 CopyText(record.strings, event.description),
+                 event.copy ? CopyToPool(record.strings, event.label) : event.label,
+                 CopyToPool(record.strings, event.description),
                  nullptr};
   }
   if (!push) return;
@@ -265,7 +265,7 @@ void Profiler::EndEvent(Profiler& profiler, const ProfilerEvent*, const char* en
   RecordedEvent* event = stack->open[stack->depth];
   if (event == nullptr) return;
   event->end = NowNs();
-  if (endText) event->endText = CopyText(record.strings, endText);
+  if (endText) event->endText = CopyToPool(record.strings, endText);
 }
 
 void Profiler::TimeEvent(const ProfilerEvent& event, const ProfilerCategory& category) {

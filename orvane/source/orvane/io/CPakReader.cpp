@@ -20,7 +20,7 @@ u32 get32(const u8* p) {
          (static_cast<u32>(p[3]) << 24);
 }
 
-void lowerAscii(std::string& text) {
+void lowerPakName(std::string& text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
@@ -51,7 +51,7 @@ CPakReader::CPakReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
     entry.offset = get32(record + kNameSize);
     entry.size = get32(record + kNameSize + 4);
     if (static_cast<u64>(entry.offset) + entry.size > fileSize) continue;
-    if (mIgnoreCase) lowerAscii(entry.name);
+    if (mIgnoreCase) lowerPakName(entry.name);
     const size_t slash = entry.name.rfind('/');
     const std::string filePart = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
     if (slash != std::string::npos) entry.folder = entry.name.substr(0, slash + 1);
@@ -65,7 +65,7 @@ CPakReader::CPakReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
 
 s32 CPakReader::findFile(const char* name) const {
   std::string prepared = name ? name : "";
-  if (mIgnoreCase) lowerAscii(prepared);
+  if (mIgnoreCase) lowerPakName(prepared);
   if (mIgnorePaths) {
     const size_t separator = prepared.find_last_of("/\\");
     if (separator != std::string::npos) prepared.erase(0, separator + 1);

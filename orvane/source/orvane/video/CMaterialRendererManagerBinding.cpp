@@ -26,7 +26,7 @@ using STechniqueBuilder = CMaterialRendererManager::STechniqueBuilder;
 const char* typeName(u8 type) {
   return type < SHADER_PARAMETER_SEMANTIC_COUNT ? getShaderParameterSemanticNames()[type] : "unknown";
 }
-const char* valueTypeName(u8 type) {
+const char* bindingValueTypeName(u8 type) {
   return type < SHADER_PARAMETER_VALUE_TYPE_COUNT ? getShaderParameterTypeNames()[type] : "unknown";
 }
 
@@ -104,7 +104,7 @@ SParameterDesc* SCreationState::addParameter(const char* name, u8 type, u8 value
   if (!name) return nullptr;
   if (valueType != ESPVT_UNKNOWN && isSamplerValueType(valueType) != isTextureSemantic(type)) {
     os::logf(ELL_ERROR, "creating renderer %s: texture parameter \"%s\"'s type (%s) and value type (%s) mismatch",
-             Name.c_str(), name, typeName(type), valueTypeName(valueType));
+             Name.c_str(), name, typeName(type), bindingValueTypeName(valueType));
     return nullptr;
   }
   if (isPerLightType(type)) {
@@ -307,7 +307,7 @@ bool SCreationState::checkAndBind(SParameterDesc* parameter, u16 globalId, u8 su
         (q->ValueType == ESPVT_FLOAT_VECTOR_3 || q->ValueType == ESPVT_FLOAT_VECTOR_2))) {
     os::logf(ELL_ERROR,
              "%s/%s: binding parameter \"%s\": value type '%s' mismatches shader parameter \"%s\"'s value type ('%s')",
-             renderer, techniqueText, name, valueTypeName(v), q->Name.text(), valueTypeName(q->ValueType));
+             renderer, techniqueText, name, bindingValueTypeName(v), q->Name.text(), bindingValueTypeName(q->ValueType));
     return false;
   }
   const u16 arraySize = source.arraySize();
@@ -452,7 +452,7 @@ bool SCreationState::finalise(CMaterialRendererPtr& out) {
                 os::logf(ELL_WARNING,
                          "finalizing renderer %s: value type deduction ambiguous for parameter \"%s\" (was assigned '%s', "
                          "now want '%s')",
-                         Name.c_str(), d.Name.text(), valueTypeName(d.ValueType), valueTypeName(bound.ValueType));
+                         Name.c_str(), d.Name.text(), bindingValueTypeName(d.ValueType), bindingValueTypeName(bound.ValueType));
             }
           }
           // The flag stays set, so every later binding is checked against the
