@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "buildPaths.h"
 #include "testSupport.h"
 
 namespace orvane::test {
