@@ -53,6 +53,11 @@ build_cpu=$((cpu - build_cpu_start))
 # written here (tests/support/test_main.cpp reads it), so GUI tests run side
 # by side as the other tests do. Most of a GUI test's time is spent waiting
 # for the server and the toolkit's timers, not computing.
+# Every test process has a home of its own (tests/support/test_main.cpp);
+# Mesa's compiled shaders are kept in the build folder instead, one cache for
+# the whole run and the next ones, so that no test compiles them afresh
+# (the X servers' own GL included).
+export MESA_SHADER_CACHE_DIR="$PWD/$build/mesa-shader-cache"
 display_count=${LANTHORN_TEST_DISPLAYS:-$(nproc)}
 displays=()
 xvfb_pids=()
@@ -99,10 +104,6 @@ resource_spec="$PWD/$build/display-resources.json"
 } >"$resource_spec"
 
 export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_VIDEODRIVER=dummy
-# Every test process has a home of its own (tests/support/test_main.cpp);
-# Mesa's compiled shaders are kept in the build folder instead, one cache for
-# the whole run and the next ones, so that no test compiles them afresh.
-export MESA_SHADER_CACHE_DIR="$PWD/$build/mesa-shader-cache"
 # Some kernels map memory where ThreadSanitizer does not expect it; running
 # without address randomisation avoids that.
 runner=()
