@@ -48,16 +48,17 @@ build_seconds=$((SECONDS - build_start))
 children_cpu
 build_cpu=$((cpu - build_cpu_start))
 
-# Private X servers for the tests labelled gui, one a core: each GUI test
-# draws on a server of its own, which CTest hands out from the resource list
-# written here (tests/support/test_main.cpp reads it), so GUI tests run side
-# by side as the other tests do. Most of a GUI test's time is spent waiting
-# for the server and the toolkit's timers, not computing.
 # Every test process has a home of its own (tests/support/test_main.cpp);
 # Mesa's compiled shaders are kept in the build folder instead, one cache for
 # the whole run and the next ones, so that no test compiles them afresh
 # (the X servers' own GL included).
 export MESA_SHADER_CACHE_DIR="$PWD/$build/mesa-shader-cache"
+
+# Private X servers for the tests labelled gui, one a core: each GUI test
+# draws on a server of its own, which CTest hands out from the resource list
+# written here (tests/support/test_main.cpp reads it), so GUI tests run side
+# by side as the other tests do. Most of a GUI test's time is spent waiting
+# for the server and the toolkit's timers, not computing.
 display_count=${LANTHORN_TEST_DISPLAYS:-$(nproc)}
 displays=()
 xvfb_pids=()
