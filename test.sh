@@ -48,6 +48,12 @@ build_seconds=$((SECONDS - build_start))
 children_cpu
 build_cpu=$((cpu - build_cpu_start))
 
+# Every test process has a home of its own (tests/support/test_main.cpp);
+# Mesa's compiled shaders are kept in the build folder instead, one cache for
+# the whole run and the next ones, so that no test compiles them afresh
+# (the X servers' own GL included).
+export MESA_SHADER_CACHE_DIR="$PWD/$build/mesa-shader-cache"
+
 # Private X servers for the tests labelled gui, one a core: each GUI test
 # draws on a server of its own, which CTest hands out from the resource list
 # written here (tests/support/test_main.cpp reads it), so GUI tests run side
@@ -103,10 +109,6 @@ resource_spec="$PWD/$build/display-resources.json"
 } >"$resource_spec"
 
 export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_VIDEODRIVER=dummy
-# Every test process has a home of its own (tests/support/test_main.cpp);
-# Mesa's compiled shaders are kept in the build folder instead, one cache for
-# the whole run and the next ones, so that no test compiles them afresh.
-export MESA_SHADER_CACHE_DIR="$PWD/$build/mesa-shader-cache"
 # Some kernels map memory where ThreadSanitizer does not expect it; running
 # without address randomisation avoids that.
 runner=()
