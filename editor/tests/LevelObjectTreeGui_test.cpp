@@ -1832,6 +1832,45 @@ TEST_F(LevelObjectTreeGui, TwoCollisionShapesOfOneObjectWriteOneBlockOfSixCorner
   EXPECT_EQ(TreeFileText(path), expected);
 }
 
+// The quay's model, given to it as its collision model, is one collision
+// part with the model's 14 triangles: its stone block and the walkable floor
+// below its top, as the level loaded them. The tree's export writes them in
+// the quay's block.
+TEST_F(LevelObjectTreeGui, AQuayWithItsModelAsCollisionModelGetsAndExportsItsFourteenTriangles) {
+  if (!OpenSample()) return;
+  CLevelObject* quay = Object(kQuay);
+  ASSERT_NE(quay->SetPropertyValue("CollisionMesh", "Collision", "meshes\\quay.bdae", false), nullptr);
+  ASSERT_NE(quay->GetCollisionNode(), nullptr) << Entries();
+  ASSERT_EQ(quay->GetCollisionCount(), 1);
+  EXPECT_EQ(quay->GetTriangleCount(), 14);
+  EXPECT_EQ(quay->GetCollision(0).triangles.size(), 14u);
+  // The walking surface is a metre above the grid, and nothing of the quay
+  // rises above it.
+  float top = -1e9f;
+  for (const orvane::core::triangle3df& triangle : quay->GetCollision(0).triangles)
+    for (const orvane::core::vector3df& corner : {triangle.pointA, triangle.pointB, triangle.pointC})
+      top = std::max(top, corner.Z);
+  EXPECT_FLOAT_EQ(top, 100.0f);
+
+  const tfs::path path = mDir.path() / "quay.obj";
+  lanthorn::test::ScriptedDialogs dialogs;
+  dialogs.paths = {path.string()};
+  Select({kQuay});
+  Command(ObjectsExplorerTree::kMenuExportCollision);
+  ASSERT_TRUE(tfs::exists(path));
+  std::istringstream lines(TreeFileText(path));
+  int vertices = 0, faces = 0;
+  for (std::string line; std::getline(lines, line);) {
+    vertices += line.rfind("v ", 0) == 0;
+    faces += line.rfind("f ", 0) == 0;
+  }
+  EXPECT_EQ(vertices, 42);
+  EXPECT_EQ(faces, 14);
+  const std::string text = TreeFileText(path);
+  EXPECT_NE(text.find("# 42 vertices\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("# 14 faces\n"), std::string::npos) << text;
+}
+
 TEST_F(LevelObjectTreeGui, TheObjExportsWriteTheSelectedObjectsTrianglesNumberedFromOne) {
   if (!OpenSample()) return;
   using orvane::core::triangle3df;

@@ -13,7 +13,13 @@
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelObject.h"
 #include "Utils/Utils.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/IMesh.h"
 #include "orvane/scene/ISceneNode.h"
+#include "orvane/scene/SIndexedTriangleList.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/SVertexStream.h"
 #include "tbx/core/assert.h"
 
 using orvane::core::matrix4;
@@ -30,6 +36,48 @@ constexpr uint32_t kPlaneNode = MakeNodeType('n', 'v', 'p', 'l');
 
 bool IsCollisionPartName(const std::string& name) {
   return name.find(kCollisionPartMarker) != std::string::npos;
+}
+
+// The vertex colours of a buffer whose vertices carry four unsigned bytes of
+// colour, one for each of the first count vertices; empty when they carry
+// none or fewer than count.
+std::vector<orvane::video::SColor> ReadCollisionVertexColours(const orvane::scene::CMeshBuffer& buffer,
+                                                              orvane::u32 count) {
+  std::vector<orvane::video::SColor> colours;
+  const orvane::video::SVertexStream* stream =
+      buffer.getVertexStreams() ? buffer.getVertexStreams()->cfind(orvane::video::EVA_COLOR0) : nullptr;
+  if (stream == nullptr || !stream->getBuffer() || stream->getValueType() != orvane::video::EVAVT_UBYTE ||
+      stream->getArraySize() != 4 || stream->getHeldVertexCount() < count)
+    return colours;
+  const orvane::video::SMappedConstBuffer mapping(stream->getBuffer());
+  const auto* first = static_cast<const uint8_t*>(mapping.getData());
+  if (first == nullptr) return colours;
+  first += stream->getOffset();
+  colours.reserve(count);
+  for (orvane::u32 v = 0; v < count; ++v) {
+    const uint8_t* c = first + static_cast<size_t>(v) * stream->getStride();
+    // Red, green, blue, alpha: the bytes in the order the colour keeps them.
+    colours.emplace_back(static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
+                         static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24);
+  }
+  return colours;
+}
+
+// Buffer index of a mesh loaded from a file, as collisions read it; false
+// for a buffer that is not a list of triangles with 16-bit indices over
+// float positions, which holds nothing to collide with.
+bool ReadLoadedCollisionBuffer(const orvane::scene::IMesh& mesh, orvane::u32 index, SCollisionMeshBuffer& out) {
+  const orvane::scene::CMeshBuffer* buffer = mesh.getMeshBuffer(index);
+  const orvane::scene::SIndexedTriangleList list(buffer);
+  if (!list.isValid()) return false;
+  const boost::intrusive_ptr<orvane::video::CMaterial> material = mesh.getMaterial(index);
+  out.materialName = material ? material->getName() : "";
+  out.positions.resize(list.getVertexCount());
+  for (orvane::u32 v = 0; v < list.getVertexCount(); ++v) out.positions[v] = list.getPosition(v);
+  out.indices.resize(list.getIndexCount());
+  for (orvane::u32 i = 0; i < list.getIndexCount(); ++i) out.indices[i] = list.getIndex(i);
+  out.colors = ReadCollisionVertexColours(*buffer, list.getVertexCount());
+  return true;
 }
 
 }  // namespace
@@ -88,32 +136,15 @@ void ICollisionObject::AddNodeTriangles(ISceneNode* node, bool top, std::vector<
   const uint32_t type = node->getType();
   if (orvane::scene::isColladaMeshType(type)) {
     if (const auto* mesh = dynamic_cast<const ICollisionMeshNode*>(node)) {
-      for (int b = 0; b < mesh->GetCollisionBufferCount(); ++b) {
-        const SCollisionMeshBuffer& buffer = mesh->GetCollisionBuffer(b);
-        const uint8_t collisionType = GetCollisionTypeIndex(buffer.materialName);
-        if (buffer.positions.empty()) continue;
-        const bool hasColors = buffer.colors.size() == buffer.positions.size();
-        TBX_ASSERT_MSG(buffer.indices.size() % 3 == 0, "Collision mesh buffer is not a triangle list");
-        for (size_t i = 0; i + 2 < buffer.indices.size(); i += 3) {
-          const uint16_t ia = buffer.indices[i];
-          const uint16_t ib = buffer.indices[i + 1];
-          const uint16_t ic = buffer.indices[i + 2];
-          // An index past the vertices would read beyond the buffer: the
-          // triangle is left out.
-          if (ia >= buffer.positions.size() || ib >= buffer.positions.size() ||
-              ic >= buffer.positions.size()) {
-            TBX_ASSERT_MSG(false, "Collision mesh index beyond its %zu vertices", buffer.positions.size());
-            continue;
-          }
-          triangle3df triangle;
-          m.transformVect(triangle.pointA, buffer.positions[ia]);
-          m.transformVect(triangle.pointB, buffer.positions[ib]);
-          m.transformVect(triangle.pointC, buffer.positions[ic]);
-          triangles.push_back(triangle);
-          types.push_back(collisionType);
-          soundTypes.push_back(hasColors ? GetCollisionSoundType(buffer.colors[ia]) : 0);
-        }
-      }
+      for (int b = 0; b < mesh->GetCollisionBufferCount(); ++b)
+        AddBufferTriangles(mesh->GetCollisionBuffer(b), m, triangles, types, soundTypes);
+    } else if (const orvane::scene::IMesh* loaded = orvane::scene::getNodeMesh(node)) {
+      // A mesh loaded from a model file: its buffers as the engine holds
+      // them.
+      SCollisionMeshBuffer buffer;
+      for (orvane::u32 b = 0; b < loaded->getMeshBufferCount(); ++b)
+        if (ReadLoadedCollisionBuffer(*loaded, b, buffer))
+          AddBufferTriangles(buffer, m, triangles, types, soundTypes);
     }
   } else if (type == kBoxNode || type == kCylinderNode || type == kPlaneNode) {
     // Shape nodes give their triangles in their own space; the transformation
@@ -125,6 +156,33 @@ void ICollisionObject::AddNodeTriangles(ISceneNode* node, bool top, std::vector<
   for (ISceneNode& child : node->getChildren()) {
     if (!IsCollisionPartName(child.getName()))
       AddNodeTriangles(&child, false, triangles, types, soundTypes, m);
+  }
+}
+
+void ICollisionObject::AddBufferTriangles(const SCollisionMeshBuffer& buffer, const matrix4& transform,
+                                          std::vector<triangle3df>& triangles, std::vector<uint8_t>& types,
+                                          std::vector<uint8_t>& soundTypes) {
+  const uint8_t collisionType = GetCollisionTypeIndex(buffer.materialName);
+  if (buffer.positions.empty()) return;
+  const bool hasColors = buffer.colors.size() == buffer.positions.size();
+  TBX_ASSERT_MSG(buffer.indices.size() % 3 == 0, "Collision mesh buffer is not a triangle list");
+  for (size_t i = 0; i + 2 < buffer.indices.size(); i += 3) {
+    const uint16_t ia = buffer.indices[i];
+    const uint16_t ib = buffer.indices[i + 1];
+    const uint16_t ic = buffer.indices[i + 2];
+    // An index past the vertices would read beyond the buffer: the triangle
+    // is left out.
+    if (ia >= buffer.positions.size() || ib >= buffer.positions.size() || ic >= buffer.positions.size()) {
+      TBX_ASSERT_MSG(false, "Collision mesh index beyond its %zu vertices", buffer.positions.size());
+      continue;
+    }
+    triangle3df triangle;
+    transform.transformVect(triangle.pointA, buffer.positions[ia]);
+    transform.transformVect(triangle.pointB, buffer.positions[ib]);
+    transform.transformVect(triangle.pointC, buffer.positions[ic]);
+    triangles.push_back(triangle);
+    types.push_back(collisionType);
+    soundTypes.push_back(hasColors ? GetCollisionSoundType(buffer.colors[ia]) : 0);
   }
 }
 

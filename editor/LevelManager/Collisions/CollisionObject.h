@@ -15,6 +15,8 @@
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/ISceneNode.h"
 
+struct SCollisionMeshBuffer;
+
 // Part of a node subtree that marks it as a collision part of its own.
 inline constexpr const char* kCollisionPartMarker = "collisionPart_";
 // Collision type of a triangle whose material is not a "CollisionTypes" value.
@@ -97,6 +99,11 @@ class ICollisionObject {
   uint8_t GetCollisionSoundType(const orvane::video::SColor& color) const;
 
  private:
+  // Appends the triangles of one mesh buffer, its corners transformed.
+  void AddBufferTriangles(const SCollisionMeshBuffer& buffer, const orvane::core::matrix4& transform,
+                          std::vector<orvane::core::triangle3df>& triangles, std::vector<uint8_t>& types,
+                          std::vector<uint8_t>& soundTypes);
+
   std::vector<SCollisionPart> m_parts;
   int m_triangleCount = 0;
   CollisionTreeQuery m_treeQuery;
