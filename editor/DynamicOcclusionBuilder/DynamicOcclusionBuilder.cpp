@@ -92,8 +92,15 @@ bool CDynamicOcclusionBuilder::ExportDynamicOcclusion() {
   if (boxes.empty()) {
     // The game would still load the boxes of an earlier export.
     ClearDisplay();
-    if (path.empty() || !platform::files::Exists(SystemFilePath(path))) return true;
-    if (platform::files::RemoveFile(SystemFilePath(path))) return true;
+    if (path.empty() || !platform::files::Exists(SystemFilePath(path))) {
+      EditorLogWarning("Export dynamic occlusion: the level has no occluders; no file is written.");
+      return true;
+    }
+    if (platform::files::RemoveFile(SystemFilePath(path))) {
+      EditorLogWarning("Export dynamic occlusion: the level has no occluders; the earlier file \"" +
+                       wxString::FromUTF8(SystemFilePath(path)) + "\" is removed.");
+      return true;
+    }
     EditorLogError(
         "[CDynamicOcclusionBuilder::ExportDynamicOcclusion()] the level has no occluders, but its old file " +
         path + " cannot be removed.");
@@ -108,6 +115,8 @@ bool CDynamicOcclusionBuilder::ExportDynamicOcclusion() {
     return false;
   }
   if (!m_exportFlag) LoadOcclusionFile(path);
+  EditorLogMessage("Exported dynamic occlusion to file \"" + wxString::FromUTF8(SystemFilePath(path)) +
+                   wxString::Format("\": %d occluders", static_cast<int>(boxes.size())));
   return true;
 }
 

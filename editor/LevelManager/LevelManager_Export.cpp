@@ -850,11 +850,13 @@ bool CLevelManager::ExportCollisions() {
   pugi::xml_document document;
   pugi::xml_node root = document.append_child("CollideAreas");
   int total = 0;
+  int areaCount = 0;
   bool succeeded = true;
   for (size_t index = 0; index < areas.size(); ++index) {
     SCollideArea& area = areas[index];
     if (area.objects.empty()) continue;
     total += static_cast<int>(area.objects.size());
+    ++areaCount;
     area.bulletFile += ".bullet";
     area.materialFile += ".mat";
     succeeded = ExportCollideArea(folder.utf8_string(), area, materials) && succeeded;
@@ -879,8 +881,16 @@ bool CLevelManager::ExportCollisions() {
   root.append_attribute("UnitSizeX").set_value(kAreaSize / kMeasure);
   root.append_attribute("UnitSizeY").set_value(kAreaSize / kMeasure);
   root.append_attribute("ObjectNum").set_value(total);
-  succeeded = WriteCollideFile(ExportSystemPath(indexFile), SaveXml(document),
-                               "[EXPORT COLLISION] save file failed. \"" + indexFile + "\"") &&
-              succeeded;
-  return succeeded;
+  const std::string indexPath = ExportSystemPath(indexFile);
+  const bool indexWritten = WriteCollideFile(indexPath, SaveXml(document),
+                                             "[EXPORT COLLISION] save file failed. \"" + indexFile + "\"");
+  if (indexWritten) {
+    // Without an export folder the files go to the working folder: the line
+    // names it.
+    std::error_code error;
+    const std::filesystem::path shown = std::filesystem::absolute(std::filesystem::path(indexPath), error);
+    EditorLogMessage("Exported collisions to file \"" + wxString::FromUTF8(error ? indexPath : shown.string()) +
+                     wxString::Format("\": %d objects in %d areas", total, areaCount));
+  }
+  return indexWritten && succeeded;
 }

@@ -11,6 +11,18 @@
 #include "platform/files.h"
 #include "tbx/core/numberFormat.h"
 
+namespace {
+
+// The face lines of the OBJ text: every line but the first group's can be
+// one, and each follows a line end.
+int CountObjFaces(const std::string& text) {
+  int faces = 0;
+  for (size_t at = text.find("\nf "); at != std::string::npos; at = text.find("\nf ", at + 1)) ++faces;
+  return faces;
+}
+
+}  // namespace
+
 CModelExporter* CModelExporter::GetInstance() {
   static CModelExporter exporter;
   return &exporter;
@@ -92,9 +104,15 @@ bool CModelExporter::ExportObj() {
   std::string text;
   int count = 0;
   for (const SNodeWithTransform& record : records) count = WriteNodeMeshes(text, record, count);
+  if (text.empty()) {
+    EditorLogWarning("Export OBJ: the level has no model to export; no file is written.");
+    return true;
+  }
   if (!platform::files::ReplaceFile(SystemFilePath(path), text.data(), text.size())) {
     EditorLogError("Export OBJ: Cannot write file \"" + path + "\"");
     return false;
   }
+  EditorLogMessage("Exported scene to file \"" + wxString::FromUTF8(SystemFilePath(path)) +
+                   wxString::Format("\": %d vertices, %d faces", count, CountObjFaces(text)));
   return true;
 }

@@ -397,6 +397,8 @@ bool CNavMeshManager::BuildNavMesh() {
   UnloadAllTiles();
   if (!m_exportFlag)
     for (const wxString& path : written) LoadTileData(path);
+  EditorLogMessage("Exported navigation mesh to file \"" + wxString::FromUTF8(SystemFilePath(listPath)) +
+                   wxString::Format("\": %d tiles", static_cast<int>(names.size())));
   return true;
 }
 

@@ -194,6 +194,19 @@ TEST_F(CollisionExportTest, OneObjectAtTheOriginWritesTheFirstOfItsFourAreas) {
     EXPECT_FALSE(fs::exists(Out(other))) << other;
 }
 
+// The export says where it wrote the index and how many objects in how many
+// areas it lists.
+TEST_F(CollisionExportTest, TheLogTellsTheIndexWrittenWithItsObjectsAndAreas) {
+  Place(Mesh("collide_a", {{Triangle()}}), vector3df(0, 0, 0));
+  Place(Mesh("collide_b", {{Triangle()}}), vector3df(-10, -10, 0));
+  Place(Mesh("collide_c", {{Triangle()}}), vector3df(30000, 0, 0));
+  EXPECT_TRUE(Export()) << Entries();
+  ASSERT_TRUE(fs::exists(Out("city_Collision.xml")));
+  const wxString index = wxString::FromUTF8((fs::current_path() / "city_Collision.xml").string());
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported collisions to file \"" + index + "\": 3 objects in 2 areas"), 1)
+      << Entries();
+}
+
 // Rows go by Y, columns by X; an object on a border goes to the lower row
 // and column; the index lists areas by ID, each with its objects counted.
 TEST_F(CollisionExportTest, ObjectsGoToTheFirstAreaWhoseClosedBoxHoldsThem) {

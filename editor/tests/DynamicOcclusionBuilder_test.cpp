@@ -181,6 +181,34 @@ TEST_F(DynamicOcclusionTest, LevelWithoutOccludersRemovesTheEarlierFileAndClears
   EXPECT_EQ(ErrorCount(), 0u) << Entries();
 }
 
+// Each export says what became of the file: written with its occluders,
+// not written, or an earlier one removed.
+TEST_F(DynamicOcclusionTest, TheLogTellsWhatBecameOfTheFile) {
+  const wxString path = wxString::FromUTF8(File().string());
+  const wxString none = "Export dynamic occlusion: the level has no occluders; no file is written.";
+  const wxString removed =
+      "Export dynamic occlusion: the level has no occluders; the earlier file \"" + path + "\" is removed.";
+  const wxString written = "Exported dynamic occlusion to file \"" + path + "\": 2 occluders";
+  MeshNode* wall = Node("wall", aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1)));
+  AddObject(wall);
+  EXPECT_TRUE(Builder()->ExportDynamicOcclusion()) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, none), 1) << Entries();
+
+  wall->setName("occluder_wall");
+  MeshNode* tower = Node("occluder_tower", aabbox3df(vector3df(0, 0, 0), vector3df(2, 2, 2)));
+  AddObject(tower);
+  EXPECT_TRUE(Builder()->ExportDynamicOcclusion()) << Entries();
+  ASSERT_TRUE(fs::exists(File()));
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, written), 1) << Entries();
+
+  wall->setName("wall");
+  tower->setName("tower");
+  EXPECT_TRUE(Builder()->ExportDynamicOcclusion()) << Entries();
+  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, removed), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, none), 1) << Entries();
+}
+
 TEST_F(DynamicOcclusionTest, ExportFlagWritesTheFileWithoutLoadingIt) {
   Builder()->LoadLevelOccluders(true);
   AddObject(Node("occluder_wall", aabbox3df(vector3df(0, 0, 0), vector3df(100, 200, 300))));

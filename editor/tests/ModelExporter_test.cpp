@@ -137,6 +137,26 @@ TEST_F(ModelExporterTest, FacesPastTheVerticesAreLeftOut) {
   EXPECT_EQ(text.find("f 1 2 4"), std::string::npos) << text;
 }
 
+// The export says which file it wrote and what it holds; a level with no
+// model to write says so and leaves no empty file.
+TEST_F(ModelExporterTest, TheLogTellsTheFileWrittenOrThatThereIsNothingToWrite) {
+  mKept.push_back(lanthorn::test::TriangleMeshNode("collide_floor", Triangle().positions));
+  Holder({mKept.back().get()});
+  Holder({Lod({}, {Square(3)})});
+  EXPECT_TRUE(CModelExporter::GetInstance()->ExportObj()) << Entries();
+  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "Export OBJ: the level has no model to export; no file is written."), 1)
+      << Entries();
+
+  Holder({Lod({Triangle(), Square(1)}, {})});
+  EXPECT_TRUE(CModelExporter::GetInstance()->ExportObj()) << Entries();
+  ASSERT_TRUE(fs::exists(File()));
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported scene to file \"" + wxString::FromUTF8(File().string()) +
+                                               "\": 7 vertices, 3 faces"),
+            1)
+      << Entries();
+}
+
 TEST_F(ModelExporterTest, AFileThatCannotBeWrittenIsAnErrorAndAFailure) {
   Holder({Lod({Triangle()}, {})});
   fs::remove_all(Scene());

@@ -198,6 +198,24 @@ TEST_F(NavMeshManagerTest, TileThreeSevenOfTownIsWrittenAndListed) {
   EXPECT_TRUE(Manager()->GetLoadedTiles().empty());
 }
 
+// The build says which list it wrote and how many tiles it names.
+TEST_F(NavMeshManagerTest, TheLogTellsTheTileListWrittenAndItsTiles) {
+  const wxString list = wxString::FromUTF8((Scene() / "Town_NavMesh.xml").string());
+  orvane::scene::ISceneNode* floors[] = {
+      Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000, TileStart(3) + 18000, TileStart(7) + 18000),
+      Floor("collide_square", TileStart(4) + 2000, TileStart(7) + 2000, TileStart(4) + 18000, TileStart(7) + 18000)};
+  for (orvane::scene::ISceneNode* floor : floors) AddObject(floor);
+  Manager()->LoadLevelTiles(true);
+  ASSERT_TRUE(Manager()->BuildNavMesh()) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported navigation mesh to file \"" + list + "\": 2 tiles"), 1)
+      << Entries();
+
+  for (orvane::scene::ISceneNode* floor : floors) floor->setName("square");
+  ASSERT_TRUE(Manager()->BuildNavMesh()) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported navigation mesh to file \"" + list + "\": 0 tiles"), 1)
+      << Entries();
+}
+
 TEST_F(NavMeshManagerTest, LevelWithoutCollisionMeshesListsNothingAndDropsTheOldTiles) {
   orvane::scene::ISceneNode* floor = Floor("collide_square", TileStart(3) + 2000, TileStart(7) + 2000,
                                            TileStart(3) + 18000, TileStart(7) + 18000);
