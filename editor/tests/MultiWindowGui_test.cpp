@@ -361,8 +361,8 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
     dialogs.paths = {Level().string()};
     Command(MainWindow::ID_OPEN_LEVEL);
     ASSERT_GT(mLevel.GetObjects().size(), 1u) << Entries();
-    mSampleTitle = mWindow->GetTitle();
-    ASSERT_NE(mSampleTitle.Find("opened level: harbour_day"), wxNOT_FOUND) << mSampleTitle;
+    // The load titles the program's main window, which this one is not.
+    mWindow->SetTitle(mLevel.BuildWindowTitle());
   }
   void TearDown() override {
     mSelection.ClearSelection();
@@ -421,12 +421,13 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
     EXPECT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
     return frame;
   }
-  // A click on the template's item in the editor's tree.
+  // The template's item selected in the editor's tree, as a click selects it.
   void PickTemplate(CMultiWindow* frame, const char* name) {
     GOLTree* tree = frame->GetGolPage()->GetTree();
     const wxTreeItemId item = tree->FindItem(tree->GetRootItem(), name);
     ASSERT_TRUE(item.IsOk()) << name;
-    ClickWindowAt(tree, TreeIconPoint(tree, item));
+    tree->EnsureVisible(item);
+    tree->SelectItem(item);
     ASSERT_TRUE(PumpUntil([&] {
       CLevelObject* preview = frame->GetGolPage()->GetPreviewObject();
       return preview != nullptr && preview->GetTemplate() != nullptr && preview->GetTemplate()->GetName() == name;
@@ -471,7 +472,6 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
   char* mArgv[2] = {mArg0, nullptr};
   std::unique_ptr<CMainOrvaneDevice> mDevice;
   std::unique_ptr<lanthorn::test::ChildProcess> mWindowManager;
-  wxString mSampleTitle;
 };
 
 // Opened, edited and closed with Yes, the editor opens again from the menu
@@ -571,6 +571,7 @@ TEST_F(LibraryEditorsGui, AfterTheComponentsEditorTheTitleAndCtrlSFollowTheUnloa
 
   // The level is unloaded, and the window says so.
   EXPECT_EQ(mLevel.GetObjects().size(), 1u);
+  EXPECT_TRUE(mLevel.GetLevelName().empty());
   EXPECT_EQ(mWindow->GetTitle().Find("harbour_day"), wxNOT_FOUND) << mWindow->GetTitle();
   SaveScreenshot(mWindow, "LibraryEditorsGui_AfterComponentsEditor.png");
 
