@@ -106,7 +106,8 @@ bool CGameObjectsManager::LoadComponentsFile(const wxString& path) {
 
 void CGameObjectsManager::LoadComponentsLibrary(const pugi::xml_node& node) {
   if (node.type() == pugi::node_comment) {
-    m_comments.Add(wxString::FromUTF8(node.value()));
+    // The built-in file's comments describe that file, not the solution's.
+    if (!m_loadingBuiltin) m_comments.Add(wxString::FromUTF8(node.value()));
   } else if (IsElement(node, "components")) {
     ClearReadStacks();
     m_pCurrentComponent = nullptr;
@@ -263,6 +264,9 @@ void CGameObjectsManager::LoadEnum(const pugi::xml_node& node) {
       created = true;
       const wxString flags = Attribute(node, "flags");
       if (!flags.empty()) definition->ParseFlags(flags);
+      // The built-in file brings its enums with every load: they are never
+      // written into the solution's file, as the solution's own lists.
+      if (m_loadingBuiltin) definition->AddFlags(ENUM_DONT_SAVE);
       definition->SetValueText(Attribute(node, "value"));
       if (definition->HasFlags(ENUM_USE_ANIMS)) {
         // A stand-in until the editor loads animations: the names would come

@@ -468,9 +468,12 @@ bool WriteBackProperties(const std::vector<CBaseProperty*>& library,
     const CBaseProperty* source = copy[i];
     if (target->GetType() != source->GetType()) return false;
     target->SetLabels(source->GetLabels());
-    wxString value;
-    source->GetValueString(value);
-    target->SetValueString(value);
+    // The id is the object's own (a preview has 0), never the template's.
+    if (!source->HasSync(SYNC_ID)) {
+      wxString value;
+      source->GetValueString(value);
+      target->SetValueString(value);
+    }
     if (source->IsArrayProperty()) {
       const std::vector<CPropertiesContainer*>& sourceElements = source->GetElements();
       std::vector<CPropertiesContainer*>& targetElements = target->GetElements();

@@ -141,6 +141,8 @@ void MainWindow::LeaveLevel() {
   CloseSpawnManager();
   level->ClearLevel();
   level->ClearLevelPath();
+  // The title names no level any more, as at start.
+  SetTitle(wxString(kEditorTitle) + " - " + kEditorVersion);
   ResetAfterLevelChange();
 }
 

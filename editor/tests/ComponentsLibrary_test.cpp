@@ -312,6 +312,34 @@ TEST_F(ComponentsLibrary, BuiltinComponentsAreMarkedAndNeverWritten) {
   EXPECT_EQ(saved.find("Builtin"), std::string::npos);
 }
 
+// The built-in file is read with every solution: its enums and its comments
+// stay its own, and a save of the solution's library keeps only the
+// solution's (enums added by the editor after the load included).
+TEST_F(ComponentsLibrary, BuiltinEnumsAndCommentsAreNeverWritten) {
+  m_builtin =
+      "<!-- built-in header -->\n<enums><enum name=\"BuiltinKinds\"><enumvalue value=\"Solid\"/></enum></enums>"
+      "<components><component name=\"Builtin\"><property type=\"enum\" name=\"k\" value=\"Solid\" "
+      "flags=\"USE_ENUM(BuiltinKinds)\"/></component></components>";
+  WriteAll(m_dir.path() / "builtin" / "builtin_object_components.xml", m_builtin);
+  ASSERT_TRUE(Load({"<!-- solution header -->\n<enums><enum name=\"Mine\"><enumvalue value=\"A\"/></enum></enums>"}));
+  ASSERT_NE(m_manager.FindEnum("BuiltinKinds"), nullptr) << "the built-in enum is there to use";
+  m_manager.AddEnum(new CEnumDefinition("Added"));
+
+  const std::string saved = Save();
+  EXPECT_NE(saved.find("<!-- solution header -->"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<enum name=\"Mine\">"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<enum name=\"Added\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("built-in header"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("BuiltinKinds"), std::string::npos) << saved;
+
+  // The saved file, read back with the built-in file, gives the same enums.
+  ASSERT_TRUE(Load({saved}));
+  EXPECT_NE(m_manager.FindEnum("Mine"), nullptr);
+  EXPECT_NE(m_manager.FindEnum("Added"), nullptr);
+  EXPECT_NE(m_manager.FindEnum("BuiltinKinds"), nullptr);
+  EXPECT_EQ(Save("again.xml"), saved);
+}
+
 TEST_F(ComponentsLibrary, CollidingIdsKeepTheFirstComponentInTheIdMap) {
   // "Ab" and "BU" hash alike: (42*13 + 'A')*13 + 'b' == (42*13 + 'B')*13 + 'U'.
   ASSERT_EQ(CComponentTemplate::ComputeId("Ab"), CComponentTemplate::ComputeId("BU"));

@@ -1,8 +1,20 @@
 // The library editors frame on a display: its four pages and their menu bars,
 // saving the game-objects library with Ctrl+S, the far clipping distance of
 // the library camera, closing with the save question, the frame step while
-// the focus is in the frame, and the stored place and size.
+// the focus is in the frame, and the stored place and size. Over a copy of
+// the harbour sample under a window manager: the editor opened again after a
+// saving close, a library only looked at saved byte for byte, and the
+// components editor's save, after which the title follows the unloaded level
+// and the solution's file holds nothing of the built-in components file.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -10,16 +22,23 @@
 #include <wx/display.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "EditComponentsWindow/CEditComponentsWindow.h"
+#include "GOLWindow/GOLPropertiesWindow.h"
 #include "GOLWindow/GOLTree.h"
 #include "GOLWindow/GOLWindow.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "childProcess.h"
 #include "mainWindowFixture.h"
+#include "modalScript.h"
+#include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 
 namespace {
@@ -307,6 +326,267 @@ TEST_F(MultiWindowGui, StoredPlaceOffEveryScreenOrTooLargeFallsBack) {
     frame->Close(true);
     ASSERT_TRUE(PumpUntil([&] { return mWindow->GetMultiWindow() == nullptr; }));
   }
+}
+
+// Whether a window manager has taken the display: it names its check
+// window on the root window (xprop prints its id, or "not found").
+bool LibraryEditorsWindowManagerUp(const std::filesystem::path& folder) {
+  lanthorn::test::ChildProcess probe("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, folder, {});
+  return probe.Wait(lanthorn::test::kGenerousWait) == 0 && probe.Stdout().find("window id #") != std::string::npos;
+}
+
+namespace fs = std::filesystem;
+using platform::dialogs::Answer;
+constexpr char kSaveLibraryQuestion[] = "Save Game Objects Library?";
+
+// The library editors over a copy of the harbour sample (its solution and
+// its day level) in the running main window, under a window manager.
+class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    if (!MakeWindow()) return;
+    fs::copy(fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples", mDir.path() / "harbour",
+             fs::copy_options::recursive);
+    lanthorn::test::StageEngineFiles(mDir.path());
+    lanthorn::test::StageEditorData(mDir.path());
+    fs::current_path(mDir.path());
+    StartWindowManager();
+    mDevice = std::make_unique<CMainOrvaneDevice>(1, mArgv);
+    mWindow->SetSize(0, 0, 1024, 768);
+    mWindow->Show();
+    ASSERT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
+    ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
+    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((Sample() / "harbour.lvs").string()))) << Entries();
+    ScriptedDialogs dialogs;
+    dialogs.paths = {Level().string()};
+    Command(MainWindow::ID_OPEN_LEVEL);
+    ASSERT_GT(mLevel.GetObjects().size(), 1u) << Entries();
+    // The load titles the program's main window, which this one is not.
+    mWindow->SetTitle(mLevel.BuildWindowTitle());
+  }
+  void TearDown() override {
+    mSelection.ClearSelection();
+    mLevel.ClearLevel();
+    if (mWindow != nullptr && !wxTheApp->IsScheduledForDestruction(mWindow)) {
+      delete mWindow;
+    } else if (mWindow != nullptr) {
+      // Exit scheduled the window's end: the toolkit's idle time ends it.
+      PumpUntil([this] { return !wxTheApp->IsScheduledForDestruction(mWindow); });
+    }
+    mWindow = nullptr;
+    wxTheApp->Yield(true);
+    mDevice.reset();
+    if (mWindowManager) {
+      mWindowManager->Signal(SIGTERM);
+      mWindowManager->Wait(std::chrono::seconds(10));
+    }
+  }
+
+  // Openbox on the test's display, as users run the editor; without it
+  // installed the windows go unmanaged.
+  void StartWindowManager() {
+    if (!fs::exists("/usr/bin/openbox")) return;
+    fs::create_directories(mDir.path() / "openbox");
+    mWindowManager = std::make_unique<lanthorn::test::ChildProcess>(
+        "/usr/bin/openbox", std::vector<std::string>{"--sm-disable"}, mDir.path() / "openbox",
+        std::map<std::string, std::optional<std::string>>{{"XDG_CONFIG_HOME", (mDir.path() / "openbox").string()},
+                                                          {"HOME", (mDir.path() / "openbox").string()}});
+    ASSERT_TRUE(mWindowManager->Started());
+    const fs::path folder = mDir.path() / "openbox";
+    const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+    while (!LibraryEditorsWindowManagerUp(folder) && std::chrono::steady_clock::now() < deadline &&
+           !mWindowManager->Wait(std::chrono::milliseconds(0)).has_value())
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(LibraryEditorsWindowManagerUp(folder)) << mWindowManager->Stderr();
+  }
+
+  fs::path Sample() const { return mDir.path() / "harbour"; }
+  fs::path Level() const { return Sample() / "levels" / "harbour_day.lv"; }
+  fs::path ObjectsLibrary() const { return Sample() / "libraries" / "harbour_objects.xml"; }
+  fs::path ComponentsLibrary() const { return Sample() / "libraries" / "harbour_components.xml"; }
+
+  // A menu or tool command of the main window, as a click on it sends it.
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(mWindow);
+    mWindow->ProcessWindowEvent(event);
+  }
+
+  // The library editor the command opened, once it is on the screen.
+  CMultiWindow* OpenLibraryEditorWith(int command) {
+    Command(command);
+    CMultiWindow* frame = mWindow->GetMultiWindow();
+    EXPECT_NE(frame, nullptr) << "command " << command << " opened no library editor";
+    if (frame == nullptr) return nullptr;
+    EXPECT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
+    return frame;
+  }
+  // The template's item selected in the editor's tree, as a click selects it.
+  void PickTemplate(CMultiWindow* frame, const char* name) {
+    GOLTree* tree = frame->GetGolPage()->GetTree();
+    const wxTreeItemId item = tree->FindItem(tree->GetRootItem(), name);
+    ASSERT_TRUE(item.IsOk()) << name;
+    tree->EnsureVisible(item);
+    tree->SelectItem(item);
+    ASSERT_TRUE(PumpUntil([&] {
+      CLevelObject* preview = frame->GetGolPage()->GetPreviewObject();
+      return preview != nullptr && preview->GetTemplate() != nullptr && preview->GetTemplate()->GetName() == name;
+    })) << name;
+  }
+  // A row of the property pane given a new value, as the grid reports an edit.
+  static void EditRow(CMultiWindow* frame, const char* row, const wxVariant& value) {
+    CGOLPropertiesGrid* page = frame->GetGolPage()->GetPropertyPane()->GetManager()->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    wxPGProperty* property = page->GetPropertyByName(row);
+    ASSERT_NE(property, nullptr) << row;
+    property->SetValue(value);
+    wxPropertyGridEvent changed(wxEVT_PG_CHANGED);
+    changed.SetPropertyGrid(page->GetGrid());
+    changed.SetProperty(property);
+    page->OnPropertyGridChanged(changed);
+  }
+  // Closes the editor as its title bar's close button does; done once the
+  // main window has let go of it.
+  void CloseLibraryEditor(CMultiWindow* frame) {
+    frame->Close(false);
+    ASSERT_TRUE(PumpUntil([this] { return mWindow->GetMultiWindow() == nullptr; }))
+        << "the main window still holds the library editor";
+    ASSERT_TRUE(PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); })) << "the editor's frame stayed";
+  }
+  static int Asked(const ScriptedDialogs& dialogs, const char* text) {
+    int count = 0;
+    for (const auto& box : dialogs.boxes) count += box.text == text;
+    return count;
+  }
+  // The crate's cargo count as the library file holds it.
+  std::string CrateCountInTheFile() const {
+    const std::string text = lanthorn::test::ReadAll(ObjectsLibrary());
+    const size_t crate = text.find("<object name=\"Crate\"");
+    const size_t count = text.find("<p name=\"Count\" value=\"", crate);
+    if (crate == std::string::npos || count == std::string::npos) return "";
+    const size_t begin = count + 23;
+    return text.substr(begin, text.find('"', begin) - begin);
+  }
+
+  char mArg0[9] = "lanthorn";
+  char* mArgv[2] = {mArg0, nullptr};
+  std::unique_ptr<CMainOrvaneDevice> mDevice;
+  std::unique_ptr<lanthorn::test::ChildProcess> mWindowManager;
+};
+
+// Opened, edited and closed with Yes, the editor opens again from the menu
+// and from the tool bar, each time saving what was edited, and exiting the
+// editor afterwards asks about the level only.
+TEST_F(LibraryEditorsGui, TheLibraryEditorOpensAgainAfterASavingCloseAndExitAsksNoMore) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  const struct {
+    const char* how;
+    int command;
+    long count;
+    const char* screenshot;
+  } openings[] = {
+      {"File > Edit Game Objects Library...", MainWindow::ID_EDIT_LIBRARY, 7, "LibraryEditorsGui_FirstOpening.png"},
+      {"File > Edit Game Objects Library... again", MainWindow::ID_EDIT_LIBRARY, 8,
+       "LibraryEditorsGui_SecondOpening.png"},
+      {"the G.O.L. Editor tool", 6078, 9, "LibraryEditorsGui_ToolOpening.png"},
+  };
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::Yes;
+  int questions = 0;
+  for (const auto& opening : openings) {
+    SCOPED_TRACE(opening.how);
+    CMultiWindow* frame = OpenLibraryEditorWith(opening.command);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PickTemplate(frame, "Crate"));
+    ASSERT_NO_FATAL_FAILURE(EditRow(frame, "Cargo.Count", wxVariant(opening.count)));
+    SaveScreenshot(frame, opening.screenshot);
+    ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
+    EXPECT_EQ(Asked(dialogs, kSaveLibraryQuestion), ++questions);
+    EXPECT_EQ(CrateCountInTheFile(), std::to_string(opening.count));
+  }
+
+  // Exit: the level's question, answered No; the library's is not asked again.
+  dialogs.answer = Answer::No;
+  const size_t before = dialogs.boxes.size();
+  Command(MainWindow::ID_EXIT);
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
+  ASSERT_EQ(dialogs.boxes.size(), before + 1);
+  EXPECT_EQ(dialogs.boxes[before].text, "Save File harbour_day.lv?");
+  EXPECT_EQ(Asked(dialogs, kSaveLibraryQuestion), questions);
+}
+
+// Looking at templates is no edit: the library saved after it holds the
+// bytes it was read from (the Barrel's Base Id stays -1).
+TEST_F(LibraryEditorsGui, LookingAtTemplatesLeavesTheLibraryFileByteForByte) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::Yes;
+  // A first save writes the library in the editor's own layout (every value
+  // of every component), which the hand-made sample file is not in.
+  CMultiWindow* frame = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
+  const std::string before = lanthorn::test::ReadAll(ObjectsLibrary());
+  ASSERT_NE(before.find("<object name=\"Barrel\""), std::string::npos);
+
+  frame = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
+  ASSERT_NE(frame, nullptr);
+  for (const char* name : {"Barrel", "Crate", "Guard", "Barrel"}) ASSERT_NO_FATAL_FAILURE(PickTemplate(frame, name));
+  SaveScreenshot(frame, "LibraryEditorsGui_LookingAtBarrel.png");
+  ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
+  ASSERT_EQ(Asked(dialogs, kSaveLibraryQuestion), 2);
+  EXPECT_EQ(lanthorn::test::ReadAll(ObjectsLibrary()), before);
+}
+
+// OK in the components editor and its save: the level stays unloaded as the
+// editor's question said, the title no longer names it and Ctrl+S asks where
+// to save; the solution's components file holds the change and nothing of
+// the built-in file (its enums and its header comment).
+TEST_F(LibraryEditorsGui, AfterTheComponentsEditorTheTitleAndCtrlSFollowTheUnloadedLevel) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  dialogs.paths = {ComponentsLibrary().string()};
+  lanthorn::test::CModalScript modal;
+  modal.actions.push_back([](wxDialog* dialog) {
+    auto* editor = dynamic_cast<CEditComponentsWindow*>(dialog);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->AddComponent("Lantern"));
+    SaveScreenshot(dialog, "LibraryEditorsGui_ComponentsEditor.png");
+    dialog->EndModal(wxID_OK);
+  });
+  Command(MainWindow::ID_EDIT_COMPONENTS);
+  ASSERT_EQ(modal.titles.size(), 1u);
+  ASSERT_FALSE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.boxes[0].text, "Level must be unloaded before changing component templates\nSave File harbour_day.lv?");
+  ASSERT_EQ(dialogs.files.size(), 1u);
+  EXPECT_EQ(dialogs.files[0].title, "Save component templates file");
+  EXPECT_TRUE(MainWindow::IsSolutionLoaded()) << Entries();
+
+  const std::string components = lanthorn::test::ReadAll(ComponentsLibrary());
+  EXPECT_NE(components.find("<component name=\"Lantern\""), std::string::npos) << components;
+  EXPECT_NE(components.find("Components of the harbour sample"), std::string::npos) << components;
+  for (const char* builtin : {"CollisionTypes", "FaceTextures", "The editor's built-in components", "BuiltinBox"})
+    EXPECT_EQ(components.find(builtin), std::string::npos) << builtin << "\n" << components;
+
+  // The level is unloaded, and the window says so.
+  EXPECT_EQ(mLevel.GetObjects().size(), 1u);
+  EXPECT_TRUE(mLevel.GetLevelName().empty());
+  EXPECT_EQ(mWindow->GetTitle().Find("harbour_day"), wxNOT_FOUND) << mWindow->GetTitle();
+  SaveScreenshot(mWindow, "LibraryEditorsGui_AfterComponentsEditor.png");
+
+  // Ctrl+S on the main window asks for a level file and saves there.
+  const fs::path saved = mDir.path() / "after_components.lv";
+  dialogs.paths = {saved.string()};
+  FocusOn(mWindow->GetLevelWindow(0)->GetCanvas());
+  CInputFilter input;
+  wxUIActionSimulator keys;
+  keys.Char('s', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return input.keyUps > 0 && dialogs.files.size() == 2; }))
+      << "Ctrl+S asked for no file";
+  ASSERT_EQ(dialogs.files.size(), 2u);
+  EXPECT_EQ(dialogs.files[1].title, "Save Level");
+  EXPECT_TRUE(fs::exists(saved)) << Entries();
 }
 
 }  // namespace

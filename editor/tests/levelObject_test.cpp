@@ -306,6 +306,22 @@ TEST_F(LevelObjectTest, WriteBackCopiesValuesIntoTheLibraryTemplate) {
   EXPECT_FALSE(orphan.WriteBackToLibraryTemplate());
 }
 
+// The id is the object's own: an object shown from the library (id 0)
+// writes its edits back, never its id over the template's.
+TEST_F(LevelObjectTest, WriteBackLeavesTheLibraryTemplatesIdAsItWas) {
+  CGameObjectTemplate* barrel = AddTemplate("Barrel", "", PARTS_ID);
+  barrel->SetPropertyValue("Id", "*", "-1");
+  barrel->AddProperty(Make("Weight", "float", "1", ""));
+  CLevelObject preview(0, barrel, true, nullptr);
+  preview.GetTemplate()->SetPropertyValue("Weight", "*", "4.5");
+  ASSERT_TRUE(preview.WriteBackToLibraryTemplate());
+  EXPECT_EQ(barrel->FindProperty("Id", "*")->AsInt()->GetValue(), -1);
+  EXPECT_EQ(barrel->FindProperty("Weight", "*")->AsFloat()->GetValue(), 4.5f);
+  int syncId = 0;
+  preview.GetTemplate()->GetSyncId(syncId);
+  EXPECT_EQ(syncId, 0) << "the object keeps its own id";
+}
+
 TEST_F(LevelObjectTest, WriteBackReplacesScriptFunctionsAndBothChildLists) {
   CGameObjectTemplate* lid = AddTemplate("Lid", "", PARTS_NONE);
   CGameObjectTemplate* handle = AddTemplate("Handle", "", PARTS_NONE);
