@@ -27,6 +27,7 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   ~CGridProperties() override;
   CGridProperties(const CGridProperties&) = delete;
   CGridProperties& operator=(const CGridProperties&) = delete;
+  CLevelObject* GetLevelObject() const { return m_pObject; }
 
   // Derived grids build their rows here once the page has its manager.
   void Init() override {}

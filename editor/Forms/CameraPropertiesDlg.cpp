@@ -110,6 +110,8 @@ CPanelSlider::CPanelSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
                         wxCommandEventHandler(CPanelSlider::OnValueEnter), this);
   m_connections.Connect(m_textCtrlMax, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(CPanelSlider::OnMaxEnter),
                         this);
+  for (wxTextCtrl* text : {m_textCtrlMin, m_textCtrlValue, m_textCtrlMax})
+    m_connections.Connect(text, wxEVT_KILL_FOCUS, wxFocusEventHandler(CPanelSlider::OnTextKillFocus), this);
 }
 
 void CPanelSlider::OnValueScroll(wxScrollEvent& event) { event.Skip(); }

@@ -77,6 +77,9 @@ class CPanelSlider : public wxPanel {
   virtual void OnLogScaleChecked(wxCommandEvent& event) { event.Skip(); }
   virtual void OnValueEnter(wxCommandEvent& event) { event.Skip(); }
   virtual void OnMaxEnter(wxCommandEvent& event) { event.Skip(); }
+  // The minimum, value or maximum text lost the keyboard focus (Tab, a
+  // click elsewhere).
+  virtual void OnTextKillFocus(wxFocusEvent& event) { event.Skip(); }
 
   wxStaticBoxSizer* m_sizerBox;
   wxSlider* m_sliderValue;

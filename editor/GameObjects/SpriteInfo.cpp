@@ -8,7 +8,9 @@
 
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/EditorFileSystem.h"
 #include "SpriteManager/SpriteManager.h"
 #include "tbx/io/paths.h"
 
@@ -66,11 +68,17 @@ std::FILE* OpenSpriteFile(const wxString& fileName) {
   std::string path = fileName.utf8_string();
   tbx::NormalizeSeparators(path);
   if (std::FILE* file = std::fopen(path.c_str(), "r")) return file;
-  CEditorProperties* settings = CEditorProperties::GetSingleton();
-  if (!settings) return nullptr;
-  std::string fallback = (settings->GetWorkingDirectory() + "\\" + fileName).utf8_string();
-  tbx::NormalizeSeparators(fallback);
-  return std::fopen(fallback.c_str(), "r");
+  if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
+    std::string fallback = (settings->GetWorkingDirectory() + "\\" + fileName).utf8_string();
+    tbx::NormalizeSeparators(fallback);
+    if (std::FILE* file = std::fopen(fallback.c_str(), "r")) return file;
+  }
+  // Last the solution's content folders, where the sprite manager finds the
+  // sprite and its texture through the engine file system.
+  CEditorFileSystem* files = GetEditorFileSystem();
+  const std::string name = fileName.utf8_string();
+  if (files == nullptr || name.empty() || !files->existFile(name.c_str())) return nullptr;
+  return std::fopen(files->getAbsolutePath(name.c_str()).c_str(), "r");
 }
 
 void ReadNames(std::FILE* file, SSpriteInfoNames& names) {
@@ -138,12 +146,19 @@ void LoadBSpriteInfo(CBaseProperty* pSpriteProperty, const std::vector<CBaseProp
   for (CBaseProperty* receiver : receivers) ResetFramesLabels(receiver);
   // The object inspectors would hear of the reset and of the new labels here;
   // the selection manager keeps no inspectors yet, so there is no one to tell.
-  (void)pObject;
 
   wxString fileName;
   pSpriteProperty->GetValueString(fileName);
   SSpriteInfoNames names;
-  if (!ReadBSpriteInfo(fileName, names)) return;
+  if (!ReadBSpriteInfo(fileName, names)) {
+    // An object's sprite that is nowhere to be found is named in the console:
+    // its frame lists stay empty.
+    if (pObject && !fileName.empty()) {
+      const std::string name = fileName.utf8_string();
+      EditorLogWarning(CSpriteManager::MissingFileMessage(name, name, pObject));
+    }
+    return;
+  }
 
   for (CBaseProperty* receiver : receivers) {
     for (const wxString& name : names.modules) receiver->AddLabel(name);

@@ -18,9 +18,11 @@
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
 #include <wx/filepicker.h>
+#include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -114,10 +116,25 @@ CGridSceneNode* OptionsWindowGrid(wxWindow* parent) {
 
 }  // namespace
 
+void COptionsWindow::FillWithTheNotebook() {
+  // The form frames its pages in a box whose caption is a designer's
+  // placeholder, and hands the height left over to the button bar: the
+  // window shows no caption and gives that height to the notebook, whose
+  // "General" page would otherwise cut off its lower sections (the toolkit's
+  // controls stand taller than the form was laid out for).
+  auto* top = dynamic_cast<wxStaticBoxSizer*>(GetSizer());
+  if (top == nullptr) return;
+  top->GetStaticBox()->SetLabel(wxEmptyString);
+  if (wxSizerItem* notebook = top->GetItem(m_notebook)) notebook->SetProportion(1);
+  if (wxSizerItem* buttons = top->GetItem(m_panelButtons)) buttons->SetProportion(0);
+  Layout();
+}
+
 COptionsWindow::COptionsWindow(wxWindow* parent, wxWindowID id, const wxString& title)
     : DlgOptions(parent, id, "Options", wxDefaultPosition, wxSize(580, 824),
                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxRAISED_BORDER) {
   (void)title;
+  FillWithTheNotebook();
   Bind(wxEVT_CHOICE, &COptionsWindow::OnSelectionChoice, this, kOptionsWindowFirstSelectionId,
        kOptionsWindowFirstSelectionId + kOptionsWindowSelectionRows - 1);
   CEditorProperties* settings = CEditorProperties::GetSingleton();

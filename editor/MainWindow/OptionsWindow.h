@@ -130,6 +130,9 @@ class COptionsWindow : public DlgOptions {
   // choice's node, or under the emitter scene's root when none is chosen.
   void AttachEmittersToLinkNode();
 
+  // No placeholder caption; the notebook takes the dialog's height above
+  // the button bar.
+  void FillWithTheNotebook();
   void BuildSelectionRows();
   void MoveLevelCamera();
   void StoreDisplayType(wxComboBox* combo, int kind, void (CEditorProperties::*store)(const wxString&));

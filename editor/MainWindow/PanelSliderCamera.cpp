@@ -105,6 +105,8 @@ void CPanelSliderCamera::OnValueChanged(const SClampedVal& value) {
   const auto show = [](wxTextCtrl* text, float number) {
     const wxString shown = wxString::Format("%f", static_cast<double>(number));
     if (text->GetValue() != shown) text->ChangeValue(shown);
+    // What shows is the value's, not the user's edit.
+    text->DiscardEdits();
   };
   show(m_textCtrlValue, value.value);
   show(m_textCtrlMin, value.min);
@@ -130,6 +132,21 @@ void CPanelSliderCamera::EnterNumber(const wxTextCtrl& text, Controller<float>& 
 void CPanelSliderCamera::OnMinEnter(wxCommandEvent&) { EnterNumber(*m_textCtrlMin, m_minController); }
 void CPanelSliderCamera::OnValueEnter(wxCommandEvent&) { EnterNumber(*m_textCtrlValue, m_valueController); }
 void CPanelSliderCamera::OnMaxEnter(wxCommandEvent&) { EnterNumber(*m_textCtrlMax, m_maxController); }
+
+void CPanelSliderCamera::OnTextKillFocus(wxFocusEvent& event) {
+  // Only typed text: the shown "%f" texts would round the values they show.
+  auto* text = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
+  if (text != nullptr && text->IsModified()) {
+    text->DiscardEdits();
+    if (text == m_textCtrlMin)
+      EnterNumber(*text, m_minController);
+    else if (text == m_textCtrlValue)
+      EnterNumber(*text, m_valueController);
+    else if (text == m_textCtrlMax)
+      EnterNumber(*text, m_maxController);
+  }
+  event.Skip();
+}
 
 void CPanelSliderCamera::OnLogScaleChecked(wxCommandEvent&) {
   m_logarithmicController.SetValue(m_checkBoxLogScale->GetValue());

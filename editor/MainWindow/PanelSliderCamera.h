@@ -63,6 +63,9 @@ class CPanelSliderCamera : public CPanelSlider, public View<SClampedVal> {
   void OnMinEnter(wxCommandEvent& event) override;
   void OnValueEnter(wxCommandEvent& event) override;
   void OnMaxEnter(wxCommandEvent& event) override;
+  // A text the user edited is taken when the focus leaves it, as Enter takes
+  // it: Tab to the next field keeps what was typed.
+  void OnTextKillFocus(wxFocusEvent& event) override;
   void OnLogScaleChecked(wxCommandEvent& event) override;
 
  private:

@@ -7,6 +7,7 @@
 
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "Lib2D/src/Lib2D/Sprite/SpriteLoad.h"
+#include "LevelManager/LevelObject.h"
 #include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
@@ -51,7 +52,19 @@ CSprite* CSpriteManager::FindSprite(const char* name) const {
   return found != m_sprites.end() ? found->second.get() : nullptr;
 }
 
+wxString CSpriteManager::MissingFileMessage(const std::string& sprite, const std::string& missing,
+                                            const CLevelObject* wantedBy) {
+  wxString text = missing == sprite ? "Sprite " + wxString::FromUTF8(sprite)
+                                    : "Texture " + wxString::FromUTF8(missing) + " of sprite " +
+                                          wxString::FromUTF8(sprite);
+  text += " not found";
+  if (wantedBy != nullptr)
+    text += wxString::Format(", wanted by object %s (%d)", wantedBy->GetName(), wantedBy->GetId());
+  return text;
+}
+
 int CSpriteManager::LoadSprite(const char* name, bool font, bool loadTextures, bool fromText) {
+  m_missingFile.clear();
   if (name == nullptr || name[0] == '\0') return -1;
   const std::string fileName(name);
   const std::size_t dot = fileName.rfind('.');
@@ -71,7 +84,10 @@ int CSpriteManager::LoadBinary(const std::string& name, const std::vector<std::s
   if (CSprite* loaded = FindSprite(name.c_str())) return Again(loaded, loadTextures);
   std::unique_ptr<CSprite> sprite(font ? new CFont() : new CSprite());
   const orvane::io::IReadFilePtr file = SpriteManagerOpen(name);
-  if (!file) return -1;
+  if (!file) {
+    m_missingFile = name;
+    return -1;
+  }
   int result = sprite->LoadSpriteData(file);
   // The image count follows the sprite data in the same file.
   if (result >= 0) result = sprite->SetTextureNames(file, textureNames, true);
@@ -87,7 +103,10 @@ int CSpriteManager::LoadText(const std::string& name, const std::vector<std::str
   if (CSprite* loaded = FindSprite(name.c_str())) return Again(loaded, loadTextures);
   std::unique_ptr<CSprite> sprite(font ? new CFont() : new CSprite());
   const orvane::io::IReadFilePtr file = SpriteManagerOpen(name);
-  if (!file) return -1;
+  if (!file) {
+    m_missingFile = name;
+    return -1;
+  }
   // The text is read from the file that was opened, not again by name.
   const orvane::s32 size = file->getSize();
   std::vector<char> text(static_cast<std::size_t>(size > 0 ? size : 0));
@@ -125,6 +144,7 @@ int CSpriteManager::LoadTextures(CSprite* sprite) {
     orvane::video::ITexturePtr texture = GetCustomResFactory().GetTexture(path.c_str());
     if (!texture) {
       DebugOutput("Texture not found !!!\n");
+      m_missingFile = name;
       return -2;
     }
     texture->setMinFilter(0);

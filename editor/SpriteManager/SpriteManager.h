@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/string.h>
+
+class CLevelObject;
 class CSprite;
 class CSpriteLoad;
 
@@ -34,8 +37,17 @@ class CSpriteManager {
   // binds them: 0 bound now, 1 bound already, -2 a texture is missing, -3
   // binding failed.
   int LoadTextures(CSprite* sprite);
-  // The path a sprite or texture file is opened under: the name itself.
+  // The path a sprite or texture file is opened under: the name itself,
+  // which the engine file system also looks for in the solution's content
+  // folders.
   static void GetFilePath(const std::string& name, std::string& path) { path = name; }
+  // The sprite or texture file the last LoadSprite could not find; empty
+  // when it found its files.
+  const std::string& GetMissingFile() const { return m_missingFile; }
+  // The console line naming a sprite's file that was not found (the sprite
+  // itself or its texture) and the object that wanted it, when there is one.
+  static wxString MissingFileMessage(const std::string& sprite, const std::string& missing,
+                                     const CLevelObject* wantedBy);
   std::size_t GetSpriteCount() const { return m_sprites.size(); }
 
  private:
@@ -51,4 +63,5 @@ class CSpriteManager {
   std::map<std::string, std::unique_ptr<CSprite>> m_sprites;
   std::unique_ptr<CSpriteLoad> m_textLoader;
   bool m_textSprites = false;
+  std::string m_missingFile;
 };

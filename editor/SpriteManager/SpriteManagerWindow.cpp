@@ -14,6 +14,7 @@
 #include <wx/srchctrl.h>
 
 #include "Camera/EditorCamera.h"
+#include "Components/GridProperties.h"
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
@@ -226,7 +227,18 @@ void CSpriteManagerWindow::LoadSprite() {
           "and try again.");
   } else {
     EditorLogWarning("Couldn't load sprite " + name + " - rebuild the sprites by running makeData");
+    const CSpriteManager* sprites = CSpriteManager::GetSingleton();
+    if (sprites != nullptr && !sprites->GetMissingFile().empty())
+      EditorLogWarning(CSpriteManager::MissingFileMessage(path, sprites->GetMissingFile(), WantedBy()));
   }
+}
+
+CLevelObject* CSpriteManagerWindow::WantedBy() const {
+  // Opened from a row of an object's property page: the page names the
+  // object.
+  const auto* grid = dynamic_cast<const wxPropertyGrid*>(GetParent());
+  const auto* page = grid != nullptr ? dynamic_cast<const CGridProperties*>(grid->GetState()) : nullptr;
+  return page != nullptr ? page->GetLevelObject() : nullptr;
 }
 
 void CSpriteManagerWindow::SetOwner(wxSpriteFrameProperty* property, wxPropertyGrid* grid) {

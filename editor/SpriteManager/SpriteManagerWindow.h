@@ -16,6 +16,7 @@
 #include "Forms/CSpritesWindowForm.h"
 #include "LevelWindow/OrvaneCanvas.h"
 
+class CLevelObject;
 class CSprite;
 class CSpriteManagerWindow;
 class wxPropertyGrid;
@@ -153,6 +154,8 @@ class CSpriteManagerWindow : public CSpritesWindowForm {
   // The sprite of the last choice, with the messages of one that is out of
   // sync or cannot be loaded.
   void LoadSprite();
+  // The level object whose property page opened the window, or null.
+  CLevelObject* WantedBy() const;
   // The choice of an index-list entry, -1 outside.
   int ChoiceIndex(int page, long item) const;
 

@@ -16,6 +16,7 @@
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <tinyxml.h>
 
 #include "Camera/EditorCamera.h"
@@ -269,6 +270,54 @@ TEST_F(CameraPropertiesDialogViewportsGui, SchemeChangeReachesTheBoundCameras) {
   EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), wxNOT_FOUND);
   Dialog().FillPanels();
   EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), wxNOT_FOUND);
+}
+
+// A number typed into a text and left with Tab is taken, as the other forms
+// take a field's text when it loses the focus and as Enter takes it here; the
+// cameras bound to the record follow. A text left unedited changes nothing.
+TEST_F(CameraPropertiesDialogViewportsGui, ANumberTypedAndLeftWithTabIsTaken) {
+  if (!ShowWindowWithViewports()) return;
+  ClickCameraButton();
+  CSliderParts& pan = Slider(Page(Dialog().m_panelLevel).m_panelPanSensitivity);
+  LimitedValueFloat& value = Record(0).GetPanSensitivity();
+  value.Set(8.0f, 0.0f, 100.0f);
+  struct Case {
+    wxTextCtrl* text;
+    const char* typed;
+    float (LimitedValueFloat::*field)() const;
+    float expected;
+  } cases[] = {
+      {pan.m_textCtrlValue, "25", &LimitedValueFloat::GetValue, 25.0f},
+      {pan.m_textCtrlMax, "60", &LimitedValueFloat::GetMax, 60.0f},
+      {pan.m_textCtrlMin, "2", &LimitedValueFloat::GetMin, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(PumpUntil([&] { return c.text->IsShownOnScreen(); }));
+    FocusOn(c.text);
+    c.text->SelectAll();
+    wxUIActionSimulator keys;
+    keys.Text(c.typed);
+    ASSERT_TRUE(PumpUntil([&] { return c.text->GetValue() == c.typed; })) << c.text->GetValue();
+    keys.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != c.text; }));
+    EXPECT_TRUE(PumpUntil([&] { return (value.*c.field)() == c.expected; })) << (value.*c.field)();
+    EXPECT_EQ(c.text->GetValue(), wxString::Format("%f", static_cast<double>(c.expected)));
+  }
+  EXPECT_EQ(value.GetValue(), 25.0f);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    CEditorCamera* camera = mWindow->GetLevelWindow(i)->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetPanSensitivity(), 25.0f);
+  }
+  // Through the value text without typing: nothing is set again.
+  value.Set(1.0f / 3.0f, 0.0f, 100.0f);
+  FocusOn(pan.m_textCtrlValue);
+  wxUIActionSimulator().Char(WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != pan.m_textCtrlValue; }));
+  EXPECT_EQ(value.GetValue(), 1.0f / 3.0f);
+  SaveScreenshot(&Dialog(), "CameraPropertiesDialogTabGui.png");
 }
 
 // Each opening rebinds: one view of the dialog per record and value.

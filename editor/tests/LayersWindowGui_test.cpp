@@ -15,6 +15,7 @@
 #include "MainWindow/MainWindow.h"
 #include "Solution/Solution.h"
 #include "mainWindowFixture.h"
+#include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 #include "buildPaths.h"
 
@@ -111,6 +112,47 @@ TEST_F(LayersWindowGui, NamedLayersHoldTheRootAndEveryObject) {
     EXPECT_EQ(mTree->GetItemText(item), mTree->GetItemObject(item)->GetName());
   window->SetSize(0, 0, 400, 400);
   SaveScreenshot(window, "LayersWindowGui_Sample.png");
+}
+
+// The engine device of the level windows, staged for the sample's level.
+struct SLayersEngineDevice : lanthorn::test::SStagedEngineDevice {
+  SLayersEngineDevice() : SStagedEngineDevice("lanthorn-layers-window") {}
+};
+class LayersWindowSampleGui : private SLayersEngineDevice, public LayersWindowGui {};
+
+// The harbour sample's day level opened as a user opens it: its four layers
+// carry the names the sample's components library gives them, each holding
+// its objects (the gull alone flies on the third).
+TEST_F(LayersWindowSampleGui, TheSampleLevelsLayersShowTheirNames) {
+  if (!MakeWindow()) return;
+  mWindow->Show();
+  ASSERT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
+  ASSERT_EQ(mWindow->InitViewports(), 0);
+  const fs::path copy = mDir.path() / "harbour";
+  fs::copy(fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples", copy,
+           fs::copy_options::recursive);
+  {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    dialogs.paths = {(copy / "levels" / "harbour_day.lv").string()};
+    wxCommandEvent open;
+    mWindow->OnOpenLevel(open);
+  }
+  ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+  CLayers_Window* window = OpenLayers();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+  const std::vector<wxTreeItemId> layers = Layers();
+  ASSERT_EQ(layers.size(), 4u);
+  const char* names[] = {"Scenery", "People", "Birds", "Gameplay"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(mTree->GetItemText(layers[i]), names[i]);
+    EXPECT_EQ(mTree->GetItemLayer(layers[i]), i);
+    EXPECT_FALSE(Children(layers[i]).empty()) << names[i];
+  }
+  EXPECT_EQ(ObjectsOf(layers[2]), std::vector<CLevelObject*>{mLevel.GetObjectById(1008)});
+  window->SetSize(0, 0, 400, 500);
+  SaveScreenshot(window, "LayersWindowGui.SampleLayerNames.png");
 }
 
 TEST_F(LayersWindowGui, ALayerPastTheNamedOnesHasAnEmptyName) {

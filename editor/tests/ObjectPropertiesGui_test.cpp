@@ -4,14 +4,17 @@
 // undo step, changes made elsewhere refresh the current page, double-clicks
 // copy and paste values, the element menu deletes an array element, and a
 // component split by another gets a row for each run of its properties, and
-// a sound row takes typed names and opens the sound browser from its button.
+// a sound row takes typed names and opens the sound browser from its button,
+// and the gull's frame row opens the sprite window on the seagull's sprite.
 // A screenshot of the pane with a filled page goes to
 // screenshots/ObjectPropertiesGui.png beside the test binary, one of the
-// sound browser to screenshots/ObjectPropertiesGui.SoundBrowser.png.
+// sound browser to screenshots/ObjectPropertiesGui.SoundBrowser.png, one of
+// the sprite window to screenshots/ObjectPropertiesGui.SeagullSprite.png.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,10 @@
 #include "MainWindow/ObjectPropertiesGrid.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "SpriteManager/SpriteFrameProperty.h"
+#include "SpriteManager/SpriteManager.h"
+#include "SpriteManager/SpriteManagerWindow.h"
+#include "canvasPixel.h"
 #include "mainWindowFixture.h"
 #include "propertyRowTyping.h"
 #include "renderDeviceWindow.h"
@@ -78,12 +85,14 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
 
   // The main window on screen holding the harbour sample, opened through
   // File > Open Level; false when the test cannot go on.
-  bool OpenSample() {
+  // `prepare` may change the copy of the sample before the level opens.
+  bool OpenSample(const std::function<void(const tfs::path&)>& prepare = nullptr) {
     if (!MakeWindow()) return false;
     mWindow->Show();
     EXPECT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
     EXPECT_EQ(mWindow->InitViewports(), 0);
     tfs::copy(kSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
+    if (prepare) prepare(mDir.path() / "harbour");
     {
       lanthorn::test::ScriptedDialogs dialogs;
       dialogs.answer = platform::dialogs::Answer::No;
@@ -234,6 +243,49 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     wxTheApp->Yield(true);
   }
 
+  // The sprite window opened from a sprite-frame row's button.
+  CSpriteManagerWindow* OpenSpriteWindow(const wxString& name) {
+    auto* row = dynamic_cast<wxSpriteFrameProperty*>(Row(name));
+    EXPECT_NE(row, nullptr) << name;
+    if (row == nullptr) return nullptr;
+    wxPropertyGrid* grid = mPane->GetGrid();
+    grid->EnsureVisible(row);
+    grid->SelectProperty(row, true);
+    wxWindow* button = grid->GetEditorControlSecondary();
+    EXPECT_NE(button, nullptr);
+    if (button == nullptr) return nullptr;
+    ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    EXPECT_TRUE(PumpUntil([&] { return row->GetWindow() != nullptr && row->GetWindow()->IsShownOnScreen(); }));
+    return row->GetWindow();
+  }
+  static std::vector<std::string> SpriteRows(const CSpriteManagerWindow* window, int page) {
+    std::vector<std::string> rows;
+    const SpriteListCtrl* list = window->GetList(page);
+    for (long i = 0; i < list->GetItemCount(); ++i) rows.push_back(list->GetItemText(i).utf8_string());
+    return rows;
+  }
+
+  // Opens a copy of the sample without one file of the gull's sprite; with
+  // `opensWindow` the gull's frame row then opens the sprite window. The
+  // console names the file and the gull once.
+  void ExpectMissingFileNamed(const char* removed, const wxString& line, bool opensWindow) {
+    if (!OpenSample([&](const tfs::path& copy) {
+          ASSERT_TRUE(tfs::remove(copy / "content" / "common" / "sprites" / removed));
+        }))
+      return;
+    CLevelObject* gull = Object(kGull);
+    ASSERT_NE(gull, nullptr);
+    if (opensWindow) {
+      SelectInTree({kGull});
+      CSpriteManagerWindow* window = OpenSpriteWindow("Sprite.Frame");
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(window->GetSprite(), nullptr);
+    }
+    EXPECT_EQ(Count(SLogEntry::KIND_WARNING, line + ", wanted by object " + gull->GetName() + " (1008)"), 1)
+        << Entries();
+  }
+
+  CSpriteManager mSprites;
   ObjectsExplorerTree* mTree = nullptr;
   CObjectPropertiesGridManager* mPane = nullptr;
   std::chrono::steady_clock::time_point mLastClick{};
@@ -808,6 +860,59 @@ TEST_F(ObjectPropertiesGui, SoundRowTakesTypedNamesAndItsButtonOpensTheBrowser) 
   EXPECT_EQ(Text(sound), "foghorn");
   EXPECT_EQ(Value("Sound.SoundName"), "foghorn");
   EXPECT_EQ(mUndo.GetWritePosition(), changed);
+}
+
+// The gull's sprite lies in a content folder of the solution, not beside the
+// level: its frame row lists the sprite's modules, frames and animation, and
+// the row's button opens the sprite window on the whole sprite, whose chosen
+// frame is drawn from the sprite's texture.
+TEST_F(ObjectPropertiesGui, TheGullsFrameRowOpensTheSpriteWindowOnTheSeagull) {
+  if (!OpenSample()) return;
+  mWindow->SetSize(wxSize(1280, 1024));
+  SelectInTree({kGull});
+  const CBaseProperty* frame = PropertyOf(kGull, "Frame", "Sprite");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetLabels(),
+            (std::vector<wxString>{"None (-1)", "wing_up", "wing_down", "MODULE_2", "glide", "FRAME_1", "fly",
+                                   "sprites\\seagull.sprite"}));
+  CSpriteManagerWindow* window = OpenSpriteWindow("Sprite.Frame");
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(window->GetSprite(), nullptr) << Entries();
+  EXPECT_EQ(SpriteRows(window, 0), (std::vector<std::string>{"None (-1)", "wing_up", "wing_down", "MODULE_2"}));
+  EXPECT_EQ(SpriteRows(window, 1), (std::vector<std::string>{"glide", "FRAME_1"}));
+  EXPECT_EQ(SpriteRows(window, 2), std::vector<std::string>{"fly"});
+  EXPECT_EQ(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_WARNING), 0) << Entries();
+
+  // "glide": the wings-up pose, a white gull on sky blue, 16 x 16 in the
+  // middle of the preview.
+  window->GetNotebook()->SetSelection(1);
+  SpriteListCtrl* list = window->GetList(1);
+  ASSERT_TRUE(PumpUntil([&] { return list->IsShownOnScreen(); }));
+  wxRect rect;
+  ASSERT_TRUE(list->GetItemRect(0, rect));
+  ClickAt(list, wxPoint(rect.x + 10, rect.y + rect.height / 2));
+  ASSERT_TRUE(PumpUntil([&] { return window->GetSelection() == 4; }));
+  window->GetCanvas()->RequestDraw();
+  window->RenderCanvas();
+  const lanthorn::test::CanvasImage image(window->GetCanvas());
+  const wxSize size = window->GetCanvas()->GetClientSize();
+  const int left = (size.x - 16) / 2, top = (size.y - 16) / 2;
+  using Rgb = lanthorn::test::Rgb;
+  EXPECT_EQ(image.At(left + 1, top + 1), (Rgb{135, 190, 235}));
+  EXPECT_EQ(image.At(left + 7, top + 8), (Rgb{250, 250, 250}));
+  EXPECT_EQ(image.At(left + 10, top + 8), (Rgb{240, 160, 40}));
+  ::SaveScreenshot(window, "ObjectPropertiesGui.SeagullSprite.png");
+}
+
+// A sprite or texture that is nowhere in the solution is named in the console
+// with the object that wanted it: a missing sprite when the level opens, a
+// missing texture when the sprite window asks for the sprite.
+TEST_F(ObjectPropertiesGui, AMissingSpriteIsNamedWithTheObject) {
+  ExpectMissingFileNamed("seagull.sprite", "Sprite sprites\\seagull.sprite not found", false);
+}
+TEST_F(ObjectPropertiesGui, AMissingSpriteTextureIsNamedWithTheObject) {
+  ExpectMissingFileNamed("seagull.tga", "Texture sprites\\seagull.tga of sprite sprites\\seagull.sprite not found",
+                         true);
 }
 
 }  // namespace object_properties_gui

@@ -2,14 +2,19 @@
 // where it is and gives the window's grid its settings, later changes move
 // the camera and reach the grid, the fog and the driver's mipmaps, and the
 // Options command shows, fills and focuses the dialog, which OK and the
-// close box hide.
+// close box hide; shown, it carries no placeholder caption and its "General"
+// page's Autosave section lies inside the dialog.
 #include "MainWindow/OptionsWindow.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "Camera/EditorCamera.h"
@@ -181,6 +186,42 @@ TEST_F(OptionsWindowMainGui, OptionsCommandRefreshesShowsAndFocusesOkAndCloseHid
   options->Close(false);
   EXPECT_TRUE(PumpUntil([&] { return !options->IsShown(); }));
   EXPECT_EQ(mWindow->GetOptionsWindow(), options);
+}
+
+// As the Options command shows it: no window of the dialog reads "label",
+// and every control of the Autosave section lies inside the dialog's client
+// area and inside the part of the "General" page that shows.
+TEST_F(OptionsWindowMainGui, TheShownDialogHasNoPlaceholderAndItsAutosaveSectionInside) {
+  if (!MakeWindow()) return;
+  mWindow->Show();
+  auto* options = static_cast<CMainOptions*>(mWindow->GetOptionsWindow());
+  ASSERT_NE(options, nullptr);
+  Choose(6048);
+  ASSERT_TRUE(PumpUntil([&] { return options->m_checkBoxAutosave->IsShownOnScreen(); }));
+  EXPECT_EQ(options->m_notebook->GetSelection(), 0);
+
+  std::vector<wxString> labels;
+  const std::function<void(wxWindow*)> walk = [&](wxWindow* window) {
+    labels.push_back(window->GetLabel());
+    for (wxWindow* child : window->GetChildren()) walk(child);
+  };
+  walk(options);
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), wxString("label")), 0);
+
+  const wxRect client(options->ClientToScreen(wxPoint(0, 0)), options->GetClientSize());
+  wxWindow* page = options->m_scrolledWindowGeneral;
+  const wxRect shown(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
+  for (wxWindow* control : std::initializer_list<wxWindow*>{
+           options->m_checkBoxBackupOnSave, options->m_checkBoxAllowForceLoad, options->m_checkBoxAutosave,
+           options->m_textCtrlAutosaveInterval, options->m_staticTextSeconds}) {
+    SCOPED_TRACE(control->GetLabel().utf8_string());
+    const wxRect rect = control->GetScreenRect();
+    EXPECT_TRUE(client.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+                                       << " in " << client.x << "," << client.y << " " << client.width << "x"
+                                       << client.height;
+    EXPECT_TRUE(shown.Contains(rect)) << rect.y << "+" << rect.height << " in " << shown.y << "+" << shown.height;
+  }
+  SaveScreenshot(options, "OptionsWindowMainGui.General.png");
 }
 
 }  // namespace options_window_main_gui_test

@@ -11,7 +11,9 @@
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/EditorFileSystem.h"
 #include "SpriteManager/SpriteManager.h"
+#include "scopedCustomFolders.h"
 #include "scopedStringTable.h"
 #include "testSupport.h"
 #include "buildPaths.h"
@@ -177,6 +179,25 @@ TEST_F(SpriteLabelsTest, RelativeNamesAreAlsoLookedForInTheWorkingDirectory) {
   WriteAll(mDir.path() / "sprites" / "boat.sprite", "MODULES\n{\nMD 0 \"sail\"\n}\n");
   CEditorProperties settings;
   settings.SetWorkingDirectory(wxString::FromUTF8(mDir.path().string()));
+  Load("sprites\\boat.sprite");
+  EXPECT_EQ(Utf8(mFrame->GetLabels()),
+            (std::vector<std::string>{"None (-1)", "sail", "sprites\\boat.sprite"}));
+}
+
+// Neither beside the process nor in the working directory: the solution's
+// content folders, where the engine file system finds the sprite and its
+// texture, hold it.
+TEST_F(SpriteLabelsTest, RelativeNamesAreAlsoLookedForInTheContentFolders) {
+  lanthorn::test::ScopedCustomFolders folders;
+  const fs::path sprites = mDir.path() / "content" / "sprites";
+  fs::create_directories(sprites);
+  fs::create_directories(mDir.path() / "levels");
+  WriteAll(sprites / "boat.sprite", "MODULES\n{\nMD 0 \"sail\"\n}\n");
+  CEditorProperties settings;
+  settings.SetWorkingDirectory(wxString::FromUTF8((mDir.path() / "levels").string()));
+  Load("sprites\\boat.sprite");
+  EXPECT_EQ(Utf8(mFrame->GetLabels()), std::vector<std::string>{"None (-1)"});
+  ASSERT_TRUE(GetEditorFileSystem()->AddCustomFolder(sprites.string().c_str(), true));
   Load("sprites\\boat.sprite");
   EXPECT_EQ(Utf8(mFrame->GetLabels()),
             (std::vector<std::string>{"None (-1)", "sail", "sprites\\boat.sprite"}));
