@@ -205,8 +205,8 @@ TEST(LevelFileGui, CtrlRAfterARestartReopensTheLastLevel) {
 // A session ended by the system (SIGTERM) keeps the edits in the autosave
 // copy, and writes the information file that offers the copy back at the
 // next open ("opened"): both or neither. The edit is the group "Docks"
-// deleted with the Delete key in the level objects tree; the close
-// question that then comes (and is cancelled) shows that it was made.
+// deleted with the Delete key in the level objects tree; the save question
+// of New (Ctrl+N) that then comes, and is cancelled, shows that it was made.
 TEST(LevelFileGui, TerminateWritesTheAutosaveCopyAndTheInformationFileTogether) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
   for (const char* tool : {kXdotool, kImport})
@@ -235,7 +235,7 @@ TEST(LevelFileGui, TerminateWritesTheAutosaveCopyAndTheInformationFileTogether) 
             RunTool(kXdotool, {"search", "--onlyvisible", "--name", "^V.R.E.L$"}, tools);
         return found && !found->empty();
       };
-      ASSERT_TRUE(PressUntil(window, "Delete alt+F4", question, tools)) << editor.Stdout();
+      ASSERT_TRUE(PressUntil(window, "Delete ctrl+n", question, tools)) << editor.Stdout();
       const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
       fs::create_directories(screenshots);
       EXPECT_TRUE(RunTool(kImport, {"-silent", "-window", "root", (screenshots / "TerminateAfterAnEdit.png").string()},

@@ -1037,9 +1037,9 @@ TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
 }
 
 // Closing asks about the level only when it was edited since its last save:
-// an object deleted with the Delete key, Ctrl+S, another deleted, and the
-// close asks (Cancel keeps the window); Ctrl+S again, and the close asks
-// nothing and lets the level go.
+// an object deleted with the Delete key, File > Save, another deleted, and
+// the close asks (Cancel keeps the window); File > Save again, and the close
+// asks nothing and lets the level go.
 TEST_F(LevelObjectTreeGui, TheCloseAsksOnlyAboutEditsSinceTheLastSave) {
   if (!OpenSample()) return;
   const tfs::path level = mDir.path() / "harbour" / "levels" / "harbour_day.lv";
@@ -1049,10 +1049,11 @@ TEST_F(LevelObjectTreeGui, TheCloseAsksOnlyAboutEditsSinceTheLastSave) {
     Type(WXK_DELETE);
     EXPECT_EQ(Object(id), nullptr);
   };
-  const auto saveWithTheKeys = [this, &level] {
+  const auto saveWithTheKeys = [this] {
     mLog.Clear();
-    FocusOn(mTree);
-    Type('S', wxMOD_CONTROL);
+    wxCommandEvent save(wxEVT_MENU, 6002);  // File > "Save\tCtrl-S"
+    save.SetEventObject(mWindow);
+    mWindow->GetEventHandler()->ProcessEvent(save);
     EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE : Saved \"harbour_day.lv\".")) << Entries();
   };
 

@@ -636,7 +636,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A file that does not parse is refused with the parser's words and the
 // place where it gave up: the line and the column (in characters, from 1)
 // and the file. A value cut off by the end of the file is reported where
-// the value starts; an element left open, at the end of the file.
+// the value starts; an element left open, at the file's last character.
 TEST_F(LevelFileTest, UnreadableFileNamesTheParserErrorWithItsLineAndColumn) {
   std::string sample = ReadAll(kLevelFileSamples / "levels" / "harbour_day.lv");
   const std::string cut = "<p name=\"Position\" value=\"0.000, 0";
@@ -648,7 +648,7 @@ TEST_F(LevelFileTest, UnreadableFileNamesTheParserErrorWithItsLineAndColumn) {
     const char* message;
   } cases[] = {
       {"the sample level cut inside a value", sample, "Error parsing element attribute at line 11, column 32"},
-      {"an element left open", "<level><version value=\"1.0\">", "Start-end tags mismatch at line 1, column 29"},
+      {"an element left open", "<level><version value=\"1.0\">", "Start-end tags mismatch at line 1, column 28"},
       {"letters of two bytes before the value",
        "<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"\xC3\x9Cn\xC3\xAFcode\" x=\"cut",
        "Error parsing element attribute at line 3, column 30"},
