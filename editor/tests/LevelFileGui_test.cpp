@@ -202,60 +202,36 @@ TEST(LevelFileGui, CtrlRAfterARestartReopensTheLastLevel) {
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
 }
 
-// A session ended by the system (SIGTERM) keeps the edits in the autosave
-// copy, and writes the information file that offers the copy back at the
-// next open ("opened"): both or neither. The edit is the group "Docks"
-// deleted with the Delete key in the level objects tree; the save question
-// of New (Ctrl+N) that then comes, and is cancelled, shows that it was made.
-TEST(LevelFileGui, TerminateWritesTheAutosaveCopyAndTheInformationFileTogether) {
+// A session ended by the system (SIGTERM) without an edit since the level
+// was opened writes neither an autosave copy nor an information file: the
+// level file holds everything, and nothing offers a recovery at the next
+// open. (With an edit both are written: MainWindowFileGui's terminate tests.)
+TEST(LevelFileGui, TerminateWithoutAnEditWritesNeitherAutosaveCopyNorInformationFile) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
   for (const char* tool : {kXdotool, kImport})
     if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
 
-  for (const bool edited : {true, false}) {
-    SCOPED_TRACE(edited ? "edited" : "not edited");
-    lanthorn::test::ScopedTempDir folder("lanthorn-gui-terminate");
-    const fs::path tools = StageEditor(folder.path());
-    const fs::path levels = folder.path() / "harbour" / "levels";
-    const std::string text = lanthorn::test::ReadAll(levels / "harbour_day.lv");
-    auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
-    environment["XDG_CONFIG_HOME"] = folder.path().string();
-    environment["TMPDIR"] = folder.path().string();
-    lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()),
-                                        {"-l", (levels / "harbour_day.lv").string()}, folder.path(), environment);
-    ASSERT_TRUE(editor.Started());
-    const std::string window = WaitForEditorWindow(editor, "opened level: harbour_day$", tools);
-    ASSERT_FALSE(window.empty()) << editor.Stdout() << editor.Stderr();
-    if (edited) {
-      // The icon of the tree's first item below the root, "1000_Docks", in
-      // the level objects pane at the window's top left.
-      ASSERT_TRUE(RunTool(kXdotool, {"mousemove", "--window", window, "73", "242", "click", "1"}, tools));
-      const auto question = [&tools] {
-        const std::optional<std::string> found =
-            RunTool(kXdotool, {"search", "--onlyvisible", "--name", "^V.R.E.L$"}, tools);
-        return found && !found->empty();
-      };
-      ASSERT_TRUE(PressUntil(window, "Delete ctrl+n", question, tools)) << editor.Stdout();
-      const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
-      fs::create_directories(screenshots);
-      EXPECT_TRUE(RunTool(kImport, {"-silent", "-window", "root", (screenshots / "TerminateAfterAnEdit.png").string()},
-                          tools));
-      // Cancel: the editor stays, with its edit.
-      const std::string box =
-          RunTool(kXdotool, {"search", "--onlyvisible", "--name", "^V.R.E.L$"}, tools).value_or("");
-      ASSERT_TRUE(PressUntil(box.substr(0, box.find('\n')), "Escape", [&] { return !question(); }, tools));
-      ASSERT_FALSE(editor.Wait(std::chrono::milliseconds(0)));
-    }
-    editor.Signal(SIGTERM);
-    EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
-    EXPECT_EQ(lanthorn::test::ReadAll(levels / "harbour_day.lv"), text);
-    EXPECT_EQ(fs::exists(levels / "harbour_day.autosave"), edited);
-    EXPECT_EQ(fs::exists(levels / "harbour_day.lvi"), edited);
-    if (!edited) continue;
-    EXPECT_EQ(lanthorn::test::ReadAll(levels / "harbour_day.autosave").find("name=\"Docks\""), std::string::npos);
-    EXPECT_NE(lanthorn::test::ReadAll(levels / "harbour_day.lvi").find("<levelstate value=\"opened\""),
-              std::string::npos);
-  }
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-terminate");
+  const fs::path tools = StageEditor(folder.path());
+  const fs::path levels = folder.path() / "harbour" / "levels";
+  const std::string text = lanthorn::test::ReadAll(levels / "harbour_day.lv");
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+  environment["TMPDIR"] = folder.path().string();
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()),
+                                      {"-l", (levels / "harbour_day.lv").string()}, folder.path(), environment);
+  ASSERT_TRUE(editor.Started());
+  const std::string window = WaitForEditorWindow(editor, "opened level: harbour_day$", tools);
+  ASSERT_FALSE(window.empty()) << editor.Stdout() << editor.Stderr();
+  const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+  fs::create_directories(screenshots);
+  EXPECT_TRUE(RunTool(kImport, {"-silent", "-window", window, (screenshots / "TerminateWithoutAnEdit.png").string()},
+                      tools));
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+  EXPECT_EQ(lanthorn::test::ReadAll(levels / "harbour_day.lv"), text);
+  EXPECT_FALSE(fs::exists(levels / "harbour_day.autosave"));
+  EXPECT_FALSE(fs::exists(levels / "harbour_day.lvi"));
 }
 
 // The group "Docks" belongs to ann, whose fragment file was never
