@@ -343,6 +343,7 @@ void CLevelManager::ResetSingularity(const wxString& templateName, const wxStrin
 
 void CLevelManager::ClearLevel() {
   m_damagedFragments.clear();
+  m_savedDigest.reset();
   if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
     settings->SetIdRangeMin(settings->GetConfiguredIdMin());
     settings->SetIdRangeMax(settings->GetConfiguredIdMax());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -265,6 +266,11 @@ class CLevelManager {
   // log.
   // True when every file the save meant to write was written.
   bool Save(bool autosave, bool backupPass = false);
+  // Whether the level differs from what the last load or save of its file
+  // held: the text a save would write now is compared with that one's, so
+  // an edit taken back leaves the level unmodified. A level never loaded or
+  // saved is modified.
+  bool IsModified();
   // Replaces the file at path with the document as a level file holds it
   // (declaration, tab indentation, UTF-8 without byte-order mark); written
   // receives the byte count. False, the old file kept, when it cannot.
@@ -356,6 +362,11 @@ class CLevelManager {
   void FinishFragmentSave();
   // Closes the editor after a load that missed a fragment file.
   void LeaveForMissingFragment();
+  // A digest of the level's text with every object inline, as the autosave
+  // copy holds it; built without a word in the log.
+  size_t DigestLevelText();
+  // The level as it is now is the one its file holds.
+  void MarkUnmodified() { m_savedDigest = DigestLevelText(); }
 
   struct SPendingFragment {
     CLevelObject* object;
@@ -385,6 +396,12 @@ class CLevelManager {
   int m_loadDepth = 0;
   bool m_loadFailed = false;
   bool m_saveFailed = false;
+  // Set while a text is built for a comparison, or a second time for a
+  // backup: the objects' warnings were given by the save's own build.
+  bool m_quietSave = false;
+  // DigestLevelText of the level when its file was last loaded or saved;
+  // nullopt when it never was.
+  std::optional<size_t> m_savedDigest;
   // The last text save's size: the next one reserves about that much.
   size_t m_lastLevelTextSize = 0;
   // The memory of the last save's text, kept for the next: a large level's

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -158,6 +159,29 @@ std::string DocumentBytes(const pugi::xml_document& document) {
 wxString FileErrorText(int code) {
   const std::string reason = platform::files::GetErrorText(code);
   return reason.empty() ? wxString("unknown reason") : wxString::FromUTF8(reason);
+}
+
+// Where in the file the parser gave up, for a file it could read but not
+// parse: " at line L, column C of <path>", both counted from 1, the column
+// in characters. Empty for a file that could not be read at all.
+wxString ParseErrorPlace(const wxString& path, const pugi::xml_parse_result& parsed) {
+  if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error ||
+      parsed.status == pugi::status_out_of_memory || parsed.status == pugi::status_internal_error)
+    return wxString();
+  std::ifstream file(LoadSaveSystemPath(path), std::ios::binary);
+  int line = 1;
+  int column = 1;
+  char byte = 0;
+  for (ptrdiff_t at = 0; at < parsed.offset && file.get(byte); ++at) {
+    if (byte == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+      // UTF-8 continuation bytes belong to the character before them.
+      ++column;
+    }
+  }
+  return wxString::Format(" at line %d, column %d of ", line, column) + path;
 }
 
 // Replaces the file at path with the bytes; written receives their count.
@@ -428,6 +452,10 @@ struct SUnreadElements {
     SElementStep step;
     pugi::xml_node element;
   };
+  // The object's whole element as read, when the library held no template
+  // of its name: written back unchanged, so that a library mended later
+  // finds the object again.
+  pugi::xml_node whole;
   // Holds the copies.
   pugi::xml_document store;
   std::vector<SInList> inList;
@@ -763,7 +791,7 @@ bool CLevelManager::ParseLevelFile(const wxString& path, pugi::xml_document& doc
       document.load_file(LoadSaveSystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
     EditorLogError("LOAD : CANNOT OPEN FILE " + wxFileName(path).GetFullName() + " !!! " +
-                   Wx(parsed.description()));
+                   Wx(parsed.description()) + ParseErrorPlace(path, parsed));
     return false;
   }
   level = document.child("level");
@@ -835,12 +863,17 @@ bool CLevelManager::Load(bool exportMode) {
   // which stay so.
   const CMainApp* app = GetApp();
   // The level is open in this editor until it is let go properly.
-  if ((app == nullptr || (!app->IsBatchMode() && !app->IsExportBatchStreaming())) && !GetLevelName().empty())
+  if ((app == nullptr || (!app->IsBatchMode() && !app->IsExportBatchStreaming())) && !GetLevelName().empty()) {
     SaveLevelState("opened");
+    // Reopen finds it again after a restart.
+    if (CEditorProperties* settings = CEditorProperties::GetSingleton(); settings != nullptr && !exportMode)
+      settings->AddRecentLevel(m_levelFile);
+  }
   if (!exportMode && (app == nullptr || (!app->IsBatchMode() && !app->IsExportBatchStreaming())))
     ApplyActiveDisplaySwitches();
   CNavMeshManager::GetInstance()->LoadLevelTiles(exportMode);
   CDynamicOcclusionBuilder::GetInstance()->LoadLevelOccluders(exportMode);
+  MarkUnmodified();
   return true;
 }
 
@@ -1144,6 +1177,14 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
         layer = 0;
       }
       object->SetLayer(layer);
+      if (object->GetTemplate() == nullptr) {
+        // Nothing of the element can be read without its template: it is
+        // kept whole, in its place among its siblings.
+        SUnreadElements& unread = object->KeepUnreadElements();
+        unread.whole = unread.store.append_copy(element);
+        parent->AddChild(object);
+        return;
+      }
       // The parts come with the template, before the content: its values and
       // built-in data are read into them.
       IBuiltinObject::CreateBuiltinObjects(object);
@@ -1377,9 +1418,17 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   const bool backupOnSave = settings != nullptr && settings->IsBackupOnSave();
 
+  // The backup pass builds the text the outer call built: its warnings
+  // were given then.
+  const bool quiet = m_quietSave;
+  m_quietSave = quiet || backupPass;
+  const bool built = !levelFile.empty() && BuildLevelText(bytes, autosave || backupPass);
+  m_quietSave = quiet;
+  // With every object inline the level file's text is the one compared.
+  const bool inlineOnly = m_pendingFragments.empty() && m_damagedFragments.empty();
   if (levelFile.empty()) {
     EditorLogError("SAVE : The level has no file name; it is not saved!!!");
-  } else if (!BuildLevelText(bytes, autosave || backupPass)) {
+  } else if (!built) {
     EditorLogError("SAVE : CANNOT CREATE FILE!!!");
   } else if (autosave) {
     written = WriteBytes(bytes, autosavePath, size, failure);
@@ -1396,13 +1445,18 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
                      " is left as it was)");
     } else if (written = WriteBytes(bytes, levelFile, size, failure); !written) {
       EditorLogError("SAVE : CANNOT CREATE FILE!!!" + failure);
-    } else if (FinishFragmentSave(); backupOnSave) {
-      Save(false, true);
     } else {
-      EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
-      size_t autosaveSize = 0;
-      if (!WriteBytes(bytes, autosavePath, autosaveSize, failure))
-        EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + failure);
+      FinishFragmentSave();
+      m_savedDigest = inlineOnly ? std::hash<std::string>()(bytes) : DigestLevelText();
+      if (CEditorProperties* recent = CEditorProperties::GetSingleton()) recent->AddRecentLevel(levelFile);
+      if (backupOnSave) {
+        Save(false, true);
+      } else {
+        EditorLogMessage("SAVE : Saved \"" + GetLevelFileName() + "\".");
+        size_t autosaveSize = 0;
+        if (!WriteBytes(bytes, autosavePath, autosaveSize, failure))
+          EditorLogError("SAVE : CANNOT CREATE AUTOSAVE FILE!!!" + failure);
+      }
     }
   } else {
     const std::string folder = GetBackupFolder();
@@ -1457,7 +1511,12 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
     return;
   }
   if (copy == nullptr) {
-    EditorLogWarning("SAVE : Object" + object->GetObjectName() + " Has No Template !!!!");
+    const SUnreadElements* unread = object->GetUnreadElements();
+    const bool kept = unread != nullptr && unread->whole;
+    if (kept) parentElement.append_copy(unread->whole);
+    if (!m_quietSave)
+      EditorLogWarning("SAVE : Object " + object->GetObjectName() + " Has No Template !!!!" +
+                       (kept ? " It is written as it was read." : ""));
     return;
   }
 
@@ -1837,6 +1896,17 @@ bool CLevelManager::BuildLevelText(std::string& text, bool copyOnly) {
   return !m_saveFailed;
 }
 
+size_t CLevelManager::DigestLevelText() {
+  const bool quiet = m_quietSave;
+  m_quietSave = true;
+  std::string text;
+  BuildLevelText(text, true);
+  m_quietSave = quiet;
+  return std::hash<std::string>()(text);
+}
+
+bool CLevelManager::IsModified() { return !m_savedDigest || *m_savedDigest != DigestLevelText(); }
+
 void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out, SLevelTextScratch& scratch,
                                     bool copyOnly) {
   if (object == nullptr || m_saveFailed) return;
@@ -1870,7 +1940,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
     return;
   }
   if (copy == nullptr) {
-    EditorLogWarning("SAVE : Object" + object->GetObjectName() + " Has No Template !!!!");
+    if (!m_quietSave) EditorLogWarning("SAVE : Object " + object->GetObjectName() + " Has No Template !!!!");
     return;
   }
 

@@ -81,6 +81,10 @@ void LogError(const wxString& text) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
 }
 
+void LogMessage(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogMessage(text);
+}
+
 void LogWarning(const wxString& text) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
 }
@@ -570,7 +574,10 @@ void CLightBuilder::TakeCheckerTexture() {
 void CLightBuilder::LoadSettings(const wxString& path) {
   mSettingsPath = path;
   const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(SystemFilePath(path).c_str());
-  if (!file) {
+  if (!file && !platform::files::Exists(SystemFilePath(path))) {
+    // The first use of the editor, or of a level: nothing has been saved yet.
+    LogMessage("Load " + path + ": there is no such file yet, using default values.");
+  } else if (!file) {
     LogError("Load " + path + " failed, using default values.");
   } else {
     cpputils::CParamSetFile read;

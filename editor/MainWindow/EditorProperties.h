@@ -141,6 +141,11 @@ class CEditorProperties {
   // Paths and devices.
   wxString& GetWorkingDirectory() { return m_workingDirectory; }
   void SetWorkingDirectory(const wxString& path) { m_workingDirectory = path; }
+  // The levels last opened or saved, whole paths, the latest first.
+  const std::vector<wxString>& GetRecentLevels() const { return m_recentLevels; }
+  // Puts the path first, once; the oldest beyond kMaxRecentLevels go.
+  void AddRecentLevel(const wxString& path);
+  static constexpr size_t kMaxRecentLevels = 10;
   int& GetLastUsedEmulator() { return m_lastUsedEmulator; }
   void SetLastUsedEmulator(int index) { m_lastUsedEmulator = index; }
   wxString GetLastDevice() const { return m_lastDevice; }
@@ -373,6 +378,7 @@ class CEditorProperties {
   std::vector<std::unique_ptr<CCameraProperties>> m_cameraProperties;
 
   wxString m_workingDirectory;
+  std::vector<wxString> m_recentLevels;
   int m_lastUsedEmulator;
   wxString m_lastDevice;
   wxString m_applicationDirectory;

@@ -1,9 +1,11 @@
 // "config.xml": the editor settings written in a fixed order of elements and
 // attributes, and read back by element name wherever the elements stand.
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include <tinyxml.h>
+#include <wx/filename.h>
 
 #include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
@@ -194,6 +196,16 @@ bool CEditorProperties::Load(TiXmlElement* element) {
     }
   } else if (name == "WorkingDirectory") {
     ReadText(element, "path", m_workingDirectory);
+  } else if (name == "RecentLevels") {
+    m_recentLevels.clear();
+    for (const TiXmlElement* level = element->FirstChildElement("Level"); level != nullptr;
+         level = level->NextSiblingElement("Level")) {
+      wxString path;
+      if (ReadText(level, "path", path) && wxFileName(path).IsAbsolute() &&
+          m_recentLevels.size() < kMaxRecentLevels)
+        m_recentLevels.push_back(path);
+    }
+    return false;
   } else if (EqualsIgnoringCase(name, "LastUsedEmulator")) {
     ReadInt(element, "value", m_lastUsedEmulator);
   } else if (name == "LastDevice") {
@@ -430,6 +442,10 @@ void CEditorProperties::SaveTo(TiXmlNode* document) const {
   // editor with the usual settings keeps the original's form.
   WriteFlag(options, "OpenNetworkTools", m_openNetworkTools);
   if (m_liveLinkPort != kDefaultLiveLinkPort) WriteInt(options, "LiveLinkPort", m_liveLinkPort);
+  if (!m_recentLevels.empty()) {
+    TiXmlElement* recent = AddElement(config, "RecentLevels");
+    for (const wxString& path : m_recentLevels) WriteText(AddElement(recent, "Level"), "path", path);
+  }
 
   TiXmlElement* sceneOptimize = AddElement(config, "SceneOptimize");
   WriteFlag(sceneOptimize, "HideSmallObjects", m_hideSmallObjects);
@@ -449,6 +465,12 @@ void CEditorProperties::SaveTo(TiXmlNode* document) const {
 
   for (const auto& record : m_cameraProperties) record->Save(config);
   m_pEffectsConfig->Save(config);
+}
+
+void CEditorProperties::AddRecentLevel(const wxString& path) {
+  m_recentLevels.erase(std::remove(m_recentLevels.begin(), m_recentLevels.end(), path), m_recentLevels.end());
+  m_recentLevels.insert(m_recentLevels.begin(), path);
+  if (m_recentLevels.size() > kMaxRecentLevels) m_recentLevels.resize(kMaxRecentLevels);
 }
 
 bool CEditorProperties::Save() {

@@ -1,7 +1,9 @@
 // The main window's File commands: new, open, reopen and save the level,
 // open and close the solution, the components library, exit, the save
 // question they share and the handling of a request to close the frame.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -16,8 +18,10 @@
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "Orvane/EditorFileSystem.h"
+#include "ScriptEditor/ScriptWindow.h"
 #include "Solution/Solution.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -103,7 +107,10 @@ void MainWindow::OnSolutionChanged(bool loaded) {
 int MainWindow::PromptSave(const wxString& message) {
   CLevelManager* level = CLevelManager::GetSingleton();
   if (level == nullptr || !IsSolutionLoaded() || level->GetLevelName().empty()) return wxYES_NO;
-  if (level->HasLoadProblem()) {
+  // Nothing to lose: a level as its file holds it is let go without a
+  // question.
+  const bool unsavedPages = m_pScriptWindow != nullptr && m_pScriptWindow->HasUnsavedLevelPages();
+  if (level->HasLoadProblem() || (!unsavedPages && !level->IsModified())) {
     level->SaveLevelState("closed");
     return wxYES_NO;
   }
@@ -200,6 +207,23 @@ void MainWindow::OnSaveLevelAs(wxCommandEvent&) {
 
 void MainWindow::OnReopenLevel(wxCommandEvent&) {
   if (PromptSave() == wxCANCEL) return;
+  CLevelManager* level = CLevelManager::GetSingleton();
+  if (level == nullptr) return;
+  if (level->GetLevelFullPath().empty()) {
+    // A fresh start holds no level: the latest one opened or saved before,
+    // among those still there, is opened again.
+    const CEditorProperties* settings = CEditorProperties::GetSingleton();
+    const std::vector<wxString> recent = settings != nullptr ? settings->GetRecentLevels() : std::vector<wxString>();
+    const auto found = std::find_if(recent.begin(), recent.end(), [](const wxString& path) {
+      const std::string file = path.utf8_string();
+      return platform::files::Exists(file) && !platform::files::IsDirectory(file);
+    });
+    if (found == recent.end()) {
+      EditorLogMessage("Reopen: no level was opened before, or none of those is there any more.");
+      return;
+    }
+    TakeLevelPath(level, *found);
+  }
   LoadCurrentLevel();
 }
 
@@ -282,13 +306,19 @@ void MainWindow::OnExit(wxCommandEvent&) { Close(true); }
 void MainWindow::Terminate() {
   m_terminating = true;
   // Nobody is asked: the level's edits go to its autosave copy, the level
-  // file stays as last saved. The editor keeps no record of unsaved changes,
-  // so a named level is always written.
+  // file stays as last saved. The copy is only found again through the
+  // information file, whose "opened" state offers it at the next open: the
+  // two are written together. A level without edits is let go properly.
   CLevelManager* level = CLevelManager::GetSingleton();
   if (!IsBatchRun(m_batchMode) && level != nullptr && !level->GetLevelFullPath().empty()) {
-    EditorLogMessage("Closing on a terminate request: the level " + level->GetLevelFileName() +
-                     " is written to its autosave copy.");
-    level->Save(true);
+    const bool unsavedPages = m_pScriptWindow != nullptr && m_pScriptWindow->HasUnsavedLevelPages();
+    if (unsavedPages || level->IsModified()) {
+      EditorLogMessage("Closing on a terminate request: the level " + level->GetLevelFileName() +
+                       " is written to its autosave copy.");
+      if (level->Save(true)) level->SaveLevelInfo();
+    } else {
+      level->SaveLevelState("closed");
+    }
   }
   Close(true);
 }

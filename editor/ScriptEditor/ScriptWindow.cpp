@@ -51,6 +51,37 @@ bool ScriptWindowSameFunctions(const std::vector<SScriptFunction>& a, const std:
 
 MainWindow* ScriptWindowMain(wxWindow* window) { return dynamic_cast<MainWindow*>(window->GetParent()); }
 
+// A line of the compiled text (the function's own line first, then the
+// page's) as the line of the page the user sees, counted from 1; a line
+// before or after the page gives its first or last line.
+long ScriptWindowPageLine(long compiledLine, int pageLines) {
+  return std::clamp(compiledLine - 1, 1L, static_cast<long>(std::max(pageLines, 1)));
+}
+
+// The compiler's message with its line numbers ("<chunk>:9: ..." and any
+// "at line 9" in the text) turned into lines of the page; line receives the
+// page's line counted from 0, 0 when the message names none.
+wxString ScriptWindowPageLineError(const wxString& error, int pageLines, int& line) {
+  line = 0;
+  const size_t first = error.find(':');
+  const size_t second = first == wxString::npos ? wxString::npos : error.find(':', first + 1);
+  long number = 0;
+  if (second == wxString::npos || !error.Mid(first + 1, second - first - 1).ToLong(&number, 10)) return error;
+  const long pageLine = ScriptWindowPageLine(number, pageLines);
+  line = static_cast<int>(pageLine) - 1;
+  wxString text = error.Mid(second);
+  const wxString marker = "at line ";
+  for (size_t at = text.find(marker); at != wxString::npos; at = text.find(marker, at + marker.size())) {
+    const size_t digits = at + marker.size();
+    size_t end = digits;
+    while (end < text.size() && wxIsdigit(text[end])) ++end;
+    long inner = 0;
+    if (end == digits || !text.Mid(digits, end - digits).ToLong(&inner, 10)) continue;
+    text = text.Mid(0, digits) + wxString::Format("%ld", ScriptWindowPageLine(inner, pageLines)) + text.Mid(end);
+  }
+  return error.Mid(0, first + 1) + wxString::Format("%ld", pageLine) + text;
+}
+
 }  // namespace
 
 CScriptWindow::CScriptWindow(wxWindow* parent, wxWindowID id, const wxString& baseTitle, CLevelObject* object)
@@ -372,6 +403,15 @@ void CScriptWindow::ForgetLevel() {
 
 // ---- Check ----
 
+bool CScriptWindow::HasUnsavedLevelPages() {
+  CustomEditorNotebook* notebook = GetScriptNotebook();
+  if (notebook == nullptr || m_pProperty == nullptr || m_libraryCopy) return false;
+  for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+    if (const wxSTEditor* editor = notebook->GetEditor(static_cast<int>(page)); editor != nullptr && editor->IsModified())
+      return true;
+  return false;
+}
+
 void CScriptWindow::CheckScripts(bool keepCaret) {
   CustomEditorNotebook* notebook = GetScriptNotebook();
   if (notebook == nullptr) return;
@@ -383,12 +423,9 @@ void CScriptWindow::CheckScripts(bool keepCaret) {
     wxString error;
     if (CScriptChecker().CheckWithMessage(compiled, error)) continue;
     notebook->SetSelection(page);
+    const int bodyLines = static_cast<int>(body.Freq('\n')) + 1;
     int line = 0;
-    const size_t first = error.find(':');
-    const size_t second = first == wxString::npos ? wxString::npos : error.find(':', first + 1);
-    long number = 0;
-    if (second != wxString::npos && error.Mid(first + 1, second - first - 1).ToLong(&number, 10))
-      line = static_cast<int>(number) - 2;
+    error = ScriptWindowPageLineError(error, bodyLines, line);
     if (!keepCaret && editor != nullptr) editor->GotoLine(line);
     SetStatusLine(error);
     EditorLogError(wxString::Format(L"Check Script: %s - %s: %s",

@@ -57,6 +57,9 @@ class CScriptWindow : public wxSTEditorFrame {
   bool RebindLibraryTemplate();
   // Compiles every page; the first failing one is selected and reported.
   void CheckScripts(bool keepCaret);
+  // Whether a page of a level object's scripts was edited since the pages
+  // were loaded or saved into their property.
+  bool HasUnsavedLevelPages();
   void GoBack();
   void GoForward();
   void RefreshExplorer();

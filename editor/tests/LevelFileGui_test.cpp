@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Application.h"
 #include "childProcess.h"
 #include "platform/files.h"
 #include "renderDeviceWindow.h"
@@ -52,6 +54,34 @@ fs::path StageEditor(const fs::path& folder) {
        fs::directory_iterator(fs::path(LANTHORN_EXECUTABLE).parent_path() / "editor_data"))
     fs::copy_file(model.path(), folder / "editor_data" / model.path().filename());
   return tools;
+}
+
+// The first visible window whose title matches the pattern, once the
+// editor shows it; empty when the editor ends or the wait runs out first.
+std::string WaitForEditorWindow(lanthorn::test::ChildProcess& editor, const std::string& pattern,
+                                const fs::path& tools) {
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (std::chrono::steady_clock::now() < deadline && !editor.Wait(std::chrono::milliseconds(0))) {
+    const std::optional<std::string> found = RunTool(kXdotool, {"search", "--onlyvisible", "--name", pattern}, tools);
+    if (found && !found->empty()) return found->substr(0, found->find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::string();
+}
+
+// Keys pressed on the focused window until the condition holds (the first
+// press may come before the window takes keys); false when it never does.
+bool PressUntil(const std::string& window, const std::string& keys, const std::function<bool()>& done,
+                const fs::path& tools) {
+  const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    RunTool(kXdotool, {"windowfocus", "--sync", window}, tools);
+    RunTool(kXdotool, {"key", "--clearmodifiers", keys}, tools);
+    const auto pressed = std::chrono::steady_clock::now();
+    while (!done() && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
 }
 
 TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
@@ -116,6 +146,92 @@ TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   EXPECT_EQ(lanthorn::test::ReadAll(level), text);
+}
+
+// A level opened, the editor ended and started again in the same home:
+// Ctrl+R opens the level again, found by its whole path in the settings.
+TEST(LevelFileGui, CtrlRAfterARestartReopensTheLastLevel) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  for (const char* tool : {kXdotool, kImport})
+    if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-reopen");
+  const fs::path tools = StageEditor(folder.path());
+  const fs::path level = folder.path() / "harbour" / "levels" / "harbour_day.lv";
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+  environment["TMPDIR"] = folder.path().string();
+  const fs::path program = lanthorn::test::PlaceEditor(folder.path());
+  const fs::path firstRun = folder.path() / "first";
+  const fs::path secondRun = folder.path() / "second";
+  fs::create_directories(firstRun);
+  fs::create_directories(secondRun);
+  {
+    lanthorn::test::ChildProcess editor(program.string(), {"-l", level.string()}, firstRun, environment);
+    ASSERT_TRUE(editor.Started());
+    ASSERT_FALSE(WaitForEditorWindow(editor, "opened level: harbour_day$", tools).empty())
+        << editor.Stdout() << editor.Stderr();
+    editor.Signal(SIGTERM);
+    ASSERT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+  }
+  EXPECT_NE(lanthorn::test::ReadAll(folder.path() / "config.xml").find("path=\"" + level.string() + "\""),
+            std::string::npos)
+      << lanthorn::test::ReadAll(folder.path() / "config.xml");
+
+  // Started from another folder, without a level.
+  lanthorn::test::ChildProcess editor(program.string(), {}, secondRun, environment);
+  ASSERT_TRUE(editor.Started());
+  const std::string window =
+      WaitForEditorWindow(editor, std::string("^") + kEditorTitle + " - " + kEditorVersion + "$", tools);
+  ASSERT_FALSE(window.empty()) << editor.Stdout() << editor.Stderr();
+  EXPECT_TRUE(PressUntil(window, "ctrl+r",
+                         [&] {
+                           const std::optional<std::string> found = RunTool(
+                               kXdotool, {"search", "--onlyvisible", "--name", "opened level: harbour_day$"}, tools);
+                           return found && !found->empty();
+                         },
+                         tools))
+      << editor.Stdout();
+  const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+  fs::create_directories(screenshots);
+  EXPECT_TRUE(RunTool(kImport, {"-silent", "-window", window, (screenshots / "ReopenAfterRestart.png").string()}, tools));
+  const std::string log = editor.Stdout();
+  EXPECT_EQ(log.find("cannot be found"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CANNOT OPEN FILE"), std::string::npos) << log;
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+}
+
+// A session ended by the system (SIGTERM) without an edit since the level
+// was opened writes neither an autosave copy nor an information file: the
+// level file holds everything, and nothing offers a recovery at the next
+// open. (With an edit both are written: MainWindowFileGui's terminate tests.)
+TEST(LevelFileGui, TerminateWithoutAnEditWritesNeitherAutosaveCopyNorInformationFile) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  for (const char* tool : {kXdotool, kImport})
+    if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-terminate");
+  const fs::path tools = StageEditor(folder.path());
+  const fs::path levels = folder.path() / "harbour" / "levels";
+  const std::string text = lanthorn::test::ReadAll(levels / "harbour_day.lv");
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+  environment["TMPDIR"] = folder.path().string();
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()),
+                                      {"-l", (levels / "harbour_day.lv").string()}, folder.path(), environment);
+  ASSERT_TRUE(editor.Started());
+  const std::string window = WaitForEditorWindow(editor, "opened level: harbour_day$", tools);
+  ASSERT_FALSE(window.empty()) << editor.Stdout() << editor.Stderr();
+  const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+  fs::create_directories(screenshots);
+  EXPECT_TRUE(RunTool(kImport, {"-silent", "-window", window, (screenshots / "TerminateWithoutAnEdit.png").string()},
+                      tools));
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+  EXPECT_EQ(lanthorn::test::ReadAll(levels / "harbour_day.lv"), text);
+  EXPECT_FALSE(fs::exists(levels / "harbour_day.autosave"));
+  EXPECT_FALSE(fs::exists(levels / "harbour_day.lvi"));
 }
 
 // The group "Docks" belongs to ann, whose fragment file was never

@@ -1036,6 +1036,48 @@ TEST_F(LevelObjectTreeGui, KeysDeleteAndRenameAndUndoRestoresPlaceAndCheck) {
   }
 }
 
+// Closing asks about the level only when it was edited since its last save:
+// an object deleted with the Delete key, File > Save, another deleted, and
+// the close asks (Cancel keeps the window); File > Save again, and the close
+// asks nothing and lets the level go.
+TEST_F(LevelObjectTreeGui, TheCloseAsksOnlyAboutEditsSinceTheLastSave) {
+  if (!OpenSample()) return;
+  const tfs::path level = mDir.path() / "harbour" / "levels" / "harbour_day.lv";
+  const auto deleteWithTheKey = [this](int id) {
+    ClickAt(TreeIconPoint(mTree, Item(id)));
+    FocusOn(mTree);
+    Type(WXK_DELETE);
+    EXPECT_EQ(Object(id), nullptr);
+  };
+  const auto saveWithTheKeys = [this] {
+    mLog.Clear();
+    wxCommandEvent save(wxEVT_MENU, 6002);  // File > "Save\tCtrl-S"
+    save.SetEventObject(mWindow);
+    mWindow->GetEventHandler()->ProcessEvent(save);
+    EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE, "SAVE : Saved \"harbour_day.lv\".")) << Entries();
+  };
+
+  deleteWithTheKey(kQuay);
+  saveWithTheKeys();
+  EXPECT_EQ(lanthorn::test::ReadAll(level).find("editorname=\"MainQuay\""), std::string::npos);
+  deleteWithTheKey(kLighthouse);
+  SaveScreenshot(mWindow, "CloseAfterAnEditSinceTheSave.png");
+  {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::Cancel;
+    EXPECT_FALSE(mWindow->Close(false));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Save File harbour_day.lv?");
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(mWindow));
+  }
+  saveWithTheKeys();
+  lanthorn::test::ScriptedDialogs dialogs;
+  EXPECT_TRUE(mWindow->Close(false));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
+  EXPECT_EQ(LevelState(level), "closed");
+}
+
 TEST_F(LevelObjectTreeGui, DeletionsAreOneStepPerSelectedObjectAndOneSubtreeForAGroup) {
   if (!OpenSample()) return;
   Select({kQuay, kLighthouse});

@@ -457,12 +457,28 @@ TEST_F(LightBuilderTest, AccessorsWriteAndReadTheirSettings) {
 // ---------------------------------------------------------------------------
 // The settings file
 
-TEST_F(LightBuilderTest, AMissingFileLogsOnceAndKeepsTheDefaults) {
+// No settings file yet is how every first start begins: one plain line, no
+// error.
+TEST_F(LightBuilderTest, AMissingFileLogsOnePlainLineAndKeepsTheDefaults) {
   mLights->LoadSettings("LightBuilder.xml");
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Load LightBuilder.xml failed, using default values."), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Load LightBuilder.xml: there is no such file yet, using default values."),
+            1)
+      << Entries();
   EXPECT_EQ(mLog.GetEntries().size(), 1u) << Entries();
   EXPECT_EQ(mLights->GetLightmapDimension(), 2048.0f);
   EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 1.0f);
+  EXPECT_EQ(mLights->GetSettingsPath(), "LightBuilder.xml");
+}
+
+// A settings file that is there but cannot be read is an error; the values
+// in memory stay.
+TEST_F(LightBuilderTest, AFileThatCannotBeReadIsAnErrorAndKeepsTheValues) {
+  mLights->SetLightmapDimension(512);
+  fs::create_directories("LightBuilder.xml");
+  mLights->LoadSettings("LightBuilder.xml");
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Load LightBuilder.xml failed, using default values."), 1) << Entries();
+  EXPECT_EQ(mLog.GetEntries().size(), 1u) << Entries();
+  EXPECT_EQ(mLights->GetLightmapDimension(), 512.0f);
   EXPECT_EQ(mLights->GetSettingsPath(), "LightBuilder.xml");
 }
 
@@ -484,7 +500,10 @@ TEST_F(LightBuilderTest, AMissingLevelFileKeepsThePreviousValuesAndIsCreatedByTh
   WriteSettings("LightBuilder.xml", "\t<int name=\"LightmapDimension\" value=\"1024\" />\n");
   mLights->LoadSettings("LightBuilder.xml");
   mLights->LoadSettings("city_LightBuilder.xml");
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."), 1);
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Load city_LightBuilder.xml: there is no such file yet, using default values."),
+            1)
+      << Entries();
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
   EXPECT_EQ(mLights->GetLightmapDimension(), 1024.0f);
   ASSERT_FALSE(fs::exists("city_LightBuilder.xml"));
   EXPECT_TRUE(mLights->SaveSettings());

@@ -83,6 +83,8 @@ TEST_F(MainWindowFileGui, SaveQuestionAnswersDecideSaveAndState) {
   for (const auto& c : cases) {
     fs::remove(mCity);
     WriteLevelState(mCity, "opened");
+    // An edit since the last save: there is something to ask about.
+    mLevel.CreateObject(mLevel.GetRoot(), mCrate);
     ScriptedDialogs dialogs;
     dialogs.answer = c.answer;
     EXPECT_EQ(mWindow->PromptSave(), c.expected) << c.name;
@@ -98,6 +100,23 @@ TEST_F(MainWindowFileGui, SaveQuestionAnswersDecideSaveAndState) {
   mWindow->PromptSave("Level must be unloaded before changing component templates\n");
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, "Level must be unloaded before changing component templates\nSave File city.lv?");
+}
+
+// A level as its file holds it (just saved, or edited and the edit taken
+// back) is let go without a question: "closed", nothing written.
+TEST_F(MainWindowFileGui, NothingToAskAboutALevelWithoutEditsSinceItsSave) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  ASSERT_TRUE(mWindow->SaveCurrentLevel()) << Entries();
+  const std::string saved = ReadAll(mCity);
+  CLevelObject* added = mLevel.CreateObject(mLevel.GetRoot(), mCrate);
+  mLevel.DeleteObject(added);
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::Yes;
+  EXPECT_EQ(mWindow->PromptSave(), wxYES_NO);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(LevelState(mCity), "closed");
+  EXPECT_EQ(ReadAll(mCity), saved);
 }
 
 // Without a solution or without a file name there is nothing to ask.
@@ -528,6 +547,33 @@ TEST_F(MainWindowFileGui, TerminateKeepsANamedLevelInItsAutosaveCopy) {
   EXPECT_TRUE(Logged(SLogEntry::KIND_MESSAGE,
                      "Closing on a terminate request: the level city.lv is written to its autosave copy."))
       << Entries();
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
+}
+
+// The autosave copy is offered back only through the information file's
+// "opened" state: a terminate request writes both, also for a level that
+// had no information file; a level without edits gets neither and is let
+// go ("closed").
+TEST_F(MainWindowFileGui, TerminateWritesTheAutosaveCopyAndTheInformationFileTogether) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  fs::path info = mCity;
+  info.replace_extension(".lvi");
+  fs::remove(info);
+  mWindow->Terminate();
+  EXPECT_TRUE(fs::exists(mDir.path() / "city.autosave")) << Entries();
+  ASSERT_TRUE(fs::exists(info));
+  EXPECT_EQ(LevelState(mCity), "opened");
+}
+
+TEST_F(MainWindowFileGui, TerminateLeavesALevelWithoutEditsClosedAndWritesNoCopy) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  ASSERT_TRUE(mWindow->SaveCurrentLevel()) << Entries();
+  fs::remove(mDir.path() / "city.autosave");
+  mWindow->Terminate();
+  EXPECT_FALSE(fs::exists(mDir.path() / "city.autosave"));
+  EXPECT_EQ(LevelState(mCity), "closed");
   EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
 }
 

@@ -273,11 +273,18 @@ TEST_F(ScriptWindowGui, CheckReportsTheFirstFailingPageAndPutsTheCaretOnItsLine)
   const SCase cases[] = {
       {"good pages", {{"OnHit", "x = 1"}, {"OnIdle", "y = 2\n"}}, -1, 0, "Script is OK"},
       {"no pages", {}, -1, 0, "Script is OK"},
-      {"a block left open: the line after the body", {{"OnHit", "x = 1"}, {"OnIdle", "if x then\n"}}, 1, 1,
-       "[string \"\"]:5: 'end' expected"},
-      {"an error on the body's first line", {{"OnHit", "x = = 1\ny = 2\nz = 3"}}, 0, 0, "[string \"\"]:2: "},
+      // The line named is the page's, as the window shows it (from 1): the
+      // compiler's text has the function's own line above the page.
+      {"a block left open: the page's last line", {{"OnHit", "x = 1"}, {"OnIdle", "if x then\n"}}, 1, 1,
+       "[string \"\"]:2: 'end' expected"},
+      {"an error on the body's first line", {{"OnHit", "x = = 1\ny = 2\nz = 3"}}, 0, 0, "[string \"\"]:1: "},
+      {"an error on line 5 of 7", {{"OnHit", "local a = 1\nlocal b = 2\nif a < b then\n  a = b\n  a = = 3\nend\nreturn a"}},
+       0, 4, "[string \"\"]:5: "},
+      {"a block left open in 7 lines: line 7, not past the page",
+       {{"OnHit", "local a = 1\nlocal b = 2\nif a < b then\n  a = b\n  b = a\nb = 1\nreturn a"}}, 0, 6,
+       "[string \"\"]:7: 'end' expected"},
       {"two failing pages: the first", {{"OnHit", "x = 1"}, {"OnIdle", "a b\n\n"}, {"OnTick", "c d"}}, 1, 0,
-       "[string \"\"]:2: "},
+       "[string \"\"]:1: "},
       {"a title with a blank: line 1, caret on the first line", {{"On Hit", "x = 1\ny = 2"}}, 0, 0,
        "[string \"\"]:1: "},
   };

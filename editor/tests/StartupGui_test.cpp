@@ -73,6 +73,12 @@ TEST(LanthornGui, MainWindowAppearsAndTerminateClosesCleanly) {
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   EXPECT_EQ(editor.Stderr().find("assertion"), std::string::npos) << editor.Stderr();
+  // A first start has no light builder settings yet: nothing is wrong, and
+  // the log says so in a plain line.
+  EXPECT_NE(editor.Stdout().find("Load LightBuilder.xml: there is no such file yet, using default values."),
+            std::string::npos)
+      << editor.Stdout();
+  EXPECT_EQ(editor.Stdout().find("ERROR: Load LightBuilder.xml"), std::string::npos) << editor.Stdout();
 }
 
 // "-l" opens a sample level: the title names it, and the log (echoed on
@@ -100,14 +106,8 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
   editor.Signal(SIGTERM);
   EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
   // The first level canvas made the engine device: the sample's meshes load.
-  // The sample has no light builder settings, neither beside the program nor
-  // for the level: each missing file is one error.
-  std::string others = editor.Stdout();
-  for (const std::string settings : {"ERROR: Load LightBuilder.xml failed, using default values.",
-                                     "ERROR: Load harbour_day_LightBuilder.xml failed, using default values."})
-    for (size_t at = others.find(settings); at != std::string::npos; at = others.find(settings))
-      others.erase(at, settings.size());
-  std::istringstream lines(others);
+  // A missing light builder settings file is no error.
+  std::istringstream lines(editor.Stdout());
   for (std::string line; std::getline(lines, line);)
     EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
   EXPECT_EQ(editor.Stdout().find("LOAD : "), std::string::npos) << editor.Stdout();

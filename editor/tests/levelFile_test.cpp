@@ -184,7 +184,8 @@ TEST_F(LevelFileTest, HandWrittenLevelLoadsAndSavesBackByteIdentical) {
   CLightBuilder lights;
   const std::string golden = ReadAll(kLevels / "roundtrip.lv");
   ASSERT_TRUE(LoadText(golden)) << Entries();
-  EXPECT_EQ(mLog.GetEntries().size(), Count(SLogEntry::KIND_ERROR, "Load city_LightBuilder.xml failed, using default values."))
+  EXPECT_EQ(mLog.GetEntries().size(),
+            Count(SLogEntry::KIND_MESSAGE, "Load city_LightBuilder.xml: there is no such file yet, using default values."))
       << Entries();
 
   // The IS_ROOT object became the root: no object of its own.
@@ -308,12 +309,114 @@ TEST_F(LevelFileTest, DontSaveTemplatesAndObjectsWithoutTemplateAreLeftOut) {
   mLevel.CreateRoot()->AddChild(orphan);
   mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
   mLevel.Save(false);
-  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "SAVE : Objectghost Has No Template !!!!"), 1) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_WARNING, "SAVE : Object ghost Has No Template !!!!"), 1) << Entries();
   EXPECT_EQ(ReadAll(mLevelFile),
             Header(wxString::Format("\t<objects>\n\t\t<object name=\"Buoy\" editorname=\"%s\" layer=\"0\">\n\t\t\t<p "
                                     "name=\"Id\" value=\"%d\" />\n\t\t</object>\n\t</objects>\n",
                                     kept->GetObjectName(), kept->GetId())
                        .utf8_string()));
+}
+
+// An object whose template the library lacks is kept as it was read: the
+// save writes its element back in its place, whole, and warns once, naming
+// the object; once the library holds the template again the object loads
+// as any other.
+TEST_F(LevelFileTest, ObjectWithoutItsTemplateIsKeptAsReadUntilTheTemplateIsBack) {
+  const auto buoy = [](const char* name, int id) {
+    return std::string("\t\t<object name=\"Buoy\" editorname=\"") + name +
+           "\" layer=\"0\">\n\t\t\t<p name=\"Id\" value=\"" + std::to_string(id) + "\" />\n\t\t</object>\n";
+  };
+  const std::string ghost =
+      "\t\t<object name=\"Lantern\" editorname=\"ObjectGhost\" layer=\"3\">\n"
+      "\t\t\t<p name=\"Id\" value=\"1201\" />\n"
+      "\t\t\t<component name=\"Light\">\n"
+      "\t\t\t\t<p name=\"Range\" value=\"12\" />\n"
+      "\t\t\t\t<p name=\"Tint\" value=\"a &amp; b\" />\n"
+      "\t\t\t</component>\n"
+      "\t\t</object>\n";
+  ASSERT_TRUE(LoadText(Header("\t<objects>\n" + buoy("first", 1200) + ghost + buoy("last", 1202) + "\t</objects>\n")))
+      << Entries();
+  // The save indents the element by its depth in the file it writes.
+  const auto flat = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\t'), text.end());
+    return text;
+  };
+  for (const fs::path& written : {mLevelFile, mDir.path() / "city.autosave"}) {
+    SCOPED_TRACE(written.filename().string());
+    mLog.Clear();
+    ASSERT_TRUE(written == mLevelFile ? mLevel.Save(false) : mLevel.Save(true)) << Entries();
+    const std::string saved = flat(ReadAll(written));
+    const size_t at = saved.find(flat(ghost));
+    ASSERT_NE(at, std::string::npos) << ReadAll(written);
+    EXPECT_LT(saved.find("editorname=\"first\""), at);
+    EXPECT_GT(saved.find("editorname=\"last\""), at);
+    EXPECT_EQ(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_WARNING), 1) << Entries();
+    EXPECT_EQ(Count(SLogEntry::KIND_WARNING,
+                    "SAVE : Object ObjectGhost Has No Template !!!! It is written as it was read."),
+              1)
+        << Entries();
+  }
+  // Read and written again without its template: the same file.
+  const std::string first = ReadAll(mLevelFile);
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), first);
+
+  CGameObjectTemplate* lantern = AddTemplate("Lantern", "", PARTS_ID);
+  lantern->AddProperty(Prop("Range", "int", "0", "", "Light"));
+  lantern->AddProperty(Prop("Tint", "string", "", "", "Light"));
+  mLog.Clear();
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  CLevelObject* found = mLevel.GetObjectById(1201);
+  ASSERT_NE(found, nullptr) << Entries();
+  ASSERT_NE(found->GetTemplate(), nullptr);
+  EXPECT_EQ(found->GetObjectName(), "ObjectGhost");
+  EXPECT_EQ(found->GetLayer(), 3);
+  EXPECT_EQ(Text(Property(1201, "Range", "Light")), "12");
+  EXPECT_EQ(Text(Property(1201, "Tint", "Light")), "a & b");
+  EXPECT_EQ(mLevel.GetObjectById(1202)->GetParent(), found->GetParent());
+  mLog.Clear();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_EQ(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_WARNING), 0) << Entries();
+  EXPECT_EQ(ReadAll(mLevelFile), first);
+}
+
+// Modified means: the level differs from what its file held at the last
+// load or save. An edit taken back leaves it unmodified; the autosave copy
+// is no save of the file; a level never loaded nor saved is modified.
+TEST_F(LevelFileTest, ModifiedFollowsWhatChangedSinceTheLastLoadOrSave) {
+  mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
+  EXPECT_TRUE(mLevel.IsModified());
+  ASSERT_TRUE(LoadText(ReadAll(kLevels / "roundtrip.lv"))) << Entries();
+  EXPECT_FALSE(mLevel.IsModified());
+
+  CBaseProperty* label = Property(1101, "Label", "A");
+  ASSERT_NE(label, nullptr);
+  const std::string loaded = Text(label);
+  label->SetValueString("changed");
+  EXPECT_TRUE(mLevel.IsModified());
+  label->SetValueString(wxString::FromUTF8(loaded));
+  EXPECT_FALSE(mLevel.IsModified());
+
+  label->SetValueString("changed");
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  EXPECT_FALSE(mLevel.IsModified());
+  CLevelObject* added = mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Buoy"));
+  EXPECT_TRUE(mLevel.IsModified());
+  ASSERT_TRUE(mLevel.Save(true)) << Entries();
+  EXPECT_TRUE(mLevel.IsModified());
+  mLevel.DeleteObject(added);
+  EXPECT_FALSE(mLevel.IsModified());
+
+  // The comparison says nothing in the log.
+  mLog.Clear();
+  mLevel.GetRoot()->AddChild(new CLevelObject("ghost", "NoSuchTemplate"));
+  mLog.Clear();
+  mLevel.IsModified();
+  EXPECT_TRUE(mLog.GetEntries().empty()) << Entries();
+
+  mLevel.ClearLevel();
+  EXPECT_TRUE(mLevel.IsModified());
 }
 
 // ---------------------------------------------------------------------------
@@ -530,10 +633,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "LOAD : Object \"a\" has no navigation-space part to read 'navspace_data' into!!!"}),
     [](const testing::TestParamInfo<SStopCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LevelFileTest, UnreadableFileNamesTheParserError) {
-  EXPECT_FALSE(LoadText("<level><version value=\"1.0\">"));
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : CANNOT OPEN FILE city.lv !!! Start-end tags mismatch"), 1)
-      << Entries();
+// A file that does not parse is refused with the parser's words and the
+// place where it gave up: the line and the column (in characters, from 1)
+// and the file. A value cut off by the end of the file is reported where
+// the value starts; an element left open, at the file's last character.
+TEST_F(LevelFileTest, UnreadableFileNamesTheParserErrorWithItsLineAndColumn) {
+  std::string sample = ReadAll(kLevelFileSamples / "levels" / "harbour_day.lv");
+  const std::string cut = "<p name=\"Position\" value=\"0.000, 0";
+  ASSERT_NE(sample.find(cut), std::string::npos);
+  sample.resize(sample.find(cut) + cut.size());
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"the sample level cut inside a value", sample, "Error parsing element attribute at line 11, column 32"},
+      {"an element left open", "<level><version value=\"1.0\">", "Start-end tags mismatch at line 1, column 28"},
+      {"letters of two bytes before the value",
+       "<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"\xC3\x9Cn\xC3\xAFcode\" x=\"cut",
+       "Error parsing element attribute at line 3, column 30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLog.Clear();
+    EXPECT_FALSE(LoadText(c.text));
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : CANNOT OPEN FILE city.lv !!! " + wxString(c.message) + " of " +
+                                               wxString::FromUTF8(mLevelFile.string())),
+              1)
+        << Entries();
+  }
+  // A file that is not there has no place to name.
+  mLog.Clear();
+  EXPECT_FALSE(Load(mDir.path() / "gone.lv"));
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : CANNOT OPEN FILE gone.lv !!! File was not found"), 1) << Entries();
 }
 
 TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
@@ -1218,13 +1350,11 @@ TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
     EXPECT_NE(out.find(std::string("*** Export Level ") + level + " ..."), std::string::npos) << out;
   EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;
   EXPECT_EQ(out.find("LOAD : "), std::string::npos) << out;
-  // The one error: the program's folder has no light builder settings. An
-  // export reads no level's.
-  std::string others = out;
-  const std::string settings = "ERROR: Load LightBuilder.xml failed, using default values.";
-  for (size_t at = others.find(settings); at != std::string::npos; at = others.find(settings))
-    others.erase(at, settings.size());
-  EXPECT_EQ(others.find("ERROR: "), std::string::npos) << out;
+  // The program's folder has no light builder settings yet: no error, a
+  // plain line. An export reads no level's.
+  EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+  EXPECT_NE(out.find("Load LightBuilder.xml: there is no such file yet, using default values."), std::string::npos)
+      << out;
   const fs::path golden = fs::path(LANTHORN_TEST_DATA_DIR) / "level_export" / "harbour";
   int files = 0;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(golden)) {
@@ -1384,6 +1514,22 @@ TEST_F(LevelFragmentTest, FailingSvnAddShowsTheErrorTwice) {
   }
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(mCopy / "pwned"));
+}
+
+// Content in a fragment file counts as the level's: an edit there makes the
+// level modified, its save makes it unmodified again.
+TEST_F(LevelFragmentTest, EditsInsideAFragmentMakeTheLevelModified) {
+  UseSolution("tmp");
+  ASSERT_TRUE(LoadObjects(BoxElement(42, "ann", BuoyElement(43, "\t\t\t\t")))) << Entries();
+  EXPECT_FALSE(mLevel.IsModified());
+  ASSERT_TRUE(Save()) << Entries();
+  ASSERT_TRUE(fs::exists(Fragment("ann", 42)));
+  EXPECT_FALSE(mLevel.IsModified());
+  mLevel.GetObjectById(43)->SetObjectName("renamed", false, false);
+  EXPECT_TRUE(mLevel.IsModified());
+  ASSERT_TRUE(Save()) << Entries();
+  EXPECT_FALSE(mLevel.IsModified());
+  EXPECT_NE(ReadAll(Fragment("ann", 42)).find("editorname=\"renamed\""), std::string::npos);
 }
 
 TEST_F(LevelFragmentTest, GroupsAutosavesAndNestedUsers) {
