@@ -26,6 +26,18 @@
 # made: set_source_files_properties(<file> PROPERTIES
 # SKIP_UNITY_BUILD_INCLUSION ON), with a line saying why.
 
+# The interpreter that checks each batch's names, run once a batch. A
+# version manager's launcher in front of it (pyenv's shims are shell scripts
+# that look the version up on every start) cost 1.3 s of processor time a
+# start against 0.2 s for the check itself: the commands name the interpreter
+# the launcher starts.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+execute_process(COMMAND "${Python3_EXECUTABLE}" -c "import sys; print(sys.executable)"
+                OUTPUT_VARIABLE LANTHORN_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _lanthorn_python_result)
+if(NOT _lanthorn_python_result EQUAL 0 OR NOT EXISTS "${LANTHORN_PYTHON}")
+  set(LANTHORN_PYTHON "${Python3_EXECUTABLE}")
+endif()
+
 # Sets `out` to true when `file`, or a header it includes with quotes from its
 # own folder (followed to any depth), includes X11's or GLX's headers.
 function(_lanthorn_includes_x11 file out)
@@ -110,7 +122,6 @@ function(_lanthorn_write_batches target batch)
   file(RELATIVE_PATH unity_from_build "${CMAKE_BINARY_DIR}" "${unity_dir}")
   target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${unity_dir}/${to_source}/="
                                            "-fmacro-prefix-map=${unity_from_build}/${to_source}/=")
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
   list(LENGTH members count)
   set(index 0)
@@ -135,7 +146,7 @@ function(_lanthorn_write_batches target batch)
     # The batch compiles after its names are checked.
     set(stamp "${unity_dir}/batch${number}.names")
     add_custom_command(OUTPUT "${stamp}"
-                       COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unityNames.py "${stamp}" ${batch_members}
+                       COMMAND ${LANTHORN_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/unityNames.py "${stamp}" ${batch_members}
                        DEPENDS ${PROJECT_SOURCE_DIR}/cmake/unityNames.py ${batch_members}
                        COMMENT "Checking the file-local names of ${target}'s batch ${number}"
                        VERBATIM)
