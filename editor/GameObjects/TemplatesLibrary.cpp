@@ -815,8 +815,10 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
 
 namespace {
 
-// The bytes SaveObjectTemplates writes for that library now.
-std::string WriteTemplatesLibraryBytes(CGameObjectsManager& manager, int libraryIndex) {
+// The bytes SaveObjectTemplates writes for that library now. A save clears
+// the tree's filter, which also sorts its groups; a look at what a save would
+// write leaves the tree as the user sees it unless a filter hides items.
+std::string WriteTemplatesLibraryBytes(CGameObjectsManager& manager, int libraryIndex, bool saving) {
   manager.SetCurrentLibraryIndex(libraryIndex);
   // Property values go out in the short "p" form.
   const ESaveState previousState = manager.GetSaveState();
@@ -828,7 +830,7 @@ std::string WriteTemplatesLibraryBytes(CGameObjectsManager& manager, int library
   SSaveRun saveRun{libraryIndex, {}};
   if (GameObjectsTree* tree = manager.GetGameObjTree()) {
     // Every item must be in the tree that is written.
-    tree->SetFilter(wxString());
+    if (saving || tree->IsFiltering()) tree->SetFilter(wxString());
     SaveTemplatesGroup(manager, saveRun, STreeItems{*tree}, tree->GetRootItem(), objects);
   } else {
     SaveTemplatesGroup(manager, saveRun, SLayoutItems{GetRun().layout}, CTemplatesLayout::kRoot, objects);
@@ -849,7 +851,7 @@ void NoteObjectTemplatesAsRead(CGameObjectsManager& manager) {
   if (!manager.AreTemplatesLoaded()) return;
   const int current = manager.GetCurrentLibraryIndex();
   for (int i = 0; i < static_cast<int>(manager.GetLibraryFiles().templatesFiles.size()); ++i)
-    if (run.unreadFiles.count(i) == 0) run.writtenForms[i] = WriteTemplatesLibraryBytes(manager, i);
+    if (run.unreadFiles.count(i) == 0) run.writtenForms[i] = WriteTemplatesLibraryBytes(manager, i, false);
   manager.SetCurrentLibraryIndex(current);
 }
 
@@ -858,7 +860,7 @@ bool AreObjectTemplatesAsRead(CGameObjectsManager& manager, int libraryIndex) {
   const auto noted = run.writtenForms.find(libraryIndex);
   if (noted == run.writtenForms.end() || !manager.AreTemplatesLoaded()) return false;
   const int current = manager.GetCurrentLibraryIndex();
-  const bool same = WriteTemplatesLibraryBytes(manager, libraryIndex) == noted->second;
+  const bool same = WriteTemplatesLibraryBytes(manager, libraryIndex, false) == noted->second;
   manager.SetCurrentLibraryIndex(current);
   return same;
 }
@@ -880,7 +882,7 @@ bool CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
                    "\" could not be read when the solution was opened; it is not saved.");
     return false;
   }
-  std::string bytes = WriteTemplatesLibraryBytes(*this, libraryIndex);
+  std::string bytes = WriteTemplatesLibraryBytes(*this, libraryIndex, true);
   if (!platform::files::ReplaceFile(ToFileSystemPath(path), bytes.data(), bytes.size())) {
     EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
     return false;
