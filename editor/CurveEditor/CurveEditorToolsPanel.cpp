@@ -31,7 +31,14 @@ std::string ReadEnginePathFromRegistry() {
 }
 
 std::string GetEnginePath() {
-  static const std::string path = ReadEnginePathFromRegistry();
+  // GUI thread only, as every bar and popup that asks.
+  static std::optional<platform::registry::Revision> readAt;
+  static std::string path;
+  const platform::registry::Revision now = platform::registry::GetRevision();
+  if (readAt != now) {
+    path = ReadEnginePathFromRegistry();
+    readAt = now;
+  }
   return path;
 }
 

@@ -13,8 +13,9 @@ class CurveEditorCanvas;
 class wxStaticText;
 class wxTextCtrl;
 
-// The engine folder named in the current user's registry, read on the first
-// call of the process and kept, empty when the key or value is missing.
+// The engine folder named in the current user's registry, empty when the key
+// or value is missing. What was read is kept until the registry changes (a
+// value stored, the file rewritten, the configuration folder moved).
 std::string GetEnginePath();
 // Reads it afresh; says "Could not create the registry key." on standard
 // output when the key cannot be opened.

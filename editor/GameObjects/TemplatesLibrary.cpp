@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -137,6 +138,10 @@ struct SLibraryNameHash {
 struct SLibraryRun {
   CTemplatesLayout layout;
   std::set<int> unreadFiles;
+  // By library index: the bytes a save would have written when the library
+  // was read (or last saved), so that a library nothing has changed since
+  // need not be written again (AreObjectTemplatesAsRead).
+  std::map<int, std::string> writtenForms;
   // A property value's name and text while it is read: kept, so that their
   // storage serves every value of a load.
   wxString valueName;
@@ -781,6 +786,7 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
   // An empty templates map means a new load of the solution's libraries.
   if (GetTemplates().empty()) run.layout.Reset();
   run.unreadFiles.erase(libraryIndex);
+  run.writtenForms.erase(libraryIndex);
   run.ForgetLoadLookups();
 
   const wxString path = GetTemplatesLibraryPath(libraryIndex);
@@ -807,6 +813,58 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
 
 // ---- Writing ----
 
+namespace {
+
+// The bytes SaveObjectTemplates writes for that library now. A save clears
+// the tree's filter, which also sorts its groups; a look at what a save would
+// write leaves the tree as the user sees it unless a filter hides items.
+std::string WriteTemplatesLibraryBytes(CGameObjectsManager& manager, int libraryIndex, bool saving) {
+  manager.SetCurrentLibraryIndex(libraryIndex);
+  // Property values go out in the short "p" form.
+  const ESaveState previousState = manager.GetSaveState();
+  manager.SetSaveState(ESS_TEMPLATES);
+
+  pugi::xml_document document;
+  pugi::xml_node objects = document.append_child("objects");
+  objects.append_attribute("version").set_value(FormatInt(manager.GetTemplatesVersion()).c_str());
+  SSaveRun saveRun{libraryIndex, {}};
+  if (GameObjectsTree* tree = manager.GetGameObjTree()) {
+    // Every item must be in the tree that is written.
+    if (saving || tree->IsFiltering()) tree->SetFilter(wxString());
+    SaveTemplatesGroup(manager, saveRun, STreeItems{*tree}, tree->GetRootItem(), objects);
+  } else {
+    SaveTemplatesGroup(manager, saveRun, SLayoutItems{GetRun().layout}, CTemplatesLayout::kRoot, objects);
+  }
+  SaveTemplatesOutsideLayout(manager, saveRun, objects);
+  manager.SetSaveState(previousState);
+
+  SLibraryStringWriter writer;
+  document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+  return std::move(writer.bytes);
+}
+
+}  // namespace
+
+void NoteObjectTemplatesAsRead(CGameObjectsManager& manager) {
+  SLibraryRun& run = GetRun();
+  run.writtenForms.clear();
+  if (!manager.AreTemplatesLoaded()) return;
+  const int current = manager.GetCurrentLibraryIndex();
+  for (int i = 0; i < static_cast<int>(manager.GetLibraryFiles().templatesFiles.size()); ++i)
+    if (run.unreadFiles.count(i) == 0) run.writtenForms[i] = WriteTemplatesLibraryBytes(manager, i, false);
+  manager.SetCurrentLibraryIndex(current);
+}
+
+bool AreObjectTemplatesAsRead(CGameObjectsManager& manager, int libraryIndex) {
+  const SLibraryRun& run = GetRun();
+  const auto noted = run.writtenForms.find(libraryIndex);
+  if (noted == run.writtenForms.end() || !manager.AreTemplatesLoaded()) return false;
+  const int current = manager.GetCurrentLibraryIndex();
+  const bool same = WriteTemplatesLibraryBytes(manager, libraryIndex, false) == noted->second;
+  manager.SetCurrentLibraryIndex(current);
+  return same;
+}
+
 bool CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
   if (!AreTemplatesLoaded()) {
     ShowErrorBox("Templates Not Loaded !!! Cannot Save !!!", false);
@@ -824,31 +882,12 @@ bool CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
                    "\" could not be read when the solution was opened; it is not saved.");
     return false;
   }
-  SetCurrentLibraryIndex(libraryIndex);
-  // Property values go out in the short "p" form.
-  const ESaveState previousState = GetSaveState();
-  SetSaveState(ESS_TEMPLATES);
-
-  pugi::xml_document document;
-  pugi::xml_node objects = document.append_child("objects");
-  objects.append_attribute("version").set_value(FormatInt(GetTemplatesVersion()).c_str());
-  SSaveRun run{libraryIndex, {}};
-  if (GameObjectsTree* tree = GetGameObjTree()) {
-    // Every item must be in the tree that is written.
-    tree->SetFilter(wxString());
-    SaveTemplatesGroup(*this, run, STreeItems{*tree}, tree->GetRootItem(), objects);
-  } else {
-    SaveTemplatesGroup(*this, run, SLayoutItems{GetRun().layout}, CTemplatesLayout::kRoot, objects);
-  }
-  SaveTemplatesOutsideLayout(*this, run, objects);
-  SetSaveState(previousState);
-
-  SLibraryStringWriter writer;
-  document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-  if (!platform::files::ReplaceFile(ToFileSystemPath(path), writer.bytes.data(), writer.bytes.size())) {
+  std::string bytes = WriteTemplatesLibraryBytes(*this, libraryIndex, true);
+  if (!platform::files::ReplaceFile(ToFileSystemPath(path), bytes.data(), bytes.size())) {
     EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
     return false;
   }
+  GetRun().writtenForms[libraryIndex] = std::move(bytes);
   EditorLogMessage("SAVE: Saved \"" + path + "\"");
   return true;
 }

@@ -67,3 +67,12 @@ class CTemplatesLayout {
 
 // The layout of the open solution's templates libraries.
 CTemplatesLayout& GetTemplatesLayout();
+
+class CGameObjectsManager;
+
+// Notes what a save of every library read would write now, once the
+// solution's libraries are loaded; AreObjectTemplatesAsRead then tells
+// whether a save would write the same again (nothing in the library has
+// changed since it was read or last saved), false for a library never noted.
+void NoteObjectTemplatesAsRead(CGameObjectsManager& manager);
+bool AreObjectTemplatesAsRead(CGameObjectsManager& manager, int libraryIndex);

@@ -15,6 +15,7 @@
 
 #include "GameObjects/EnumDefinition.h"
 #include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "IO/MemoryStream.h"
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/LevelManager.h"
@@ -455,6 +456,9 @@ bool CSolution::Open(const wxString& path) {
   for (const wxString& name : m_pSolutionFile->GetScriptingLibraries())
     scriptingFiles.push_back(wxString::FromUTF8(SystemFilePath(name)));
   objects->LoadScriptingLibrary(files.solutionFolder + "/", scriptingFiles);
+  // Exports that save the libraries first leave a library nothing changed
+  // as it is (a hand-written file keeps its own form).
+  NoteObjectTemplatesAsRead(*objects);
 
   EditorLogMessage("*** Loading Solution " + path + " Done!");
   return true;

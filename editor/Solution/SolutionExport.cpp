@@ -11,6 +11,7 @@
 #include "Components/CodeGenerators.h"
 #include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "NavMeshManager/NavMeshManager.h"
@@ -139,6 +140,9 @@ bool CSolution::ExportGameObjectsData(bool saveLibraries) {
     objects->SetSaveState(ESS_TEMPLATES);
     const int libraryCount = static_cast<int>(m_pSolutionFile->GetGameObjectLibraries().size());
     for (int i = 0; i < libraryCount; ++i) {
+      // A library nothing changed since it was read or saved would only be
+      // written again in the editor's own form.
+      if (AreObjectTemplatesAsRead(*objects, i)) continue;
       UnlockGameObjectsLibrary(i);
       succeeded = objects->SaveObjectTemplates(i) && succeeded;
       LockGameObjectsLibrary(i);

@@ -4,7 +4,9 @@
 // the registry. The bar's pictures come from the build's engine folder.
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -47,9 +49,8 @@ const char* const kToolNames[] = {"move",
                                   "discretnonuniform",
                                   "discret"};
 
-// The engine folder of this process: a copy of the generated one, named in a
-// registry of its own. The engine path is read once per process, so every
-// test here uses this one folder and puts back its pictures before it starts.
+// The engine folder of these tests: a copy of the generated one, named in a
+// registry of its own; every test puts back its pictures before it starts.
 struct ToolsEngineFolder {
   lanthorn::test::ScopedTempDir root{"lanthorn-curve-tools"};
   fs::path Engine() const { return root.path() / "engine"; }
@@ -75,10 +76,8 @@ class CurveEditorToolsPanelGui : public WxGuiTest {
     ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path",
                                             EngineFolder().Engine().string()),
               platform::registry::Status::kOk);
-    // ctest runs each test in a process of its own; a run of many tests in
-    // one process may have read another engine path first.
-    if (GetEnginePath() != EngineFolder().Engine().string())
-      GTEST_SKIP() << "the engine path was read earlier in this process: " << GetEnginePath();
+    // Tests run before these in the same process may have read another one.
+    ASSERT_EQ(GetEnginePath(), EngineFolder().Engine().string());
     mFrame = new wxFrame(nullptr, wxID_ANY, "CurveEditorToolsPanelGui", wxDefaultPosition, wxSize(640, 400));
     auto* panel = new wxPanel(mFrame);
     mCanvas = new CurveEditorCanvas(panel, 1);
@@ -451,13 +450,64 @@ TEST_F(CurveEditorToolsPanelGui, TheWheelOverTheBarZoomsTheCanvas) {
   EXPECT_FLOAT_EQ(mCanvas->m_viewHalfValue, 25.0f * 1.2f);
 }
 
-TEST_F(CurveEditorToolsPanelGui, TheEnginePathIsReadOncePerProcess) {
-  const std::string first = GetEnginePath();
-  EXPECT_EQ(first, EngineFolder().Engine().string());
-  ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", "/elsewhere"),
+TEST_F(CurveEditorToolsPanelGui, TheEnginePathFollowsTheRegistry) {
+  ASSERT_EQ(GetEnginePath(), EngineFolder().Engine().string());
+  lanthorn::test::ScopedTempDir other("lanthorn-curve-registry-other");
+  const fs::path otherStore = other.path() / "hollenby" / "registry.xml";
+  const fs::path store = EngineFolder().Config() / "hollenby" / "registry.xml";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::string expected;
+  };
+  const Change changes[] = {
+      {"a value stored",
+       [] {
+         ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", "/elsewhere"),
+                   platform::registry::Status::kOk);
+       },
+       "/elsewhere"},
+      {"the file rewritten by another program",
+       [&] {
+         const auto written = fs::last_write_time(store);
+         std::string bytes = lanthorn::test::ReadAll(store);
+         bytes.replace(bytes.find("/elsewhere"), 10, "/by/hand");
+         lanthorn::test::WriteAll(store, bytes);
+         fs::last_write_time(store, written + std::chrono::seconds(1));
+       },
+       "/by/hand"},
+      {"another configuration folder",
+       [&] {
+         setenv("XDG_CONFIG_HOME", other.path().c_str(), 1);
+         ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", "/moved"),
+                   platform::registry::Status::kOk);
+       },
+       "/moved"},
+      {"the first configuration folder again",
+       [&] { setenv("XDG_CONFIG_HOME", EngineFolder().Config().c_str(), 1); }, "/by/hand"},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    EXPECT_EQ(GetEnginePath(), change.expected);
+  }
+  EXPECT_TRUE(fs::exists(otherStore));
+  // The fixture's engine path back for the tests after this one.
+  ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", EngineFolder().Engine().string()),
             platform::registry::Status::kOk);
-  EXPECT_EQ(GetEnginePath(), first);
-  EXPECT_EQ(ReadEnginePathFromRegistry(), "/elsewhere");
+}
+
+// Without a change the path read is kept: a missing key is said once.
+TEST(CurveEditorEnginePath, IsReadOnceWhileTheRegistryStaysAsItIs) {
+  lanthorn::test::ScopedTempDir config("lanthorn-curve-registry-kept");
+  lanthorn::test::ScopedEnv home("XDG_CONFIG_HOME", config.path().string().c_str());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(GetEnginePath(), "");
+  EXPECT_EQ(GetEnginePath(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not create the registry key.");
+  ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", "/opt/orvane"),
+            platform::registry::Status::kOk);
+  EXPECT_EQ(GetEnginePath(), "/opt/orvane");
 }
 
 TEST(CurveEditorEnginePath, SaysSoWhenTheKeyIsMissingAndNothingWhenOnlyTheValueIs) {

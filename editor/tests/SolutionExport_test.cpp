@@ -4,6 +4,7 @@
 // of the built editor on the sample solution.
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -260,10 +261,37 @@ TEST_F(SolutionExportTest, SolutionExportSavesTheLibrariesFirst) {
   const fs::path sample = OpenSample();
   const fs::path library = sample / "libraries" / "harbour_objects.xml";
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const char* level : {"harbour_day.lv", "harbour_night.lv"}) fs::remove(sample / "levels" / level);
+  CGameObjectTemplate* crate = mObjects.FindTemplate("Crate");
+  ASSERT_NE(crate, nullptr);
+  STemplateItemStyle style = crate->GetDisplayStyle();
+  style.goBold = true;
+  crate->SetDisplayStyle(style);
+  fs::last_write_time(library, old);
+  EXPECT_FALSE(mSolution.ExportSolution());  // the levels do not load
+  EXPECT_NE(fs::last_write_time(library), old);
+  EXPECT_NE(ReadAll(library).find("<object name=\"Crate\" flags=\"ALLOW_CANVAS_SELECT\" id=\"1002\" go_item_is_bold=\"true\""),
+            std::string::npos);
+  EXPECT_TRUE(mSolution.IsGameObjectsLibraryLocked(0));
+  EXPECT_EQ(ReadAll(sample / "export" / "harbour.gol"), ReadAll(kExportData / "exports" / "harbour.gol"));
+
+  // Saved, the library is what the editor holds: the next export leaves it.
+  fs::last_write_time(library, old);
+  EXPECT_FALSE(mSolution.ExportSolution());
+  EXPECT_EQ(fs::last_write_time(library), old);
+}
+
+// A library nothing changed since it was read keeps the form it was written
+// in; the exported files are written all the same.
+TEST_F(SolutionExportTest, SolutionExportLeavesAnUnchangedLibraryAsItWas) {
+  const fs::path sample = OpenSample();
+  const fs::path library = sample / "libraries" / "harbour_objects.xml";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
   fs::last_write_time(library, old);
   for (const char* level : {"harbour_day.lv", "harbour_night.lv"}) fs::remove(sample / "levels" / level);
   EXPECT_FALSE(mSolution.ExportSolution());  // the levels do not load
-  EXPECT_NE(fs::last_write_time(library), old);
+  EXPECT_EQ(fs::last_write_time(library), old);
+  EXPECT_EQ(ReadAll(library), ReadAll(kExportSamples / "libraries" / "harbour_objects.xml"));
   EXPECT_TRUE(mSolution.IsGameObjectsLibraryLocked(0));
   EXPECT_EQ(ReadAll(sample / "export" / "harbour.gol"), ReadAll(kExportData / "exports" / "harbour.gol"));
 }
@@ -291,6 +319,29 @@ TEST(SolutionExportProgram, LibraryAndHeaderSwitchesWriteTheGoldenFiles) {
   for (const fs::directory_entry& golden : fs::directory_iterator(kExportData / "headers"))
     EXPECT_EQ(ReadAll(copy / "export" / "headers" / golden.path().filename()), ReadAll(golden.path()))
         << golden.path().filename();
+}
+
+// The sample's libraries are written by hand: exporting the whole solution
+// from the command line, as the sample's own folder invites, leaves them
+// byte for byte as they were.
+TEST(SolutionExportProgram, SolutionSwitchesLeaveTheSampleLibrariesAsTheyWere) {
+  for (const char* flag : {"-es", "-eshed"}) {
+    SCOPED_TRACE(flag);
+    lanthorn::test::ScopedTempDir folder("lanthorn-export-solution-batch");
+    const fs::path copy = folder.path() / "harbour";
+    fs::copy(kExportSamples, copy, fs::copy_options::recursive);
+    std::string out, err;
+    const std::optional<int> status =
+        lanthorn::test::RunEditor({flag, (copy / "harbour.lvs").string()}, folder.path(),
+                                  {{"DISPLAY", std::nullopt},
+                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                   {"XDG_CONFIG_HOME", folder.path().string()}},
+                                  &out, &err);
+    EXPECT_EQ(status, 0) << out << err;
+    for (const char* library : {"harbour_objects.xml", "harbour_components.xml", "harbour_scripting.xml"})
+      EXPECT_EQ(ReadAll(copy / "libraries" / library), ReadAll(kExportSamples / "libraries" / library)) << library;
+    EXPECT_EQ(ReadAll(copy / "export" / "harbour.gol"), ReadAll(kExportData / "exports" / "harbour.gol")) << out;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //     <value name="Path" data="/opt/orvane"/></key></key></key></registry>
 // Values sit in attributes because pugixml escapes line breaks and tabs there,
 // so every string comes back exactly as it was stored.
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -30,6 +31,8 @@ constexpr unsigned kParseOptions =
 // at the same moment may still win over this one: each write replaces the file
 // whole, so the file itself is never torn.
 std::mutex sStoreMutex;
+// Values stored by this process (GetRevision).
+std::atomic<uint64_t> sWriteCount{0};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -190,7 +193,16 @@ Status SetString(const std::string& key, const std::string& name, const std::str
     SetError(error, "The registry file \"" + path + "\" cannot be written; the old one is untouched.");
     return Status::kWriteFailed;
   }
+  ++sWriteCount;
   return Status::kOk;
+}
+
+Revision GetRevision() {
+  Revision revision;
+  revision.path = GetStorePath();
+  if (revision.path.empty() || !files::GetModificationTime(revision.path, revision.modified)) revision.modified = -1;
+  revision.writes = sWriteCount.load();
+  return revision;
 }
 
 }  // namespace platform::registry

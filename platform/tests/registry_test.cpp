@@ -1,6 +1,7 @@
 // The current user's registry kept in an XML file under $XDG_CONFIG_HOME.
 #include "platform/registry.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -192,4 +193,37 @@ TEST_F(RegistryTest, FailedWriteReportsIt) {
   EXPECT_EQ(reg::SetString(kKey, "Path", "/opt/orvane", &error), Status::kWriteFailed);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadAll(mDir.path() / "hollenby"), "in the way");
+}
+
+// A reader that keeps a value compares revisions to learn whether the store
+// may have changed: every store of this process, a store somewhere else and
+// a file written by another program each give a new one; reading does not.
+TEST_F(RegistryTest, RevisionChangesWithEveryStoreTheStoresPlaceAndItsFile) {
+  const reg::Revision empty = reg::GetRevision();
+  EXPECT_EQ(empty.path, mStore);
+  EXPECT_EQ(empty.modified, -1);
+
+  ASSERT_EQ(reg::SetString(kKey, "Path", "/one"), Status::kOk);
+  const reg::Revision first = reg::GetRevision();
+  EXPECT_NE(first, empty);
+  // Faster than the file system's clock may tick.
+  ASSERT_EQ(reg::SetString(kKey, "Path", "/two"), Status::kOk);
+  const reg::Revision second = reg::GetRevision();
+  EXPECT_NE(second, first);
+  std::string value;
+  ASSERT_EQ(reg::GetString(kKey, "Path", value), Status::kOk);
+  EXPECT_EQ(reg::GetRevision(), second);
+
+  // Another program rewrites the file.
+  const auto written = std::filesystem::last_write_time(mStore);
+  WriteStore(ReadAll(mStore));
+  std::filesystem::last_write_time(mStore, written + std::chrono::seconds(1));
+  const reg::Revision outside = reg::GetRevision();
+  EXPECT_NE(outside, second);
+  EXPECT_EQ(outside.writes, second.writes);
+
+  lanthorn::test::ScopedTempDir elsewhere("lanthorn-registry-elsewhere");
+  ScopedEnv moved("XDG_CONFIG_HOME", elsewhere.path().c_str());
+  EXPECT_NE(reg::GetRevision(), outside);
+  EXPECT_EQ(reg::GetRevision().path, (elsewhere.path() / "hollenby" / "registry.xml").string());
 }

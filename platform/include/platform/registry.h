@@ -3,6 +3,7 @@
 // file under the user's configuration folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform::registry {
@@ -30,5 +31,18 @@ Status GetString(const std::string& key, const std::string& name, std::string& v
 // are kept; a file that cannot be read is never overwritten.
 Status SetString(const std::string& key, const std::string& name, const std::string& value,
                  std::string* error = nullptr);
+
+// What a reader that keeps a value it read compares to know whether the
+// store may hold another one now: where the store lies, its file's
+// modification time (-1 without a file) and how many values this process has
+// stored. The count covers writes that come faster than the file system's
+// clock ticks; the time covers other processes' writes.
+struct Revision {
+  std::string path;
+  int64_t modified = -1;
+  uint64_t writes = 0;
+  bool operator==(const Revision&) const = default;
+};
+Revision GetRevision();
 
 }  // namespace platform::registry
