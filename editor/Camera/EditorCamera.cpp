@@ -25,6 +25,9 @@ constexpr unsigned kIdleAcceleration = 1000;
 constexpr unsigned kMaxAcceleration = 4000;
 // Wheel notches dolly by this many times the zoom sensitivity.
 constexpr float kWheelDollyFactor = 25.0f;
+// In an orthographic view a notch scales the view's height by 1 + zoom
+// sensitivity / this (1.25 at the default sensitivity of 50).
+constexpr float kWheelScaleDivisor = 200.0f;
 
 struct SSchemeBindings {
   int firstButton, secondButton, thirdButton, firstModifier, secondModifier;
@@ -301,8 +304,17 @@ void CEditorCamera::onAnimate(f32 milliseconds) {
     m_acceleration = kIdleAcceleration;
   }
 
-  if (m_wheelTotal != m_previousWheelTotal)
-    Dolly(m_previousWheelTotal - m_wheelTotal, m_zoomSensitivity * kWheelDollyFactor);
+  if (m_wheelTotal != m_previousWheelTotal) {
+    // A fixed step would be several times the height of a narrow view and a
+    // speck of a wide one: an orthographic view zooms by a factor a notch,
+    // so that notches in and out cancel at any height.
+    if (isOrthogonal()) {
+      const float notchFactor = 1.0f + std::max(m_zoomSensitivity, 0.0f) / kWheelScaleDivisor;
+      setOrthoHalfHeight(GetMagnification() * std::pow(notchFactor, m_previousWheelTotal - m_wheelTotal));
+    } else {
+      Dolly(m_previousWheelTotal - m_wheelTotal, m_zoomSensitivity * kWheelDollyFactor);
+    }
+  }
 
   Update(static_cast<int>(std::trunc(milliseconds)));
 

@@ -547,7 +547,10 @@ void MainWindow::OnKeyCommand(int command) {
       break;
     }
     case 37: {
-      const int mode = settings->GetTransformMode() == 5 ? 4 : 5;
+      // The "Uniform scale mode" key gives uniform scale, as the tool it
+      // labels does; pressed in uniform scale it goes on to non-uniform
+      // scale, which has no key by default.
+      const int mode = settings->GetTransformMode() == 4 ? 5 : 4;
       ToggleMainTool(6058 + mode, true);
       SetTransformMode(mode);
       leaveLinkMode();

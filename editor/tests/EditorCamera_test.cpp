@@ -241,16 +241,16 @@ struct SWheelCase {
   int mode;
   float magnification;
   float notches;
-  float positionY;    // perspective: where the camera ends
-  float fovySteps;    // orthographic: the magnification changes by this x Fovy
-  float halvedTo;     // orthographic: or ends here when that would pass zero
+  float positionY;      // perspective: where the camera ends
+  float magnificationTo;  // orthographic: the magnification it ends with
+  float zoomSensitivity = 50.0f;
 };
 
 class EditorCameraWheel : public EditorCamera, public ::testing::WithParamInterface<SWheelCase> {};
 
 TEST_P(EditorCameraWheel, NotchesDollyOrChangeTheMagnification) {
   const SWheelCase& c = GetParam();
-  const float fovy = m_camera->getFOV();
+  m_camera->SetZoomSensitivity(c.zoomSensitivity);
   if (c.mode != 0) {
     EnterMode(c.mode);
     m_camera->setOrthoHalfHeight(c.magnification);
@@ -262,8 +262,7 @@ TEST_P(EditorCameraWheel, NotchesDollyOrChangeTheMagnification) {
     EXPECT_NEAR(m_camera->getPosition().Y, c.positionY, 1e-3f);
   } else {
     ExpectVector(m_camera->getPosition(), position);
-    const float expected = c.halvedTo > 0.0f ? c.halvedTo : c.magnification + c.fovySteps * fovy;
-    EXPECT_NEAR(m_camera->GetMagnification(), expected, 1e-2f);
+    EXPECT_NEAR(m_camera->GetMagnification(), c.magnificationTo, c.magnificationTo * 1e-5f);
   }
   // A frame without wheel moves nothing more.
   const float magnification = m_camera->GetMagnification();
@@ -273,15 +272,20 @@ TEST_P(EditorCameraWheel, NotchesDollyOrChangeTheMagnification) {
   EXPECT_FLOAT_EQ(m_camera->GetMagnification(), magnification);
 }
 
-// Zoom sensitivity 50: a notch dollies 12.5 x 50 = 625 units, or changes the
-// magnification by -25 x 50 x Fovy.
+// Zoom sensitivity 50: a notch dollies 12.5 x 50 = 625 units; in an
+// orthographic view it scales the magnification by 1 + 50 / 200 = 1.25 per
+// notch, so that any view, however wide or narrow, zooms by the same steps
+// and notches in and out cancel.
 INSTANTIATE_TEST_SUITE_P(
     Notches, EditorCameraWheel,
-    ::testing::Values(SWheelCase{"AwayFromTheUserMovesForward", 0, 0, 1, -100 + 625, 0, 0},
-                      SWheelCase{"TowardTheUserMovesBack", 0, 0, -1, -100 - 625, 0, 0},
-                      SWheelCase{"OrthographicAwayShrinksTheView", 1, 5000, 1, 0, -1250, 0},
-                      SWheelCase{"OrthographicTowardGrowsTheView", 5, 5000, -1, 0, 1250, 0},
-                      SWheelCase{"OrthographicNeverReachesZero", 1, 1000, 1, 0, 0, 500}),
+    ::testing::Values(SWheelCase{"AwayFromTheUserMovesForward", 0, 0, 1, -100 + 625, 0},
+                      SWheelCase{"TowardTheUserMovesBack", 0, 0, -1, -100 - 625, 0},
+                      SWheelCase{"OrthographicAwayNarrowsTheView", 1, 5000, 1, 0, 4000},
+                      SWheelCase{"OrthographicTowardWidensTheView", 5, 5000, -1, 0, 6250},
+                      SWheelCase{"OrthographicThreeNotchesAtOnce", 5, 1000, 3, 0, 512},
+                      SWheelCase{"OrthographicNarrowViewStillNarrows", 1, 1, 1, 0, 0.8f},
+                      SWheelCase{"OrthographicFullSensitivityHalfAgainPerNotch", 5, 1000, -1, 0, 1500, 100},
+                      SWheelCase{"OrthographicNoSensitivityKeepsTheView", 5, 1000, 2, 0, 1000, 0}),
     [](const ::testing::TestParamInfo<SWheelCase>& info) { return std::string(info.param.name); });
 
 // ---- turning ----

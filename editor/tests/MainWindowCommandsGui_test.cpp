@@ -218,17 +218,28 @@ TEST_F(MainWindowCommandsGui, TransformKeysChangeTheModeOnlyWhenItDiffers) {
   }
 }
 
+// "R" is the "Uniform scale mode" key, and the tool it labels is the
+// uniform scale tool: from any other mode it gives uniform scale, as that
+// tool does; pressed again it reaches non-uniform scale, which has no key of
+// its own.
 TEST_F(MainWindowCommandsGui, UniformScaleKeyAlternatesTheTwoScaleModes) {
   if (!Build()) return;
+  EXPECT_EQ(m_window->GetMainToolBar()->GetToolShortHelp(6062), "Uniform Scale Mode\tR");
   const struct {
+    int from;
     int mode;
     int tool;
-  } expected[] = {{5, 6063}, {4, 6062}, {5, 6063}, {4, 6062}};
-  for (const auto& step : expected) {
+  } steps[] = {{1, 4, 6062}, {4, 5, 6063}, {5, 4, 6062}, {2, 4, 6062}, {3, 4, 6062}};
+  for (const auto& step : steps) {
+    mSettings.SetTransformMode(step.from);
     PressKey('R');
-    EXPECT_EQ(mSettings.GetTransformMode(), step.mode);
-    EXPECT_TRUE(MainToolOn(step.tool));
+    EXPECT_EQ(mSettings.GetTransformMode(), step.mode) << "from " << step.from;
+    EXPECT_TRUE(MainToolOn(step.tool)) << "from " << step.from;
   }
+  // The tool gives the same mode as the key.
+  mSettings.SetTransformMode(1);
+  Choose(6062);
+  EXPECT_EQ(mSettings.GetTransformMode(), 4);
 }
 
 TEST_F(MainWindowCommandsGui, ViewKeysSetTheActiveViewportsCamera) {
@@ -456,7 +467,7 @@ TEST_F(MainWindowCommandsGui, ShortcutKeysActWhileTheViewportHasTheFocus) {
     int key;
     int mode;
     int tool;
-  } steps[] = {{'w', 2, 6060}, {'e', 3, 6061}, {'r', 5, 6063}, {'q', 1, 6059}};
+  } steps[] = {{'w', 2, 6060}, {'e', 3, 6061}, {'r', 4, 6062}, {'r', 5, 6063}, {'q', 1, 6059}};
   for (const auto& step : steps) {
     Type(step.key);
     EXPECT_TRUE(PumpUntil([&] { return mSettings.GetTransformMode() == step.mode; }))
