@@ -139,8 +139,9 @@ TEST_F(CameraPropertiesDlgGui, BuildsItsThreeControlTrees) {
   SaveScreenshot(&d, "CameraPropertiesDlgGui.png");
 }
 
-// Each value panel of each page has its own six rows: the two scroll rows
-// reach the slider handler, Enter in each text only its own handler.
+// Each value panel of each page has its own nine rows: the two scroll rows
+// reach the slider handler, Enter in each text only its own handler, and
+// each text's focus leaving its own.
 TEST_F(CameraPropertiesDlgGui, EveryPanelHasItsOwnConnectionsUntilTheDialogGoes) {
   auto* dialog = new CDlgParts(nullptr);
   EXPECT_EQ(dialog->m_connections.GetCount(), 2u);
@@ -153,7 +154,7 @@ TEST_F(CameraPropertiesDlgGui, EveryPanelHasItsOwnConnectionsUntilTheDialogGoes)
   // A value record per panel, so that each handler's effect shows.
   std::vector<std::unique_ptr<LimitedValueFloat>> values;
   for (CSliderPanelParts* panel : panels) {
-    EXPECT_EQ(panel->m_connections.GetCount(), 6u);
+    EXPECT_EQ(panel->m_connections.GetCount(), 9u);
     values.push_back(std::make_unique<LimitedValueFloat>(0.0f, 100.0f, 50.0f));
     panel->Attach(*values.back());
   }

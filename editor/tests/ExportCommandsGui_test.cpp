@@ -53,7 +53,9 @@ TEST_F(ExportCommandsGui, EachEntryCallsItsExporterOnce) {
   } cases[] = {
       {6008, nullptr, "city_Collision.xml"},
       {6009, "city_NavMesh.xml", nullptr},
-      {6011, nullptr, "city.obj"},
+      // The test level holds no model: the export says so and writes no
+      // empty file.
+      {6011, "Export OBJ: the level has no model to export; no file is written.", nullptr},
       {6012, "this editor cannot export batch-streaming data yet.", nullptr},
       {6013, "*** Export Game Objects Template Headers ...", nullptr},
   };
@@ -66,6 +68,7 @@ TEST_F(ExportCommandsGui, EachEntryCallsItsExporterOnce) {
     Choose(c.id);
     if (c.logged != nullptr) {
       EXPECT_EQ(Mentions(c.logged), 1) << Entries();
+      if (c.id == 6011) EXPECT_EQ(FilesNamed("city.obj"), 0);
     } else {
       EXPECT_EQ(FilesNamed(c.file), 1) << Entries();
       EXPECT_EQ(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_ERROR), 0) << Entries();

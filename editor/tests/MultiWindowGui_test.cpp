@@ -26,11 +26,13 @@
 
 #include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Components/BaseProperty.h"
 #include "EditComponentsWindow/CEditComponentsWindow.h"
 #include "GOLWindow/GOLPropertiesWindow.h"
 #include "GOLWindow/GOLTree.h"
 #include "GOLWindow/GOLWindow.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelObject.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
@@ -505,13 +507,13 @@ TEST_F(LibraryEditorsGui, TheLibraryEditorOpensAgainAfterASavingCloseAndExitAsks
     EXPECT_EQ(CrateCountInTheFile(), std::to_string(opening.count));
   }
 
-  // Exit: the level's question, answered No; the library's is not asked again.
+  // Exit: the level holds no edit and the library was saved, so nothing is
+  // asked at all.
   dialogs.answer = Answer::No;
   const size_t before = dialogs.boxes.size();
   Command(MainWindow::ID_EXIT);
   EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mWindow));
-  ASSERT_EQ(dialogs.boxes.size(), before + 1);
-  EXPECT_EQ(dialogs.boxes[before].text, "Save File harbour_day.lv?");
+  EXPECT_EQ(dialogs.boxes.size(), before);
   EXPECT_EQ(Asked(dialogs, kSaveLibraryQuestion), questions);
 }
 
@@ -555,6 +557,12 @@ TEST_F(LibraryEditorsGui, AfterTheComponentsEditorTheTitleAndCtrlSFollowTheUnloa
     SaveScreenshot(dialog, "LibraryEditorsGui_ComponentsEditor.png");
     dialog->EndModal(wxID_OK);
   });
+  // An edit, so that unloading the level asks about it first.
+  CLevelObject* quay = mLevel.GetObjectById(1001);
+  ASSERT_NE(quay, nullptr);
+  CBaseProperty* label = quay->GetTemplate() != nullptr ? quay->GetTemplate()->FindProperty("Label", "Base") : nullptr;
+  ASSERT_NE(label, nullptr);
+  label->SetValueString("edited before the components");
   Command(MainWindow::ID_EDIT_COMPONENTS);
   ASSERT_EQ(modal.titles.size(), 1u);
   ASSERT_FALSE(dialogs.boxes.empty());

@@ -12,6 +12,9 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "Components/BaseProperty.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelObject.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "Solution/Solution.h"
@@ -286,14 +289,16 @@ TEST_F(SolutionBrowserGui, ActivatingALevelOpensItUnlessItIsTheOpenOne) {
     Answer answer;
     size_t questions;
     fs::path openAfter;
+    bool editFirst;  // the open level is edited before: leaving it asks
   } cases[] = {
       // Nothing open yet: nothing to ask.
-      {"levels\\harbour_day.lv", Answer::No, 0, folder / "levels" / "harbour_day.lv"},
-      {"levels\\harbour_day.lv", Answer::No, 0, folder / "levels" / "harbour_day.lv"},
-      {"levels\\harbour_night.lv", Answer::Cancel, 1, folder / "levels" / "harbour_day.lv"},
-      {"content\\common", Answer::No, 0, folder / "levels" / "harbour_day.lv"},
-      {"Levels", Answer::No, 0, folder / "levels" / "harbour_day.lv"},
-      {"levels2\\harbour_day.lv", Answer::No, 1, folder / "levels2" / "harbour_day.lv"},
+      {"levels\\harbour_day.lv", Answer::No, 0, folder / "levels" / "harbour_day.lv", false},
+      {"levels\\harbour_day.lv", Answer::No, 0, folder / "levels" / "harbour_day.lv", false},
+      // An edit kept by Cancel is still there when the last case leaves.
+      {"levels\\harbour_night.lv", Answer::Cancel, 1, folder / "levels" / "harbour_day.lv", true},
+      {"content\\common", Answer::No, 0, folder / "levels" / "harbour_day.lv", false},
+      {"Levels", Answer::No, 0, folder / "levels" / "harbour_day.lv", false},
+      {"levels2\\harbour_day.lv", Answer::No, 1, folder / "levels2" / "harbour_day.lv", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -301,6 +306,14 @@ TEST_F(SolutionBrowserGui, ActivatingALevelOpensItUnlessItIsTheOpenOne) {
     dialogs.answer = c.answer;
     const size_t objectsBefore = mLevel.GetObjects().size();
     const fs::path openBefore = LevelFile();
+    if (c.editFirst) {
+      // The sample's quay gets another label.
+      CLevelObject* quay = mLevel.GetObjectById(1001);
+      ASSERT_NE(quay, nullptr);
+      CBaseProperty* label = quay->GetTemplate() != nullptr ? quay->GetTemplate()->FindProperty("Label", "Base") : nullptr;
+      ASSERT_NE(label, nullptr);
+      label->SetValueString("edited before leaving");
+    }
     Activate(c.item);
     EXPECT_EQ(dialogs.boxes.size(), c.questions);
     EXPECT_EQ(LevelFile(), c.openAfter);
