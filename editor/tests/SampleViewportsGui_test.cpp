@@ -1,7 +1,7 @@
 // The harbour sample's four viewports in the running main window, driven
 // through the display server as a user drives them: wheel notches over the
-// top and perspective views, a click in one view while the others' tool bars
-// stay drawn. Each leaves a screenshot.
+// top and perspective views, a click that selects in selection mode, a click
+// in one view while the others' tool bars stay drawn. Each leaves a screenshot.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -10,6 +10,8 @@
 
 #include <wx/uiaction.h>
 
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "sampleViewFixture.h"
 
@@ -17,14 +19,21 @@ using orvane::core::vector3df;
 
 namespace {
 
+using lanthorn::test::Rgb;
+using lanthorn::test::sample_view::CanvasPixels;
+
 // The viewports of the default layout: 0 perspective, 3 top.
 constexpr int kPerspectiveView = 0;
 constexpr int kTopView = 3;
+
+// The selection mark's opaque yellow lines.
+bool IsMarkYellow(const Rgb& c) { return c.r >= 230 && c.g >= 230 && c.b <= 60; }
 
 class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixture {
  protected:
   CLevelCanvas* View(int i) const { return mWindow->GetLevelWindow(i)->GetCanvas(); }
   CEditorCamera* ViewCamera(int i) const { return mWindow->GetLevelWindow(i)->GetCamera(); }
+  static CSelectionManager& Selection() { return *CSelectionManager::GetSingleton(); }
 
   // The main window on screen with the sample, every viewport drawn once.
   void OpenAndDraw() {
@@ -35,6 +44,22 @@ class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixtur
         if (View(i)->IsDrawPending()) return false;
       return true;
     }));
+  }
+
+  // Where a point of the level shows in the viewport, through its camera
+  // and its canvas's size.
+  wxPoint ScreenIn(int view, const vector3df& point) const {
+    const CEditorCamera* camera = ViewCamera(view);
+    orvane::core::vector4df p(point.X, point.Y, point.Z, 1.0f);
+    (camera->getProjectionMatrix() * camera->getViewMatrix()).transformVect(p);
+    const wxSize size = View(view)->GetClientSize();
+    return wxPoint(static_cast<int>(size.x * 0.5f * (p.X / p.W + 1.0f)),
+                   static_cast<int>(size.y * 0.5f * (1.0f - p.Y / p.W)));
+  }
+
+  size_t MarkPixels(int view) {
+    const std::vector<Rgb> pixels = CanvasPixels(View(view));
+    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), IsMarkYellow));
   }
 
   // The pointer over the point of the window, through the display server.
@@ -62,6 +87,13 @@ class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixtur
       View(view)->GetEventHandler()->ProcessEvent(event);
       Draw(1);
     }
+  }
+  // A key typed while the viewport's canvas has the keyboard focus.
+  bool TypeIn(int view, int key, int modifiers) {
+    CInputFilter input;
+    View(view)->SetFocus();
+    wxUIActionSimulator().Char(key, modifiers);
+    return DrawUntil([&] { return input.keyUps > 0; });
   }
 };
 
@@ -116,6 +148,25 @@ TEST_F(SampleViewportsGui, WheelNotchesInAndOutReturnToTheFramingTheyLeft) {
       << "the perspective camera stands " << position.getDistanceFrom(perspective->getPosition()) << " away";
   EXPECT_LT(target.getDistanceFrom(perspective->getTarget()), 0.5f);
   SaveScreenshot(mWindow, "SampleViewportsGui.WheelBackToTheStart.png");
+}
+
+// In selection mode a click on the harbour selects what stands there, and
+// its brackets show in the view clicked and in the top view.
+TEST_F(SampleViewportsGui, ClickedObjectShowsItsBracketsInSelectionMode) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(mWorld.mSettings.GetTransformMode(), 1);
+  // A few of the level's own pixels may pass for the mark's yellow.
+  const size_t perspectiveBefore = MarkPixels(kPerspectiveView), topBefore = MarkPixels(kTopView);
+
+  ASSERT_TRUE(ClickAt(View(kPerspectiveView), ScreenIn(kPerspectiveView, vector3df(0.0f, 0.0f, 100.0f))));
+  ASSERT_EQ(Selection().GetSelectionCount(), 1);
+  EXPECT_TRUE(DrawUntil(
+      [&] { return MarkPixels(kPerspectiveView) >= perspectiveBefore + 20 && MarkPixels(kTopView) >= topBefore + 20; }))
+      << MarkPixels(kPerspectiveView) << " and " << MarkPixels(kTopView) << " mark pixels";
+  SaveScreenshot(mWindow, "SampleViewportsGui.SelectionModeBrackets.png");
 }
 
 // A click in the top view makes it the active viewport; the other three
