@@ -1,7 +1,8 @@
 // The harbour sample's four viewports in the running main window, driven
 // through the display server as a user drives them: wheel notches over the
-// top and perspective views, a click that selects in selection mode, a click
-// in one view while the others' tool bars stay drawn. Each leaves a screenshot.
+// top and perspective views, a click that selects in selection mode, a move
+// undone with Ctrl+Z, a click in one view while the others' tool bars stay
+// drawn. Each leaves a screenshot.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -167,6 +168,72 @@ TEST_F(SampleViewportsGui, ClickedObjectShowsItsBracketsInSelectionMode) {
       [&] { return MarkPixels(kPerspectiveView) >= perspectiveBefore + 20 && MarkPixels(kTopView) >= topBefore + 20; }))
       << MarkPixels(kPerspectiveView) << " and " << MarkPixels(kTopView) << " mark pixels";
   SaveScreenshot(mWindow, "SampleViewportsGui.SelectionModeBrackets.png");
+}
+
+// A move undone with Ctrl+Z: the top view draws the brackets about the
+// place the object stands again; Ctrl+Y brings them back to the place it was
+// moved to. Where the brackets stand is read as the yellow pixels within the
+// object's box, swollen by the pulse, at either place, over what the level
+// itself shows there in that yellow.
+TEST_F(SampleViewportsGui, TopViewBracketsFollowUndoAndRedo) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  ASSERT_TRUE(ClickAt(View(kPerspectiveView), ScreenIn(kPerspectiveView, vector3df(0.0f, 0.0f, 100.0f))));
+  CLevelObject* object = Selection().GetFirstSelected();
+  ASSERT_NE(object, nullptr);
+  const vector3df start = object->GetPosition();
+  const orvane::core::aabbox3df box = Selection().GetSelectionBox();
+  const vector3df shift((box.MaxCorner.X - box.MinCorner.X) * 1.5f, 0.0f, 0.0f);
+  const vector3df swell = (box.MaxCorner - box.MinCorner) * 0.1f;
+  const wxSize size = View(kTopView)->GetClientSize();
+  // The top view's yellow pixels within the swollen box moved by the offset.
+  const auto yellowAt = [&](const vector3df& offset) {
+    const wxPoint a = ScreenIn(kTopView, box.MinCorner - swell + offset);
+    const wxPoint b = ScreenIn(kTopView, box.MaxCorner + swell + offset);
+    const int x0 = std::max(0, std::min(a.x, b.x)), x1 = std::min(size.x - 1, std::max(a.x, b.x));
+    const int y0 = std::max(0, std::min(a.y, b.y)), y1 = std::min(size.y - 1, std::max(a.y, b.y));
+    const std::vector<Rgb> pixels = CanvasPixels(View(kTopView));
+    size_t count = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) count += IsMarkYellow(pixels[static_cast<size_t>(y) * size.x + x]) ? 1 : 0;
+    return count;
+  };
+  for (const vector3df& corner : {box.MinCorner - swell, box.MaxCorner + swell + shift}) {
+    const wxPoint p = ScreenIn(kTopView, corner);
+    ASSERT_TRUE(p.x >= 0 && p.x < size.x && p.y >= 0 && p.y < size.y) << p.x << ", " << p.y;
+  }
+  ASSERT_GT(std::abs(ScreenIn(kTopView, shift).x - ScreenIn(kTopView, vector3df()).x), 30)
+      << "the move shows in the top view";
+
+  // What the level shows in the mark's yellow at both places, unselected.
+  Selection().ClearSelection();
+  ASSERT_TRUE(DrawUntil([&] { return !View(kTopView)->IsDrawPending(); }));
+  const size_t oldBase = yellowAt(vector3df()), newBase = yellowAt(shift);
+  const auto marksAt = [&](bool moved) {
+    const size_t here = yellowAt(moved ? shift : vector3df()), there = yellowAt(moved ? vector3df() : shift);
+    return here >= (moved ? newBase : oldBase) + 20 && there < (moved ? oldBase : newBase) + 10;
+  };
+  Selection().Select(object);
+  ASSERT_TRUE(DrawUntil([&] { return marksAt(false); })) << yellowAt(vector3df()) << " over " << oldBase;
+
+  // The move as a gizmo drag ends it: one recorded, committed step.
+  object->SetPosition(start + shift, true, true);
+  ASSERT_TRUE(DrawUntil([&] { return marksAt(true); })) << yellowAt(shift) << " over " << newBase;
+
+  ASSERT_TRUE(TypeIn(kPerspectiveView, 'Z', wxMOD_CONTROL));
+  ASSERT_EQ(object->GetPosition(), start);
+  EXPECT_TRUE(DrawUntil([&] { return marksAt(false); }))
+      << "after Ctrl+Z: " << yellowAt(vector3df()) << " and " << yellowAt(shift);
+  SaveScreenshot(mWindow, "SampleViewportsGui.TopViewAfterUndo.png");
+
+  ASSERT_TRUE(TypeIn(kPerspectiveView, 'Y', wxMOD_CONTROL));
+  ASSERT_EQ(object->GetPosition(), start + shift);
+  EXPECT_TRUE(DrawUntil([&] { return marksAt(true); }))
+      << "after Ctrl+Y: " << yellowAt(vector3df()) << " and " << yellowAt(shift);
+  SaveScreenshot(mWindow, "SampleViewportsGui.TopViewAfterRedo.png");
 }
 
 // A click in the top view makes it the active viewport; the other three
