@@ -35,6 +35,7 @@
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "Utils/Utils.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "orvane/core/orvaneMath.h"
@@ -756,6 +757,23 @@ void CLevelCanvas::OnLinkHotkey(int index) {
 
 // ---- drawing ----
 
+namespace {
+
+// The selected objects' marks rebuilt where the objects stand now. A
+// viewport may draw before the scene's next animation step, which would
+// otherwise bring a mark just shown, or an object just moved (by a tool,
+// undo or redo), up to date only after the picture was taken: a paint
+// request, the frame step's pass over the viewports.
+void RefreshSelectionMarks() {
+  const CSelectionManager* selection = CSelectionManager::GetSingleton();
+  if (selection == nullptr) return;
+  for (const SSelectionEntry& entry : selection->GetSelection())
+    if (entry.object != nullptr)
+      if (CSelectionSceneNode* mark = entry.object->GetSelectionNode()) mark->Rebuild();
+}
+
+}  // namespace
+
 void CLevelCanvas::Render() {
   // Whoever asks for a frame gets one, focused or not: the frame step asks
   // only for the canvases whose picture is out of date.
@@ -784,6 +802,7 @@ void CLevelCanvas::Render() {
   IGrid* grid = dynamic_cast<IGrid*>(main);
   CGridSceneNode* gridNode = grid ? grid->GetGrid() : nullptr;
   if (gridNode && !m_showGrid) gridNode->setVisible(false);
+  RefreshSelectionMarks();
   device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();

@@ -133,6 +133,10 @@ bool CSelectionSceneNode::WriteProjection(const aabbox3df& box, SColoredVertex* 
 
 void CSelectionSceneNode::onAnimate(orvane::f32 time) {
   sSelectionClock = AdvanceSelectionClock(sSelectionClock, time);
+  Rebuild();
+}
+
+void CSelectionSceneNode::Rebuild() {
   if (!isTrulyVisible() || !isAnimated() || m_target == nullptr) return;
 
   u32 phase = sSelectionClock % 2000u;

@@ -46,10 +46,16 @@ class CSelectionSceneNode : public orvane::scene::ISceneNode {
   const orvane::video::IBufferPtr& GetVertexBuffer() const { return m_vertices; }
   const orvane::video::IBufferPtr& GetIndexBuffer() const { return m_indices; }
 
+  // Rebuilds the geometry from the target's box as it stands now, at the
+  // shared clock's present phase, while shown, animated and targeted. A
+  // view may draw before the scene's next animation step: it calls this
+  // first, so that a mark shown or moved since the last step is drawn where
+  // its object is.
+  void Rebuild();
+
   // ---- engine node ----
   // Advances the shared clock by the elapsed milliseconds, then rebuilds the
-  // geometry while shown, animated and targeted; the node's own animators do
-  // not run.
+  // geometry (Rebuild); the node's own animators do not run.
   void onAnimate(orvane::f32 time) override;
   bool onRegisterSceneNode(void* context) override;
   void render(void* context) override;

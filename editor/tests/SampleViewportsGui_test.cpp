@@ -1,0 +1,292 @@
+// The harbour sample's four viewports in the running main window, driven
+// through the display server as a user drives them: wheel notches over the
+// top and perspective views, a click that selects in selection mode, a move
+// undone with Ctrl+Z, a click in one view while the others' tool bars stay
+// drawn. Each leaves a screenshot.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/uiaction.h>
+
+#include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "MainWindow/EditorProperties.h"
+#include "sampleViewFixture.h"
+
+using orvane::core::vector3df;
+
+namespace {
+
+using lanthorn::test::Rgb;
+using lanthorn::test::sample_view::CanvasPixels;
+
+// The viewports of the default layout: 0 perspective, 3 top.
+constexpr int kPerspectiveView = 0;
+constexpr int kTopView = 3;
+
+// The selection mark's opaque yellow lines.
+bool IsMarkYellow(const Rgb& c) { return c.r >= 230 && c.g >= 230 && c.b <= 60; }
+
+class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixture {
+ protected:
+  CLevelCanvas* View(int i) const { return mWindow->GetLevelWindow(i)->GetCanvas(); }
+  CEditorCamera* ViewCamera(int i) const { return mWindow->GetLevelWindow(i)->GetCamera(); }
+  static CSelectionManager& Selection() { return *CSelectionManager::GetSingleton(); }
+
+  // The main window on screen with the sample, every viewport drawn once.
+  void OpenAndDraw() {
+    OpenTheSample();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(DrawUntil([&] {
+      for (int i = 0; i < 4; ++i)
+        if (View(i)->IsDrawPending()) return false;
+      return true;
+    }));
+  }
+
+  // Where a point of the level shows in the viewport, through its camera
+  // and its canvas's size.
+  wxPoint ScreenIn(int view, const vector3df& point) const {
+    const CEditorCamera* camera = ViewCamera(view);
+    orvane::core::vector4df p(point.X, point.Y, point.Z, 1.0f);
+    (camera->getProjectionMatrix() * camera->getViewMatrix()).transformVect(p);
+    const wxSize size = View(view)->GetClientSize();
+    return wxPoint(static_cast<int>(size.x * 0.5f * (p.X / p.W + 1.0f)),
+                   static_cast<int>(size.y * 0.5f * (1.0f - p.Y / p.W)));
+  }
+
+  size_t MarkPixels(int view) {
+    const std::vector<Rgb> pixels = CanvasPixels(View(view));
+    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), IsMarkYellow));
+  }
+
+  // The pointer over the point of the window, through the display server.
+  static void PointAt(wxWindow* window, wxPoint at) {
+    wxUIActionSimulator().MouseMove(window->ClientToScreen(at));
+  }
+  // A left click at the point of the window; done once its release came.
+  bool ClickAt(wxWindow* window, wxPoint at) {
+    CInputFilter input;
+    PointAt(window, at);
+    wxUIActionSimulator().MouseClick();
+    return DrawUntil([&] { return input.buttonUps > 0; });
+  }
+  // Wheel notches over the middle of the viewport, as the toolkit hands them
+  // to the canvas: away from the user (in) or toward the user (out).
+  void Wheel(int view, int notches, bool in) {
+    const wxSize size = View(view)->GetClientSize();
+    for (int i = 0; i < notches; ++i) {
+      wxMouseEvent event(wxEVT_MOUSEWHEEL);
+      event.SetEventObject(View(view));
+      event.m_x = size.x / 2;
+      event.m_y = size.y / 2;
+      event.m_wheelRotation = in ? 120 : -120;
+      event.m_wheelDelta = 120;
+      View(view)->GetEventHandler()->ProcessEvent(event);
+      Draw(1);
+    }
+  }
+  // A key typed while the viewport's canvas has the keyboard focus.
+  bool TypeIn(int view, int key, int modifiers) {
+    CInputFilter input;
+    View(view)->SetFocus();
+    wxUIActionSimulator().Char(key, modifiers);
+    return DrawUntil([&] { return input.keyUps > 0; });
+  }
+};
+
+// One notch scales the top view by a factor a user can frame with, and
+// three notches in and three out bring either kind of view, once clicked
+// and so active, back to the framing it started from.
+TEST_F(SampleViewportsGui, WheelNotchesInAndOutReturnToTheFramingTheyLeft) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The wheel reaches the camera of the active viewport only: a click in
+  // the top view makes it the active one.
+  const wxSize topSize = View(kTopView)->GetClientSize();
+  ASSERT_TRUE(ClickAt(View(kTopView), wxPoint(topSize.x / 2, topSize.y / 2)));
+  ASSERT_EQ(CLevelWindow::GetActive(), mWindow->GetLevelWindow(kTopView));
+
+  CEditorCamera* top = ViewCamera(kTopView);
+  ASSERT_TRUE(top->isOrthogonal());
+  const float startHeight = top->GetMagnification();
+  const vector3df topPosition = top->getPosition();
+  const vector3df topTarget = top->getTarget();
+  ASSERT_GT(startHeight, 0.0f);
+
+  Wheel(kTopView, 1, true);
+  ASSERT_TRUE(DrawUntil([&] { return top->GetMagnification() != startHeight; }));
+  const float ratio = startHeight / top->GetMagnification();
+  EXPECT_GE(ratio, 1.1f) << top->GetMagnification();
+  EXPECT_LE(ratio, 1.5f) << top->GetMagnification();
+  SaveScreenshot(mWindow, "SampleViewportsGui.TopOneNotchIn.png");
+
+  Wheel(kTopView, 2, true);
+  Draw(2);
+  Wheel(kTopView, 3, false);
+  ASSERT_TRUE(DrawUntil([&] { return std::fabs(top->GetMagnification() - startHeight) <= startHeight * 1e-3f; }))
+      << top->GetMagnification() << " after three notches in and three out, from " << startHeight;
+  EXPECT_LT(topPosition.getDistanceFrom(top->getPosition()), 0.5f);
+  EXPECT_LT(topTarget.getDistanceFrom(top->getTarget()), 0.5f);
+
+  const wxSize perspectiveSize = View(kPerspectiveView)->GetClientSize();
+  ASSERT_TRUE(ClickAt(View(kPerspectiveView), wxPoint(perspectiveSize.x / 2, perspectiveSize.y / 2)));
+  ASSERT_EQ(CLevelWindow::GetActive(), mWindow->GetLevelWindow(kPerspectiveView));
+  CEditorCamera* perspective = ViewCamera(kPerspectiveView);
+  const vector3df position = perspective->getPosition();
+  const vector3df target = perspective->getTarget();
+  Wheel(kPerspectiveView, 3, true);
+  ASSERT_TRUE(DrawUntil([&] { return perspective->getPosition() != position; }));
+  Draw(2);
+  Wheel(kPerspectiveView, 3, false);
+  EXPECT_TRUE(DrawUntil([&] { return position.getDistanceFrom(perspective->getPosition()) < 0.5f; }))
+      << "the perspective camera stands " << position.getDistanceFrom(perspective->getPosition()) << " away";
+  EXPECT_LT(target.getDistanceFrom(perspective->getTarget()), 0.5f);
+  SaveScreenshot(mWindow, "SampleViewportsGui.WheelBackToTheStart.png");
+}
+
+// In selection mode a click on the harbour selects what stands there, and
+// its brackets show in the view clicked and in the top view.
+TEST_F(SampleViewportsGui, ClickedObjectShowsItsBracketsInSelectionMode) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(mWorld.mSettings.GetTransformMode(), 1);
+  // A few of the level's own pixels may pass for the mark's yellow.
+  const size_t perspectiveBefore = MarkPixels(kPerspectiveView), topBefore = MarkPixels(kTopView);
+
+  ASSERT_TRUE(ClickAt(View(kPerspectiveView), ScreenIn(kPerspectiveView, vector3df(0.0f, 0.0f, 100.0f))));
+  ASSERT_EQ(Selection().GetSelectionCount(), 1);
+  EXPECT_TRUE(DrawUntil(
+      [&] { return MarkPixels(kPerspectiveView) >= perspectiveBefore + 20 && MarkPixels(kTopView) >= topBefore + 20; }))
+      << MarkPixels(kPerspectiveView) << " and " << MarkPixels(kTopView) << " mark pixels";
+  SaveScreenshot(mWindow, "SampleViewportsGui.SelectionModeBrackets.png");
+}
+
+// A move undone with Ctrl+Z: the top view draws the brackets about the
+// place the object stands again; Ctrl+Y brings them back to the place it was
+// moved to. Where the brackets stand is read as the yellow pixels within the
+// object's box, swollen by the pulse, at either place, over what the level
+// itself shows there in that yellow.
+TEST_F(SampleViewportsGui, TopViewBracketsFollowUndoAndRedo) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  ASSERT_TRUE(ClickAt(View(kPerspectiveView), ScreenIn(kPerspectiveView, vector3df(0.0f, 0.0f, 100.0f))));
+  CLevelObject* object = Selection().GetFirstSelected();
+  ASSERT_NE(object, nullptr);
+  const vector3df start = object->GetPosition();
+  const orvane::core::aabbox3df box = Selection().GetSelectionBox();
+  const vector3df shift((box.MaxCorner.X - box.MinCorner.X) * 1.5f, 0.0f, 0.0f);
+  const vector3df swell = (box.MaxCorner - box.MinCorner) * 0.1f;
+  const wxSize size = View(kTopView)->GetClientSize();
+  // The top view's yellow pixels within the swollen box moved by the offset.
+  const auto yellowAt = [&](const vector3df& offset) {
+    const wxPoint a = ScreenIn(kTopView, box.MinCorner - swell + offset);
+    const wxPoint b = ScreenIn(kTopView, box.MaxCorner + swell + offset);
+    const int x0 = std::max(0, std::min(a.x, b.x)), x1 = std::min(size.x - 1, std::max(a.x, b.x));
+    const int y0 = std::max(0, std::min(a.y, b.y)), y1 = std::min(size.y - 1, std::max(a.y, b.y));
+    const std::vector<Rgb> pixels = CanvasPixels(View(kTopView));
+    size_t count = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) count += IsMarkYellow(pixels[static_cast<size_t>(y) * size.x + x]) ? 1 : 0;
+    return count;
+  };
+  for (const vector3df& corner : {box.MinCorner - swell, box.MaxCorner + swell + shift}) {
+    const wxPoint p = ScreenIn(kTopView, corner);
+    ASSERT_TRUE(p.x >= 0 && p.x < size.x && p.y >= 0 && p.y < size.y) << p.x << ", " << p.y;
+  }
+  ASSERT_GT(std::abs(ScreenIn(kTopView, shift).x - ScreenIn(kTopView, vector3df()).x), 30)
+      << "the move shows in the top view";
+
+  // What the level shows in the mark's yellow at both places, unselected.
+  Selection().ClearSelection();
+  ASSERT_TRUE(DrawUntil([&] { return !View(kTopView)->IsDrawPending(); }));
+  const size_t oldBase = yellowAt(vector3df()), newBase = yellowAt(shift);
+  const auto marksAt = [&](bool moved) {
+    const size_t here = yellowAt(moved ? shift : vector3df()), there = yellowAt(moved ? vector3df() : shift);
+    return here >= (moved ? newBase : oldBase) + 20 && there < (moved ? oldBase : newBase) + 10;
+  };
+  Selection().Select(object);
+  ASSERT_TRUE(DrawUntil([&] { return marksAt(false); })) << yellowAt(vector3df()) << " over " << oldBase;
+
+  // The move as a gizmo drag ends it: one recorded, committed step.
+  object->SetPosition(start + shift, true, true);
+  ASSERT_TRUE(DrawUntil([&] { return marksAt(true); })) << yellowAt(shift) << " over " << newBase;
+
+  ASSERT_TRUE(TypeIn(kPerspectiveView, 'Z', wxMOD_CONTROL));
+  ASSERT_EQ(object->GetPosition(), start);
+  EXPECT_TRUE(DrawUntil([&] { return marksAt(false); }))
+      << "after Ctrl+Z: " << yellowAt(vector3df()) << " and " << yellowAt(shift);
+  SaveScreenshot(mWindow, "SampleViewportsGui.TopViewAfterUndo.png");
+
+  ASSERT_TRUE(TypeIn(kPerspectiveView, 'Y', wxMOD_CONTROL));
+  ASSERT_EQ(object->GetPosition(), start + shift);
+  EXPECT_TRUE(DrawUntil([&] { return marksAt(true); }))
+      << "after Ctrl+Y: " << yellowAt(vector3df()) << " and " << yellowAt(shift);
+  SaveScreenshot(mWindow, "SampleViewportsGui.TopViewAfterRedo.png");
+}
+
+// A click in the top view makes it the active viewport; the other three
+// keep their tool bars drawn: each still shows its tools' pictures, as it
+// did before the click.
+TEST_F(SampleViewportsGui, OtherViewportsKeepTheirToolBarsAfterAClickInOneView) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The tool bar's pixels that differ clearly from its commonest colour:
+  // the tools' pictures, the label and the separators.
+  const auto inkOf = [&](int view) {
+    wxToolBar* bar = mWindow->GetLevelWindow(view)->GetToolBar();
+    const wxRect rect = bar->GetScreenRect();
+    Display* display = wxGetX11Display();
+    XSync(display, False);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width, rect.height,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return size_t{0};
+    std::map<unsigned long, size_t> colours;
+    for (int y = 0; y < rect.height; ++y)
+      for (int x = 0; x < rect.width; ++x) ++colours[XGetPixel(image, x, y)];
+    const unsigned long common =
+        std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    const auto channelGap = [](unsigned long a, unsigned long b, int shift) {
+      return std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    };
+    size_t ink = 0;
+    for (const auto& [pixel, count] : colours)
+      if (channelGap(pixel, common, 16) + channelGap(pixel, common, 8) + channelGap(pixel, common, 0) > 60) ink += count;
+    XDestroyImage(image);
+    return ink;
+  };
+  size_t before[4];
+  for (int view = 0; view < 4; ++view) {
+    before[view] = inkOf(view);
+    EXPECT_GT(before[view], 50u) << "viewport " << view << " before the click";
+  }
+
+  // The perspective view was the active one; the click repaints it in the
+  // inactive colour and the top view in the active one.
+  CPaintFilter repainted(mWindow->GetLevelWindow(kPerspectiveView));
+  const wxSize size = View(kTopView)->GetClientSize();
+  ASSERT_TRUE(ClickAt(View(kTopView), wxPoint(size.x / 2, size.y / 2)));
+  ASSERT_EQ(CLevelWindow::GetActive(), mWindow->GetLevelWindow(kTopView));
+  ASSERT_TRUE(DrawUntil([&] { return repainted.painted; }));
+  Draw(3);
+  for (int view = 0; view < 3; ++view)
+    EXPECT_GE(inkOf(view) * 2, before[view]) << "viewport " << view << " after the click in the top view";
+  SaveScreenshot(mWindow, "SampleViewportsGui.ToolBarsAfterAClick.png", false);
+}
+
+}  // namespace
