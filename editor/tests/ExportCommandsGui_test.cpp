@@ -68,7 +68,9 @@ TEST_F(ExportCommandsGui, EachEntryCallsItsExporterOnce) {
     Choose(c.id);
     if (c.logged != nullptr) {
       EXPECT_EQ(Mentions(c.logged), 1) << Entries();
-      if (c.id == 6011) EXPECT_EQ(FilesNamed("city.obj"), 0);
+      if (c.id == 6011) {
+        EXPECT_EQ(FilesNamed("city.obj"), 0);
+      }
     } else {
       EXPECT_EQ(FilesNamed(c.file), 1) << Entries();
       EXPECT_EQ(lanthorn::test::CountLogEntries(mLog, SLogEntry::KIND_ERROR), 0) << Entries();

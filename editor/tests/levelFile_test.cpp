@@ -650,7 +650,7 @@ TEST_F(LevelFileTest, UnreadableFileNamesTheParserErrorWithItsLineAndColumn) {
       {"the sample level cut inside a value", sample, "Error parsing element attribute at line 11, column 32"},
       {"an element left open", "<level><version value=\"1.0\">", "Start-end tags mismatch at line 1, column 28"},
       {"letters of two bytes before the value",
-       "<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"\xC3\x9Cn\xC3\xAFcode\" x=\"cut",
+       "<level>\n\t<version value=\"1.0\" />\n\t<solution name=\"\xC3\x9Cn\xC3\xAF" "code\" x=\"cut",
        "Error parsing element attribute at line 3, column 30"},
   };
   for (const auto& c : cases) {
