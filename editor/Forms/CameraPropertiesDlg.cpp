@@ -54,8 +54,9 @@ CPanelCamera::CPanelCamera(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   m_staticTextCameraStyle = new wxStaticText(this, wxID_ANY, "Camera Style:", wxDefaultPosition, wxDefaultSize, 0);
   m_staticTextCameraStyle->Wrap(-1);
   FormAdd(sizerStyle, m_staticTextCameraStyle, 0, wxALL | wxALIGN_CENTER, 5);
-  const wxString styles[] = {"Nyra", "Nyra 2", "Kovath", "Sevrin", "WASD + Mouse", "Drubble"};
-  m_choiceCameraStyle = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 6, styles, 0);
+  // Entry i is control scheme i, each of the seven.
+  const wxString styles[] = {"Nyra", "Nyra 2", "Kovath", "Sevrin", "WASD + Mouse", "Drubble", "Quorl"};
+  m_choiceCameraStyle = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 7, styles, 0);
   m_choiceCameraStyle->SetSelection(3);
   FormAdd(sizerStyle, m_choiceCameraStyle, 0, wxALL | wxALIGN_CENTER, 5);
   FormAdd(sizerTop, sizerStyle, 0, wxEXPAND, 5);

@@ -251,7 +251,7 @@ struct SCameraDialogEngineDevice : lanthorn::test::SStagedEngineDevice {
 class CameraPropertiesDialogViewportsGui : private SCameraDialogEngineDevice, public CameraPropertiesDialogGui {};
 
 // A scheme chosen on the level page reaches every camera bound to record 0;
-// a scheme without an entry selects none.
+// each of the seven schemes has its entry, a number past them selects none.
 TEST_F(CameraPropertiesDialogViewportsGui, SchemeChangeReachesTheBoundCameras) {
   if (!ShowWindowWithViewports()) return;
   ClickCameraButton();
@@ -267,8 +267,10 @@ TEST_F(CameraPropertiesDialogViewportsGui, SchemeChangeReachesTheBoundCameras) {
     EXPECT_EQ(camera->GetControlScheme(), 4u);
   }
   Record(0).SetScheme(6);
-  EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), wxNOT_FOUND);
+  EXPECT_EQ(page.m_choiceCameraStyle->GetStringSelection(), "Quorl");
   Dialog().FillPanels();
+  EXPECT_EQ(page.m_choiceCameraStyle->GetStringSelection(), "Quorl");
+  Dialog().m_panelLevel->SelectScheme(7);
   EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), wxNOT_FOUND);
 }
 

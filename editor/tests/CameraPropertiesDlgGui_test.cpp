@@ -110,9 +110,10 @@ TEST_F(CameraPropertiesDlgGui, BuildsItsThreeControlTrees) {
     pageTree.push_back({0, "wxPanel", panel, 1, wxALL | wxEXPAND, 5});
   }
   lanthorn::test::ExpectControlTree(&page, "box V", pageTree);
-  const char* styles[] = {"Nyra", "Nyra 2", "Kovath", "Sevrin", "WASD + Mouse", "Drubble"};
-  ASSERT_EQ(page.m_choiceCameraStyle->GetCount(), 6u);
-  for (unsigned i = 0; i < 6; ++i) EXPECT_EQ(page.m_choiceCameraStyle->GetString(i), styles[i]);
+  // Entry i is control scheme i: all seven of them.
+  const char* styles[] = {"Nyra", "Nyra 2", "Kovath", "Sevrin", "WASD + Mouse", "Drubble", "Quorl"};
+  ASSERT_EQ(page.m_choiceCameraStyle->GetCount(), 7u);
+  for (unsigned i = 0; i < 7; ++i) EXPECT_EQ(page.m_choiceCameraStyle->GetString(i), styles[i]);
   EXPECT_EQ(page.m_choiceCameraStyle->GetStringSelection(), "Sevrin");
 
   // The value panel, as the form builds it (the slider's range then set).

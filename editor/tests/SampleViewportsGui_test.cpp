@@ -2,18 +2,23 @@
 // through the display server as a user drives them: wheel notches over the
 // top and perspective views, a click that selects in selection mode, a move
 // undone with Ctrl+Z, a click in one view while the others' tool bars stay
-// drawn. Each leaves a screenshot.
+// drawn, the camera style chosen in Camera Properties. Each leaves a
+// screenshot.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/uiaction.h>
 
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainStatusBar.h"
+#include "MainWindow/PanelSliderCamera.h"
 #include "sampleViewFixture.h"
 
 using orvane::core::vector3df;
@@ -29,6 +34,18 @@ constexpr int kTopView = 3;
 
 // The selection mark's opaque yellow lines.
 bool IsMarkYellow(const Rgb& c) { return c.r >= 230 && c.g >= 230 && c.b <= 60; }
+
+// The parts of the camera dialog a user sees: its level page and OK button,
+// the page's style choice.
+class CSampleCameraDialogParts : public CCameraPropertiesDialog {
+ public:
+  using CameraPropertiesDlg::m_buttonOk;
+  using CameraPropertiesDlg::m_panelLevel;
+};
+class CSampleCameraPageParts : public CCameraPropertiesPanel {
+ public:
+  using CPanelCamera::m_choiceCameraStyle;
+};
 
 class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixture {
  protected:
@@ -289,6 +306,53 @@ TEST_F(SampleViewportsGui, DISABLED_OtherViewportsKeepTheirToolBarsAfterAClickIn
   for (int view = 0; view < 3; ++view)
     EXPECT_GE(inkOf(view) * 2, before[view]) << "viewport " << view << " after the click in the top view";
   SaveScreenshot(mWindow, "SampleViewportsGui.ToolBarsAfterAClick.png", false);
+}
+
+// Camera Properties on the sample with the editor's default settings: the
+// level page's "Camera Style" names the style the level cameras use; a style
+// chosen there with the keyboard drives the viewports' cameras, and once the
+// dialog is closed and opened again the choice shows the one chosen.
+TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChosen) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+  CCameraProperties& record = *mWorld.mSettings.GetCameraProperties(0);
+  ASSERT_EQ(record.GetScheme(), 6) << "the level cameras' default style";
+
+  auto& dialog = static_cast<CSampleCameraDialogParts&>(*mWindow->GetCameraPropertiesDialog());
+  wxChoice* style = static_cast<CSampleCameraPageParts&>(*dialog.m_panelLevel).m_choiceCameraStyle;
+  const auto openDialog = [&] {
+    wxWindow* button = mWindow->GetMainStatusBar()->GetCameraSettingsButton();
+    ASSERT_TRUE(DrawUntil([&] { return button->IsShownOnScreen(); }));
+    ASSERT_TRUE(ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
+    ASSERT_TRUE(DrawUntil([&] { return dialog.IsShownOnScreen() && style->IsShownOnScreen(); }));
+  };
+
+  openDialog();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(style->GetStringSelection(), "Quorl");
+  SaveScreenshot(&dialog, "SampleViewportsGui.CameraStyleAsOpened.png");
+
+  // One step up the list, on the keyboard: the style before "Quorl".
+  const wxRect area = style->GetScreenRect();
+  PointAt(style, wxPoint(area.width / 2, area.height / 2));
+  style->SetFocus();
+  ASSERT_TRUE(DrawUntil([&] { return wxWindow::FindFocus() == style; }));
+  wxUIActionSimulator().Char(WXK_UP);
+  ASSERT_TRUE(DrawUntil([&] { return record.GetScheme() != 6; })) << style->GetStringSelection();
+  EXPECT_EQ(record.GetScheme(), 5);
+  EXPECT_EQ(style->GetStringSelection(), "Drubble");
+  for (int view = 0; view < 4; ++view) EXPECT_EQ(ViewCamera(view)->GetControlScheme(), 5u) << "viewport " << view;
+
+  ASSERT_TRUE(ClickAt(dialog.m_buttonOk, wxPoint(dialog.m_buttonOk->GetClientSize().x / 2,
+                                                 dialog.m_buttonOk->GetClientSize().y / 2)));
+  ASSERT_TRUE(DrawUntil([&] { return !dialog.IsShown(); }));
+  openDialog();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(style->GetStringSelection(), "Drubble");
+  EXPECT_EQ(record.GetScheme(), 5);
+  SaveScreenshot(&dialog, "SampleViewportsGui.CameraStyleReopened.png");
 }
 
 }  // namespace
