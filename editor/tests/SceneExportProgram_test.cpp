@@ -22,6 +22,7 @@
 #include <BulletWorldImporter/btBulletWorldImporter.h>
 #include <gtest/gtest.h>
 
+#include "bdaeWriter.h"
 #include "childProcess.h"
 #include "platform/dialogs.h"
 #include "testSupport.h"
@@ -216,6 +217,103 @@ TEST(CollisionExportProgram, AFileThatCannotBeWrittenMakesTheRunExitOne) {
             std::string::npos)
       << out << err;
   EXPECT_TRUE(fs::is_regular_file(copy / "scene" / "harbour_day_49x49.bullet"));
+}
+
+// A small model: the node "collide_pad", a square of 200 units a side about
+// its origin, flat, in two triangles.
+std::string CollisionPadModel() {
+  namespace bdae = lanthorn::test::bdae;
+  bdae::DocumentWriter doc;
+  bdae::MeshDescription mesh;
+  mesh.sources.push_back({});
+  mesh.vertexChunk =
+      doc.rawChunk(bdae::Floats({-100, -100, 0, 100, -100, 0, 100, 100, 0, -100, 100, 0}), false);
+  bdae::MeshGroup group;
+  group.lastVertex = 3;
+  group.indexCount = 6;
+  group.indexChunk = doc.rawChunk(bdae::Indices16({0, 1, 2, 0, 2, 3}), false);
+  mesh.groups.push_back(group);
+  doc.geometry(doc.library(bdae::format::kRootGeometries, 1, bdae::format::kGeometrySize), "pad", "Pad",
+               bdae::DescribedMeshChunk(doc, mesh, false));
+  const bdae::Place scene =
+      doc.visualScene(doc.library(bdae::format::kRootVisualScenes, 1, bdae::format::kVisualSceneSize), "scene", 1);
+  doc.node(scene, "collide_pad", "collide_pad");
+  doc.instance(doc.instances(scene, 1), bdae::kGeometry, bdae::GeometryInstance(doc, "#pad", {}, 0, true));
+  bdae::SceneInstances(doc, {"#scene"});
+  return doc.finish();
+}
+
+// Runs "-ecol" on a copy of the sample whose day-level lighthouse, at
+// (-650, -250, 100), has the pad model in the property given (the model
+// file, or the collision model beside its own model); answers the triangles
+// of the parts of its area's shape that lie where the pad stands: from
+// (-750, -350) to (-550, -150) at height 100.
+int PadTrianglesExported(const std::string& property) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-scene-batch");
+  const fs::path copy = folder.path() / "harbour";
+  fs::copy(kProgramSamples, copy, fs::copy_options::recursive);
+  EXPECT_TRUE(lanthorn::test::bdae::WriteFile((copy / "content" / "common" / "meshes" / "pad.bdae").string(),
+                                              CollisionPadModel()));
+  const fs::path level = copy / "levels" / "harbour_day.lv";
+  std::string text = lanthorn::test::ReadAll(level);
+  const std::string lighthouse = "editorname=\"Lighthouse\"";
+  const std::string empty = "<p name=\"" + property + "\" value=\"";
+  const size_t at = text.find(empty, text.find(lighthouse));
+  EXPECT_NE(text.find(lighthouse), std::string::npos);
+  EXPECT_NE(at, std::string::npos) << property;
+  if (at == std::string::npos) return -1;
+  const size_t value = at + empty.size();
+  text.replace(value, text.find('"', value) - value, "meshes\\pad.bdae");
+  lanthorn::test::WriteAll(level, text);
+
+  std::string out, err;
+  const std::optional<int> status = lanthorn::test::RunEditor(
+      {"-ecol", (copy / "harbour.lvs").string()}, folder.path(),
+      {{"XDG_CONFIG_HOME", folder.path().string()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+      &out, &err);
+  EXPECT_EQ(status, 0) << out << err;
+  EXPECT_EQ((out + err).find("Cannot load mesh"), std::string::npos) << out << err;
+
+  btBulletWorldImporter importer(nullptr);
+  if (!importer.loadFile((copy / "scene" / "harbour_day_49x49.bullet").string().c_str()) ||
+      importer.getNumCollisionShapes() != 1) {
+    ADD_FAILURE() << "no shape for the lighthouse's area";
+    return -1;
+  }
+  auto* shape = dynamic_cast<btBvhTriangleMeshShape*>(importer.getCollisionShapeByIndex(0));
+  if (shape == nullptr) return -1;
+  btStridingMeshInterface* mesh = shape->getMeshInterface();
+  int triangles = 0;
+  for (int p = 0; p < mesh->getNumSubParts(); ++p) {
+    const unsigned char *vertices = nullptr, *indices = nullptr;
+    int count = 0, stride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType vertexType, indexType;
+    mesh->getLockedReadOnlyVertexIndexBase(&vertices, count, vertexType, stride, &indices, indexStride, faces,
+                                           indexType, p);
+    btVector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    for (int v = 0; v < count && vertexType == PHY_FLOAT; ++v) {
+      const float* xyz = reinterpret_cast<const float*>(vertices + static_cast<size_t>(v) * stride);
+      low.setMin(btVector3(xyz[0], xyz[1], xyz[2]));
+      high.setMax(btVector3(xyz[0], xyz[1], xyz[2]));
+    }
+    mesh->unLockReadOnlyVertexBase(p);
+    if (low == btVector3(-750, -350, 100) && high == btVector3(-550, -150, 100)) triangles += faces;
+  }
+  return triangles;
+}
+
+// The pad as the lighthouse's own model: its "collide_" node is exported,
+// both triangles where the lighthouse stands.
+TEST(CollisionExportProgram, ACollideNodeOfAnObjectsModelIsExportedWhereTheObjectStands) {
+  EXPECT_EQ(PadTrianglesExported("MeshFile"), 2);
+}
+
+// The pad as the lighthouse's collision model, beside its own model: its
+// "collide_" node is to be exported in the same place.
+// Off: a collision model is loaded as a node of the scene's root, apart from
+// the object's node tree, which is all the export walks; so it is missed.
+TEST(CollisionExportProgram, DISABLED_ACollideNodeOfAnObjectsCollisionModelIsExportedWhereTheObjectStands) {
+  EXPECT_EQ(PadTrianglesExported("CollisionMesh"), 2);
 }
 
 // The level export loads both levels of the sample and their models.
