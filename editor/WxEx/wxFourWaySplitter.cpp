@@ -286,9 +286,18 @@ void wxFourWaySplitter::DrawSashes(wxDC& dc) {
 
 void wxFourWaySplitter::SetHot(bool hot) {
   if (!wxRendererNative::Get().GetSplitterParams(this).isHotSensitive) return;
+  if (m_isHot == hot) return;
   m_isHot = hot;
-  wxClientDC dc(this);
-  DrawSashes(dc);
+  // The sashes are drawn again by the next paint, in their own strips: drawn
+  // at once on the window, their background would cover the panes, whose
+  // tool bars and frames share the window's surface (only the canvases have
+  // windows of their own), and nothing would draw those again.
+  if (m_expanded != -1 || HasFlag(wxSP_NOSASH)) return;
+  int w = 0, h = 0;
+  GetClientSize(&w, &h);
+  const int gap = GetSashSize() + 2 * GetBorderSize();
+  RefreshRect(wxRect(m_sashPosition.x, 0, gap, h), false);
+  RefreshRect(wxRect(0, m_sashPosition.y, w, gap), false);
 }
 
 void wxFourWaySplitter::SendSashEvent(wxFourWaySplitterEvent& event) {

@@ -256,9 +256,7 @@ TEST_F(SampleViewportsGui, TopViewBracketsFollowUndoAndRedo) {
 // A click in the top view makes it the active viewport; the other three
 // keep their tool bars drawn: each still shows its tools' pictures, as it
 // did before the click.
-// Off until the fault it shows is mended: now and then the other views' tool
-// bars are blank after the click (no ink at all in viewports 1 and 2).
-TEST_F(SampleViewportsGui, DISABLED_OtherViewportsKeepTheirToolBarsAfterAClickInOneView) {
+TEST_F(SampleViewportsGui, OtherViewportsKeepTheirToolBarsAfterAClickInOneView) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
   OpenAndDraw();
