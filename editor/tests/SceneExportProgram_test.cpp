@@ -80,6 +80,44 @@ void CheckOcclusionFile(const fs::path& scene, const std::string& level) {
   }
 }
 
+// A part of the one shape of a ".bullet" file, as Bullet reads it back: the
+// box of its vertices and its triangles.
+struct SBulletPart {
+  btVector3 low{1e9f, 1e9f, 1e9f};
+  btVector3 high{-1e9f, -1e9f, -1e9f};
+  int triangles = 0;
+};
+
+std::vector<SBulletPart> BulletParts(const fs::path& file) {
+  std::vector<SBulletPart> parts;
+  btBulletWorldImporter importer(nullptr);
+  if (!importer.loadFile(file.string().c_str()) || importer.getNumCollisionShapes() != 1) {
+    ADD_FAILURE() << file << " does not hold one shape";
+    return parts;
+  }
+  auto* shape = dynamic_cast<btBvhTriangleMeshShape*>(importer.getCollisionShapeByIndex(0));
+  if (shape == nullptr) {
+    ADD_FAILURE() << file << " holds no triangle mesh shape";
+    return parts;
+  }
+  btStridingMeshInterface* mesh = shape->getMeshInterface();
+  for (int p = 0; p < mesh->getNumSubParts(); ++p) {
+    const unsigned char *vertices = nullptr, *indices = nullptr;
+    int count = 0, stride = 0, indexStride = 0;
+    PHY_ScalarType vertexType, indexType;
+    SBulletPart& part = parts.emplace_back();
+    mesh->getLockedReadOnlyVertexIndexBase(&vertices, count, vertexType, stride, &indices, indexStride,
+                                           part.triangles, indexType, p);
+    for (int v = 0; v < count && vertexType == PHY_FLOAT; ++v) {
+      const float* xyz = reinterpret_cast<const float*>(vertices + static_cast<size_t>(v) * stride);
+      part.low.setMin(btVector3(xyz[0], xyz[1], xyz[2]));
+      part.high.setMax(btVector3(xyz[0], xyz[1], xyz[2]));
+    }
+    mesh->unLockReadOnlyVertexBase(p);
+  }
+  return parts;
+}
+
 // Every level's collision index names the area of the quay and the
 // lighthouse (row 49, column 49: both stand within (-20000, -20000) to
 // (0, 0)), and that area's shape holds the quay's floor.
@@ -93,28 +131,9 @@ void CheckCollisionFiles(const fs::path& scene, const std::string& level) {
             std::string::npos)
       << index;
   EXPECT_NE(lanthorn::test::ReadAll(scene / (level + "_49x49.mat")).find("<material id=\"0\""), std::string::npos);
-  btBulletWorldImporter importer(nullptr);
-  ASSERT_TRUE(importer.loadFile((scene / (level + "_49x49.bullet")).string().c_str()));
-  ASSERT_EQ(importer.getNumCollisionShapes(), 1);
-  auto* shape = dynamic_cast<btBvhTriangleMeshShape*>(importer.getCollisionShapeByIndex(0));
-  ASSERT_NE(shape, nullptr);
-  btStridingMeshInterface* mesh = shape->getMeshInterface();
   bool floorFound = false;
-  for (int p = 0; p < mesh->getNumSubParts(); ++p) {
-    const unsigned char *vertices = nullptr, *indices = nullptr;
-    int count = 0, stride = 0, indexStride = 0, faces = 0;
-    PHY_ScalarType vertexType, indexType;
-    mesh->getLockedReadOnlyVertexIndexBase(&vertices, count, vertexType, stride, &indices, indexStride, faces,
-                                           indexType, p);
-    btVector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
-    for (int v = 0; v < count && vertexType == PHY_FLOAT; ++v) {
-      const float* xyz = reinterpret_cast<const float*>(vertices + static_cast<size_t>(v) * stride);
-      low.setMin(btVector3(xyz[0], xyz[1], xyz[2]));
-      high.setMax(btVector3(xyz[0], xyz[1], xyz[2]));
-    }
-    mesh->unLockReadOnlyVertexBase(p);
-    floorFound = floorFound || (low == btVector3(-800, -400, 95) && high == btVector3(800, 400, 95));
-  }
+  for (const SBulletPart& part : BulletParts(scene / (level + "_49x49.bullet")))
+    floorFound = floorFound || (part.low == btVector3(-800, -400, 95) && part.high == btVector3(800, 400, 95));
   EXPECT_TRUE(floorFound) << "no part holds the quay's floor";
 }
 
@@ -274,31 +293,9 @@ int PadTrianglesExported(const std::string& property) {
   EXPECT_EQ(status, 0) << out << err;
   EXPECT_EQ((out + err).find("Cannot load mesh"), std::string::npos) << out << err;
 
-  btBulletWorldImporter importer(nullptr);
-  if (!importer.loadFile((copy / "scene" / "harbour_day_49x49.bullet").string().c_str()) ||
-      importer.getNumCollisionShapes() != 1) {
-    ADD_FAILURE() << "no shape for the lighthouse's area";
-    return -1;
-  }
-  auto* shape = dynamic_cast<btBvhTriangleMeshShape*>(importer.getCollisionShapeByIndex(0));
-  if (shape == nullptr) return -1;
-  btStridingMeshInterface* mesh = shape->getMeshInterface();
   int triangles = 0;
-  for (int p = 0; p < mesh->getNumSubParts(); ++p) {
-    const unsigned char *vertices = nullptr, *indices = nullptr;
-    int count = 0, stride = 0, indexStride = 0, faces = 0;
-    PHY_ScalarType vertexType, indexType;
-    mesh->getLockedReadOnlyVertexIndexBase(&vertices, count, vertexType, stride, &indices, indexStride, faces,
-                                           indexType, p);
-    btVector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
-    for (int v = 0; v < count && vertexType == PHY_FLOAT; ++v) {
-      const float* xyz = reinterpret_cast<const float*>(vertices + static_cast<size_t>(v) * stride);
-      low.setMin(btVector3(xyz[0], xyz[1], xyz[2]));
-      high.setMax(btVector3(xyz[0], xyz[1], xyz[2]));
-    }
-    mesh->unLockReadOnlyVertexBase(p);
-    if (low == btVector3(-750, -350, 100) && high == btVector3(-550, -150, 100)) triangles += faces;
-  }
+  for (const SBulletPart& part : BulletParts(copy / "scene" / "harbour_day_49x49.bullet"))
+    if (part.low == btVector3(-750, -350, 100) && part.high == btVector3(-550, -150, 100)) triangles += part.triangles;
   return triangles;
 }
 
