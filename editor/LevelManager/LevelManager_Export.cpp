@@ -779,6 +779,9 @@ bool ExportCollideArea(const std::string& folder, const SCollideArea& area,
   for (CLevelObject* object : area.objects) {
     walk.objectId = object->GetId();
     if (orvane::scene::ISceneNode* node = object->GetSceneNode()) CollectCollideNodes(walk, *node);
+    // A separate collision model hangs under the scene root, placed where
+    // the object stands; its collide_ nodes belong to the object as well.
+    if (orvane::scene::ISceneNode* node = object->GetCollisionNode()) CollectCollideNodes(walk, *node);
   }
   if (data.parts.empty()) return !walk.tooManyParts;
 

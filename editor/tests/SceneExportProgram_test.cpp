@@ -306,10 +306,9 @@ TEST(CollisionExportProgram, ACollideNodeOfAnObjectsModelIsExportedWhereTheObjec
 }
 
 // The pad as the lighthouse's collision model, beside its own model: its
-// "collide_" node is to be exported in the same place.
-// Off: a collision model is loaded as a node of the scene's root, apart from
-// the object's node tree, which is all the export walks; so it is missed.
-TEST(CollisionExportProgram, DISABLED_ACollideNodeOfAnObjectsCollisionModelIsExportedWhereTheObjectStands) {
+// "collide_" node is exported in the same place, though the collision model
+// hangs under the scene's root rather than in the object's node tree.
+TEST(CollisionExportProgram, ACollideNodeOfAnObjectsCollisionModelIsExportedWhereTheObjectStands) {
   EXPECT_EQ(PadTrianglesExported("CollisionMesh"), 2);
 }
 
