@@ -210,6 +210,17 @@ class SpawnManagerWindowGui : public lanthorn::test::MainWindowFixture {
     dialog->Move(at);
     ASSERT_TRUE(PumpUntil([dialog, at] { return dialog->GetPosition() == at; }));
   }
+  // The text editor of the cell, opened as a key typed on the cell opens
+  // it; null when it did not open.
+  static wxTextCtrl* EditCell(EzGrid* grid, int row, int col) {
+    grid->SetGridCursor(row, col);
+    grid->EnableCellEditControl();
+    if (!grid->IsCellEditControlEnabled()) return nullptr;
+    wxGridCellEditor* cellEditor = grid->GetCellEditor(row, col);
+    auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+    cellEditor->DecRef();
+    return editor;
+  }
   // Closes the dialog through its close event and runs the deletion.
   void CloseDialog(CSpawnManagerWindow* dialog) {
     dialog->Close(true);
@@ -333,12 +344,7 @@ TEST_F(SpawnManagerWindowGui, TheCellBeingEditedIsCommittedFirst) {
   EzGrid* grid = GridOf(dialog);
   ASSERT_NE(grid, nullptr);
   ASSERT_TRUE(PumpUntil([dialog] { return dialog->IsShownOnScreen(); }));
-  grid->SetGridCursor(2, 1);
-  grid->EnableCellEditControl();
-  ASSERT_TRUE(grid->IsCellEditControlEnabled());
-  wxGridCellEditor* cellEditor = grid->GetCellEditor(2, 1);
-  auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
-  cellEditor->DecRef();
+  wxTextCtrl* editor = EditCell(grid, 2, 1);
   ASSERT_NE(editor, nullptr);
   editor->SetValue("44");
   CloseDialog(dialog);
@@ -526,12 +532,7 @@ TEST_F(SpawnManagerWindowGui, CtrlSWhileTheDialogIsOpenSavesItsWaves) {
 
   // The delay of wave 1, spawn A, being typed: its editor open with the new
   // number, not yet committed.
-  grid->SetGridCursor(2, 1);
-  grid->EnableCellEditControl();
-  ASSERT_TRUE(grid->IsCellEditControlEnabled());
-  wxGridCellEditor* cellEditor = grid->GetCellEditor(2, 1);
-  auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
-  cellEditor->DecRef();
+  wxTextCtrl* editor = EditCell(grid, 2, 1);
   ASSERT_NE(editor, nullptr);
   editor->SetValue("4321");
 
