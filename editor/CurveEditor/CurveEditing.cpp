@@ -101,7 +101,12 @@ void CurveTrack::DeleteSelectedKeys() {
     const CurveKey* first = m_keys.front();
     const CurveKey* last = m_keys.back();
     for (CurveKey* key : m_selection) {
-      if (key == first || key == last) continue;
+      // The ends bound the curve and stay; they leave the selection
+      // unmarked, so that nothing still shows selected after the delete.
+      if (key == first || key == last) {
+        key->m_selected = KEY_SEL_NONE;
+        continue;
+      }
       // A key picked twice stands twice in the selection: free it once.
       const auto at = std::find(m_keys.begin(), m_keys.end(), key);
       if (at == m_keys.end()) continue;

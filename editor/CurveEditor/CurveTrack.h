@@ -171,7 +171,8 @@ class CurveTrack {
   std::pair<float, float> GetValueBounds() const;
 
   void AddKey(CurveKey* key);
-  // Deletes the selected keys but the first and the last.
+  // Deletes the selected keys but the first and the last, which stay and
+  // are left unselected; the selection ends empty.
   void DeleteSelectedKeys();
   void DeleteAllKeys();
   // Selects every key inside the rectangle; answers with the last key's test.

@@ -438,16 +438,17 @@ void CEditComponentsWindow::DeleteSelected() {
     container = array != nullptr ? array->GetElementTemplate() : nullptr;
   }
   if (component == nullptr && container == nullptr) return;
-  DeletePropertyFrom(component, container, property, rowName);
+  // A question answered "No" changes nothing: the grid and the modified
+  // flag stay as they are.
+  if (!DeletePropertyFrom(component, container, property, rowName)) return;
   m_propertyGridManagerComponents->Rebuild();
-  SetModified();
 }
 
 bool CEditComponentsWindow::DeletePropertyFrom(CComponentTemplate* pComponent, CPropertiesContainer* pContainer,
                                                CBaseProperty* pProperty, const wxString& rowName) {
   if (!AskYesNo("Are you sure you want to delete the following property: " + rowName + " ?",
                          "Delete property"))
-    return true;
+    return false;
   const bool removed = pComponent != nullptr   ? pComponent->RemoveProperty(pProperty)
                        : pContainer != nullptr ? pContainer->RemoveProperty(pProperty)
                                                : false;

@@ -39,8 +39,9 @@ class CEditComponentsWindow : public CEditComponentsDlg {
   bool AddProperty(const wxString& name, int typeId);
   bool AddPropertyTo(const wxString& name, int typeId, CBaseProperty* pArray, CComponentTemplate* pComponent);
   // Asks, then takes the property out of the component or container (one of
-  // them given) and keeps it alive with the library. True also when the
-  // answer was No.
+  // them given) and keeps it alive with the library, marking the editor
+  // modified. True when the property was taken out; false, with nothing
+  // changed, when the answer was No or the property was not found there.
   bool DeletePropertyFrom(CComponentTemplate* pComponent, CPropertiesContainer* pContainer,
                           CBaseProperty* pProperty, const wxString& rowName);
   void DeleteSelected();

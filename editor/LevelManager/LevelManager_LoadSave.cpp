@@ -46,6 +46,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
+#include "ToolWindows/SpawnManagerWindow.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
@@ -742,14 +743,18 @@ void CLevelManager::LockLevelFile() {
   solution->SetLevelFileLock(file);
 }
 
-void CLevelManager::UnlockLevelFile(bool) {
-  // The script window's pages reach their properties before the level is
-  // written; a page that does not compile is reported, not refused.
+void CLevelManager::UnlockLevelFile(bool autosave) {
+  // What the open editing windows hold reaches the level before it is
+  // written: the script window's pages (a page that does not compile is
+  // reported, not refused) and the open spawn manager's waves. An autosave
+  // comes unasked, in the middle of the user's typing: it reports without
+  // turning the script window to the failing page.
   if (auto* window = dynamic_cast<MainWindow*>(CMainWindowServices::GetInstance())) {
     if (CScriptWindow* scripts = window->GetScriptWindow()) {
-      scripts->CheckScripts(true);
+      scripts->CheckScripts(true, autosave);
       scripts->SaveScripts(false);
     }
+    if (CSpawnManagerWindow* spawns = window->GetSpawnManagerWindow()) spawns->Commit();
   }
   CSolution* solution = CSolution::GetSingleton();
   if (solution == nullptr) return;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include <wx/app.h>
 #include <wx/filepicker.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -18,6 +20,12 @@
 #include "platform/dialogs.h"
 
 namespace {
+
+// The configuration windows alive, in the order they were made.
+std::vector<CBeastConfigWindow*>& OpenBeastConfigWindows() {
+  static std::vector<CBeastConfigWindow*> windows;
+  return windows;
+}
 
 // An enumeration field's choice: the words of its values 0 to n - 1. The
 // binder stores the chosen value through the field's 32 bits.
@@ -59,10 +67,14 @@ void BeastConfigFitLabels(wxPropertyGrid* grid) {
 CBeastConfigWindow::CBeastConfigWindow(wxWindow* parent, wxWindowID id)
     : DlgBeastConfig(parent, id, "Beast Configation", wxDefaultPosition, wxSize(500, 800), wxDEFAULT_DIALOG_STYLE),
       m_settings(CLightBuilder::GetSingleton()->GetBeastSettings()) {
-  // Every window shows the file's values; without a readable file, the
-  // values in memory.
-  if (const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(m_settings.fileName.c_str()))
-    m_settings.Load(file);
+  // A window shows the file's values; without a readable file, the values in
+  // memory. Beside an open window the record holds that window's edits,
+  // which the file does not have yet: it is shown as it is.
+  if (GetOpen() == nullptr) {
+    if (const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(m_settings.fileName.c_str()))
+      m_settings.Load(file);
+  }
+  OpenBeastConfigWindows().push_back(this);
   m_filePickerConfig->SetPath(wxString::FromUTF8(m_settings.fileName));
 
   m_binderFrame = std::make_unique<CPropertyGridBinder>(m_propertyGridFrameSettings);
@@ -80,7 +92,13 @@ CBeastConfigWindow::CBeastConfigWindow(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_CLOSE_WINDOW, &CBeastConfigWindow::OnCloseWindow, this);
 }
 
-CBeastConfigWindow::~CBeastConfigWindow() = default;
+CBeastConfigWindow::~CBeastConfigWindow() { std::erase(OpenBeastConfigWindows(), this); }
+
+CBeastConfigWindow* CBeastConfigWindow::GetOpen() {
+  for (CBeastConfigWindow* window : OpenBeastConfigWindows())
+    if (wxTheApp == nullptr || !wxTheApp->IsScheduledForDestruction(window)) return window;
+  return nullptr;
+}
 
 void CBeastConfigWindow::FillFrameSettings() {
   CPropertyGridBinder& b = *m_binderFrame;

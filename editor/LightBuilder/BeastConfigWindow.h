@@ -1,9 +1,10 @@
 // The lightmapper configuration window: the light builder's lightmapper
 // settings in four property grids, every edit stored into the settings at
 // once, and "Save Config File" writing them as the configuration file later
-// bakes hand to the library. It reloads the configuration file when it opens;
-// several windows may edit the one record at once. Modeless; it destroys
-// itself when closed.
+// bakes hand to the library. It reloads the configuration file when it opens
+// and no other configuration window is open; a window opened beside another
+// shows the record as that one left it, unsaved edits included. Modeless; it
+// destroys itself when closed.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,10 @@ class CBeastConfigWindow : public DlgBeastConfig {
  public:
   CBeastConfigWindow(wxWindow* parent, wxWindowID id);
   ~CBeastConfigWindow() override;
+
+  // The configuration window opened first among those still open, or null:
+  // the main window brings it forward instead of opening another.
+  static CBeastConfigWindow* GetOpen();
 
  protected:
   void OnFrameSettingsChanged(wxPropertyGridEvent& event) override;

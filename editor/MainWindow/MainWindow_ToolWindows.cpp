@@ -132,7 +132,10 @@ void MainWindow::OpenBeastConfigWindow() {
     EditorLogError("Beast configuration: there is no light builder, so no lightmapper settings to edit.");
     return;
   }
-  auto* window = new CBeastConfigWindow(this, 6219);
+  // One window edits the settings: a second would show them beside the
+  // first, which the user may well have forgotten behind another window.
+  CBeastConfigWindow* window = CBeastConfigWindow::GetOpen();
+  if (window == nullptr) window = new CBeastConfigWindow(this, 6219);
   ShowAndRaise(window);
   window->SetFocus();
 }

@@ -412,7 +412,7 @@ bool CScriptWindow::HasUnsavedLevelPages() {
   return false;
 }
 
-void CScriptWindow::CheckScripts(bool keepCaret) {
+void CScriptWindow::CheckScripts(bool keepCaret, bool keepPage) {
   CustomEditorNotebook* notebook = GetScriptNotebook();
   if (notebook == nullptr) return;
   for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
@@ -422,7 +422,7 @@ void CScriptWindow::CheckScripts(bool keepCaret) {
     const wxString compiled = "function " + name + "(...)\n" + body + "\n" + "end\n";
     wxString error;
     if (CScriptChecker().CheckWithMessage(compiled, error)) continue;
-    notebook->SetSelection(page);
+    if (!keepPage) notebook->SetSelection(page);
     const int bodyLines = static_cast<int>(body.Freq('\n')) + 1;
     int line = 0;
     error = ScriptWindowPageLineError(error, bodyLines, line);

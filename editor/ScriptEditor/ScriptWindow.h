@@ -55,8 +55,9 @@ class CScriptWindow : public wxSTEditorFrame {
   // the property is first found again in the library template.
   void SaveScripts(bool rebind);
   bool RebindLibraryTemplate();
-  // Compiles every page; the first failing one is selected and reported.
-  void CheckScripts(bool keepCaret);
+  // Compiles every page; the first failing one is reported and, unless
+  // keepPage, selected (keepCaret leaves its caret where it is).
+  void CheckScripts(bool keepCaret, bool keepPage = false);
   // Whether a page of a level object's scripts was edited since the pages
   // were loaded or saved into their property.
   bool HasUnsavedLevelPages();

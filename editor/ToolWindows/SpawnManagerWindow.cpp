@@ -299,13 +299,17 @@ void CSpawnManagerWindow::RefreshEnemySpawns() {
   m_waves->RefreshSpawns([this](int id) { return FindSpawnObject(id, true) != nullptr; }, children);
 }
 
-bool CSpawnManagerWindow::Apply() {
+bool CSpawnManagerWindow::Apply() { return WriteGrid(true); }
+
+bool CSpawnManagerWindow::Commit() { return WriteGrid(false); }
+
+bool CSpawnManagerWindow::WriteGrid(bool moveFocus) {
   if (!m_loaded || !m_waves) return false;
   CArrayProperty* spawns = nullptr;
   CArrayProperty* waves = nullptr;
   if (!FindSpawnProperties(GetObject(), spawns, waves)) return false;
   EzGrid* grid = m_waves->GetGrid();
-  if (m_pAppendButton) m_pAppendButton->SetFocus();
+  if (moveFocus && m_pAppendButton) m_pAppendButton->SetFocus();
   // The focus moves on the toolkit's clock: the edited cell is committed now.
   if (grid->IsCellEditControlEnabled()) grid->DisableCellEditControl();
   EmptySpawnManagerArray(spawns);

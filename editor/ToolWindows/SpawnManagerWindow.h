@@ -1,6 +1,7 @@
 // The spawn manager: a modeless dialog that shows the enemy waves of one
 // level object with the "SpawnManager" component in a grid, and writes the
-// grid back into the object's properties when it closes.
+// grid back into the object's properties when it closes and whenever the
+// level is saved while it is open.
 #pragma once
 
 #include <functional>
@@ -37,6 +38,10 @@ class CSpawnManagerWindow : public wxDialog {
   // The write-back alone; false, with nothing written, when the grid was
   // never loaded or the object, the level or its arrays are gone.
   bool Apply();
+  // The same write-back, the cell being edited committed first, without
+  // moving the keyboard focus: a level save takes the waves the open dialog
+  // shows, and the user goes on where he was.
+  bool Commit();
   // Brings the spawn columns in line with the object's children.
   void RefreshEnemySpawns();
   // What the main window calls when objects are added, moved or deleted.
@@ -64,6 +69,7 @@ class CSpawnManagerWindow : public wxDialog {
   // The object's "EnemySpawns" and "Waves" arrays of its "SpawnManager"
   // component; false when one of them is missing.
   static bool FindSpawnProperties(const CLevelObject* object, CArrayProperty*& spawns, CArrayProperty*& waves);
+  bool WriteGrid(bool moveFocus);
   void LoadFromObject(CLevelObject* object);
   void PruneMissingSpawns(CArrayProperty* spawns, CArrayProperty* waves) const;
   void LoadSpawnColumns(const CLevelObject* object, const CArrayProperty* spawns);

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/filepicker.h>
 #include <wx/notebook.h>
 #include <wx/propgrid/advprops.h>
@@ -253,8 +255,9 @@ TEST_F(BeastConfigWindowGui, EditsReachTheRecordAtOnce) {
   EXPECT_TRUE(s.enableGI);
 }
 
-// Every new window reads the file again, so edits not yet saved go; a save
-// writes the file and makes it the configuration the next window reads.
+// A window opened beside another shows that one's edits, not yet saved; a
+// save writes the file and makes it the configuration that the next window,
+// opened when no other is, reads.
 TEST_F(BeastConfigWindowGui, NewWindowsReadTheFileAndSavingMakesItTheConfiguration) {
   CBeastSettings defaults;
   defaults.maxRayDepth = 9;
@@ -264,8 +267,9 @@ TEST_F(BeastConfigWindowGui, NewWindowsReadTheFileAndSavingMakesItTheConfigurati
   EXPECT_EQ(Shown(first.m_propertyGridRenderSettings, "Classic Material.maxRayDepth"), "9");
   EXPECT_TRUE(Change(first.m_propertyGridGISettings, "GI Settings.enableGI", wxVariant(false)));
   CBeastConfigParts& second = Open();
-  EXPECT_TRUE(Settings().enableGI);
-  EXPECT_EQ(Shown(second.m_propertyGridGISettings, "GI Settings.enableGI"), "True");
+  EXPECT_FALSE(Settings().enableGI);
+  EXPECT_EQ(Shown(second.m_propertyGridGISettings, "GI Settings.enableGI"), "False");
+  EXPECT_EQ(Shown(second.m_propertyGridRenderSettings, "Classic Material.maxRayDepth"), "9");
 
   std::filesystem::create_directory("cfg");
   EXPECT_TRUE(Change(second.m_propertyGridGISettings, "GI Settings.enableGI", wxVariant(false)));
@@ -280,7 +284,10 @@ TEST_F(BeastConfigWindowGui, NewWindowsReadTheFileAndSavingMakesItTheConfigurati
   // The first file is as it was.
   EXPECT_NE(ReadAll("BeastSettings.xml").find("<enableGI>true</enableGI>"), std::string::npos);
 
-  // The next window reads the saved file, not the record.
+  // Once both are closed, the next window reads the saved file, not the
+  // record.
+  for (CBeastConfigParts* window : mWindows) window->Destroy();
+  mWindows.clear();
   Settings().enableGI = true;
   CBeastConfigParts& third = Open();
   EXPECT_EQ(third.m_filePickerConfig->GetPath(), "cfg/night.xml");
@@ -326,6 +333,83 @@ TEST_F(BeastConfigWindowGui, ABrokenFileShowsWhatCouldBeRead) {
   Settings().fileName = "folder";
   CBeastConfigParts& second = Open();
   EXPECT_EQ(Shown(second.m_propertyGridRenderSettings, "Classic Material.maxRayDepth"), "9");
+}
+
+// The main window's "&Beast configuration..." command while a configuration
+// window is open: the open one comes forward with its edits, no second
+// window reads the file over them.
+class BeastConfigFromTheMainWindowGui : public lanthorn::test::MainWindowFixture {
+ protected:
+  void Choose(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(mWindow);
+    mWindow->GetEventHandler()->ProcessEvent(event);
+  }
+  // The configuration windows the main window holds, in creation order.
+  std::vector<CBeastConfigWindow*> ConfigWindows() const {
+    std::vector<CBeastConfigWindow*> found;
+    for (wxWindow* child : mWindow->GetChildren())
+      if (auto* window = dynamic_cast<CBeastConfigWindow*>(child))
+        if (!wxTheApp->IsScheduledForDestruction(window)) found.push_back(window);
+    return found;
+  }
+  // The grid under `window` that has the row, and the row.
+  static std::pair<wxPropertyGrid*, wxPGProperty*> Row(wxWindow* window, const wxString& name) {
+    if (auto* grid = dynamic_cast<wxPropertyGrid*>(window))
+      if (wxPGProperty* row = grid->GetPropertyByName(name)) return {grid, row};
+    for (wxWindow* child : window->GetChildren())
+      if (auto found = Row(child, name); found.second != nullptr) return found;
+    return {nullptr, nullptr};
+  }
+  // A row changed as the grid's editor changes it, with the change event.
+  static bool Change(wxWindow* window, const wxString& name, const wxVariant& value) {
+    const auto [grid, row] = Row(window, name);
+    return grid != nullptr && grid->ChangePropertyValue(row, value);
+  }
+  static wxString Shown(wxWindow* window, const wxString& name) {
+    const wxPGProperty* row = Row(window, name).second;
+    return row != nullptr ? row->GetValueAsString() : wxString("<no row>");
+  }
+
+  lanthorn::test::ScopedWorkingDirectory mConfigCwd{mDir.path()};
+};
+
+TEST_F(BeastConfigFromTheMainWindowGui, ASecondOpeningShowsTheFirstWindowsUnsavedEdits) {
+  if (!MakeWindow()) return;
+  CBeastSettings stored;
+  stored.maxRayDepth = 9;
+  ASSERT_TRUE(stored.Save(std::string("BeastSettings.xml")));
+  mWindow->Show();
+  Choose(6050);  // "&Beast configuration..."
+  ASSERT_EQ(ConfigWindows().size(), 1u);
+  CBeastConfigWindow* first = ConfigWindows()[0];
+  ASSERT_TRUE(PumpUntil([first] { return first->IsShownOnScreen(); }));
+  CBeastSettings& settings = mLights.GetBeastSettings();
+  EXPECT_EQ(settings.maxRayDepth, 9u);
+  ASSERT_TRUE(Change(first, "GI Settings.enableGI", wxVariant(false)));
+  ASSERT_TRUE(Change(first, "Classic Material.maxRayDepth", wxVariant(4L)));
+  ASSERT_FALSE(settings.enableGI);
+
+  Choose(6050);
+  const std::vector<CBeastConfigWindow*> open = ConfigWindows();
+  ASSERT_FALSE(open.empty());
+  // Whichever window shows, it shows the edits, and the record keeps them.
+  for (CBeastConfigWindow* window : open) {
+    EXPECT_EQ(Shown(window, "GI Settings.enableGI"), "False");
+    EXPECT_EQ(Shown(window, "Classic Material.maxRayDepth"), "4");
+  }
+  EXPECT_FALSE(settings.enableGI);
+  EXPECT_EQ(settings.maxRayDepth, 4u);
+  SaveScreenshot(open.back(), "BeastConfigWindowGui_SecondOpening.png");
+
+  // Saved, the edits are the file's.
+  auto* save = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel("Save Config File", open.back()));
+  ASSERT_NE(save, nullptr);
+  std::unique_ptr<wxEvent> click = lanthorn::test::MakeEvent(wxEVT_COMMAND_BUTTON_CLICKED, save);
+  save->GetEventHandler()->ProcessEvent(*click);
+  const std::string file = ReadAll("BeastSettings.xml");
+  EXPECT_NE(file.find("<enableGI>false</enableGI>"), std::string::npos);
+  EXPECT_NE(file.find("<maxRayDepth>4</maxRayDepth>"), std::string::npos);
 }
 
 }  // namespace beast_config_window_gui_test

@@ -285,6 +285,8 @@ TEST(BeastSettings, LoadReadsWhatTheFileHolds) {
     const char* what;
     const char* file;
     void (*expect)(CBeastSettings& loaded, CBeastSettings& defaults);
+    // What the record held before the load, when not the defaults.
+    void (*before)(CBeastSettings& held) = nullptr;
   };
   const Case cases[] = {
       {"only maxRayDepth", "<ILConfig><RenderSettings><maxRayDepth>9</maxRayDepth></RenderSettings></ILConfig>",
@@ -310,6 +312,13 @@ TEST(BeastSettings, LoadReadsWhatTheFileHolds) {
          EXPECT_EQ(s.filterSize.X, 1.0f);
          EXPECT_EQ(s.filterSize.Y, 1.0f);
        }},
+      // Whatever the record held: the input that ends first gives (1, 1).
+      {"a file ending inside filterSize over another size", "<AASettings><filterSize><x>7</x><y>8</y>",
+       [](CBeastSettings& s, CBeastSettings&) { EXPECT_EQ(s.filterSize, orvane::core::vector2df(1.0f, 1.0f)); },
+       [](CBeastSettings& held) { held.filterSize = orvane::core::vector2df(5.0f, 6.0f); }},
+      {"a file ending inside filterSize's x over another size", "<AASettings><filterSize><x>7",
+       [](CBeastSettings& s, CBeastSettings&) { EXPECT_EQ(s.filterSize, orvane::core::vector2df(1.0f, 1.0f)); },
+       [](CBeastSettings& held) { held.filterSize = orvane::core::vector2df(0.0f, 0.0f); }},
       {"r 300", "<GISettings><ptDefaultColor><r>300</r><g>1</g><b>2</b></ptDefaultColor></GISettings>",
        [](CBeastSettings& s, CBeastSettings&) {
          EXPECT_EQ(s.ptDefaultColor.getRed(), 44u);
@@ -357,6 +366,7 @@ TEST(BeastSettings, LoadReadsWhatTheFileHolds) {
     SCOPED_TRACE(c.what);
     CBeastSettings loaded;
     CBeastSettings defaults;
+    if (c.before != nullptr) c.before(loaded);
     LoadText(loaded, c.file);
     c.expect(loaded, defaults);
   }

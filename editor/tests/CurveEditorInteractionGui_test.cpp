@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "curveEditorRecorder.h"
+#include "formTable.h"
+#include "wxGuiTest.h"
 
 namespace curve_editor_interaction_test {
 
@@ -300,6 +302,27 @@ TEST_F(CurveInteractionGui, DeleteKeysDeleteTheSelectedKeysWithPairedEventsPerTr
   EXPECT_TRUE(KeyUp('D'));
   EXPECT_EQ(Heard(), Strings{});
   EXPECT_EQ(mTracks[0]->m_keys.size(), 3u);
+}
+
+// Every key selected and Delete pressed: the inner keys go,
+// the two ends stay and are no longer drawn selected, so nothing on the
+// canvas claims a selection that the next Delete or drag would act on.
+TEST_F(CurveInteractionGui, DeletingEveryKeyLeavesTheEndsShownUnselected) {
+  mTop->Show();
+  ASSERT_TRUE(lanthorn::test::PumpUntil([this] { return mCanvas->IsShownOnScreen(); }));
+  CurveTrack* a = Track({{0.0f, 0.0f}, {0.25f, 10.0f}, {0.5f, 5.0f}, {1.0f, 0.0f}});
+  Select(a, {0, 1, 2, 3});
+  Heard();
+  EXPECT_TRUE(KeyUp(WXK_DELETE));
+  EXPECT_EQ(Heard(), (Strings{"BeginDelKey A", "EndDelKey A"}));
+  ASSERT_EQ(a->m_keys.size(), 2u);
+  EXPECT_EQ(a->m_keys[0]->m_time, 0.0f);
+  EXPECT_EQ(a->m_keys[1]->m_time, 1.0f);
+  for (const CurveKey* key : a->m_keys) EXPECT_EQ(key->m_selected, 0) << key->m_time;
+  EXPECT_TRUE(a->m_selection.empty());
+  mCanvas->Refresh();
+  mCanvas->Update();
+  SaveScreenshot(mTop, "CurveInteractionGui_EndsKeptUnselected.png");
 }
 
 TEST_F(CurveInteractionGui, HugeJumpsAndClearedTracksMidDragStoreNoNonFiniteKey) {

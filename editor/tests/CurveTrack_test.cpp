@@ -486,9 +486,43 @@ TEST(CurveEditing, DeletingEveryKeyLeavesTheFirstAndTheLast) {
   track->DeleteSelectedKeys();
   EXPECT_EQ(track->m_keys, (std::vector<CurveKey*>{first, last}));
   EXPECT_TRUE(track->m_selection.empty());
-  EXPECT_EQ(first->m_selected, KEY_SEL_KEY);
+  EXPECT_EQ(first->m_selected, 0);
+  EXPECT_EQ(last->m_selected, 0);
   EXPECT_EQ(first->m_segment->Next(), last);
   EXPECT_EQ(track->m_leadOut->m_key, last);
+}
+
+// The first and last keys stay whatever is selected; a kept end is no
+// longer shown selected, so what still looks selected after a delete is
+// only what a next command would act on: nothing.
+TEST(CurveEditing, DeletingKeepsTheEndsUnselectedAndRemovesTheSelectedInnerKeys) {
+  const struct {
+    const char* what;
+    std::vector<int> selected;
+    std::vector<float> timesLeft;
+  } cases[] = {
+      {"every key", {0, 1, 2, 3, 4}, {0.0f, 4.0f}},
+      {"the first key alone", {0}, {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}},
+      {"the last key alone", {4}, {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}},
+      {"both ends and one inner key", {4, 2, 0}, {0.0f, 1.0f, 3.0f, 4.0f}},
+      {"inner keys only", {1, 3}, {0.0f, 2.0f, 4.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto track = MakeTrack({{0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f, 0.0f}, {3.0f, 1.0f}, {4.0f, 0.0f}});
+    for (const int i : c.selected) {
+      track->m_keys[static_cast<size_t>(i)]->m_selected = KEY_SEL_KEY;
+      track->m_selection.push_back(track->m_keys[static_cast<size_t>(i)]);
+    }
+    track->DeleteSelectedKeys();
+    std::vector<float> times;
+    for (const CurveKey* key : track->m_keys) {
+      times.push_back(key->m_time);
+      EXPECT_EQ(key->m_selected, 0) << "the key at " << key->m_time << " still looks selected";
+    }
+    EXPECT_EQ(times, c.timesLeft);
+    EXPECT_TRUE(track->m_selection.empty());
+  }
 }
 
 // ---------------------------------------------------------------------------

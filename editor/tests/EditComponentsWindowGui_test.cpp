@@ -463,11 +463,11 @@ TEST_F(EditComponentsWindowGui, DeletePropertiesAndComponents) {
   // The page before, watched: a rebuild deletes it (a new page may take
   // its address, so the pointers are not compared).
   const wxWeakRef<CEditComponentsPropertiesGrid> before(Page());
+  // Answered "No": nothing changes, the page included.
   mEditor->DeleteSelected();
   EXPECT_NE(Property("Zed", "Z1"), nullptr);
-  EXPECT_TRUE(mEditor->IsModified());
-  EXPECT_FALSE(before) << "the page was rebuilt";
-  EXPECT_NE(Page(), nullptr);
+  EXPECT_FALSE(mEditor->IsModified());
+  EXPECT_TRUE(before) << "the page was rebuilt";
   EXPECT_EQ(answers.Texts(), Names{"Are you sure you want to delete the following property: Zed.Z1 ?"});
   EXPECT_EQ(answers.boxes[0].caption, "Delete property");
 
@@ -476,6 +476,9 @@ TEST_F(EditComponentsWindowGui, DeletePropertiesAndComponents) {
   mEditor->DeleteSelected();
   EXPECT_EQ(Property("Zed", "Z1"), nullptr);
   EXPECT_EQ(Row("Zed.Z1"), nullptr);
+  EXPECT_TRUE(mEditor->IsModified());
+  EXPECT_FALSE(before) << "the page was not rebuilt";
+  EXPECT_NE(Page(), nullptr);
 
   // An array's element container leaves the container map with its array.
   CPropertiesContainer* slots = Property("Base", "Slots")->GetElementTemplate();

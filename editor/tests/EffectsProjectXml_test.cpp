@@ -50,9 +50,8 @@ size_t FirstDifference(const Bytes& a, const Bytes& b) {
   return at;
 }
 
-// The fixture's effects as a project file keeps them: the attribute form of
-// the colour, size and direction tracks writes the values of keys 0 and 1 as
-// zero (their times are kept).
+// The fixture's effects with the values of keys 0 and 1 of the colour, size
+// and direction tracks zero, as the checked-in project file holds them.
 std::unique_ptr<CPSEffect> ProjectEffect(const char* name, int firstShape) {
   std::unique_ptr<CPSEffect> effect = effects_fixture_project::RichEffect(name, firstShape);
   for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters()) {
@@ -411,6 +410,65 @@ TEST_F(EffectsProjectXmlTest, SaveOverAnOldFileReplacesItWhole) {
   std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
   ASSERT_TRUE(CEffectsProjectXml::SaveProjectXml(path.c_str(), m_tree));
   EXPECT_EQ(ReadFile(path), Utf16File(Wide(kEmptyProject)));
+}
+
+// Every key of the colour, size and direction tracks as plain numbers, in
+// order: time, then the value's components.
+std::vector<float> TrackKeys(const cindel::CEmitterInstance& emitter) {
+  std::vector<float> keys;
+  float t = 0, a = 0, b = 0, c = 0, d = 0;
+  for (int32_t key = 0; key < emitter.getColorAnim()->getNumKeyFrames(); ++key) {
+    emitter.getColorAnim()->getKeyFrame(key, t, a, b, c, d);
+    keys.insert(keys.end(), {t, a, b, c, d});
+  }
+  for (int32_t key = 0; key < emitter.getSizeAnim()->getNumKeyFrames(); ++key) {
+    emitter.getSizeAnim()->getKeyFrame(key, t, a, b);
+    keys.insert(keys.end(), {t, a, b});
+  }
+  for (int32_t key = 0; key < emitter.getDirAnim()->getNumKeyFrames(); ++key) {
+    emitter.getDirAnim()->getKeyFrame(key, t, a, b, c);
+    keys.insert(keys.end(), {t, a, b, c});
+  }
+  return keys;
+}
+
+// A project keeps what the user set on every key, the two start keys
+// included: saved and read twice, the second file is the first byte for
+// byte and every key holds its values.
+TEST_F(EffectsProjectXmlTest, StartKeysOfEveryTrackKeepTheirValuesThroughTwoSaves) {
+  std::unique_ptr<CPSEffect> effect = effects_fixture_project::RichEffect("Fire", 0);
+  const cindel::CEmitterInstancePtr& emitter = effect->GetEmitters().front();
+  emitter->getColorAnim()->setNumKeyFrames(3);
+  emitter->getColorAnim()->setKeyFrame(0, 0.0f, 255, 128, 64, 32);
+  emitter->getColorAnim()->setKeyFrame(1, 0.25f, 1, 2, 3, 4);
+  emitter->getColorAnim()->setKeyFrame(2, 1.0f, 255, 0, 0, 255);
+  emitter->getSizeAnim()->setNumKeyFrames(3);
+  emitter->getSizeAnim()->setKeyFrame(0, 0.0f, 1.5f, 2.5f);
+  emitter->getSizeAnim()->setKeyFrame(1, 0.5f, 3.5f, 4.5f);
+  emitter->getSizeAnim()->setKeyFrame(2, 1.0f, 6.0f, 7.0f);
+  emitter->getDirAnim()->setNumKeyFrames(2);
+  emitter->getDirAnim()->setKeyFrame(0, 0.125f, 0.5f, -0.25f, 2.0f);
+  emitter->getDirAnim()->setKeyFrame(1, 0.75f, -1.0f, 0.0f, 3.0f);
+  const std::vector<float> keys = TrackKeys(*emitter);
+  AddEffect(std::move(effect), m_tree.GetRootItem());
+
+  std::vector<Bytes> files;
+  for (const char* name : {"first.xml", "second.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string path = PathOf(name);
+    ASSERT_TRUE(CEffectsProjectXml::SaveProjectXml(path.c_str(), m_tree));
+    files.push_back(ReadFile(path));
+    m_manager.ClearEffects();
+    m_tree.DeleteAllItems();
+    ASSERT_EQ(CEffectsProjectXml::LoadProjectXml(path.c_str(), m_tree), 0);
+    ASSERT_EQ(m_manager.Effects.size(), 1u);
+    ASSERT_FALSE(Effect(0)->GetEmitters().empty());
+    EXPECT_EQ(TrackKeys(*Effect(0)->GetEmitters().front()), keys);
+    // The read effect goes back in the tree, shown as before, for the next save.
+    Effect(0)->SetVisible(true);
+    m_tree.AppendItem(m_tree.GetRootItem(), "Fire", new CEffectTreeItemData(Effect(0)));
+  }
+  EXPECT_EQ(files[1], files[0]) << "first difference at byte " << FirstDifference(files[1], files[0]);
 }
 
 TEST_F(EffectsProjectXmlTest, ReadingLeavesTheWorkingDirectoryAsItWas) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -27,6 +28,7 @@
 #include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
 #include "Components/BaseProperty.h"
+#include "EditComponentsWindow/CEditComponentsPropertiesGridManager.h"
 #include "EditComponentsWindow/CEditComponentsWindow.h"
 #include "GOLWindow/GOLPropertiesWindow.h"
 #include "GOLWindow/GOLTree.h"
@@ -538,6 +540,71 @@ TEST_F(LibraryEditorsGui, LookingAtTemplatesLeavesTheLibraryFileByteForByte) {
   ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
   ASSERT_EQ(Asked(dialogs, kSaveLibraryQuestion), 2);
   EXPECT_EQ(lanthorn::test::ReadAll(ObjectsLibrary()), before);
+}
+
+// A property's deletion answered "No" in the components editor changes
+// nothing: the editor is not modified, so leaving it with Cancel neither
+// warns about dropped changes nor reloads the solution; answered "Yes" it is.
+TEST_F(LibraryEditorsGui, ADeletionAnsweredNoLeavesTheComponentsEditorUnmodified) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  struct SSeen {
+    bool modifiedAfterNo = true;
+    bool propertyKept = false;
+    bool modifiedAfterYes = false;
+  };
+  SSeen seen;
+  lanthorn::test::CModalScript modal;
+  modal.actions.push_back([this, &dialogs, &seen](wxDialog* dialog) {
+    auto* editor = dynamic_cast<CEditComponentsWindow*>(dialog);
+    ASSERT_NE(editor, nullptr);
+    auto* remove = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel("Delete", dialog));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(PumpUntil([remove] { return remove->IsShownOnScreen(); }));
+    const auto pressDelete = [&](const char* row) {
+      wxPGProperty* property = editor->GetComponentsGrid()->GetPropertyByName(row);
+      ASSERT_NE(property, nullptr) << row;
+      editor->ShowRow(property);
+      const size_t asked = dialogs.boxes.size();
+      const wxRect area = remove->GetScreenRect();
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+      mouse.MouseClick();
+      ASSERT_TRUE(PumpUntil([&] { return dialogs.boxes.size() > asked; })) << "the Delete button asked nothing";
+      EXPECT_EQ(dialogs.boxes.back().text, std::string("Are you sure you want to delete the following property: ") +
+                                               row + " ?");
+    };
+    pressDelete("Base.Label");
+    seen.modifiedAfterNo = editor->IsModified();
+    seen.propertyKept = editor->GetComponentsGrid()->GetPropertyByName("Base.Label") != nullptr;
+    SaveScreenshot(dialog, "LibraryEditorsGui_DeletionAnsweredNo.png");
+    dialog->EndModal(wxID_CANCEL);
+  });
+  Command(MainWindow::ID_EDIT_COMPONENTS);
+  ASSERT_EQ(modal.titles.size(), 1u);
+  EXPECT_FALSE(seen.modifiedAfterNo);
+  EXPECT_TRUE(seen.propertyKept);
+  EXPECT_EQ(Asked(dialogs, "Canceling changes made in component template requires unloading the solution"), 0);
+  EXPECT_TRUE(MainWindow::IsSolutionLoaded()) << Entries();
+
+  // Answered "Yes", the same deletion modifies the editor.
+  dialogs.answer = Answer::Yes;
+  modal.actions.push_back([&seen](wxDialog* dialog) {
+    auto* editor = dynamic_cast<CEditComponentsWindow*>(dialog);
+    ASSERT_NE(editor, nullptr);
+    wxPGProperty* property = editor->GetComponentsGrid()->GetPropertyByName("Base.Label");
+    ASSERT_NE(property, nullptr);
+    editor->ShowRow(property);
+    editor->DeleteSelected();
+    seen.modifiedAfterYes = editor->IsModified();
+    EXPECT_EQ(editor->GetComponentsGrid()->GetPropertyByName("Base.Label"), nullptr);
+    dialog->EndModal(wxID_CANCEL);
+  });
+  Command(MainWindow::ID_EDIT_COMPONENTS);
+  ASSERT_EQ(modal.titles.size(), 2u);
+  EXPECT_TRUE(seen.modifiedAfterYes);
+  EXPECT_EQ(Asked(dialogs, "Canceling changes made in component template requires unloading the solution"), 1);
 }
 
 // OK in the components editor and its save: the level stays unloaded as the

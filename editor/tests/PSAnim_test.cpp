@@ -120,7 +120,9 @@ TEST(PSAnim, OldSizeTrackGainsKeyOneAsACopyOfKeyZero) {
   EXPECT_EQ(current.getNumKeyFrames(), 2);
 }
 
-TEST(PSAnim, AttributeFormRoundTripsAndWritesZerosForTheStartKeys) {
+// The attribute form keeps the start keys' values (the effects project is
+// their only copy); the binary form writes them as zeros.
+TEST(PSAnim, AttributeFormRoundTripsEveryKeyWithItsValue) {
   CPSAnim_Dir track;
   track.setNumKeyFrames(3);
   track.setKeyFrame(0, 0.0f, 5, 5, 5);
@@ -130,13 +132,14 @@ TEST(PSAnim, AttributeFormRoundTripsAndWritesZerosForTheStartKeys) {
   attributes->addBool("EmitterDirAnim", true);
   track.serializeAttributes(attributes);
   EXPECT_EQ(attributes->getAttributeAsInt("NumKeyFrames"), 3);
-  EXPECT_EQ(attributes->getAttributeAsVector3d(3), vector3df(0, 0, 0));
+  EXPECT_EQ(attributes->getAttributeAsVector3d(3), vector3df(5, 5, 5));
   EXPECT_EQ(attributes->getAttributeAsVector3d(7), vector3df(0, 0, 0.2f));
   CPSAnim_Dir read;
   EXPECT_EQ(read.deserializeAttributes(0, attributes), 8);
   float time, x, y, z;
   read.getKeyFrame(1, time, x, y, z);
   EXPECT_EQ(time, 0.3f);
+  EXPECT_EQ(vector3df(x, y, z), vector3df(5, 5, 5));
   read.getKeyFrame(2, time, x, y, z);
   EXPECT_EQ(vector3df(x, y, z), vector3df(0, 0, 0.2f));
 }

@@ -326,6 +326,58 @@ TEST_F(ScriptWindowGui, CheckReportsTheFirstFailingPageAndPutsTheCaretOnItsLine)
   }
 }
 
+// The autosave of the running editor comes while the user types in the
+// first page and a later page does not compile: the page shown, its caret
+// and its selection, and the other page's caret, are as they were; the
+// pages still reach the property and the autosave copy.
+TEST_F(ScriptWindowGui, AutosaveLeavesThePageCaretAndSelectionAsTheyWere) {
+  mSettings.SetAutoSave(true);
+  const std::filesystem::path level = mDir.path() / "harbour.lv";
+  mLevel.SetLevelPath(wxString::FromUTF8(level.string()));
+  if (!MakeWindow()) return;
+  // Set after the build: the options dialog the window builds brings a
+  // stored interval below 1 up to 1.
+  mSettings.SetAutoSaveInterval(0);
+  CLevelObject* object =
+      Scripted("Guard", 1001, {{{"OnHit", "local a = 1\nlocal b = 2\nreturn a"}, {"OnIdle", "if x then\n"}}});
+  mWindow->Show();
+  CScriptWindow* window = Open(object, Script(object));
+  ASSERT_NE(window, nullptr);
+  wxSTEditorNotebook* notebook = window->GetNotebook();
+  ASSERT_EQ(notebook->GetPageCount(), 2u);
+  notebook->SetSelection(0);
+  wxSTEditor* typing = notebook->GetEditor(0);
+  wxSTEditor* broken = notebook->GetEditor(1);
+  ASSERT_TRUE(PumpUntil([typing] { return typing->IsShownOnScreen(); }));
+  FocusOn(typing);
+  // The user's place: the "b" of line 1 of the first page typed over, the
+  // other page's caret at its end.
+  typing->SetSelection(18, 19);
+  broken->GotoPos(broken->GetLength());
+  const int brokenCaret = broken->GetCurrentPos();
+  wxUIActionSimulator().Char('z');
+  ASSERT_TRUE(PumpUntil([typing] { return typing->GetText().Contains("local z = 2"); })) << typing->GetText();
+  ASSERT_EQ(typing->GetCurrentPos(), 19);
+  // Then "local" selected.
+  typing->SetSelection(12, 17);
+
+  const std::filesystem::path copy = mDir.path() / "harbour.autosave";
+  std::filesystem::remove(copy);
+  // The frame steps as the application's idle passes make them.
+  ASSERT_TRUE(PumpUntil([&] {
+    mWindow->UpdateFrame();
+    return std::filesystem::exists(copy);
+  })) << Entries();
+
+  EXPECT_EQ(notebook->GetSelection(), 0);
+  EXPECT_EQ(typing->GetSelectionStart(), 12);
+  EXPECT_EQ(typing->GetSelectionEnd(), 17);
+  EXPECT_EQ(broken->GetCurrentPos(), brokenCaret);
+  EXPECT_EQ(wxWindow::FindFocus(), typing);
+  EXPECT_EQ(Functions(Script(object))[0].second, "local a = 1\nlocal z = 2\nreturn a");
+  SaveScreenshot(window, "ScriptWindowGui_AfterAutosave.png");
+}
+
 TEST_F(ScriptWindowGui, MenusOfferTheLabelledFunctionsAndPagesMoveRound) {
   if (!MakeWindow()) return;
   ASSERT_NO_FATAL_FAILURE(LoadLibrary());

@@ -111,6 +111,35 @@ TEST(ShortcutKeyText, AKeyOutsideTheListIsABadKey) {
   EXPECT_EQ(GetShortcutKeyText(62), "S");
 }
 
+// Two entries given one key combination: both look-ups answer the entry
+// that comes first in the table, whichever of the two was given it last.
+TEST(ShortcutTable, AmongEntriesSharingKeysTheFirstInTheTableWins) {
+  const struct {
+    const char* what;
+    int changed;  // the command whose entry takes the other's keys
+    int other;    // the command that has them by default
+    int winner;   // the command a key press of them reaches
+  } cases[] = {
+      {"an earlier entry takes a later one's keys", 23, 54, 23},
+      {"a later entry takes an earlier one's keys", 63, 14, 14},
+      {"neighbours", 11, 10, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int changed = FindShortcutByCommand(c.changed);
+    const int other = FindShortcutByCommand(c.other);
+    ASSERT_GE(changed, 0);
+    ASSERT_GE(other, 0);
+    const SShortcut saved = *GetShortcut(changed);
+    const SShortcut keys = *GetShortcut(other);
+    SetShortcutKeys(changed, keys.ctrl, keys.alt, keys.shift, keys.key);
+    EXPECT_EQ(FindShortcutCommand(0, KeyDown(keys.key, keys.ctrl, keys.alt, keys.shift)), c.winner);
+    EXPECT_EQ(FindShortcutByKeys(keys.ctrl, keys.alt, keys.shift, keys.key), FindShortcutByCommand(c.winner));
+    SetShortcutKeys(changed, saved.ctrl, saved.alt, saved.shift, saved.key);
+    EXPECT_EQ(FindShortcutCommand(0, KeyDown(keys.key, keys.ctrl, keys.alt, keys.shift)), c.other);
+  }
+}
+
 TEST(ShortcutTable, FindsEntriesByCommandAndNamesItsContexts) {
   EXPECT_EQ(GetShortcutCount(), 64);
   EXPECT_EQ(GetShortcutContextCount(), 2);

@@ -4,6 +4,7 @@
 // buttons and wave menu, and written back exactly when it closes; and what it
 // does with data that does not fit.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,17 @@ class SpawnManagerWindowGui : public lanthorn::test::MainWindowFixture {
     dialog->Move(at);
     ASSERT_TRUE(PumpUntil([dialog, at] { return dialog->GetPosition() == at; }));
   }
+  // The text editor of the cell, opened as a key typed on the cell opens
+  // it; null when it did not open.
+  static wxTextCtrl* EditCell(EzGrid* grid, int row, int col) {
+    grid->SetGridCursor(row, col);
+    grid->EnableCellEditControl();
+    if (!grid->IsCellEditControlEnabled()) return nullptr;
+    wxGridCellEditor* cellEditor = grid->GetCellEditor(row, col);
+    auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+    cellEditor->DecRef();
+    return editor;
+  }
   // Closes the dialog through its close event and runs the deletion.
   void CloseDialog(CSpawnManagerWindow* dialog) {
     dialog->Close(true);
@@ -332,12 +344,7 @@ TEST_F(SpawnManagerWindowGui, TheCellBeingEditedIsCommittedFirst) {
   EzGrid* grid = GridOf(dialog);
   ASSERT_NE(grid, nullptr);
   ASSERT_TRUE(PumpUntil([dialog] { return dialog->IsShownOnScreen(); }));
-  grid->SetGridCursor(2, 1);
-  grid->EnableCellEditControl();
-  ASSERT_TRUE(grid->IsCellEditControlEnabled());
-  wxGridCellEditor* cellEditor = grid->GetCellEditor(2, 1);
-  auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
-  cellEditor->DecRef();
+  wxTextCtrl* editor = EditCell(grid, 2, 1);
   ASSERT_NE(editor, nullptr);
   editor->SetValue("44");
   CloseDialog(dialog);
@@ -504,6 +511,46 @@ TEST_F(SpawnManagerWindowGui, ASecondOpenAppliesAndClosesTheFirst) {
   EXPECT_EQ(StoredWaves()[0].enemies[0].delay, 17);
   ASSERT_NE(GridOf(second), nullptr);
   EXPECT_EQ(GridOf(second)->GetCellValue(2, 1), "17");
+}
+
+// A save while the dialog is open takes the waves as the dialog shows them:
+// a delay being typed into a cell, Ctrl+S pressed in the main window, and
+// the level file holds the new delay; the dialog stays open with its grid.
+TEST_F(SpawnManagerWindowGui, CtrlSWhileTheDialogIsOpenSavesItsWaves) {
+  if (!MakeWindow()) return;
+  OpenEmptySolution();
+  const std::filesystem::path levelFile = mDir.path() / "waves.lv";
+  mLevel.SetLevelPath(wxString::FromUTF8(levelFile.string()));
+  BuildLevel();
+  Store({mA->GetId()}, {{{{"Orc", 5, -1}}, -1, 1}});
+  mWindow->Show();
+  CSpawnManagerWindow* dialog = Open(mSpawner);
+  EzGrid* grid = GridOf(dialog);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(PumpUntil([dialog] { return dialog->IsShownOnScreen(); }));
+  dialog->Raise();
+
+  // The delay of wave 1, spawn A, being typed: its editor open with the new
+  // number, not yet committed.
+  wxTextCtrl* editor = EditCell(grid, 2, 1);
+  ASSERT_NE(editor, nullptr);
+  editor->SetValue("4321");
+
+  // Ctrl+S: the accelerator of the main window's Save item, which the
+  // toolkit turns into that item's command.
+  ASSERT_EQ(mWindow->GetMenuBar()->GetLabel(6002), "Save\tCtrl-S");
+  wxCommandEvent ctrlS(wxEVT_MENU, 6002);
+  ctrlS.SetEventObject(mWindow);
+  mWindow->GetEventHandler()->ProcessEvent(ctrlS);
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(levelFile); })) << Entries();
+
+  EXPECT_EQ(mWindow->GetSpawnManagerWindow(), dialog);
+  EXPECT_EQ(grid->GetCellValue(2, 1), "4321");
+  ASSERT_EQ(StoredWaves().size(), 1u);
+  EXPECT_EQ(StoredWaves()[0].enemies[0].delay, 4321);
+  const std::string saved = lanthorn::test::ReadAll(levelFile);
+  EXPECT_NE(saved.find("4321"), std::string::npos) << saved;
+  SaveScreenshot(dialog, "SpawnManagerWindowGui.SavedWhileOpen.png");
 }
 
 TEST_F(SpawnManagerWindowGui, ClosingAnEmptyGridStoresEmptyArrays) {

@@ -46,10 +46,12 @@ void CPSAnimTrack::copyKeys(const CPSAnimTrack& other) {
 
 void CPSAnimTrack::serializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& out) const {
   out->addInt("NumKeyFrames", m_count);
-  const std::vector<float> zeros(static_cast<size_t>(m_components), 0.0f);
+  // Every key as it is held, the two start keys included: evaluation does
+  // not use their values, but the project file is the user's only copy of
+  // them.
   for (int32_t key = 0; key < m_count; ++key) {
     out->addFloat("KFTime", m_times[key]);
-    addValueAttribute(*out, key < 2 ? zeros.data() : valueOf(key));
+    addValueAttribute(*out, valueOf(key));
   }
 }
 

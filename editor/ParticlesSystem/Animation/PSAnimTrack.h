@@ -1,7 +1,8 @@
 // The keyframe track shared by the colour, size and direction animations:
 // times as life fractions and values of a few float components. Keys 0 and
-// 1 stand for the particle's own start value: evaluation uses that instead
-// and the stored forms write zeros for them.
+// 1 stand for the particle's own start value: evaluation uses that instead.
+// The binary form writes zeros for their values; the attribute form, which
+// the effects project keeps, writes them as held.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +86,8 @@ class CPSAnimTrack {
   // times and values 0.
   void setNumKeyFrames(int32_t count);
 
-  // Appends "NumKeyFrames", then "KFTime" and "KFValue" per key.
+  // Appends "NumKeyFrames", then "KFTime" and "KFValue" per key, every key
+  // with its own value.
   void serializeAttributes(const boost::intrusive_ptr<orvane::io::CAttributes>& out) const;
   // Reads by position after the marker attribute at `index`; returns the
   // index after the last value read. A negative count, or one with more keys
