@@ -326,8 +326,8 @@ bool Fs::RemoveDirContents(const char* path, uint32_t flags) {
   return mImpl && resolved[0] && mImpl->RemoveDirContents(resolved);
 }
 
-// The archive registry is not built yet: there are no archived names to find,
-// and only the disk is asked.
+// With flat names (the registry's switch or FlatName in the flags) the
+// archive registry is asked first; the disk answers for everything else.
 bool Fs::Exists(const char* path, uint32_t flags) {
   char resolved[2048];
   const uint32_t resolvedFlags = Resolve(path, flags, resolved, sizeof(resolved));
