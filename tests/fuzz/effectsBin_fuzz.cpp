@@ -3,8 +3,9 @@
 // record. A file is either refused or read into effects that export again;
 // no reader may read past the data or allocate without limit.
 // Seeds kept in the tree: tests/fuzz/findings/effectsBin-*.bin (a 23-byte
-// file whose directory asks for 2^31 entries), run as
-//   build-fuzz/tests/fuzz/effectsBin_fuzz corpus tests/fuzz/findings/effectsBin-*.bin
+// file whose directory asks for 2^31 entries): copied into the corpus
+// folder they start a run, given alone each is run once:
+//   build-fuzz/tests/fuzz/effectsBin_fuzz tests/fuzz/findings/effectsBin-*.bin
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
