@@ -108,8 +108,8 @@ TEST_F(CustomColladaFactoryTest, ImagesAreTheirLowerCaseFileNamesNamedWithoutExt
         database.constructImageByIndex(mDriver.get(), static_cast<orvane::s32>(i));
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->getName(), cases[i].name);
-    const char* file = textures->getTextureFileName(textures->getTextureId(cases[i].name));
-    ASSERT_NE(file, nullptr);
+    const std::string file = textures->getTextureFileName(textures->getTextureId(cases[i].name));
+    ASSERT_FALSE(file.empty());
     EXPECT_EQ(std::filesystem::path(file).filename(), cases[i].file);
   }
 }

@@ -6,7 +6,6 @@
 #include <map>
 #include <mutex>
 
-#include "tbx/core/assert.h"
 #include "tbx/core/hash.h"
 
 namespace {
@@ -21,21 +20,24 @@ SPool& pool() {
   return instance;
 }
 
+// A text whose hash another text holds already takes the next free key
+// after it (0 is the empty text's): both stay apart and both find their own
+// text again, since keys are never given back.
 uint32_t intern(std::string_view text) {
-  const uint32_t hash = tbx::ComputeStringHash(text);
+  uint32_t key = tbx::ComputeStringHash(text);
   SPool& p = pool();
-  bool collides = false;
-  {
-    std::lock_guard<std::mutex> lock(p.Mutex);
-    const auto found = p.Texts.find(hash);
-    if (found == p.Texts.end())
-      p.Texts.emplace_hint(found, hash, std::string(text));
-    else
-      collides = found->second != text;
+  std::lock_guard<std::mutex> lock(p.Mutex);
+  for (;;) {
+    const auto found = p.Texts.find(key);
+    if (found == p.Texts.end()) {
+      p.Texts.emplace_hint(found, key, std::string(text));
+      return key;
+    }
+    if (found->second == text) return key;
+    do {
+      ++key;
+    } while (key == 0);
   }
-  // The pool keeps the first text; both handles share the hash from now on.
-  TBX_ASSERT_MSG(!collides, "Fixed String Hash Collide");
-  return hash;
 }
 
 }  // namespace

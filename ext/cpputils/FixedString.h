@@ -11,7 +11,9 @@ class FixedString {
  public:
   // The empty name: hash 0, nothing interned.
   FixedString() = default;
-  // Hashes the text and interns it in the pool.
+  // Interns the text in the pool under its hash; a text whose hash another
+  // text holds already is interned under the next free key instead, so that
+  // the two stay apart.
   explicit FixedString(const char* text);
   explicit FixedString(const std::string& text);
   explicit FixedString(std::string_view text);

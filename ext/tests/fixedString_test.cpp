@@ -1,5 +1,5 @@
 // FixedString: the pinned golden-ratio hash, the pool's texts for unknown and
-// empty hashes, and a collision keeping the first text.
+// empty hashes, and texts of one hash that each keep a key of their own.
 #include "cpputils/FixedString.h"
 
 #include <cstdint>
@@ -67,7 +67,7 @@ TEST(FixedString, OrdersByTheHashAsUnsigned) {
   EXPECT_FALSE(high < low);
 }
 
-TEST(FixedString, CollisionReportsAndKeepsTheFirstText) {
+TEST(FixedString, TextsOfOneHashEachKeepTheirOwnKey) {
   // Two texts of one hash, found by a search over four-letter texts.
   const std::string first = "aacR", second = "aant";
   ASSERT_EQ(formula(first), formula(second));
@@ -77,9 +77,14 @@ TEST(FixedString, CollisionReportsAndKeepsTheFirstText) {
   tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG);
   const FixedString kept(first);
   const FixedString other(second);
-  EXPECT_TRUE(capture.AssertLogged("Fixed String Hash Collide"));
-  EXPECT_EQ(other, kept);
-  EXPECT_EQ(other.GetString(), first);
+  EXPECT_TRUE(capture.Asserts().empty());
+  EXPECT_NE(other, kept);
+  EXPECT_EQ(kept.GetHash(), formula(first)) << "the first text keeps its hash";
+  EXPECT_EQ(kept.GetString(), first);
+  EXPECT_EQ(other.GetString(), second);
+  // Made again, in either order, each text finds its own key.
+  EXPECT_EQ(FixedString(second), other);
+  EXPECT_EQ(FixedString(first), kept);
 }
 
 TEST(FixedString, PoolTakesTextsFromSeveralThreads) {

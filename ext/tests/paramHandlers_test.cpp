@@ -165,7 +165,7 @@ TEST_F(TexHandlerTest, AsksForTheLowerCasedBaseNameAndAppliesItsOptions) {
   ASSERT_TRUE(mMap.tryGet(mKey, texture));
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->getName(), "rock");
-  EXPECT_STREQ(mDriver->getTextureManager()->getTextureFileName(texture->getID()), "rock.tga");
+  EXPECT_EQ(mDriver->getTextureManager()->getTextureFileName(texture->getID()), "rock.tga");
   for (orvane::u32 axis = 0; axis < 3; ++axis) EXPECT_EQ(texture->getWrap(axis), orvane::video::ETC_CLAMP);
   EXPECT_EQ(texture->getMagFilter(), orvane::video::ETFT_LINEAR);
   EXPECT_EQ(texture->getMinFilter(), orvane::video::ETFT_LINEAR);

@@ -39,9 +39,9 @@ class FakeTextureLookup : public video::ITextureLookup {
     return it == mByName.end() ? nullptr : it->second;
   }
 
-  const char* getTextureFileName(uint16_t id) const override {
+  std::string getTextureFileName(uint16_t id) const override {
     const auto it = mPaths.find(id);
-    return it == mPaths.end() ? nullptr : it->second.c_str();
+    return it == mPaths.end() ? std::string() : it->second;
   }
   video::ITexturePtr getTexture(const char* path, const char* name) override {
     requests.emplace_back(path ? path : "", name ? name : "");

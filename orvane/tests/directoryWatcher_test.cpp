@@ -214,6 +214,34 @@ TEST_F(DirectoryWatcherTest, MissingFileOrDirectoryGivesNoWatch) {
   mWatcher.removeWatch((mRoot / "missing").string());
 }
 
+// A folder that cannot be watched gives no watch, whichever way it is asked
+// for: no id that would never hear anything.
+TEST_F(DirectoryWatcherTest, FolderThatCannotBeWatchedGivesNoWatch) {
+  const stdfs::path maps = mRoot / "maps";
+  stdfs::create_directory(maps);
+  WriteAll(maps / "rock.png", "v1");
+  WriteAll(mRoot / "plain.png", "x");
+  // A file watch of maps/rock.png shares its folder's watch with later ones.
+  ASSERT_NE(mWatcher.addOpenedFileWatch((maps / "rock.png").string(), &mListener), tbx::WatchInvalid);
+  stdfs::remove_all(maps);
+  struct SCase {
+    const char* what;
+    std::function<tbx::WatchId()> add;
+  };
+  const SCase cases[] = {
+      {"opened file in a folder that does not exist",
+       [&] { return mWatcher.addOpenedFileWatch((mRoot / "missing" / "rock.png").string(), &mListener); }},
+      {"folder gone since a file watch of it was made",
+       [&] { return mWatcher.addWatch(maps.string(), &mListener); }},
+      {"opened file of that gone folder", [&] {
+         return mWatcher.addOpenedFileWatch((maps / "other.png").string(), &mListener);
+       }},
+      {"folder that is a file", [&] { return mWatcher.addWatch((mRoot / "plain.png").string(), &mListener); }},
+  };
+  for (const SCase& c : cases) EXPECT_EQ(c.add(), tbx::WatchInvalid) << c.what;
+  EXPECT_EQ(mListener.getWatchIds().size(), 1u);
+}
+
 TEST_F(DirectoryWatcherTest, IdsStartAtTwoAndCountUp) {
   EXPECT_EQ(mWatcher.addWatch(mRoot.string(), &mListener), 2u);
   EXPECT_EQ(mWatcher.addWatch(mRoot.string(), &mListener), 3u);

@@ -210,7 +210,7 @@ TEST_F(TextureManagerTest, DroppingLastOutsideReferenceFreesTextureAndId) {
   const u16 id = mManager->registerTexture(texture, "gone.tga", nullptr);
   ASSERT_NE(id, ITexture::INVALID_ID);
   EXPECT_EQ(texture->getReferenceCount(), 2);
-  EXPECT_STREQ(mManager->getTextureFileName(id), "gone.tga");
+  EXPECT_EQ(mManager->getTextureFileName(id), "gone.tga");
 
   ITexture* raw = texture.get();
   ITexturePtr second = texture;
@@ -223,6 +223,39 @@ TEST_F(TextureManagerTest, DroppingLastOutsideReferenceFreesTextureAndId) {
   EXPECT_EQ(mManager->getTextureId("gone"), ITexture::INVALID_ID);
   ITexturePtr next = mManager->addTexture(2, 2, "next", 13, false);
   EXPECT_EQ(next->getID(), id);
+}
+
+// A texture's stored path changes when it is loaded again from another file;
+// a thread that asks for the path meanwhile gets one whole path.
+TEST_F(TextureManagerTest, FileNameAskedWhileAnotherThreadChangesItIsWhole) {
+  // Longer than any short-string buffer, so that each change reallocates.
+  const std::string first = "textures/first/rock-diffuse.tga";
+  const std::string second = "textures/second/and-longer/rock-diffuse.tga";
+  ITexturePtr texture = mManager->addTexture(2, 2, "rock", 13, false);
+  ASSERT_TRUE(texture);
+  const u16 id = texture->getID();
+  mManager->registerTexture(texture, first.c_str(), texture);
+  // What the manager hands out stays the path asked for after the entry
+  // changed on another thread.
+  const auto before = mManager->getTextureFileName(id);
+  std::thread([&] { mManager->registerTexture(texture, second.c_str(), texture); }).join();
+  EXPECT_EQ(std::string_view(before), first);
+  EXPECT_EQ(mManager->getTextureFileName(id), second);
+
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    for (int i = 0; i < 4000; ++i) mManager->registerTexture(texture, (i % 2 ? first : second).c_str(), texture);
+    done = true;
+  });
+  int mixed = 0;
+  int asked = 0;
+  while (!done || asked == 0) {
+    const std::string path = mManager->getTextureFileName(id);
+    if (path != first && path != second) ++mixed;
+    ++asked;
+  }
+  loader.join();
+  EXPECT_EQ(mixed, 0) << "of " << asked;
 }
 
 TEST_F(TextureManagerTest, ReleaseHandsTheHoldersReferenceBack) {
@@ -283,7 +316,7 @@ TEST_F(TextureManagerTest, LoadsTgaFilesAndCachesThem) {
     EXPECT_EQ(texture->getPixelFormat(), c.bits == 24 ? 12u : 14u) << c.file;
     EXPECT_EQ(managedTexelsOf(texture.get()), stored) << c.file;
     EXPECT_TRUE(texture->isBound()) << "committed after loading (option 0x002)";
-    EXPECT_STREQ(mManager->getTextureFileName(texture->getID()), file.c_str());
+    EXPECT_EQ(mManager->getTextureFileName(texture->getID()), file);
     // The second request is a cache hit: the file is not opened again.
     stdfs::remove(file);
     EXPECT_EQ(mManager->getTexture(file.c_str(), nullptr), texture);

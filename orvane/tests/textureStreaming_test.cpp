@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -110,7 +111,8 @@ class CProbeTexture : public ITexture {
   void* lock(u32 mode, u32 face, u32 level) override {
     ++Locks;
     if (CTextureManager* manager = getDriver() ? getDriver()->getTextureManager() : nullptr)
-      LoadOnLockDuringLock.push_back(manager->getOption(ETMO_LOAD_ON_LOCK));
+      LoadOnLockDuringLock.push_back(loadsOnLock(manager));
+    if (DuringLock) DuringLock();
     return ITexture::lock(mode, face, level);
   }
   // Where (face, level) lies in the storage.
@@ -124,6 +126,8 @@ class CProbeTexture : public ITexture {
 
   int Locks = 0;
   std::vector<bool> LoadOnLockDuringLock;
+  // Runs at every lock, on the locking thread.
+  std::function<void()> DuringLock;
   std::vector<std::thread::id> MapThreads;
   std::vector<std::thread::id> UnmapThreads;
 
@@ -396,6 +400,41 @@ TEST_F(TextureStreamingTest, LoadOnLockIsOffDuringTheLoadAndRestoredAfter) {
   EXPECT_TRUE(mManager->getOption(ETMO_LOAD_ON_LOCK));
 }
 
+// A load keeps its loader's locks from loading the file again on its own
+// thread only: meanwhile the manager still loads on lock for every other
+// thread.
+TEST_F(TextureStreamingTest, LoadOnLockStaysOnForOtherThreadsDuringALoad) {
+  mManager->setFlag(ETMO_LOAD_ON_LOCK, true);
+  const STextureDesc fileDesc = describe(EPF_R8G8B8, 8, true);
+  auto source = file(makeChain(EPF_R8G8B8, 8, 8, 1, 4));
+  auto target = texture(describe(EPF_R8G8B8A8, 8, true), true);
+  std::promise<void> locked;
+  std::promise<void> looked;
+  std::shared_future<void> lookedDone = looked.get_future().share();
+  target->DuringLock = [&, first = true]() mutable {
+    if (!first) return;
+    first = false;
+    locked.set_value();
+    lookedDone.wait();
+  };
+  bool loaded = false;
+  std::thread loader([&] {
+    CMipChainLevelReader reader(source.get(), fileDesc, false, true, false, true);
+    loaded = loadTextureLevels(reader, fileDesc, target.get());
+  });
+  locked.get_future().wait();
+  const bool onForThisThread = mManager->getOption(ETMO_LOAD_ON_LOCK);
+  const bool loadsHere = loadsOnLock(mManager);
+  looked.set_value();
+  loader.join();
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(onForThisThread) << "another thread's load turned it off";
+  EXPECT_TRUE(loadsHere);
+  ASSERT_FALSE(target->LoadOnLockDuringLock.empty());
+  EXPECT_FALSE(target->LoadOnLockDuringLock[0]) << "the loading thread's own locks load nothing";
+  EXPECT_TRUE(mManager->getOption(ETMO_LOAD_ON_LOCK));
+}
+
 // Levels cut short in the file fail the load on every road; nothing past
 // the file's end is handed on as texels.
 TEST_F(TextureStreamingTest, TruncatedLevelDataIsAReadError) {
@@ -433,8 +472,10 @@ bool serveRenderTasksUntil(std::future<T>& done) {
 }
 
 // A worker loading a texture whose texels live in the driver has it mapped
-// and unmapped by tasks the main thread runs while the worker waits.
+// and unmapped by tasks the main thread runs while the worker waits; those
+// locks, made for the worker's load, load nothing either.
 TEST_F(TextureStreamingTest, WorkerLoadsMapThroughTasksTheMainThreadRuns) {
+  mManager->setFlag(ETMO_LOAD_ON_LOCK, true);
   const STextureDesc fileDesc = describe(EPF_R8G8B8A8, 8, true);
   auto source = file(makeChain(EPF_R8G8B8A8, 8, 8, 1, 4));
   auto target = texture(describe(EPF_R8G8B8A8, 8, true), false, true);
@@ -451,6 +492,8 @@ TEST_F(TextureStreamingTest, WorkerLoadsMapThroughTasksTheMainThreadRuns) {
   ASSERT_EQ(target->UnmapThreads.size(), 4u);
   for (const std::thread::id id : target->MapThreads) EXPECT_EQ(id, std::this_thread::get_id());
   for (const std::thread::id id : target->UnmapThreads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_EQ(std::count(target->LoadOnLockDuringLock.begin(), target->LoadOnLockDuringLock.end(), true), 0);
+  EXPECT_TRUE(loadsOnLock(mManager)) << "the main thread's own locks still load";
   EXPECT_NE(worker, std::this_thread::get_id());
   for (u32 l = 0; l < 4; ++l) EXPECT_EQ(target->video(0, l)[0], mark(0, l));
   EXPECT_EQ(getRenderTaskManager().Size(), 0);

@@ -3,11 +3,13 @@
 // asset manifest with its checksum side files.
 #include "tbx/io/fs.h"
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -182,6 +184,29 @@ TEST_F(FsTest, ResolvesPathsAsDocumented) {
     const bool viaAlternateRoot = std::strstr(c.expected, "p/dlc") != nullptr;
     EXPECT_EQ(flags, c.flags | (viaAlternateRoot ? 0x20000u : 0u));
   }
+}
+
+// Resolution works on a root of its own: a root set meanwhile on another
+// thread gives either the old or the new result, never a mix or freed bytes.
+TEST_F(FsTest, ResolvingWhileAnotherThreadSetsTheRootSeesOneWholeRoot) {
+  // Longer than any short-string buffer, so that each setting reallocates.
+  const std::string first = "/first/root/of/the/home/location";
+  const std::string second = "/second/and/rather/longer/root/of/the/home/location";
+  mFs.SetHomeRoot(first.c_str());
+  std::atomic<bool> done{false};
+  std::thread setter([&] {
+    for (int i = 0; i < 4000; ++i) mFs.SetRoot(tbx::LocationHome, (i % 2 ? first : second).c_str());
+    done = true;
+  });
+  int mixed = 0;
+  int resolved = 0;
+  while (!done || resolved == 0) {
+    const std::string path = Resolve("save.bin", tbx::LocationHome);
+    if (path != first + "/save.bin" && path != second + "/save.bin") ++mixed;
+    ++resolved;
+  }
+  setter.join();
+  EXPECT_EQ(mixed, 0) << "of " << resolved;
 }
 
 TEST_F(FsTest, LowerCaseFlagLowersBeforeResolving) {

@@ -2,6 +2,10 @@
 // and imported whole, header, directory, body stream and every emitter
 // record. A file is either refused or read into effects that export again;
 // no reader may read past the data or allocate without limit.
+// Seeds kept in the tree: tests/fuzz/findings/effectsBin-*.bin (a 23-byte
+// file whose directory asks for 2^31 entries): copied into the corpus
+// folder they start a run, given alone each is run once:
+//   build-fuzz/tests/fuzz/effectsBin_fuzz tests/fuzz/findings/effectsBin-*.bin
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

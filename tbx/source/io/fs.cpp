@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -162,8 +165,19 @@ const char* Fs::GetRoot(uint32_t flags) {
   }
 }
 
+std::string Fs::CopyRoot(uint32_t flags) {
+  if (LocationOf(flags) == 6) return GetRoot(flags);
+  std::lock_guard<std::mutex> lock(mRootsMutex);
+  return GetRoot(flags);
+}
+
+void Fs::SetDataRoot(const char* path) { SetRoot(LocationData, path); }
+void Fs::SetHomeRoot(const char* path) { SetRoot(LocationHome, path); }
+void Fs::SetTempRoot(const char* path) { SetRoot(LocationTemp, path); }
+
 void Fs::SetRoot(uint32_t flags, const char* path) {
   const std::string text = path ? path : "";
+  std::lock_guard<std::mutex> lock(mRootsMutex);
   switch (LocationOf(flags)) {
     case 0:
       mDataRoot = text;
@@ -197,6 +211,7 @@ void Fs::SetUpDefaultRoots(const char* programName, int platformFlags, const cha
     platform::files::SetCurrentDirectory(programFolder);
   const std::string program = programName && programName[0] ? programName : "UnknownAppName";
   const std::string cwd = platform::files::GetCurrentDirectory();
+  std::lock_guard<std::mutex> lock(mRootsMutex);
   mDataRoot = ".";
 
   const std::string appData = platform::files::GetAppDataFolder();
@@ -221,8 +236,8 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
   TBX_ASSERT_IO_DEVELOPER_CHECK();
   if (buffer && length) buffer[0] = '\0';
   uint32_t result = flags;
-  // The root as the file system keeps it: nothing here changes it.
-  const std::string_view root = GetRoot(flags);
+  // A copy: another thread may set the root meanwhile.
+  const std::string root = CopyRoot(flags);
   // The path as given is used as it is unless something below rewrites it;
   // a rewritten path is kept in "copy". Either way work.data() ends with a
   // terminator, as JoinPaths needs.
@@ -258,13 +273,14 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
     fits = JoinPaths(buffer, length, 2, root.data(), work.data());
   } else {
     // "/name/rest": the first alternate root whose name begins with "name".
-    const AlternateRoot* match = nullptr;
+    std::optional<AlternateRoot> match;
     const size_t second = work.find('/', 1);
     if (second != std::string_view::npos && second > 1) {
       const std::string_view component(work.data() + 1, second - 1);
+      std::lock_guard<std::mutex> lock(mRootsMutex);
       for (int i = 0; i < mAlternateRootCount && !match; ++i)
         if (std::string_view(mAlternateRootOrder[i]->name).starts_with(component))
-          match = mAlternateRootOrder[i];
+          match = *mAlternateRootOrder[i];
     }
     if (match) {
       fits = JoinPaths(buffer, length, 3, root.data(), match->path.c_str(), work.data() + second + 1);
@@ -279,6 +295,7 @@ uint32_t Fs::Resolve(const char* path, uint32_t flags, char* buffer, size_t leng
 
 bool Fs::AddAlternateRoot(const char* name, const char* path, uint32_t flags) {
   TBX_ASSERT_IO_DEVELOPER_CHECK();
+  std::lock_guard<std::mutex> lock(mRootsMutex);
   if (mAlternateRootCount >= kMaxAlternateRoots || name == nullptr) return false;
   AlternateRoot* entry = mAlternateRootOrder[mAlternateRootCount++];
   entry->name = name;
@@ -289,6 +306,7 @@ bool Fs::AddAlternateRoot(const char* name, const char* path, uint32_t flags) {
 }
 
 bool Fs::RemoveAlternateRoot(const char* name) {
+  std::lock_guard<std::mutex> lock(mRootsMutex);
   if (mAlternateRootCount == 0) return false;
   if (name == nullptr) return true;
   for (int i = 0; i < mAlternateRootCount; ++i) {
@@ -326,8 +344,8 @@ bool Fs::RemoveDirContents(const char* path, uint32_t flags) {
   return mImpl && resolved[0] && mImpl->RemoveDirContents(resolved);
 }
 
-// The archive registry is not built yet: there are no archived names to find,
-// and only the disk is asked.
+// With flat names (the registry's switch or FlatName in the flags) the
+// archive registry is asked first; the disk answers for everything else.
 bool Fs::Exists(const char* path, uint32_t flags) {
   char resolved[2048];
   const uint32_t resolvedFlags = Resolve(path, flags, resolved, sizeof(resolved));

@@ -138,7 +138,7 @@ class CTextureManager : public ITextureLookup {
   ITexturePtr getTexture(u16 id) const;
   ITexturePtr getTexture(const char* name) const;
   ITexturePtr getTexture(const std::string& name) const { return getTexture(name.c_str()); }
-  const char* getTextureFileName(u16 id) const override;
+  std::string getTextureFileName(u16 id) const override;
   // The texture registered under the name (or the name derived from the
   // path), loaded from the path on a miss. Null when the file is missing or
   // unreadable.

@@ -14,8 +14,9 @@ namespace orvane::video {
 
 class ITextureLookup : public virtual IReferenceCounted {
  public:
-  // The source path stored for a registered id; null when it has none.
-  virtual const char* getTextureFileName(uint16_t id) const = 0;
+  // A copy of the source path stored for a registered id (the entry may
+  // change on another thread once the lookup is done); empty when it has none.
+  virtual std::string getTextureFileName(uint16_t id) const = 0;
   // The texture registered under the name (the path when the name is null or
   // empty), loaded from the path on a miss; empty when it cannot be had.
   virtual ITexturePtr getTexture(const char* path, const char* name) = 0;

@@ -110,12 +110,12 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
       directory = filePath.substr(0, 1);
     else if (slash != std::string::npos)
       directory = filePath.substr(0, slash);
-    return add(std::move(directory), listener, false, std::move(filePath), true);
+    return add(std::move(directory), listener, false, std::move(filePath));
   }
 
   WatchId addWatch(const std::string& directory, WatchListener* listener, bool recursive) override {
     if (!listener) return WatchInvalid;
-    return add(directory, listener, recursive, std::string(), false);
+    return add(directory, listener, recursive, std::string());
   }
 
   void removeWatch(WatchId id) override {
@@ -149,14 +149,10 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
       DirectoryWatch* watch = mStartList.back();
       mStartList.pop_back();
       // A watch listens from its first update on: what happened before is not
-      // news. A platform watch that others listen to has just been polled.
-      // One whose opening was left for this moment opens now; a folder gone
-      // meanwhile leaves the watch silent, as one that goes later does.
+      // news. A platform watch that others listen to has just been polled; a
+      // folder gone meanwhile leaves the watch silent, as one that goes later
+      // does.
       PlatformWatch* platform = watch->platform;
-      if (!platform->handle && platform->alive) {
-        platform->handle = dw::Open(platform->directory, false, kNotifyFilter);
-        platform->alive = platform->handle != nullptr;
-      }
       if (platform->listeners == 0 && platform->alive) {
         std::vector<dw::Change> ignored;
         platform->alive = dw::Poll(platform->handle, ignored);
@@ -180,15 +176,16 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
     return platform::files::GetEntryInfo(path, info);
   }
 
-  // `deferOpen`: the folder is known to be there (a file in it exists), so
-  // opening its platform watch is left to the first update, when the watch
-  // starts listening: nothing before that is reported anyway, and while the
-  // system watches a folder, every open, read and close of a file in it
-  // costs more, which a burst of loads before the next update is spared.
-  WatchId add(std::string directory, WatchListener* listener, bool recursive, std::string filePath,
-              bool deferOpen) {
+  static bool isFolder(const std::string& path) {
+    platform::files::EntryInfo info;
+    return platform::files::GetEntryInfo(path, info) && info.isDirectory;
+  }
+
+  // The platform watch is opened here, whatever kind of watch asks: a folder
+  // the system cannot watch gives no id, rather than one that never hears.
+  WatchId add(std::string directory, WatchListener* listener, bool recursive, std::string filePath) {
     Lock tableLock(mTableMutex);
-    PlatformWatch* platform = acquire(directory, recursive, deferOpen && !recursive);
+    PlatformWatch* platform = acquire(directory, recursive);
     if (!platform) return WatchInvalid;
     auto* watch = new DirectoryWatch;
     watch->platform = platform;
@@ -209,17 +206,18 @@ class DirectoryWatcherImpl : public DirectoryWatcherBase {
   }
 
   // A flat platform watch of the directory shared with the watches that have
-  // one already (unless its directory went away), or a new one.
-  PlatformWatch* acquire(const std::string& directory, bool recursive, bool deferOpen) {
+  // one already (unless its directory went away, which its last poll may not
+  // have seen yet), or a new one; null when the system cannot watch it.
+  PlatformWatch* acquire(const std::string& directory, bool recursive) {
     if (!recursive) {
       const auto shared = mShared.find(directory);
-      if (shared != mShared.end() && shared->second->alive) {
+      if (shared != mShared.end() && shared->second->alive && isFolder(directory)) {
         ++shared->second->users;
         return shared->second;
       }
     }
-    dw::Watch* handle = deferOpen ? nullptr : dw::Open(directory, recursive, kNotifyFilter);
-    if (!handle && !deferOpen) return nullptr;
+    dw::Watch* handle = dw::Open(directory, recursive, kNotifyFilter);
+    if (!handle) return nullptr;
     auto* platform = new PlatformWatch;
     platform->handle = handle;
     platform->users = 1;

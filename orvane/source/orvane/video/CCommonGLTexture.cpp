@@ -9,6 +9,7 @@
 #include <new>
 
 #include "glRenderCommands.h"
+#include "imageLevelReader.h"
 #include "orvane/CTaskHandler.h"
 #include "orvane/os.h"
 #include "orvane/video/CTextureManager.h"
@@ -682,15 +683,19 @@ void* CCommonGLDriver::CTexture::lockImpl(u32 mode, u32 face, u32 level) {
   if (!getClientData()) {
     CTextureManager* manager = mGLDriver->getTextureManager();
     bool reloaded = false;
-    if (manager && manager->getOption(ETMO_LOAD_ON_LOCK)) {
+    if (loadsOnLock(manager)) {
       const ITexturePtr hold(this);
-      const u32 options = manager->getOptions();
-      manager->setOptions(options | ETMO_NO_RECOMMIT);
+      // Only the bit set here is put back: other threads may change other
+      // options meanwhile.
+      const bool wasSet = manager->getOption(ETMO_NO_RECOMMIT);
+      if (!wasSet) manager->setFlag(ETMO_NO_RECOMMIT, true);
       struct SRestore {
         CTextureManager* Manager;
-        u32 Options;
-        ~SRestore() { Manager->setOptions(Options); }
-      } restore{manager, options};
+        bool WasSet;
+        ~SRestore() {
+          if (!WasSet) Manager->setFlag(ETMO_NO_RECOMMIT, false);
+        }
+      } restore{manager, wasSet};
       reloaded = manager->loadTextureData(this) && getClientData();
     }
     if (!reloaded) {

@@ -216,11 +216,11 @@ ITexturePtr CTextureManager::getTexture(const char* name) const {
   return mTable.get(name);
 }
 
-const char* CTextureManager::getTextureFileName(u16 id) const {
+std::string CTextureManager::getTextureFileName(u16 id) const {
   tbx::LockScope scope(mMutex);
-  const char* path = nullptr;
-  const bool found = const_cast<core::CIdTable&>(mTable).withEntry(
-      id, [&](STextureEntry& entry) { path = entry.SourcePath.c_str(); });
+  std::string path;
+  const bool found =
+      const_cast<core::CIdTable&>(mTable).withEntry(id, [&](STextureEntry& entry) { path = entry.SourcePath; });
   TBX_ASSERT_MSG(found, "texture id %u has no entry", id);
   return path;
 }
@@ -1289,9 +1289,9 @@ void formatTextureReference(std::string& out, const ITexture* texture, const ITe
   out.clear();
   if (!texture || !textures) return;
   // An unregistered texture has no entry to ask for.
-  const char* path =
-      texture->getID() != ITexture::INVALID_ID ? textures->getTextureFileName(texture->getID()) : nullptr;
-  out = path && *path ? path : "<null>";
+  const std::string path =
+      texture->getID() != ITexture::INVALID_ID ? textures->getTextureFileName(texture->getID()) : std::string();
+  out = path.empty() ? "<null>" : path;
   out += ';';
   out += texture->getName();
 }

@@ -176,11 +176,44 @@ bool imageLevelReaderMapsOnContextThread(const ITexture* texture, bool unmapping
 
 }  // namespace
 
+namespace {
+
+// Loads running on this thread (or mapped for through it): while there is
+// one, its locks do not load.
+thread_local int tLoadsRunning = 0;
+
+// The texture manager would load the file again when the loader locks a
+// texture without client data: that is off on this thread while a load runs
+// (other threads' locks still load).
+class CLoadOnLockPause {
+ public:
+  explicit CLoadOnLockPause(bool pause = true) : mPaused(pause) {
+    if (mPaused) ++tLoadsRunning;
+  }
+  ~CLoadOnLockPause() {
+    if (mPaused) --tLoadsRunning;
+  }
+  CLoadOnLockPause(const CLoadOnLockPause&) = delete;
+  CLoadOnLockPause& operator=(const CLoadOnLockPause&) = delete;
+
+ private:
+  bool mPaused;
+};
+
+}  // namespace
+
 void* mapTextureStorage(ITexture* texture, u32 face, u32 level) {
   if (!texture) return nullptr;
   if (!imageLevelReaderMapsOnContextThread(texture, false)) return texture->lock(1, face, level);
   void* data = nullptr;
-  tbx::Task task([texture, face, level, &data] { data = texture->lock(1, face, level); }, false);
+  // The context thread locks for this thread's load: it must not load either.
+  const bool forLoad = tLoadsRunning > 0;
+  tbx::Task task(
+      [texture, face, level, forLoad, &data] {
+        const CLoadOnLockPause pause(forLoad);
+        data = texture->lock(1, face, level);
+      },
+      false);
   pushTask(getRenderTaskManager(), &task);
   task.Wait();
   return data;
@@ -198,26 +231,6 @@ void unmapTextureStorage(ITexture* texture) {
 }
 
 namespace {
-
-// The texture manager would load the file again when the loader locks a
-// texture without client data: that is off while a load runs.
-class CLoadOnLockPause {
- public:
-  explicit CLoadOnLockPause(ITexture* texture)
-      : mManager(texture->getDriver() ? textureDriverGetManager(texture->getDriver()) : nullptr),
-        mWasOn(mManager && mManager->getOption(ETMO_LOAD_ON_LOCK)) {
-    if (mWasOn) mManager->setFlag(ETMO_LOAD_ON_LOCK, false);
-  }
-  ~CLoadOnLockPause() {
-    if (mWasOn) mManager->setFlag(ETMO_LOAD_ON_LOCK, true);
-  }
-  CLoadOnLockPause(const CLoadOnLockPause&) = delete;
-  CLoadOnLockPause& operator=(const CLoadOnLockPause&) = delete;
-
- private:
-  CTextureManager* mManager;
-  bool mWasOn;
-};
 
 u64 fileLevelBytes(const STextureDesc& desc, u32 level) {
   return pixel_format::computeMipLevelSize64(desc.PixelFormat, desc.Width, desc.Height, depthOf(desc), level, false);
@@ -466,6 +479,10 @@ bool loadLevelByLevel(CImageLevelReader& reader, const STextureDesc& desc, IText
 
 }  // namespace
 
+bool loadsOnLock(const CTextureManager* manager) {
+  return manager && manager->getOption(ETMO_LOAD_ON_LOCK) && tLoadsRunning == 0;
+}
+
 bool loadTextureLevels(CImageLevelReader& reader, const STextureDesc& desc, ITexture* texture) {
   const char* name = reader.getFile()->getFileName();
   if (!texture) return false;
@@ -493,7 +510,7 @@ bool loadTextureLevels(CImageLevelReader& reader, const STextureDesc& desc, ITex
   const u32 end = textureLevels > 1 ? std::min(fileLevels, first + textureLevels) : first + 1;
   if (!reader.setLevelRange(first, end)) return false;
 
-  const CLoadOnLockPause pause(texture);
+  const CLoadOnLockPause pause;
   if (canMapWholeChain(reader, desc, texture, first, end)) return loadWholeChain(reader, texture, name);
   return loadLevelByLevel(reader, desc, texture, first, end, name);
 }

@@ -11,6 +11,8 @@
 
 namespace orvane::video {
 
+class CTextureManager;
+
 // Where a reader puts one level: a buffer of the level's size in the file's
 // format, rows at the format's natural pitch. Null ends the read.
 class ILevelWriter {
@@ -156,7 +158,14 @@ u32 getFullChainLength(u32 width, u32 height, u32 depth = 1);
 // byte-swapped (a big-endian reader), converted from the file's format to the
 // texture's and flipped when the reader asks. A file that holds exactly the
 // texture's format and chain is read in one go into the mapped storage.
-// The texture manager does not load on lock meanwhile (ETMO_LOAD_ON_LOCK).
+// The texture manager does not load on lock on this thread meanwhile
+// (ETMO_LOAD_ON_LOCK); other threads' locks still load.
 bool loadTextureLevels(CImageLevelReader& reader, const STextureDesc& desc, ITexture* texture);
+
+// Whether a lock of a texture without client data on the calling thread
+// loads its data from its source first: the manager's ETMO_LOAD_ON_LOCK,
+// unless a load runs on this thread (its loader locks the very texture it
+// fills). False without a manager.
+bool loadsOnLock(const CTextureManager* manager);
 
 }  // namespace orvane::video

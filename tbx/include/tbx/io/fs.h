@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace tbx {
@@ -50,20 +52,22 @@ class Fs {
   Fs& operator=(const Fs&) = delete;
 
   // The root of the location bits of `flags`; for the current-directory
-  // location the working directory, read anew at every call.
+  // location the working directory, read anew at every call. The text is
+  // the root's until the root is set again; resolution (any thread) works on
+  // a copy of its own.
   const char* GetRoot(uint32_t flags);
   // For the current-directory location the working directory is changed.
   void SetRoot(uint32_t flags, const char* path);
   const char* GetDataRoot() const { return mDataRoot.c_str(); }
-  void SetDataRoot(const char* path) { mDataRoot = path ? path : ""; }
+  void SetDataRoot(const char* path);
   // Leaves the root as it is when path is null.
   void SetDataRootIfGiven(const char* path) {
-    if (path) mDataRoot = path;
+    if (path) SetDataRoot(path);
   }
   const char* GetHomeRoot() const { return mHomeRoot.c_str(); }
-  void SetHomeRoot(const char* path) { mHomeRoot = path ? path : ""; }
+  void SetHomeRoot(const char* path);
   const char* GetTempRoot() const { return mTempRoot.c_str(); }
-  void SetTempRoot(const char* path) { mTempRoot = path ? path : ""; }
+  void SetTempRoot(const char* path);
 
   // Sets the roots as the application's platform layer does at start-up:
   // unless platformFlags has the value 1, a non-empty programFolder becomes
@@ -116,13 +120,19 @@ class Fs {
   static const char kManifestTrailer[7];
 
  private:
+  // A copy of the root of the location bits, taken under the roots' lock.
+  std::string CopyRoot(uint32_t flags);
+
   struct AlternateRoot {
     std::string name;
     std::string path;
     uint32_t flags = 0;
   };
 
-  bool mLowerCase = false;
+  std::atomic<bool> mLowerCase{false};
+  // Guards the root texts and the alternate roots: resolution runs on the
+  // loading threads while the application may set a root.
+  std::mutex mRootsMutex;
   std::string mDataRoot;
   std::string mHomeRoot;
   std::string mTempRoot;
