@@ -25,7 +25,9 @@
 #include <tinyxml.h>
 #include <wx/aui/auibook.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -406,12 +408,38 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
     mWindow = nullptr;
     wxTheApp->Yield(true);
     mDevice.reset();
-    // The window manager is gone before the next test starts its own: one
-    // that does not end when asked is killed.
-    if (mWindowManager) {
-      mWindowManager->Signal(SIGTERM);
-      mWindowManager->Wait(lanthorn::test::kGenerousWait);
-      mWindowManager.reset();
+    EndWindowManager();
+  }
+
+  // The window manager is gone before the next test starts its own: one
+  // that does not end when asked is killed. The toolkit keeps, for the
+  // whole process, the frame borders the window manager last told it and
+  // gives every later window room for them; the tests after this one in the
+  // process have no window manager, so the toolkit is told borders of
+  // nothing again, on a frame of each kind (framed and tool windows).
+  void EndWindowManager() {
+    if (!mWindowManager) return;
+    mWindowManager->Signal(SIGTERM);
+    mWindowManager->Wait(lanthorn::test::kGenerousWait);
+    mWindowManager.reset();
+    const fs::path folder = mDir.path() / "borders";
+    fs::create_directories(folder);
+    for (const long style : {long(wxDEFAULT_FRAME_STYLE), long(wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW)}) {
+      const std::string title = "Lanthorn test borders " + std::to_string(style);
+      auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(200, 100), style);
+      frame->Show();
+      EXPECT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); })) << title;
+      if (frame->GetSize() != frame->GetClientSize()) {
+        lanthorn::test::ChildProcess set("/usr/bin/xprop",
+                                         {"-name", title, "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
+                                          "_NET_FRAME_EXTENTS", "0,0,0,0"},
+                                         folder, {});
+        EXPECT_EQ(set.Wait(lanthorn::test::kGenerousWait), 0) << set.Stderr();
+        EXPECT_TRUE(PumpUntil([frame] { return frame->GetSize() == frame->GetClientSize(); }))
+            << title << ": the toolkit still gives the frame borders";
+      }
+      frame->Destroy();
+      PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); });
     }
   }
 
@@ -639,6 +667,27 @@ TEST_F(LibraryEditorsGui, AfterTheComponentsEditorTheTitleAndCtrlSFollowTheUnloa
   ASSERT_EQ(dialogs.files.size(), 2u);
   EXPECT_EQ(dialogs.files[1].title, "Save Level");
   EXPECT_TRUE(fs::exists(saved)) << Entries();
+}
+
+// Once the suite's window manager has ended, a window is placed and sized as
+// without one: the frame borders it told the toolkit are not kept for the
+// windows of the tests after it in the process.
+TEST_F(LibraryEditorsGui, AfterItsWindowManagerEndsWindowsHaveNoBordersLeft) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  CMultiWindow* editor = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(editor));
+  EndWindowManager();
+  wxFrame frame(nullptr, wxID_ANY, "Placed without a window manager", wxPoint(120, 80), wxSize(300, 200));
+  new wxStaticText(&frame, wxID_ANY, "Placed without a window manager");
+  frame.Show();
+  ASSERT_TRUE(PumpUntil([&] { return frame.IsShownOnScreen(); }));
+  EXPECT_EQ(frame.GetPosition(), wxPoint(120, 80));
+  EXPECT_EQ(frame.GetSize(), wxSize(300, 200));
+  EXPECT_EQ(frame.GetClientSize(), wxSize(300, 200));
+  SaveScreenshot(&frame, "LibraryEditorsGui_AfterItsWindowManager.png");
 }
 
 // A window manager left on the display, as a test process that ended before
