@@ -95,6 +95,13 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     mWindow->SetSize(0, 0, display.x, display.y);
     mWindow->Show();
     EXPECT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
+    // A window manager tells the toolkit the frame's borders only once the
+    // frame is on the screen, and the size asked before left them out: sized
+    // again, the frame's whole client area is on the screen.
+    mWindow->SetSize(0, 0, display.x, display.y);
+    EXPECT_TRUE(PumpUntil([&] {
+      return wxRect(display).Contains(wxRect(mWindow->ClientToScreen(wxPoint(0, 0)), mWindow->GetClientSize()));
+    })) << "the frame's client area lies off the screen";
     EXPECT_EQ(mWindow->InitViewports(), 0);
     tfs::copy(kSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
     if (prepare) prepare(mDir.path() / "harbour");
@@ -257,10 +264,14 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     wxPGProperty* row = Row(name);
     ASSERT_NE(row, nullptr) << name;
     wxPropertyGrid* grid = mPane->GetGrid();
-    grid->EnsureVisible(row);
-    wxTheApp->Yield(true);
-    const wxRect rect = grid->GetPropertyRect(row, row);
-    const wxPoint at = grid->CalcScrolledPosition(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+    // The row scrolls into view on the grid's own time.
+    wxPoint at;
+    ASSERT_TRUE(PumpUntil([&] {
+      grid->EnsureVisible(row);
+      const wxRect rect = grid->GetPropertyRect(row, row);
+      at = grid->CalcScrolledPosition(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+      return wxRect(grid->GetClientSize()).Contains(at);
+    })) << "the grid never showed the row " << name;
     // A click first: right after a double-click the grid takes the next
     // double-click on another row for a single click.
     ClickAt(grid, at);
