@@ -149,28 +149,51 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
   }
   // The mouse through the display, at a client point of a canvas; done
   // once the canvas had the motion and drew what it changed.
+  // The display server makes a motion only where the pointer moves, and
+  // sends it to the window under the pointer then: a pointer already at the
+  // point makes none, and a canvas that moved or was covered meanwhile (a
+  // window manager placing the frame, a window closing over it) has none.
+  // Once the server has the pointer at the point and the events it sent
+  // before saying so have been handled, a canvas without the motion will
+  // not get it: the pointer goes a pixel aside and back again, from where
+  // the canvas is now.
   void MoveMouse(int viewport, wxPoint at) {
+    CLevelCanvas* canvas = Canvas(viewport);
     mInput.motion = wxDefaultPosition;
-    const auto arrived = [&] {
+    mInput.motionWindow = nullptr;
+    const auto arrived = [&] { return mInput.motion == at && mInput.motionWindow == canvas; };
+    wxPoint sent = canvas->ClientToScreen(at);
+    if (wxGetMousePosition() == sent) mMouse.MouseMove(sent + wxPoint(1, 0));
+    mMouse.MouseMove(sent);
+    bool seenThere = false;
+    const bool done = PumpUntil([&] {
       IdleStep();
-      return mInput.motion == at && mInput.motionWindow == Canvas(viewport);
-    };
-    // A pointer already there would make no motion. On a loaded machine the
-    // canvas has at times not had the motion at all (or a later one took
-    // its place): the pointer goes a pixel aside and back again, from where
-    // the canvas is now, a few times before the generous wait.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      const wxPoint target = Canvas(viewport)->ClientToScreen(at);
-      if (attempt > 0 || wxGetMousePosition() == target) mMouse.MouseMove(target + wxPoint(1, 0));
-      mMouse.MouseMove(target);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!arrived() && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (arrived()) return true;
+      const wxPoint target = canvas->ClientToScreen(at);
+      const bool there = wxGetMousePosition() == target;
+      // On its way (the server has not made the moves yet): wait. Seen
+      // there for the first time: a round of the event loop handles what
+      // the server sent before. Seen there before: the motion is lost.
+      if (target == sent && (!there || !seenThere)) {
+        seenThere = there;
+        return false;
       }
-      if (arrived()) break;
-    }
-    EXPECT_TRUE(PumpUntil(arrived)) << at.x << "," << at.y;
+      if (there) mMouse.MouseMove(target + wxPoint(1, 0));
+      mMouse.MouseMove(target);
+      sent = target;
+      seenThere = false;
+      return false;
+    });
+    EXPECT_TRUE(done) << "the canvas had no motion at " << at.x << "," << at.y << "; the last motion was at "
+                      << mInput.motion.x << "," << mInput.motion.y << " in "
+                      << (mInput.motionWindow == nullptr ? "no window"
+                          : mInput.motionWindow == canvas ? "the canvas"
+                                                          : "another window")
+                      << "; the window under the point: "
+                      << (wxFindWindowAtPoint(canvas->ClientToScreen(at)) == canvas ? "the canvas" : "another")
+                      << "; the mouse captured by " << (wxWindow::GetCapture() == nullptr ? "none"
+                                                        : wxWindow::GetCapture() == canvas ? "the canvas"
+                                                                                          : "another window");
     Settle();
   }
   // A press or release of the left button, done once the canvas had it.

@@ -5,9 +5,12 @@
 // the harbour sample under a window manager: the editor opened again after a
 // saving close, a library only looked at saved byte for byte, and the
 // components editor's save, after which the title follows the unloaded level
-// and the solution's file holds nothing of the built-in components file.
+// and the solution's file holds nothing of the built-in components file; a
+// window manager left on the display gives way to the suite's own.
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,12 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -332,11 +339,33 @@ TEST_F(MultiWindowGui, StoredPlaceOffEveryScreenOrTooLargeFallsBack) {
   }
 }
 
-// Whether a window manager has taken the display: it names its check
-// window on the root window (xprop prints its id, or "not found").
-bool LibraryEditorsWindowManagerUp(const std::filesystem::path& folder) {
-  lanthorn::test::ChildProcess probe("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, folder, {});
-  return probe.Wait(lanthorn::test::kGenerousWait) == 0 && probe.Stdout().find("window id #") != std::string::npos;
+// The process of the openbox that has taken the display, or 0: openbox
+// names its process on the root window once the screen is its own, and
+// takes the name away when it ends. (The check window the root names stays
+// named after a window manager has ended, so it tells nothing here.) The
+// probe writes its output in a folder of its own.
+long LibraryEditorsOpenboxOnTheDisplay(const std::filesystem::path& probeFolder) {
+  lanthorn::test::ChildProcess probe("/usr/bin/xprop", {"-root", "_OPENBOX_PID"}, probeFolder, {});
+  if (probe.Wait(lanthorn::test::kGenerousWait) != 0) return 0;
+  const std::string text = probe.Stdout();
+  const size_t equals = text.find(" = ");
+  return equals == std::string::npos ? 0 : std::atol(text.c_str() + equals + 3);
+}
+
+// The state letter and the parent of a process, from its stat line (the
+// name in parentheses comes before them); false when it is gone.
+bool LibraryEditorsProcessState(long pid, char& state, long& parent) {
+  const std::string stat = lanthorn::test::ReadAll(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
+  const size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld", &state, &parent) == 2;
+}
+
+// Whether an openbox this process started has taken the display.
+bool LibraryEditorsOwnOpenboxUp(const std::filesystem::path& probeFolder) {
+  const long pid = LibraryEditorsOpenboxOnTheDisplay(probeFolder);
+  char state = 0;
+  long parent = 0;
+  return pid > 0 && LibraryEditorsProcessState(pid, state, parent) && parent == static_cast<long>(getpid());
 }
 
 namespace fs = std::filesystem;
@@ -358,7 +387,8 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
     mDevice = std::make_unique<CMainOrvaneDevice>(1, mArgv);
     mWindow->SetSize(0, 0, 1024, 768);
     mWindow->Show();
-    ASSERT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }))
+        << "the frame is shown: " << mWindow->IsShown() << ", on the screen: " << mWindow->IsShownOnScreen();
     ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
     ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((Sample() / "harbour.lvs").string()))) << Entries();
     ScriptedDialogs dialogs;
@@ -380,28 +410,70 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
     mWindow = nullptr;
     wxTheApp->Yield(true);
     mDevice.reset();
-    if (mWindowManager) {
-      mWindowManager->Signal(SIGTERM);
-      mWindowManager->Wait(std::chrono::seconds(10));
+    EndWindowManager();
+  }
+
+  // The window manager is gone before the next test starts its own: one
+  // that does not end when asked is killed. The toolkit keeps, for the
+  // whole process, the frame borders the window manager last told it and
+  // gives every later window room for them; the tests after this one in the
+  // process have no window manager, so the toolkit is told borders of
+  // nothing again, on a frame of each kind (framed and tool windows).
+  void EndWindowManager() {
+    if (!mWindowManager) return;
+    mWindowManager->Signal(SIGTERM);
+    mWindowManager->Wait(lanthorn::test::kGenerousWait);
+    mWindowManager.reset();
+    const fs::path folder = mDir.path() / "borders";
+    fs::create_directories(folder);
+    for (const long style : {long(wxDEFAULT_FRAME_STYLE), long(wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW)}) {
+      const std::string title = "Lanthorn test borders " + std::to_string(style);
+      auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(200, 100), style);
+      frame->Show();
+      EXPECT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); })) << title;
+      if (frame->GetSize() != frame->GetClientSize()) {
+        lanthorn::test::ChildProcess set("/usr/bin/xprop",
+                                         {"-name", title, "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
+                                          "_NET_FRAME_EXTENTS", "0,0,0,0"},
+                                         folder, {});
+        EXPECT_EQ(set.Wait(lanthorn::test::kGenerousWait), 0) << set.Stderr();
+        EXPECT_TRUE(PumpUntil([frame] { return frame->GetSize() == frame->GetClientSize(); }))
+            << title << ": the toolkit still gives the frame borders";
+      }
+      frame->Destroy();
+      PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); });
     }
   }
 
   // Openbox on the test's display, as users run the editor; without it
-  // installed the windows go unmanaged.
+  // installed the windows go unmanaged. A window manager still on the
+  // display (one still exiting, or one whose test process ended before its
+  // tear-down) would make a plain start give up at once: this one replaces
+  // it. It ends with this process too, so a test process that dies leaves
+  // no window manager on the shared display for the tests after it. The
+  // window manager is ready once it runs its start-up command: it has
+  // taken the screen and answers what a frame being shown asks of it (the
+  // toolkit shows a frame only once the window manager has told it its
+  // borders, and a frame shown before that waits for good).
   void StartWindowManager() {
     if (!fs::exists("/usr/bin/openbox")) return;
-    fs::create_directories(mDir.path() / "openbox");
-    mWindowManager = std::make_unique<lanthorn::test::ChildProcess>(
-        "/usr/bin/openbox", std::vector<std::string>{"--sm-disable"}, mDir.path() / "openbox",
-        std::map<std::string, std::optional<std::string>>{{"XDG_CONFIG_HOME", (mDir.path() / "openbox").string()},
-                                                          {"HOME", (mDir.path() / "openbox").string()}});
-    ASSERT_TRUE(mWindowManager->Started());
     const fs::path folder = mDir.path() / "openbox";
+    const fs::path ready = folder / "ready";
+    fs::create_directories(folder / "probe");
+    mWindowManager = std::make_unique<lanthorn::test::ChildProcess>(
+        "/usr/bin/setpriv",
+        std::vector<std::string>{"--pdeathsig", "TERM", "/usr/bin/openbox", "--replace", "--sm-disable", "--startup",
+                                 "'/usr/bin/touch' '" + ready.string() + "'"},
+        folder,
+        std::map<std::string, std::optional<std::string>>{{"XDG_CONFIG_HOME", folder.string()},
+                                                          {"HOME", folder.string()}});
+    ASSERT_TRUE(mWindowManager->Started());
     const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-    while (!LibraryEditorsWindowManagerUp(folder) && std::chrono::steady_clock::now() < deadline &&
+    while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline &&
            !mWindowManager->Wait(std::chrono::milliseconds(0)).has_value())
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(LibraryEditorsWindowManagerUp(folder)) << mWindowManager->Stderr();
+    ASSERT_TRUE(fs::exists(ready)) << "openbox never ran its start-up command\n" << mWindowManager->Stderr();
+    ASSERT_TRUE(LibraryEditorsOwnOpenboxUp(folder / "probe")) << mWindowManager->Stderr();
   }
 
   fs::path Sample() const { return mDir.path() / "harbour"; }
@@ -662,6 +734,80 @@ TEST_F(LibraryEditorsGui, AfterTheComponentsEditorTheTitleAndCtrlSFollowTheUnloa
   ASSERT_EQ(dialogs.files.size(), 2u);
   EXPECT_EQ(dialogs.files[1].title, "Save Level");
   EXPECT_TRUE(fs::exists(saved)) << Entries();
+}
+
+// Once the suite's window manager has ended, a window is placed and sized as
+// without one: the frame borders it told the toolkit are not kept for the
+// windows of the tests after it in the process.
+TEST_F(LibraryEditorsGui, AfterItsWindowManagerEndsWindowsHaveNoBordersLeft) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  CMultiWindow* editor = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(editor));
+  EndWindowManager();
+  wxFrame frame(nullptr, wxID_ANY, "Placed without a window manager", wxPoint(120, 80), wxSize(300, 200));
+  new wxStaticText(&frame, wxID_ANY, "Placed without a window manager");
+  frame.Show();
+  ASSERT_TRUE(PumpUntil([&] { return frame.IsShownOnScreen(); }));
+  EXPECT_EQ(frame.GetPosition(), wxPoint(120, 80));
+  EXPECT_EQ(frame.GetSize(), wxSize(300, 200));
+  EXPECT_EQ(frame.GetClientSize(), wxSize(300, 200));
+  SaveScreenshot(&frame, "LibraryEditorsGui_AfterItsWindowManager.png");
+}
+
+// A window manager left on the display, as a test process that ended before
+// its tear-down leaves it, is not this process's child.
+class LibraryEditorsAfterAStrayWindowManagerGui : public LibraryEditorsGui {
+ protected:
+  void SetUp() override {
+    if (platform::dialogs::HasDisplay() && fs::exists("/usr/bin/openbox")) {
+      const fs::path folder = mDir.path() / "stray";
+      fs::create_directories(folder / "probe");
+      // The shell starts openbox in the background, names its process and
+      // ends: openbox lives on without this process as its parent.
+      lanthorn::test::ChildProcess shell(
+          "/bin/sh", {"-c", "/usr/bin/openbox --sm-disable >/dev/null 2>&1 </dev/null & echo $!"}, folder,
+          {{"XDG_CONFIG_HOME", folder.string()}, {"HOME", folder.string()}});
+      ASSERT_EQ(shell.Wait(lanthorn::test::kGenerousWait), 0) << shell.Stderr();
+      mStray = std::atol(shell.Stdout().c_str());
+      ASSERT_GT(mStray, 0) << shell.Stdout();
+      const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+      while (LibraryEditorsOpenboxOnTheDisplay(folder / "probe") != mStray && StrayRuns() &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ASSERT_EQ(LibraryEditorsOpenboxOnTheDisplay(folder / "probe"), mStray) << "the stray openbox never took the display";
+    }
+    LibraryEditorsGui::SetUp();
+  }
+  void TearDown() override {
+    LibraryEditorsGui::TearDown();
+    if (mStray > 0 && StrayRuns()) kill(static_cast<pid_t>(mStray), SIGKILL);
+  }
+  // Whether the stray process still runs (a zombie no longer does).
+  bool StrayRuns() const {
+    char state = 0;
+    long parent = 0;
+    return LibraryEditorsProcessState(mStray, state, parent) && state != 'Z';
+  }
+
+  long mStray = 0;
+};
+
+// The suite's own window manager takes the display from the stray one, which
+// ends, and the library editor opens and closes under it.
+TEST_F(LibraryEditorsAfterAStrayWindowManagerGui, TheSuitesOwnWindowManagerReplacesOneLeftOnTheDisplay) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ASSERT_GT(mStray, 0);
+  EXPECT_TRUE(LibraryEditorsOwnOpenboxUp(mDir.path() / "openbox" / "probe"));
+  EXPECT_TRUE(PumpUntil([this] { return !StrayRuns(); })) << "the stray openbox still runs";
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  CMultiWindow* frame = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
+  ASSERT_NE(frame, nullptr);
+  SaveScreenshot(frame, "LibraryEditorsGui_AfterAStrayWindowManager.png");
+  ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
 }
 
 }  // namespace

@@ -88,8 +88,20 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
   // `prepare` may change the copy of the sample before the level opens.
   bool OpenSample(const std::function<void(const tfs::path&)>& prepare = nullptr) {
     if (!MakeWindow()) return false;
+    // The whole screen: at the frame's own size the docked level object tree
+    // shows a row or two, fewer still under a window manager whose borders
+    // the frame's size includes, and the rows the tests click lie below.
+    const wxSize display = wxGetDisplaySize();
+    mWindow->SetSize(0, 0, display.x, display.y);
     mWindow->Show();
     EXPECT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }));
+    // A window manager tells the toolkit the frame's borders only once the
+    // frame is on the screen, and the size asked before left them out: sized
+    // again, the frame's whole client area is on the screen.
+    mWindow->SetSize(0, 0, display.x, display.y);
+    EXPECT_TRUE(PumpUntil([&] {
+      return wxRect(display).Contains(wxRect(mWindow->ClientToScreen(wxPoint(0, 0)), mWindow->GetClientSize()));
+    })) << "the frame's client area lies off the screen";
     EXPECT_EQ(mWindow->InitViewports(), 0);
     tfs::copy(kSamples, mDir.path() / "harbour", tfs::copy_options::recursive);
     if (prepare) prepare(mDir.path() / "harbour");
@@ -147,10 +159,51 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
   // A click on the item's icon in the level object tree; with control held
   // the item joins or leaves the selection. (On the label, a click on the
   // current item would start a rename whose edit box takes the next click.)
+  // Under a window manager the frame is on the screen before the manager
+  // has given it its size, and the tree gets its own size after that: the
+  // click waits until the tree shows the item's icon, and is made once the
+  // pointer rests on the icon as the tree lies then.
   void ClickItem(int id, bool control = false) {
     const wxTreeItemId item = Item(id);
     ASSERT_TRUE(item.IsOk()) << id;
-    ClickAt(mTree, TreeIconPoint(mTree, item), false, control);
+    wxPoint icon;
+    const auto iconUnderPointer = [&] {
+      if (!ShownIconPoint(item, icon)) return false;
+      const wxPoint at = mTree->ClientToScreen(icon);
+      if (wxGetMousePosition() != at) wxUIActionSimulator().MouseMove(at);
+      return wxGetMousePosition() == at && ShownIconPoint(item, icon) && mTree->ClientToScreen(icon) == at;
+    };
+    wxRect label;
+    mTree->GetBoundingRect(item, label, true);
+    ASSERT_TRUE(PumpUntil(iconUnderPointer))
+        << "the tree never showed the icon of " << mTree->GetItemText(item) << ": the label at " << label.x << ","
+        << label.y << " " << label.width << "x" << label.height << ", the tree's client area "
+        << mTree->GetClientSize().x << "x" << mTree->GetClientSize().y;
+    ClickAt(mTree, icon, false, control);
+  }
+  // The middle of the item's icon in the tree's client area, the item
+  // scrolled into view; false while the tree does not show the item's row
+  // or its icon.
+  bool ShownIconPoint(const wxTreeItemId& item, wxPoint& icon) const {
+    mTree->Scroll(0, -1);
+    mTree->EnsureVisible(item);
+    wxRect label;
+    if (!mTree->GetBoundingRect(item, label, true)) return false;
+    const wxSize client = mTree->GetClientSize();
+    if (label.y < 0 || label.GetBottom() >= client.y) return false;
+    const int y = label.y + label.height / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < std::min(label.x, client.x); ++x) {
+      int flags = 0;
+      if (mTree->HitTest(wxPoint(x, y), flags) == item && (flags & wxTREE_HITTEST_ONITEMICON)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    if (first < 0) return false;
+    icon = wxPoint((first + last) / 2, y);
+    return true;
   }
   // Selects exactly these objects by clicking their items, in this order.
   void SelectInTree(std::initializer_list<int> ids) {
@@ -211,10 +264,14 @@ class ObjectPropertiesGui : private SEngineDevice, public lanthorn::test::MainWi
     wxPGProperty* row = Row(name);
     ASSERT_NE(row, nullptr) << name;
     wxPropertyGrid* grid = mPane->GetGrid();
-    grid->EnsureVisible(row);
-    wxTheApp->Yield(true);
-    const wxRect rect = grid->GetPropertyRect(row, row);
-    const wxPoint at = grid->CalcScrolledPosition(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+    // The row scrolls into view on the grid's own time.
+    wxPoint at;
+    ASSERT_TRUE(PumpUntil([&] {
+      grid->EnsureVisible(row);
+      const wxRect rect = grid->GetPropertyRect(row, row);
+      at = grid->CalcScrolledPosition(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+      return wxRect(grid->GetClientSize()).Contains(at);
+    })) << "the grid never showed the row " << name;
     // A click first: right after a double-click the grid takes the next
     // double-click on another row for a single click.
     ClickAt(grid, at);
