@@ -273,8 +273,10 @@ class CLevelManager {
   bool IsModified();
   // Replaces the file at path with the document as a level file holds it
   // (declaration, tab indentation, UTF-8 without byte-order mark); written
-  // receives the byte count. False, the old file kept, when it cannot.
-  static bool WriteLevelDocument(const pugi::xml_document& document, const wxString& path, size_t& written);
+  // receives the byte count. False, the old file kept, when it cannot;
+  // failure then receives " (path: the system's reason)".
+  static bool WriteLevelDocument(const pugi::xml_document& document, const wxString& path, size_t& written,
+                                 wxString& failure);
   // Rewrites only the plug-in list of the level file.
   void SavePlugins();
   // Reads the plug-in list of the level file without loading a library.

@@ -1395,8 +1395,7 @@ void CLevelManager::WritePluginList(pugi::xml_node& plugins, const std::vector<w
 }
 
 bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const wxString& path,
-                                       size_t& written) {
-  wxString failure;
+                                       size_t& written, wxString& failure) {
   return WriteBytes(DocumentBytes(document), path, written, failure);
 }
 
@@ -2049,8 +2048,9 @@ bool CLevelManager::RewritePluginList(const wxString& path, const std::vector<wx
     WritePluginList(plugins, names);
   }
   size_t size = 0;
-  if (!WriteLevelDocument(document, path, size)) {
-    EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!");
+  wxString failure;
+  if (!WriteLevelDocument(document, path, size, failure)) {
+    EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!" + failure);
     return false;
   }
   return true;

@@ -532,7 +532,10 @@ TEST_F(TemplatesLibraryTest, SaveRefusesWithoutLoadedTemplatesOrAWritableFile) {
   mManager.SetLibraryFiles(files);
   mLog.Clear();
   mManager.SaveObjectTemplates(0);
-  EXPECT_TRUE(Logged(kError, "SAVE Game Objects Library  : CANNOT CREATE FILE!!!")) << Entries();
+  // The failure names the file and the system's reason.
+  EXPECT_TRUE(Logged(kError, "SAVE Game Objects Library  : CANNOT CREATE FILE!!! (" +
+                                 mManager.GetTemplatesLibraryPath(0) + ": No such file or directory)"))
+      << Entries();
 }
 
 TEST_F(TemplatesLibraryTest, SaveLogsThePathItWrote) {
