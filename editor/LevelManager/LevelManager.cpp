@@ -406,6 +406,9 @@ void CLevelManager::ClearLevel() {
   m_pLinkProperty = nullptr;
   m_linkMode = false;
   m_alignMode = false;
+  // The chains name objects that are gone: the next level builds its own.
+  ClearLinkChains();
+  m_linkDisplayDirty = true;
   ReleaseLevelFileLock();
   // The kept text belongs to the level's saves: a large level closed gives
   // its memory back.

@@ -842,6 +842,9 @@ bool CLevelManager::Load(bool exportMode) {
     // autosave.
     ClearLevel();
     ClearLevelPath();
+    // The empty level has its root, as a level after a load always has:
+    // clearing drops a root that took the root template.
+    CreateRoot();
     EditorLogError("LOAD : The level " + levelFile +
                    " was not loaded; the empty level has no file name, so saving cannot replace the file.");
     return false;

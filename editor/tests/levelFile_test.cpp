@@ -741,6 +741,41 @@ TEST_F(LevelFileTest, IdsInAnyOrderFindTheirObjects) {
   for (const int missing : {15, 35, 41}) EXPECT_EQ(mLevel.GetObjectById(missing), nullptr) << missing;
 }
 
+// A load that stops, after the file's root object was read or before, leaves
+// an empty level that still has its root: callers of GetRoot go on working.
+TEST_F(LevelFileTest, ALoadThatStopsLeavesAnEmptyLevelWithItsRoot) {
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<group name=\"g\">";
+  for (int i = 0; i < 300; ++i) nested += "</group>";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"stops after the root",
+       Header("\t<objects><object name=\"World\" editorname=\"Root\" layer=\"0\"><children>" + nested +
+              "</children></object></objects>\n")},
+      {"stops before the objects", "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n</level>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A level whose root took the root template is open before.
+    ASSERT_TRUE(LoadText(Header("\t<objects><object name=\"World\" editorname=\"Root\" layer=\"0\"><children>"
+                                "<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"1000\"/>"
+                                "</object></children></object></objects>\n")))
+        << Entries();
+    ASSERT_EQ(mLevel.GetRoot()->GetTemplateName(), "World");
+    mLog.Clear();
+    EXPECT_FALSE(LoadText(c.text));
+    CLevelObject* root = mLevel.GetRoot();
+    ASSERT_NE(root, nullptr) << Entries();
+    EXPECT_TRUE(root->IsRoot());
+    EXPECT_TRUE(root->GetChildren().empty());
+    EXPECT_EQ(mLevel.GetObjectById(0), root);
+    EXPECT_EQ(mLevel.GetObjectById(1000), nullptr);
+    EXPECT_EQ(mLevel.GetObjects().size(), 1u);
+  }
+}
+
 TEST_F(LevelFileTest, NestingPastTheLimitFailsTheLoadWithoutExhaustingTheStack) {
   std::string nested;
   for (int i = 0; i < 100000; ++i) nested += "<group name=\"g\">";
