@@ -463,10 +463,10 @@ void CMainApp::ReadEnginePath() {
       m_enginePath = path;
       return;
     case platform::registry::Status::kNoValue:
-      std::fputs("Could not get the event message file.", stdout);
+      std::fputs("Could not get the event message file.\n", stdout);
       break;
     default:
-      std::fputs("Could not open the registry key.", stdout);
+      std::fputs("Could not open the registry key.\n", stdout);
       break;
   }
   std::fflush(stdout);

@@ -15,6 +15,7 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LogManager/LogManager.h"
 #include "platform/files.h"
+#include "Utils/Utils.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -368,10 +369,12 @@ bool CGameObjectsManager::SaveComponentsLibrary(const wxString& path) {
   SStringWriter writer;
   document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
   const bool saved = platform::files::ReplaceFile(narrowPath, writer.data.data(), writer.data.size());
+  // Taken at once: building the texts may change it.
+  const int error = platform::files::GetLastErrorCode();
   if (saved)
     EditorLogMessage("SAVE: Saved \"" + path + "\"");
   else
-    EditorLogError("SAVE Component Templates Library  : CANNOT CREATE FILE!!!");
+    EditorLogError("SAVE Component Templates Library  : CANNOT CREATE FILE!!!" + FileFailureText(path, error));
   SetSaveState(ESS_NONE);
   return saved;
 }

@@ -32,6 +32,7 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LogManager/LogManager.h"
 #include "ObjectExplorer/GameObjectsTree.h"
+#include "Utils/Utils.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "tbx/io/paths.h"
@@ -884,7 +885,8 @@ bool CGameObjectsManager::SaveObjectTemplates(int libraryIndex) {
   }
   std::string bytes = WriteTemplatesLibraryBytes(*this, libraryIndex, true);
   if (!platform::files::ReplaceFile(ToFileSystemPath(path), bytes.data(), bytes.size())) {
-    EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!");
+    const int error = platform::files::GetLastErrorCode();
+    EditorLogError("SAVE Game Objects Library  : CANNOT CREATE FILE!!!" + FileFailureText(path, error));
     return false;
   }
   GetRun().writtenForms[libraryIndex] = std::move(bytes);

@@ -204,6 +204,12 @@ void CLayers_Window::Refresh(CLevelObject* object) {
   Layout();
 }
 
+void CLayers_Window::ShowForObject(CLevelObject* object) {
+  Refresh(object);
+  Show(true);
+  Raise();
+}
+
 void CLayers_Window::OnClose(wxCloseEvent&) {
   Freeze();
   Destroy();

@@ -85,6 +85,8 @@ class CLayers_Window : public wxDialog {
   using wxDialog::Refresh;
   // Refills the window from the object's subtree.
   void Refresh(CLevelObject* object);
+  // Refills the window from the object's subtree and brings it up.
+  void ShowForObject(CLevelObject* object);
   // The object the window was last filled with.
   CLevelObject* GetRoot() const { return m_pObject; }
   LevelLayersTree* GetTree() const { return m_pTree; }

@@ -92,16 +92,40 @@ int CLevelManager::GenerateObjectId() {
   const int rangeStart = settings->GetIdRangeMin();
   const int rangeEnd = settings->GetIdRangeMax();
   if (id > rangeEnd) {
-    const wxString text = wxString::Format(
-        "Ids range overflow: current id = %d, your ids range is [ %d, %d ]", id, rangeStart, rangeEnd);
-    platform::dialogs::MessageBoxRequest request;
-    request.caption = "Warning";
-    request.text = text.utf8_string();
-    request.icon = platform::dialogs::Icon::Warning;
-    platform::dialogs::ShowMessageBox(request);
-    EditorLogError(text);
+    if (m_idRunDepth > 0) {
+      if (m_idRunOverflows++ == 0) m_idRunFirstOverflow = id;
+      m_idRunLastOverflow = id;
+      return id;
+    }
+    WarnIdOverflow(wxString::Format("Ids range overflow: current id = %d, your ids range is [ %d, %d ]", id,
+                                    rangeStart, rangeEnd));
   }
   return id;
+}
+
+void CLevelManager::WarnIdOverflow(const wxString& text) {
+  platform::dialogs::MessageBoxRequest request;
+  request.caption = "Warning";
+  request.text = text.utf8_string();
+  request.icon = platform::dialogs::Icon::Warning;
+  platform::dialogs::ShowMessageBox(request);
+  EditorLogError(text);
+}
+
+CLevelManager::CIdRun::CIdRun(CLevelManager& level) : m_level(level) {
+  if (m_level.m_idRunDepth++ == 0) m_level.m_idRunOverflows = 0;
+}
+
+CLevelManager::CIdRun::~CIdRun() {
+  if (--m_level.m_idRunDepth > 0 || m_level.m_idRunOverflows == 0) return;
+  const int count = m_level.m_idRunOverflows;
+  m_level.m_idRunOverflows = 0;
+  CEditorProperties* settings = CEditorProperties::GetSingleton();
+  if (settings == nullptr) return;
+  WarnIdOverflow(wxString::Format(
+      "Ids range overflow: %d ids were handed out past your ids range [ %d, %d ], from %d to %d", count,
+      settings->GetIdRangeMin(), settings->GetIdRangeMax(), m_level.m_idRunFirstOverflow,
+      m_level.m_idRunLastOverflow));
 }
 
 CLevelObject* CLevelManager::GetObjectById(int id) const {
@@ -171,16 +195,21 @@ void CLevelManager::NoteIdChange(CLevelObject* object, int formerId) {
   if (!listed && !IsInLevel(object)) return;
   if (listed) {
     m_objectsById.erase(former);
-    // Another object of the level still carrying the former id owns it now.
-    if (m_sharedIds.erase(formerId) != 0)
-      WalkTree(m_pRoot, [this, formerId, object](CLevelObject* each) {
-        if (each != object && each->GetId() == formerId && !m_objectsById.count(formerId)) {
-          m_objectsById[formerId] = each;
-          m_sharedIds.insert(formerId);
-        }
-      });
+    HandSharedIdOn(formerId, object);
   }
   RegisterId(object);
+}
+
+void CLevelManager::HandSharedIdOn(int id, const CLevelObject* leaving) {
+  if (m_sharedIds.erase(id) == 0 || m_pRoot == nullptr) return;
+  // Another object of the level still carrying the id owns it now; the id
+  // stays marked shared while a third one may carry it too.
+  WalkTree(m_pRoot, [this, id, leaving](CLevelObject* each) {
+    if (each != leaving && each->GetId() == id && !m_objectsById.count(id)) {
+      m_objectsById[id] = each;
+      m_sharedIds.insert(id);
+    }
+  });
 }
 
 void CLevelManager::AssignNewObjectId(CLevelObject* object) {
@@ -247,8 +276,12 @@ void CLevelManager::DestroyDescendants(CLevelObject* object) {
 
 void CLevelManager::DestroyObject(CLevelObject* object) {
   const auto found = m_objectsById.find(object->GetId());
-  if (found != m_objectsById.end() && found->second == object) m_objectsById.erase(found);
+  const bool listed = found != m_objectsById.end() && found->second == object;
+  if (listed) m_objectsById.erase(found);
   if (CLevelObject* parent = object->GetParent()) parent->RemoveChild(object);
+  // Out of the tree first: the search for the id's other holder must not
+  // find the object going.
+  if (listed) HandSharedIdOn(object->GetId(), object);
   ForgetObject(object);
   m_damagedFragments.erase(object);
   if (object == m_pLinkObject) {
@@ -356,8 +389,9 @@ void CLevelManager::ClearLevel() {
   // The explorer's items go before their objects.
   if (m_pObjectsExplorer) m_pObjectsExplorer->ForgetLevel();
   if (CScriptWindow* scripts = LevelManagerScriptWindow()) scripts->ForgetLevel();
-  DeleteObjectTree(m_pRoot);
+  // Every object goes: no id is handed on to another.
   m_sharedIds.clear();
+  DeleteObjectTree(m_pRoot);
   if (m_pRoot) m_pRoot->ForgetUnreadElements();
   if (m_pRoot) {
     const CGameObjectTemplate* copy = m_pRoot->GetTemplate();
@@ -372,6 +406,9 @@ void CLevelManager::ClearLevel() {
   m_pLinkProperty = nullptr;
   m_linkMode = false;
   m_alignMode = false;
+  // The chains name objects that are gone: the next level builds its own.
+  ClearLinkChains();
+  m_linkDisplayDirty = true;
   ReleaseLevelFileLock();
   // The kept text belongs to the level's saves: a large level closed gives
   // its memory back.

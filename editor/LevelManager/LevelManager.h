@@ -74,8 +74,22 @@ class CLevelManager {
 
   // ---- Ids ----
   // The next id of the user's range. Past the range end the id is still
-  // handed out, with a warning box and an error line at every call.
+  // handed out, with a warning box and an error line at every call, or, while
+  // a CIdRun lives, once for the whole run when it ends.
   int GenerateObjectId();
+  // Many objects made in one go (a layout, a paste): the ids handed out past
+  // the range end meanwhile are reported together, in one warning box and
+  // one error line, when the outermost run ends.
+  class CIdRun {
+   public:
+    explicit CIdRun(CLevelManager& level);
+    ~CIdRun();
+    CIdRun(const CIdRun&) = delete;
+    CIdRun& operator=(const CIdRun&) = delete;
+
+   private:
+    CLevelManager& m_level;
+  };
   int GetNextObjectId() const { return m_nextObjectId; }
   // Null when no object of the level has the id.
   CLevelObject* GetObjectById(int id) const;
@@ -226,12 +240,24 @@ class CLevelManager {
   // Destroys the subtree below object, descendants first.
   void DestroyDescendants(CLevelObject* object);
   // Erases the object's id from the map (when it maps to this object) and
-  // destroys it.
+  // destroys it; another object of the level still carrying the id then
+  // owns it.
   void DestroyObject(CLevelObject* object);
+  // The id leaves an object that listed it: when another object of the
+  // level (not the leaving one) still carries it, that one owns it now.
+  void HandSharedIdOn(int id, const CLevelObject* leaving);
+  // The warning box and error line of ids handed out past the range end.
+  static void WarnIdOverflow(const wxString& text);
 
   bool m_saving;
   wxString m_levelFile;
   int m_nextObjectId;
+  // The runs of object creation open now (CIdRun), and the ids their
+  // creations handed out past the range end: how many, the first and last.
+  int m_idRunDepth = 0;
+  int m_idRunOverflows = 0;
+  int m_idRunFirstOverflow = 0;
+  int m_idRunLastOverflow = 0;
   CLevelObject* m_pRoot;
   ObjectMap m_objectsById;
   // Ids that two objects of the level have had at once: when the one listed
@@ -273,8 +299,10 @@ class CLevelManager {
   bool IsModified();
   // Replaces the file at path with the document as a level file holds it
   // (declaration, tab indentation, UTF-8 without byte-order mark); written
-  // receives the byte count. False, the old file kept, when it cannot.
-  static bool WriteLevelDocument(const pugi::xml_document& document, const wxString& path, size_t& written);
+  // receives the byte count. False, the old file kept, when it cannot;
+  // failure then receives " (path: the system's reason)".
+  static bool WriteLevelDocument(const pugi::xml_document& document, const wxString& path, size_t& written,
+                                 wxString& failure);
   // Rewrites only the plug-in list of the level file.
   void SavePlugins();
   // Reads the plug-in list of the level file without loading a library.

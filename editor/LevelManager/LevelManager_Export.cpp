@@ -39,6 +39,7 @@
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
+#include "Utils/Utils.h"
 #include "platform/files.h"
 #include "tbx/core/numberFormat.h"
 #include "tbx/io/paths.h"
@@ -499,8 +500,10 @@ bool CLevelManager::WriteResConfig(const wxString& suffix) {
   std::ostringstream text;
   document.save(text, "\t", pugi::format_default, pugi::encoding_utf8);
   const std::string bytes = text.str();
-  if (!platform::files::ReplaceFile(path, bytes.data(), bytes.size()))
-    EditorLogError("SAVE Res Config  : CANNOT CREATE FILE!!!");
+  if (!platform::files::ReplaceFile(path, bytes.data(), bytes.size())) {
+    const int error = platform::files::GetLastErrorCode();
+    EditorLogError("SAVE Res Config  : CANNOT CREATE FILE!!!" + FileFailureText(wxString::FromUTF8(path), error));
+  }
   return true;
 }
 

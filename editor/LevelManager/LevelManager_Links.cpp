@@ -393,8 +393,11 @@ void CLevelManager::RemoveObjectLinks(CLevelObject* object, bool rebuild) {
 }
 
 void CLevelManager::RemoveTemplateLinks(CGameObjectTemplate* pTemplate, bool rebuild) {
+  // A template shown again brings its chains back beside the others: the
+  // whole cache is rebuilt, the objects still hidden (those of unchecked
+  // templates among them) staying out of it.
   if (rebuild) {
-    RefreshLinks(pTemplate);
+    RefreshLinks(nullptr);
     return;
   }
   if (!pTemplate) return;

@@ -847,6 +847,9 @@ bool CLevelManager::Load(bool exportMode) {
     // autosave.
     ClearLevel();
     ClearLevelPath();
+    // The empty level has its root, as a level after a load always has:
+    // clearing drops a root that took the root template.
+    CreateRoot();
     EditorLogError("LOAD : The level " + levelFile +
                    " was not loaded; the empty level has no file name, so saving cannot replace the file.");
     return false;
@@ -1400,8 +1403,7 @@ void CLevelManager::WritePluginList(pugi::xml_node& plugins, const std::vector<w
 }
 
 bool CLevelManager::WriteLevelDocument(const pugi::xml_document& document, const wxString& path,
-                                       size_t& written) {
-  wxString failure;
+                                       size_t& written, wxString& failure) {
   return WriteBytes(DocumentBytes(document), path, written, failure);
 }
 
@@ -2054,8 +2056,9 @@ bool CLevelManager::RewritePluginList(const wxString& path, const std::vector<wx
     WritePluginList(plugins, names);
   }
   size_t size = 0;
-  if (!WriteLevelDocument(document, path, size)) {
-    EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!");
+  wxString failure;
+  if (!WriteLevelDocument(document, path, size, failure)) {
+    EditorLogError("SAVE PLUGINS: CANNOT CREATE FILE!!!" + failure);
     return false;
   }
   return true;

@@ -236,6 +236,12 @@ CLevelObject::~CLevelObject() {
   // A list other than the parent's may still hold the object (a restored
   // record's): it must not keep an entry pointing at freed memory.
   if (m_pListedIn != nullptr) m_pListedIn->RemoveChild(this);
+  // Nor may any list that took it in beside the one above.
+  if (m_pExtraHolders != nullptr) {
+    const std::vector<CLevelObject*> holders = *m_pExtraHolders;
+    for (CLevelObject* holder : holders) holder->RemoveChild(this);
+    m_pExtraHolders.reset();
+  }
   // Children outliving their parent must not keep pointing at it.
   for (CLevelObject* child : m_children) {
     if (child->m_pParent == this) child->m_pParent = nullptr;
@@ -360,12 +366,24 @@ void CLevelObject::ListChild(CLevelObject* child) {
   }
   if (m_pExtraPositions == nullptr)
     m_pExtraPositions = std::make_unique<std::unordered_map<const CLevelObject*, ChildList::iterator>>();
-  m_pExtraPositions->emplace(child, position);
+  if (!m_pExtraPositions->emplace(child, position).second) return;
+  if (child->m_pExtraHolders == nullptr) child->m_pExtraHolders = std::make_unique<std::vector<CLevelObject*>>();
+  child->m_pExtraHolders->push_back(this);
+}
+
+void CLevelObject::ForgetExtraHolder(CLevelObject* holder) {
+  if (m_pExtraHolders == nullptr) return;
+  std::vector<CLevelObject*>& holders = *m_pExtraHolders;
+  const auto found = std::find(holders.begin(), holders.end(), holder);
+  if (found != holders.end()) holders.erase(found);
+  if (holders.empty()) m_pExtraHolders.reset();
 }
 
 void CLevelObject::ClearChildList() {
   for (CLevelObject* child : m_children)
     if (child->m_pListedIn == this) child->m_pListedIn = nullptr;
+  if (m_pExtraPositions != nullptr)
+    for (const auto& [child, position] : *m_pExtraPositions) const_cast<CLevelObject*>(child)->ForgetExtraHolder(this);
   m_children.clear();
   m_pExtraPositions.reset();
 }
@@ -394,6 +412,7 @@ bool CLevelObject::RemoveChild(CLevelObject* child) {
     if (found == m_pExtraPositions->end()) return false;
     m_children.erase(found->second);
     m_pExtraPositions->erase(found);
+    child->ForgetExtraHolder(this);
   }
   NoteSceneChange();
   return true;

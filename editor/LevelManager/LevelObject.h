@@ -308,6 +308,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // The child list and the index over it move together.
   void ListChild(CLevelObject* child);
   void ClearChildList();
+  // The holder's list no longer holds this object beside another list's.
+  void ForgetExtraHolder(CLevelObject* holder);
 
   int m_id;
   int m_layer;
@@ -350,6 +352,9 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // (an undo record restores a list before the lists it was taken from),
   // each with its entry; made only then.
   std::unique_ptr<std::unordered_map<const CLevelObject*, ChildList::iterator>> m_pExtraPositions;
+  // The objects whose m_pExtraPositions hold this object, so that it leaves
+  // their lists when it is destroyed; made only then.
+  std::unique_ptr<std::vector<CLevelObject*>> m_pExtraHolders;
   std::vector<int> m_formerOwners;
   wxTreeItemId m_explorerItem;
 

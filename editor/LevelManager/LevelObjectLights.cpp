@@ -313,7 +313,7 @@ void CLevelObject::ApplyLightmapTexelResolution() {
                                     m_id, m_pTemplate->GetName()));
     return;
   }
-  // The light builder, which keeps the lightmap data of the meshes and
-  // their baking entries, is not part of this build: the resolution stays in
-  // the property until it is.
+  // The light builder (LightBuilder/) keeps each object's baking entry but no
+  // measured lightmap areas of its meshes that a new resolution would scale:
+  // the value stays in the property, and nothing else reads it.
 }

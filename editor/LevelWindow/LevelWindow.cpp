@@ -309,6 +309,8 @@ void CLevelWindow::OnMenu(wxCommandEvent& event) {
       m_settings.ShowNavmesh = checked;
       if (m_canvas) m_canvas->SetShowNavmesh(checked);
       if (CNavMeshManager* navMesh = CNavMeshManager::GetInstance()) navMesh->SetShowNavMesh(checked);
+      // The level's navigation-mesh objects follow the switch as well.
+      if (root) levelManager->ShowNavMeshNodes(root, checked);
       break;
     case kIdShowGeometry:
       m_settings.ShowGeometry = checked;

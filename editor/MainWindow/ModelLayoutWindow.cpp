@@ -109,6 +109,8 @@ void ModelLayoutWindow::OnAnalyzeClick(wxCommandEvent&) {
 void ModelLayoutWindow::OnLayoutClick(wxCommandEvent&) {
   CLevelManager* level = CLevelManager::GetSingleton();
   if (level == nullptr) return;
+  // Ids past the user's range are reported once for the whole layout.
+  CLevelManager::CIdRun idRun(*level);
   CLevelObject* root = level->CreateRoot();
   CLevelObject* group = level->CreateObject(root);
   group->SetObjectName("Layout", false, false);

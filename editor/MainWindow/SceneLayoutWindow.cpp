@@ -145,7 +145,11 @@ void SceneLayoutWindow::ApplyLayout(const wxString& tag, const wxString& templat
   CLevelObject* root = level->CreateRoot();
   CLevelObject* group = level->CreateObject(root);
   group->SetObjectName(tag + "Group", false, false);
-  ExcreteObjects(level, group, root, tag, templateName, map);
+  {
+    // Ids past the user's range are reported once for the whole scene.
+    CLevelManager::CIdRun idRun(*level);
+    ExcreteObjects(level, group, root, tag, templateName, map);
+  }
   if (group->GetChildren().empty()) {
     level->DeleteObject(group);
   } else if (ObjectsExplorerTree* tree = level->GetObjectsExplorer()) {

@@ -14,6 +14,7 @@
 #include "Components/TextProperties.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
+#include "LevelManager/Layers_Window.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -1438,7 +1439,7 @@ void ObjectsExplorerTree::OnMenuCommand(wxCommandEvent& event) {
       break;
     case kMenuLayers:
       if (selected.size() == 1 && GetItemObject(selected[0]) != nullptr)
-        if (MainWindow* window = GetMain()) window->GetLayersWindow();
+        if (MainWindow* window = GetMain()) window->GetLayersWindow()->ShowForObject(GetItemObject(selected[0]));
       break;
     case kMenuCopyObjectId:
       OnMenuCopyObjectId(event);

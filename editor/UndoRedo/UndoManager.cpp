@@ -395,6 +395,8 @@ bool CUndoManager::Undo() {
     m_cursor = previous;
   }
   FinishGroup();
+  // Group 0 is the empty history's: there is nothing to undo.
+  if (m_cursor.id == 0) return false;
   ApplyGroup(m_cursor, false);
   m_cursorUndone = true;
   m_cursorApplied = false;

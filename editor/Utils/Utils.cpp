@@ -22,6 +22,7 @@
 #include "orvane/scene/IMesh.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/IVideoDriver.h"
+#include "platform/files.h"
 #include "platform/console.h"
 #include "tbx/core/numberFormat.h"
 #include "tbx/io/paths.h"
@@ -106,6 +107,11 @@ std::string SystemFilePath(const wxString& path) {
   std::string text = path.utf8_string();
   tbx::NormalizeSeparators(text);
   return text;
+}
+
+wxString FileFailureText(const wxString& path, int code) {
+  const std::string reason = platform::files::GetErrorText(code);
+  return " (" + path + ": " + (reason.empty() ? wxString("unknown reason") : wxString::FromUTF8(reason)) + ")";
 }
 
 wxString GetFileName(const wxString& path) {

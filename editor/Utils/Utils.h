@@ -41,6 +41,10 @@ float GetMaxFloat(float a, float b);
 wxString MakeRelativePath(const wxString& base, const wxString& target);
 // A path as the operating system takes it: UTF-8, separators made "/".
 std::string SystemFilePath(const wxString& path);
+// What a failed file call says after its message: " (path: reason)", the
+// reason in the system's words for the error code ("Permission denied"),
+// "unknown reason" without one.
+wxString FileFailureText(const wxString& path, int code);
 // The text after the last "\" or "/"; the whole path when it has neither.
 wxString GetFileName(const wxString& path);
 // base + "\" + the folder part of `path` (the whole path when it has no

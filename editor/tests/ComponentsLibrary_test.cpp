@@ -424,7 +424,10 @@ TEST_F(ComponentsLibrary, SaveThatCannotCreateTheFileReportsIt) {
   ASSERT_TRUE(Load({"<components><component name=\"A\"/></components>"}));
   m_log.Clear();
   EXPECT_FALSE(m_manager.SaveComponentsLibrary(wxString::FromUTF8(PathOf("no/such/folder/lib.xml"))));
-  EXPECT_EQ(Errors(), std::vector<wxString>{"SAVE Component Templates Library  : CANNOT CREATE FILE!!!"});
+  // The failure names the file and the system's reason.
+  EXPECT_EQ(Errors(), std::vector<wxString>{"SAVE Component Templates Library  : CANNOT CREATE FILE!!! (" +
+                                            wxString::FromUTF8(PathOf("no/such/folder/lib.xml")) +
+                                            ": No such file or directory)"});
   EXPECT_NE(m_manager.FindComponent("A"), nullptr);
   EXPECT_EQ(m_manager.GetSaveState(), ESS_NONE);
 }

@@ -642,7 +642,9 @@ TEST_F(GameObjectTemplateTest, SegmentArraysAreFoundInClonesMadeAfterTheNameFirs
   }
 }
 
-TEST_F(GameObjectTemplateTest, UnresolvedChildNamesMoveToTheEndWithOneWarning) {
+// Unresolved names go to the end in the order they came, so that a library
+// read and written again keeps them as they were.
+TEST_F(GameObjectTemplateTest, UnresolvedChildNamesMoveToTheEndInTheirOrderWithOneWarning) {
   CGameObjectTemplate* known = new CGameObjectTemplate("Known", "");
   mManager.AddTemplate(known);
   CGameObjectTemplate tmpl("T", "");
@@ -650,15 +652,16 @@ TEST_F(GameObjectTemplateTest, UnresolvedChildNamesMoveToTheEndWithOneWarning) {
   tmpl.ResolveChildTemplates();
   ASSERT_EQ(tmpl.GetChildTemplates().size(), 1u);
   EXPECT_EQ(tmpl.GetChildTemplates()[0], known);
+  ASSERT_EQ(tmpl.GetChildNames().size(), 3u);
   EXPECT_EQ(tmpl.GetChildNames()[0], "Known");
-  EXPECT_EQ(tmpl.GetChildNames()[1], "b");
-  EXPECT_EQ(tmpl.GetChildNames()[2], "a");
+  EXPECT_EQ(tmpl.GetChildNames()[1], "a");
+  EXPECT_EQ(tmpl.GetChildNames()[2], "b");
   ASSERT_EQ(mLog.GetEntries().size(), 1u);
   EXPECT_EQ(mLog.GetEntries()[0]->m_kind, SLogEntry::KIND_WARNING);
-  EXPECT_EQ(mLog.GetEntries()[0]->m_text, "Template [T] have unresolved reference(s): b, a.");
+  EXPECT_EQ(mLog.GetEntries()[0]->m_text, "Template [T] have unresolved reference(s): a, b.");
 
   EXPECT_EQ(tmpl.RenameChildTemplate("b", "c"), 3);
-  EXPECT_EQ(tmpl.GetChildNames()[1], "c");
+  EXPECT_EQ(tmpl.GetChildNames()[2], "c");
 }
 
 // ---- Stream record ----

@@ -10,6 +10,7 @@
 
 #include "overlayLabels.h"
 #include "Camera/EditorCamera.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -187,6 +188,44 @@ TEST_F(LevelLoadDisplayGui, SwitchesThatAreOnLeaveTheLoadedNodesAsTheyAre) {
   int changed = 0;
   for (size_t i = 0; i < nodes.size(); ++i) changed += nodes[i]->isVisible() != visible[i] ? 1 : 0;
   EXPECT_EQ(changed, 0) << "of " << nodes.size();
+}
+
+// "Show Navmesh" switches the navigation meshes of the level: turned off, a
+// navigation-mesh object's node is hidden; turned on, it shows again. The
+// level's other objects keep their nodes as they were.
+TEST_F(LevelLoadDisplayGui, ShowNavmeshSwitchesTheNavigationMeshesOfTheLevel) {
+  if (!ShowWithViewports()) return;
+  CLevelWindow* active = CLevelWindow::GetActive();
+  ASSERT_NE(active, nullptr);
+  const CLevelCanvas* canvas = active->GetCanvas();
+  OpenSampleLevel();
+  // The quay's model stands for a navigation mesh of the level.
+  CLevelObject* quay = mLevel.GetObjectById(1001);
+  ASSERT_NE(quay, nullptr) << Entries();
+  ASSERT_NE(quay->GetSceneNode(), nullptr);
+  quay->GetTemplate()->AddFlags(TEMPLATE_NAV_MESH);
+  ASSERT_TRUE(quay->GetTemplate()->IsNavMesh());
+  // Another object with a node of its own, which the switch leaves alone.
+  CLevelObject* other = nullptr;
+  std::vector<CLevelObject*> objects;
+  mLevel.GetAllObjects(objects, nullptr);
+  for (CLevelObject* object : objects)
+    if (other == nullptr && object != quay && object->GetSceneNode() != nullptr &&
+        object->GetSceneNode()->isVisible() && !object->IsDescendantOf(quay))
+      other = object;
+  ASSERT_NE(other, nullptr);
+
+  const bool startsShown = canvas->GetShowNavmesh();
+  for (int click = 1; click <= 3; ++click) {
+    SCOPED_TRACE(click);
+    ClickSwitch(active, CLevelWindow::kIdShowNavmesh);
+    const bool shown = startsShown != (click % 2 == 1);
+    ASSERT_EQ(canvas->GetShowNavmesh(), shown);
+    EXPECT_EQ(quay->GetSceneNode()->isVisible(), shown);
+    EXPECT_TRUE(other->GetSceneNode()->isVisible());
+    if (!shown) SaveScreenshot(mWindow, "LevelLoadDisplayGui.NavmeshHidden.png");
+  }
+  SaveScreenshot(mWindow, "LevelLoadDisplayGui.NavmeshShown.png");
 }
 
 }  // namespace

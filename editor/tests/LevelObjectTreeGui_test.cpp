@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <map>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "GameObjects/ComponentTemplate.h"
 #include "IO/MemoryStream.h"
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
+#include "LevelManager/Layers_Window.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
@@ -1764,6 +1766,76 @@ TEST_F(LevelObjectTreeGui, ARightClickedObjectsMenuHoldsTheCanvasEntriesWhoseCom
     RightClickLabel(Item(kGuard));
     ASSERT_NE(mWindow->GetScriptWindow(), nullptr);
     EXPECT_EQ(mWindow->GetScriptWindow()->GetObject(), Object(kGuard));
+  }
+}
+
+// The layers window on screen, null while there is none.
+CLayers_Window* OpenLayersWindow() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* layers = dynamic_cast<CLayers_Window*>(window); layers != nullptr && !layers->IsBeingDeleted())
+      return layers;
+  return nullptr;
+}
+
+// The objects the layers window lists under its layers (its root item stands
+// for the level's root and is left out).
+std::set<int> LayersWindowObjectIds(const CLayers_Window& window) {
+  std::set<int> ids;
+  const LevelLayersTree* tree = window.GetTree();
+  std::vector<wxTreeItemId> pending;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId layer = tree->GetFirstChild(tree->GetRootItem(), cookie); layer.IsOk();
+       layer = tree->GetNextChild(tree->GetRootItem(), cookie))
+    pending.push_back(layer);
+  while (!pending.empty()) {
+    const wxTreeItemId item = pending.back();
+    pending.pop_back();
+    if (const CLevelObject* object = tree->GetItemObject(item)) ids.insert(object->GetId());
+    wxTreeItemIdValue inner;
+    for (wxTreeItemId child = tree->GetFirstChild(item, inner); child.IsOk(); child = tree->GetNextChild(item, inner))
+      pending.push_back(child);
+  }
+  return ids;
+}
+
+// "&Layers" of an object with children opens the layers window on that
+// object: it lists the object and everything below it. Closed and chosen on
+// another object, the window comes back holding that one's subtree; a save
+// of the level while it is open leaves it as it was.
+TEST_F(LevelObjectTreeGui, LayersEntryShowsTheLayersOfTheChosenObject) {
+  if (!OpenSample()) return;
+  ASSERT_EQ(OpenLayersWindow(), nullptr);
+  for (const int id : {kDocks, kPeople, kDocks}) {
+    SCOPED_TRACE(id);
+    std::vector<CLevelObject*> below;
+    mLevel.GetAllObjects(below, Object(id));
+    std::set<int> expected{id};
+    for (const CLevelObject* object : below) expected.insert(object->GetId());
+    ASSERT_GT(expected.size(), 1u);
+
+    ClickLabel(Item(id));
+    ASSERT_EQ(SelectedIds(), (std::vector<int>{id}));
+    {
+      STreeMenuPicker picker(ObjectsExplorerTree::kMenuLayers);
+      RightClickLabel(Item(id));
+      ASSERT_EQ(picker.shown.size(), 1u);
+      EXPECT_NE(std::find(picker.shown[0].begin(), picker.shown[0].end(),
+                          std::to_string(ObjectsExplorerTree::kMenuLayers) + " &Layers"),
+                picker.shown[0].end());
+    }
+    CLayers_Window* layers = OpenLayersWindow();
+    ASSERT_NE(layers, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return layers->IsShownOnScreen(); }));
+    EXPECT_EQ(layers->GetRoot(), Object(id));
+    EXPECT_EQ(LayersWindowObjectIds(*layers), expected);
+    SaveScreenshot(layers, "LevelObjectTree_layersOf" + std::to_string(id) + ".png");
+
+    ASSERT_TRUE(mLevel.Save(false)) << Entries();
+    EXPECT_EQ(layers->GetRoot(), Object(id));
+    EXPECT_EQ(LayersWindowObjectIds(*layers), expected);
+
+    layers->Close();
+    EXPECT_TRUE(PumpUntil([] { return OpenLayersWindow() == nullptr; }));
   }
 }
 

@@ -301,14 +301,16 @@ TEST_F(Startup, ReadsEnginePathFromRegistry) {
   CMainApp app;
   testing::internal::CaptureStdout();
   app.ReadEnginePath();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open the registry key.");
+  // Each message is a line of its own: what a batch run prints next starts
+  // on the next line.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open the registry key.\n");
   EXPECT_EQ(app.GetEnginePath(), "");
 
   ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "OrvaneConfigPath", "x"),
             platform::registry::Status::kOk);
   testing::internal::CaptureStdout();
   app.ReadEnginePath();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not get the event message file.");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not get the event message file.\n");
   EXPECT_EQ(app.GetEnginePath(), "");
 
   ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", "/opt/orvane"),

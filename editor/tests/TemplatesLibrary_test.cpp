@@ -471,6 +471,40 @@ TEST_F(TemplatesLibraryTest, EachFileKeepsOnlyItsOwnTemplatesInTheirGroups) {
   EXPECT_EQ(saved.find("Empty"), std::string::npos) << saved;
 }
 
+// Child names that name no template stay in the order the file gives them, so
+// saving and reading the library again leaves their order as it was.
+TEST_F(TemplatesLibraryTest, UnresolvedChildNamesKeepTheirOrderOverSavesAndReloads) {
+  Write("kids.xml",
+        "<objects version=\"1\"><object name=\"Known\" id=\"100\"/>"
+        "<object name=\"Box\" id=\"101\"><setobject name=\"GoneA\"/><setobject name=\"Known\"/>"
+        "<setobject name=\"GoneB\"/><setobject name=\"GoneC\"/></object></objects>");
+  const std::vector<wxString> expected = {"Known", "GoneA", "GoneB", "GoneC"};
+  std::string firstSave;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    mLog.Clear();
+    Load({"kids.xml"});
+    const CGameObjectTemplate* box = mManager.FindTemplate("Box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetChildNames().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(box->GetChildNames()[i], expected[i]) << i;
+    ASSERT_EQ(box->GetChildTemplates().size(), 1u);
+    EXPECT_EQ(box->GetChildTemplates()[0], mManager.FindTemplate("Known"));
+    EXPECT_TRUE(Logged(kWarning, "Template [Box] have unresolved reference(s): GoneA, GoneB, GoneC.")) << Entries();
+
+    mManager.SaveObjectTemplates(0);
+    const std::string saved = Read("kids.xml");
+    const size_t a = saved.find("<setobject name=\"GoneA\"");
+    const size_t b = saved.find("<setobject name=\"GoneB\"");
+    const size_t c = saved.find("<setobject name=\"GoneC\"");
+    ASSERT_NE(a, std::string::npos) << saved;
+    EXPECT_LT(a, b) << saved;
+    EXPECT_LT(b, c) << saved;
+    if (round == 0) firstSave = saved;
+    EXPECT_EQ(saved, firstSave);
+  }
+}
+
 TEST_F(TemplatesLibraryTest, SavingALibraryThatFailedToLoadLeavesTheFile) {
   const std::string broken = "<objects version=\"1\"><object name=\"A\">";
   Write("good.xml", "<objects version=\"1\"><object name=\"G\" id=\"100\"/></objects>");
@@ -498,7 +532,10 @@ TEST_F(TemplatesLibraryTest, SaveRefusesWithoutLoadedTemplatesOrAWritableFile) {
   mManager.SetLibraryFiles(files);
   mLog.Clear();
   mManager.SaveObjectTemplates(0);
-  EXPECT_TRUE(Logged(kError, "SAVE Game Objects Library  : CANNOT CREATE FILE!!!")) << Entries();
+  // The failure names the file and the system's reason.
+  EXPECT_TRUE(Logged(kError, "SAVE Game Objects Library  : CANNOT CREATE FILE!!! (" +
+                                 mManager.GetTemplatesLibraryPath(0) + ": No such file or directory)"))
+      << Entries();
 }
 
 TEST_F(TemplatesLibraryTest, SaveLogsThePathItWrote) {

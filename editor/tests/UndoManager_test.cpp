@@ -205,17 +205,24 @@ TEST_F(UndoManager, UndoClosesAndUndoesAnActionStillOpen) {
   EXPECT_FALSE(m_manager.Redo());
 }
 
-TEST_F(UndoManager, EmptyHistoryUndoesNothingOnceThenRefuses) {
+// An empty history has nothing to undo or redo, both when new and after a reset;
+// a record made afterwards is still undone by the first call.
+TEST_F(UndoManager, EmptyHistoryRefusesUndoAndRedo) {
   EXPECT_FALSE(m_manager.Redo());
-  EXPECT_TRUE(m_manager.Undo());
+  EXPECT_FALSE(m_manager.Undo());
   EXPECT_FALSE(m_manager.Undo());
   A.Record(1, "old", "new");
   A.EndUndoGroup();
   m_manager.Reset();
   EXPECT_FALSE(m_manager.Redo());
+  EXPECT_FALSE(m_manager.Undo());
+  EXPECT_FALSE(m_manager.Redo());
+  EXPECT_TRUE(Take().empty());
+  A.Record(2, "x-", "x+");
   EXPECT_TRUE(m_manager.Undo());
   EXPECT_FALSE(m_manager.Undo());
-  EXPECT_TRUE(Take().empty());
+  EXPECT_TRUE(m_manager.Redo());
+  EXPECT_EQ(Take(), (Log{"A2:x-", "A2:x+"}));
 }
 
 TEST_F(UndoManager, NewActionAfterUndoDiscardsTheUndoneActions) {
@@ -309,8 +316,8 @@ TEST_F(UndoManager, DisablingForgetsTheHistoryAndRefusesRecords) {
   EXPECT_FALSE(m_manager.Undo());
   EXPECT_FALSE(m_manager.Redo());
   m_manager.SetEnabled(true);
-  EXPECT_TRUE(m_manager.Undo());
   EXPECT_FALSE(m_manager.Undo());
+  EXPECT_FALSE(m_manager.Redo());
   EXPECT_TRUE(Take().empty());
 }
 

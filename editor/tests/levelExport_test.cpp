@@ -761,7 +761,9 @@ TEST_F(LevelExportTest, ResourceConfigurationThatCannotBeSavedIsLoggedAndTheExpo
   WriteAll(Work() / "res.xml", "<resconfig/>");
   ASSERT_TRUE(platform::files::SetReadOnly((Work() / "res.xml").string(), true));
   EXPECT_TRUE(mLevel.ExportLevel());
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE Res Config  : CANNOT CREATE FILE!!!"), 1) << Entries();
+  // The failure names the file and the system's reason.
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "SAVE Res Config  : CANNOT CREATE FILE!!! (res.xml: Permission denied)"), 1)
+      << Entries();
   EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Exported level to file \"city.lvc\""), 1) << Entries();
   EXPECT_EQ(ReadAll(Work() / "res.xml"), "<resconfig/>");
   platform::files::SetReadOnly((Work() / "res.xml").string(), false);

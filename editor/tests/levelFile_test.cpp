@@ -681,6 +681,41 @@ TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
   EXPECT_EQ(mLevel.GetObjectById(1500)->GetObjectName(), "second");
 }
 
+// Deleting the object that owns a shared id hands the id to the object of the
+// level still carrying it; when both go, the id is free.
+TEST_F(LevelFileTest, DeletingTheOwnerOfADuplicateIdHandsItToTheOtherObject) {
+  const struct {
+    const char* deleted;
+    const char* owner;  // null: no object has the id afterwards
+  } cases[] = {{"second", "first"}, {"first", "second"}, {"box", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    mLog.Clear();
+    ASSERT_TRUE(LoadText(Header("\t<objects><group name=\"box\" id=\"9\"><group name=\"first\" id=\"7\"/>"
+                                "<object name=\"Buoy\" editorname=\"second\" layer=\"0\"><p name=\"Id\" "
+                                "value=\"7\"/></object></group></objects>\n")))
+        << Entries();
+    ASSERT_EQ(Count(SLogEntry::KIND_WARNING, "!!! DUPLICATE OBJECT ID 7 !!!"), 1) << Entries();
+    // Looked for in the tree: the map lists only one of the two.
+    std::vector<CLevelObject*> objects;
+    mLevel.GetAllObjects(objects, nullptr);
+    CLevelObject* deleted = nullptr;
+    for (CLevelObject* object : objects)
+      if (object->GetObjectName() == c.deleted) deleted = object;
+    ASSERT_NE(deleted, nullptr);
+    mLevel.RemoveObjectFromLevel(deleted);
+    if (c.owner == nullptr) {
+      EXPECT_EQ(mLevel.GetObjectById(7), nullptr);
+      continue;
+    }
+    ASSERT_NE(mLevel.GetObjectById(7), nullptr);
+    EXPECT_EQ(mLevel.GetObjectById(7)->GetObjectName(), c.owner);
+    // The id stays with its one holder once that one is deleted too.
+    mLevel.RemoveObjectFromLevel(mLevel.GetObjectById(7));
+    EXPECT_EQ(mLevel.GetObjectById(7), nullptr);
+  }
+}
+
 // Ids in any order find their objects: rising, falling, between others and
 // repeated (the later object owns a repeated id, with one warning each).
 TEST_F(LevelFileTest, IdsInAnyOrderFindTheirObjects) {
@@ -704,6 +739,41 @@ TEST_F(LevelFileTest, IdsInAnyOrderFindTheirObjects) {
     EXPECT_EQ(mLevel.GetObjectById(id)->GetObjectName(), name) << id;
   }
   for (const int missing : {15, 35, 41}) EXPECT_EQ(mLevel.GetObjectById(missing), nullptr) << missing;
+}
+
+// A load that stops, after the file's root object was read or before, leaves
+// an empty level that still has its root: callers of GetRoot go on working.
+TEST_F(LevelFileTest, ALoadThatStopsLeavesAnEmptyLevelWithItsRoot) {
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<group name=\"g\">";
+  for (int i = 0; i < 300; ++i) nested += "</group>";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"stops after the root",
+       Header("\t<objects><object name=\"World\" editorname=\"Root\" layer=\"0\"><children>" + nested +
+              "</children></object></objects>\n")},
+      {"stops before the objects", "<?xml version=\"1.0\"?>\n<level>\n\t<version value=\"1.0\" />\n</level>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A level whose root took the root template is open before.
+    ASSERT_TRUE(LoadText(Header("\t<objects><object name=\"World\" editorname=\"Root\" layer=\"0\"><children>"
+                                "<object name=\"Buoy\" editorname=\"b\" layer=\"0\"><p name=\"Id\" value=\"1000\"/>"
+                                "</object></children></object></objects>\n")))
+        << Entries();
+    ASSERT_EQ(mLevel.GetRoot()->GetTemplateName(), "World");
+    mLog.Clear();
+    EXPECT_FALSE(LoadText(c.text));
+    CLevelObject* root = mLevel.GetRoot();
+    ASSERT_NE(root, nullptr) << Entries();
+    EXPECT_TRUE(root->IsRoot());
+    EXPECT_TRUE(root->GetChildren().empty());
+    EXPECT_EQ(mLevel.GetObjectById(0), root);
+    EXPECT_EQ(mLevel.GetObjectById(1000), nullptr);
+    EXPECT_EQ(mLevel.GetObjects().size(), 1u);
+  }
 }
 
 TEST_F(LevelFileTest, NestingPastTheLimitFailsTheLoadWithoutExhaustingTheStack) {

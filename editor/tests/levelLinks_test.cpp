@@ -420,19 +420,70 @@ TEST_F(LevelLinksTest, RemoveTemplateLinksDropsOrRebuildsThatTemplatesChains) {
   EXPECT_EQ(Chains(), (ChainList{all[0], all[1]}));
   EXPECT_EQ(keys, (std::vector<int>{0, 1}));
 
+  // Shown again, the template's chains come back and the other templates'
+  // chains are still there.
   mLevel.RemoveTemplateLinks(other, true);
-  // The walk from d goes on through c.
-  EXPECT_EQ(Chains(), (ChainList{{L(d, c), L(c, b)}}));
+  EXPECT_EQ(Chains(), all);
 
   // A chain whose first source is gone names no template: it stays. (An
   // object without link properties leaves the chains as they are when it
   // is deleted.)
   CLevelObject* plain = Make({40, 0, 0}, false, SColor(0), mPlain);
-  mLevel.AddLink(plain->GetId(), a->GetId());
+  CLevelObject* e = Make({50, 0, 0});
+  mLevel.AddLink(plain->GetId(), e->GetId());
   const int plainId = plain->GetId();
   mLevel.DeleteObject(plain);
   mLevel.RemoveTemplateLinks(mPlain, false);
-  EXPECT_EQ(Chains(), (ChainList{{L(d, c), L(c, b)}, {{plainId, a->GetId()}}}));
+  ChainList expected = all;
+  expected.push_back({{plainId, e->GetId()}});
+  EXPECT_EQ(Chains(), expected);
+}
+
+// Hiding a leaf that sits in the middle of a chain drops only the chains that
+// start at it: a chain that passes through it stays whole, with its key.
+TEST_F(LevelLinksTest, HidingALeafInTheMiddleOfAChainDropsOnlyTheChainsStartingAtIt) {
+  // a1 -> b1 -> c1, walked from a1: one chain passing through b1.
+  CLevelObject* a1 = Make({0, 0, 0});
+  CLevelObject* b1 = Make({10, 0, 0});
+  CLevelObject* c1 = Make({20, 0, 0});
+  // a2 -> b2 -> c2 with b2 made first: the walk starts a chain at b2, and
+  // a2's chain ends where b2's begins.
+  CLevelObject* b2 = Make({10, 50, 0});
+  CLevelObject* a2 = Make({0, 50, 0});
+  CLevelObject* c2 = Make({20, 50, 0});
+  Link(a1, b1);
+  Link(b1, c1);
+  Link(b2, c2);
+  Link(a2, b2);
+  mLevel.RefreshLinks(nullptr);
+  ASSERT_EQ(Chains(), (ChainList{{L(a1, b1), L(b1, c1)}, {L(b2, c2)}, {L(a2, b2)}}));
+
+  mLevel.RemoveObjectLinks(b1, false);
+  EXPECT_EQ(Chains(), (ChainList{{L(a1, b1), L(b1, c1)}, {L(b2, c2)}, {L(a2, b2)}}));
+
+  mLevel.RemoveObjectLinks(b2, false);
+  EXPECT_EQ(Chains(), (ChainList{{L(a1, b1), L(b1, c1)}, {L(a2, b2)}}));
+  std::vector<int> keys;
+  for (const auto& [key, chain] : mLevel.GetLinkChains()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<int>{0, 2}));
+}
+
+// Clearing the level leaves no chain behind: nothing refers to objects that
+// are gone, and the next level starts without links until its own refresh.
+TEST_F(LevelLinksTest, ClearingTheLevelDropsEveryChain) {
+  std::vector<CLevelObject*> path = Path(3);
+  mLevel.RefreshLinks(nullptr);
+  ASSERT_EQ(Chains().size(), 1u);
+  mLevel.SetLinkDisplayDirty(false);
+  mLevel.ClearLevel();
+  EXPECT_TRUE(mLevel.GetLinkChains().empty());
+  EXPECT_TRUE(mLevel.IsLinkDisplayDirty());
+  // A link added in the new level starts chain 0.
+  CLevelObject* a = Make({0, 0, 0});
+  CLevelObject* b = Make({10, 0, 0});
+  mLevel.AddLink(a->GetId(), b->GetId());
+  EXPECT_EQ(Chains(), (ChainList{{L(a, b)}}));
+  EXPECT_EQ(mLevel.GetLinkChains().begin()->first, 0);
 }
 
 // ---- The chains shown ----

@@ -144,6 +144,44 @@ TEST_F(LevelManagerTest, IdPastTheRangeEndIsHandedOutWithAWarningEveryTime) {
   EXPECT_EQ(mLog.GetEntries().size(), 2u);
 }
 
+// Many objects made in one go past the range end (a layout of a large model)
+// give one warning box and one error line for the whole run, naming how
+// many ids and which; a run that stays in the range says nothing, and a
+// single id asked for afterwards warns as before.
+TEST_F(LevelManagerTest, IdsPastTheRangeEndInOneRunGiveOneSummary) {
+  lanthorn::test::ScopedMessageBoxes boxes;
+  {
+    CLevelManager::CIdRun run(*mLevel);
+    for (int id = 1000; id < 1100; ++id) ASSERT_EQ(mLevel->GenerateObjectId(), id);
+  }
+  EXPECT_TRUE(boxes.Requests().empty());
+  EXPECT_TRUE(mLog.GetEntries().empty());
+  for (int id = 1100; id < 2000; ++id) ASSERT_EQ(mLevel->GenerateObjectId(), id);
+  {
+    CLevelManager::CIdRun run(*mLevel);
+    for (int id = 2000; id < 102000; ++id) ASSERT_EQ(mLevel->GenerateObjectId(), id);
+    {
+      // A run inside a run belongs to the outer one.
+      CLevelManager::CIdRun inner(*mLevel);
+      EXPECT_EQ(mLevel->GenerateObjectId(), 102000);
+    }
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_TRUE(mLog.GetEntries().empty());
+  }
+  const std::string summary =
+      "Ids range overflow: 100001 ids were handed out past your ids range [ 1000, 1999 ], from 2000 to 102000";
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].caption, "Warning");
+  EXPECT_EQ(boxes.Requests()[0].buttons, pd::Buttons::Ok);
+  EXPECT_EQ(boxes.Requests()[0].text, summary);
+  ASSERT_EQ(mLog.GetEntries().size(), 1u);
+  EXPECT_EQ(CountLogged(SLogEntry::KIND_ERROR, wxString::FromUTF8(summary)), 1);
+
+  EXPECT_EQ(mLevel->GenerateObjectId(), 102001);
+  ASSERT_EQ(boxes.Requests().size(), 2u);
+  EXPECT_EQ(boxes.Requests()[1].text, "Ids range overflow: current id = 102001, your ids range is [ 1000, 1999 ]");
+}
+
 TEST_F(LevelManagerTest, LevelOfSampleTemplatesAndBuiltinKindsTakesIdsFromTheRange) {
   LoadSampleTemplates();
   CLevelObject* root = mLevel->CreateRoot();

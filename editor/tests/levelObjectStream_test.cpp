@@ -122,6 +122,46 @@ TEST_F(LevelObjectStreamTest, AnObjectGoingAwayLeavesTheListHoldingItThoughItsPa
   EXPECT_EQ(mObject->GetChildren(), (CLevelObject::ChildList{mFirst, mSecond}));
 }
 
+// A restored record's list holds children that their parent's list holds
+// too: when such a child is destroyed, every list holding it lets it go,
+// however many hold it; a restored list destroyed first leaves nothing
+// behind either.
+TEST_F(LevelObjectStreamTest, ADestroyedChildLeavesEveryListThatHeldIt) {
+  const struct {
+    const char* name;
+    int copies;          // restored lists holding the parent's children
+    bool copiesGoFirst;  // the restored lists are destroyed before the child
+  } cases[] = {
+      {"one restored list", 1, false},
+      {"two restored lists", 2, false},
+      {"the restored list is gone already", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLevelObject* first = mLevel.CreateObject(mObject, mCrate);
+    CLevelObject* second = mLevel.CreateObject(mObject, mCrate);
+    std::vector<std::unique_ptr<CLevelObject>> copies;
+    for (int i = 0; i < c.copies; ++i) {
+      copies.push_back(std::make_unique<CLevelObject>(-1, mCrate, false, nullptr));
+      ASSERT_TRUE(Read(*copies.back(), Write(*mObject)));
+      ASSERT_TRUE(copies.back()->HasChild(first));
+    }
+    if (c.copiesGoFirst) copies.clear();
+    mLevel.DeleteObject(first);
+    EXPECT_EQ(mObject->GetChildren(), (CLevelObject::ChildList{mFirst, mSecond, second}));
+    // (Lists are compared by address: the destroyed child is not looked at.)
+    for (const auto& copy : copies) {
+      EXPECT_EQ(copy->GetChildren(), (CLevelObject::ChildList{mFirst, mSecond, second}));
+    }
+    mLevel.DeleteObject(second);
+    EXPECT_EQ(mObject->GetChildren(), (CLevelObject::ChildList{mFirst, mSecond}));
+    for (const auto& copy : copies) {
+      EXPECT_EQ(copy->GetChildren(), (CLevelObject::ChildList{mFirst, mSecond}));
+      copy->DetachChildren();
+    }
+  }
+}
+
 TEST_F(LevelObjectStreamTest, MoreChildrenThanTheCountHoldsAreRefusedWithAnError) {
   // 32,768 children: one more than the record's signed 16-bit count holds.
   CLevelObject crowd(1800, nullptr, false, nullptr);

@@ -63,12 +63,14 @@ TEST_F(LevelPluginFiles, AFileThatCannotBeReadOrReplacedIsReportedAndKept) {
     std::string content;  // empty: no file
     bool readOnly;
     bool loads;
-    const char* error;
+    wxString error;
   } cases[] = {
       // The parser's description follows the file name.
       {"missing", "", false, false, "LOAD : CANNOT OPEN FILE open.lv !!! "},
       {"not XML", "<level>", false, false, "LOAD : CANNOT OPEN FILE open.lv !!! "},
-      {"read-only", kLevelWithPlugins, true, true, "SAVE PLUGINS: CANNOT CREATE FILE!!!"},
+      // The failure names the file and the system's reason.
+      {"read-only", kLevelWithPlugins, true, true,
+       "SAVE PLUGINS: CANNOT CREATE FILE!!! (" + Path(mOther) + ": Permission denied)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

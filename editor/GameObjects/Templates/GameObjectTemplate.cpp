@@ -680,19 +680,23 @@ void CGameObjectTemplate::SortComponentsAndProperties() {
 void CGameObjectTemplate::ResolveChildTemplates() {
   m_childTemplates.reserve(m_childTemplates.size() + m_childNames.size());
   CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
-  size_t n = m_childNames.size();
-  size_t i = 0;
-  while (i < n) {
+  // The names found first, then those that name no template, each part in
+  // the order it had: the library is written back in this order, so a load
+  // and a save keep the unresolved names as the file gave them.
+  wxArrayString unresolved;
+  size_t n = 0;
+  for (size_t i = 0; i < m_childNames.size(); ++i) {
     CGameObjectTemplate* child = manager != nullptr ? manager->FindTemplate(m_childNames[i]) : nullptr;
-    if (child != nullptr) {
-      m_childTemplates.push_back(child);
-      ++i;
+    if (child == nullptr) {
+      unresolved.Add(m_childNames[i]);
       continue;
     }
-    for (size_t j = i; j + 1 < n; ++j) std::swap(m_childNames[j], m_childNames[j + 1]);
-    --n;
+    m_childTemplates.push_back(child);
+    if (n != i) m_childNames[n] = m_childNames[i];
+    ++n;
   }
-  if (n == m_childNames.size()) return;
+  if (unresolved.empty()) return;
+  for (size_t k = 0; k < unresolved.size(); ++k) m_childNames[n + k] = unresolved[k];
   wxString text = "Template [" + m_name + "] have unresolved reference(s): ";
   for (size_t k = n; k < m_childNames.size(); ++k) {
     if (k > n) text += ", ";
