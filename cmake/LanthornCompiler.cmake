@@ -17,6 +17,10 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Sized operator delete, which GCC declares and calls from C++14 on; clang
+# before version 19 only with this switch. The editor's tracked allocation
+# replaces the sized forms too.
+add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,Clang>:-fsized-deallocation>)
 
 # LLVM's linker where it is installed (scripts/install-deps.sh installs it):
 # every test program and benchmark links the engine's or the editor's
