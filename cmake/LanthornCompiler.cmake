@@ -10,9 +10,17 @@ if(CCACHE_PROGRAM)
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "CCACHE_NOHASHDIR=1" ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+  # clang records in a precompiled header the modification times of the
+  # headers it was made from and refuses it once one differs: a precompiled
+  # header ccache hands to another checkout (or a fresh clone) always would.
+  add_compile_options("$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Sized operator delete, which GCC declares and calls from C++14 on; clang
+# before version 19 only with this switch. The editor's tracked allocation
+# replaces the sized forms too.
+add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,Clang>:-fsized-deallocation>)
 
 # LLVM's linker where it is installed (scripts/install-deps.sh installs it):
 # every test program and benchmark links the engine's or the editor's

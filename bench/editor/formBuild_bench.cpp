@@ -51,6 +51,8 @@ namespace {
 
 constexpr int kFormBuilds = 50;
 
+struct SPlainPage;
+
 // One item of a built form's sizer tree, as the plain function makes it again.
 struct SPlainItem {
   enum Kind { kWindow, kBoxSizer, kStaticBoxSizer, kGridSizer, kButtonSizer, kSpacer } kind = kWindow;
@@ -67,8 +69,14 @@ struct SPlainItem {
   int proportion = 0, flags = 0, border = 0;
   bool hidden = false;
   std::vector<SPlainItem> children;
-  std::vector<std::pair<wxString, SPlainItem>> pages;  // a notebook's: caption and its panel's sizer
+  std::vector<SPlainPage> pages;  // a notebook's
   int selectedPage = -1;
+};
+
+// A pair would need the item complete inside its own definition.
+struct SPlainPage {
+  wxString caption;
+  SPlainItem sizer;  // its panel's
 };
 
 SPlainItem CaptureSizer(wxSizer* sizer);
@@ -95,7 +103,7 @@ SPlainItem CaptureWindow(wxWindow* window) {
   if (auto* picker = dynamic_cast<wxFileDirPickerCtrlBase*>(window)) item.label = picker->GetPath();
   if (auto* notebook = dynamic_cast<wxNotebook*>(window)) {
     for (size_t i = 0; i < notebook->GetPageCount(); ++i)
-      item.pages.emplace_back(notebook->GetPageText(i), CaptureSizer(notebook->GetPage(i)->GetSizer()));
+      item.pages.push_back({notebook->GetPageText(i), CaptureSizer(notebook->GetPage(i)->GetSizer())});
     item.selectedPage = notebook->GetSelection();
   }
   return item;
@@ -179,11 +187,11 @@ wxWindow* BuildPlainWindow(wxWindow* parent, const SPlainItem& item) {
     auto* notebook = new wxNotebook(parent, wxID_ANY, pos, size, 0);
     for (size_t i = 0; i < item.pages.size(); ++i) {
       auto* page = new wxPanel(notebook, wxID_ANY, pos, size, wxTAB_TRAVERSAL);
-      wxSizer* sizer = BuildPlainSizer(page, item.pages[i].second);
+      wxSizer* sizer = BuildPlainSizer(page, item.pages[i].sizer);
       page->SetSizer(sizer);
       page->Layout();
       sizer->Fit(page);
-      notebook->AddPage(page, item.pages[i].first, static_cast<int>(i) == item.selectedPage);
+      notebook->AddPage(page, item.pages[i].caption, static_cast<int>(i) == item.selectedPage);
     }
     made = notebook;
   }

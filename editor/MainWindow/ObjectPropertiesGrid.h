@@ -30,6 +30,8 @@ class CObjectPropertiesGrid : public CGridProperties {
 
   // Re-reads one row from its property without telling the other windows.
   void RefreshProperty(CBaseProperty* pProperty);
+  // The page's own refresh of a grid row stays callable beside it.
+  using CGridProperties::RefreshProperty;
   // Re-reads every row of the template's properties, in template order.
   void RefreshTemplateProperties();
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 #include <typeinfo>
 
 #if defined(__SSE2__)
@@ -104,8 +103,7 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     const IForceField& field = *fields[f];
     SKnownField& known = sources.knownFields[f];
     // The field's own settings, read without a virtual call.
-    const auto takeWindow = [&](const auto& typed, uint8_t kind) {
-      using TField = std::decay_t<decltype(typed)>;
+    const auto takeWindow = [&]<typename TField>(const TField& typed, uint8_t kind) {
       sources.fieldKinds[f] = kind;
       known.enabled = typed.TField::isEnabled();
       known.start = typed.TField::getStartTime();

@@ -198,8 +198,9 @@ TEST(CommandLine, UsageListsEverySwitchWithItsText) {
       "-ecol, --exportCollisions",
       "export the collisions",
       "-eshed, --exportsolutionandheaders",
-      "export a solution -> game objects library and all levels, and then the game objects library template "
-      "headers",
+      // One usage line, too long for one literal here.
+      ("export a solution -> game objects library and all levels, and then the game objects library "
+       "template headers"),
       "-server, --exportOnServer",
       "export in the Server",
       "-enav, --exportNavMesh",

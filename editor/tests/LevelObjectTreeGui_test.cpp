@@ -333,7 +333,7 @@ TEST_F(LevelObjectTreeGui, ThePaneFiltersOnEnterOrCancelAndKeepsTheSelection) {
   SaveScreenshot(mWindow, "LevelObjectsPane_filtered.png");
 
   // Enter in the box that holds text; the cancel buttons empty both.
-  const auto cancel = [this](wxSearchCtrl* box) {
+  const auto cancel = [](wxSearchCtrl* box) {
     wxCommandEvent event(wxEVT_SEARCHCTRL_CANCEL_BTN, box->GetId());
     event.SetEventObject(box);
     box->GetEventHandler()->ProcessEvent(event);

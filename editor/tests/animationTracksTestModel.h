@@ -221,7 +221,7 @@ class CTableTracksModel : public CAnimationTracksModel {
     std::vector<CPropertiesContainer*>& elements = m_selEvents->GetElements();
     CPropertiesContainer* moved = elements[static_cast<size_t>(event)];
     CPropertiesContainer* selected = m_selEvent >= 0 ? elements[static_cast<size_t>(m_selEvent)] : nullptr;
-    std::stable_sort(elements.begin(), elements.end(), [this](CPropertiesContainer* a, CPropertiesContainer* b) {
+    std::stable_sort(elements.begin(), elements.end(), [](CPropertiesContainer* a, CPropertiesContainer* b) {
       return ReadContainer(a, "TrackEventStart") < ReadContainer(b, "TrackEventStart");
     });
     if (selected != nullptr) m_selEvent = IndexIn(elements, selected);

@@ -599,7 +599,9 @@ TEST_F(LevelLinksTest, StraightLinkInACurvedChainTurnsItsWindowsToLines) {
   // E) still curves: ten pieces from D to E.
   std::vector<std::pair<vector3df, vector3df>> segments = Segments();
   const std::vector<std::pair<int, int>> straight = {{0, 1}, {1, 2}, {2, 3}};
-  for (const auto& [from, to] : straight) {
+  for (const std::pair<int, int>& link : straight) {
+    const int from = link.first;
+    const int to = link.second;
     const bool found = std::any_of(segments.begin(), segments.end(), [&](const auto& s) {
       return NearLink(s.first, p[from]->GetPosition()) && NearLink(s.second, p[to]->GetPosition());
     });

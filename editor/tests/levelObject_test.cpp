@@ -337,7 +337,7 @@ TEST_F(LevelObjectTest, WriteBackReplacesScriptFunctionsAndBothChildLists) {
   CLevelObject object(1, chest, false, nullptr);
   CGameObjectTemplate* copy = object.GetTemplate();
   // The user deletes OnClose, edits OnOpen and swaps the child.
-  const wxString sep(wxUniChar(CScriptProperty::kSeparator));
+  const wxString sep{wxUniChar(CScriptProperty::kSeparator)};
   copy->SetPropertyValue("Events", "*", "OnOpen" + sep + "print(3)");
   copy->GetChildNames().Clear();
   copy->GetChildNames().Add("Handle");

@@ -52,11 +52,13 @@ TEST(OclSamplerFactory, MapsEverySettingsCombinationToItsClass) {
     const SSettings s = settingsOfClass(number);
     SamplerPtr sampler = makeSampler(s.filter, s.addressing, s.normalized);
     ASSERT_NE(sampler, nullptr) << number;
-    EXPECT_EQ(typeid(*sampler), *types[number]) << number;
+    const auto& made = *sampler;
+    EXPECT_EQ(typeid(made), *types[number]) << number;
   }
   // Any non-zero byte asks for normalised coordinates.
   SamplerPtr byte = SamplerPtr(createOclSampler(0x80, EOAM_MIRRORED_REPEAT, EOFM_LINEAR));
-  EXPECT_EQ(typeid(*byte), typeid(SamplerOfClass<18>));
+  const auto& madeFromByte = *byte;
+  EXPECT_EQ(typeid(madeFromByte), typeid(SamplerOfClass<18>));
 }
 
 TEST(OclSamplerFactory, RefusesSettingsOutsideTheTables) {

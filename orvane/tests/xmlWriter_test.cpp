@@ -279,7 +279,7 @@ TEST(XMLWriter, WithoutAFileEveryCallDoesNothing) {
   boost::intrusive_ptr<CXMLWriter> writer(new CXMLWriter(nullptr, false));
   writer->writeXMLHeader();
   writer->writeElement(L"a", false, L"b", L"c");
-  writer->writeElement(L"a", false, {L"b"}, {L"c"});
+  writer->writeElement(L"a", false, std::vector<std::wstring>{L"b"}, std::vector<std::wstring>{L"c"});
   writer->writeText(L"t");
   writer->writeComment(L"t");
   writer->writeClosingTag(L"a");

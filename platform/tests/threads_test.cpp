@@ -50,10 +50,13 @@ TEST(PlatformThread, RunsFunctionAndReportsItsId) {
 }
 
 TEST(PlatformThread, StackIsNeverBelowTheSystemMinimum) {
-  const struct {
+  struct Case {
     size_t requested;
     size_t atLeast;
-  } cases[] = {{1, PTHREAD_STACK_MIN}, {4096, PTHREAD_STACK_MIN}, {1 << 20, 1 << 20}};
+  };
+  // PTHREAD_STACK_MIN is a call to sysconf (a long) in current C libraries.
+  const auto systemMinimum = static_cast<size_t>(PTHREAD_STACK_MIN);
+  const Case cases[] = {{1, systemMinimum}, {4096, systemMinimum}, {1 << 20, 1 << 20}};
   for (const auto& c : cases) {
     StackProbe probe;
     pt::ThreadHandle* thread = pt::CreateThread(ProbeStack, &probe, c.requested);

@@ -117,8 +117,9 @@ TEST(NumberFormat, FormatCTreatsEveryConversion) {
   EXPECT_EQ(tbx::FormatC("%d, %g, %s", -7, 1e-5, "x"), "-7, 1e-005, x");
   EXPECT_EQ(tbx::FormatC("%5.1f|%-4d|%04x|%c|%%", 2.25, 3, 255u, 'q'), "  2.2|3   |00ff|q|%");
   EXPECT_EQ(tbx::FormatC("%*d|%.*f|%-*g|", 4, 7, 2, 1.0 / 3.0, 6, 0.5), "   7|0.33|0.5   |");
-  EXPECT_EQ(tbx::FormatC("%lld %zu %lu %hd", -5000000000LL, static_cast<size_t>(12), 9ul, 3),
-            "-5000000000 12 9 3");
+  EXPECT_EQ(
+      tbx::FormatC("%lld %zu %lu %hd", -5000000000LL, static_cast<size_t>(12), 9ul, static_cast<short>(3)),
+      "-5000000000 12 9 3");
   const char* volatile missing = nullptr;  // volatile: no compile-time null warning
   EXPECT_EQ(tbx::FormatC("%s|%ls", missing, L"wide"), "(null)|wide");
   EXPECT_EQ(tbx::FormatC("%e %E", 1.0, 2.0), "1.000000e+000 2.000000E+000");

@@ -282,7 +282,10 @@ std::string Document(const Sample& sample) {
   const Place node = doc.visualScene(scenes, "scene", geometries);
   VisualSceneName(doc, scenes, sample.name);
   doc.node(node, sample.name, sample.name);
-  doc.instance(doc.instances(node, 1), kGeometry, GeometryInstance(doc, "#" + sample.name + "-mesh", bindings));
+  // The instance's record is written before the node's instance list, as the
+  // committed files hold them: two writes into doc never share one call.
+  const auto meshInstance = GeometryInstance(doc, "#" + sample.name + "-mesh", bindings);
+  doc.instance(doc.instances(node, 1), kGeometry, meshInstance);
   for (uint32_t h = 1; h < geometries; ++h) {
     const Helper& helper = sample.helpers[h - 1];
     const Place helperNode = node.at(h * format::kNodeSize);
@@ -290,8 +293,8 @@ std::string Document(const Sample& sample) {
     NodeTransform hidden;
     hidden.visible = 0;
     SetNodeTransform(doc, helperNode, hidden);
-    doc.instance(doc.instances(helperNode, 1), kGeometry,
-                 GeometryInstance(doc, "#" + helper.name + "-mesh", {bindings.front()}));
+    const auto helperInstance = GeometryInstance(doc, "#" + helper.name + "-mesh", {bindings.front()});
+    doc.instance(doc.instances(helperNode, 1), kGeometry, helperInstance);
   }
   SceneInstances(doc, {"#scene"});
   return Archive(doc.finish());
