@@ -907,6 +907,24 @@ struct SImageQuadCase {
 };
 
 constexpr u32 QUAD_GREEN = GREEN, QUAD_WHITE = 0xFFFFFFFF;
+constexpr u32 QUADRANTS[4] = {RED, QUAD_GREEN, BLUE, QUAD_WHITE};
+
+// The 8 x 8 texture of the four quadrants, sampled nearest; null when it
+// cannot be made.
+ITexturePtr makeQuadrantTexture(COpenGLDriver& driver, const char* name) {
+  STextureDesc desc;
+  desc.PixelFormat = EPF_R8G8B8A8;
+  desc.Width = desc.Height = 8;
+  ITexturePtr texture = driver.getTextureManager()->addTexture(name, desc, false);
+  u8* texels = texture ? static_cast<u8*>(texture->lock(1, 0, 0)) : nullptr;
+  if (!texels) return nullptr;
+  for (u32 y = 0; y < 8; ++y)
+    for (u32 x = 0; x < 8; ++x) std::memcpy(texels + 4 * (y * 8 + x), &QUADRANTS[(y / 4) * 2 + x / 4], 4);
+  texture->unlock();
+  texture->setMinFilter(ETFT_NEAREST);
+  texture->setMagFilter(ETFT_NEAREST);
+  return texture;
+}
 
 class GLTwoDImageQuadGui : public ::testing::TestWithParam<SImageQuadCase> {};
 
@@ -915,22 +933,8 @@ TEST_P(GLTwoDImageQuadGui, SourceCornersPickTheTexelsAndTheClipCutsThem) {
   RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
     AssertCapture asserts;
     ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
-    STextureDesc desc;
-    desc.PixelFormat = EPF_R8G8B8A8;
-    desc.Width = desc.Height = 8;
-    ITexturePtr texture = driver.getTextureManager()->addTexture("quadrants.tga", desc, false);
+    const ITexturePtr texture = makeQuadrantTexture(driver, "quadrants.tga");
     ASSERT_TRUE(texture);
-    u8* texels = static_cast<u8*>(texture->lock(1, 0, 0));
-    ASSERT_NE(texels, nullptr);
-    const u32 quadrants[4] = {RED, QUAD_GREEN, BLUE, QUAD_WHITE};
-    for (u32 y = 0; y < 8; ++y)
-      for (u32 x = 0; x < 8; ++x) {
-        const u32 value = quadrants[(y / 4) * 2 + x / 4];
-        std::memcpy(texels + 4 * (y * 8 + x), &value, 4);
-      }
-    texture->unlock();
-    texture->setMinFilter(ETFT_NEAREST);
-    texture->setMagFilter(ETFT_NEAREST);
 
     const SColor background(255, 40, 40, 40);
     ASSERT_TRUE(driver.beginScene(0));
@@ -1002,19 +1006,8 @@ TEST_P(GLTwoDTintGui, TheCornerColourTintsTheTexels) {
   RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
     AssertCapture asserts;
     ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
-    STextureDesc desc;
-    desc.PixelFormat = EPF_R8G8B8A8;
-    desc.Width = desc.Height = 8;
-    ITexturePtr texture = driver.getTextureManager()->addTexture("tinted quadrants", desc, false);
+    const ITexturePtr texture = makeQuadrantTexture(driver, "tinted quadrants");
     ASSERT_TRUE(texture);
-    u8* texels = static_cast<u8*>(texture->lock(1, 0, 0));
-    ASSERT_NE(texels, nullptr);
-    const u32 quadrants[4] = {RED, QUAD_GREEN, BLUE, QUAD_WHITE};
-    for (u32 y = 0; y < 8; ++y)
-      for (u32 x = 0; x < 8; ++x) std::memcpy(texels + 4 * (y * 8 + x), &quadrants[(y / 4) * 2 + x / 4], 4);
-    texture->unlock();
-    texture->setMinFilter(ETFT_NEAREST);
-    texture->setMagFilter(ETFT_NEAREST);
 
     const SColor background(255, 40, 40, 40);
     ASSERT_TRUE(driver.beginScene(0));
@@ -1036,7 +1029,7 @@ TEST_P(GLTwoDTintGui, TheCornerColourTintsTheTexels) {
       const auto [x, y] = centres[i];
       const u32 got = pixels[y * 64 + x];
       for (u32 channel = 0; channel < 3; ++channel) {
-        const f32 texel = static_cast<f32>((quadrants[i] >> (8 * channel)) & 0xFF);
+        const f32 texel = static_cast<f32>((QUADRANTS[i] >> (8 * channel)) & 0xFF);
         const f32 expected = texel * tint[channel] / 255.0f * alpha + 40.0f * (1.0f - alpha);
         EXPECT_NEAR(static_cast<f32>((got >> (8 * channel)) & 0xFF), expected, 3.0f)
             << "quarter " << i << " channel " << channel;
