@@ -20,6 +20,7 @@
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "ParticlesSystem/EmitterInstance.h"
+#include "Utils/SceneChangeCount.h"
 #include "animationPlaybackSupport.h"
 #include "colladaLoading.h"
 #include "editorSceneFixture.h"
@@ -322,6 +323,21 @@ TEST_F(SkyBoxTest, ASceneWithoutMeshNodesChangesNoDriverState) {
   m_driver->getDepthRange(zNear, zFar);
   EXPECT_EQ(zNear, 0.25f);
   EXPECT_EQ(zFar, 0.75f);
+}
+
+// Kept tables of the scene's boxes are told of a sky that enters the scene
+// by itself, as of a level object's node: once at its loading, once when it
+// hangs in the scene.
+TEST_F(SkyBoxTest, ASkyAddedWithoutALevelObjectCountsAsASceneChange) {
+  orvane::scene::ISceneNodePtr root(new orvane::scene::CEmptySceneNode());
+  MeshNode(root.get(), 1, 0, vector3df(5, 0, 0));
+  Scene() = root;
+  const uint64_t beforeLoad = GetSceneChangeCount();
+  CCustomSkyBoxSceneNodePtr sky(new CCustomSkyBoxSceneNode("sky.bdae", 7));
+  const uint64_t loaded = GetSceneChangeCount();
+  EXPECT_GT(loaded, beforeLoad) << "the loaded scene gives the node its box";
+  m_scene->getRootSceneNode()->addChild(sky.get());
+  EXPECT_GT(GetSceneChangeCount(), loaded) << "added under the scene's root";
 }
 
 TEST_F(SkyBoxTest, WithoutACameraNothingIsDrawn) {

@@ -131,7 +131,7 @@ const SBuiltinCase CASES[] = {
      EBlend::Alpha, o, CULL, o},
     {EBMR_UNLIT_TEXTURED, "Unlit Textured", o, o, T, o, o, o, o, EBlend::None, Z, CULL, o},
     {EBMR_UNLIT_TEXTURED_BLEND, "Unlit Textured Blend", o, o, T, o, o, o, o, EBlend::Alpha, Z, CULL, o},
-    {EBMR_UNLIT_TEXTURED_BLEND_NO_DEPTH, "Unlit Textured Blend No Depth", o, o, T, o, o, o, o, EBlend::Alpha,
+    {EBMR_UNLIT_TEXTURED_BLEND_NO_DEPTH, "Unlit Textured Blend No Depth", V, o, T, o, o, o, o, EBlend::Alpha,
      o, CULL, o},
     {EBMR_UNLIT_TEXTURED_ADDITIVE_BLEND_NO_DEPTH_NO_CULLING,
      "Unlit Textured Additive Blend No Depth No Culling", o, o, T, o, o, o, o, EBlend::Additive, o, o, o},

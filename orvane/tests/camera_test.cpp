@@ -2,6 +2,7 @@
 // frustum's planes, box and transformation products.
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,50 @@ TEST(Camera, TheViewIsTheLookAtMatrixOfPositionTargetAndUp) {
     camera->updateViewAndFrustum();
     EXPECT_EQ(camera->getViewMatrix(), orvane::core::makeLookAtViewMatrix(c.position, c.target, c.up))
         << c.position.X << " " << c.position.Y << " " << c.position.Z;
+  }
+}
+
+// VP[4r+c] = sum over k of V[4r+k] * P[4k+c].
+matrix4 viewTimesProjection(const matrix4& view, const matrix4& projection) {
+  matrix4 product;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      f32 sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += view[4 * r + k] * projection[4 * k + c];
+      product[4 * r + c] = sum;
+    }
+  return product;
+}
+
+void expectMatrixNear(const matrix4& actual, const matrix4& expected) {
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f * (1.0f + std::fabs(expected[i]))) << i;
+}
+
+// The view-projection product follows a new projection at once, whether the
+// projection is given whole or recalculated from a changed setting; the view
+// stays as it was.
+TEST(Camera, TheViewProjectionFollowsAProjectionOnlyChange) {
+  const char* ways[] = {"setProjectionMatrix", "setFOV", "setAspectRatio", "setOrthogonal"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    CCameraSceneNodePtr camera(new CCameraSceneNode(-1, vector3df(3.0f, 4.0f, 5.0f), vector3df(0.0f, 0.0f, 0.0f)));
+    camera->refreshAbsoluteTransformation();
+    camera->updateViewAndFrustum();
+    const matrix4 view = camera->getViewMatrix();
+    const std::string name = way;
+    if (name == "setProjectionMatrix") {
+      camera->setProjectionMatrix(makePerspectiveProjection(0.5f, 2.0f, 2.0f, 50.0f), false);
+    } else if (name == "setFOV") {
+      camera->setFOV(0.4f);
+    } else if (name == "setAspectRatio") {
+      camera->setAspectRatio(3.0f);
+    } else {
+      camera->setOrthogonal(true);
+    }
+    const matrix4 projection = camera->getProjectionMatrix();
+    const SViewFrustum& frustum = camera->getViewFrustum();
+    EXPECT_EQ(frustum.m_matrices[SViewFrustum::ETS_VIEW], view);
+    expectMatrixNear(frustum.m_matrices[SViewFrustum::ETS_VIEW_PROJECTION], viewTimesProjection(view, projection));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CTargetCameraSceneNode.h"
 #include "orvane/video/CNullDriver.h"
 
@@ -66,6 +67,25 @@ TEST_F(ColladaCameraTest, APerspectiveRecordGivesFieldOfViewAspectNearAndFar) {
   EXPECT_EQ(camera->getID(), 0);
   EXPECT_FALSE(camera->getTargetNode());
   EXPECT_EQ(Errors(), 0);
+}
+
+// Hung into a scene, by hand or with the scene it came with, the camera keeps
+// the aspect its record gives; an engine camera takes the scene's.
+TEST_F(ColladaCameraTest, TheRecordsAspectOutlivesEnteringAScene) {
+  const auto camera = Build(CameraDocument("aspect.bdae", {0, 0.75f, 2.5f, 3.0f, 700.0f}));
+  ASSERT_TRUE(camera);
+  const scene::CSceneManagerPtr sceneManager(new scene::CSceneManager());
+  const scene::ISceneNodePtr holder(new scene::CEmptySceneNode());
+  holder->addChild(camera.get());
+  sceneManager->getRootSceneNode()->addChild(holder.get());
+  EXPECT_EQ(camera->getAspectRatio(), 2.5f);
+  const f32 horizontal = camera->getProjectionMatrix()[5] / camera->getProjectionMatrix()[0];
+  EXPECT_NEAR(horizontal, 2.5f, 1e-5f) << "the projection is made with it";
+
+  const scene::CCameraSceneNodePtr plain(new scene::CCameraSceneNode());
+  plain->setAspectRatio(2.5f);
+  sceneManager->getRootSceneNode()->addChild(plain.get());
+  EXPECT_EQ(plain->getAspectRatio(), Plain().getAspectRatio());
 }
 
 TEST_F(ColladaCameraTest, AnOrthographicRecordSetsTheSizeAndKeepsTheFieldOfView) {

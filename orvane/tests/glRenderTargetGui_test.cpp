@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -906,6 +907,24 @@ struct SImageQuadCase {
 };
 
 constexpr u32 QUAD_GREEN = GREEN, QUAD_WHITE = 0xFFFFFFFF;
+constexpr u32 QUADRANTS[4] = {RED, QUAD_GREEN, BLUE, QUAD_WHITE};
+
+// The 8 x 8 texture of the four quadrants, sampled nearest; null when it
+// cannot be made.
+ITexturePtr makeQuadrantTexture(COpenGLDriver& driver, const char* name) {
+  STextureDesc desc;
+  desc.PixelFormat = EPF_R8G8B8A8;
+  desc.Width = desc.Height = 8;
+  ITexturePtr texture = driver.getTextureManager()->addTexture(name, desc, false);
+  u8* texels = texture ? static_cast<u8*>(texture->lock(1, 0, 0)) : nullptr;
+  if (!texels) return nullptr;
+  for (u32 y = 0; y < 8; ++y)
+    for (u32 x = 0; x < 8; ++x) std::memcpy(texels + 4 * (y * 8 + x), &QUADRANTS[(y / 4) * 2 + x / 4], 4);
+  texture->unlock();
+  texture->setMinFilter(ETFT_NEAREST);
+  texture->setMagFilter(ETFT_NEAREST);
+  return texture;
+}
 
 class GLTwoDImageQuadGui : public ::testing::TestWithParam<SImageQuadCase> {};
 
@@ -914,22 +933,8 @@ TEST_P(GLTwoDImageQuadGui, SourceCornersPickTheTexelsAndTheClipCutsThem) {
   RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
     AssertCapture asserts;
     ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
-    STextureDesc desc;
-    desc.PixelFormat = EPF_R8G8B8A8;
-    desc.Width = desc.Height = 8;
-    ITexturePtr texture = driver.getTextureManager()->addTexture("quadrants.tga", desc, false);
+    const ITexturePtr texture = makeQuadrantTexture(driver, "quadrants.tga");
     ASSERT_TRUE(texture);
-    u8* texels = static_cast<u8*>(texture->lock(1, 0, 0));
-    ASSERT_NE(texels, nullptr);
-    const u32 quadrants[4] = {RED, QUAD_GREEN, BLUE, QUAD_WHITE};
-    for (u32 y = 0; y < 8; ++y)
-      for (u32 x = 0; x < 8; ++x) {
-        const u32 value = quadrants[(y / 4) * 2 + x / 4];
-        std::memcpy(texels + 4 * (y * 8 + x), &value, 4);
-      }
-    texture->unlock();
-    texture->setMinFilter(ETFT_NEAREST);
-    texture->setMagFilter(ETFT_NEAREST);
 
     const SColor background(255, 40, 40, 40);
     ASSERT_TRUE(driver.beginScene(0));
@@ -983,6 +988,65 @@ INSTANTIATE_TEST_SUITE_P(
         SImageQuadCase{"MirroredAndClipped", core::rect<s32>(8, 0, 0, 8), core::rect<s32>(32, 0, 64, 64),
                        {0, RED, 0, BLUE}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A tinted image, as the sprites draw it: each texel times the corner colour,
+// blended over the background by the colour's alpha. The texture has the
+// four quadrants above; the expected pixels follow from the texel and the
+// tint alone.
+struct STintCase {
+  const char* Name;
+  SColor Tint;
+  bool Opaque;
+};
+
+class GLTwoDTintGui : public ::testing::TestWithParam<STintCase> {};
+
+TEST_P(GLTwoDTintGui, TheCornerColourTintsTheTexels) {
+  const STintCase c = GetParam();
+  RunOnWindow([c](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    const ITexturePtr texture = makeQuadrantTexture(driver, "tinted quadrants");
+    ASSERT_TRUE(texture);
+
+    const SColor background(255, 40, 40, 40);
+    ASSERT_TRUE(driver.beginScene(0));
+    clearTo(driver, background);
+    driver.begin2D();
+    ASSERT_NE(driver.get2DMaterial(texture.get(), c.Opaque), nullptr);
+    const SColor colors[4] = {c.Tint, c.Tint, c.Tint, c.Tint};
+    driver.draw2DImageQuad(core::rect<s32>(8, 8, 56, 56), core::rect<s32>(0, 0, 8, 8), colors, nullptr);
+    driver.end2D();
+    std::vector<u32> pixels(64 * 64, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(core::rect<s32>(0, 0, 64, 64), EPF_R8G8B8A8, 64 * 4, 0, 1, pixels.data()));
+    driver.endScene();
+
+    const f32 alpha = c.Tint.getAlpha() / 255.0f;
+    const f32 tint[3] = {static_cast<f32>(c.Tint.getRed()), static_cast<f32>(c.Tint.getGreen()),
+                         static_cast<f32>(c.Tint.getBlue())};
+    const std::pair<s32, s32> centres[4] = {{20, 20}, {44, 20}, {20, 44}, {44, 44}};
+    for (int i = 0; i < 4; ++i) {
+      const auto [x, y] = centres[i];
+      const u32 got = pixels[y * 64 + x];
+      for (u32 channel = 0; channel < 3; ++channel) {
+        const f32 texel = static_cast<f32>((QUADRANTS[i] >> (8 * channel)) & 0xFF);
+        const f32 expected = texel * tint[channel] / 255.0f * alpha + 40.0f * (1.0f - alpha);
+        EXPECT_NEAR(static_cast<f32>((got >> (8 * channel)) & 0xFF), expected, 3.0f)
+            << "quarter " << i << " channel " << channel;
+      }
+    }
+    EXPECT_EQ(log.count("not drawn"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tints, GLTwoDTintGui,
+                         ::testing::Values(STintCase{"White", SColor(255, 255, 255, 255), true},
+                                           STintCase{"Red", SColor(255, 255, 0, 0), true},
+                                           STintCase{"HalfGrey", SColor(255, 128, 128, 128), true},
+                                           STintCase{"HalfTransparent", SColor(128, 255, 255, 255), false},
+                                           STintCase{"CyanThreeQuarters", SColor(192, 0, 255, 255), false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- queries and fences ----
 

@@ -73,6 +73,10 @@ TEST(RangeLodSelector, ChoosesByDistanceWithHysteresisAndLimits) {
       {"viewer inside the box", plain, inside, 2, -1.0f, 0},
       {"exactly at threshold 10", plain, viewerAway(10.0f), 0, -1.0f, 1},
       {"16 + hysteresis 4 is not below 20", sticky, viewerAway(16.0f), 0, -1.0f, 2},
+      // The hysteresis holds a coarser level back; at the level in use the
+      // plain threshold decides.
+      {"hysteresis 4 at 17 units from level 1", sticky, viewerAway(17.0f), 1, -1.0f, 1},
+      {"hysteresis 4 at 21 units from level 1", sticky, viewerAway(21.0f), 1, -1.0f, 2},
       {"thresholds -5 and 0 are never passed", unordered, viewerAway(5.0f), 0, -1.0f, 2},
       {"thresholds -5 and 0 inside the box", unordered, inside, 0, -1.0f, 2},
       {"a hysteresis above its threshold", overHysteresis, viewerAway(12.0f), 0, -1.0f, 2},
@@ -145,6 +149,7 @@ TEST(ProjectedAreaLodSelector, ChoosesByAreaWithHysteresis) {
   const Case cases[] = {
       {"area 0.3", squareOfArea(0.3f), 0, 1},
       {"area 0.12 from level 2 stays", squareOfArea(0.12f), 2, 2},
+      {"area 0.12 at level 1 in use", squareOfArea(0.12f), 1, 1},
       {"area 0.2 from level 2", squareOfArea(0.2f), 2, 1},
       {"area 0.8", squareOfArea(0.8f), 2, 0},
       {"area 0.05 from a level past the count", squareOfArea(0.05f), 7, 2},

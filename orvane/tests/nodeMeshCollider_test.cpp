@@ -81,6 +81,35 @@ TEST_F(NodeMeshCollider, ASegmentEndingShortOfTheSurfaceMisses) {
   EXPECT_EQ(point, vector3df(0.0f, 0.0f, 5.0f));
 }
 
+// A sloped triangle reaches down into the segment's box, so only the hit's
+// own distance tells that its plane is crossed at (0, 0, 3), past the
+// segment's end or behind its start.
+TEST_F(NodeMeshCollider, AHitOutsideTheSegmentOnASlopedTriangleMisses) {
+  const triangle3df sloped(vector3df(-1, -1, 0), vector3df(1, -1, 0), vector3df(0, 3, 12));
+  const auto node = makeNode({makeMeshBuffer({sloped})});
+  SNodeMeshCollider collider;
+  fillNodeMeshCollider(collider, node.get(), true);
+  struct Case {
+    const char* what;
+    core::line3df segment;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"ending short of the hit", core::line3df(0, 0, 0, 0, 0, 2), false},
+      {"starting past the hit", core::line3df(0, 0, 3.5f, 0, 0, 11), false},
+      {"across the hit", core::line3df(0, 0, 0, 0, 0, 4), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    triangle3df triangle;
+    vector3df point(-9, -9, -9);
+    EXPECT_EQ(collider.getCollisionPoint(c.segment, triangle, point), c.hit);
+    if (c.hit) {
+      EXPECT_NEAR(point.Z, 3.0f, 1e-5f);
+    }
+  }
+}
+
 TEST_F(NodeMeshCollider, TheNearerOfTwoParallelTrianglesWinsInEitherOrder) {
   for (bool nearFirst : {true, false}) {
     SCOPED_TRACE(nearFirst ? "near first" : "far first");

@@ -310,6 +310,22 @@ TEST(ParticleTracks, KeyTimesFollowTheirEncoding) {
   }
 }
 
+// Keyed emission asks for the key alone: at a key's own time it is that key,
+// past the last key it is the last.
+TEST(ParticleTracks, TheKeyAtAKeyTimeIsThatKey) {
+  orvane::test::SChannelDesc desc;
+  desc.kind = 36;
+  desc.timeType = 4;
+  desc.timeBytes = orvane::test::bytesOf(std::vector<s32>{0, 100, 200, 300, 400});
+  desc.valueBytes = orvane::test::bytesOf(std::vector<f32>{1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
+  orvane::test::CChannelImage image(desc);
+  SParticleTrack track;
+  ASSERT_TRUE(track.bind(image.channel(), image.keySources(), "t"));
+  const std::pair<f32, s32> cases[] = {{0, 0},   {100, 1}, {200, 2}, {300, 3}, {400, 4},
+                                       {150, 1}, {399, 3}, {450, 4}, {1e6f, 4}};
+  for (const auto& [time, key] : cases) EXPECT_EQ(findTrackKey(track, time), key) << time;
+}
+
 TEST(ParticleTracks, ArchiveTracksThatCannotBeReadStayUnbound) {
   struct Case {
     const char* name;

@@ -3,9 +3,12 @@
 // and corrupt), deferred loads on the engine's worker, and reloads in place.
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,11 +156,66 @@ TEST_F(TextureManagerTest, ColorKeyClearsKeyedTexelsAndMakesOthersOpaque) {
   EXPECT_EQ(read(), keyed);
   EXPECT_FALSE(texture->isLocked());
 
+  // A format without an alpha channel has nothing to clear.
   ScopedLogCapture log;
-  ITexturePtr other = mManager->addTexture(2, 2, "r8g8b8a8", 15, false);
+  ITexturePtr other = mManager->addTexture(2, 2, "r5g6b5", EPF_R5G6B5, false);
   mManager->makeColorKeyTexture(other.get(), SColor(0, 255, 0, 255));
   EXPECT_EQ(log->count("Error: Unsupported texture color format for making color key channel.", ELL_ERROR),
             1);
+}
+
+std::vector<u8> wordBytes(std::initializer_list<u16> words) {
+  std::vector<u8> bytes;
+  for (const u16 word : words) bytes.insert(bytes.end(), {u8(word), u8(word >> 8)});
+  return bytes;
+}
+
+// Every format with an alpha channel in 16- or 32-bit texels takes a colour
+// key: orange (255, 128, 0) cut to the format's bits, keyed at alpha 0 and at
+// half alpha, a darker colour beside them that becomes opaque.
+TEST_F(TextureManagerTest, ColorKeysReachEveryFormatWithAnAlphaChannel) {
+  struct Case {
+    const char* name;
+    u32 format;
+    std::vector<u8> texels;
+    std::vector<u8> keyed;
+  };
+  const Case cases[] = {
+      {"R8G8B8A8, bytes R, G, B, A", EPF_R8G8B8A8,
+       {0xFF, 0x80, 0x00, 0x00, 0x20, 0x30, 0x40, 0x10, 0xFF, 0x80, 0x00, 0x80},
+       {0, 0, 0, 0, 0x20, 0x30, 0x40, 0xFF, 0, 0, 0, 0}},
+      {"B8G8R8A8, bytes B, G, R, A", EPF_B8G8R8A8,
+       {0x00, 0x80, 0xFF, 0x00, 0x40, 0x30, 0x20, 0x10, 0x00, 0x80, 0xFF, 0x80},
+       {0, 0, 0, 0, 0x40, 0x30, 0x20, 0xFF, 0, 0, 0, 0}},
+      {"A4R4G4B4, alpha in the top four bits", EPF_A4R4G4B4, wordBytes({0x0F80, 0x1234, 0x8F80}),
+       wordBytes({0, 0xF234, 0})},
+      {"R5G5B5A1, alpha in the lowest bit", EPF_R5G5B5A1, wordBytes({0xFC00, 0x0886, 0xFC01}),
+       wordBytes({0, 0x0887, 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ITexturePtr texture = mManager->addTexture(3, 1, c.name, c.format, false);
+    ASSERT_TRUE(texture);
+    auto fill = [&] {
+      u8* texels = static_cast<u8*>(texture->lock(1));
+      ASSERT_NE(texels, nullptr);
+      std::memcpy(texels, c.texels.data(), c.texels.size());
+      texture->unlock();
+    };
+    auto read = [&] {
+      const u8* texels = static_cast<const u8*>(texture->getClientData());
+      return std::vector<u8>(texels, texels + c.keyed.size());
+    };
+    ScopedLogCapture log;
+    fill();
+    mManager->makeColorKeyTexture(texture.get(), SColor(0, 255, 128, 0));
+    EXPECT_EQ(read(), c.keyed) << "by colour";
+    fill();
+    mManager->makeColorKeyTexture(texture.get(), core::position2d<s32>(2, 0));
+    EXPECT_EQ(read(), c.keyed) << "by the texel at (2, 0)";
+    EXPECT_FALSE(texture->isLocked());
+    EXPECT_EQ(log->count("Error: Unsupported texture color format for making color key channel.", ELL_ERROR), 0);
+  }
 }
 
 TEST_F(TextureManagerTest, NamesAreFoundExactlyAsRegistered) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 #include <vector>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,44 @@ TEST(KeySearch, FindsKeyAndFraction) {
     EXPECT_EQ(between, c.between);
     if (c.between) {
       EXPECT_FLOAT_EQ(fraction, c.fraction);
+    }
+  }
+}
+
+// Keys every 100 ms from 0 to 400 in each encoding. The search from a hint
+// must give the binary search's answer whatever the hint: the last key not
+// later than the time, "between" only strictly between two keys, never at or
+// after the last key.
+TEST(KeySearch, EveryHintGivesTheBinarySearchAnswer) {
+  const std::vector<std::pair<u32, std::vector<s32>>> encodings = {
+      {1, {0, 3, 6, 9, 12}},
+      {3, {0, 3, 6, 9, 12}},
+      {4, {0, 100, 200, 300, 400}},
+  };
+  struct STimeCase {
+    f32 time;
+    s32 key;
+    bool between;
+  };
+  const std::vector<STimeCase> times = {
+      {0, 0, false},    {100, 1, false},  {200, 2, false}, {300, 3, false}, {400, 4, false},
+      {50, 0, true},    {150, 1, true},   {250, 2, true},  {350, 3, true},  {450, 4, false},
+      {1000, 4, false}, {400.5f, 4, false},
+  };
+  for (const auto& [timeType, keys] : encodings) {
+    const std::vector<u8> bytes = timeBytes(timeType, keys);
+    const s32 count = static_cast<s32>(keys.size());
+    for (const STimeCase& t : times) {
+      for (s32 hint = -1; hint <= count + 1; ++hint) {
+        SCOPED_TRACE(::testing::Message() << "time type " << timeType << ", time " << t.time << ", hint " << hint);
+        s32 key = -99;
+        bool between = true;
+        if (timeType == 1) between = findKey<u8>(bytes.data(), count, t.time, &key, hint);
+        if (timeType == 3) between = findKey<u16>(bytes.data(), count, t.time, &key, hint);
+        if (timeType == 4) between = findKey<s32>(bytes.data(), count, t.time, &key, hint);
+        EXPECT_EQ(key, t.key);
+        EXPECT_EQ(between, t.between);
+      }
     }
   }
 }

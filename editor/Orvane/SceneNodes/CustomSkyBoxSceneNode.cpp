@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Orvane/CustomColladaFactory.h"
+#include "Utils/SceneChangeCount.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
@@ -51,6 +52,8 @@ CCustomSkyBoxSceneNode::CCustomSkyBoxSceneNode(const char* fileName, orvane::s32
     }
   }
   m_meshNodes.clear();
+  // The loaded scene gives the node its box.
+  NoteSceneChange();
 }
 
 CCustomSkyBoxSceneNode::~CCustomSkyBoxSceneNode() {
@@ -60,6 +63,11 @@ CCustomSkyBoxSceneNode::~CCustomSkyBoxSceneNode() {
 
 void CCustomSkyBoxSceneNode::SetSceneLoader(SceneLoader loader) {
   sSkyBoxSceneLoader = loader != nullptr ? loader : LoadSkyScene;
+}
+
+void CCustomSkyBoxSceneNode::onSceneManagerChanged() {
+  orvane::scene::ISceneNode::onSceneManagerChanged();
+  NoteSceneChange();
 }
 
 void CCustomSkyBoxSceneNode::onAnimate(orvane::f32 time) {

@@ -39,6 +39,9 @@ class CCustomSkyBoxSceneNode : public orvane::scene::ISceneNode {
   orvane::u32 getType() const override { return ESNT_EDITOR_SKY_BOX; }
   // Editor nodes are rebuilt by their owners, never copied.
   orvane::scene::ISceneNodePtr clone() override { return nullptr; }
+  // Entering (or leaving) a scene is a scene change, whoever attaches the
+  // node: a level object or anyone else.
+  void onSceneManagerChanged() override;
 
  protected:
   ~CCustomSkyBoxSceneNode() override;

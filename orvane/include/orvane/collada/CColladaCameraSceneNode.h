@@ -31,6 +31,9 @@ class CColladaCameraSceneNode : public scene::CTargetCameraSceneNode {
   // scene's root resolves it when the scene is complete.
   void setTargetName(const char* name) { mTargetName = name ? name : ""; }
   const std::string& getTargetName() const { return mTargetName; }
+  // The document's aspect ratio stays when the camera enters a scene; only a
+  // record without a usable one takes the render target's.
+  void onSceneManagerChanged() override;
 
  protected:
   ~CColladaCameraSceneNode() override;
@@ -40,6 +43,8 @@ class CColladaCameraSceneNode : public scene::CTargetCameraSceneNode {
   CColladaDatabase mDatabase;
   const u8* mRecord;
   std::string mTargetName;
+  // The record's aspect ratio; 0 when it gave none the camera can use.
+  f32 mRecordAspect = 0.0f;
 };
 
 using CColladaCameraSceneNodePtr = boost::intrusive_ptr<CColladaCameraSceneNode>;

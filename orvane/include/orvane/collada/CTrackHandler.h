@@ -202,9 +202,9 @@ const char* checkKeySources(const res::view& keyView, const u8* channel, const u
 const char* unanimatedLayout(const u8* channel);
 
 // Key search over key times of element type T (u8 and u16 frames, s32
-// milliseconds): the key at or before `time`, from `hint` on; answers true
-// when the value lies strictly between that key and the next, with the
-// fraction written.
+// milliseconds): the last key at or before `time`, looked for from `hint`
+// on (any hint gives the same key); answers true when the value lies
+// strictly between that key and the next, never at the last key.
 template <typename T>
 bool findKey(const u8* times, s32 count, f32 time, s32* key, s32 hint);
 template <typename T>

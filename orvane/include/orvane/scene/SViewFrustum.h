@@ -33,8 +33,8 @@ struct SViewFrustum {
   void recalculateBoundingBox(bool includeNearCorners);
   // After the view changed: the view-projection and the inverse view (false
   // when the view cannot be inverted, the view itself then stands in);
-  // after the world changed: the world-view-projection. A projection change
-  // waits for the next view change.
+  // after the projection changed: the view-projection; after the world
+  // changed: the world-view-projection.
   bool updateTransformProducts(u32 kind);
 
   core::vector3df m_cameraPosition;

@@ -172,9 +172,11 @@ class CTextureManager : public ITextureLookup {
   void releaseAllVideoData();
   void commitIfNeeded(ITexture* texture);
 
-  // Colour keys on "A8R8G8B8" and "A1R5G5B5" textures: texels of the key
-  // colour become fully transparent black, all others opaque. The key is a
-  // colour, or the texel at a position.
+  // Colour keys on textures whose 16- or 32-bit texels have an alpha channel
+  // ("A8R8G8B8", "A1R5G5B5", "R8G8B8A8", "A4R4G4B4" and the like): texels of
+  // the key colour become fully transparent black, all others opaque. The
+  // key is a colour, or the texel at a position. Other formats are refused
+  // with an error line.
   void makeColorKeyTexture(ITexture* texture, SColor color);
   void makeColorKeyTexture(ITexture* texture, core::position2d<s32> position);
 

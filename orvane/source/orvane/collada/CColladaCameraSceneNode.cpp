@@ -58,10 +58,12 @@ CColladaCameraSceneNode::CColladaCameraSceneNode(const CColladaDatabase& databas
   else
     setOrthoHalfHeight(fovOrSize);
   const f32 aspect = res::readF32(camera + SCamera::kAspect);
-  if (const char* why = refusal(aspect, true))
+  if (const char* why = refusal(aspect, true)) {
     refuse("aspect ratio", aspect, why);
-  else
+  } else {
+    mRecordAspect = aspect;
     setAspectRatio(aspect);
+  }
   const f32 zNear = res::readF32(camera + SCamera::kNear);
   if (const char* why = refusal(zNear, true))
     refuse("near plane", zNear, why);
@@ -77,5 +79,10 @@ CColladaCameraSceneNode::CColladaCameraSceneNode(const CColladaDatabase& databas
 }
 
 CColladaCameraSceneNode::~CColladaCameraSceneNode() = default;
+
+void CColladaCameraSceneNode::onSceneManagerChanged() {
+  CTargetCameraSceneNode::onSceneManagerChanged();
+  if (mRecordAspect > 0.0f) setAspectRatio(mRecordAspect);
+}
 
 }  // namespace orvane::collada

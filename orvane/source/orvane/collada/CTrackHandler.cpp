@@ -155,7 +155,10 @@ bool findKey(const u8* times, s32 count, f32 time, s32* key, s32 hint) {
     }
     c += (!greater(keyAt<T>(times, c + 2), x)) ? 2 : 1;
   }
-  if (c < last && (greater(keyAt<T>(times, c), x) || static_cast<f32>(keyAt<T>(times, c + 1)) < x))
+  // The steps above look at most two keys ahead: unless the time lies in
+  // [key c, key c + 1), with the next key after it, the answer is elsewhere
+  // (at an exact key time the next key may be the one).
+  if (c < last && (greater(keyAt<T>(times, c), x) || !greater(keyAt<T>(times, c + 1), x)))
     return binarySearch<T>(times, count, time, key);
   *key = c;
   return notExact<T>(times, last, c, time);

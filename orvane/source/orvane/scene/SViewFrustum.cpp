@@ -62,6 +62,11 @@ void SViewFrustum::recalculateBoundingBox(bool includeNearCorners) {
 
 bool SViewFrustum::updateTransformProducts(u32 kind) {
   switch (kind) {
+    case EC_PROJECTION:
+      // Whoever reads the view-projection before the next view change sees
+      // the new projection in it.
+      m_matrices[ETS_VIEW_PROJECTION] = product(m_matrices[ETS_VIEW], m_matrices[ETS_PROJECTION]);
+      return true;
     case EC_VIEW: {
       const core::matrix4& view = m_matrices[ETS_VIEW];
       m_matrices[ETS_VIEW_PROJECTION] = product(view, m_matrices[ETS_PROJECTION]);

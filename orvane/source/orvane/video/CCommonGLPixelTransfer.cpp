@@ -165,9 +165,8 @@ bool CCommonGLDriver::use2DTexturedMaterial(ITexture* texture) {
 }
 
 CMaterialPtr CCommonGLDriver::get2DMaterial(ITexture* texture, bool) {
-  // One blended material serves opaque and translucent drawing alike. The
-  // built-in effects have no textured one that also takes the vertex
-  // colours: image quads show the texture's own colours and alpha.
+  // One blended material serves opaque and translucent drawing alike: the
+  // texels times the quad's corner colours, blended by the product's alpha.
   if (texture != nullptr) {
     if (!m2DImageMaterial && getMaterialRendererManager()) {
       m2DImageMaterial =

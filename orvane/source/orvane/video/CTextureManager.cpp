@@ -4,6 +4,7 @@
 #include "orvane/video/CTextureManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -493,12 +494,42 @@ void CTextureManager::commitIfNeeded(ITexture* texture) {
 
 namespace {
 
-// Texels are 32-bit "A8R8G8B8" words (alpha in the top byte) or 16-bit
-// "A1R5G5B5" words (alpha in the top bit).
+// Where a keyed texel keeps its colour and its alpha: the masks of red,
+// green, blue and alpha within its 16- or 32-bit little-endian word.
+struct SColorKeyLayout {
+  u32 bytes = 0;
+  u32 masks[4] = {};
+};
+
+// "A8R8G8B8" texels are keyed as 0xAARRGGBB words and "A1R5G5B5" texels as
+// words with alpha in the top bit; every other uncompressed format with an
+// alpha channel in a 16- or 32-bit texel as its descriptor lays the word out.
+// Zero bytes for a format without such a layout.
+SColorKeyLayout colorKeyLayout(u32 format) {
+  if (format == pixel_format::EPF_A8R8G8B8) return {4, {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}};
+  if (format == pixel_format::EPF_A1R5G5B5) return {2, {0x7C00u, 0x3E0u, 0x1Fu, 0x8000u}};
+  const SPixelFormatDesc& desc = pixel_format::getDesc(format);
+  const u32 refused = EPFF_FLOAT | EPFF_LUMINANCE | EPFF_COMPRESSED | EPFF_DEPTH | EPFF_STENCIL;
+  if (!(desc.flags & EPFF_ALPHA) || (desc.flags & refused) || (desc.bytesPerUnit != 2 && desc.bytesPerUnit != 4))
+    return {};
+  SColorKeyLayout layout{desc.bytesPerUnit, {desc.masks[0], desc.masks[1], desc.masks[2], desc.masks[3]}};
+  for (const u32 mask : layout.masks)
+    if (mask == 0) return {};
+  return layout;
+}
+
+// An 8-bit component in the bits of the mask: the top bits of the value, or
+// the value repeated downwards into a wider field.
+u32 packComponent(u32 value, u32 mask) {
+  const u32 bits = static_cast<u32>(std::popcount(mask));
+  const u32 shift = static_cast<u32>(std::countr_zero(mask));
+  const u32 field = bits <= 8 ? value >> (8 - bits) : (value << (bits - 8)) | (value >> (16 - bits));
+  return (field << shift) & mask;
+}
+
 bool lockForColorKey(ITexture* texture, void*& texels) {
   if (!texture) return false;
-  const u32 format = texture->getPixelFormat();
-  if (format != pixel_format::EPF_A8R8G8B8 && format != pixel_format::EPF_A1R5G5B5) {
+  if (colorKeyLayout(texture->getPixelFormat()).bytes == 0) {
     os::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
     return false;
   }
@@ -515,26 +546,33 @@ void applyColorKeyTo(ITexture* texture, void* texels, T key, T alpha) {
   const u32 pitch = texture->getPitch(0);
   u8* row = static_cast<u8*>(texels);
   for (s32 y = 0; y < texture->getHeight(); ++y, row += pitch) {
-    T* texel = reinterpret_cast<T*>(row);
     for (s32 x = 0; x < texture->getWidth(); ++x) {
-      const T value = T(texel[x] | alpha);
-      texel[x] = value == key ? T(0) : value;
+      T value;
+      std::memcpy(&value, row + static_cast<size_t>(x) * sizeof(T), sizeof(T));
+      value = T(value | alpha);
+      if (value == key) value = T(0);
+      std::memcpy(row + static_cast<size_t>(x) * sizeof(T), &value, sizeof(T));
     }
   }
 }
 
-bool isWordTexture(const ITexture* texture) { return texture->getPixelFormat() == pixel_format::EPF_A8R8G8B8; }
-
-// The key in the texture's form with its alpha set; the texture stays locked.
-void applyColorKey(ITexture* texture, void* texels, SColor color) {
-  const u32 argb = color.toARGB();
-  if (isWordTexture(texture)) {
-    applyColorKeyTo<u32>(texture, texels, argb | 0xFF000000u, 0xFF000000u);
-  } else {
-    const u16 key = u16(0x8000u | ((argb >> 9) & 0x7C00u) | ((argb >> 6) & 0x3E0u) | ((argb >> 3) & 0x1Fu));
-    applyColorKeyTo<u16>(texture, texels, key, 0x8000u);
-  }
+// Every texel gets its alpha set and is cleared when it then equals the key
+// (whose alpha is set too); the texture is unlocked afterwards.
+void applyColorKeyWord(ITexture* texture, void* texels, u32 key) {
+  const SColorKeyLayout layout = colorKeyLayout(texture->getPixelFormat());
+  const u32 alpha = layout.masks[3];
+  if (layout.bytes == 4)
+    applyColorKeyTo<u32>(texture, texels, key | alpha, alpha);
+  else
+    applyColorKeyTo<u16>(texture, texels, u16(key | alpha), u16(alpha));
   texture->unlock();
+}
+
+// The colour in the texture's texel form.
+u32 colorKeyWord(const ITexture* texture, SColor color) {
+  const SColorKeyLayout layout = colorKeyLayout(texture->getPixelFormat());
+  return packComponent(color.getRed(), layout.masks[0]) | packComponent(color.getGreen(), layout.masks[1]) |
+         packComponent(color.getBlue(), layout.masks[2]);
 }
 
 }  // namespace
@@ -542,7 +580,7 @@ void applyColorKey(ITexture* texture, void* texels, SColor color) {
 void CTextureManager::makeColorKeyTexture(ITexture* texture, SColor color) {
   void* texels = nullptr;
   if (!lockForColorKey(texture, texels)) return;
-  applyColorKey(texture, texels, color);
+  applyColorKeyWord(texture, texels, colorKeyWord(texture, color));
 }
 
 void CTextureManager::makeColorKeyTexture(ITexture* texture, core::position2d<s32> position) {
@@ -556,12 +594,10 @@ void CTextureManager::makeColorKeyTexture(ITexture* texture, core::position2d<s3
     return;
   }
   // The texel at x + y x width from the start, as the keyed texels are.
-  if (isWordTexture(texture)) {
-    applyColorKeyTo<u32>(texture, texels, static_cast<u32*>(texels)[index] | 0xFF000000u, 0xFF000000u);
-  } else {
-    applyColorKeyTo<u16>(texture, texels, u16(static_cast<u16*>(texels)[index] | 0x8000u), 0x8000u);
-  }
-  texture->unlock();
+  const u32 bytes = colorKeyLayout(texture->getPixelFormat()).bytes;
+  u32 key = 0;
+  std::memcpy(&key, static_cast<const u8*>(texels) + static_cast<size_t>(index) * bytes, bytes);
+  applyColorKeyWord(texture, texels, key);
 }
 
 // Saving

@@ -30,7 +30,9 @@ constexpr SBuiltinShaderVariant BUILTIN_SHADER_VARIANTS[] = {
     {"Unlit Non Textured Blend No Depth", "VERTEX_COLOR", "VERTEX_COLOR", false, 7},
     {"Unlit Textured", "TEXTURE0", "TEXTURE0", false, 7},
     {"Unlit Textured Blend", "TEXTURE0", "TEXTURE0", false, 7},
-    {"Unlit Textured Blend No Depth", "TEXTURE0", "TEXTURE0", false, 7},
+    // The 2D images' effect: sprites and quads tint the texels with their
+    // corner colours.
+    {"Unlit Textured Blend No Depth", "VERTEX_COLOR TEXTURE0", "VERTEX_COLOR TEXTURE0", false, 7},
     {"Unlit Textured Additive Blend No Depth No Culling", "TEXTURE0", "TEXTURE0 ADDITIVE", false, 7},
     // Fully transparent texels are dropped (alpha test "greater" than 0).
     {"Unlit Textured Blend Texture Alpha No Culling", "VERTEX_COLOR TEXTURE0", "VERTEX_COLOR TEXTURE0 TEXTURE_ALPHA",
