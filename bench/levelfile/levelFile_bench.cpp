@@ -105,7 +105,8 @@ void BM_LevelLoadThenAutosave(benchmark::State& state) {
 // pugixml's printing with the level file's format, replacing the file.
 void PrintInto(const pugi::xml_document& document, const std::string& file) {
   size_t written = 0;
-  CLevelManager::WriteLevelDocument(document, wxString::FromUTF8(file), written);
+  wxString failure;
+  CLevelManager::WriteLevelDocument(document, wxString::FromUTF8(file), written, failure);
 }
 
 // The save alone (of the level just made), against pugixml printing and
