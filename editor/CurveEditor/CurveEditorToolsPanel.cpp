@@ -24,7 +24,7 @@ std::string ReadEnginePathFromRegistry() {
     case platform::registry::Status::kNoValue:
       return {};
     default:
-      std::fputs("Could not create the registry key.", stdout);
+      std::fputs("Could not create the registry key.\n", stdout);
       std::fflush(stdout);
       return {};
   }

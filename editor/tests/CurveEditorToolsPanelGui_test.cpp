@@ -504,7 +504,7 @@ TEST(CurveEditorEnginePath, IsReadOnceWhileTheRegistryStaysAsItIs) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(GetEnginePath(), "");
   EXPECT_EQ(GetEnginePath(), "");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not create the registry key.");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not create the registry key.\n");
   ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Path", "/opt/orvane"),
             platform::registry::Status::kOk);
   EXPECT_EQ(GetEnginePath(), "/opt/orvane");
@@ -515,7 +515,7 @@ TEST(CurveEditorEnginePath, SaysSoWhenTheKeyIsMissingAndNothingWhenOnlyTheValueI
   lanthorn::test::ScopedEnv home("XDG_CONFIG_HOME", config.path().string().c_str());
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadEnginePathFromRegistry(), "");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not create the registry key.");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not create the registry key.\n");
   ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn", "Other", "x"),
             platform::registry::Status::kOk);
   testing::internal::CaptureStdout();

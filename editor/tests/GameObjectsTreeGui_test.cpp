@@ -308,21 +308,20 @@ TEST_F(GameObjectsTreeGui, UncheckingDropsTheTemplatesObjectLinksAndCheckingRebu
   ClickCheck(Item("Beacon"));
   EXPECT_EQ(linked(), std::set<std::string>{"Buoy"});
   EXPECT_TRUE(mLevel.IsLinkDisplayDirty());
-  // The level manager's rebuild of one template's links builds only that
-  // template's chains.
+  // Checking it again brings its chains back and keeps the other
+  // template's.
   ClickCheck(Item("Beacon"));
-  EXPECT_EQ(linked(), std::set<std::string>{"Beacon"});
+  EXPECT_EQ(linked(), both);
 
   // A folder does the same for the templates below it.
   mLevel.RefreshLinks(nullptr);
   ClickCheck(Item("Logic"));
   EXPECT_EQ(linked(), std::set<std::string>{"Buoy"});
   ClickCheck(Item("Logic"));
-  EXPECT_EQ(linked(), std::set<std::string>{"Beacon"});
+  EXPECT_EQ(linked(), both);
 
   // The root's box drops every template's links, its items staying checked;
-  // checking it rebuilds them template by template, the last (Buoy, below
-  // the root's last folder) remaining.
+  // checking it brings every template's chains back.
   mLevel.RefreshLinks(nullptr);
   mTree->RefreshChecks(Root());
   ClickCheck(Root());
@@ -330,7 +329,7 @@ TEST_F(GameObjectsTreeGui, UncheckingDropsTheTemplatesObjectLinksAndCheckingRebu
   EXPECT_EQ(State("Beacon"), 1);
   EXPECT_EQ(State("Buoy"), 1);
   ClickCheck(Root());
-  EXPECT_EQ(linked(), std::set<std::string>{"Buoy"});
+  EXPECT_EQ(linked(), both);
 }
 
 TEST_F(GameObjectsTreeGui, MovingKeepsTheChildrensOrderAndResetsTheirChecks) {

@@ -445,29 +445,36 @@ TEST_F(SatelliteWindowsGui, ModalDialogsCarryTheirIdsAndTitlesAndGoAfterClosing)
   }
 }
 
-TEST_F(SatelliteWindowsGui, LightmapperConfigurationIsANewWindowOnEachRequest) {
+// The configuration window is one at a time: a second request brings the open
+// one forward with the keyboard focus, so no edit of it is lost; once closed,
+// the next request makes a new one.
+TEST_F(SatelliteWindowsGui, LightmapperConfigurationIsOneWindowBroughtForwardOnEachRequest) {
   if (!MakeWindow()) return;
-  std::vector<wxWindow*> made;
-  for (int i = 0; i < 2; ++i) {
-    Choose(6050);
+  auto configurationWindows = [] {
+    std::vector<wxWindow*> found;
     for (wxWindow* top : wxTopLevelWindows)
-      if (top->GetId() == 6219 && std::find(made.begin(), made.end(), top) == made.end()) made.push_back(top);
-  }
-  ASSERT_EQ(made.size(), 2u);
-  EXPECT_EQ(static_cast<wxTopLevelWindow*>(made[0])->GetTitle(), "Beast Configation");
-  // Modeless, shown, the newest with the keyboard focus.
-  for (wxWindow* window : made) {
-    EXPECT_TRUE(window->IsShown());
-    EXPECT_FALSE(static_cast<wxDialog*>(window)->IsModal());
-  }
+      if (top->GetId() == 6219 && IsTopLevel(top)) found.push_back(top);
+    return found;
+  };
+  Choose(6050);
+  const std::vector<wxWindow*> first = configurationWindows();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(static_cast<wxTopLevelWindow*>(first[0])->GetTitle(), "Beast Configation");
+  EXPECT_TRUE(first[0]->IsShown());
+  EXPECT_FALSE(static_cast<wxDialog*>(first[0])->IsModal());
+  Choose(6050);
+  EXPECT_EQ(configurationWindows(), first);
   EXPECT_TRUE(PumpUntil([&] {
     const wxWindow* focus = wxWindow::FindFocus();
-    return focus != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == made[1];
+    return focus != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == first[0];
   }));
-  made[0]->Close(false);
+  first[0]->Close(false);
   Settle();
-  EXPECT_FALSE(IsTopLevel(made[0]));
-  EXPECT_TRUE(IsTopLevel(made[1]));
+  EXPECT_FALSE(IsTopLevel(first[0]));
+  Choose(6050);
+  const std::vector<wxWindow*> again = configurationWindows();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_TRUE(again[0]->IsShown());
 }
 
 TEST(ViewportResolution, StepsThroughTheFixedSizesWithinTheCell) {
