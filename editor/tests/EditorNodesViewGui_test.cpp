@@ -124,9 +124,12 @@ TEST_F(EditorNodesViewGui, ACapsuleAndASkyShowAroundTheSample) {
   capsule->setPosition(centre);
   capsule->SetRadius(150.0f);
   capsule->SetHeight(300.0f);
-  // Made outside a level object, as the sky below: the view is told to draw.
-  Perspective()->RequestDraw();
+  // Made outside a level object, as the sky below: nothing tells the view
+  // that it changed, so the test asks for a draw at every frame. One request
+  // is not enough: a draw that comes before the frame step that places the
+  // capsule shows it nowhere, and the view then counts itself up to date.
   const bool capsuleShown = DrawUntil([&] {
+    Perspective()->RequestDraw();
     const Rgb now = PixelAt(capsuleAt);
     return now.r != before.r || now.g != before.g || now.b != before.b;
   });
