@@ -1,7 +1,9 @@
 // The particle-effect model's hot paths: the update of a full pool of 500
 // particles with colour, size and direction tracks of 5 keys and two force
 // fields against a plain loop moving the same records by velocity x dt x
-// 1000 (the ratio should stay within 5), and sphere spawn positions against
+// 1000, both the particle's own update(dt) and the emitter's path, which
+// gathers what the step reads once a frame (each ratio should stay within
+// 5), and sphere spawn positions against
 // a loop drawing the same four numbers each (within 1.5).
 #include <chrono>
 
@@ -49,6 +51,7 @@ void BM_UpdateOverPlainMoveRatio(benchmark::State& state) {
   }
   const float dt = 0.016f;
   double update = 0;
+  double emitterPath = 0;
   double plain = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -56,6 +59,12 @@ void BM_UpdateOverPlainMoveRatio(benchmark::State& state) {
       for (int i = 0; i < pool.getCount(); ++i) pool[i].update(dt);
     }
     update += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < kUpdatePasses; ++pass) {
+      const cindel::SParticleStepSources sources = cindel::SParticleStepSources::Of(&emitter);
+      for (int i = 0; i < pool.getCount(); ++i) pool[i].update(dt, sources);
+    }
+    emitterPath += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < kUpdatePasses; ++pass) {
       for (int i = 0; i < pool.getCount(); ++i) {
@@ -68,8 +77,10 @@ void BM_UpdateOverPlainMoveRatio(benchmark::State& state) {
   }
   const double count = static_cast<double>(state.iterations()) * kUpdatePasses * cindel::CFpsParticleArray::kCapacity;
   state.counters["update_ns"] = update * 1e9 / count;
+  state.counters["sources_ns"] = emitterPath * 1e9 / count;
   state.counters["plain_ns"] = plain * 1e9 / count;
   state.counters["ratio"] = plain > 0 ? update / plain : 0;
+  state.counters["sourcesRatio"] = plain > 0 ? emitterPath / plain : 0;
 }
 BENCHMARK(BM_UpdateOverPlainMoveRatio)->Unit(benchmark::kMillisecond);
 

@@ -112,7 +112,10 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     if (typeid(field) == typeid(CFFGravity)) {
       const CFFGravity& gravity = static_cast<const CFFGravity&>(field);
       takeWindow(gravity, EFF_GRAVITY);
-      known.gravity = gravity.CFFGravity::getGravity();
+      const orvane::core::vector3df& pull = gravity.CFFGravity::getGravity();
+      known.gravity[0] = pull.X;
+      known.gravity[1] = pull.Y;
+      known.gravity[2] = pull.Z;
     }
     if (typeid(field) == typeid(CFFSpin)) takeWindow(static_cast<const CFFSpin&>(field), EFF_SPIN);
   }
@@ -123,7 +126,25 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   return sources;
 }
 
-void SParticle::update(float dt) { update(dt, SParticleStepSources::Of(emitter)); }
+SParticleStepSources SParticleStepSources::OfOneStep(IEmitterView* emitter) {
+  SParticleStepSources sources;
+  if (!emitter) return sources;
+  sources.colors = emitter->getColorAnimation();
+  sources.sizes = emitter->getSizeAnimation();
+  sources.directions = emitter->getDirectionAnimation();
+  sources.influences = emitter->getCSInfluences();
+  const std::vector<IForceFieldPtr>& fields = emitter->getForceFields();
+  sources.fields = fields.data();
+  sources.fieldCount = fields.size();
+  const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
+  if (node && node->getParent()) sources.stretch = node->getParent()->getScale();
+  sources.bounds = emitter;
+  return sources;
+}
+
+// A lone step gathers only what it reads: the tables of Of pay for
+// themselves over a frame's particles, not over one.
+void SParticle::update(float dt) { update(dt, SParticleStepSources::OfOneStep(emitter)); }
 
 namespace {
 
@@ -199,7 +220,7 @@ namespace {
     const SParticleStepSources::SKnownField& known = sources.knownFields[f];
     if (!known.enabled || !(known.start <= t && t <= known.end)) continue;
     if (kind == EFF_GRAVITY) {
-      particle.velocity += known.gravity * dt;
+      particle.velocity += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
     } else {
       particle.spinAngle += particle.spinSpeed * dt;
     }

@@ -52,6 +52,11 @@ class IForceField;
 struct SParticleStepSources {
   // Read from the emitter; an emitter of null leaves every source empty.
   static SParticleStepSources Of(IEmitterView* emitter);
+  // Only what a single step cannot do without: the tracks, influences,
+  // force fields, stretch and bounds, none of the tables that Of works out
+  // to be shared by a frame's particles. The step then finds each track's
+  // segment on its own and calls each field; the results are the same.
+  static SParticleStepSources OfOneStep(IEmitterView* emitter);
 
   const CPSAnim_Color* colors = nullptr;
   const CPSAnim_Size* sizes = nullptr;
@@ -63,10 +68,12 @@ struct SParticleStepSources {
   bool directionsShareSegments = false;
   // The key times of the colour track, or without one of the size track,
   // padded with NaNs (fillKeyTimes), when it has few enough keys: its
-  // segment is then found by comparing them all with t at once.
+  // segment is then found by comparing them all with t at once. The tables
+  // below are read only where their flag is set, and left unwritten
+  // otherwise: a lone particle's step gathers its sources every time.
   static constexpr int kMostLeadKeyTimes = 8;
   bool hasLeadKeyTimes = false;
-  alignas(16) float leadKeyTimes[kMostLeadKeyTimes] = {};
+  alignas(16) float leadKeyTimes[kMostLeadKeyTimes];
   // The reciprocals of each track's segment lengths, taken once for the
   // frame; a track of more segments than these hold leaves its flag false
   // and its particles divide.
@@ -74,9 +81,9 @@ struct SParticleStepSources {
   bool hasColorInverseSteps = false;
   bool hasSizeInverseSteps = false;
   bool hasDirectionInverseSteps = false;
-  float colorInverseSteps[kMostInverseSteps] = {};
-  float sizeInverseSteps[kMostInverseSteps] = {};
-  float directionInverseSteps[kMostInverseSteps] = {};
+  float colorInverseSteps[kMostInverseSteps];
+  float sizeInverseSteps[kMostInverseSteps];
+  float directionInverseSteps[kMostInverseSteps];
   // Null as well when the local weight is the same all life long: then
   // fixedLocalWeight holds it.
   const CPSAnim_CSInfluences* influences = nullptr;
@@ -89,12 +96,13 @@ struct SParticleStepSources {
   // from knownFields; 0 for the others, which take the virtual call.
   static constexpr size_t kKnownFieldKinds = 8;
   uint8_t fieldKinds[kKnownFieldKinds] = {};
-  // What a step reads of those gravities and spins, taken once for the frame.
+  // What a step reads of those gravities and spins, taken once for the
+  // frame; read only for a field whose code is set.
   struct SKnownField {
-    bool enabled = false;
-    float start = 0.0f;
-    float end = 0.0f;
-    orvane::core::vector3df gravity;
+    bool enabled;
+    float start;
+    float end;
+    float gravity[3];
   };
   SKnownField knownFields[kKnownFieldKinds];
   orvane::core::vector3df stretch{1.0f, 1.0f, 1.0f};

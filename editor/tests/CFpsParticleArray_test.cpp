@@ -404,12 +404,16 @@ TEST(CFpsParticleArray, UpdateEvaluatesTracksThenForceFields) {
   particle.startHeight = 2;
   particle.startVelocity = vector3df(0.001f, 0, 0);
   particle.velocity = vector3df(5, 5, 5);
+  SParticle framed = particle;
   particle.update(0.5f);
-  EXPECT_FLOAT_EQ(particle.width, 3.0f);
-  EXPECT_FLOAT_EQ(particle.height, 4.0f);
-  // The direction track's start velocity, then gravity x dt.
-  EXPECT_EQ(particle.velocity, vector3df(0.001f, 0, -0.005f));
-  EXPECT_EQ(particle.localWeight, 0.75f);
+  framed.update(0.5f, cindel::SParticleStepSources::Of(&emitter));
+  for (const SParticle* stepped : {&particle, &framed}) {
+    EXPECT_FLOAT_EQ(stepped->width, 3.0f);
+    EXPECT_FLOAT_EQ(stepped->height, 4.0f);
+    // The direction track's start velocity, then gravity x dt.
+    EXPECT_EQ(stepped->velocity, vector3df(0.001f, 0, -0.005f));
+    EXPECT_EQ(stepped->localWeight, 0.75f);
+  }
 }
 
 TEST(CFpsParticleArray, EachTrackGivesWhatItGivesOnItsOwnWhateverKeyTimesTheOthersHave) {
@@ -468,8 +472,17 @@ TEST(CFpsParticleArray, EachTrackGivesWhatItGivesOnItsOwnWhateverKeyTimesTheOthe
       particle.startVelocity = vector3df(0.004f, 0.003f, 0.002f);
       particle.age = fraction - 0.01f;
       const float t = (particle.age + 0.01f) / particle.lifeTime;
+      // The same record through the emitter's frame, which gathers what the
+      // step reads once for all its particles.
+      SParticle framed = particle;
       particle.update(0.01f);
+      framed.update(0.01f, cindel::SParticleStepSources::Of(&emitter));
       SCOPED_TRACE(testing::Message() << k.name << " at " << t);
+      EXPECT_EQ(framed.color.color, particle.color.color);
+      EXPECT_EQ(framed.width, particle.width);
+      EXPECT_EQ(framed.height, particle.height);
+      EXPECT_EQ(framed.velocity, particle.velocity);
+      EXPECT_EQ(framed.position, particle.position);
       // Each track on its own at the particle's life fraction.
       if (emitter.color) {
         orvane::video::SColorf expected;
