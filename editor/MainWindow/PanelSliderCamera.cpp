@@ -1,6 +1,8 @@
 #include "MainWindow/PanelSliderCamera.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -101,12 +103,18 @@ View<SClampedVal>::Callback CPanelSliderCamera::GetCallback() const {
 void CPanelSliderCamera::OnValueChanged(const SClampedVal& value) {
   ValueToSlider(value, *m_sliderValue, m_checkBoxLogScale->GetValue());
   // Texts that already show the number are left alone: refilling the
-  // dialog then costs no redrawing.
-  const auto show = [](wxTextCtrl* text, float number) {
+  // dialog then costs no redrawing. A text this panel gave the same number
+  // and nobody edited since still shows it.
+  const auto show = [this](wxTextCtrl* text, float number) {
+    SShownNumber& last = ShownNumberOf(*text);
+    const uint32_t bits = std::bit_cast<uint32_t>(number);
+    if (last.set && last.bits == bits && !text->IsModified()) return;
     const wxString shown = wxString::Format("%f", static_cast<double>(number));
     if (text->GetValue() != shown) text->ChangeValue(shown);
     // What shows is the value's, not the user's edit.
     text->DiscardEdits();
+    last.set = true;
+    last.bits = bits;
   };
   show(m_textCtrlValue, value.value);
   show(m_textCtrlMin, value.min);
@@ -118,7 +126,15 @@ void CPanelSliderCamera::OnValueScroll(wxScrollEvent&) {
     m_valueController.SetValue(SliderToValue(model->Get(), *m_sliderValue, m_checkBoxLogScale->GetValue()));
 }
 
+CPanelSliderCamera::SShownNumber& CPanelSliderCamera::ShownNumberOf(const wxTextCtrl& text) {
+  if (&text == m_textCtrlMin) return m_shownNumbers[1];
+  if (&text == m_textCtrlMax) return m_shownNumbers[2];
+  return m_shownNumbers[0];
+}
+
 void CPanelSliderCamera::EnterNumber(const wxTextCtrl& text, Controller<float>& controller) {
+  // The text holds what the user typed, whatever number it was given.
+  ShownNumberOf(text).set = false;
   const std::string typed = text.GetValue().utf8_string();
   // Text that does not start with a number gives 0.
   const float number = static_cast<float>(std::strtod(typed.c_str(), nullptr));

@@ -5,6 +5,7 @@
 // camera bound to it: there is no apply step and nothing to undo.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "Forms/CameraPropertiesDlg.h"
@@ -73,8 +74,19 @@ class CPanelSliderCamera : public CPanelSlider, public View<SClampedVal> {
   // float changes nothing and the texts show the value's fields again.
   void EnterNumber(const wxTextCtrl& text, Controller<float>& controller);
 
+  // The number each text (value, minimum, maximum) was last given by
+  // OnValueChanged, as float bits; unset once the user's text may be in it.
+  // A text not edited since then and given the same number again is left
+  // as it is, without formatting the number or reading the text back.
+  struct SShownNumber {
+    bool set = false;
+    uint32_t bits = 0;
+  };
+  SShownNumber& ShownNumberOf(const wxTextCtrl& text);
+
   Controller<float> m_valueController;
   Controller<float> m_minController;
   Controller<float> m_maxController;
   Controller<bool> m_logarithmicController;
+  SShownNumber m_shownNumbers[3];
 };

@@ -322,6 +322,60 @@ TEST_F(CameraPropertiesDialogViewportsGui, ANumberTypedAndLeftWithTabIsTaken) {
   SaveScreenshot(&Dialog(), "CameraPropertiesDialogTabGui.png");
 }
 
+// A text that is given its own number again, by typing it and leaving with
+// Tab, shows the number's formatted text; a text typed into and not taken
+// shows the value again when the dialog is filled or opened again.
+TEST_F(CameraPropertiesDialogViewportsGui, TextsShowTheValueAgainAfterTypingTheirOwnNumber) {
+  if (!ShowWindowWithViewports()) return;
+  ClickCameraButton();
+  CSliderParts& pan = Slider(Page(Dialog().m_panelLevel).m_panelPanSensitivity);
+  LimitedValueFloat& value = Record(0).GetPanSensitivity();
+  value.Set(8.0f, 0.0f, 100.0f);
+  const struct {
+    wxTextCtrl* text;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {pan.m_textCtrlValue, "8", "8.000000"},
+      {pan.m_textCtrlMin, "0", "0.000000"},
+      {pan.m_textCtrlMax, "100", "100.000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(PumpUntil([&] { return c.text->IsShownOnScreen(); }));
+    EXPECT_EQ(c.text->GetValue(), c.shown);
+    FocusOn(c.text);
+    c.text->SelectAll();
+    wxUIActionSimulator keys;
+    keys.Text(c.typed);
+    ASSERT_TRUE(PumpUntil([&] { return c.text->GetValue() == c.typed; })) << c.text->GetValue();
+    keys.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != c.text; }));
+    EXPECT_TRUE(PumpUntil([&] { return c.text->GetValue() == c.shown; })) << c.text->GetValue();
+  }
+  EXPECT_EQ(value.GetValue(), 8.0f);
+  EXPECT_EQ(value.GetMin(), 0.0f);
+  EXPECT_EQ(value.GetMax(), 100.0f);
+
+  // Typed, neither entered nor left: a fill shows the value again.
+  FocusOn(pan.m_textCtrlValue);
+  pan.m_textCtrlValue->SelectAll();
+  wxUIActionSimulator().Text("55");
+  ASSERT_TRUE(PumpUntil([&] { return pan.m_textCtrlValue->GetValue() == "55"; }));
+  Dialog().FillPanels();
+  EXPECT_EQ(pan.m_textCtrlValue->GetValue(), "8.000000");
+  EXPECT_EQ(value.GetValue(), 8.0f);
+
+  // Closed and opened again: the same texts, and a value changed meanwhile.
+  Dialog().Hide();
+  value.Set(9.5f, 0.0f, 100.0f);
+  ClickCameraButton();
+  EXPECT_EQ(pan.m_textCtrlValue->GetValue(), "9.500000");
+  EXPECT_EQ(pan.m_textCtrlMin->GetValue(), "0.000000");
+  EXPECT_EQ(pan.m_textCtrlMax->GetValue(), "100.000000");
+  SaveScreenshot(&Dialog(), "CameraPropertiesDialogOwnNumberGui.png");
+}
+
 // Each opening rebinds: one view of the dialog per record and value.
 TEST_F(CameraPropertiesDialogGui, OpeningTenTimesKeepsOneViewEach) {
   if (!Open()) return;
