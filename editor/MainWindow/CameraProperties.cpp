@@ -122,8 +122,11 @@ float SliderToLimitedValue(const LimitedValueFloat& value, const wxSlider& slide
 }
 
 void ValueToSlider(const SClampedVal& value, wxSlider& slider, bool logarithmic) {
-  slider.SetValue(
-      ValueToSliderPosition(value.value, value.min, value.max, slider.GetMin(), slider.GetMax(), logarithmic));
+  const int position =
+      ValueToSliderPosition(value.value, value.min, value.max, slider.GetMin(), slider.GetMax(), logarithmic);
+  // A slider already there is left alone: setting it goes through the
+  // toolkit's signals even when nothing moves.
+  if (slider.GetValue() != position) slider.SetValue(position);
 }
 
 float SliderToValue(const SClampedVal& value, const wxSlider& slider, bool logarithmic) {

@@ -56,7 +56,8 @@ void CCameraPropertiesPanel::Fill(CCameraProperties* record) {
 
 void CCameraPropertiesPanel::SelectScheme(int scheme) {
   const bool hasEntry = scheme >= 0 && static_cast<unsigned>(scheme) < m_choiceCameraStyle->GetCount();
-  m_choiceCameraStyle->SetSelection(hasEntry ? scheme : wxNOT_FOUND);
+  const int selection = hasEntry ? scheme : wxNOT_FOUND;
+  if (m_choiceCameraStyle->GetSelection() != selection) m_choiceCameraStyle->SetSelection(selection);
 }
 
 void CCameraPropertiesPanel::OnCameraStyleSelected(wxCommandEvent&) {
@@ -84,8 +85,14 @@ void CPanelSliderCamera::Release() {
 
 void CPanelSliderCamera::Attach(LimitedValueFloat& value) {
   Release();
-  const wxString name = wxString::FromUTF8(value.GetName());
-  if (m_sizerBox->GetStaticBox()->GetLabel() != name) m_sizerBox->GetStaticBox()->SetLabel(name);
+  // The box's label is this panel's only: a name it shows already is not
+  // converted and compared again.
+  if (!m_labelled || value.GetName() != m_labelName) {
+    const wxString name = wxString::FromUTF8(value.GetName());
+    if (m_sizerBox->GetStaticBox()->GetLabel() != name) m_sizerBox->GetStaticBox()->SetLabel(name);
+    m_labelName = value.GetName();
+    m_labelled = true;
+  }
   LimitedValueFloat* target = &value;
   m_valueController.Bind(target, [target](const float& v) { target->SetValue(v); });
   m_minController.Bind(target, [target](const float& v) { target->SetMin(v); });

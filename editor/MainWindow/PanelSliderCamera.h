@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Forms/CameraPropertiesDlg.h"
 #include "MainWindow/CameraProperties.h"
@@ -89,4 +90,7 @@ class CPanelSliderCamera : public CPanelSlider, public View<SClampedVal> {
   Controller<float> m_maxController;
   Controller<bool> m_logarithmicController;
   SShownNumber m_shownNumbers[3];
+  // The value name the box's label was last given.
+  bool m_labelled = false;
+  std::string m_labelName;
 };
