@@ -55,9 +55,13 @@ void CCameraPropertiesPanel::Fill(CCameraProperties* record) {
 }
 
 void CCameraPropertiesPanel::SelectScheme(int scheme) {
+  const int current = m_choiceCameraStyle->GetSelection();
+  // A selected entry exists: counting the entries, which the toolkit does
+  // by walking them, is left to a scheme not selected yet.
+  if (scheme >= 0 && current == scheme) return;
   const bool hasEntry = scheme >= 0 && static_cast<unsigned>(scheme) < m_choiceCameraStyle->GetCount();
   const int selection = hasEntry ? scheme : wxNOT_FOUND;
-  if (m_choiceCameraStyle->GetSelection() != selection) m_choiceCameraStyle->SetSelection(selection);
+  if (current != selection) m_choiceCameraStyle->SetSelection(selection);
 }
 
 void CCameraPropertiesPanel::OnCameraStyleSelected(wxCommandEvent&) {
