@@ -68,12 +68,27 @@ namespace {
 
 }  // namespace
 
-SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
+SParticleStepSources SParticleStepSources::OfOneStep(IEmitterView* emitter) {
   SParticleStepSources sources;
   if (!emitter) return sources;
   sources.colors = emitter->getColorAnimation();
   sources.sizes = emitter->getSizeAnimation();
   sources.directions = emitter->getDirectionAnimation();
+  sources.influences = emitter->getCSInfluences();
+  const std::vector<IForceFieldPtr>& fields = emitter->getForceFields();
+  sources.fields = fields.data();
+  sources.fieldCount = fields.size();
+  // Without a parent the motion is not stretched.
+  const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
+  if (node && node->getParent()) sources.stretch = node->getParent()->getScale();
+  sources.bounds = emitter;
+  return sources;
+}
+
+SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
+  // What a lone step reads, then the tables its frame shares.
+  SParticleStepSources sources = OfOneStep(emitter);
+  if (!emitter) return sources;
   if (sources.colors) {
     sources.sizesShareSegments = sources.sizes && sources.sizes->hasKeyTimesOf(*sources.colors);
     sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.colors);
@@ -90,17 +105,13 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   if (const CPSAnimTrack* lead = sources.colors ? static_cast<const CPSAnimTrack*>(sources.colors) : sources.sizes) {
     sources.hasLeadKeyTimes = lead->fillKeyTimes(sources.leadKeyTimes);
   }
-  sources.influences = emitter->getCSInfluences();
   if (sources.influences && !sources.influences->positionWeightVaries()) {
     sources.influences->evaluate(0.0f, &sources.fixedLocalWeight, nullptr, nullptr);
     sources.hasFixedLocalWeight = true;
     sources.influences = nullptr;
   }
-  const std::vector<IForceFieldPtr>& fields = emitter->getForceFields();
-  sources.fields = fields.data();
-  sources.fieldCount = fields.size();
-  for (size_t f = 0; f < std::min(fields.size(), kKnownFieldKinds); ++f) {
-    const IForceField& field = *fields[f];
+  for (size_t f = 0; f < std::min(sources.fieldCount, kKnownFieldKinds); ++f) {
+    const IForceField& field = *sources.fields[f];
     SKnownField& known = sources.knownFields[f];
     // The field's own settings, read without a virtual call.
     const auto takeWindow = [&]<typename TField>(const TField& typed, uint8_t kind) {
@@ -119,26 +130,6 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     }
     if (typeid(field) == typeid(CFFSpin)) takeWindow(static_cast<const CFFSpin&>(field), EFF_SPIN);
   }
-  // Without a parent the motion is not stretched.
-  const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
-  if (node && node->getParent()) sources.stretch = node->getParent()->getScale();
-  sources.bounds = emitter;
-  return sources;
-}
-
-SParticleStepSources SParticleStepSources::OfOneStep(IEmitterView* emitter) {
-  SParticleStepSources sources;
-  if (!emitter) return sources;
-  sources.colors = emitter->getColorAnimation();
-  sources.sizes = emitter->getSizeAnimation();
-  sources.directions = emitter->getDirectionAnimation();
-  sources.influences = emitter->getCSInfluences();
-  const std::vector<IForceFieldPtr>& fields = emitter->getForceFields();
-  sources.fields = fields.data();
-  sources.fieldCount = fields.size();
-  const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
-  if (node && node->getParent()) sources.stretch = node->getParent()->getScale();
-  sources.bounds = emitter;
   return sources;
 }
 

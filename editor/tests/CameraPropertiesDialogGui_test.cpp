@@ -90,6 +90,17 @@ class CameraPropertiesDialogGui : public lanthorn::test::MainWindowFixture {
     // The panel then shows the value's fields again, formatted.
     ASSERT_TRUE(PumpUntil([&] { return text->GetValue() != typed; }));
   }
+  // Text typed over the text's own and the focus moved on with Tab.
+  void TypeAndLeaveWithTab(wxTextCtrl* text, const std::string& typed) {
+    ASSERT_TRUE(PumpUntil([&] { return text->IsShownOnScreen(); }));
+    FocusOn(text);
+    text->SelectAll();
+    wxUIActionSimulator keys;
+    keys.Text(typed.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return text->GetValue() == typed; })) << text->GetValue();
+    keys.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != text; }));
+  }
   // The slider moved as a drag ends: the position and its final event.
   static void MoveSlider(CSliderParts& panel, int position) {
     panel.m_sliderValue->SetValue(position);
@@ -295,14 +306,8 @@ TEST_F(CameraPropertiesDialogViewportsGui, ANumberTypedAndLeftWithTabIsTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    ASSERT_TRUE(PumpUntil([&] { return c.text->IsShownOnScreen(); }));
-    FocusOn(c.text);
-    c.text->SelectAll();
-    wxUIActionSimulator keys;
-    keys.Text(c.typed);
-    ASSERT_TRUE(PumpUntil([&] { return c.text->GetValue() == c.typed; })) << c.text->GetValue();
-    keys.Char(WXK_TAB);
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != c.text; }));
+    TypeAndLeaveWithTab(c.text, c.typed);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(PumpUntil([&] { return (value.*c.field)() == c.expected; })) << (value.*c.field)();
     EXPECT_EQ(c.text->GetValue(), wxString::Format("%f", static_cast<double>(c.expected)));
   }
@@ -344,13 +349,8 @@ TEST_F(CameraPropertiesDialogViewportsGui, TextsShowTheValueAgainAfterTypingThei
     SCOPED_TRACE(c.typed);
     ASSERT_TRUE(PumpUntil([&] { return c.text->IsShownOnScreen(); }));
     EXPECT_EQ(c.text->GetValue(), c.shown);
-    FocusOn(c.text);
-    c.text->SelectAll();
-    wxUIActionSimulator keys;
-    keys.Text(c.typed);
-    ASSERT_TRUE(PumpUntil([&] { return c.text->GetValue() == c.typed; })) << c.text->GetValue();
-    keys.Char(WXK_TAB);
-    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != c.text; }));
+    TypeAndLeaveWithTab(c.text, c.typed);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(PumpUntil([&] { return c.text->GetValue() == c.shown; })) << c.text->GetValue();
   }
   EXPECT_EQ(value.GetValue(), 8.0f);
