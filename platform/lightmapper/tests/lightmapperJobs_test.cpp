@@ -16,7 +16,9 @@
 #include "sanitizers.h"
 
 #if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' count of the heap's bytes in use (g++ ships no
+// header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace lightmapper_jobs_test {
