@@ -109,6 +109,9 @@ resource_spec="$PWD/$build/display-resources.json"
 } >"$resource_spec"
 
 export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_VIDEODRIVER=dummy
+# The leak check leaves out what system libraries keep for themselves
+# (tests/lsan.supp names them).
+[[ "$sanitize" == address* ]] && export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 # Some kernels map memory where ThreadSanitizer does not expect it; running
 # without address randomisation avoids that.
 runner=()

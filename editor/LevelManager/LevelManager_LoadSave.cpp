@@ -244,6 +244,24 @@ void RemoveOldBackups(const std::string& folder, const std::string& prefix) {
   }
 }
 
+// A save killed between writing its new file and renaming it over the
+// level file (or its autosave copy) leaves that hidden file beside it (see
+// platform::files::ReplaceFile). The editor that opens the level removes
+// these, and only these, while it holds the level's lock: another editor
+// that has the level open for writing may be saving it right now.
+void RemoveInterruptedSaves(const wxString& levelFile, const wxString& autosaveFile) {
+  const CSolution* solution = CSolution::GetSingleton();
+  if (solution == nullptr) return;
+  const platform::files::FileHandle lock = solution->GetLevelFileLock();
+  if (lock == platform::files::kInvalidFile || !platform::files::LockFile(lock, false)) return;
+  for (const wxString& file : {levelFile, autosaveFile}) {
+    if (file.empty() || platform::files::RemoveInterruptedReplacements(LoadSaveSystemPath(file))) continue;
+    const int code = platform::files::GetLastErrorCode();
+    EditorLogWarning("LOAD : Cannot remove what an interrupted save of " + file + " left beside it (" +
+                     FileErrorText(code) + ")");
+  }
+}
+
 CMainApp* GetApp() { return dynamic_cast<CMainApp*>(wxApp::GetInstance()); }
 
 MainWindow* GetMainWindow() {
@@ -826,6 +844,7 @@ bool CLevelManager::Load(bool exportMode) {
   ClearLevel();
   const wxString levelFile = m_levelFile;
   LockLevelFile();
+  RemoveInterruptedSaves(levelFile, GetLevelPath() + "/" + GetLevelName() + ".autosave");
   GetEditorFileSystem()->changeWorkingDirectoryTo(LoadSaveSystemPath(GetLevelPath()).c_str());
 
   const bool loaded = ReadLevel(exportMode);

@@ -14,10 +14,10 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
-#include <BulletWorldImporter/btBulletWorldImporter.h>
 #include <gtest/gtest.h>
 
 #include "LevelManager/LevelManager.h"
+#include "bulletReader.h"
 #include "exportSceneFixture.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/core/CSharedStringHeap.h"
@@ -131,7 +131,7 @@ class CollisionExportTest : public lanthorn::test::ExportSceneFixture {
 
   // The shapes of a ".bullet" file as Bullet reads it back.
   static std::vector<SReadPart> ReadBack(const fs::path& file, int* shapes = nullptr) {
-    btBulletWorldImporter importer(nullptr);
+    lanthorn::test::CBulletReader importer;
     std::vector<SReadPart> parts;
     EXPECT_TRUE(importer.loadFile(file.string().c_str())) << file;
     if (shapes != nullptr) *shapes = importer.getNumCollisionShapes();

@@ -56,7 +56,12 @@ class MeshNodesTest : public lanthorn::test::CEditorSceneFixture {
   MeshNodesTest() : CEditorSceneFixture(lanthorn::test::MakePrimitiveRecordingDriver) {
     EXPECT_TRUE(lanthorn::test::bdae::WriteEditorShapeFiles("."));
   }
-  ~MeshNodesTest() override { CCustomSkyBoxSceneNode::SetSceneLoader(nullptr); }
+  ~MeshNodesTest() override {
+    // The scene's nodes go while the streaming manager they give their
+    // animation blocks back to is still there.
+    m_scene->getRootSceneNode()->removeAll();
+    CCustomSkyBoxSceneNode::SetSceneLoader(nullptr);
+  }
   lanthorn::test::CPrimitiveRecordingDriver& Driver() {
     return static_cast<lanthorn::test::CPrimitiveRecordingDriver&>(*m_driver);
   }

@@ -148,6 +148,55 @@ TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
   EXPECT_EQ(lanthorn::test::ReadAll(level), text);
 }
 
+// Saves killed between writing their new file and renaming it left hidden
+// partial files beside the level: the editor that opens the level removes
+// those of its own saves (the level file's and its autosave copy's), leaves
+// every other file alone, and the level opens and saves as usual.
+TEST(LevelFileGui, OpeningALevelRemovesWhatKilledSavesLeftBesideIt) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  for (const char* tool : {kXdotool, kImport})
+    if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-leftovers");
+  const fs::path tools = StageEditor(folder.path());
+  const fs::path levels = folder.path() / "harbour" / "levels";
+  const fs::path level = levels / "harbour_day.lv";
+  const std::string text = lanthorn::test::ReadAll(level);
+  ASSERT_FALSE(text.empty());
+  // A save killed halfway: the first part of the level's text.
+  const std::vector<std::string> leftovers{".harbour_day.lv.k3Xq9Z", ".harbour_day.autosave.Pw70aB"};
+  const std::vector<std::string> others{".harbour_day.lv.k3Xq9", ".harbour_night.lv.k3Xq9Z", "notes.txt"};
+  for (const std::string& name : leftovers) lanthorn::test::WriteAll(levels / name, text.substr(0, text.size() / 2));
+  for (const std::string& name : others) lanthorn::test::WriteAll(levels / name, "someone else's");
+
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+  environment["TMPDIR"] = folder.path().string();  // the backup copies
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-l", level.string()}, folder.path(),
+                                      environment);
+  ASSERT_TRUE(editor.Started());
+  const std::string window = WaitForEditorWindow(editor, "opened level: harbour_day$", tools);
+  ASSERT_FALSE(window.empty()) << editor.Stdout() << editor.Stderr();
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(levels / name)) << name;
+  for (const std::string& name : others) EXPECT_EQ(lanthorn::test::ReadAll(levels / name), "someone else's") << name;
+  EXPECT_EQ(editor.Stdout().find("ERROR: LOAD"), std::string::npos) << editor.Stdout();
+
+  // Saved while it is open: the level is written whole, and nothing is left
+  // beside it.
+  EXPECT_TRUE(PressUntil(window, "ctrl+s", [&] { return editor.Stdout().find("SAVE : Saved") != std::string::npos; },
+                         tools))
+      << editor.Stdout();
+  const fs::path screenshots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+  fs::create_directories(screenshots);
+  EXPECT_TRUE(
+      RunTool(kImport, {"-silent", "-window", window, (screenshots / "LevelFileGuiLeftovers.png").string()}, tools));
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+  EXPECT_EQ(lanthorn::test::ReadAll(level), text);
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(levels / name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(levels / name)) << name;
+}
+
 // A level opened, the editor ended and started again in the same home:
 // Ctrl+R opens the level again, found by its whole path in the settings.
 TEST(LevelFileGui, CtrlRAfterARestartReopensTheLastLevel) {

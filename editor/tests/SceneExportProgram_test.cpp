@@ -19,10 +19,10 @@
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
-#include <BulletWorldImporter/btBulletWorldImporter.h>
 #include <gtest/gtest.h>
 
 #include "bdaeWriter.h"
+#include "bulletReader.h"
 #include "childProcess.h"
 #include "platform/dialogs.h"
 #include "testSupport.h"
@@ -90,7 +90,7 @@ struct SBulletPart {
 
 std::vector<SBulletPart> BulletParts(const fs::path& file) {
   std::vector<SBulletPart> parts;
-  btBulletWorldImporter importer(nullptr);
+  lanthorn::test::CBulletReader importer;
   if (!importer.loadFile(file.string().c_str()) || importer.getNumCollisionShapes() != 1) {
     ADD_FAILURE() << file << " does not hold one shape";
     return parts;

@@ -12,6 +12,7 @@
 
 #include "Memory/Memory.h"
 #include "platform/alloc.h"
+#include "sanitizers.h"
 #include "tbx/core/alloc.h"
 
 namespace {
@@ -180,9 +181,10 @@ TEST(TrackedAllocation, LabelledDeleteRunsWhenAConstructorThrows) {
   EXPECT_EQ(LiveBlocks(), before);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(TrackedAllocation, ExhaustionAsksTheNewHandlerThenThrowsOrGivesNull) {
-  // More than any heap can give; sanitizer heaps abort on such requests.
+  if (lanthorn::test::kAddressSanitizer || lanthorn::test::kThreadSanitizer)
+    GTEST_SKIP() << "a sanitizer's heap ends the process on a request larger than it can ever give";
+  // More than any heap can give.
   const size_t impossible = SIZE_MAX / 2;
   static int handlerCalls;
   handlerCalls = 0;
@@ -199,7 +201,6 @@ TEST(TrackedAllocation, ExhaustionAsksTheNewHandlerThenThrowsOrGivesNull) {
   EXPECT_EQ(::operator new[](impossible, std::align_val_t(64), std::nothrow), nullptr);
   EXPECT_EQ(AllocateMemory(impossible, 0, 0, "new", 0), nullptr);
 }
-#endif
 
 TEST(TrackedAllocation, ThreadsAllocateAndFreeConcurrently) {
   const size_t before = LiveBlocks();

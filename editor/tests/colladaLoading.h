@@ -6,6 +6,7 @@
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
+#include <gtest/gtest.h>
 
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -25,7 +26,12 @@ struct SColladaLoading {
     // The test's thread owns the rendering context.
     tbx::ThreadMgr::Get()->SetMainThread();
   }
-  ~SColladaLoading() { mDriver->getTextureManager()->removeAll(); }
+  ~SColladaLoading() {
+    // What holds an animation block gives it back before the streaming
+    // manager ends: a block still held then is never freed.
+    EXPECT_EQ(mStreaming->getBlockCount(), 0u) << "animation blocks held past the test";
+    mDriver->getTextureManager()->removeAll();
+  }
 
   boost::intrusive_ptr<orvane::collada::CResFileManager> mManager;
   boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> mStreaming;

@@ -33,6 +33,7 @@
 #include "Solution/Solution.h"
 #include "childProcess.h"
 #include "levelObjectFixture.h"
+#include "platform/files.h"
 #include "messageBoxes.h"
 #include "testSupport.h"
 #include "buildPaths.h"
@@ -1179,6 +1180,43 @@ TEST_F(LevelFileTest, BackupOnSaveWritesAPrivateTimeStampedBackupAndLeavesTheAut
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_NE(Entries().find("SAVE : CANNOT CREATE BACKUP FILE!!!"), std::string::npos) << Entries();
   }
+}
+
+// A save killed before its rename leaves a hidden partial file beside the
+// level; opening the level removes those of the level file and its autosave
+// copy, and nothing else.
+TEST_F(LevelFileTest, OpeningALevelRemovesWhatKilledSavesLeftBesideIt) {
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  CLevelObject* buoy = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Buoy"));
+  ASSERT_NE(buoy, nullptr);
+  const int id = buoy->GetId();
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string saved = ReadAll(mLevelFile);
+  const std::vector<std::string> leftovers{".city.lv.Ab12cZ", ".city.lv.Qw34eR", ".city.autosave.x9Y8z7"};
+  const std::vector<std::string> others{".city.lv.Ab12c", ".city.lv.Ab12cZ9", ".notes.txt.Ab12cZ", "notes.txt",
+                                        "city.lv.Ab12cZ"};
+  for (const std::string& name : leftovers) WriteAll(mDir.path() / name, "<?xml version=\"1.0\"?>\n<lev");
+  for (const std::string& name : others) WriteAll(mDir.path() / name, "not the editor's");
+
+  ASSERT_TRUE(Load(mLevelFile)) << Entries();
+  EXPECT_NE(mLevel.GetObjectById(id), nullptr);
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(mDir.path() / name)) << name;
+  for (const std::string& name : others) EXPECT_EQ(ReadAll(mDir.path() / name), "not the editor's") << name;
+  EXPECT_EQ(ReadAll(mLevelFile), saved);
+
+  // While another editor holds the level for writing, its own save may be
+  // under way: what lies beside the level stays.
+  mLevel.ClearLevel();
+  mLevel.ClearLevelPath();
+  platform::files::CloseFile(mSolution.GetLevelFileLock());
+  mSolution.SetLevelFileLock(platform::files::kInvalidFile);
+  const platform::files::FileHandle held = platform::files::OpenFile(mLevelFile.string(), platform::files::kOpenRead);
+  ASSERT_NE(held, platform::files::kInvalidFile);
+  ASSERT_TRUE(platform::files::LockFile(held, true));
+  WriteAll(mDir.path() / leftovers[0], "being written");
+  EXPECT_TRUE(Load(mLevelFile)) << Entries();
+  EXPECT_EQ(ReadAll(mDir.path() / leftovers[0]), "being written");
+  platform::files::CloseFile(held);
 }
 
 TEST_F(LevelFileTest, SmallFileWarningStartsBelow140Bytes) {

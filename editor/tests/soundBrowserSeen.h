@@ -75,10 +75,13 @@ inline SSoundBrowserSeen RunSoundBrowser(const std::function<void()>& open,
         seen.title = browser->GetTitle();
         seen.size = browser->GetSize();
         seen.style = browser->GetWindowStyleFlag();
-        auto* view = static_cast<CSoundsFormView<CSoundManagerWindow>*>(browser);
-        const int page = view->m_notebook->GetSelection();
-        if (page >= 0) seen.pageName = view->m_notebook->GetPageText(size_t(page));
-        seen.help = view->m_staticTextHelp->GetLabelText();
+        // The browser is a CSoundManagerWindow and no view: its controls are
+        // reached through the view's members, not by casting it to one.
+        using View = CSoundsFormView<CSoundManagerWindow>;
+        wxAuiNotebook* notebook = browser->*(&View::m_notebook);
+        const int page = notebook->GetSelection();
+        if (page >= 0) seen.pageName = notebook->GetPageText(size_t(page));
+        seen.help = (browser->*(&View::m_staticTextHelp))->GetLabelText();
         if (!screenshot.empty()) SaveScreenshot(browser, screenshot, false);
       }
       const wxLongLong now = wxGetLocalTimeMillis();

@@ -400,6 +400,14 @@ class AnimatorPasses : public AnimatorSet {
     Binding = new CAnimationTarget(Set_);
     for (s32 t = 0; t < Set_->TrackCount; ++t) Binding->setTarget(t, &Targets[t]);
   }
+  // The animator gives the block it plays back to the streaming manager:
+  // it goes while the manager is still there.
+  void TearDown() override {
+    Binding = nullptr;
+    Animator = nullptr;
+    Set_ = nullptr;
+    AnimatorSet::TearDown();
+  }
 
   CSpyHandler Spy;
   CAnimationSetPtr Set_;

@@ -239,6 +239,54 @@ TEST(SceneNode, MovingAChildNotifiesTheOldParentFirst) {
   EXPECT_EQ(child->getParent(), second);
 }
 
+// A node taken out of the scene may outlive its scene manager: it forgets the
+// manager, over its whole subtree, and ends without reaching it.
+TEST(SceneNode, ARemovedSubtreeForgetsItsSceneManagerAndOutlivesIt) {
+  boost::intrusive_ptr<CRecordingCuller> culler(new CRecordingCuller);
+  CSceneManagerPtr sceneManager(new CSceneManager(culler));
+  ISceneNode* root = sceneManager->getRootSceneNode();
+  root->setName("root");
+  CEmptySceneNodePtr group(addNamed(root, "group"));
+  CEmptySceneNode* child = addNamed(group.get(), "child");
+  CEmptySceneNodePtr leaf(addNamed(child, "leaf"));
+  group->addAnimator(new CCountingAnimator);
+  ASSERT_EQ(leaf->getSceneManager(), sceneManager.get());
+
+  // Moving inside the scene keeps the manager: the cullers hear of the move
+  // only.
+  culler->Calls.clear();
+  root->addChild(child);
+  EXPECT_EQ(culler->Calls, (std::vector<std::string>{"changed group child", "changed root child"}));
+  EXPECT_EQ(leaf->getSceneManager(), sceneManager.get());
+  group->addChild(child);
+
+  culler->Calls.clear();
+  group->remove();
+  EXPECT_EQ(culler->Calls, std::vector<std::string>{"changed root group"});
+  for (ISceneNode* node : {static_cast<ISceneNode*>(group.get()), static_cast<ISceneNode*>(child),
+                           static_cast<ISceneNode*>(leaf.get())})
+    EXPECT_EQ(node->getSceneManager(), nullptr) << node->getName();
+  // Outside the scene nothing reaches the cullers.
+  group->setVisible(false);
+  group->setVisible(true);
+  EXPECT_EQ(culler->Calls, std::vector<std::string>{"changed root group"});
+
+  // Back in the scene the subtree has its manager again.
+  root->addChild(group.get());
+  EXPECT_EQ(leaf->getSceneManager(), sceneManager.get());
+  EXPECT_EQ(culler->Calls, (std::vector<std::string>{"changed root group", "entered group", "changed root group"}));
+
+  group->remove();
+  sceneManager = nullptr;
+  culler = nullptr;
+  // Dropping the last references after the manager ended: the animator's
+  // removal and the child's release reach no manager.
+  group = nullptr;
+  EXPECT_EQ(leaf->getParent(), nullptr);
+  EXPECT_EQ(leaf->getSceneManager(), nullptr);
+  leaf = nullptr;
+}
+
 TEST(SceneNode, VisibilityPropagatesOnlyInsideAScene) {
   CEmptySceneNodePtr loose(new CEmptySceneNode());
   CEmptySceneNode* below = addNamed(loose.get(), "below");

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/directory.h"
 
 namespace platform::files {
 namespace {
@@ -610,6 +611,27 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   CleanFolders().Note(folder, name, written, unchanged, clean);
   errno = error;
   return written;
+}
+
+bool RemoveInterruptedReplacements(const std::string& path) {
+  if (path.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string target = path;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  }
+  std::string folder;
+  std::string name;
+  SplitPath(target, folder, name);
+  if (name.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  return RemoveStaleNewFiles(folder, name);
 }
 
 // ---------------------------------------------------------------------------

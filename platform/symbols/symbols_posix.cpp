@@ -97,9 +97,21 @@ __attribute__((noinline)) int CaptureStackBackTrace(void** frames, int skip, int
   constexpr int kMaxFrames = 1024;
   if (frames == nullptr || skip < 0 || count <= 0) return 0;
   void* buffer[kMaxFrames];
-  // buffer[0] is this function's own return address.
-  const int first = 1 + std::min(skip, kMaxFrames - 1);
-  const int captured = backtrace(buffer, std::min(kMaxFrames, first + count));
+  // The trace begins inside this function (buffer[0]), after one more frame
+  // where a sanitizer wraps backtrace: the caller's frame is the one that
+  // returns to where this function was called from.
+  constexpr int kLeadingMost = 4;
+  void* const caller = __builtin_return_address(0);
+  const int wanted =
+      static_cast<int>(std::min<int64_t>(kMaxFrames, int64_t{kLeadingMost} + std::min(skip, kMaxFrames) + count));
+  const int captured = backtrace(buffer, wanted);
+  int callerAt = 1;
+  for (int i = 0; i < std::min(captured, kLeadingMost); ++i)
+    if (buffer[i] == caller) {
+      callerAt = i;
+      break;
+    }
+  const int first = std::min(captured, callerAt + std::min(skip, kMaxFrames));
   const int stored = std::clamp(captured - first, 0, count);
   std::copy(buffer + first, buffer + first + stored, frames);
   return stored;

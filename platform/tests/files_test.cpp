@@ -1,6 +1,7 @@
 // Working directory, program location, temp and data folders, and the small
 // file operations.
 #include "platform/files.h"
+#include "platform/directory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -377,6 +378,38 @@ TEST_F(FilesTest, ReplaceFileRemovesWhatKilledSavesOfThatFileLeftBehind) {
   EXPECT_EQ(Names(mRoot), (std::set<std::string>{"config.xml", ".config.xml.Ab12c", ".config.xml.Ab12cZ9",
                                                  ".config.xml.Ab-2cZ", ".other.xml.Ab12cZ", "config.xml.Ab12cZ",
                                                  ".config.xml.folder"}));
+}
+
+TEST_F(FilesTest, RemoveInterruptedReplacementsTakesOnlyThatFilesNewFiles) {
+  const std::string path = mRoot + "/city.lv";
+  WriteAll(path, "level");
+  // New files of saves of city.lv killed before their rename, and
+  // look-alikes that belong to others: wrong length, a character outside the
+  // six letters and digits, another file's, not hidden, a folder.
+  for (const char* name : {".city.lv.Ab12cZ", ".city.lv.000000", ".city.lv.Ab12c", ".city.lv.Ab12cZ9", ".city.lv.Ab-2cZ",
+                           ".other.lv.Ab12cZ", "city.lv.Ab12cZ", ".city.lv.autosave"})
+    WriteAll(mRoot + "/" + name, "partial");
+  sfs::create_directory(mRoot + "/.city.lv.Folder");
+  const std::set<std::string> kept{"city.lv",          ".city.lv.Ab12c",  ".city.lv.Ab12cZ9", ".city.lv.Ab-2cZ",
+                                   ".other.lv.Ab12cZ", "city.lv.Ab12cZ",  ".city.lv.autosave", ".city.lv.Folder"};
+  EXPECT_TRUE(pf::RemoveInterruptedReplacements(path));
+  EXPECT_EQ(Names(mRoot), kept);
+  EXPECT_EQ(ReadAll(path), "level");
+
+  // Through a link, the new files of the file it points to; also when the
+  // file itself is gone.
+  sfs::create_symlink(path, mRoot + "/link.lv");
+  WriteAll(mRoot + "/.city.lv.Qw34eR", "partial");
+  EXPECT_TRUE(pf::RemoveInterruptedReplacements(mRoot + "/link.lv"));
+  EXPECT_EQ(Names(mRoot).count(".city.lv.Qw34eR"), 0u);
+  WriteAll(mRoot + "/.gone.lv.Qw34eR", "partial");
+  EXPECT_TRUE(pf::RemoveInterruptedReplacements(mRoot + "/gone.lv"));
+  EXPECT_EQ(Names(mRoot).count(".gone.lv.Qw34eR"), 0u);
+
+  // Nothing to list: false, and nothing else happens.
+  EXPECT_FALSE(pf::RemoveInterruptedReplacements(mRoot + "/no/such/city.lv"));
+  EXPECT_FALSE(pf::RemoveInterruptedReplacements(""));
+  EXPECT_FALSE(pf::RemoveInterruptedReplacements(mRoot + "/"));
 }
 
 // Saves of one file in quick succession, with saves killed in between.

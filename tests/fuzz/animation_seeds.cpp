@@ -1,11 +1,14 @@
 // Writes the seed documents of animation_fuzz into a folder:
 //   animation_seeds <folder>
-// Documents whose channels reach every track handler: each target kind with
-// each key encoding, rotations with and without w, material parameters of
-// every layout, the three key-time types, and clips (embedded and dynamic)
-// whose data is a key data table the channels share; and a document streamed
-// in blocks with their end times, whose library at root offset 100 holds
-// event tracks (the records the target fires events of).
+// Documents whose channels, together, reach every track handler: each target
+// kind with each key encoding, rotations with and without w, material
+// parameters of every layout, the three key-time types, spread over small
+// documents with embedded clips whose data is a key data table the channels
+// share; and, with a few channels of each sort, clips embedded and dynamic
+// (plain and compressed) and a document streamed in blocks with their end
+// times, whose library at root offset 100 holds event tracks (the records the
+// target fires events of). The target's work on a document grows with its
+// channels: small documents leave it time to explore.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,9 +70,28 @@ std::vector<Channel> channels() {
   return list;
 }
 
-std::string Document(bool dynamic, bool zlib) {
+// A few channels of each sort: every key encoding and key-time type of one
+// position kind, and each material parameter value type.
+std::vector<Channel> fewChannels() {
+  std::vector<Channel> few;
+  for (const Channel& c : channels())
+    if (c.kind == 5 || (c.kind == 118 && c.componentsPerKey == c.count && c.mask == 15)) few.push_back(c);
+  return few;
+}
+
+// The channels of every sort, `per` to a document.
+std::vector<std::vector<Channel>> channelSlices(size_t per) {
+  std::vector<std::vector<Channel>> slices;
+  for (const Channel& c : channels()) {
+    if (slices.empty() || slices.back().size() == per) slices.emplace_back();
+    slices.back().push_back(c);
+  }
+  return slices;
+}
+
+std::string Document(bool dynamic, bool zlib, const std::vector<Channel>& records) {
   bdae::DocumentWriter doc;
-  doc.channelRecords(channels());
+  doc.channelRecords(records);
   if (dynamic) {
     const int first = doc.rawChunk(keyData(0), zlib);
     const int second = doc.rawChunk(keyData(1), zlib);
@@ -113,7 +135,7 @@ void EventTracks(bdae::DocumentWriter& doc) {
 std::string Streamed(bool zlib) {
   bdae::DocumentWriter doc;
   bdae::ImageWriter& image = doc.image();
-  doc.channelRecords(channels());
+  doc.channelRecords(fewChannels());
   const uint32_t count = 4;
   std::vector<int> chunks;
   for (uint32_t i = 0; i < count; ++i) chunks.push_back(doc.rawChunk(keyData(static_cast<int>(i)), zlib));
@@ -146,15 +168,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
-  const struct {
-    const char* name;
+  struct SSeed {
+    std::string name;
     std::string bytes;
-  } seeds[] = {{"embedded.bdae", Document(false, false)},
-               {"dynamic.bdae", Document(true, false)},
-               {"dynamic-zlib.bdae", Document(true, true)},
-               {"streamed.bdae", Streamed(false)},
-               {"streamed-zlib.bdae", Streamed(true)}};
-  for (const auto& seed : seeds) {
+  };
+  std::vector<SSeed> seeds = {{"embedded.bdae", Document(false, false, fewChannels())},
+                              {"dynamic.bdae", Document(true, false, fewChannels())},
+                              {"dynamic-zlib.bdae", Document(true, true, fewChannels())},
+                              {"streamed.bdae", Streamed(false)},
+                              {"streamed-zlib.bdae", Streamed(true)}};
+  const std::vector<std::vector<Channel>> slices = channelSlices(32);
+  for (size_t i = 0; i < slices.size(); ++i)
+    seeds.push_back({"channels-" + std::to_string(i) + ".bdae", Document(false, false, slices[i])});
+  for (const SSeed& seed : seeds) {
     const std::string path = std::string(argv[1]) + "/" + seed.name;
     if (!bdae::WriteFile(path, seed.bytes)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());

@@ -24,6 +24,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/SceneLayoutWindow.h"
 #include "UndoRedo/UndoManager.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct SExcretionMapWorld {
   CCollisionManager collisions;
   CLevelManager level;
   CGameObjectTemplate* crate = nullptr;
+  std::string folder;
   std::string path;
   // Objects outside every group directly under the root: they must stay.
   std::vector<int> bystanders;
@@ -51,10 +53,13 @@ struct SExcretionMapWorld {
     settings.GetConfiguredIdMax() = 1999;
     crate = new CGameObjectTemplate("Crate", "ALLOW_CHILDREN");
     objects.AddTemplate(crate);
-    const std::string folder =
-        platform::files::GetTempFolder() + "/lanthorn-excretion-fuzz-" + std::to_string(getpid());
+    folder = platform::files::GetTempFolder() + "/lanthorn-excretion-fuzz-" + std::to_string(getpid());
     platform::files::MakeDirectories(folder);
     path = folder + "/dock_Excretion.xml";
+  }
+  ~SExcretionMapWorld() {
+    platform::files::RemoveFile(path);
+    platform::files::RemoveDirectory(folder);
   }
 
   // The level afresh: ids 1000.. in creation order.
@@ -76,15 +81,24 @@ struct SExcretionMapWorld {
   }
 };
 
-SExcretionMapWorld& World() {
-  static SExcretionMapWorld* world = new SExcretionMapWorld;
-  return *world;
-}
+SExcretionMapWorld* sWorld = nullptr;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sWorld = new SExcretionMapWorld();
+  // The templates live in their class's pool, which gives its memory back at
+  // exit without destroying what is in it: the world goes first (handlers
+  // registered later run earlier), and the leak check comes after both.
+  std::atexit([] {
+    delete sWorld;
+    sWorld = nullptr;
+  });
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SExcretionMapWorld& world = World();
+  SExcretionMapWorld& world = *sWorld;
   world.Build();
   // Written plainly: the saving path's flush to disk would make every run
   // wait for the disk.

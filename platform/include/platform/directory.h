@@ -64,4 +64,12 @@ bool RemoveDirectory(const std::string& path);
 // entry could not be removed (the others are removed all the same).
 bool RemoveDirectoryContents(const std::string& path);
 
+// Removes the new files that saves of `path` through ReplaceFile (files.h)
+// left beside it when they were killed before their rename: regular files of
+// its folder named "." + its name + "." and six letters or digits (a link's
+// target is the file looked at, as ReplaceFile replaces it). Nothing else is
+// touched. True when none is left; false also when the folder cannot be
+// listed.
+bool RemoveInterruptedReplacements(const std::string& path);
+
 }  // namespace platform::files

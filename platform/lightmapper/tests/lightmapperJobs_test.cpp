@@ -13,6 +13,13 @@
 #include "lightmapperTestScene.h"
 #include "platform/lightmapper.h"
 #include "platform/lightmapperTesting.h"
+#include "sanitizers.h"
+
+#if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
+// The sanitizer runtimes' count of the heap's bytes in use (g++ ships no
+// header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace lightmapper_jobs_test {
 
@@ -39,6 +46,18 @@ long ResidentKilobytes() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return -1;
+}
+
+// The memory the process holds, in kB: its resident memory, or under a
+// sanitizer the heap's blocks in use. A sanitizer's heap keeps freed blocks
+// back for a while and puts red zones around each: resident memory grows
+// there however much is given back.
+long HeldKilobytes() {
+#if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  return ResidentKilobytes();
+#endif
 }
 
 }  // namespace lightmapper_jobs_test
@@ -257,10 +276,10 @@ TEST(LightmapperJobs, AThousandManagerAndJobCyclesKeepMemoryFlat) {
     EXPECT_GT(readback.rgb.size(), 0u);
   };
   for (int k = 0; k < 100; ++k) cycle();
-  const long before = t::ResidentKilobytes();
+  const long before = t::HeldKilobytes();
   const int managersBefore = platform::lightmapper_testing::GetManagerCount();
   for (int k = 0; k < 900; ++k) cycle();
-  const long after = t::ResidentKilobytes();
+  const long after = t::HeldKilobytes();
   ASSERT_GT(before, 0);
   EXPECT_LT(after - before, 2048) << before << " kB, then " << after << " kB";
   // Each new manager frees the one before, whose job has ended.

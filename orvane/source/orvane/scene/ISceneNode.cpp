@@ -103,6 +103,10 @@ struct SVisibilityVisitor : SSceneTreeVisitor {
   bool Value;
 };
 
+// The node addChildInternal is moving: taken out of its old place only to be
+// put in the new one, it keeps its scene manager on the way.
+thread_local const ISceneNode* tNodeBeingMoved = nullptr;
+
 }  // namespace
 
 template <class Call>
@@ -540,10 +544,13 @@ void ISceneNode::addChildInternal(ISceneNode* child, bool immediate) {
     for (const ISceneNode* node = m_parent; node != nullptr; node = node->m_parent)
       if (node == child) return;
   child->grab();  // the child list's reference
+  const ISceneNode* const outerMove = tNodeBeingMoved;
+  tNodeBeingMoved = child;
   if (immediate)
     child->removeImmediate();
   else
     child->remove();
+  tNodeBeingMoved = outerMove;
   child->m_childOrder = m_nextChildOrder;
   m_children.push_back(*child);
   if (++m_nextChildOrder == 0) {
@@ -600,6 +607,9 @@ bool ISceneNode::removeChildInternal(ISceneNode* child, bool) {
   SVisibilityVisitor visibility(true);
   walkSceneTree(*child, visibility);
   notifyCullers([this, child](ICuller& culler) { culler.onNodeChanged(this, child); });
+  // Out of the tree the subtree is out of the scene: it keeps no pointer to a
+  // scene manager that may end before the last reference to it goes.
+  if (child != tNodeBeingMoved && child->m_sceneManager != nullptr) child->setSceneManager(nullptr);
   return true;
 }
 
