@@ -180,7 +180,10 @@ void CLevelObject::LoadMesh(bool refreshArrayLabels) {
 
   wxString meshFile;
   if (m_pTemplate->GetSyncMeshFile(meshFile) && (!batch || IsCollidable())) {
-    if (!meshFile.empty()) {
+    // Without a scene (no render device: a level read or written headless)
+    // there is nowhere to put a model and no loader to make one: the file
+    // name stays in the template, and nothing is loaded or reported missing.
+    if (!meshFile.empty() && root) {
       SetSceneNode(nullptr);
       const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
       if (!node) {
@@ -329,7 +332,8 @@ void CLevelObject::ReloadCollisionNode(const wxString& file) {
     m_pCollisionNode->remove();
     m_pCollisionNode.reset();
   }
-  if (!file.empty()) {
+  // As in LoadMesh: no scene, no model to load.
+  if (!file.empty() && IBuiltinObject::GetSceneRoot()) {
     m_pCollisionNode = LoadModelFile(file);
     if (!m_pCollisionNode) {
       EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, file));
@@ -630,7 +634,8 @@ void CLevelObject::UpdateAttachedEffects(int elapsedMilliseconds) {
 
 void CLevelObject::ReloadMesh() {
   wxString meshFile;
-  if (m_pTemplate && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
+  // As in LoadMesh: no scene, no model to load.
+  if (m_pTemplate && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty() && IBuiltinObject::GetSceneRoot()) {
     const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
     SetSceneNode(nullptr);
     AnimationState().ReplaceAnimated(nullptr);

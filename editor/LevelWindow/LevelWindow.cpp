@@ -57,6 +57,27 @@ CCanvasContainer::~CCanvasContainer() = default;
 
 void CCanvasContainer::OnMouseEvent(wxMouseEvent& event) { event.Skip(); }
 
+namespace {
+
+// The tool bar and the container's border strips around the canvas (above,
+// below, left and right of it) drawn again; the canvas keeps its picture.
+void RefreshAroundCanvas(wxToolBar* toolBar, wxWindow* container, wxWindow* canvas) {
+  if (toolBar) toolBar->Refresh();
+  if (container == nullptr || canvas == nullptr) return;
+  const wxSize outer = container->GetClientSize();
+  const wxRect inner = canvas->GetRect();
+  const wxRect strips[] = {
+      wxRect(0, 0, outer.x, inner.GetTop()),
+      wxRect(0, inner.GetBottom() + 1, outer.x, outer.y - inner.GetBottom() - 1),
+      wxRect(0, inner.GetTop(), inner.GetLeft(), inner.height),
+      wxRect(inner.GetRight() + 1, inner.GetTop(), outer.x - inner.GetRight() - 1, inner.height),
+  };
+  for (const wxRect& strip : strips)
+    if (strip.width > 0 && strip.height > 0) container->RefreshRect(strip);
+}
+
+}  // namespace
+
 CLevelWindow::CLevelWindow(wxWindow* parent, int baseId, const SViewSettings& settings, wxWindowID id,
                            const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_settings(settings), m_baseId(baseId) {
@@ -146,8 +167,10 @@ int CLevelWindow::InitCanvas() {
   // The canvas gets its GL state just after the frame was shown, before the
   // toolkit has drawn the window's tool bar and the frame around the canvas
   // (it would not draw them until the mouse passed over them): they are
-  // drawn again once the events of the showing have run.
-  CallAfter([this] { Refresh(); });
+  // drawn again once the events of the showing have run. The canvas itself
+  // is left out: a repaint of it draws the whole scene again, and the frame
+  // step draws it anyway.
+  CallAfter([this] { RefreshAroundCanvas(m_toolBar, m_container, m_canvas); });
   return 0;
 }
 

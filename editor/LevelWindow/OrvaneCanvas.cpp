@@ -1,11 +1,13 @@
 #include "LevelWindow/OrvaneCanvas.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
 
 #include "Camera/EditorCamera.h"
+#include "LevelWindow/CanvasDraws.h"
 #include "LevelWindow/Controls/ControlCanvas.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
@@ -19,6 +21,12 @@
 namespace {
 
 bool sRenderingEnabled = true;
+
+// The pictures made by each canvas alive.
+std::unordered_map<const COrvaneCanvas*, int>& CanvasDrawCounts() {
+  static std::unordered_map<const COrvaneCanvas*, int> counts;
+  return counts;
+}
 
 // The canvases clear to (A 255, R 80, G 80, B 80).
 const orvane::video::SColor kClearColour(255, 80, 80, 80);
@@ -63,6 +71,7 @@ COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, co
                  wxNullPalette) {}
 
 COrvaneCanvas::~COrvaneCanvas() {
+  CanvasDrawCounts().erase(this);
   COrvaneCanvas::ClearCamera();
   delete m_controlCanvas;
   m_controlCanvas = nullptr;
@@ -144,7 +153,13 @@ COrvaneCanvas::SDrawnView COrvaneCanvas::CurrentView() const {
 
 bool COrvaneCanvas::HasViewChanged() const { return !(CurrentView() == m_drawnView); }
 
+int CountCanvasDraws(const COrvaneCanvas* canvas) {
+  const auto found = CanvasDrawCounts().find(canvas);
+  return found == CanvasDrawCounts().end() ? 0 : found->second;
+}
+
 void COrvaneCanvas::NoteDrawn() {
+  ++CanvasDrawCounts()[this];
   m_drawPending = false;
   m_drawnView = CurrentView();
 }

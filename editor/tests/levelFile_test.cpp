@@ -1440,6 +1440,39 @@ TEST_F(LevelFileTest, SampleLevelsAreWhatThisEditorSaves) {
   EXPECT_NE(mLevel.GetObjectById(101006), nullptr);
 }
 
+// Without a scene there is nowhere to put a model: the load loads none and
+// reports none missing, object after object; the file names stay in the
+// objects (the level saves back as it was read) and a model set afterwards
+// is not reported either.
+TEST_F(LevelFileTest, WithoutASceneModelsAreNeitherLoadedNorReported) {
+  const fs::path copy = mDir.path() / "harbour";
+  fs::copy(kLevelFileSamples, copy, fs::copy_options::recursive);
+  const fs::path level = copy / "levels" / "harbour_day.lv";
+  const std::string saved = ReadAll(level);
+  const auto errors = [this] {
+    size_t count = 0;
+    for (const SLogEntry* entry : mLog.GetEntries()) count += entry->m_kind == SLogEntry::KIND_ERROR ? 1 : 0;
+    return count;
+  };
+  mLog.Clear();
+  ASSERT_TRUE(Load(level)) << Entries();
+  EXPECT_EQ(errors(), 0u) << Entries();
+  std::vector<CLevelObject*> objects;
+  mLevel.GetAllObjects(objects, nullptr);
+  int withModel = 0;
+  for (CLevelObject* object : objects) {
+    wxString mesh;
+    if (object->GetTemplate() == nullptr || !object->GetTemplate()->GetSyncMeshFile(mesh) || mesh.empty()) continue;
+    ++withModel;
+    EXPECT_NE(object->SetPropertyValue("MeshFile", "Mesh", "meshes\\missing.bdae", false), nullptr);
+  }
+  EXPECT_GE(withModel, 3);
+  EXPECT_EQ(errors(), 0u) << Entries();
+  ASSERT_TRUE(Load(level)) << Entries();
+  mLevel.Save(false);
+  EXPECT_EQ(ReadAll(level), saved);
+}
+
 // The built editor exports the sample's levels from the command line: each
 // level loads in export mode, and the level files, the template files and
 // the resource configuration are the golden ones (paths below the solution).

@@ -1,0 +1,102 @@
+// The harbour sample opened as the command line's "-l" opens it (the main
+// window shown, its viewports made, the level loaded), then left alone: once
+// the showing is over, no viewport draws while nothing changes, and a change
+// makes exactly one more picture of each.
+#include <array>
+#include <functional>
+
+#include <wx/uiaction.h>
+
+#include "LevelWindow/CanvasDraws.h"
+#include "sampleViewFixture.h"
+
+namespace {
+
+using lanthorn::test::sample_view::sNow;
+using lanthorn::test::sample_view::TestClock;
+
+// The editor left alone: no window of the program has the focus.
+wxWindow* NoFocus() { return nullptr; }
+
+class SampleStartupGui : public lanthorn::test::sample_view::CSampleViewFixture {
+ protected:
+  CLevelCanvas* View(int i) const { return mWindow->GetLevelWindow(i)->GetCanvas(); }
+
+  std::array<int, 4> Draws() const {
+    std::array<int, 4> draws{};
+    for (int i = 0; i < 4; ++i) draws[i] = CountCanvasDraws(View(i));
+    return draws;
+  }
+  bool AnyDrawPending() const {
+    for (int i = 0; i < 4; ++i)
+      if (View(i)->IsDrawPending()) return true;
+    return false;
+  }
+
+  // Rounds of the running editor's event loop until the condition holds (at
+  // most the generous wait): the events waiting are handled (paints, sizes,
+  // calls queued for later), then, the loop being idle, the frame step runs.
+  bool StepUntil(const std::function<bool()>& done) {
+    MainWindow::SetFrameClock(&TestClock);
+    MainWindow::SetFocusSource(&NoFocus);
+    const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
+    do {
+      sNow += 16;
+      wxTheApp->Yield(true);
+      mWindow->UpdateFrame();
+    } while (!done() && std::chrono::steady_clock::now() < deadline);
+    return done();
+  }
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) StepUntil([] { return true; });
+  }
+};
+
+TEST_F(SampleStartupGui, AfterTheShowingEachChangeDrawsEachViewportOnce) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  // The pointer out of the viewports' way: over a viewport it is input there,
+  // which asks for a picture of its own.
+  wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+  // Every level window's paint after the showing: the toolkit draws the tool
+  // bars and frames around the canvases again once the showing's events ran.
+  std::vector<std::unique_ptr<CPaintFilter>> paints;
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 4; ++i) {
+    paints.push_back(std::make_unique<CPaintFilter>(mWindow->GetLevelWindow(i)));
+    ASSERT_FALSE(View(i)->GetScreenRect().Contains(wxGetMousePosition())) << "the pointer is over viewport " << i;
+  }
+  const auto settled = [&] {
+    for (const std::unique_ptr<CPaintFilter>& paint : paints)
+      if (!paint->painted) return false;
+    return !AnyDrawPending() && !mWindow->NeedsAnotherFrame();
+  };
+  ASSERT_TRUE(StepUntil(settled));
+  // Idle from here on: whatever the toolkit still had to do comes in these
+  // rounds, and then nothing is drawn again.
+  Steps(30);
+  const std::array<int, 4> started = Draws();
+  for (int i = 0; i < 4; ++i) EXPECT_GE(started[i], 1) << "viewport " << i;
+  Steps(30);
+  EXPECT_EQ(Draws(), started);
+  EXPECT_FALSE(AnyDrawPending());
+
+  // Input in one viewport may change any of them: each draws once more.
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.SetEventObject(View(3));
+  const wxSize size = View(3)->GetClientSize();
+  wheel.m_x = size.x / 2;
+  wheel.m_y = size.y / 2;
+  wheel.m_wheelRotation = 120;
+  wheel.m_wheelDelta = 120;
+  View(3)->GetEventHandler()->ProcessEvent(wheel);
+  ASSERT_TRUE(StepUntil([&] { return !AnyDrawPending(); }));
+  Steps(30);
+  std::array<int, 4> once = started;
+  for (int& draws : once) ++draws;
+  EXPECT_EQ(Draws(), once);
+  SaveScreenshot(mWindow, "SampleStartupGui.AfterAChange.png");
+}
+
+}  // namespace
