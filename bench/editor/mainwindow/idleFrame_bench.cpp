@@ -185,13 +185,15 @@ double LastFrameDraws() {
   return CMainOrvaneDevice::GetSingleton()->GetVideoDriver()->getDrawCallCount(0xF);
 }
 
-void BM_IdleFrameAgainstDraw(benchmark::State& state) {
-  AddCrates(static_cast<int>(state.range(0)));
+// The floor and an idle step in which the focused viewport waits for a
+// picture, alternated; the counters are the mean of each side (the floor's
+// under its own name, the step's as frame_us) and their ratio.
+void AlternateWithFrame(benchmark::State& state, void (*floorSide)(), const char* floorCounter) {
   using Clock = std::chrono::steady_clock;
   Clock::duration bare{}, frame{};
   for (auto _ : state) {
     const auto start = Clock::now();
-    BareDraw();
+    floorSide();
     const auto middle = Clock::now();
     sCanvas->RequestDraw();
     sApp->Tick();
@@ -202,9 +204,14 @@ void BM_IdleFrameAgainstDraw(benchmark::State& state) {
   const auto micros = [&](Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
   };
-  state.counters["bare_us"] = micros(bare);
+  state.counters[floorCounter] = micros(bare);
   state.counters["frame_us"] = micros(frame);
   state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(frame.count()) / bare.count() : 0.0;
+}
+
+void BM_IdleFrameAgainstDraw(benchmark::State& state) {
+  AddCrates(static_cast<int>(state.range(0)));
+  AlternateWithFrame(state, &BareDraw, "bare_us");
   BareDraw();
   state.counters["draws_bare"] = LastFrameDraws();
   sCanvas->RequestDraw();
@@ -380,13 +387,16 @@ void BareBufferLoop(wxGLCanvas*) {
   }
 }
 
+// Nothing of the scene: the loop alone draws. Let go before the engine
+// stops, which checks that nothing holds its shared strings any more.
+orvane::scene::CSceneManagerPtr sEmptyScene;
+
 void BareLoopFrame() {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  // Nothing of the scene: the loop alone draws.
-  static const orvane::scene::CSceneManagerPtr empty(new orvane::scene::CSceneManager(nullptr, device->GetVideoDriver()));
+  if (!sEmptyScene) sEmptyScene = new orvane::scene::CSceneManager(nullptr, device->GetVideoDriver());
   const wxColour background = CEditorProperties::GetSingleton()->GetEditorBGColor();
   const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
-  device->Draw(sCanvas, empty.get(), &BareBufferLoop, nullptr, clear);
+  device->Draw(sCanvas, sEmptyScene.get(), &BareBufferLoop, nullptr, clear);
   sCanvas->SwapBuffers();
 }
 
@@ -406,24 +416,7 @@ void BM_FrameAgainstBufferLoop(benchmark::State& state) {
     state.SkipWithError("the bare loop's program did not link");
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  Clock::duration bare{}, frame{};
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    BareLoopFrame();
-    const auto middle = Clock::now();
-    sCanvas->RequestDraw();
-    sApp->Tick();
-    const auto end = Clock::now();
-    bare += middle - start;
-    frame += end - middle;
-  }
-  const auto micros = [&](Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
-  };
-  state.counters["loop_us"] = micros(bare);
-  state.counters["frame_us"] = micros(frame);
-  state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(frame.count()) / bare.count() : 0.0;
+  AlternateWithFrame(state, &BareLoopFrame, "loop_us");
   state.counters["loop_draws"] = static_cast<double>(sBareDraws.size());
   sCanvas->RequestDraw();
   sApp->Tick();
@@ -490,6 +483,8 @@ int main(int argc, char** argv) {
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  sEmptyScene = nullptr;
+  sBareDraws.clear();
 
   wxTheApp->OnExit();
   wxEntryCleanup();
