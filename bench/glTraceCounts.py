@@ -6,7 +6,10 @@ frames after the first few (loading and first-use calls left out): GL calls
 per draw, state-setting calls per draw, and how many of those set a value
 already in force in their context. Vertex attribute pointers into client
 memory show in a dump as copied blobs, whose addresses are gone: they count
-as changes, never as repeats.
+as changes, never as repeats. Also: the buffer objects made over the whole
+trace and the buffer uploads and attribute pointers of the counted frames,
+and the draws that repeat the draw before them exactly (the same call, with
+nothing but calls that change nothing between them).
 
   apitrace dump --color=never editor.trace | bench/glTraceCounts.py [--skip-frames 3]
 """
@@ -93,6 +96,9 @@ def main():
     calls = draws = setting = repeated = programs_without_draw = 0
     repeats = Counter()
     last_program_call_drawn = True
+    made = Counter()  # over the whole trace
+    sent = Counter()  # in the counted frames
+    last_draw, changed_since_draw, repeated_draws = None, True, 0
     for line in sys.stdin:
         match = CALL.match(line.rstrip("\n"))
         if not match:
@@ -107,16 +113,28 @@ def main():
             continue
         if counted:
             calls += 1
+        if name in ("glGenBuffers", "glBufferData"):
+            made[name] += 1
+        if counted and name in ("glBufferData", "glBufferSubData", "glMapBufferRange", "glVertexAttribPointer"):
+            sent[name] += 1
         if name in DRAWS:
             last_program_call_drawn = True
+            text = name + "(" + match.group(3) + ")"
             if counted:
                 draws += 1
+                if text == last_draw and not changed_since_draw:
+                    repeated_draws += 1
+            last_draw, changed_since_draw = text, False
             continue
         found = context.key_and_value(name, a)
         if found is None:
+            if not name.startswith("glGet"):
+                changed_since_draw = True
             continue
         key, value = found
         same = key in context.state and context.state[key] == value
+        if not same:
+            changed_since_draw = True
         if name == "glUseProgram":
             if counted and not last_program_call_drawn:
                 programs_without_draw += 1
@@ -140,6 +158,13 @@ def main():
         print("state-setting calls that repeat the value in force: %d of %d (%.1f %%)"
               % (repeated, setting, 100.0 * repeated / setting))
     print("programs made current and replaced before any draw: %d" % programs_without_draw)
+    print("buffer objects over the whole trace: glGenBuffers %d, glBufferData %d"
+          % (made["glGenBuffers"], made["glBufferData"]))
+    per_frame = max(frames, 1)
+    print("per counted frame: glBufferData %.1f, glBufferSubData %.1f, glMapBufferRange %.1f, "
+          "glVertexAttribPointer %.1f" % tuple(sent[n] / per_frame for n in (
+              "glBufferData", "glBufferSubData", "glMapBufferRange", "glVertexAttribPointer")))
+    print("draws that repeat the draw before them exactly: %d" % repeated_draws)
     for name, count in repeats.most_common(10):
         print("  repeated %s: %d" % (name, count))
 

@@ -30,6 +30,12 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" LANTHORN_HAVE_LLD)
 if(LANTHORN_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
+  # Profilers find a program's symbols by its build id and map a sample to a
+  # function through the text segment's file offset. lld's own choices, an
+  # 8-byte build id and a text segment whose file offset is a page below its
+  # address, leave perf report and perf annotate with raw offsets; a 20-byte
+  # id and the code on pages of its own (GNU ld's layout) keep them named.
+  add_link_options(-Wl,--build-id=sha1 -Wl,-z,separate-code)
 endif()
 
 # The default build (RelWithDebInfo) carries line tables and function names

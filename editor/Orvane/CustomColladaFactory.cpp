@@ -11,6 +11,7 @@
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/IBuffer.h"
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/SRenderPassDesc.h"
 
@@ -61,6 +62,27 @@ orvane::collada::ITextureHandle CCustomColladaFactory::createImage(orvane::colla
   const std::string fileName = files->getFileBasename(lower.c_str(), true);
   const std::string name = files->getFileBasename(fileName.c_str(), false);
   return textures->getTexture(fileName.c_str(), name.c_str());
+}
+
+namespace {
+
+orvane::collada::SBufferCreationParams StaticBuffersBoundAtFirstDraw() {
+  orvane::collada::SBufferCreationParams params;
+  params.Usage = orvane::video::EBU_STATIC;
+  params.BindNow = false;
+  return params;
+}
+
+}  // namespace
+
+orvane::collada::SBufferCreationParams CCustomColladaFactory::getVertexBufferCreationParams(
+    orvane::collada::CColladaDatabase&, const orvane::u8*) {
+  return StaticBuffersBoundAtFirstDraw();
+}
+
+orvane::collada::SBufferCreationParams CCustomColladaFactory::getIndexBufferCreationParams(
+    orvane::collada::CColladaDatabase&, const orvane::u8*) {
+  return StaticBuffersBoundAtFirstDraw();
 }
 
 bool CCustomColladaFactory::isSharingProcessBuffer(orvane::collada::CColladaDatabase&, const orvane::u8*) {

@@ -1,7 +1,7 @@
 // The editor's collada factory and the two loaders that use it: textures of
 // COLLADA files are found by bare file name through the editor file system,
-// every shader is built with Shader_Editor defined, and mesh buffers are
-// neither static nor shared between meshes.
+// every shader is built with Shader_Editor defined, and mesh buffers are not
+// shared between meshes.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,14 @@ class CCustomColladaFactory : public comext::CColladaFactory, public cpputils::C
   orvane::collada::ITextureHandle createImage(orvane::collada::CColladaDatabase& database,
                                               orvane::video::IVideoDriver* driver,
                                               const orvane::u8* image) override;
+  // Vertex and index data live in static buffer objects, made and filled at
+  // their first draw (a mesh may load where no context is current) and
+  // uploaded again only when they change; the host copy stays for the
+  // editor's own reads (picking, export, bounding boxes).
+  orvane::collada::SBufferCreationParams getVertexBufferCreationParams(orvane::collada::CColladaDatabase& database,
+                                                                      const orvane::u8* geometry) override;
+  orvane::collada::SBufferCreationParams getIndexBufferCreationParams(orvane::collada::CColladaDatabase& database,
+                                                                     const orvane::u8* geometry) override;
   // Meshes of one geometry get mesh buffers of their own.
   bool isSharingProcessBuffer(orvane::collada::CColladaDatabase& database, const orvane::u8* geometry) override;
   // The extension's definitions, then Shader_Editor = 1 in both stages.

@@ -23,6 +23,7 @@
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/IBuffer.h"
 #include "orvane/video/SRenderPassDesc.h"
 #include "tbx/core/thread.h"
 #include "textureTestSupport.h"
@@ -143,11 +144,12 @@ TEST_F(CustomColladaFactoryTest, EveryPassHasShaderEditorInBothStagesAndMeshesSh
     EXPECT_EQ(pass.VertexStage.Options, c.vertex) << c.name;
     EXPECT_EQ(pass.FragmentStage.Options, c.fragment) << c.name;
   }
-  // Mesh buffers: no usage, not bound at creation, one set per mesh.
+  // Mesh buffers: static buffer objects, not bound at creation (at their
+  // first draw), one set per mesh.
   for (const orvane::collada::SBufferCreationParams& params :
        {factory.getVertexBufferCreationParams(database, nullptr),
         factory.getIndexBufferCreationParams(database, nullptr)}) {
-    EXPECT_EQ(params.Usage, 4u);
+    EXPECT_EQ(params.Usage, static_cast<orvane::u32>(orvane::video::EBU_STATIC));
     EXPECT_FALSE(params.BindNow);
     EXPECT_EQ(params.BindArgument, 6u);
   }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +41,13 @@
 #include "overlayLabels.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/video/IBuffer.h"
 #include "renderDeviceWindow.h"
 #include "tbx/debugger/common.h"
+#include "video/CCommonGLBuffer.h"
+#include "video/CCommonGLDriver.h"
 // The framework's debugger and stand-in desktop programs, as the tbx tests
 // use them.
 #include "../../tbx/tests/debuggerClient.h"
@@ -456,6 +463,159 @@ TEST_F(LevelViewGui, TheOrthographicViewsFollowTheLevelWithoutAClick) {
     Canvas(i)->RequestDraw();
     Settle();
     EXPECT_EQ(Differing(lanthorn::test::CanvasImage(Canvas(i)), cleared), 0);
+  }
+}
+
+// ---- meshes in buffer objects ----
+
+// The buffer uploads the driver makes, per OpenGL buffer name, through its
+// own entry points.
+struct SBufferUploads {
+  struct SCounts {
+    int whole = 0;  // glBufferData
+    int ranges = 0;  // glBufferSubData
+    std::vector<std::pair<GLintptr, GLsizeiptr>> rangesSent;
+  };
+  static inline std::map<GLuint, SCounts> sByName;
+  static inline PFNGLBUFFERDATAPROC sRealData = nullptr;
+  static inline PFNGLBUFFERSUBDATAPROC sRealSubData = nullptr;
+
+  static GLuint BoundTo(GLenum target) {
+    GLint name = 0;
+    glGetIntegerv(target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING,
+                  &name);
+    return static_cast<GLuint>(name);
+  }
+  static void APIENTRY Data(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    ++sByName[BoundTo(target)].whole;
+    sRealData(target, size, data, usage);
+  }
+  static void APIENTRY SubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    SCounts& counts = sByName[BoundTo(target)];
+    ++counts.ranges;
+    counts.rangesSent.emplace_back(offset, size);
+    sRealSubData(target, offset, size, data);
+  }
+
+  explicit SBufferUploads(orvane::video::CCommonGLDriver& driver)
+      : mFunctions(const_cast<orvane::video::CCommonGLFunctionPointerSet&>(driver.getFunctions())) {
+    sByName.clear();
+    sRealData = mFunctions.pGlBufferData;
+    sRealSubData = mFunctions.pGlBufferSubData;
+    mFunctions.pGlBufferData = &Data;
+    mFunctions.pGlBufferSubData = &SubData;
+  }
+  ~SBufferUploads() {
+    mFunctions.pGlBufferData = sRealData;
+    mFunctions.pGlBufferSubData = sRealSubData;
+  }
+  SBufferUploads(const SBufferUploads&) = delete;
+  SBufferUploads& operator=(const SBufferUploads&) = delete;
+
+  orvane::video::CCommonGLFunctionPointerSet& mFunctions;
+};
+
+// The vertex and index buffers of the mesh nodes under a node.
+void CollectMeshBuffers(orvane::scene::ISceneNode* node, std::vector<orvane::video::IBufferPtr>& out) {
+  if (node == nullptr) return;
+  if (auto* meshNode = dynamic_cast<orvane::scene::IMeshSceneNode*>(node); meshNode && meshNode->getMesh()) {
+    orvane::scene::IMesh* mesh = meshNode->getMesh();
+    for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+      const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
+      if (buffer == nullptr) continue;
+      const orvane::video::IBufferPtr& indices = buffer->getPrimitiveStream().getIndexBuffer();
+      if (indices && std::find(out.begin(), out.end(), indices) == out.end()) out.push_back(indices);
+      const orvane::video::CVertexStreamsPtr& streams = buffer->getVertexStreams();
+      for (orvane::u32 s = 0; streams && s < streams->getStreamCount(); ++s) {
+        const orvane::video::IBufferPtr& vertices = streams->getStream(s).Buffer;
+        if (vertices && std::find(out.begin(), out.end(), vertices) == out.end()) out.push_back(vertices);
+      }
+    }
+  }
+  for (orvane::scene::ISceneNode& child : node->getChildren()) CollectMeshBuffers(&child, out);
+}
+
+orvane::u32 GLNameOf(const orvane::video::IBufferPtr& buffer) {
+  return static_cast<orvane::video::CCommonGLDriver::CBuffer*>(buffer.get())->getGLName(0);
+}
+
+// The meshes a level's objects show live in static OpenGL buffer objects:
+// each is uploaded whole once, at its first draw; further draws upload
+// nothing, a write into the mesh sends exactly the written range at the next
+// draw, and the picture stays as it was; the same after File > New and the
+// level opened again.
+TEST_F(LevelViewGui, MeshesLiveInBufferObjectsUploadedOnceAndAgainOnlyWhenChanged) {
+  if (IsSkipped() || HasFatalFailure()) return;
+  LeaveLabelsOut();
+  auto* driver = dynamic_cast<orvane::video::CCommonGLDriver*>(mDevice->GetVideoDriver());
+  ASSERT_NE(driver, nullptr);
+  SBufferUploads uploads(*driver);
+  ScriptedDialogs dialogs;
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening == 0 ? "first opening" : "opened again");
+    SBufferUploads::sByName.clear();
+    OpenSampleLevel(dialogs);
+    CLevelObject* crate = FindByTemplate("Crate");
+    ASSERT_NE(crate, nullptr);
+    // The crate fills the first viewport, so that its meshes are drawn.
+    orvane::core::aabbox3df box;
+    crate->GetBoundingBox(box);
+    Viewport(0)->CenterCameraOn(crate->GetPosition(), 3.0f * box.getExtent().getLength());
+    Settle();
+    std::vector<orvane::video::IBufferPtr> buffers;
+    CollectMeshBuffers(crate->GetSceneNode(), buffers);
+    ASSERT_FALSE(buffers.empty()) << "the crate shows no mesh";
+    const auto expectUploadedOnce = [&](const char* when) {
+      SCOPED_TRACE(when);
+      for (const orvane::video::IBufferPtr& buffer : buffers) {
+        EXPECT_EQ(buffer->getUsage() & orvane::video::EBU_KIND_MASK, orvane::video::EBU_STATIC);
+        ASSERT_TRUE(buffer->isBound()) << "no buffer object";
+        const orvane::u32 name = GLNameOf(buffer);
+        ASSERT_NE(name, 0u);
+        // Opened again, a buffer object kept since the first opening is not
+        // sent again; a new one is sent once.
+        if (opening == 0)
+          EXPECT_EQ(SBufferUploads::sByName[name].whole, 1) << "buffer " << name;
+        else
+          EXPECT_LE(SBufferUploads::sByName[name].whole, 1) << "buffer " << name;
+        EXPECT_EQ(SBufferUploads::sByName[name].ranges, 0) << "buffer " << name;
+      }
+    };
+    expectUploadedOnce("after the first draw");
+    const lanthorn::test::CanvasImage before(Canvas(0));
+    for (int i = 0; i < 2; ++i) {
+      Canvas(0)->RequestDraw();
+      Settle();
+    }
+    expectUploadedOnce("after two more draws");
+
+    // A write into the first vertex buffer: bytes 16 to 79 written again.
+    orvane::video::IBufferPtr vertices;
+    for (const orvane::video::IBufferPtr& buffer : buffers)
+      if (buffer->getType() == orvane::video::EBK_VERTEX_DATA && buffer->getSize() >= 80) vertices = buffer;
+    ASSERT_TRUE(vertices);
+    {
+      const std::vector<orvane::u8> bytes(static_cast<const orvane::u8*>(vertices->getData()) + 16,
+                                          static_cast<const orvane::u8*>(vertices->getData()) + 80);
+      void* written = vertices->map(orvane::video::EBA_WRITE, 16, 64, 0);
+      ASSERT_NE(written, nullptr);
+      std::memcpy(written, bytes.data(), bytes.size());
+      vertices->unmap();
+    }
+    Canvas(0)->RequestDraw();
+    Settle();
+    Canvas(0)->RequestDraw();
+    Settle();
+    const SBufferUploads::SCounts& changed = SBufferUploads::sByName[GLNameOf(vertices)];
+    EXPECT_LE(changed.whole, 1);
+    ASSERT_EQ(changed.ranges, 1);
+    EXPECT_EQ(changed.rangesSent[0], std::make_pair(GLintptr(16), GLsizeiptr(64)));
+    EXPECT_EQ(Differing(lanthorn::test::CanvasImage(Canvas(0)), before), 0);
+    if (opening == 0) SaveScreenshot(mWindow, "LevelViewGui.MeshesInBufferObjects.png");
+
+    dialogs.answer = platform::dialogs::Answer::No;
+    Command(MainWindow::ID_NEW_LEVEL);
+    Settle();
   }
 }
 

@@ -11,16 +11,30 @@
 //                  focused viewport waits for a picture (as after input),
 //                  alternated, with their ratio as a counter (steadier than
 //                  two runs on a shared machine); N crates are added to the
-//                  sample level first, in groups of 100 on a grid around the
-//                  harbour (0: the sample level as it is).
-// The aim is a drawing idle frame at most 1.15 times the bare draw, at every
-// size. It needs
-// a display, for example:
+//                  sample level first, in groups of 100, every one of them
+//                  inside the first viewport's view (0: the sample level as
+//                  it is). The counters draws_bare and draws_frame are the
+//                  draw calls of each side's frame, in_view the added crates
+//                  whose position projects inside the viewport;
+//   BM_FrameAgainstBufferLoop/N: the editor's frame of that viewport against
+//                  a bare OpenGL loop in the same context that clears, draws
+//                  every crate's meshes from their buffer objects with one
+//                  small program (a matrix and a draw per mesh buffer), and
+//                  swaps.
+// The aims: a drawing idle frame at most 1.15 times the bare draw, and the
+// editor's frame at most 1.3 times the bare buffer-object loop, at every
+// size. It needs a display, for example:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/mainwindow_bench
+// The bare loop calls OpenGL's entry points by name.
+#define GL_GLEXT_PROTOTYPES 1
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +43,7 @@
 #include <wx/init.h>
 
 #include "Application.h"
+#include "Camera/EditorCamera.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -37,9 +52,17 @@
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Utils/Utils.h"
 #include "orvane/CTaskHandler.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/video/IVideoDriver.h"
 #include "tbx/task/taskManager.h"
 #include "buildPaths.h"
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace fs = std::filesystem;
 
@@ -84,21 +107,53 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
+// Where the i-th of `count` crates stands: a grid across the first
+// viewport's view, at a depth where the whole grid fits in the middle four
+// fifths of the picture with the crates about their own size apart (closer,
+// overlapping, when that depth would pass the far plane).
+orvane::core::vector3df PlaceInView(int i, int count, float crateSize) {
+  orvane::scene::CCameraSceneNode* camera = sCanvas->GetCamera();
+  camera->updateViewAndFrustum();
+  const orvane::core::vector3df eye = camera->getAbsolutePosition();
+  orvane::core::vector3df forward = camera->getTarget() - eye;
+  forward.normalize();
+  orvane::core::vector3df right = forward.crossProduct(camera->getUpVector());
+  right.normalize();
+  orvane::core::vector3df up = right.crossProduct(forward);
+  up.normalize();
+  const float aspect = std::max(camera->getAspectRatio(), 0.1f);
+  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * aspect))));
+  const int rows = std::max(1, (count + columns - 1) / columns);
+  const float halfHeight = 0.4f * std::tan(camera->getFOV() / 2);
+  const float spacing = 2.0f * crateSize;
+  float depth = std::max(rows * spacing / 2 / halfHeight, columns * spacing / 2 / (halfHeight * aspect));
+  depth = std::clamp(depth, camera->getNearValue() + 4 * crateSize, 0.6f * camera->getFarValue());
+  const float column = (i % columns + 0.5f) / columns - 0.5f;
+  const float row = (i / columns + 0.5f) / rows - 0.5f;
+  return eye + forward * depth + right * (2 * column * depth * halfHeight * aspect) +
+         up * (2 * row * depth * halfHeight);
+}
+
 // Crates added to the level until it holds count more than the sample's
-// own objects.
+// own objects; each batch is spread over the whole view.
+std::vector<CLevelObject*> sCrates;
 void AddCrates(int count) {
-  static int added = 0;
   CLevelManager* level = CLevelManager::GetSingleton();
   CGameObjectTemplate* crate = CGameObjectsManager::GetSingleton()->FindTemplate("Crate");
   CLevelObject* group = nullptr;
-  for (; added < count; ++added) {
+  const int first = static_cast<int>(sCrates.size());
+  float crateSize = 100.0f;
+  for (int added = first; added < count; ++added) {
     if (added % 100 == 0) group = level->CreateObject(level->GetRoot());
     CLevelObject* object = level->CreateObject(group, crate);
-    const int side = 316;
-    object->SetPropertyValue("Position", "Base",
-                             wxString::Format("%d, %d, 100", (added % side - side / 2) * 150,
-                                              (added / side - side / 2) * 150),
-                             false);
+    sCrates.push_back(object);
+    if (added == 0) {
+      orvane::core::aabbox3df box;
+      object->GetBoundingBox(box);
+      if (box.getExtent().getLength() > 0) crateSize = box.getExtent().getLength();
+    }
+    const orvane::core::vector3df at = PlaceInView(added - first, count - first, crateSize);
+    object->SetPropertyValue("Position", "Base", wxString::Format("%g, %g, %g", at.X, at.Y, at.Z), false);
   }
   // Settle: the new objects' first frames, and more until the engine's loads
   // (the crates' meshes) have reached the scene, so that both sides draw the
@@ -112,13 +167,33 @@ void AddCrates(int count) {
   }
 }
 
-void BM_IdleFrameAgainstDraw(benchmark::State& state) {
-  AddCrates(static_cast<int>(state.range(0)));
+// The added crates whose position shows inside the first viewport.
+int CratesInView() {
+  const wxSize client = sCanvas->GetClientSize();
+  int inside = 0;
+  for (const CLevelObject* crate : sCrates) {
+    orvane::core::vector2df screen;
+    if (ProjectToScreen(crate->GetPosition(), screen, sCanvas->GetCamera()) && screen.X >= 0 &&
+        screen.Y >= 0 && screen.X < client.x && screen.Y < client.y)
+      ++inside;
+  }
+  return inside;
+}
+
+// All draw calls of the driver's last frame.
+double LastFrameDraws() {
+  return CMainOrvaneDevice::GetSingleton()->GetVideoDriver()->getDrawCallCount(0xF);
+}
+
+// The floor and an idle step in which the focused viewport waits for a
+// picture, alternated; the counters are the mean of each side (the floor's
+// under its own name, the step's as frame_us) and their ratio.
+void AlternateWithFrame(benchmark::State& state, void (*floorSide)(), const char* floorCounter) {
   using Clock = std::chrono::steady_clock;
   Clock::duration bare{}, frame{};
   for (auto _ : state) {
     const auto start = Clock::now();
-    BareDraw();
+    floorSide();
     const auto middle = Clock::now();
     sCanvas->RequestDraw();
     sApp->Tick();
@@ -129,11 +204,225 @@ void BM_IdleFrameAgainstDraw(benchmark::State& state) {
   const auto micros = [&](Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
   };
-  state.counters["bare_us"] = micros(bare);
+  state.counters[floorCounter] = micros(bare);
   state.counters["frame_us"] = micros(frame);
   state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(frame.count()) / bare.count() : 0.0;
 }
+
+void BM_IdleFrameAgainstDraw(benchmark::State& state) {
+  AddCrates(static_cast<int>(state.range(0)));
+  AlternateWithFrame(state, &BareDraw, "bare_us");
+  BareDraw();
+  state.counters["draws_bare"] = LastFrameDraws();
+  sCanvas->RequestDraw();
+  sApp->Tick();
+  state.counters["draws_frame"] = LastFrameDraws();
+  state.counters["in_view"] = CratesInView();
+}
 BENCHMARK(BM_IdleFrameAgainstDraw)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- the bare buffer-object loop ----
+
+// One draw of a crate's mesh buffer straight from its buffer objects.
+struct SBareDraw {
+  GLuint vertices = 0, indices = 0;
+  GLint components = 3;
+  GLenum componentType = GL_FLOAT;
+  GLsizei stride = 0;
+  uintptr_t offset = 0;
+  GLenum mode = GL_TRIANGLES;
+  GLsizei count = 0;
+  GLenum indexType = GL_UNSIGNED_SHORT;
+  uintptr_t indexOffset = 0;
+  orvane::core::matrix4 world;
+};
+std::vector<SBareDraw> sBareDraws;
+GLuint sBareProgram = 0;
+GLint sBareMatrix = -1;
+
+GLenum BareMode(orvane::u16 type) {
+  static constexpr GLenum MODES[] = {GL_POINTS, GL_LINE_STRIP, GL_LINE_LOOP, GL_LINES,
+                                     GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_TRIANGLES};
+  return type < 7 ? MODES[type] : GL_TRIANGLES;
+}
+
+// The loop's own static buffer object holding a mesh buffer's bytes, made
+// once per engine buffer: the floor does not depend on how the editor keeps
+// its meshes. Called inside a draw (the shared context is current).
+std::map<const orvane::video::IBuffer*, GLuint> sBareBuffers;
+GLuint BareBufferOf(const orvane::video::IBuffer& buffer, GLenum target) {
+  GLuint& name = sBareBuffers[&buffer];
+  if (name == 0) {
+    GLint bound = 0;
+    glGetIntegerv(target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    glGenBuffers(1, &name);
+    glBindBuffer(target, name);
+    glBufferData(target, buffer.getSize(), buffer.getData(), GL_STATIC_DRAW);
+    glBindBuffer(target, static_cast<GLuint>(bound));
+  }
+  return name;
+}
+
+void CollectBareDraws(orvane::scene::ISceneNode* node) {
+  if (node == nullptr) return;
+  if (auto* meshNode = dynamic_cast<orvane::scene::IMeshSceneNode*>(node); meshNode && meshNode->getMesh()) {
+    orvane::scene::IMesh* mesh = meshNode->getMesh();
+    for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+      const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
+      if (buffer == nullptr || !buffer->getVertexStreams() || buffer->getVertexStreams()->getStreamCount() == 0)
+        continue;
+      const orvane::video::SVertexStreamEntry& position = buffer->getVertexStreams()->getStream(0);
+      const orvane::video::CPrimitiveStream& primitives = buffer->getPrimitiveStream();
+      if (!position.Buffer || !primitives.getIndexBuffer() || !position.Buffer->getData() ||
+          !primitives.getIndexBuffer()->getData())
+        continue;
+      static constexpr GLenum TYPES[] = {GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT,
+                                         GL_INT,  GL_UNSIGNED_INT,  GL_FLOAT};
+      static constexpr GLenum INDEX_TYPES[] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT};
+      SBareDraw draw;
+      draw.vertices = BareBufferOf(*position.Buffer, GL_ARRAY_BUFFER);
+      draw.indices = BareBufferOf(*primitives.getIndexBuffer(), GL_ELEMENT_ARRAY_BUFFER);
+      draw.components = position.ArraySize;
+      draw.componentType = TYPES[std::min<int>(position.ValueType, 6)];
+      draw.stride = position.Stride;
+      draw.offset = position.Offset;
+      draw.mode = BareMode(primitives.getPrimitiveType());
+      draw.count = static_cast<GLsizei>(primitives.getIndexCount());
+      draw.indexType = INDEX_TYPES[std::min<int>(primitives.getIndexType(), 2)];
+      draw.indexOffset = uintptr_t(primitives.getFirstIndex()) * orvane::video::getIndexTypeSize(primitives.getIndexType());
+      draw.world = meshNode->getAbsoluteTransformation();
+      sBareDraws.push_back(draw);
+    }
+  }
+  for (orvane::scene::ISceneNode& child : node->getChildren()) CollectBareDraws(&child);
+}
+
+bool MakeBareProgram() {
+  const char* vertex =
+      "#version 120\n"
+      "uniform mat4 worldViewProjection;\n"
+      "attribute vec3 position;\n"
+      "void main() { gl_Position = worldViewProjection * vec4(position, 1.0); }\n";
+  const char* fragment = "#version 120\nvoid main() { gl_FragColor = vec4(0.6, 0.5, 0.3, 1.0); }\n";
+  GLuint stages[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+  const char* sources[2] = {vertex, fragment};
+  sBareProgram = glCreateProgram();
+  for (int i = 0; i < 2; ++i) {
+    glShaderSource(stages[i], 1, &sources[i], nullptr);
+    glCompileShader(stages[i]);
+    glAttachShader(sBareProgram, stages[i]);
+  }
+  glBindAttribLocation(sBareProgram, 0, "position");
+  glLinkProgram(sBareProgram);
+  GLint linked = 0;
+  glGetProgramiv(sBareProgram, GL_LINK_STATUS, &linked);
+  sBareMatrix = glGetUniformLocation(sBareProgram, "worldViewProjection");
+  return linked && sBareMatrix >= 0;
+}
+
+// What the bare loop changes of OpenGL's state, taken before and put back
+// after: the engine's driver keeps its own record of what is bound, enabled
+// and pointed at, and draws the editor's frames on the same context.
+struct SBareLoopSavedState {
+  static constexpr GLuint kLocations = 16;
+  GLint program = 0, arrayBuffer = 0, elementBuffer = 0;
+  GLboolean depthTest = GL_FALSE;
+  GLint enabled[kLocations] = {};
+  GLint buffer = 0, size = 4, type = GL_FLOAT, normalized = 0, stride = 0;
+  void* pointer = nullptr;
+
+  SBareLoopSavedState() {
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+    depthTest = glIsEnabled(GL_DEPTH_TEST);
+    for (GLuint location = 0; location < kLocations; ++location)
+      glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled[location]);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+    glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+  }
+  ~SBareLoopSavedState() {
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+    glVertexAttribPointer(0, size, static_cast<GLenum>(type), normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+    for (GLuint location = 0; location < kLocations; ++location)
+      (enabled[location] ? glEnableVertexAttribArray : glDisableVertexAttribArray)(location);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(elementBuffer));
+    (depthTest ? glEnable : glDisable)(GL_DEPTH_TEST);
+    glUseProgram(static_cast<GLuint>(program));
+  }
+};
+
+// Runs inside the render device's Draw: the context is current and the
+// canvas cleared; the buffers are bound only when they change, as a
+// hand-written loop would.
+void BareBufferLoop(wxGLCanvas*) {
+  const SBareLoopSavedState saved;
+  orvane::scene::CCameraSceneNode* camera = sCanvas->GetCamera();
+  const orvane::core::matrix4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
+  glUseProgram(sBareProgram);
+  glEnable(GL_DEPTH_TEST);
+  glEnableVertexAttribArray(0);
+  for (GLuint location = 1; location < SBareLoopSavedState::kLocations; ++location)
+    glDisableVertexAttribArray(location);
+  GLuint vertices = 0, indices = 0;
+  for (const SBareDraw& draw : sBareDraws) {
+    const orvane::core::matrix4 matrix = viewProjection * draw.world;
+    glUniformMatrix4fv(sBareMatrix, 1, GL_FALSE, matrix.pointer());
+    if (draw.vertices != vertices) {
+      vertices = draw.vertices;
+      glBindBuffer(GL_ARRAY_BUFFER, vertices);
+      glVertexAttribPointer(0, draw.components, draw.componentType, GL_FALSE, draw.stride,
+                            reinterpret_cast<const void*>(draw.offset));
+    }
+    if (draw.indices != indices) {
+      indices = draw.indices;
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    }
+    glDrawElements(draw.mode, draw.count, draw.indexType, reinterpret_cast<const void*>(draw.indexOffset));
+  }
+}
+
+// Nothing of the scene: the loop alone draws. Let go before the engine
+// stops, which checks that nothing holds its shared strings any more.
+orvane::scene::CSceneManagerPtr sEmptyScene;
+
+void BareLoopFrame() {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  if (!sEmptyScene) sEmptyScene = new orvane::scene::CSceneManager(nullptr, device->GetVideoDriver());
+  const wxColour background = CEditorProperties::GetSingleton()->GetEditorBGColor();
+  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
+  device->Draw(sCanvas, sEmptyScene.get(), &BareBufferLoop, nullptr, clear);
+  sCanvas->SwapBuffers();
+}
+
+void BM_FrameAgainstBufferLoop(benchmark::State& state) {
+  AddCrates(static_cast<int>(state.range(0)));
+  // The program and the buffer objects are made on the shared context,
+  // inside a draw.
+  sBareDraws.clear();
+  CMainOrvaneDevice::GetSingleton()->Draw(
+      sCanvas, nullptr,
+      [](wxGLCanvas*) {
+        if (sBareProgram == 0) MakeBareProgram();
+        for (CLevelObject* crate : sCrates) CollectBareDraws(crate->GetSceneNode());
+      },
+      nullptr, orvane::video::SColor(255, 0, 0, 0));
+  if (sBareProgram == 0 || sBareMatrix < 0) {
+    state.SkipWithError("the bare loop's program did not link");
+    return;
+  }
+  AlternateWithFrame(state, &BareLoopFrame, "loop_us");
+  state.counters["loop_draws"] = static_cast<double>(sBareDraws.size());
+  sCanvas->RequestDraw();
+  sApp->Tick();
+  state.counters["draws_frame"] = LastFrameDraws();
+}
+BENCHMARK(BM_FrameAgainstBufferLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -194,6 +483,8 @@ int main(int argc, char** argv) {
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  sEmptyScene = nullptr;
+  sBareDraws.clear();
 
   wxTheApp->OnExit();
   wxEntryCleanup();
