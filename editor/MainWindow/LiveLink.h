@@ -56,9 +56,9 @@ inline constexpr int kBurstWindowMs = 1000;
 // The work of one turn of the event loop over every connection with more to
 // do: requests served, bytes taken in and sent, and time; the next turn comes
 // after a pause in which the window redraws and handles its input.
-inline constexpr int kRequestsPerTurn = 1024;
+inline constexpr int kRequestsPerTurn = 512;
 inline constexpr size_t kBytesPerTurn = 1024 * 1024;
-inline constexpr int kTurnMs = 8;
+inline constexpr int kTurnMs = 4;
 inline constexpr int kTurnPauseMs = 2;
 
 using Clock = std::chrono::steady_clock;

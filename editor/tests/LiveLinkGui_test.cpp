@@ -688,6 +688,8 @@ TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
   constexpr int kPeers = 100;
   constexpr int kReplyTimeMs = 5000;
   mWindow->SetLiveLinkTimeout(kReplyTimeMs);
+  // The prompt peer stays connected, asking nothing, to the end.
+  mWindow->GetSocketServer()->SetIdleTimeout(60000);
   RedrawProbe probe(mWindow);
   mWindow->Show();
   ASSERT_TRUE(PumpUntil([&] { return probe.Paints() > 2; }));
