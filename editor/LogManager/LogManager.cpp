@@ -71,7 +71,12 @@ void CLogManager::Clear() {
   m_entries.clear();
 }
 
-void CLogManager::SetLogWindow(wxTextCtrl* textCtrl) { m_pLogWindow = textCtrl; }
+void CLogManager::SetLogWindow(wxTextCtrl* textCtrl) {
+  m_pLogWindow = textCtrl;
+  m_paneLines = 0;
+  if (m_pLogWindow == nullptr) return;
+  for (const wxUniChar c : m_pLogWindow->GetValue()) m_paneLines += c == '\n' ? 1 : 0;
+}
 
 void CLogManager::FormatEntry(const SLogEntry& entry, wxString& out) const {
   out.clear();
@@ -99,6 +104,17 @@ void CLogManager::Log(int kind, const wxString& text) {
   if (m_pLogWindow) {
     m_pLogWindow->SetDefaultStyle(wxTextAttr(PaneColour(kind), m_pLogWindow->GetBackgroundColour()));
     m_pLogWindow->AppendText(display);
+    for (const wxUniChar c : display) m_paneLines += c == '\n' ? 1 : 0;
+    // Past the bound a quarter of the lines go at once, the oldest first, so
+    // that the text is not cut at every entry.
+    if (m_paneLines > kPaneLines) {
+      const size_t drop = m_paneLines - kPaneLines + kPaneLines / 4;
+      const long end = m_pLogWindow->XYToPosition(0, static_cast<long>(drop));
+      if (end > 0) {
+        m_pLogWindow->Remove(0, end);
+        m_paneLines -= drop;
+      }
+    }
   }
   // Narrow text is UTF-8 whatever the locale, so no message is lost to a
   // locale that cannot encode it.

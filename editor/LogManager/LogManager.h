@@ -2,6 +2,7 @@
 // window's "Console" pane and echoed in colour to the process console.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <wx/string.h>
@@ -24,6 +25,9 @@ void ConsolePrintf(int attribute, const char* text);
 
 class CLogManager {
  public:
+  // The most lines the "Console" pane shows; past it the oldest go.
+  static constexpr size_t kPaneLines = 5000;
+
   // Empty, with no text control and console echo on; publishes the instance.
   CLogManager();
   ~CLogManager();
@@ -57,6 +61,8 @@ class CLogManager {
 
   std::vector<SLogEntry*> m_entries;
   wxTextCtrl* m_pLogWindow;
+  // The lines the pane's text holds.
+  size_t m_paneLines = 0;
   bool m_consoleEcho;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -48,6 +49,26 @@ bool BuildReply(std::vector<unsigned char>& reply, bool (*writer)(CMemoryStream&
 }
 
 Clock::time_point After(int milliseconds) { return Clock::now() + std::chrono::milliseconds(milliseconds); }
+
+// The requests: the byte, the line logged before the reply (none for the
+// object references) and the writer of the payload's body.
+struct SLinkRequest {
+  unsigned char byte;
+  const char* line;
+  bool (*writer)(CMemoryStream&);
+};
+
+const SLinkRequest* FindLinkRequest(unsigned char byte) {
+  static const SLinkRequest requests[] = {
+      {kObjectReferences, nullptr, WriteObjectReferences},
+      {kLevel, "Sending level", WriteLevel},
+      {kLevelInfo, "Sending level info", WriteLevelInfo},
+      {kGame, "Sending Game", WriteGame},
+  };
+  for (const SLinkRequest& request : requests)
+    if (request.byte == byte) return &request;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -94,9 +115,10 @@ bool WriteGame(CMemoryStream& stream) {
 
 // ---- One connection ----
 
-CConnection::CConnection(sockets::Handle socket, int replyTimeMs)
+CConnection::CConnection(sockets::Handle socket, int replyTimeMs, int idleMs)
     : CConnection(socket, replyTimeMs, EPhase::kRequest) {
   m_connected = true;
+  SetIdleTimeout(idleMs);
 }
 
 CConnection::CConnection(sockets::Handle socket, int timeMs, EPhase phase)
@@ -123,6 +145,67 @@ EWait CConnection::Service() {
       return Acknowledgement();
   }
   return EWait::kGone;
+}
+
+void CConnection::SetIdleTimeout(int milliseconds) {
+  m_idleMs = milliseconds;
+  m_idleDeadline = m_idleMs > 0 && m_phase == EPhase::kRequest ? After(m_idleMs) : Clock::time_point::max();
+}
+
+Clock::time_point CConnection::NextDue() const {
+  Clock::time_point next = std::min(m_deadline, m_idleDeadline);
+  if (m_burstLogged >= kLinesPerBurst) next = std::min(next, m_burstStart + std::chrono::milliseconds(kBurstWindowMs));
+  return next;
+}
+
+bool CConnection::Tick(Clock::time_point now) {
+  if (m_deadline <= now) {
+    Expire();
+    return false;
+  }
+  // Nothing asked for within the idle time: the place goes to others.
+  if (m_idleDeadline <= now && m_phase == EPhase::kRequest) return false;
+  if (m_burstLogged >= kLinesPerBurst && m_burstStart + std::chrono::milliseconds(kBurstWindowMs) <= now) {
+    // A window with counted requests goes on as the same burst; a quiet one
+    // ends it and the next requests have their lines again.
+    if (m_quietServed > 0)
+      LogBurst();
+    else
+      m_burstLogged = 0;
+    m_burstStart = now;
+  }
+  return true;
+}
+
+bool CConnection::CountInBurst() {
+  const Clock::time_point now = Clock::now();
+  if (now >= m_burstStart + std::chrono::milliseconds(kBurstWindowMs)) {
+    if (m_quietServed > 0)
+      LogBurst();
+    else
+      m_burstLogged = 0;
+    m_burstStart = now;
+  }
+  if (m_burstLogged < kLinesPerBurst) {
+    ++m_burstLogged;
+    return true;
+  }
+  ++m_quietServed;
+  return false;
+}
+
+void CConnection::LogBurst() {
+  if (m_quietServed == 0) return;
+  EditorLogMessage(wxString::Format("Live link burst: %lu more requests served, %lu failed", m_quietServed,
+                                    m_quietFailed));
+  m_quietServed = 0;
+  m_quietFailed = 0;
+}
+
+void CConnection::Finish() {
+  LogBurst();
+  if (m_unknownBytes > 0)
+    EditorLogMessage(wxString::Format("Live link client sent %lu unknown request bytes", m_unknownBytes));
 }
 
 void CConnection::Expire() {
@@ -156,6 +239,7 @@ EWait CConnection::Sending() {
   while (m_sent < m_out.size()) {
     const sockets::Transfer sent = sockets::Send(m_socket, m_out.data() + m_sent, m_out.size() - m_sent);
     if (sent.status == sockets::Status::kWouldBlock) return EWait::kWrite;
+    m_bytes += sent.bytes;
     if (sent.status != sockets::Status::kDone) {
       // A reply not written whole leaves the peer out of step with the
       // stream: the connection is given up.
@@ -177,34 +261,25 @@ EWait CConnection::Sending() {
 
 EWait CConnection::Request() {
   // Unknown bytes are let go one by one up to the next request among what
-  // arrived. They draw one error line until a request is recognised again,
+  // arrived. They draw one error line for the connection and are counted,
   // so a peer sending garbage cannot flood the log.
   for (size_t skipped = 0; skipped < kSkipsPerEvent; ++skipped) {
-    unsigned char request = 0;
-    const sockets::Status got = ReadByte(request);
+    unsigned char byte = 0;
+    const sockets::Status got = ReadByte(byte);
     if (got == sockets::Status::kWouldBlock) return EWait::kRead;
     if (got != sockets::Status::kDone) return EWait::kGone;
-    bool (*serve)(std::vector<unsigned char>&) = nullptr;
-    switch (request) {
-      case kObjectReferences:
-        serve = SendObjectReferences;
-        break;
-      case kLevel:
-        serve = SendLevel;
-        break;
-      case kLevelInfo:
-        serve = SendLevelInfo;
-        break;
-      case kGame:
-        serve = SendGame;
-        break;
-      default:
-        if (!m_unknownLogged) EditorLogError("Unknown request id received from client");
-        m_unknownLogged = true;
-        continue;
+    const SLinkRequest* request = FindLinkRequest(byte);
+    if (request == nullptr) {
+      ++m_unknownBytes;
+      if (!m_unknownLogged) EditorLogError("Unknown request id received from client");
+      m_unknownLogged = true;
+      continue;
     }
-    m_unknownLogged = false;
-    m_payload = serve(m_out);
+    ++m_requests;
+    m_idleDeadline = Clock::time_point::max();
+    m_loud = CountInBurst();
+    if (m_loud && request->line != nullptr) EditorLogMessage(request->line);
+    m_payload = BuildReply(m_out, request->writer);
     m_sent = 0;
     m_phase = EPhase::kReply;
     m_deadline = After(m_timeMs);
@@ -223,10 +298,15 @@ EWait CConnection::Acknowledgement() {
     EditorLogError("Operation failed!");
     return EWait::kGone;
   }
-  if (acknowledgement == kAcknowledge && m_payload)
+  const bool succeeded = acknowledgement == kAcknowledge && m_payload;
+  if (!m_loud) {
+    if (!succeeded) ++m_quietFailed;
+  } else if (succeeded) {
     EditorLogMessage("Operation succes!");
-  else
+  } else {
     EditorLogError("Operation failed!");
+  }
+  if (m_idleMs > 0) m_idleDeadline = After(m_idleMs);
   return EWait::kRest;
 }
 
@@ -234,6 +314,7 @@ sockets::Status CConnection::ReadByte(unsigned char& byte) {
   if (m_inNext == m_inEnd) {
     const sockets::Transfer got = sockets::Receive(m_socket, m_in.data(), m_in.size());
     if (got.status != sockets::Status::kDone) return got.status;
+    m_bytes += got.bytes;
     m_inNext = 0;
     m_inEnd = got.bytes;
   }
@@ -260,6 +341,8 @@ struct CServer::SLink : wxEventLoopSourceHandler {
   std::unique_ptr<wxEventLoopSource> source;
   int flags = 0;
   bool gone = false;
+  // Waiting in the server's list for the next turn.
+  bool ready = false;
 };
 
 class CServer::CListenerWatch : public wxEventLoopSourceHandler {
@@ -273,14 +356,17 @@ class CServer::CListenerWatch : public wxEventLoopSourceHandler {
   CServer& m_server;
 };
 
-CServer::CServer() : m_listenerWatch(std::make_unique<CListenerWatch>(*this)), m_timer(this), m_retryTimer(this) {
+CServer::CServer()
+    : m_listenerWatch(std::make_unique<CListenerWatch>(*this)), m_turnTimer(this), m_timer(this), m_retryTimer(this) {
   Bind(wxEVT_TIMER, &CServer::OnTimer, this, m_timer.GetId());
   Bind(wxEVT_TIMER, &CServer::OnRetryTimer, this, m_retryTimer.GetId());
+  Bind(wxEVT_TIMER, &CServer::OnTurnTimer, this, m_turnTimer.GetId());
 }
 
 CServer::~CServer() {
   m_timer.Stop();
   m_retryTimer.Stop();
+  m_turnTimer.Stop();
   m_listenerSource.reset();
   sockets::Close(m_listener);
   for (const std::unique_ptr<SLink>& link : m_links) link->source.reset();
@@ -305,6 +391,20 @@ bool CServer::Start(int port, bool everyAddress) {
 int CServer::GetPort() const { return sockets::LocalPort(m_listener); }
 
 std::string CServer::GetAddress() const { return sockets::LocalAddress(m_listener); }
+
+void CServer::SetIdleTimeout(int milliseconds) {
+  m_idleMs = milliseconds;
+  for (const std::unique_ptr<SLink>& link : m_links)
+    if (link->accepted && !link->gone) link->connection->SetIdleTimeout(milliseconds);
+  ArmTimer();
+}
+
+unsigned long CServer::GetUnknownBytes() const {
+  unsigned long bytes = m_unknownBytes;
+  for (const std::unique_ptr<SLink>& link : m_links)
+    if (!link->gone) bytes += link->connection->GetUnknownBytes();
+  return bytes;
+}
 
 size_t CServer::GetAcceptedCount() const {
   return static_cast<size_t>(std::count_if(m_links.begin(), m_links.end(),
@@ -342,11 +442,12 @@ void CServer::OnServerEvent() {
       continue;
     }
     EditorLogMessage("New client connection accepted");
-    m_links.push_back(
-        std::make_unique<SLink>(*this, m_nextId++, std::make_unique<CConnection>(socket, m_timeoutMs), true));
+    m_links.push_back(std::make_unique<SLink>(*this, m_nextId++,
+                                              std::make_unique<CConnection>(socket, m_timeoutMs, m_idleMs), true));
     Apply(*m_links.back(), EWait::kRead);
   }
   --m_inEvent;
+  ArmTimer();
 }
 
 void CServer::OnSocketEvent(uint64_t id) {
@@ -367,10 +468,10 @@ void CServer::Apply(SLink& link, EWait wait) {
       Watch(link, wxEVENT_SOURCE_OUTPUT | wxEVENT_SOURCE_EXCEPTION);
       break;
     case EWait::kRest:
-      // The next request of this connection waits until the pending events
-      // (redraws among them) and the other connections had their turn.
+      // The next request of this connection waits for the next turn, after
+      // the window had a pause to redraw and take its input.
       Watch(link, 0);
-      CallAfter([this, id = link.id] { OnSocketEvent(id); });
+      Resume(link);
       break;
     case EWait::kGone:
       Drop(link);
@@ -387,8 +488,51 @@ void CServer::Watch(SLink& link, int flags) {
   if (!link.source) Drop(link);
 }
 
+void CServer::Resume(SLink& link) {
+  if (!link.ready) {
+    link.ready = true;
+    m_ready.push_back(link.id);
+  }
+  if (!m_turnTimer.IsRunning()) m_turnTimer.StartOnce(kTurnPauseMs);
+}
+
+void CServer::OnTurnTimer(wxTimerEvent&) {
+  ++m_inEvent;
+  // Round after round over the connections that have more to do, until the
+  // turn's work is done; those left wait for the next turn.
+  std::deque<uint64_t> queue(m_ready.begin(), m_ready.end());
+  m_ready.clear();
+  const Clock::time_point start = Clock::now();
+  unsigned long requests = 0;
+  unsigned long bytes = 0;
+  while (!queue.empty() && requests < static_cast<unsigned long>(kRequestsPerTurn) && bytes < kBytesPerTurn &&
+         Clock::now() - start < std::chrono::milliseconds(kTurnMs)) {
+    SLink* link = Find(queue.front());
+    queue.pop_front();
+    if (link == nullptr) continue;
+    link->ready = false;
+    const unsigned long requestsBefore = link->connection->GetRequests();
+    const unsigned long bytesBefore = link->connection->GetBytes();
+    const EWait wait = link->connection->Service();
+    requests += link->connection->GetRequests() - requestsBefore;
+    bytes += link->connection->GetBytes() - bytesBefore;
+    if (wait == EWait::kRest) {
+      link->ready = true;
+      queue.push_back(link->id);
+    } else {
+      Apply(*link, wait);
+    }
+  }
+  m_ready.insert(m_ready.begin(), queue.begin(), queue.end());
+  if (!m_ready.empty() && !m_turnTimer.IsRunning()) m_turnTimer.StartOnce(kTurnPauseMs);
+  --m_inEvent;
+  ArmTimer();
+}
+
 void CServer::Drop(SLink& link) {
   if (link.gone) return;
+  link.connection->Finish();
+  m_unknownBytes += link.connection->GetUnknownBytes();
   if (link.connection->WasConnected()) EditorLogMessage("Deleting socket.");
   link.gone = true;
   link.source.reset();
@@ -441,9 +585,8 @@ void CServer::OnTimer(wxTimerEvent&) {
   const Clock::time_point now = Clock::now();
   ++m_inEvent;
   for (const std::unique_ptr<SLink>& link : m_links) {
-    if (link->gone || !link->connection->HasDeadline() || link->connection->GetDeadline() > now) continue;
-    link->connection->Expire();
-    Drop(*link);
+    if (link->gone || link->connection->NextDue() > now) continue;
+    if (!link->connection->Tick(now)) Drop(*link);
   }
   --m_inEvent;
   ArmTimer();

@@ -4,7 +4,10 @@
 // acknowledges with 0x0A. Every connection is served from its socket's
 // readiness in the GUI thread's event loop and never blocks it: a peer that
 // stalls holds only its own connection, which is given up when its reply is
-// not taken and acknowledged in time.
+// not taken and acknowledged in time, and one that never asks is closed after
+// the idle time. A connection with more to do goes on in later turns of the
+// loop, each turn doing a bounded amount of work, and one that asks many
+// times in a short while is logged with one line for the burst.
 #pragma once
 
 #include <array>
@@ -42,6 +45,21 @@ inline constexpr int kDefaultTimeoutMs = 3000;
 // devices and emulators use the link, a test rig perhaps a hundred; each
 // connection costs a descriptor and the memory of its reply.
 inline constexpr size_t kMaxConnections = 128;
+// An accepted connection that has sent no complete request for this long is
+// closed, so that peers which never ask cannot hold every place.
+inline constexpr int kIdleTimeoutMs = 10000;
+// Requests logged with their own lines in one burst window of a connection;
+// the rest of the window's requests are counted and logged as one line when
+// the window is over or the connection ends.
+inline constexpr int kLinesPerBurst = 8;
+inline constexpr int kBurstWindowMs = 1000;
+// The work of one turn of the event loop over every connection with more to
+// do: requests served, bytes taken in and sent, and time; the next turn comes
+// after a pause in which the window redraws and handles its input.
+inline constexpr int kRequestsPerTurn = 512;
+inline constexpr size_t kBytesPerTurn = 1024 * 1024;
+inline constexpr int kTurnMs = 4;
+inline constexpr int kTurnPauseMs = 2;
 
 using Clock = std::chrono::steady_clock;
 
@@ -74,8 +92,9 @@ enum class EWait {
 class CConnection {
  public:
   // An accepted connection, waiting for its first request; a reply and its
-  // acknowledgement must be done within the time.
-  CConnection(platform::sockets::Handle socket, int replyTimeMs);
+  // acknowledgement must be done within the time, and a request must come
+  // within the idle time (0: no limit) of the last one or of the start.
+  CConnection(platform::sockets::Handle socket, int replyTimeMs, int idleMs = 0);
   // A connection being made to a device (in progress on the socket): made
   // within the time, it says kDeviceHello and then serves the device.
   static std::unique_ptr<CConnection> ToDevice(platform::sockets::Handle socket, int timeoutMs);
@@ -87,8 +106,23 @@ class CConnection {
   // The time of a reply or of the attempt to connect ran out: the failure
   // is logged and the connection is of no further use.
   void Expire();
-  bool HasDeadline() const { return m_deadline != Clock::time_point::max(); }
-  Clock::time_point GetDeadline() const { return m_deadline; }
+  // What is due at the time: false when the connection is of no further use
+  // (its reply or connection attempt ran out of time, or it stayed idle too
+  // long); a burst window that is over is logged.
+  bool Tick(Clock::time_point now);
+  // The next time something is due (Tick), or the time point's max.
+  Clock::time_point NextDue() const;
+  bool HasDeadline() const { return NextDue() != Clock::time_point::max(); }
+  Clock::time_point GetDeadline() const { return NextDue(); }
+  void SetIdleTimeout(int milliseconds);
+  // The connection ends: what its bursts and unknown bytes still owe the log
+  // is written.
+  void Finish();
+  // Work done so far: requests served, bytes taken in and sent; unknown
+  // request bytes received.
+  unsigned long GetRequests() const { return m_requests; }
+  unsigned long GetBytes() const { return m_bytes; }
+  unsigned long GetUnknownBytes() const { return m_unknownBytes; }
   // It was made (a connection attempt that failed never was).
   bool WasConnected() const { return m_connected; }
   platform::sockets::Handle GetSocket() const { return m_socket; }
@@ -103,6 +137,10 @@ class CConnection {
   // The next byte from the peer, from what arrived earlier first: the
   // socket is read only when nothing of that is left.
   platform::sockets::Status ReadByte(unsigned char& byte);
+  // The request starts the burst window anew when the last one is over;
+  // true when its lines are to be logged.
+  bool CountInBurst();
+  void LogBurst();
 
   platform::sockets::Handle m_socket;
   int m_timeMs;
@@ -118,9 +156,23 @@ class CConnection {
   std::array<unsigned char, 4096> m_in{};
   size_t m_inNext = 0;
   size_t m_inEnd = 0;
-  // An unknown request was logged since the last request recognised.
+  // An unknown request was logged on this connection; how many came.
   bool m_unknownLogged = false;
+  unsigned long m_unknownBytes = 0;
+  unsigned long m_requests = 0;
+  unsigned long m_bytes = 0;
   Clock::time_point m_deadline = Clock::time_point::max();
+  // The idle limit, and when it is over while a request is awaited.
+  int m_idleMs = 0;
+  Clock::time_point m_idleDeadline = Clock::time_point::max();
+  // This request's lines are logged.
+  bool m_loud = true;
+  // The burst window: when it began, the requests logged in it with their
+  // own lines, and those only counted (and how many of them failed).
+  Clock::time_point m_burstStart{};
+  int m_burstLogged = 0;
+  unsigned long m_quietServed = 0;
+  unsigned long m_quietFailed = 0;
 };
 
 // The server devices connect to, and the connections made to devices: all
@@ -141,6 +193,10 @@ class CServer : public wxEvtHandler {
   // The time a reply and its acknowledgement, or a connection to a device,
   // may take.
   void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+  // How long an accepted connection may go without a complete request.
+  void SetIdleTimeout(int milliseconds);
+  // Unknown request bytes received on every connection so far.
+  unsigned long GetUnknownBytes() const;
   // Starts connecting to a device at a dotted IPv4 address; the outcome is
   // logged when it is known.
   void ConnectToDevice(const std::string& address, int port);
@@ -161,6 +217,9 @@ class CServer : public wxEvtHandler {
   void ArmTimer();
   void OnTimer(wxTimerEvent& event);
   void OnRetryTimer(wxTimerEvent& event);
+  // Connections with more to do are served in turns of bounded work.
+  void Resume(SLink& link);
+  void OnTurnTimer(wxTimerEvent& event);
 
   platform::sockets::Handle m_listener = platform::sockets::kNoSocket;
   std::unique_ptr<CListenerWatch> m_listenerWatch;
@@ -168,6 +227,12 @@ class CServer : public wxEvtHandler {
   std::vector<std::unique_ptr<SLink>> m_links;
   uint64_t m_nextId = 1;
   int m_timeoutMs = kDefaultTimeoutMs;
+  int m_idleMs = kIdleTimeoutMs;
+  // Unknown request bytes of the connections that ended.
+  unsigned long m_unknownBytes = 0;
+  // The connections waiting for the next turn, in order.
+  std::vector<uint64_t> m_ready;
+  wxTimer m_turnTimer;
   // Connections are being refused (logged once until one closes).
   bool m_refusing = false;
   // Dropped connections wait to be deleted until no event of theirs runs.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,18 @@ class LiveLinkGui : public lanthorn::test::MainWindowFixture {
     return payload;
   }
   int FailedCount() const { return Count(SLogEntry::KIND_ERROR, "Operation failed!"); }
+  // The successes with lines of their own and those counted in burst lines.
+  long SucceededInBursts() const {
+    long succeeded = Count(SLogEntry::KIND_MESSAGE, "Operation succes!");
+    for (const SLogEntry* entry : mLog.GetEntries()) {
+      long served = 0;
+      long failed = 0;
+      if (std::sscanf(entry->m_text.utf8_string().c_str(), "Live link burst: %ld more requests served, %ld failed",
+                      &served, &failed) == 2)
+        succeeded += served - failed;
+    }
+    return succeeded;
+  }
 
   // A level whose reply is far larger than a small receive buffer.
   void FillLargeLevel() {
@@ -250,7 +263,8 @@ TEST_F(LiveLinkGui, UnknownRequestDrawsAnErrorAndNoReply) {
 
 // Unknown bytes are let go up to the next request that came with them, which
 // is served; a stream of them, longer than one round reads, draws one error
-// line until a request is recognised, and the next stream draws one again.
+// line for the whole connection, later streams none, and the bytes are
+// counted in one line when the connection ends.
 TEST_F(LiveLinkGui, RequestAfterUnknownBytesIsServed) {
   Peer peer;
   ASSERT_TRUE(peer.Connect(ServerPort()));
@@ -264,9 +278,12 @@ TEST_F(LiveLinkGui, RequestAfterUnknownBytesIsServed) {
     EXPECT_EQ(payload.size(), 21u) << stream;
     ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") == stream; }))
         << Entries();
-    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Unknown request id received from client"), stream) << stream;
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Unknown request id received from client"), 1) << stream;
   }
   EXPECT_EQ(FailedCount(), 0) << Entries();
+  peer.Close();
+  ASSERT_TRUE(PumpUntil([&] { return Logged(SLogEntry::KIND_MESSAGE, "Deleting socket."); }));
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Live link client sent 409600 unknown request bytes"), 1) << Entries();
 }
 
 TEST_F(LiveLinkGui, SecondClientIsServedBesideTheFirst) {
@@ -524,7 +541,10 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
     std::string payload;
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(flood.ReadReply(payload)) << i;
   });
-  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Operation succes!") == 200; })) << Entries();
+  // The first requests of the burst have their own lines, the rest are
+  // counted in a burst line once the connection is quiet.
+  ASSERT_TRUE(PumpUntil([&] { return SucceededInBursts() == 200; })) << Entries();
+  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Operation succes!"), live_link::kLinesPerBurst);
 
   // Garbage, then the peer leaves.
   Peer garbage;
@@ -668,6 +688,8 @@ TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
   constexpr int kPeers = 100;
   constexpr int kReplyTimeMs = 5000;
   mWindow->SetLiveLinkTimeout(kReplyTimeMs);
+  // The prompt peer stays connected, asking nothing, to the end.
+  mWindow->GetSocketServer()->SetIdleTimeout(60000);
   RedrawProbe probe(mWindow);
   mWindow->Show();
   ASSERT_TRUE(PumpUntil([&] { return probe.Paints() > 2; }));

@@ -88,6 +88,10 @@ bool Peer::Silent(int milliseconds) const {
   return poll(&item, 1, milliseconds) == 0;
 }
 
+void Peer::Shutdown() const {
+  if (mFd >= 0) shutdown(mFd, SHUT_RDWR);
+}
+
 void Peer::Vanish() {
   const linger abort{1, 0};
   setsockopt(mFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);

@@ -40,6 +40,9 @@ class Peer {
   bool ReadReply(std::string& payload) const;
   // Nothing arrives within the time.
   bool Silent(int milliseconds) const;
+  // Ends both directions: a thread blocked sending or receiving on this
+  // peer returns at once. The socket stays open until Close.
+  void Shutdown() const;
   // Leaves with a reset, as a peer that vanishes does.
   void Vanish();
   void Close();
