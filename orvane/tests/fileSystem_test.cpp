@@ -98,6 +98,39 @@ TEST_F(FileSystemTest, DiskFilesOpenWithoutArchives) {
     EXPECT_EQ(mFileSystem->existFile(name), tbx::FileExists(name.c_str(), tbx::Read)) << name;
 }
 
+// A name exists exactly when opening it finds a file, wherever the open looks
+// (here also an alternate data folder, which the disk check alone misses);
+// asking logs nothing, as a probe for a file that is not there must not.
+TEST_F(FileSystemTest, NameExistsExactlyWhenItsOpenFindsAFile) {
+  ScopedWorkingDirectory cwd(mDir.path());
+  stdfs::create_directories(mDir.path() / "alternate");
+  WriteAll(mDir.path() / "alternate" / "variant.pvx", "alternate variant");
+  tbx::SetAlternateDataDir(1, "alternate");
+  struct AlternateReset {
+    ~AlternateReset() { tbx::SetAlternateDataDir(1, ""); }
+  } reset;
+  ASSERT_TRUE(mFileSystem->addZipFileArchive(Path("pack.zip").c_str()));
+
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"variant.pvx", true},        {"outside.txt", true},           {"textures/grass.tga", true},
+      {"missing_variant.pvx", false}, {"data/textures/none.tga", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      test::LogCapture log;
+      EXPECT_EQ(mFileSystem->existFile(c.name), c.found);
+      EXPECT_TRUE(log.lines().empty());
+    }
+    test::LogCapture quiet;
+    EXPECT_EQ(mFileSystem->createAndOpenFile(c.name) != nullptr, c.found);
+  }
+}
+
 TEST_F(FileSystemTest, ArchiveAddedAfterOpensIsAskedFromThenOn) {
   ScopedWorkingDirectory cwd(mDir.path());
   EXPECT_EQ(ReadWhole(mFileSystem->createAndOpenFile("outside.txt")), "outside the folder");

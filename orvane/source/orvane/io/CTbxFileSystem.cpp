@@ -18,6 +18,7 @@
 #include "tbx/core/assert.h"
 #include "tbx/core/readWriteMutexLock.h"
 #include "tbx/io/checksumRegistry.h"
+#include "tbx/io/fileStream.h"
 #include "tbx/io/fs.h"
 #include "tbx/io/paths.h"
 #include "tbx/io/stream.h"
@@ -324,7 +325,12 @@ bool CTbxFileSystem::existFile(const char* name) const {
     if (archive->findFile(name) >= 0) return true;
   for (const auto& archive : mFolderArchives)
     if (archive->findFile(name) >= 0) return true;
-  return tbx::FileExists(name, tbx::Read);
+  if (tbx::FileExists(name, tbx::Read)) return true;
+  // The disk file is looked for as createReadFile opens it: with no
+  // framework file system, in the alternate data folders and by its bare
+  // name among flat archives too. A file that opens so is there.
+  tbx::FileStream probe;
+  return probe.Open(name, tbx::Read);
 }
 
 boost::intrusive_ptr<IXMLReader> CTbxFileSystem::createXMLReader(const IReadFilePtr& file) {
