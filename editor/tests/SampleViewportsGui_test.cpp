@@ -353,4 +353,78 @@ TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChos
   SaveScreenshot(&dialog, "SampleViewportsGui.CameraStyleReopened.png");
 }
 
+
+// A copy of the sample whose library gives the crate and the lantern an
+// "Icon" component: a small magenta picture. The crate gets its billboard as
+// a child of its model; the lantern, which has no model, shows the icon where
+// it hangs.
+TEST_F(SampleViewportsGui, IconTemplatesShowTheirIconInThePerspectiveView) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  const std::filesystem::path copy = mFolder.path() / "harbour";
+  {
+    // An uncompressed 24-bit TGA of 8 x 8 magenta pixels.
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 8;
+    tga[14] = 8;
+    tga[16] = 24;
+    for (int i = 0; i < 64; ++i) tga += std::string("\xFF\x00\xFF", 3);
+    lanthorn::test::WriteAll(copy / "content" / "common" / "textures" / "icon.tga", tga);
+    const std::filesystem::path components = copy / "libraries" / "harbour_components.xml";
+    std::string text = lanthorn::test::ReadAll(components);
+    const size_t end = text.rfind("</components>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end,
+                "\t<component name=\"Icon\">\n\t\t<property type=\"string\" name=\"IconTexture\" "
+                "value=\"textures/icon.tga\" flags=\"SYNC_ICON\" />\n\t</component>\n");
+    lanthorn::test::WriteAll(components, text);
+    const std::filesystem::path objects = copy / "libraries" / "harbour_objects.xml";
+    text = lanthorn::test::ReadAll(objects);
+    for (const char* name : {"<object name=\"Crate\"", "<object name=\"Lantern\""}) {
+      const size_t at = text.find(name);
+      ASSERT_NE(at, std::string::npos) << name;
+      const size_t base = text.find("<component name=\"Base\" />", at);
+      ASSERT_NE(base, std::string::npos) << name;
+      text.insert(base, "<component name=\"Icon\" />");
+    }
+    lanthorn::test::WriteAll(objects, text);
+  }
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The icon is a billboard: the object's node, or a child of it.
+  const auto hasIcon = [](const CLevelObject* object) {
+    orvane::scene::ISceneNode* node = object->GetSceneNode();
+    if (node == nullptr) return false;
+    if (node->getType() == orvane::scene::ESNT_BILLBOARD) return true;
+    for (const orvane::scene::ISceneNode& child : node->getChildren())
+      if (child.getType() == orvane::scene::ESNT_BILLBOARD) return true;
+    return false;
+  };
+  CLevelObject* crate = mWorld.mLevel.GetObjectById(1003);
+  ASSERT_NE(crate, nullptr);
+  EXPECT_TRUE(hasIcon(crate)) << mWorld.Entries();
+  CLevelObject* lantern = mWorld.mLevel.GetObjectById(1009);
+  ASSERT_NE(lantern, nullptr);
+  EXPECT_TRUE(hasIcon(lantern)) << mWorld.Entries();
+
+  // Magenta where the lantern hangs.
+  const wxPoint at = ScreenIn(kPerspectiveView, lantern->GetPosition());
+  const auto magentaNear = [&] {
+    const std::vector<Rgb> pixels = CanvasPixels(View(kPerspectiveView));
+    const wxSize size = View(kPerspectiveView)->GetClientSize();
+    int count = 0;
+    for (int y = std::max(0, at.y - 20); y < std::min(size.y, at.y + 20); ++y)
+      for (int x = std::max(0, at.x - 20); x < std::min(size.x, at.x + 20); ++x) {
+        const Rgb& c = pixels[static_cast<size_t>(y * size.x + x)];
+        count += c.r >= 200 && c.g <= 60 && c.b >= 200;
+      }
+    return count;
+  };
+  EXPECT_TRUE(DrawUntil([&] { return magentaNear() >= 20; }))
+      << magentaNear() << " magenta pixels about " << at.x << "," << at.y;
+  SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
+}
+
 }  // namespace

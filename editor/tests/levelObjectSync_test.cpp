@@ -25,6 +25,8 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticlesSystem/CPSEffect.h"
 #include "bdaeWriter.h"
 #include "clipTableImage.h"
 #include "levelObjectFixture.h"
@@ -750,6 +752,87 @@ TEST_F(LevelObjectSyncTest, UpdateObjectsVisitsEveryObjectAndSkipsDisabledOnes) 
   mLevel.UpdateObjects(16);
   EXPECT_TRUE(Near(parent->GetPosition(), vector3df(0, 0, 0)));
   EXPECT_FALSE(child->IsUpdateEnabled());
+}
+
+
+// ---- The scene fog at start-up ----
+
+struct SStartupFogCase {
+  const char* name;
+  const char* switches;  // one command-line switch, or none
+  bool disableFog;       // the "DisableFog" setting
+  bool fogOnBefore;
+  bool fogOnAfter;
+};
+
+void PrintTo(const SStartupFogCase& c, std::ostream* out) { *out << c.name; }
+
+class LevelObjectStartupFog : public LevelObjectSyncTest, public testing::WithParamInterface<SStartupFogCase> {};
+
+TEST_P(LevelObjectStartupFog, FollowsTheSettingUnlessInBatchMode) {
+  const SStartupFogCase& c = GetParam();
+  CGameObjectTemplate* tmpl = AddTemplate("Weather", "", PARTS_NONE);
+  Add(tmpl, "Range", "vector2d", "0, 0", "SYNC_FOG");
+  Add(tmpl, "Thickness", "float", "0", "SYNC_FOG");
+  CLevelObject* weather = Place(tmpl);
+  weather->SetPropertyValue("Range", "", "10, 20", false);
+  weather->SetPropertyValue("Thickness", "", "0.5", false);
+  CLevelObject::EnableFog(c.fogOnBefore);
+
+  char arg0[] = "lanthorn";
+  std::string switches = c.switches;
+  char* argv[] = {arg0, switches.data(), nullptr};
+  const int argc = switches.empty() ? 1 : 2;
+  auto app = std::make_unique<CMainApp>();
+  wxCmdLineParser parser;
+  parser.SetCmdLine(argc, argv);
+  app->OnInitCmdLine(parser);
+  ASSERT_EQ(parser.Parse(false), 0);
+  ASSERT_TRUE(app->OnCmdLineParsed(parser));
+  mSettings.SetDisableFog(c.disableFog);
+  app->SwitchSceneFog();
+
+  if (c.fogOnAfter) {
+    EXPECT_TRUE(Near(Fog().range, vector3df(10, 20, 0.1f)));
+    EXPECT_FLOAT_EQ(Fog().density, 0.5f);
+  } else {
+    EXPECT_TRUE(Near(Fog().range, vector3df(kNeutralNear, kNeutralFar, 1.0f / (kNeutralFar - kNeutralNear))));
+    EXPECT_FLOAT_EQ(Fog().density, 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, LevelObjectStartupFog,
+                         testing::Values(SStartupFogCase{"SettingOff", "", false, false, true},
+                                         SStartupFogCase{"SettingOn", "", true, true, false},
+                                         SStartupFogCase{"BatchLeavesItOn", "-elvs", true, true, true},
+                                         SStartupFogCase{"BatchLeavesItOff", "-elvs", false, false, false}),
+                         [](const testing::TestParamInfo<SStartupFogCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- Effect labels ----
+
+TEST_F(LevelObjectSyncTest, EffectLabelsAreTheEmptyChoiceThenTheManagersEffects) {
+  CEffectsManagerCQE effects(m_scene);
+  effects.SetSceneManager(m_scene);
+  std::vector<std::unique_ptr<CPSEffect>> made;
+  made.push_back(std::make_unique<CPSEffect>(wxString("Sparks")));
+  made.push_back(std::make_unique<CPSEffect>(wxString("Smoke")));
+  const std::vector<unsigned char> image = CEffectsManager::ExportImage({made[0].get(), made[1].get()}, "");
+  lanthorn::test::ScopedTempDir folder("lanthorn-level-sync-effects");
+  const std::string path = (folder.path() / "effects.bin").string();
+  lanthorn::test::WriteAll(path, std::string(image.begin(), image.end()));
+  orvane::scene::ISceneNodePtr parent(new CEmptySceneNode(-1, m_scene->getRootSceneNode()));
+  std::vector<std::unique_ptr<CPSEffect>> read;
+  ASSERT_EQ(effects.Import(path, parent, read), 0);
+  ASSERT_EQ(effects.GetEffectNames(), (std::vector<std::string>{"Sparks", "Smoke"}));
+
+  CGameObjectTemplate* tmpl = AddTemplate("Torch", "", PARTS_NONE);
+  Add(tmpl, "Effect", "string", "", "SYNC_EFFECT");
+  CLevelObject* torch = Place(tmpl);
+  torch->SetPropertyValue("Effect", "", "Smoke", false);
+  EXPECT_EQ(torch->GetTemplate()->FindProperty("Effect", "")->GetLabels(),
+            (std::vector<wxString>{"", "Sparks", "Smoke"}));
 }
 
 }  // namespace
