@@ -22,6 +22,7 @@
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
@@ -329,8 +330,8 @@ void CLevelObject::FillEffectLabels(CBaseProperty* property) {
   // order.
   if (effects.empty()) {
     effects.Add(wxString());
-    if (const CEffectsManagerCQE* manager = CEffectsManagerCQE::GetSingleton())
-      for (const std::string& name : manager->GetEffectNames()) effects.Add(wxString::FromUTF8(name));
+    if (const CEffectsManagerCQE* effectsManager = CEffectsManagerCQE::GetSingleton())
+      for (const std::string& name : effectsManager->GetEffectNames()) effects.Add(wxString::FromUTF8(name));
   }
   property->SetLabels(std::vector<wxString>(effects.begin(), effects.end()));
 }

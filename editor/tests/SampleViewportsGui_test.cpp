@@ -370,14 +370,15 @@ TEST_F(SampleViewportsGui, IconTemplatesShowTheirIconInThePerspectiveView) {
     tga[14] = 8;
     tga[16] = 24;
     for (int i = 0; i < 64; ++i) tga += std::string("\xFF\x00\xFF", 3);
-    lanthorn::test::WriteAll(copy / "content" / "common" / "textures" / "icon.tga", tga);
+    const std::filesystem::path icon = copy / "content" / "common" / "textures" / "icon.tga";
+    lanthorn::test::WriteAll(icon, tga);
     const std::filesystem::path components = copy / "libraries" / "harbour_components.xml";
     std::string text = lanthorn::test::ReadAll(components);
     const size_t end = text.rfind("</components>");
     ASSERT_NE(end, std::string::npos);
     text.insert(end,
-                "\t<component name=\"Icon\">\n\t\t<property type=\"string\" name=\"IconTexture\" "
-                "value=\"textures/icon.tga\" flags=\"SYNC_ICON\" />\n\t</component>\n");
+                "\t<component name=\"Icon\">\n\t\t<property type=\"string\" name=\"IconTexture\" value=\"" +
+                    icon.generic_string() + "\" flags=\"SYNC_ICON\" />\n\t</component>\n");
     lanthorn::test::WriteAll(components, text);
     const std::filesystem::path objects = copy / "libraries" / "harbour_objects.xml";
     text = lanthorn::test::ReadAll(objects);

@@ -835,4 +835,35 @@ TEST_F(LevelObjectSyncTest, EffectLabelsAreTheEmptyChoiceThenTheManagersEffects)
             (std::vector<wxString>{"", "Sparks", "Smoke"}));
 }
 
+
+// ---- Icons that cannot be shown ----
+
+TEST_F(LevelObjectSyncTest, AnIconThatCannotBeShownIsLoggedOnce) {
+  struct SRow {
+    const char* name;
+    bool withTexture;
+    const char* line;  // %d: the object's id
+  };
+  const SRow rows[] = {
+      {"Lamp", false, "OBJECT(%d): the template \"Lamp\" has SYNC_ICON without \"IconTexture\""},
+      {"Beacon", true, "OBJECT(%d): the icon texture \"nowhere/icon.tga\" cannot be loaded"},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    CGameObjectTemplate* tmpl = AddTemplate(row.name, "", PARTS_NONE);
+    Add(tmpl, "Shown", "bool", "false", "SYNC_ICON", "Icon");
+    if (row.withTexture) Add(tmpl, "IconTexture", "string", "nowhere/icon.tga", "", "Icon");
+    CLevelObject* object = Place(tmpl);
+    orvane::scene::ISceneNode* node = object->GetSceneNode();
+    mLog.Clear();
+    object->SetPropertyValue("Shown", "Icon", "true", false);
+    const wxString line = wxString::Format(row.line, object->GetId());
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, line), 1) << Entries();
+    EXPECT_EQ(ErrorCount(), 1u) << Entries();
+    // Nothing was added to the object's node.
+    EXPECT_EQ(object->GetSceneNode(), node);
+    EXPECT_TRUE(node->getChildren().empty());
+  }
+}
+
 }  // namespace
