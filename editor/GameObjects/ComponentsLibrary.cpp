@@ -451,6 +451,9 @@ void CGameObjectsManager::SaveEnums(pugi::xml_document& document) {
     definition->FormatFlags(flags);
     if (!flags.empty()) SetAttribute(element, "flags", flags);
     if (!definition->GetValueText().empty()) SetAttribute(element, "value", definition->GetValueText());
+    // An animation enum's values are read from its file at every load:
+    // written too, they would come back twice.
+    if (definition->HasFlags(ENUM_USE_ANIMS)) continue;
     const bool withConstant = definition->HasFlags(ENUM_WITH_CONST_VALUE);
     for (const wxString& value : definition->GetValues()) {
       pugi::xml_node valueElement = element.append_child("enumvalue");

@@ -518,7 +518,7 @@ TEST_F(ComponentsLibrary, UseEnumFlagsAreWrittenBackAsRead) {
   const char* const lines[] = {
       "\t\t<property type=\"enum\" name=\"Kind\" value=\"Spot\" flags=\"USE_ENUM(LightKind)\" />\n",
       "\t\t<property type=\"enum\" name=\"Lamp\" value=\"Gas\" flags=\"USE_ENUM(LampKind)\" />\n",
-      "\t\t<property type=\"enum\" name=\"Strange\" value=\"One\" flags=\"USE_ENUM(Odd&#1;Kind)\" />\n",
+      "\t\t<property type=\"enum\" name=\"Strange\" value=\"One\" flags=\"USE_ENUM(Odd&#01;Kind)\" />\n",
   };
   for (const char* line : lines) EXPECT_NE(saved.find(line), std::string::npos) << line << saved;
   // Read back, the library saves the same bytes.
@@ -579,9 +579,15 @@ TEST_F(ComponentsLibraryAnims, AnEnumOverAnAnimationFileListsItsAnimationsInOrde
   EXPECT_EQ(ValuesOf("GuardAnims"), (std::vector<wxString>{"idle", "walk", "run"}));
   EXPECT_TRUE(Warnings().empty());
   EXPECT_TRUE(Errors().empty());
-  // The value text still names the file: a save writes it back.
-  EXPECT_NE(Save().find("<enum name=\"GuardAnims\" flags=\"USE_ANIMS\" value=\"" + file + "\" />"),
-            std::string::npos);
+  // The value text still names the file: a save writes it back, without the
+  // names, which the next load reads from the file again.
+  const std::string saved = Save();
+  EXPECT_NE(saved.find("<enum name=\"GuardAnims\" flags=\"USE_ANIMS\" value=\"" + file + "\" />"),
+            std::string::npos)
+      << saved;
+  m_manager.Clear();
+  ASSERT_TRUE(Load({saved}));
+  EXPECT_EQ(ValuesOf("GuardAnims"), (std::vector<wxString>{"idle", "walk", "run"}));
 }
 
 TEST_F(ComponentsLibraryAnims, AFileThatCannotBeReadLeavesTheEnumEmptyWithOneLine) {

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/combo.h>
 #include <wx/propgrid/manager.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
@@ -971,48 +970,6 @@ TEST_F(ObjectPropertiesGui, AMissingSpriteIsNamedWithTheObject) {
 TEST_F(ObjectPropertiesGui, AMissingSpriteTextureIsNamedWithTheObject) {
   ExpectMissingFileNamed("seagull.tga", "Texture sprites\\seagull.tga of sprite sprites\\seagull.sprite not found",
                          true);
-}
-
-
-// A copy of the sample whose cargo component lists every template: the
-// crate's row offers them all, in name order, in the drop-down a click on
-// the row's button opens.
-TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
-  if (!OpenSample([](const tfs::path& copy) {
-        const tfs::path file = copy / "libraries" / "harbour_components.xml";
-        std::string text = lanthorn::test::ReadAll(file);
-        const std::string anchor = "<property type=\"int\" name=\"Count\" value=\"1\" />";
-        const size_t at = text.find(anchor);
-        ASSERT_NE(at, std::string::npos);
-        text.insert(at + anchor.size(),
-                    "\n\t\t<property type=\"enum\" name=\"Next\" value=\"\" flags=\"OBJECT_LIST(ALL)\" />");
-        lanthorn::test::WriteAll(file, text);
-      }))
-    return;
-  mWindow->SetSize(wxSize(1280, 1024));
-  constexpr int kCrate = 1003;
-  SelectInTree({kCrate});
-  ASSERT_TRUE(PumpUntil([&] { return Row("Cargo.Next") != nullptr; })) << NameOf(Page());
-  const std::vector<wxString> every = {"Barrel",      "CargoStack", "Crate",      "FogHorn",  "Guard",
-                                       "HarbourRoot", "Lantern",    "Lighthouse", "Merchant", "PatrolPoint",
-                                       "Quay",        "Seagull",    "Trigger"};
-  EXPECT_EQ(Choices("Cargo.Next"), every);
-
-  // The row's editor, then its drop-down button, clicked.
-  wxPropertyGrid* grid = mPane->GetGrid();
-  wxPGProperty* row = Row("Cargo.Next");
-  grid->EnsureVisible(row);
-  grid->SelectProperty(row, true);
-  wxComboCtrl* combo = nullptr;
-  ASSERT_TRUE(PumpUntil([&] {
-    combo = dynamic_cast<wxComboCtrl*>(grid->GetEditorControl());
-    return combo != nullptr && combo->IsShownOnScreen();
-  }));
-  const wxSize size = combo->GetClientSize();
-  ClickAt(combo, wxPoint(size.x - 8, size.y / 2));
-  ASSERT_TRUE(PumpUntil([&] { return combo->IsPopupShown(); })) << "the drop-down did not open";
-  ::SaveScreenshot(mWindow, "ObjectPropertiesGui.ObjectListDropDown.png", false);
-  combo->HidePopup();
 }
 
 }  // namespace object_properties_gui

@@ -719,7 +719,6 @@ struct STransformCommitCase {
   const char* name;
   const char* flags;  // the template's flags
   int apply;          // what ApplyToSelection is told
-  bool rebuilt;       // the collision data is where the object now is
 };
 
 void PrintTo(const STransformCommitCase& c, std::ostream* out) { *out << c.name; }
@@ -736,7 +735,7 @@ class LevelObjectTransformCommit : public LevelObjectMesh,
   }
 };
 
-TEST_P(LevelObjectTransformCommit, RebuildsTheCollisionDataOnlyWhenTheStepIsFinished) {
+TEST_P(LevelObjectTransformCommit, CollisionDataIsWhereTheObjectWasMoved) {
   const STransformCommitCase& c = GetParam();
   std::string crate;
   for (const bdae::SampleFile& file : bdae::SampleMeshFiles())
@@ -749,19 +748,21 @@ TEST_P(LevelObjectTransformCommit, RebuildsTheCollisionDataOnlyWhenTheStepIsFini
   ASSERT_TRUE(HitsAt(1, 2)) << "the crate stands at (1, 2, 3)";
 
   m_selection.Select(object);
-  // A drag: moved without commit, then reported.
+  // A drag: moved without commit, then reported. The triangles follow the
+  // object at every step; the finished step rebuilds them from the model.
   m_selection.TranslateSelection(orvane::core::vector3df(5000, 0, 0), false);
   m_selection.ApplyToSelection(c.apply);
-  EXPECT_EQ(HitsAt(5001, 2), c.rebuilt);
-  EXPECT_EQ(HitsAt(1, 2), !c.rebuilt);
+  EXPECT_TRUE(HitsAt(5001, 2));
+  EXPECT_FALSE(HitsAt(1, 2));
+  EXPECT_GT(object->GetTriangleCount(), 0);
   m_selection.ClearSelection();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, LevelObjectTransformCommit,
-    testing::Values(STransformCommitCase{"Finished", "COLLISION", 3, true},
-                    STransformCommitCase{"Dragging", "COLLISION", 2, false},
-                    STransformCommitCase{"FinishedScale", "COLLISION, BEAST_OBJECT", 9, true}),
+    testing::Values(STransformCommitCase{"Finished", "COLLISION", 3},
+                    STransformCommitCase{"Dragging", "COLLISION", 2},
+                    STransformCommitCase{"FinishedScale", "COLLISION, BEAST_OBJECT", 9}),
     [](const testing::TestParamInfo<STransformCommitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace lanthorn::test
