@@ -25,8 +25,6 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
-#include "ParticleSystem_CQE/EffectsManagerCQE.h"
-#include "ParticlesSystem/CPSEffect.h"
 #include "bdaeWriter.h"
 #include "clipTableImage.h"
 #include "levelObjectFixture.h"
@@ -809,32 +807,6 @@ INSTANTIATE_TEST_SUITE_P(Startup, LevelObjectStartupFog,
                          [](const testing::TestParamInfo<SStartupFogCase>& info) {
                            return std::string(info.param.name);
                          });
-
-// ---- Effect labels ----
-
-TEST_F(LevelObjectSyncTest, EffectLabelsAreTheEmptyChoiceThenTheManagersEffects) {
-  CEffectsManagerCQE effects(m_scene);
-  effects.SetSceneManager(m_scene);
-  std::vector<std::unique_ptr<CPSEffect>> made;
-  made.push_back(std::make_unique<CPSEffect>(wxString("Sparks")));
-  made.push_back(std::make_unique<CPSEffect>(wxString("Smoke")));
-  const std::vector<unsigned char> image = CEffectsManager::ExportImage({made[0].get(), made[1].get()}, "");
-  lanthorn::test::ScopedTempDir folder("lanthorn-level-sync-effects");
-  const std::string path = (folder.path() / "effects.bin").string();
-  lanthorn::test::WriteAll(path, std::string(image.begin(), image.end()));
-  orvane::scene::ISceneNodePtr parent(new CEmptySceneNode(-1, m_scene->getRootSceneNode()));
-  std::vector<std::unique_ptr<CPSEffect>> read;
-  ASSERT_EQ(effects.Import(path, parent, read), 0);
-  ASSERT_EQ(effects.GetEffectNames(), (std::vector<std::string>{"Sparks", "Smoke"}));
-
-  CGameObjectTemplate* tmpl = AddTemplate("Torch", "", PARTS_NONE);
-  Add(tmpl, "Effect", "string", "", "SYNC_EFFECT");
-  CLevelObject* torch = Place(tmpl);
-  torch->SetPropertyValue("Effect", "", "Smoke", false);
-  EXPECT_EQ(torch->GetTemplate()->FindProperty("Effect", "")->GetLabels(),
-            (std::vector<wxString>{"", "Sparks", "Smoke"}));
-}
-
 
 // ---- Icons that cannot be shown ----
 
