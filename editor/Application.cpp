@@ -24,6 +24,7 @@
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
@@ -357,8 +358,7 @@ bool CMainApp::OnInit() {
   // on screen. An export run never shows the window, with or without a
   // display, and an export server has no canvas: theirs runs on the engine's
   // null driver, made here, so their levels load their models. The effects
-  // editor window, the managers that take the engine device and the scene fog
-  // are not part of start-up yet.
+  // editor window is not part of start-up yet.
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
     device->SetEnginePath(m_enginePath);
     device->SetServerMode(IsServerMode());
@@ -408,7 +408,14 @@ bool CMainApp::OnInit() {
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();
+  SwitchSceneFog();
   return true;
+}
+
+void CMainApp::SwitchSceneFog() const {
+  if (IsBatchMode()) return;
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  CLevelObject::EnableFog(settings == nullptr || !settings->IsDisableFog());
 }
 
 int CMainApp::OnRun() {

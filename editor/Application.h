@@ -77,6 +77,9 @@ class CMainApp : public wxApp {
   // The main window's destructor calls this.
   void ClearMainWindow();
   CEffectsWindow* GetEffectsWindow() const { return m_pEffectsWindow; }
+  // The last step of start-up: outside batch mode the scene fog is switched
+  // on, unless the settings' "DisableFog" is set, and off otherwise.
+  void SwitchSceneFog() const;
 
   // Any export switch but -ebstr.
   bool IsBatchMode() const;

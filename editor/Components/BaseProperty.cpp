@@ -15,6 +15,7 @@
 
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "tbx/core/assert.h"
@@ -333,41 +334,84 @@ CBaseProperty* CBaseProperty::FindLinkedProperty() const {
   return m_pOwner->FindPropertyByName(GetTypeParameter());
 }
 
+namespace {
+
+// The first array property among the template's own properties whose
+// array-labels key is that id.
+const CBaseProperty* FindKeyedArray(const CGameObjectTemplate* tmpl, const wxString& key) {
+  if (tmpl == nullptr) return nullptr;
+  for (const CBaseProperty* property : tmpl->GetProperties())
+    if (property->IsArrayProperty() && property->GetArrayLabelsKey() == key) return property;
+  return nullptr;
+}
+
+}  // namespace
+
 void CBaseProperty::GetArrayLabelChoices(std::vector<wxString>& out, CGameObjectTemplate* tmpl,
                                          CGameObjectTemplate* parent) {
-  (void)parent;
   if (!IsList() || !IsArrayLabels() || m_arrayLabelsKeyId == kNoStringId) return;
   if (GetArrayLabelsKey().empty()) return;
-  // Referenced templates are looked up through the game-objects manager, which
-  // keeps no templates yet: only the enclosing arrays are searched.
+  // Where the array is looked for: the enclosing arrays first (then the
+  // template's own properties), or the properties of a referenced template.
+  const CGameObjectTemplate* source = nullptr;
+  bool upwards = true;
   if (IsObjectProp()) {
     CBaseProperty* linked = FindLinkedProperty();
     if (linked == nullptr) return;
     wxString value;
     linked->GetValueString(value);
-    if (!value.empty()) return;
+    if (value.empty()) {
+      source = parent;
+    } else if (tmpl != nullptr && value == tmpl->GetName()) {
+      source = tmpl;
+    } else {
+      upwards = false;
+      std::vector<CGameObjectTemplate*> found;
+      if (CGameObjectsManager* manager = CGameObjectsManager::GetSingleton())
+        manager->GetTemplatesByNameOrGroup(value, found);
+      if (!found.empty()) source = found.front();
+    }
   }
   const CBaseProperty* array = nullptr;
-  for (const CBaseProperty* p = this; p != nullptr;) {
-    if (p->IsArrayProperty() && p->m_arrayLabelsKeyId == m_arrayLabelsKeyId) {
-      array = p;
-      break;
+  if (upwards && (source == nullptr || source == tmpl)) {
+    for (const CBaseProperty* p = this; p != nullptr;) {
+      if (p->IsArrayProperty() && p->m_arrayLabelsKeyId == m_arrayLabelsKeyId) {
+        array = p;
+        break;
+      }
+      CPropertiesContainer* owner = p->m_pOwner;
+      p = owner ? owner->GetOwner() : nullptr;
     }
-    CPropertiesContainer* owner = p->m_pOwner;
-    p = owner ? owner->GetOwner() : nullptr;
+    if (array == nullptr) array = FindKeyedArray(tmpl, GetArrayLabelsKey());
+  } else {
+    array = FindKeyedArray(source, GetArrayLabelsKey());
   }
   if (array == nullptr) return;
   out = array->m_labels;
-  if (IsEnum() && tmpl == nullptr) FitValueToLabels(out);
+  if (IsEnum() && (tmpl == nullptr || !tmpl->IsRelinking())) FitValueToLabels(out);
 }
 
 void CBaseProperty::GetListChoices(std::vector<wxString>& out, CGameObjectTemplate* tmpl,
                                    CGameObjectTemplate* parent) {
   if (IsObjectList()) {
-    // Template names come from the game-objects manager, which keeps no
-    // templates yet: the list is empty, with the empty entry of a group.
     out.clear();
-    if (GetTypeParameter().Upper() != "ALL") out.push_back(wxString());
+    CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+    const wxString& parameter = GetTypeParameter();
+    if (parameter.IsSameAs("ALL", false)) {
+      if (manager == nullptr) return;
+      const CTemplateMap& templates = manager->GetTemplates();
+      out.reserve(templates.size());
+      for (const auto& entry : templates) out.push_back(entry.first);
+      return;
+    }
+    // A group's list ends in the empty choice: no template picked.
+    if (manager != nullptr) {
+      std::vector<CGameObjectTemplate*> found;
+      manager->GetTemplatesByNameOrGroup(parameter, found);
+      out.reserve(found.size() + 1);
+      for (const CGameObjectTemplate* t : found) out.push_back(t->GetName());
+    }
+    out.push_back(wxString());
   } else if (IsList() && IsArrayLabels()) {
     GetArrayLabelChoices(out, tmpl, parent);
   }
@@ -389,9 +433,9 @@ void CBaseProperty::ParseTypedFlag(const wxString& name, const wxString& paramet
     ParseLabels(parameter);
     if (IsEnum() && !IsArrayLabels()) FitValueToLabels(m_labels);
   } else if (IsWord(name, "USE_ENUM")) {
-    // Enum definitions live in the components library, which has none yet:
-    // the word sets only its flag, as for an unknown enum.
     m_flags |= PROPERTY_USE_ENUM;
+    // The name is kept, so that a save writes the flag as it was read.
+    SetEnumName(parameter);
   } else if (IsWord(name, "OBJ_TYPE") || IsWord(name, "TEMPLATE_TYPE")) {
     ParseLabels(parameter);
   } else if (IsWord(name, "FUNCTIONS")) {

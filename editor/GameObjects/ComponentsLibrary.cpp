@@ -1,6 +1,7 @@
 // Reading and writing the components library: components with their property
 // definitions, enums, and the configuration block.
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -13,7 +14,10 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/LibraryXml.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
+#include "orvane/collada/CColladaDatabase.h"
 #include "platform/files.h"
 #include "Utils/Utils.h"
 #include "tbx/core/assert.h"
@@ -249,6 +253,30 @@ void CGameObjectsManager::OpenElementDefinition(CBaseProperty* property) {
   property->SetElementTemplate(container);
 }
 
+namespace {
+
+// The animation names of the COLLADA file a USE_ANIMS enum names, in the
+// file's order, as its values; a file that cannot be read is logged and
+// leaves the enum without values.
+void LoadEnumAnimationNames(CEnumDefinition* definition) {
+  const wxString& file = definition->GetValueText();
+  const std::shared_ptr<orvane::collada::CColladaDatabase> database =
+      file.empty() ? nullptr : LoadColladaDatabase(file.utf8_string().c_str());
+  if (!database || database->getCollada() == nullptr) {
+    EditorLogWarning("Load Components: Enum \"" + definition->GetName() + "\": cannot read the animations of \"" +
+                     file + "\"");
+    return;
+  }
+  const int count = GetDatabaseAnimationCount(*database);
+  for (int i = 0; i < count; ++i) {
+    wxString animation;
+    GetDatabaseAnimationName(*database, i, animation);
+    definition->AddValue(animation);
+  }
+}
+
+}  // namespace
+
 void CGameObjectsManager::LoadEnum(const pugi::xml_node& node) {
   bool created = false;
   if (IsElement(node, "enum")) {
@@ -270,11 +298,7 @@ void CGameObjectsManager::LoadEnum(const pugi::xml_node& node) {
       if (m_loadingBuiltin) definition->AddFlags(ENUM_DONT_SAVE);
       definition->SetValueText(Attribute(node, "value"));
       if (definition->HasFlags(ENUM_USE_ANIMS)) {
-        // A stand-in until the editor loads animations: the names would come
-        // from the COLLADA database the value names, which cannot be opened
-        // yet, so the enum stays without values and a warning says so.
-        EditorLogWarning("Load Components: Enum \"" + name + "\": animations of \"" +
-                         definition->GetValueText() + "\" cannot be read");
+        LoadEnumAnimationNames(definition);
       } else if (definition->HasFlags(ENUM_USE_FILE)) {
         LoadEnumFromFile(definition->GetValueText(), Attribute(node, "param1"), Attribute(node, "param2"),
                          definition);
@@ -427,6 +451,9 @@ void CGameObjectsManager::SaveEnums(pugi::xml_document& document) {
     definition->FormatFlags(flags);
     if (!flags.empty()) SetAttribute(element, "flags", flags);
     if (!definition->GetValueText().empty()) SetAttribute(element, "value", definition->GetValueText());
+    // An animation enum's values are read from its file at every load:
+    // written too, they would come back twice.
+    if (definition->HasFlags(ENUM_USE_ANIMS)) continue;
     const bool withConstant = definition->HasFlags(ENUM_WITH_CONST_VALUE);
     for (const wxString& value : definition->GetValues()) {
       pugi::xml_node valueElement = element.append_child("enumvalue");

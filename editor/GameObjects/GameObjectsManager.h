@@ -106,9 +106,8 @@ class CGameObjectsManager {
   void SaveConfig(pugi::xml_document& document);
   void SaveCinematics(pugi::xml_document& document);
   void SaveEnums(pugi::xml_document& document);
-  // Meant to fill the values of a USE_FILE enum from a text file. A stand-in
-  // until the enum text-file reader exists: it adds no values and logs a
-  // warning that the file's values cannot be read.
+  // Fills the values of a USE_FILE enum from the text file it names (the
+  // reader is in TemplateMaintenance.cpp).
   void LoadEnumFromFile(const wxString& fileName, const wxString& param1, const wxString& param2,
                         CEnumDefinition* enumDefinition);
   // True when the last LoadComponents read every file.

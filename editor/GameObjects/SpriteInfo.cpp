@@ -8,6 +8,7 @@
 
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/EditorFileSystem.h"
@@ -144,8 +145,13 @@ void LoadBSpriteInfo(CBaseProperty* pSpriteProperty, const std::vector<CBaseProp
       receivers.push_back(property);
   }
   for (CBaseProperty* receiver : receivers) ResetFramesLabels(receiver);
-  // The object inspectors would hear of the reset and of the new labels here;
-  // the selection manager keeps no inspectors yet, so there is no one to tell.
+  // The object's inspectors hear of the reset, and again of the new labels.
+  auto announce = [&receivers, pObject] {
+    CSelectionManager* selection = CSelectionManager::GetSingleton();
+    if (pObject == nullptr || selection == nullptr) return;
+    for (CBaseProperty* receiver : receivers) selection->NotifyPropertyChanged(pObject, receiver, pObject);
+  };
+  announce();
 
   wxString fileName;
   pSpriteProperty->GetValueString(fileName);
@@ -169,6 +175,7 @@ void LoadBSpriteInfo(CBaseProperty* pSpriteProperty, const std::vector<CBaseProp
     sprites->SetTextSprites(!fileName.Contains(".bsprite"));
   // The level object finds the sprite's file in the last label when it loads it.
   for (CBaseProperty* receiver : receivers) receiver->AddLabel(fileName);
+  announce();
 }
 
 void LoadBSpriteInfo(CBaseProperty* pSpriteProperty, CGameObjectTemplate* pTemplate, CLevelObject* pObject) {

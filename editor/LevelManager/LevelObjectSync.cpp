@@ -22,6 +22,7 @@
 #include "Lib2D/src/Lib2D/Sprite/Sprite.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
@@ -29,7 +30,11 @@
 #include "Utils/SceneChangeCount.h"
 #include "Utils/Utils.h"
 #include "orvane/core/orvaneMath.h"
+#include "orvane/scene/CBillboardSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/SShaderParameterDef.h"
 
 namespace {
 
@@ -321,9 +326,13 @@ void CLevelObject::FillEffectLabels(CBaseProperty* property) {
   CLevelManager* manager = CLevelManager::GetSingleton();
   if (manager == nullptr) return;
   wxArrayString& effects = manager->GetEnumValues("BuiltinEffects");
-  // The effects manager holds no effects in this build: the list is the
-  // empty choice alone.
-  if (effects.empty()) effects.Add(wxString());
+  // Made once: the empty choice, then the effects manager's effects in its
+  // order.
+  if (effects.empty()) {
+    effects.Add(wxString());
+    if (const CEffectsManagerCQE* effectsManager = CEffectsManagerCQE::GetSingleton())
+      for (const std::string& name : effectsManager->GetEffectNames()) effects.Add(wxString::FromUTF8(name));
+  }
   property->SetLabels(std::vector<wxString>(effects.begin(), effects.end()));
 }
 
@@ -543,5 +552,51 @@ void CLevelObject::CreateIconBillboard() {
                                     m_pTemplate->GetName()));
     return;
   }
-  // The billboard node is not part of the engine yet: the icon is not shown.
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+  if (driver == nullptr) return;
+  wxString file;
+  icon->GetValueString(file);
+  orvane::video::CTextureManager* textures = driver->getTextureManager();
+  const orvane::video::ITexturePtr texture =
+      textures != nullptr && !file.empty() ? textures->getTexture(file.utf8_string().c_str(), nullptr) : nullptr;
+  if (!texture) {
+    EditorLogError(wxString::Format("OBJECT(%d): the icon texture \"%s\" cannot be loaded", m_id, file));
+    return;
+  }
+  const orvane::video::CMaterialPtr material = driver->getMaterialRendererManager()->createMaterialInstance(
+      driver, orvane::video::EBMR_UNLIT_TEXTURED_BLEND, 1,
+      orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_TEXTURED_BLEND));
+  uint16_t textureParameter = 0xFFFF;
+  for (uint16_t id = 0; material && id < material->getParameterCount(); ++id) {
+    const orvane::video::SShaderParameterDef* definition = material->getParameterDef(id);
+    if (definition != nullptr && definition->Type == orvane::video::ESPT_TEXTURE) {
+      textureParameter = id;
+      break;
+    }
+  }
+  if (textureParameter == 0xFFFF) {
+    EditorLogError(wxString::Format("OBJECT(%d): the icon material has no texture parameter", m_id));
+    return;
+  }
+  material->setParameter(textureParameter, 0, texture);
+  const orvane::scene::ISceneNodePtr billboard(
+      new orvane::scene::CBillboardSceneNode(driver, nullptr, orvane::core::vector3df(0, 0, 0),
+                                             orvane::core::dimension2df(100, 100), orvane::video::SColor(0xFFFFFFFF),
+                                             orvane::video::SColor(0xFFFFFFFF)));
+  static_cast<orvane::scene::CBillboardSceneNode*>(billboard.get())->setMaterial(material);
+  if (!m_pSceneNode) {
+    SetSceneNode(billboard.get());
+    if (orvane::scene::CSceneManager* scene = device->GetSceneManager())
+      scene->getRootSceneNode()->addChild(billboard.get());
+    return;
+  }
+  // One icon an object: a new one replaces the last.
+  for (orvane::scene::ISceneNode& child : m_pSceneNode->getChildren()) {
+    if (child.getType() == orvane::scene::ESNT_BILLBOARD) {
+      child.remove();
+      break;
+    }
+  }
+  m_pSceneNode->addChild(billboard.get());
 }

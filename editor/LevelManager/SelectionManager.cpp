@@ -275,20 +275,13 @@ void CSelectionManager::ApplyToSelection(int flags) {
   for (const SSelectionEntry& entry : m_selection) {
     CLevelObject* object = entry.object;
     if (!object) continue;
-    // Each changed transform property goes out with the object as sender, as
-    // the object's own transform changes do. Rebuilding its collision data on
-    // commit belongs to the level object, which does not offer it yet.
-    if (CGameObjectTemplate* copy = object->GetTemplate()) {
-      if ((flags & kApplyPosition) && copy->GetSyncPositionProperty())
-        NotifyPropertyChanged(object, copy->GetSyncPositionProperty(), object);
-      if ((flags & kApplyRotation) && copy->GetSyncRotationProperty())
-        NotifyPropertyChanged(object, copy->GetSyncRotationProperty(), object);
-      if ((flags & kApplyScale) && copy->GetSyncScaleProperty())
-        NotifyPropertyChanged(object, copy->GetSyncScaleProperty(), object);
-      // A moved bake object's lightmaps no longer fit it.
-      if ((flags & kApplyCommit) && copy->IsBeastObject())
-        if (CLightBuilder* lights = CLightBuilder::GetSingleton()) lights->InvalidateObject(object);
-    }
+    // The object reports its changed transform properties, with itself as
+    // sender, and rebuilds its collision data when the step is finished.
+    object->SyncTransformProperties(flags);
+    // A moved bake object's lightmaps no longer fit it.
+    CGameObjectTemplate* copy = object->GetTemplate();
+    if ((flags & kApplyCommit) && copy != nullptr && copy->IsBeastObject())
+      if (CLightBuilder* lights = CLightBuilder::GetSingleton()) lights->InvalidateObject(object);
   }
   // One drag is one undo step.
   if (flags & kApplyCommit) {

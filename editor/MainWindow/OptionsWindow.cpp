@@ -196,8 +196,8 @@ COptionsWindow::COptionsWindow(wxWindow* parent, wxWindowID id, const wxString& 
   m_textCtrlAutocenterDistance->SetValue(OptionsWindowShowNumber(settings->GetMinCenterCameraDistance()));
   m_textCtrlGolAutocenterDistance->SetValue(OptionsWindowShowNumber(settings->GetGOLMinCenterCameraDistance()));
   m_staticTextAutocenterUnit->SetLabel(GetUnitName(settings->GetSystemUnits()));
-  // The level camera's fields do nothing yet: a non-finite position read
-  // from the file is set to 0 here, as the field then shows it.
+  // A non-finite level camera position read from the file is set to 0
+  // here, as the field then shows it and moves the camera there.
   for (auto [get, set] : {std::pair(&CEditorProperties::GetEditorCameraPosX, &CEditorProperties::SetEditorCameraPosX),
                           std::pair(&CEditorProperties::GetEditorCameraPosY, &CEditorProperties::SetEditorCameraPosY),
                           std::pair(&CEditorProperties::GetEditorCameraPosZ, &CEditorProperties::SetEditorCameraPosZ)})

@@ -11,6 +11,11 @@
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
+#include "bdaeWriter.h"
+#include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/engineStartCounting.h"
+#include "orvane/io/CTbxFileSystem.h"
 #include "testSupport.h"
 
 namespace {
@@ -452,6 +457,151 @@ TEST(EnumDefinition, ConstantsFollowTheFlag) {
   wxString text;
   constants.FormatFlags(text);
   EXPECT_EQ(text, "USE_NODES, WITH_CONST_VALUE");
+}
+
+
+// ---------------------------------------------------------------------------
+// USE_ENUM: the enum's name kept for the save
+
+struct SUseEnumCase {
+  const char* what;
+  const char* flags;
+  const char* value;
+  std::vector<wxString> labels;
+  const char* enumName;  // the name the property keeps
+  const char* after;     // the value afterwards
+};
+
+TEST_F(ComponentsLibrary, UseEnumKeepsItsEnumName) {
+  const SUseEnumCase cases[] = {
+      // The labels stay as the other words made them; the name stays.
+      {"unknown enum", "ENUM(Near;Far), USE_ENUM(Lamp)", "Far", {"Near", "Far"}, "Lamp", "Far"},
+      {"unknown enum alone", "USE_ENUM(Lamp)", "Far", {}, "Lamp", "Far"},
+      {"known enum", "USE_ENUM(LightKind)", "Spot", {}, "LightKind", "Spot"},
+  };
+  for (const SUseEnumCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_manager.Clear();
+    ASSERT_TRUE(Load({std::string("<enums><enum name=\"LightKind\"><enumvalue value=\"Point\"/>"
+                                  "<enumvalue value=\"Spot\"/><enumvalue value=\"Directional\"/></enum></enums>"
+                                  "<components><component name=\"Light\"><property type=\"enum\" name=\"Kind\" "
+                                  "value=\"") +
+                      c.value + "\" flags=\"" + c.flags + "\"/></component></components>"}));
+    CBaseProperty* kind = m_manager.FindComponent("Light")->GetProperties().at(0);
+    EXPECT_EQ(kind->GetLabels(), c.labels);
+    EXPECT_EQ(kind->GetEnumName(), wxString::FromUTF8(c.enumName));
+    wxString value;
+    kind->GetValueString(value);
+    EXPECT_EQ(value, wxString::FromUTF8(c.after));
+    EXPECT_TRUE(Warnings().empty());
+  }
+}
+
+TEST_F(ComponentsLibrary, UseEnumFlagsAreWrittenBackAsRead) {
+  // A name with a control character is kept as it is.
+  const std::string odd = "Odd&#1;Kind";
+  const std::string source =
+      "<enums><enum name=\"LightKind\"><enumvalue value=\"Point\"/><enumvalue value=\"Spot\"/></enum>"
+      "<enum name=\"" + odd + "\"><enumvalue value=\"One\"/></enum></enums>"
+      "<components><component name=\"Light\">"
+      "<property type=\"enum\" name=\"Kind\" value=\"Spot\" flags=\"USE_ENUM(LightKind)\"/>"
+      "<property type=\"enum\" name=\"Lamp\" value=\"Gas\" flags=\"USE_ENUM(LampKind)\"/>"
+      "<property type=\"enum\" name=\"Strange\" value=\"One\" flags=\"USE_ENUM(" + odd + ")\"/>"
+      "</component></components>";
+  ASSERT_TRUE(Load({source}));
+  const std::string saved = Save();
+  const char* const lines[] = {
+      "\t\t<property type=\"enum\" name=\"Kind\" value=\"Spot\" flags=\"USE_ENUM(LightKind)\" />\n",
+      "\t\t<property type=\"enum\" name=\"Lamp\" value=\"Gas\" flags=\"USE_ENUM(LampKind)\" />\n",
+      "\t\t<property type=\"enum\" name=\"Strange\" value=\"One\" flags=\"USE_ENUM(Odd&#01;Kind)\" />\n",
+  };
+  for (const char* line : lines) EXPECT_NE(saved.find(line), std::string::npos) << line << saved;
+  // Read back, the library saves the same bytes.
+  m_manager.Clear();
+  ASSERT_TRUE(Load({saved}));
+  EXPECT_EQ(Save("again.xml"), saved);
+}
+
+// ---------------------------------------------------------------------------
+// USE_ANIMS: the animation names of the file the enum names
+
+class ComponentsLibraryAnims : public ComponentsLibrary {
+ protected:
+  ComponentsLibraryAnims()
+      : m_fileSystem(new orvane::io::CTbxFileSystem()),
+        m_files(new orvane::collada::CResFileManager(m_fileSystem)) {}
+  ~ComponentsLibraryAnims() override { m_files->unloadAll(); }
+
+  // A document whose one clip is cut into the named animations, a second each.
+  std::string WriteAnimations(const std::string& name, const std::vector<std::string>& animations) {
+    namespace bdae = lanthorn::test::bdae;
+    bdae::DocumentWriter doc;
+    const bdae::Place scenes = doc.library(bdae::format::kRootVisualScenes, 1, bdae::format::kVisualSceneSize);
+    doc.node(doc.visualScene(scenes, "scene", 1), "box", "box");
+    bdae::SceneInstances(doc, {"#scene"});
+    bdae::DocumentWriter::ClipHeader header;
+    header.end = static_cast<int32_t>(animations.size()) * 1000;
+    for (size_t i = 0; i < animations.size(); ++i)
+      header.segments.push_back({animations[i], static_cast<int32_t>(i) * 1000,
+                                 static_cast<int32_t>(i + 1) * 1000, 0.0f});
+    doc.clipHeader(header);
+    const std::string path = PathOf(name);
+    EXPECT_TRUE(bdae::WriteFile(path, doc.finish()));
+    return path;
+  }
+
+  std::vector<wxString> ValuesOf(const char* name) const {
+    std::vector<wxString> values;
+    const CEnumDefinition* definition = m_manager.FindEnum(name);
+    if (definition == nullptr) return {"no enum"};
+    for (int i = 0; i < definition->GetValueCount(); ++i) values.push_back(definition->GetValue(i));
+    return values;
+  }
+
+  struct SAnimsEngine {
+    SAnimsEngine() { orvane::startEngine(); }
+    ~SAnimsEngine() { orvane::stopEngine(); }
+  };
+  SAnimsEngine m_engine;
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem;
+  boost::intrusive_ptr<orvane::collada::CResFileManager> m_files;
+  CCustomColladaFactory m_colladaFactory{m_fileSystem.get()};
+};
+
+TEST_F(ComponentsLibraryAnims, AnEnumOverAnAnimationFileListsItsAnimationsInOrder) {
+  const std::string file = WriteAnimations("guard.bdae", {"idle", "walk", "run"});
+  ASSERT_TRUE(Load({"<enums><enum name=\"GuardAnims\" flags=\"USE_ANIMS\" value=\"" + file + "\"/></enums>"}));
+  EXPECT_EQ(ValuesOf("GuardAnims"), (std::vector<wxString>{"idle", "walk", "run"}));
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_TRUE(Errors().empty());
+  // The value text still names the file: a save writes it back, without the
+  // names, which the next load reads from the file again.
+  const std::string saved = Save();
+  EXPECT_NE(saved.find("<enum name=\"GuardAnims\" flags=\"USE_ANIMS\" value=\"" + file + "\" />"),
+            std::string::npos)
+      << saved;
+  m_manager.Clear();
+  ASSERT_TRUE(Load({saved}));
+  EXPECT_EQ(ValuesOf("GuardAnims"), (std::vector<wxString>{"idle", "walk", "run"}));
+}
+
+TEST_F(ComponentsLibraryAnims, AFileThatCannotBeReadLeavesTheEnumEmptyWithOneLine) {
+  WriteAll(m_dir.path() / "notes.bdae", "these are notes, not a document");
+  const std::string whole = WriteAnimations("whole.bdae", {"idle", "walk", "run"});
+  const std::string cut = ReadAll(whole);
+  WriteAll(m_dir.path() / "cut.bdae", cut.substr(0, cut.size() / 2));
+  for (const char* name : {"missing.bdae", "notes.bdae", "cut.bdae"}) {
+    SCOPED_TRACE(name);
+    m_manager.Clear();
+    const std::string file = PathOf(name);
+    ASSERT_TRUE(Load({"<enums><enum name=\"GuardAnims\" flags=\"USE_ANIMS\" value=\"" + file +
+                      "\"/><enum name=\"After\"><enumvalue value=\"a\"/></enum></enums>"}));
+    EXPECT_EQ(ValuesOf("GuardAnims"), std::vector<wxString>{});
+    EXPECT_EQ(ValuesOf("After"), std::vector<wxString>{"a"});
+    const std::vector<wxString> expected = {"Load Components: Enum \"GuardAnims\": cannot read the animations of \"" +
+                                            wxString::FromUTF8(file) + "\""};
+    EXPECT_EQ(Warnings(), expected);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // What ties properties together: choice lists taken from the array that
-// encloses a property, built-in marks carried into array elements, and copies
-// of containers that stay linked to the definitions of their properties.
+// encloses a property or from the game-objects manager's templates, built-in
+// marks carried into array elements, and copies of containers that stay
+// linked to the definitions of their properties.
+#include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,11 @@
 
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
+#include "GameObjects/GameObjectsManager.h"
+#include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
+#include "buildPaths.h"
 #include "scopedStringTable.h"
 
 namespace {
@@ -313,6 +319,116 @@ TEST_F(PropertyLinks, RecordOfALinkedContainerReadsBackUnlinked) {
   EXPECT_EQ(pSpeed->GetDescription(), "How fast");
   EXPECT_TRUE(pSpeed->GetUnit().empty());
   EXPECT_EQ(LinkText(*pSpeed), "5.000");
+}
+
+
+// ---------------------------------------------------------------------------
+// Choice lists from the game-objects manager's templates
+
+namespace fs = std::filesystem;
+
+const fs::path kChoiceSamples =
+    fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+
+// The harbour sample's libraries, read from the checkout (nothing is written).
+class PropertyTemplateChoices : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_log.EnableConsole(false);
+    SLibraryFiles files;
+    files.solutionFolder = wxString::FromUTF8((kChoiceSamples / "libraries").string());
+    files.builtinFolder = wxString::FromUTF8(kChoiceSamples.string());
+    files.componentsFiles = {"harbour_components.xml"};
+    files.templatesFiles = {"harbour_objects.xml"};
+    m_objects.SetLibraryFiles(files);
+    ASSERT_TRUE(m_objects.LoadComponents());
+    m_objects.LoadObjectTemplates(0);
+    m_objects.FinishTemplatesLoad();
+    ASSERT_NE(m_objects.FindTemplate("Guard"), nullptr);
+  }
+
+  lanthorn::test::ScopedStringTable m_texts;
+  CLogManager m_log;
+  CGameObjectsManager m_objects;
+};
+
+struct STemplateChoiceCase {
+  const char* name;
+  const char* flags;
+  const char* source;  // the text of the Source property beside the property
+  Labels choices;      // {"keep"}: the list is left as it was
+};
+
+std::ostream& operator<<(std::ostream& out, const STemplateChoiceCase& c) { return out << c.name; }
+
+const Labels kEveryHarbourTemplate = {"Barrel",      "CargoStack", "Crate",    "FogHorn",     "Guard",
+                                      "HarbourRoot", "Lantern",    "Lighthouse", "Merchant", "PatrolPoint",
+                                      "Quay",        "Seagull",    "Trigger"};
+
+class PropertyTemplateChoiceRows : public PropertyTemplateChoices,
+                                   public testing::WithParamInterface<STemplateChoiceCase> {};
+
+TEST_P(PropertyTemplateChoiceRows, ListTheManagersTemplates) {
+  const STemplateChoiceCase& c = GetParam();
+  // The guard's patrol stops label the elements of its array.
+  CGameObjectTemplate* guard = m_objects.FindTemplate("Guard");
+  CBaseProperty* patrol = guard->FindProperty("Patrol", "Behaviour");
+  ASSERT_NE(patrol, nullptr);
+  patrol->SetLabels({"Gate", "Lighthouse"});
+
+  CPropertiesContainer owner("Picker");
+  owner.AddProperty(Make("Source", "string", c.source, ""));
+  owner.AddProperty(Make("Pick", "string", "", c.flags));
+  Labels out = kUnchanged;
+  owner.FindPropertyByName("Pick")->GetListChoices(out, nullptr, nullptr);
+  EXPECT_EQ(out, c.choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Harbour, PropertyTemplateChoiceRows,
+    testing::Values(
+        // Every template in name order, without an empty entry, in any case of "ALL".
+        STemplateChoiceCase{"All", "OBJECT_LIST(ALL)", "", kEveryHarbourTemplate},
+        STemplateChoiceCase{"AllInLowerCase", "OBJECT_LIST(all)", "", kEveryHarbourTemplate},
+        // A group's templates in name order, then the empty choice.
+        STemplateChoiceCase{"Group", "OBJECT_LIST(Cargo)", "", {"Barrel", "CargoStack", "Crate", ""}},
+        STemplateChoiceCase{"OtherGroup", "OBJECT_LIST(Lights)", "", {"Lantern", "Lighthouse", ""}},
+        STemplateChoiceCase{"UnknownGroup", "OBJECT_LIST(Nowhere)", "", {""}},
+        // A template's name picks that template alone.
+        STemplateChoiceCase{"TemplateName", "OBJECT_LIST(Crate)", "", {"Crate", ""}},
+        // The labels of the array of the template the linked property names.
+        STemplateChoiceCase{"ReferencedArray", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)", "Guard",
+                            {"Gate", "Lighthouse"}},
+        STemplateChoiceCase{"ReferencedWithoutArray", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)", "Crate",
+                            kUnchanged},
+        STemplateChoiceCase{"ReferencedUnknown", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)", "Nobody",
+                            kUnchanged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PropertyTemplateChoices, AnEnumerationTakesAnEntryOfTheReferencedArray) {
+  m_objects.FindTemplate("Guard")->FindProperty("Patrol", "Behaviour")->SetLabels({"Gate", "Lighthouse"});
+  CPropertiesContainer owner("Picker");
+  owner.AddProperty(Make("Source", "string", "Guard", ""));
+  owner.AddProperty(Make("Stop", "enum", "1", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)"));
+  Labels out;
+  owner.FindPropertyByName("Stop")->GetListChoices(out, nullptr, nullptr);
+  EXPECT_EQ(LinkText(*owner.FindPropertyByName("Stop")), "Lighthouse");
+}
+
+TEST(PropertyTemplateChoicesLarge, TenThousandTemplatesComeInNameOrder) {
+  lanthorn::test::ScopedStringTable texts;
+  CLogManager log;
+  log.EnableConsole(false);
+  CGameObjectsManager objects;
+  // Entered backwards: the list follows the names, not the order of entry.
+  for (int i = 9999; i >= 0; --i) objects.AddTemplate(new CGameObjectTemplate(wxString::Format("T%05d", i), ""));
+  PropertyPtr all(Make("Pick", "string", "", "OBJECT_LIST(ALL)"));
+  Labels out = kUnchanged;
+  all->GetListChoices(out, nullptr, nullptr);
+  ASSERT_EQ(out.size(), 10000u);
+  for (int i = 0; i < 10000; i += 997) EXPECT_EQ(out[static_cast<size_t>(i)], wxString::Format("T%05d", i));
+  EXPECT_EQ(out.back(), "T09999");
+  EXPECT_TRUE(log.GetEntries().empty());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
 #include "bdaeWriter.h"
+#include "sampleMeshes.h"
 #include "animationPlaybackSupport.h"
 #include "clipTableImage.h"
 #include "LevelManager/BuiltinObjects/Effect.h"
@@ -711,4 +712,57 @@ TEST_F(AttachedEffects, AnEffectTheProjectLacksIsDroppedAtTheNextUpdate) {
 }
 
 }  // namespace
+
+// ---- The end of an interactive transform ----
+
+struct STransformCommitCase {
+  const char* name;
+  const char* flags;  // the template's flags
+  int apply;          // what ApplyToSelection is told
+};
+
+void PrintTo(const STransformCommitCase& c, std::ostream* out) { *out << c.name; }
+
+class LevelObjectTransformCommit : public LevelObjectMesh,
+                                   public testing::WithParamInterface<STransformCommitCase> {
+ protected:
+  // Whether the collision manager finds geometry on the vertical line
+  // through (x, y).
+  bool HitsAt(float x, float y) const {
+    orvane::core::vector3df hit;
+    return m_collisions.GetCollisionPoint(orvane::core::vector3df(x, y, 100000.0f),
+                                          orvane::core::vector3df(x, y, -100000.0f), hit);
+  }
+};
+
+TEST_P(LevelObjectTransformCommit, CollisionDataIsWhereTheObjectWasMoved) {
+  const STransformCommitCase& c = GetParam();
+  std::string crate;
+  for (const bdae::SampleFile& file : bdae::SampleMeshFiles())
+    if (file.path == "meshes/crate.bdae") crate = Write("crate.bdae", file.bytes);
+  ASSERT_FALSE(crate.empty());
+  CLevelObject* object = Object(7, AddTemplate("Crate", c.flags, crate.c_str(), crate.c_str()));
+  object->LoadMesh(false);
+  ASSERT_NE(object->GetCollisionNode(), nullptr);
+  ASSERT_GT(object->GetTriangleCount(), 0);
+  ASSERT_TRUE(HitsAt(1, 2)) << "the crate stands at (1, 2, 3)";
+
+  m_selection.Select(object);
+  // A drag: moved without commit, then reported. The triangles follow the
+  // object at every step; the finished step rebuilds them from the model.
+  m_selection.TranslateSelection(orvane::core::vector3df(5000, 0, 0), false);
+  m_selection.ApplyToSelection(c.apply);
+  EXPECT_TRUE(HitsAt(5001, 2));
+  EXPECT_FALSE(HitsAt(1, 2));
+  EXPECT_GT(object->GetTriangleCount(), 0);
+  m_selection.ClearSelection();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, LevelObjectTransformCommit,
+    testing::Values(STransformCommitCase{"Finished", "COLLISION", 3},
+                    STransformCommitCase{"Dragging", "COLLISION", 2},
+                    STransformCommitCase{"FinishedScale", "COLLISION, BEAST_OBJECT", 9}),
+    [](const testing::TestParamInfo<STransformCommitCase>& info) { return std::string(info.param.name); });
+
 }  // namespace lanthorn::test

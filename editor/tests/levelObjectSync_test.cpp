@@ -752,4 +752,90 @@ TEST_F(LevelObjectSyncTest, UpdateObjectsVisitsEveryObjectAndSkipsDisabledOnes) 
   EXPECT_FALSE(child->IsUpdateEnabled());
 }
 
+
+// ---- The scene fog at start-up ----
+
+struct SStartupFogCase {
+  const char* name;
+  const char* switches;  // one command-line switch, or none
+  bool disableFog;       // the "DisableFog" setting
+  bool fogOnBefore;
+  bool fogOnAfter;
+};
+
+void PrintTo(const SStartupFogCase& c, std::ostream* out) { *out << c.name; }
+
+class LevelObjectStartupFog : public LevelObjectSyncTest, public testing::WithParamInterface<SStartupFogCase> {};
+
+TEST_P(LevelObjectStartupFog, FollowsTheSettingUnlessInBatchMode) {
+  const SStartupFogCase& c = GetParam();
+  CGameObjectTemplate* tmpl = AddTemplate("Weather", "", PARTS_NONE);
+  Add(tmpl, "Range", "vector2d", "0, 0", "SYNC_FOG");
+  Add(tmpl, "Thickness", "float", "0", "SYNC_FOG");
+  CLevelObject* weather = Place(tmpl);
+  weather->SetPropertyValue("Range", "", "10, 20", false);
+  weather->SetPropertyValue("Thickness", "", "0.5", false);
+  CLevelObject::EnableFog(c.fogOnBefore);
+
+  char arg0[] = "lanthorn";
+  std::string switches = c.switches;
+  char* argv[] = {arg0, switches.data(), nullptr};
+  const int argc = switches.empty() ? 1 : 2;
+  auto app = std::make_unique<CMainApp>();
+  wxCmdLineParser parser;
+  parser.SetCmdLine(argc, argv);
+  app->OnInitCmdLine(parser);
+  ASSERT_EQ(parser.Parse(false), 0);
+  ASSERT_TRUE(app->OnCmdLineParsed(parser));
+  mSettings.SetDisableFog(c.disableFog);
+  app->SwitchSceneFog();
+
+  if (c.fogOnAfter) {
+    EXPECT_TRUE(Near(Fog().range, vector3df(10, 20, 0.1f)));
+    EXPECT_FLOAT_EQ(Fog().density, 0.5f);
+  } else {
+    EXPECT_TRUE(Near(Fog().range, vector3df(kNeutralNear, kNeutralFar, 1.0f / (kNeutralFar - kNeutralNear))));
+    EXPECT_FLOAT_EQ(Fog().density, 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, LevelObjectStartupFog,
+                         testing::Values(SStartupFogCase{"SettingOff", "", false, false, true},
+                                         SStartupFogCase{"SettingOn", "", true, true, false},
+                                         SStartupFogCase{"BatchLeavesItOn", "-elvs", true, true, true},
+                                         SStartupFogCase{"BatchLeavesItOff", "-elvs", false, false, false}),
+                         [](const testing::TestParamInfo<SStartupFogCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- Icons that cannot be shown ----
+
+TEST_F(LevelObjectSyncTest, AnIconThatCannotBeShownIsLoggedOnce) {
+  struct SRow {
+    const char* name;
+    bool withTexture;
+    const char* line;  // %d: the object's id
+  };
+  const SRow rows[] = {
+      {"Lamp", false, "OBJECT(%d): the template \"Lamp\" has SYNC_ICON without \"IconTexture\""},
+      {"Beacon", true, "OBJECT(%d): the icon texture \"nowhere/icon.tga\" cannot be loaded"},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    CGameObjectTemplate* tmpl = AddTemplate(row.name, "", PARTS_NONE);
+    Add(tmpl, "Shown", "bool", "false", "SYNC_ICON", "Icon");
+    if (row.withTexture) Add(tmpl, "IconTexture", "string", "nowhere/icon.tga", "", "Icon");
+    CLevelObject* object = Place(tmpl);
+    orvane::scene::ISceneNode* node = object->GetSceneNode();
+    mLog.Clear();
+    object->SetPropertyValue("Shown", "Icon", "true", false);
+    const wxString line = wxString::Format(row.line, object->GetId());
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, line), 1) << Entries();
+    EXPECT_EQ(ErrorCount(), 1u) << Entries();
+    // Nothing was added to the object's node.
+    EXPECT_EQ(object->GetSceneNode(), node);
+    EXPECT_TRUE(node->getChildren().empty());
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // end of an interactive transform.
 #include "LevelManager/SelectionManager.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "Components/BaseProperty.h"
 #include "Components/TextProperties.h"
+#include "GameObjects/SpriteInfo.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -22,6 +24,7 @@
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/ISceneNode.h"
+#include "buildPaths.h"
 
 namespace {
 
@@ -383,6 +386,60 @@ TEST_F(SelectionManagerTest, CommittedStepClosesTheUndoGroup) {
   ASSERT_TRUE(undo.Undo());
   EXPECT_EQ(mA->GetPosition(), vector3df(0, 0, 0));
   EXPECT_FALSE(undo.Undo());
+}
+
+
+// ---- Sprite frame lists announced to the inspectors ----
+
+struct SSpriteNoticeCase {
+  const char* name;
+  bool readable;
+  int times;  // announcements per receiver
+};
+
+TEST_F(SelectionManagerTest, SpriteFrameListsAreAnnouncedWithTheObjectAsSender) {
+  const std::filesystem::path seagull = std::filesystem::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() /
+                                        "samples" / "content" / "common" / "sprites" / "seagull.sprite";
+  // Before the file is read, and again once its names are in.
+  const SSpriteNoticeCase cases[] = {{"missing file", false, 1}, {"readable file", true, 2}};
+  for (const SSpriteNoticeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGameObjectTemplate gull("Gull", "");
+    gull.AddProperty(CreateProperty("SpriteFile", "string", "", "SYNC_SPRITE", "", "", ""));
+    gull.AddProperty(CreateProperty("Frame", "enum", "", "FRAMES(SpriteFile)", "", "", ""));
+    gull.AddProperty(CreateProperty("Plain", "enum", "", "ENUM(a;b)", "", "", ""));
+    gull.AddProperty(CreateProperty("Anim", "enum", "", "FRAMES(SpriteFile)", "", "", ""));
+    CLevelObject* object = mLevel.CreateObject(mRoot, &gull);
+    CGameObjectTemplate* copy = object->GetTemplate();
+    CBaseProperty* sprite = copy->FindProperty("SpriteFile", "");
+    sprite->SetValueString(c.readable ? wxString::FromUTF8(seagull.string()) : wxString("nowhere.sprite"));
+
+    struct SHeard {
+      CLevelObject* object;
+      CBaseProperty* property;
+      const void* sender;
+      bool operator==(const SHeard&) const = default;
+    };
+    struct SListener : CLevelObjectInspector {
+      void OnPropertyChanged(CLevelObject* o, CBaseProperty* p, const void* sender) override {
+        heard.push_back({o, p, sender});
+      }
+      std::vector<SHeard> heard;
+    } listener;
+    mSelection.AddInspector(&listener);
+    LoadBSpriteInfo(sprite, copy, object);
+    mSelection.RemoveInspector(&listener);
+
+    CBaseProperty* frame = copy->FindProperty("Frame", "");
+    CBaseProperty* anim = copy->FindProperty("Anim", "");
+    std::vector<SHeard> expected;
+    for (int i = 0; i < c.times; ++i) {
+      expected.push_back({object, frame, object});
+      expected.push_back({object, anim, object});
+    }
+    EXPECT_EQ(listener.heard, expected);
+    EXPECT_EQ(frame->GetLabels().size(), c.readable ? 8u : 1u);
+  }
 }
 
 }  // namespace
