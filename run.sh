@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+source scripts/choose-compiler.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target lanthorn
 # A fresh machine has no registry file yet: record the engine's path (the

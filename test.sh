@@ -38,6 +38,10 @@ children_cpu() {
   cpu=$(awk 'END { s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d", s }' "$cpu_file")
 }
 
+# The sanitizer builds keep the system's compiler (GCC): their settings in
+# the code are written for it.
+[[ -n "$sanitize" ]] || source scripts/choose-compiler.sh
+
 build_start=$SECONDS
 children_cpu
 build_cpu_start=$cpu

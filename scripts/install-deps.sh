@@ -9,8 +9,9 @@ sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
 
 packages=(
-  # the compilers and CMake (a minimal system has neither)
-  build-essential cmake
+  # the compilers and CMake (a minimal system has neither); ./test.sh builds
+  # with clang, GCC stays for CC=gcc CXX=g++
+  build-essential clang cmake
   libwxgtk3.2-dev liblua5.2-dev libbullet-dev libbullet-extras-dev librecast-dev
   libpugixml-dev libtinyxml-dev libsdl1.2-dev libfreetype-dev libpng-dev
   libjpeg-dev zlib1g-dev libboost-dev libboost-filesystem-dev libboost-system-dev
