@@ -4,7 +4,6 @@
 
 #include <dlfcn.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,10 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SNameCase{"SharedObjectAsItIs", "/opt/plugins/liby.so", {"/opt/plugins/liby.so"}}),
     [](const testing::TestParamInfo<SNameCase>& info) { return std::string(info.param.name); });
 
-// The C maths library, copied under the names a plug-in may have.
+// The C maths library, copied under the names a plug-in may have. Its file
+// is found through the loaded library's own cos: in a program linked for a
+// fixed address, &std::cos names the program's call stub, inside the
+// program's file.
 std::string MathLibrary() {
+  void* maths = dlopen("libm.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (maths == nullptr) return {};
+  void* cosine = dlsym(maths, "cos");
+  dlclose(maths);
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&std::cos)), &info) == 0) return {};
+  if (cosine == nullptr || dladdr(cosine, &info) == 0) return {};
   return info.dli_fname != nullptr ? info.dli_fname : "";
 }
 
