@@ -659,6 +659,9 @@ void CLevelObject::ReloadMesh() {
         const orvane::scene::ISceneNodePtr partNode = part->GetSceneNode();
         if (partNode && partNode.get() != m_pSceneNode.get()) m_pSceneNode->addChild(partNode.get());
       }
+      // The icon hung under the model just let go.
+      wxString icon;
+      if (m_pTemplate->GetSyncIcon(icon) && !IBuiltinObject::IsBatchRun()) CreateIconBillboard();
     }
   }
   RebuildCollisionData(true);

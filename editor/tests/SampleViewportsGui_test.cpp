@@ -353,4 +353,57 @@ TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChos
   SaveScreenshot(&dialog, "SampleViewportsGui.CameraStyleReopened.png");
 }
 
+// A copy of the sample whose library gives the crate an "Icon" component: a
+// small magenta picture. The level gives the crate its model anew after the
+// library's, and the billboard hangs under the model the crate keeps.
+TEST_F(SampleViewportsGui, AnIconTemplateKeepsItsBillboardUnderTheModelTheLevelGivesIt) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  const std::filesystem::path copy = mFolder.path() / "harbour";
+  {
+    // An uncompressed 24-bit TGA of 8 x 8 magenta pixels.
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 8;
+    tga[14] = 8;
+    tga[16] = 24;
+    for (int i = 0; i < 64; ++i) tga += std::string("\xFF\x00\xFF", 3);
+    const std::filesystem::path icon = copy / "content" / "common" / "textures" / "icon.tga";
+    lanthorn::test::WriteAll(icon, tga);
+    const std::filesystem::path components = copy / "libraries" / "harbour_components.xml";
+    std::string text = lanthorn::test::ReadAll(components);
+    const size_t end = text.rfind("</components>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end,
+                "\t<component name=\"Icon\">\n\t\t<property type=\"string\" name=\"IconTexture\" value=\"" +
+                    icon.generic_string() + "\" flags=\"SYNC_ICON\" />\n\t</component>\n");
+    lanthorn::test::WriteAll(components, text);
+    const std::filesystem::path objects = copy / "libraries" / "harbour_objects.xml";
+    text = lanthorn::test::ReadAll(objects);
+    const size_t at = text.find("<object name=\"Crate\"");
+    ASSERT_NE(at, std::string::npos);
+    const size_t base = text.find("<component name=\"Base\" />", at);
+    ASSERT_NE(base, std::string::npos);
+    text.insert(base, "<component name=\"Icon\" />");
+    lanthorn::test::WriteAll(objects, text);
+  }
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The icon is a billboard: the object's node, or a child of it.
+  const auto hasIcon = [](const CLevelObject* object) {
+    orvane::scene::ISceneNode* node = object->GetSceneNode();
+    if (node == nullptr) return false;
+    if (node->getType() == orvane::scene::ESNT_BILLBOARD) return true;
+    for (const orvane::scene::ISceneNode& child : node->getChildren())
+      if (child.getType() == orvane::scene::ESNT_BILLBOARD) return true;
+    return false;
+  };
+  CLevelObject* crate = mWorld.mLevel.GetObjectById(1003);
+  ASSERT_NE(crate, nullptr);
+  EXPECT_TRUE(hasIcon(crate)) << mWorld.Entries();
+
+  SaveScreenshot(mWindow, "SampleViewportsGui.CrateIcon.png");
+}
+
 }  // namespace

@@ -25,6 +25,8 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticlesSystem/CPSEffect.h"
 #include "bdaeWriter.h"
 #include "clipTableImage.h"
 #include "levelObjectFixture.h"
@@ -806,6 +808,49 @@ INSTANTIATE_TEST_SUITE_P(Startup, LevelObjectStartupFog,
                                          SStartupFogCase{"BatchLeavesItOff", "-elvs", false, false, false}),
                          [](const testing::TestParamInfo<SStartupFogCase>& info) {
                            return std::string(info.param.name);
+                         });
+
+// ---- Effect labels ----
+
+// The effects file's effect names, in the order the file lists them.
+class LevelObjectEffectLabels : public LevelObjectSyncTest,
+                                public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(LevelObjectEffectLabels, AreTheEmptyChoiceThenTheManagersEffectsInItsOrder) {
+  // The effects file is read through a disk file system of its own: the
+  // recording scene has none.
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> disk(new orvane::io::CTbxFileSystem());
+  CEffectsManagerCQE effects;
+  effects.SetSceneManager(new orvane::scene::CSceneManager(nullptr, nullptr, disk.get()));
+  std::vector<std::unique_ptr<CPSEffect>> made;
+  std::vector<const CPSEffect*> view;
+  for (const std::string& name : GetParam()) {
+    made.push_back(std::make_unique<CPSEffect>(wxString::FromUTF8(name)));
+    view.push_back(made.back().get());
+  }
+  const std::vector<unsigned char> image = CEffectsManager::ExportImage(view, "");
+  lanthorn::test::ScopedTempDir folder("lanthorn-level-sync-effects");
+  const std::filesystem::path path = folder.path() / "effects.bin";
+  lanthorn::test::WriteAll(path, std::string(image.begin(), image.end()));
+  orvane::scene::ISceneNodePtr parent(new CEmptySceneNode());
+  std::vector<std::unique_ptr<CPSEffect>> read;
+  ASSERT_EQ(effects.Import(path.string(), parent, read), 0);
+  ASSERT_EQ(effects.GetEffectNames(), GetParam());
+
+  CGameObjectTemplate* tmpl = AddTemplate("Torch", "", PARTS_NONE);
+  Add(tmpl, "Effect", "string", "", "SYNC_EFFECT");
+  CLevelObject* torch = Place(tmpl);
+  torch->SetPropertyValue("Effect", "", wxString::FromUTF8(GetParam()[1]), false);
+  std::vector<wxString> expected{wxString()};
+  for (const std::string& name : GetParam()) expected.push_back(wxString::FromUTF8(name));
+  EXPECT_EQ(torch->GetTemplate()->FindProperty("Effect", "")->GetLabels(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoEffects, LevelObjectEffectLabels,
+                         testing::Values(std::vector<std::string>{"Sparks", "Smoke"},
+                                         std::vector<std::string>{"Smoke", "Sparks"}),
+                         [](const testing::TestParamInfo<std::vector<std::string>>& info) {
+                           return info.param[0] + "First";
                          });
 
 // ---- Icons that cannot be shown ----
