@@ -83,6 +83,10 @@ CMainOrvaneDevice::~CMainOrvaneDevice() {
     if (orvane::video::IVideoDriver* driver = m_device->getVideoDriver()) driver->removeUnused();
     m_device = nullptr;
   }
+  if (m_logger) {
+    if (orvane::os::getLogger() == m_logger.get()) orvane::os::setLogger(nullptr);
+    m_logger = nullptr;
+  }
   m_context.reset();
   delete mGlobals;
   tbx::SetGlobals(nullptr);
@@ -223,6 +227,10 @@ int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
 
   // A retry replaces the engine device of the failed call.
   m_device = nullptr;
+  if (!m_logger && !orvane::os::getLogger()) {
+    m_logger = new CEngineLogger;
+    orvane::os::setLogger(m_logger.get());
+  }
   m_device = orvane::createDevice(mTbxApp);
   if (!m_device) return 1;
 
@@ -322,6 +330,8 @@ void CMainOrvaneDevice::SetPixelFormat(platform::gl::CanvasSurface& surface) {
 int CMainOrvaneDevice::Run() {
   // Before the engine device exists only the framework steps.
   if (m_device) m_device->run();
+  // What the worker logged since the last step.
+  if (m_logger) m_logger->Flush();
   mTbxApp->Update();
   return 0;
 }

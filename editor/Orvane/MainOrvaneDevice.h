@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Orvane/EngineLogger.h"
 #include "orvane/IDevice.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -141,6 +142,9 @@ class CMainOrvaneDevice {
   bool m_created = false;
   bool m_graphicsReleased = false;
   bool m_releasedDrawLogged = false;
+  // Installed before the device so that the device takes it; it stays
+  // installed while the device exists.
+  boost::intrusive_ptr<CEngineLogger> m_logger;
   orvane::IDevicePtr m_device;
   CDummyTbxApp* mTbxApp = nullptr;
   std::unique_ptr<platform::gl::CanvasContext> m_context;
