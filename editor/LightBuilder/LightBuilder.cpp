@@ -379,7 +379,7 @@ void CLightBuilder::OnDeviceCreated() {
   InitLightmapDisplayParameters(driver);
   mTextureHandler->SetDriver(driver);
   // The file was read before its textures could be made: read it again.
-  if (!mSettingsPath.empty() && platform::files::Exists(SystemFilePath(mSettingsPath))) {
+  if (!mSettingsPath.empty() && GetEditorFileSystem()->existFile(SystemFilePath(mSettingsPath).c_str())) {
     if (orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(SystemFilePath(mSettingsPath).c_str())) {
       cpputils::CParamSetFile read;
       read.addHandler(mTextureHandler, false);
@@ -573,8 +573,9 @@ void CLightBuilder::TakeCheckerTexture() {
 
 void CLightBuilder::LoadSettings(const wxString& path) {
   mSettingsPath = path;
-  // A file that is not there is not opened, which would log an error.
-  const bool exists = platform::files::Exists(SystemFilePath(path));
+  // A file that is not there is not opened, which would log an error. It is
+  // looked for as the open below looks for it.
+  const bool exists = GetEditorFileSystem()->existFile(SystemFilePath(path).c_str());
   const orvane::io::IReadFilePtr file =
       exists ? GetEditorFileSystem()->createAndOpenFile(SystemFilePath(path).c_str()) : nullptr;
   if (!exists) {
