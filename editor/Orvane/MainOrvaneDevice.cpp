@@ -24,6 +24,7 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CTextureManager.h"
 #include "tbx/core/assert.h"
 #include "tbx/io/paths.h"
@@ -242,6 +243,7 @@ int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
 
   const int mounted = MountData();
   if (mounted != 0) return mounted;
+  LoadBuiltinEffects();
 
   SetTextureOptions();
   InitEngineExtensions();
@@ -279,6 +281,17 @@ int CMainOrvaneDevice::MountData() {
     if (!fileSystem->addFolderFileArchive(folder.c_str(), true, true)) return 3;
   }
   return 0;
+}
+
+// The engine reads its built-in effects from "./DefaultEffects.bdae" on the
+// first request of any of them. Opening a solution or a level moves the
+// working folder to theirs, so they are read now, from the folder the editor
+// started in, where they are kept: a run that draws nothing before its first
+// level (an export) gets them as a run whose views drew first.
+void CMainOrvaneDevice::LoadBuiltinEffects() {
+  orvane::video::IVideoDriver* driver = m_device->getVideoDriver();
+  if (driver == nullptr || driver->getMaterialRendererManager() == nullptr) return;
+  driver->getMaterialRendererManager()->getBuiltinMaterialRenderer(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0);
 }
 
 void CMainOrvaneDevice::SetTextureOptions() {

@@ -136,6 +136,7 @@ class CMainOrvaneDevice {
   // level view's drawing resources, which hold buffers and materials of the
   // current driver.
   void ReleaseLevelDisplays();
+  void LoadBuiltinEffects();
   void SetTextureOptions();
   void InitEngineExtensions();
 
