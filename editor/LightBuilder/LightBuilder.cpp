@@ -379,7 +379,7 @@ void CLightBuilder::OnDeviceCreated() {
   InitLightmapDisplayParameters(driver);
   mTextureHandler->SetDriver(driver);
   // The file was read before its textures could be made: read it again.
-  if (!mSettingsPath.empty()) {
+  if (!mSettingsPath.empty() && GetEditorFileSystem()->existFile(SystemFilePath(mSettingsPath).c_str())) {
     if (orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(SystemFilePath(mSettingsPath).c_str())) {
       cpputils::CParamSetFile read;
       read.addHandler(mTextureHandler, false);
@@ -573,8 +573,12 @@ void CLightBuilder::TakeCheckerTexture() {
 
 void CLightBuilder::LoadSettings(const wxString& path) {
   mSettingsPath = path;
-  const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(SystemFilePath(path).c_str());
-  if (!file && !platform::files::Exists(SystemFilePath(path))) {
+  // A file that is not there is not opened, which would log an error. It is
+  // looked for as the open below looks for it.
+  const bool exists = GetEditorFileSystem()->existFile(SystemFilePath(path).c_str());
+  const orvane::io::IReadFilePtr file =
+      exists ? GetEditorFileSystem()->createAndOpenFile(SystemFilePath(path).c_str()) : nullptr;
+  if (!exists) {
     // The first use of the editor, or of a level: nothing has been saved yet.
     LogMessage("Load " + path + ": there is no such file yet, using default values.");
   } else if (!file) {
@@ -872,6 +876,8 @@ bool CLightBuilder::SaveLightInfo(const std::string& fileName) {
 
 void CLightBuilder::LoadLightInfo(const std::string& fileName) {
   const std::string path = SystemFilePath(wxString::FromUTF8(GetLightmapExportDir() + "\\" + fileName));
+  // A level whose lights were never built has none.
+  if (!GetEditorFileSystem()->existFile(path.c_str())) return;
   if (const orvane::io::IReadFilePtr file = GetEditorFileSystem()->createAndOpenFile(path.c_str())) ReadLightInfo(file);
 }
 

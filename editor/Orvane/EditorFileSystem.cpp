@@ -176,7 +176,11 @@ bool CEditorFileSystem::IsTextureName(const char* name) {
 
 orvane::io::IReadFilePtr CEditorFileSystem::OpenTexture(const char* name) {
   const std::string base = getFileBasename(name, false);
-  return OpenFromSearchList((base + (mTgaTextures ? ".tga" : ".pvx")).c_str());
+  const std::string substitute = base + (mTgaTextures ? ".tga" : ".pvx");
+  // Only a substitute that is there is opened: a failed open is logged as
+  // an error, and the name as given is tried next.
+  if (!existFile(substitute.c_str())) return nullptr;
+  return OpenFromSearchList(substitute.c_str());
 }
 
 orvane::io::IReadFilePtr CEditorFileSystem::OpenFromSearchList(const char* name) {

@@ -24,6 +24,7 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
 #include "orvane/os.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CTextureManager.h"
 #include "tbx/core/assert.h"
 #include "tbx/io/paths.h"
@@ -82,6 +83,10 @@ CMainOrvaneDevice::~CMainOrvaneDevice() {
     if (orvane::collada::CResFileManager* files = orvane::collada::CResFileManager::getInst()) files->unloadAll();
     if (orvane::video::IVideoDriver* driver = m_device->getVideoDriver()) driver->removeUnused();
     m_device = nullptr;
+  }
+  if (m_logger) {
+    if (orvane::os::getLogger() == m_logger.get()) orvane::os::setLogger(nullptr);
+    m_logger = nullptr;
   }
   m_context.reset();
   delete mGlobals;
@@ -223,6 +228,10 @@ int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
 
   // A retry replaces the engine device of the failed call.
   m_device = nullptr;
+  if (!m_logger && !orvane::os::getLogger()) {
+    m_logger = new CEngineLogger;
+    orvane::os::setLogger(m_logger.get());
+  }
   m_device = orvane::createDevice(mTbxApp);
   if (!m_device) return 1;
 
@@ -234,6 +243,7 @@ int CMainOrvaneDevice::CreateDevice(platform::gl::CanvasSurface* surface) {
 
   const int mounted = MountData();
   if (mounted != 0) return mounted;
+  LoadBuiltinEffects();
 
   SetTextureOptions();
   InitEngineExtensions();
@@ -271,6 +281,17 @@ int CMainOrvaneDevice::MountData() {
     if (!fileSystem->addFolderFileArchive(folder.c_str(), true, true)) return 3;
   }
   return 0;
+}
+
+// The engine reads its built-in effects from "./DefaultEffects.bdae" on the
+// first request of any of them. Opening a solution or a level moves the
+// working folder to theirs, so they are read now, from the folder the editor
+// started in, where they are kept: a run that draws nothing before its first
+// level (an export) gets them as a run whose views drew first.
+void CMainOrvaneDevice::LoadBuiltinEffects() {
+  orvane::video::IVideoDriver* driver = m_device->getVideoDriver();
+  if (driver == nullptr || driver->getMaterialRendererManager() == nullptr) return;
+  driver->getMaterialRendererManager()->getBuiltinMaterialRenderer(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0);
 }
 
 void CMainOrvaneDevice::SetTextureOptions() {
@@ -322,6 +343,8 @@ void CMainOrvaneDevice::SetPixelFormat(platform::gl::CanvasSurface& surface) {
 int CMainOrvaneDevice::Run() {
   // Before the engine device exists only the framework steps.
   if (m_device) m_device->run();
+  // What the worker logged since the last step.
+  if (m_logger) m_logger->Flush();
   mTbxApp->Update();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Orvane/EngineLogger.h"
 #include "orvane/IDevice.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
@@ -135,12 +136,16 @@ class CMainOrvaneDevice {
   // level view's drawing resources, which hold buffers and materials of the
   // current driver.
   void ReleaseLevelDisplays();
+  void LoadBuiltinEffects();
   void SetTextureOptions();
   void InitEngineExtensions();
 
   bool m_created = false;
   bool m_graphicsReleased = false;
   bool m_releasedDrawLogged = false;
+  // Installed before the device so that the device takes it; it stays
+  // installed while the device exists.
+  boost::intrusive_ptr<CEngineLogger> m_logger;
   orvane::IDevicePtr m_device;
   CDummyTbxApp* mTbxApp = nullptr;
   std::unique_ptr<platform::gl::CanvasContext> m_context;

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -114,3 +116,58 @@ TEST(LanthornGui, SampleLevelOpensFromTheCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replaces the staged shader archive by an empty one: the archive mounts,
+// but no shader source is in it.
+void EmptyShaderArchive(const fs::path& folder) {
+  const char endOfCentralDirectory[22] = {'P', 'K', 5, 6};
+  std::ofstream out(folder / "Shaders.zip", std::ios::binary | std::ios::trunc);
+  out.write(endOfCentralDirectory, sizeof endOfCentralDirectory);
+}
+
+size_t CountLinesWith(const std::string& text, const std::vector<std::string>& parts) {
+  size_t count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    bool all = true;
+    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+    if (all) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// Without its shader sources the editor draws the pink fallback; the console
+// (echoed on standard output) names the missing source once, with the places
+// it was looked for. Information lines of the engine stay out.
+TEST(LanthornGui, MissingShaderSourcesReachTheConsoleOnce) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  if (!fs::exists("/usr/bin/xwd")) GTEST_SKIP() << "xwd (x11-apps) is not installed";
+
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-noshaders");
+  const fs::path level = lanthorn::test::StageSampleFolder(folder.path());
+  EmptyShaderArchive(folder.path());
+  const fs::path xwdOutput = folder.path() / "xwd";
+  fs::create_directories(xwdOutput);
+  auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+  environment["XDG_CONFIG_HOME"] = folder.path().string();
+
+  const std::string title = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
+  const fs::path screenshot = folder.path() / "missingShaders.xwd";
+  lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-l", level.string()}, folder.path(),
+                                      environment);
+  ASSERT_TRUE(editor.Started());
+  ASSERT_TRUE(WaitForWindow(editor, title, xwdOutput, screenshot)) << editor.Stdout() << editor.Stderr();
+  editor.Signal(SIGTERM);
+  EXPECT_EQ(editor.Wait(lanthorn::test::kGenerousWait), 0) << editor.Stderr();
+
+  const std::string out = editor.Stdout();
+  EXPECT_EQ(CountLinesWith(out, {"ERROR: ", "shader source", "DefaultVS.glsl", folder.path().filename().string()}),
+            1u)
+      << out;
+  EXPECT_LE(CountLinesWith(out, {"Cannot open file DefaultVS.glsl"}), 1u) << out;
+  EXPECT_EQ(out.find("Orvane Engine version"), std::string::npos) << out;
+}

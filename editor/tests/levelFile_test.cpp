@@ -1492,8 +1492,18 @@ TEST(LevelFileProgram, LevelExportLoadsEverySampleLevel) {
   EXPECT_EQ(out.find("could not be loaded"), std::string::npos) << out;
   EXPECT_EQ(out.find("LOAD : "), std::string::npos) << out;
   // The program's folder has no light builder settings yet: no error, a
-  // plain line. An export reads no level's.
-  EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+  // plain line. An export reads no level's. The built-in effects are read
+  // from the program's folder, not from the level's, so nothing draws as pink
+  // wireframe. The one error is the engine's own on its null driver, which
+  // cannot make the mipmaps its built-in font asks for.
+  std::vector<std::string> errors;
+  for (size_t at = out.find("ERROR: "); at != std::string::npos; at = out.find("ERROR: ", at + 1))
+    errors.push_back(out.substr(at, out.find('\n', at) - at));
+  EXPECT_EQ(errors, std::vector<std::string>{"ERROR: texture #DefaultFont: disabling mipmaps for texture with level 0 "
+                                             "only data because mipmap generation is not supported"})
+      << out;
+  EXPECT_EQ(out.find("DefaultEffects.bdae"), std::string::npos) << out;
+  EXPECT_EQ(out.find("pink wireframe"), std::string::npos) << out;
   EXPECT_NE(out.find("Load LightBuilder.xml: there is no such file yet, using default values."), std::string::npos)
       << out;
   const fs::path golden = fs::path(LANTHORN_TEST_DATA_DIR) / "level_export" / "harbour";

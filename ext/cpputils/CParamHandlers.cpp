@@ -293,8 +293,10 @@ bool CParamHandler_TEX::parse(const std::string& text, CParamMap& map, const Fix
   const size_t dot = path.rfind('.');
   const std::string name = dot == std::string::npos ? path : path.substr(0, dot);
 
+  // The null texture's own text reads back as the null texture, without
+  // asking the manager for a file of that name.
   orvane::video::ITexturePtr texture;
-  if (mDriver && mDriver->getTextureManager())
+  if (name != "texture-not-found" && mDriver && mDriver->getTextureManager())
     texture = mDriver->getTextureManager()->getTexture(path.c_str(), name.c_str());
   if (texture) {
     bool filtered = false;

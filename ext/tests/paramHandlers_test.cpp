@@ -210,4 +210,19 @@ TEST_F(TexHandlerTest, MissingFileStoresNoTextureAndBadOptionsAreSkipped) {
   EXPECT_EQ(mMap.find(FixedString("Third")), CParamMap::INVALID_HANDLE);
 }
 
+// What a null texture is written as reads back as a null texture, and no
+// file of that name is looked for: nothing is logged.
+TEST_F(TexHandlerTest, WrittenNullTextureReadsBackAsNoneWithoutALogLine) {
+  orvane::test::LogCapture log;
+  mMap.set(mKey, ITexturePtr());
+  const std::string written = mHandler.format(mMap, mMap.find(mKey));
+  ASSERT_EQ(written, "TEX(texture-not-found)");
+  const FixedString other("Other");
+  ASSERT_TRUE(mHandler.parse("texture-not-found", mMap, other));
+  ITexturePtr texture = mDriver->makeTexture("placeholder");
+  ASSERT_TRUE(mMap.tryGet(other, texture));
+  EXPECT_FALSE(texture);
+  EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
 }  // namespace

@@ -187,6 +187,27 @@ IShaderCodePtr CGLSLShaderManager::createShaderCode(u8 stage, const SCodeDescrip
   return createShaderCodeHere(stage, description, alphaTest, alphaFunc, file);
 }
 
+bool CGLSLShaderManager::isReportedMissing(const char* sourceFile) {
+  std::lock_guard<std::mutex> lock(mMissingSourcesMutex);
+  return mMissingSources.count(sourceFile) != 0;
+}
+
+void CGLSLShaderManager::reportMissingSource(const char* sourceFile) {
+  {
+    std::lock_guard<std::mutex> lock(mMissingSourcesMutex);
+    if (!mMissingSources.insert(sourceFile).second) return;
+  }
+  io::IFileSystem* fileSystem = getFileSystem();
+  const char* folder = fileSystem ? fileSystem->getWorkingDirectory() : nullptr;
+  std::string archives;
+  for (u32 i = 0; fileSystem && i < fileSystem->getFileArchiveCount(); ++i) {
+    const char* name = fileSystem->getFileArchiveName(i);
+    archives += std::string(archives.empty() ? "" : ", ") + "\"" + (name ? name : "") + "\"";
+  }
+  os::logf(ELL_ERROR, "Could not find shader source \"%s\": looked for it in the working folder \"%s\" and in %s",
+           sourceFile, folder ? folder : "", archives.empty() ? "no archive" : ("the archives " + archives).c_str());
+}
+
 IShaderCodePtr CGLSLShaderManager::createShaderCodeHere(u8 stage, const SCodeDescription& description,
                                                         bool alphaTest, u8 alphaFunc, io::IReadFile* file) {
   const std::string options = makeOptionBlock(description);
@@ -198,7 +219,11 @@ IShaderCodePtr CGLSLShaderManager::createShaderCodeHere(u8 stage, const SCodeDes
   io::IReadFilePtr opened(file);
   if (!opened) {
     io::IFileSystem* fileSystem = getFileSystem();
-    opened = fileSystem ? fileSystem->createAndOpenFile(sourceFile) : nullptr;
+    // A source reported missing is opened again only once it is there: each
+    // failed open logs a line of its own.
+    if (fileSystem && (!isReportedMissing(sourceFile) || fileSystem->existFile(sourceFile)))
+      opened = fileSystem->createAndOpenFile(sourceFile);
+    if (!opened) reportMissingSource(sourceFile);
   }
   if (!opened) return nullptr;
 

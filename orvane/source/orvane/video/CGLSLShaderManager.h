@@ -4,6 +4,8 @@
 // the debugger's substitute programs.
 #pragma once
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,7 +66,12 @@ class CGLSLShaderManager : public ICodeShaderManager {
  private:
   IShaderCodePtr createShaderCodeHere(u8 stage, const SCodeDescription& description, bool alphaTest, u8 alphaFunc,
                                       io::IReadFile* file);
+  // Logs a source file that is not there, once per name.
+  void reportMissingSource(const char* sourceFile);
+  bool isReportedMissing(const char* sourceFile);
   CProgrammableGLDriver* mGLDriver;
+  std::mutex mMissingSourcesMutex;
+  std::set<std::string> mMissingSources;
 };
 
 }  // namespace orvane::video
