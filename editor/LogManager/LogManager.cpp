@@ -94,7 +94,23 @@ void CLogManager::EnableConsole(bool on) {
   m_consoleEcho = on;
 }
 
+CLogManager::CScopedMute::CScopedMute() : m_log(CLogManager::GetSingleton()) {
+  if (m_log == nullptr) return;
+  ++m_log->m_muteDepth;
+  m_before = m_log->m_heldBack;
+}
+
+CLogManager::CScopedMute::~CScopedMute() {
+  if (m_log != nullptr) --m_log->m_muteDepth;
+}
+
+size_t CLogManager::CScopedMute::GetHeldBack() const { return m_log != nullptr ? m_log->m_heldBack - m_before : 0; }
+
 void CLogManager::Log(int kind, const wxString& text) {
+  if (m_muteDepth > 0) {
+    ++m_heldBack;
+    return;
+  }
   SLogEntry* entry = EDITOR_NEW SLogEntry{kind, text};
   m_entries.push_back(entry);
   if (!m_pLogWindow && !m_consoleEcho) return;

@@ -52,6 +52,23 @@ class CLogManager {
   // Turns the echo to the process console on or off.
   void EnableConsole(bool on);
 
+  // While one lives, the lines logged through the manager are neither kept
+  // nor shown, only counted: a caller repeating work many times reports
+  // them itself as a count. Mutes may nest.
+  class CScopedMute {
+   public:
+    CScopedMute();
+    ~CScopedMute();
+    CScopedMute(const CScopedMute&) = delete;
+    CScopedMute& operator=(const CScopedMute&) = delete;
+    // The lines held back since this mute began.
+    size_t GetHeldBack() const;
+
+   private:
+    CLogManager* m_log;
+    size_t m_before = 0;
+  };
+
   const std::vector<SLogEntry*>& GetEntries() const { return m_entries; }
   wxTextCtrl* GetLogWindow() const { return m_pLogWindow; }
   bool IsConsoleEnabled() const { return m_consoleEcho; }
@@ -63,6 +80,8 @@ class CLogManager {
   wxTextCtrl* m_pLogWindow;
   // The lines the pane's text holds.
   size_t m_paneLines = 0;
+  int m_muteDepth = 0;
+  size_t m_heldBack = 0;
   bool m_consoleEcho;
 };
 

@@ -196,10 +196,12 @@ bool CConnection::CountInBurst() {
 
 void CConnection::LogBurst() {
   if (m_quietServed == 0) return;
-  EditorLogMessage(wxString::Format("Live link burst: %lu more requests served, %lu failed", m_quietServed,
-                                    m_quietFailed));
+  wxString line = wxString::Format("Live link burst: %lu more requests served, %lu failed", m_quietServed, m_quietFailed);
+  if (m_quietLines > 0) line += wxString::Format(", %lu log lines held back", m_quietLines);
+  EditorLogMessage(line);
   m_quietServed = 0;
   m_quietFailed = 0;
+  m_quietLines = 0;
 }
 
 void CConnection::Finish() {
@@ -278,8 +280,15 @@ EWait CConnection::Request() {
     ++m_requests;
     m_idleDeadline = Clock::time_point::max();
     m_loud = CountInBurst();
-    if (m_loud && request->line != nullptr) EditorLogMessage(request->line);
-    m_payload = BuildReply(m_out, request->writer);
+    if (m_loud) {
+      if (request->line != nullptr) EditorLogMessage(request->line);
+      m_payload = BuildReply(m_out, request->writer);
+    } else {
+      // A quiet request's own lines go into the burst's count as well.
+      CLogManager::CScopedMute mute;
+      m_payload = BuildReply(m_out, request->writer);
+      m_quietLines += mute.GetHeldBack();
+    }
     m_sent = 0;
     m_phase = EPhase::kReply;
     m_deadline = After(m_timeMs);

@@ -173,6 +173,8 @@ class CConnection {
   int m_burstLogged = 0;
   unsigned long m_quietServed = 0;
   unsigned long m_quietFailed = 0;
+  // Lines the quiet requests' work logged, held back from the log.
+  unsigned long m_quietLines = 0;
 };
 
 // The server devices connect to, and the connections made to devices: all

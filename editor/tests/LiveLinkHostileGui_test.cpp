@@ -402,13 +402,11 @@ TEST_F(LiveLinkHostileGui, DISABLED_FloodOfValidRequestsLeavesTheWindowAnswering
   EXPECT_LT(probe.Max(), kAnswerWithin);
 }
 
-// Disabled until it passes: the object-references exporter logs a line for
-// every request byte 0x1A among the garbage.
 // A mebibyte of random bytes: the unknown ones draw one error line for the
 // connection and are counted; request bytes among them are served as any
 // request is. The window answers all along and a well-behaved client is
 // served during and after.
-TEST_F(LiveLinkHostileGui, DISABLED_GarbageIsCountedAndLoggedOncePerConnection) {
+TEST_F(LiveLinkHostileGui, GarbageIsCountedAndLoggedOncePerConnection) {
   constexpr size_t kGarbageBytes = 1024 * 1024;
   std::mt19937 random(137);
   std::string garbage(kGarbageBytes, '\0');
@@ -458,6 +456,17 @@ TEST_F(LiveLinkHostileGui, DISABLED_GarbageIsCountedAndLoggedOncePerConnection) 
   const wxString counted = wxString::Format("Live link client sent %ld unknown request bytes", unknown);
   EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, counted), 1) << Entries();
   EXPECT_LT(mLog.GetEntries().size() - entriesBefore, 200u) << "the garbage drew a line per byte or request";
+  // What the quiet requests among the garbage logged is counted in the
+  // bursts' lines.
+  long heldBack = 0;
+  for (const SLogEntry* entry : mLog.GetEntries()) {
+    long served = 0, failed = 0, held = 0;
+    if (std::sscanf(entry->m_text.utf8_string().c_str(),
+                    "Live link burst: %ld more requests served, %ld failed, %ld log lines held back", &served, &failed,
+                    &held) == 3)
+      heldBack += held;
+  }
+  EXPECT_GT(heldBack, 0) << Entries();
   ServeWellBehavedClient("after the garbage");
 
   std::printf("%s\n", probe.Summary("1 MiB of garbage").c_str());

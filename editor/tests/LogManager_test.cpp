@@ -83,6 +83,36 @@ TEST_F(LogManager, KeepsEveryEntryInOrderUntilCleared) {
   EXPECT_TRUE(mLog.GetEntries().empty());
 }
 
+TEST_F(LogManager, AMuteHoldsLinesBackAndCountsThemUntilItEnds) {
+  const std::string echoed = Echo([&] {
+    mLog.LogMessage("before");
+    {
+      CLogManager::CScopedMute outer;
+      mLog.LogError("held 1");
+      {
+        CLogManager::CScopedMute inner;
+        mLog.LogWarning("held 2");
+        EXPECT_EQ(inner.GetHeldBack(), 1u);
+      }
+      mLog.LogMessage("held 3");
+      EXPECT_EQ(outer.GetHeldBack(), 3u);
+    }
+    mLog.LogMessage("after");
+  });
+  const std::vector<SLogEntry*>& entries = mLog.GetEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]->m_text, "before");
+  EXPECT_EQ(entries[1]->m_text, "after");
+  EXPECT_EQ(echoed.find("held"), std::string::npos) << echoed;
+}
+
+TEST(LogManagerLifetime, AMuteWithoutALogManagerHoldsNothingBack) {
+  ASSERT_EQ(CLogManager::GetSingleton(), nullptr);
+  CLogManager::CScopedMute mute;
+  EditorLogError("nowhere");
+  EXPECT_EQ(mute.GetHeldBack(), 0u);
+}
+
 TEST_F(LogManager, FormatsEntriesWithTheKindsPrefix) {
   const struct {
     int kind;

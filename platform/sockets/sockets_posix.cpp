@@ -151,13 +151,20 @@ Handle JoinMulticast(const std::string& group, int port, const std::string& inte
   const Handle made = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (made < 0) return kNoSocket;
   const int on = 1;  // the option takes an int: a single byte is refused
-  const sockaddr_in address = Address(INADDR_ANY, port);
+  // Joined on one interface, the socket binds the group's address, so that
+  // datagrams sent to any of the machine's own addresses never reach it, and
+  // takes only the groups it joined itself on that interface.
+  const bool oneInterface = !interfaceAddress.empty();
+  sockaddr_in address = Address(INADDR_ANY, port);
+  if (oneInterface) address.sin_addr = groupAddress;
+  const int off = 0;
   ip_mreq membership{};
   membership.imr_multiaddr = groupAddress;
   membership.imr_interface = local;
   if (setsockopt(made, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
       bind(made, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      setsockopt(made, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
+      setsockopt(made, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0 ||
+      (oneInterface && setsockopt(made, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) != 0)) {
     close(made);
     return kNoSocket;
   }

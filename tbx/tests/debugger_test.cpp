@@ -504,6 +504,17 @@ class DiscoveryClient {
   DiscoveryClient() : mSocket(platform::sockets::OpenDatagram(0, "127.0.0.1")) {}
   ~DiscoveryClient() { platform::sockets::Close(mSocket); }
   int Port() const { return platform::sockets::LocalPort(mSocket); }
+  platform::sockets::Handle Socket() const { return mSocket; }
+  // Takes every waiting datagram; the number equal to `expected`.
+  int CountAnswers(const std::string& expected) {
+    int count = 0;
+    char buffer[1500];
+    for (;;) {
+      const platform::sockets::Transfer got = platform::sockets::ReceiveDatagram(mSocket, buffer, sizeof buffer);
+      if (got.status != platform::sockets::Status::kDone) return count;
+      if (std::string(buffer, got.bytes) == expected) ++count;
+    }
+  }
   void Query(const std::string& text) {
     EXPECT_TRUE(platform::sockets::SendDatagram(mSocket, "234.5.6.7", 4567, text.data(), text.size()));
   }
@@ -560,6 +571,70 @@ TEST(DebuggerDiscovery, QueriesForAnotherAddressOrWithoutAColonGetNoAnswer) {
   EXPECT_TRUE(discovery.Answered(ExpectedAnnouncement(sockets->GetPort())));
 }
 
+TEST(DebuggerDiscovery, MalformedOversizedAndUnicastDatagramsGetNoAnswer) {
+  DebuggerSockets sockets;
+  sockets->CloseSockets();
+  ASSERT_TRUE(sockets->Init(112));
+  DiscoveryClient discovery;
+  sockets->Poll();
+  ASSERT_TRUE(sockets->IsDiscoveryOpen());
+  const std::string port = std::to_string(discovery.Port());
+  const std::string good = "127.0.0.1:" + port;
+  // A query padded with leading zeros to the largest datagram taken.
+  const std::string largest = "127.0.0.1:" + std::string(1000 - good.size(), '0') + port;
+  ASSERT_EQ(largest.size(), 1000u);
+  struct Case {
+    const char* what;
+    std::string datagram;
+    const char* to;  // the group, or one of the machine's own addresses
+    bool answered;
+  };
+  const Case cases[] = {
+      {"well formed", good, "234.5.6.7", true},
+      {"1000 bytes", largest, "234.5.6.7", true},
+      {"1001 bytes, cut to a query", largest + "0", "234.5.6.7", false},
+      {"64 000 bytes, cut to a query", largest + std::string(63000, '0'), "234.5.6.7", false},
+      {"text after the port", good + "x", "234.5.6.7", false},
+      {"a line end after the port", good + "\n", "234.5.6.7", false},
+      {"a zero after the port", good + std::string(1, '\0'), "234.5.6.7", false},
+      {"a second port", good + ":" + port, "234.5.6.7", false},
+      {"a sign before the port", "127.0.0.1:+" + port, "234.5.6.7", false},
+      {"empty", "", "234.5.6.7", false},
+      {"unicast to the loopback address", good, "127.0.0.1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An empty datagram goes out but the system reports no bytes sent.
+    EXPECT_TRUE(platform::sockets::SendDatagram(discovery.Socket(), c.to, 4567, c.datagram.data(), c.datagram.size()) ||
+                c.datagram.empty());
+    // A well-formed query after it: the answers come back in order, so when
+    // this one's answer arrives the case's own answer, if any, came first.
+    discovery.Query(good);
+    int answers = 0;
+    ASSERT_TRUE(tbx_test::PollUntil([&] {
+      const int seen = discovery.CountAnswers(ExpectedAnnouncement(sockets->GetPort()));
+      answers += seen;
+      return answers >= (c.answered ? 2 : 1);
+    }));
+    // Anything still on its way would be a second answer.
+    sockets->Poll();
+    answers += discovery.CountAnswers(ExpectedAnnouncement(sockets->GetPort()));
+    EXPECT_EQ(answers, c.answered ? 2 : 1);
+  }
+}
+
+TEST(DebuggerDiscovery, TheDiscoverySocketBindsTheGroupUnlessTheNetworkSettingIsOn) {
+  for (const bool everyAddress : {false, true}) {
+    tbx::debugger::NetworkSettings settings = tbx_test::LoopbackSettings();
+    settings.everyAddress = everyAddress;
+    DebuggerSockets sockets(settings);
+    sockets->Poll();
+    ASSERT_TRUE(sockets->IsDiscoveryOpen());
+    EXPECT_EQ(sockets->GetDiscoveryAddress(), everyAddress ? "0.0.0.0" : "234.5.6.7");
+    EXPECT_EQ(sockets->GetListenAddress(), everyAddress ? "0.0.0.0" : "127.0.0.1");
+  }
+}
+
 TEST(DebuggerDiscovery, StopsWhileAClientIsConnectedAndResumesAfter) {
   DebuggerSockets sockets;
   sockets->CloseSockets();
@@ -598,6 +673,10 @@ TEST(DebuggerDiscovery, QueryParsing) {
       {std::string(255, 'a') + ":1", true, std::string(255, 'a'), 1},
       {std::string(256, 'a') + ":1", false, "", 0},
       {std::string("1.2.3.4\0:5", 10), true, std::string("1.2.3.4\0", 8), 5},
+      {"127.0.0.1:6000x", false, "", 0},
+      {"127.0.0.1:6000 ", false, "", 0},
+      {"127.0.0.1:6000:7000", false, "", 0},
+      {"127.0.0.1:-6000", false, "", 0},
   };
   for (const Case& c : cases) {
     std::string address;

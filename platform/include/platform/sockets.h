@@ -65,10 +65,11 @@ void Close(Handle socket);
 // name does not resolve. It takes as long as the system's resolver takes.
 bool ResolveHost(const std::string& host, std::string& address);
 
-// Datagrams over IPv4. A receiver of a multicast group binds the group's port
-// on every address, sharing it with other receivers, and joins the group on
-// the interface with that dotted address ("" for any interface). kNoSocket
-// on failure.
+// Datagrams over IPv4. A receiver of a multicast group binds the group's port,
+// sharing it with other receivers, and joins the group on the interface with
+// that dotted address; it then takes only that group's datagrams arriving on
+// that interface. With "" it binds every address and joins on any interface.
+// kNoSocket on failure.
 Handle JoinMulticast(const std::string& group, int port, const std::string& interfaceAddress);
 // A datagram socket bound to 127.0.0.1 at the port (0 for any free one) whose
 // multicast datagrams leave through the interface with the dotted address.

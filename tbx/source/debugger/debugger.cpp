@@ -30,6 +30,7 @@ constexpr uint32_t kDebuggerHeaderSize = 16;
 constexpr uint32_t kNameSize = 8;
 constexpr const char* kDiscoveryGroup = "234.5.6.7";
 constexpr int kDiscoveryPort = 4567;
+constexpr int kMaxDiscoveryQuery = 1000;
 constexpr float kWriteTimeout = 1.0f;
 
 }  // namespace
@@ -233,6 +234,8 @@ Module* Debugger::FindModule(const char* name) const {
 
 std::string Debugger::GetListenAddress() const { return mNet ? mNet->getBoundAddress() : ""; }
 
+std::string Debugger::GetDiscoveryAddress() const { return mDiscovery ? mDiscovery->getBoundAddress() : ""; }
+
 bool Debugger::GetHostAddress(char* buffer, size_t size) const { return CNetServer::getHostAddress(buffer, size); }
 
 bool Debugger::BuildAnnouncement(char* buffer, size_t length) const {
@@ -348,10 +351,13 @@ bool Debugger::AnswerDiscovery() {
   if (!mDiscovery->isOpen() &&
       !mDiscovery->joinMulticast(kDiscoveryGroup, kDiscoveryPort, mSettings.everyAddress ? "" : "127.0.0.1"))
     return false;
-  char query[1001];
-  const int size = mDiscovery->receiveFrom(query, 1000);
+  // One byte more than a query may have: a longer datagram is cut to fit and
+  // is dropped rather than answered from its first part.
+  char query[kMaxDiscoveryQuery + 1];
+  const int size = mDiscovery->receiveFrom(query, sizeof query);
   if (size <= 0) return false;
   ++mDiscoveryQueries;
+  if (size > kMaxDiscoveryQuery) return false;
   std::string address;
   int port = 0;
   if (!ParseDiscoveryQuery(query, static_cast<size_t>(size), address, port)) return false;
@@ -376,7 +382,8 @@ bool ParseDiscoveryQuery(const char* text, size_t size, std::string& address, in
   const char* digit = colon + 1;
   const char* end = text + size;
   if (digit == end) return false;
-  for (; digit < end && *digit >= '0' && *digit <= '9'; ++digit) {
+  for (; digit < end; ++digit) {
+    if (*digit < '0' || *digit > '9') return false;  // nothing may follow the port
     value = value * 10 + (*digit - '0');
     if (value > 65535) return false;
   }

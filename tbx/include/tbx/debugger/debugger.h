@@ -151,6 +151,8 @@ class Debugger : public EventReceiver {
   int GetPort() const { return mPort; }
   // The dotted address the listener is bound to; "" when not listening.
   std::string GetListenAddress() const;
+  // The dotted address the discovery socket is bound to; "" when closed.
+  std::string GetDiscoveryAddress() const;
   // Discovery datagrams received so far, answered or not.
   uint32_t GetDiscoveryQueryCount() const { return mDiscoveryQueries; }
   // The discovery answer; false when it does not fit.
@@ -207,7 +209,8 @@ class Debugger : public EventReceiver {
 };
 
 // A discovery query, "<dotted address>:<port>": false without ':', with an
-// address part over 255 characters or without a port in 1-65535.
+// address part over 255 characters, without a port in 1-65535 or with
+// anything but its digits after the ':'.
 bool ParseDiscoveryQuery(const char* text, size_t size, std::string& address, int& port);
 
 }  // namespace tbx::debugger
