@@ -91,7 +91,9 @@ class ColladaTest : public testing::Test {
   void TearDown() override {
     // What holds an animation block gives it back before the streaming
     // manager ends: a block still held then is never freed.
-    if (mStreaming) EXPECT_EQ(mStreaming->getBlockCount(), 0u) << "animation blocks held past the test";
+    if (mStreaming) {
+      EXPECT_EQ(mStreaming->getBlockCount(), 0u) << "animation blocks held past the test";
+    }
     mManager = nullptr;
     mStreaming = nullptr;
   }
