@@ -575,18 +575,25 @@ std::string GetOpenFilePath(FileHandle file) {
   }
 }
 
+// The file a link points to, or the path itself when it is no link (or a
+// link that leads nowhere).
+static std::string LinkTarget(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+  }
+  return path;
+}
+
 bool ReplaceFile(const std::string& path, const void* data, size_t size) {
   if (path.empty() || (data == nullptr && size > 0)) {
     errno = EINVAL;
     return false;
   }
   // A link is kept: the file it points to is the one replaced.
-  std::string target = path;
+  const std::string target = LinkTarget(path);
   struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
-  }
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
     errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
@@ -618,12 +625,7 @@ bool RemoveInterruptedReplacements(const std::string& path) {
     errno = EINVAL;
     return false;
   }
-  std::string target = path;
-  struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
-  }
+  const std::string target = LinkTarget(path);
   std::string folder;
   std::string name;
   SplitPath(target, folder, name);
