@@ -1884,6 +1884,8 @@ TEST_F(BakeMaterialTest, ABufferTheConversionCannotTakeKeepsItsBakeMaterialAndUV
     // The buffer's layout: UV sets, and what is changed in its streams.
     int uvSets;
     void (*alter)(orvane::scene::CMeshBuffer& buffer, const orvane::video::IBufferPtr& second);
+    // What the error says after "The bake material "mb_0" of mesh "hull" is
+    // not converted: ".
     const char* error;
   };
   const auto none = [](orvane::scene::CMeshBuffer&, const orvane::video::IBufferPtr&) {};
@@ -1905,23 +1907,16 @@ TEST_F(BakeMaterialTest, ABufferTheConversionCannotTakeKeepsItsBakeMaterialAndUV
   };
   const SCase cases[] = {
       {"no shader file", SCase::NONE, 2, none,
-       "The bake material \"mb_0\" of mesh \"hull\" is not converted: the shader file \"lightmap.bdae\" cannot be "
-       "loaded or holds no material."},
+       "the shader file \"lightmap.bdae\" cannot be loaded or holds no material."},
       {"a shader file without material", SCase::EMPTY, 2, none,
-       "The bake material \"mb_0\" of mesh \"hull\" is not converted: the shader file \"lightmap.bdae\" cannot be "
-       "loaded or holds no material."},
-      {"streams in two vertex buffers", SCase::ALL, 2, split,
-       "The bake material \"mb_0\" of mesh \"hull\" is not converted: its vertex streams lie in more than one "
-       "vertex buffer."},
-      {"no texture coordinates", SCase::ALL, 0, none,
-       "The bake material \"mb_0\" of mesh \"hull\" is not converted: it has no texture coordinates."},
-      {"UVs of shorts", SCase::ALL, 2, shorts,
-       "The bake material \"mb_0\" of mesh \"hull\" is not converted: its lightmap texture coordinates are not "
-       "pairs of floats."},
+       "the shader file \"lightmap.bdae\" cannot be loaded or holds no material."},
+      {"streams in two vertex buffers", SCase::ALL, 2, split, "its vertex streams lie in more than one vertex buffer."},
+      {"no texture coordinates", SCase::ALL, 0, none, "it has no texture coordinates."},
+      {"UVs of shorts", SCase::ALL, 2, shorts, "its lightmap texture coordinates are not pairs of floats."},
       {"vertices past the vertex buffer", SCase::ALL, 2, past,
-       "The bake material \"mb_0\" of mesh \"hull\" is not converted: its lightmap texture coordinates reach past "
-       "its vertex buffer."},
+       "its lightmap texture coordinates reach past its vertex buffer."},
   };
+
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     mGameResources->unloadAll();
@@ -1952,7 +1947,10 @@ TEST_F(BakeMaterialTest, ABufferTheConversionCannotTakeKeepsItsBakeMaterialAndUV
     EXPECT_EQ(VertexBufferOf(*buffer), vertices.get());
     for (int s = 0; s < c.uvSets; ++s)
       for (int v = 0; v < 3; ++v) EXPECT_EQ(UV(*buffer, s, v), vector2df(1.0f, 1.0f)) << s << " " << v;
-    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, c.error), 1) << Entries();
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR,
+                    wxString("The bake material \"mb_0\" of mesh \"hull\" is not converted: ") + c.error),
+              1)
+        << Entries();
     // The scene's conversion skips it the same way and runs on.
     orvane::scene::ISceneNodePtr root(new orvane::scene::CMeshSceneNode(mesh));
     mLights->ConvertSceneMaterials(root.get());
