@@ -1238,6 +1238,14 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
       } else {
         parent->AddChild(object);
         RegisterId(object);
+        // A baked object's meshes get their bake materials and measurements
+        // now that its model is loaded; the light-info step at the end of
+        // the load puts the recorded lightmaps on them.
+        CLightBuilder* lights = CLightBuilder::GetSingleton();
+        if (lights != nullptr && copy != nullptr && copy->IsBeastObject() && object->GetSceneNode() != nullptr) {
+          lights->SetupObjectMaterials(object);
+          lights->RegisterObject(object);
+        }
       }
     }
     RaiseNextIdPast(object->GetId());

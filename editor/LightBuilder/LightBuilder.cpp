@@ -9,23 +9,30 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "LightBuilder/BakeMaterialConversion.h"
 #include "LightBuilder/BakeMaterialData.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Solution/Solution.h"
 #include "Utils/Utils.h"
+#include "commonExtend/LODMeshSceneNodeBuilder.h"
 #include "cpputils/CParamHandlers.h"
+#include "orvane/core/makeRandomName.h"
 #include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/CXMLWriter.h"
 #include "orvane/io/IXMLReader.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/IMesh.h"
+#include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "platform/files.h"
@@ -689,10 +696,6 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
   record.outOfDate = false;
 }
 
-void CLightBuilder::SetupObjectMaterials(CLevelObject* object) {
-  if (object) mMaterialSetupIds.push_back(object->GetId());
-}
-
 void CLightBuilder::RegisterObject(CLevelObject* object) {
   if (object) mRegisteredObjectIds.push_back(object->GetId());
 }
@@ -952,4 +955,101 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
   mRegistry = std::move(registry);
   mRecordSlots.clear();
   mIndexedRecords = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Bake materials
+
+void CLightBuilder::SetupObjectMaterials(CLevelObject* object) {
+  if (object == nullptr) return;
+  orvane::scene::ISceneNode* root = object->GetSceneNode();
+  if (root == nullptr) return;
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  root->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
+  root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
+  std::vector<orvane::scene::IMesh*> meshes;
+  for (const orvane::scene::ISceneNodePtr& node : nodes)
+    CollectMeshes(node.get(), 0, std::numeric_limits<int>::max(), meshes);
+  for (orvane::scene::IMesh* mesh : meshes) {
+    for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+      const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
+      if (!material || !material->getMaterialRenderer()) continue;
+      const char* renderer = material->getMaterialRenderer()->getName();
+      if (renderer == nullptr || !NamePrefixMatches(renderer, kBeastClassicRenderer)) continue;
+      // A material set up before keeps its bake data: the lightmap and
+      // scale the level gave it stay.
+      if (vrel::SMaterialUserData::Of(material.get()) != nullptr) continue;
+      const orvane::video::CMaterialPtr copy = material->clone(("mb_" + std::to_string(i)).c_str());
+      if (!copy) {
+        LogError(wxString::Format("The bake material %d of mesh \"%s\" could not be copied.", static_cast<int>(i),
+                                  wxString::FromUTF8(mesh->getName())));
+        continue;
+      }
+      const orvane::video::CMaterialVertexAttributeMapPtr map = mesh->getMaterialVertexAttributeMap(i);
+      orvane::video::CMaterialVertexAttributeMapPtr copyMap;
+      if (map) {
+        copyMap = map->clone(false);
+      } else if (const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
+                 buffer != nullptr && buffer->getVertexStreams()) {
+        copyMap = orvane::video::CMaterialVertexAttributeMap::create(copy->getMaterialRenderer(),
+                                                                     *buffer->getVertexStreams());
+      }
+      mesh->setMaterial(i, copy, copyMap);
+      copy->setUserData(new vrel::SMaterialUserData(copy));
+    }
+  }
+}
+
+bool CLightBuilder::ConvertBakedMaterial(orvane::scene::IMesh* mesh, unsigned index) {
+  if (mesh == nullptr || index >= mesh->getMeshBufferCount()) return false;
+  const orvane::video::CMaterialPtr material = mesh->getMaterial(index);
+  const vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(material.get());
+  orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(index);
+  if (data == nullptr || buffer == nullptr) return false;
+  const wxString where = wxString::Format("material \"%s\" of mesh \"%s\"", wxString::FromUTF8(material->getName()),
+                                          wxString::FromUTF8(mesh->getName()));
+  const std::string unfit = CheckLightmapUVs(*buffer);
+  if (!unfit.empty()) {
+    LogError("The bake " + where + " is not converted: " + wxString::FromUTF8(unfit) + ".");
+    return false;
+  }
+  // The new material first: a buffer whose shader file fails keeps its bake
+  // material and its UVs.
+  const std::string file = ChooseLightmapShaderFile(*data);
+  orvane::video::IVideoDriver* driver = Driver();
+  const std::shared_ptr<orvane::collada::CColladaDatabase> database = LoadColladaDatabase(file.c_str());
+  const orvane::u8* entry = database && database->getMaterialCount() > 0 ? database->getMaterial(0) : nullptr;
+  const orvane::video::CMaterialPtr loaded =
+      entry != nullptr && driver != nullptr ? database->constructMaterial(driver, entry, nullptr) : nullptr;
+  if (!loaded) {
+    LogError("The bake " + where + " is not converted: the shader file \"" + wxString::FromUTF8(file) +
+             "\" cannot be loaded or holds no material.");
+    return false;
+  }
+  const orvane::video::CMaterialPtr converted =
+      loaded->clone(("LM_" + std::string(orvane::core::makeRandomName(5).c_str())).c_str());
+  if (!converted || !SetLightmapMaterialParameters(*data, *converted)) {
+    LogError("The bake " + where + " is not converted: the material of the shader file \"" +
+             wxString::FromUTF8(file) + "\" has no LightMapSampler.");
+    return false;
+  }
+  if (!RewriteLightmapUVs(*buffer, data->GetLightmapScaleOffset())) {
+    LogError("The bake " + where + " is not converted: its vertex data could not be copied.");
+    return false;
+  }
+  mesh->setMaterial(index, converted,
+                    orvane::video::CMaterialVertexAttributeMap::create(converted->getMaterialRenderer(),
+                                                                       *buffer->getVertexStreams()));
+  return true;
+}
+
+void CLightBuilder::ConvertSceneMaterials(orvane::scene::ISceneNode* node) {
+  if (node == nullptr) return;
+  std::vector<orvane::scene::IMeshPtr> meshes;
+  comext::collectMeshes(node, meshes);
+  for (const orvane::scene::IMeshPtr& mesh : meshes) {
+    if (!mesh) continue;
+    for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+      if (vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()) != nullptr) ConvertBakedMaterial(mesh.get(), i);
+  }
 }

@@ -185,12 +185,28 @@ class CLightBuilder {
   // The registry's text, as SaveLightInfo writes it (UTF-16LE with BOM).
   std::string ComposeLightInfo() const;
 
-  // Stand-ins until the bake materials and the per-object lightmap
-  // measurements exist: each call only notes the object's id, in call
-  // order, so that callers can be checked.
+  // ---- bake materials ----
+  // Gives every "MTL_BEAST_CLASSIC" buffer of the object's mesh and LOD
+  // nodes a copy of its material of its own, named "mb_" and the buffer
+  // index, carrying bake data. A material that carries bake data already is
+  // left as it is (a second call changes nothing).
   void SetupObjectMaterials(CLevelObject* object);
+  // Converts buffer `index`'s bake material into the game's lightmap
+  // material: the shader file the material's technique and flags choose is
+  // loaded and its material copied as "LM_" and five random characters, the
+  // bake data's textures and values set on the copy, and the lightmap
+  // scale-offset folded into the buffer's lightmap UVs (on a vertex buffer
+  // of the buffer's own). A shader file that cannot be loaded or holds no
+  // material, or streams in more than one vertex buffer, leave the buffer as
+  // it was, with the error logged. True when the buffer was converted.
+  bool ConvertBakedMaterial(orvane::scene::IMesh* mesh, unsigned index);
+  // ConvertBakedMaterial for every bake material of the subtree's meshes.
+  void ConvertSceneMaterials(orvane::scene::ISceneNode* node);
+
+  // Stand-in until the per-object lightmap measurements exist: each call
+  // only notes the object's id, in call order, so that callers can be
+  // checked.
   void RegisterObject(CLevelObject* object);
-  const std::vector<int>& GetMaterialSetupIds() const { return mMaterialSetupIds; }
   const std::vector<int>& GetRegisteredObjectIds() const { return mRegisteredObjectIds; }
 
   // Stand-in until the lightmap resolution measurements exist: nothing to
@@ -246,6 +262,5 @@ class CLightBuilder {
   // Owned by mSettings.
   CTextureHandler* mTextureHandler = nullptr;
   bool mDeviceReady = false;
-  std::vector<int> mMaterialSetupIds;
   std::vector<int> mRegisteredObjectIds;
 };

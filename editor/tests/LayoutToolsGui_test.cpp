@@ -2,6 +2,7 @@
 // layout window turning a layout model's markers into level objects, the
 // scene layout window with its template list and messages, and the removal
 // of an object from the level as the layout tools do it.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/LightBuilder.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/ModelLayoutWindow.h"
@@ -26,9 +28,12 @@
 #include "ScriptEditor/ScriptExplorerTree.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "bdaeWriter.h"
+#include "commonExtend/LODMeshSceneNodeBuilder.h"
 #include "mainWindowFixture.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/video/CMaterial.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 
@@ -84,12 +89,38 @@ std::string LayoutModel() {
   return doc.finish();
 }
 
-// A model with one node "ship" holding two tagged nodes.
-std::string ShipModel() {
+// A model with one node "ship" holding two tagged nodes; with a hull, the
+// ship also holds the geometry "hull" of two buffers bound to the materials
+// "paint" and "deck" of the bake effect "MTL_BEAST_CLASSIC".
+std::string ShipModel(bool hull = false) {
   bdae::DocumentWriter doc;
+  if (hull) {
+    bdae::EffectDescription effect;
+    for (const char* name : SBeastClassicMaterialWrapper::kNames) {
+      bdae::NewParamDescription parameter;
+      parameter.name = name;
+      parameter.type = std::string(name).find("Sampler") != std::string::npos ? bdae::kSampler2D : bdae::kFloat;
+      effect.newParams.push_back(parameter);
+    }
+    bdae::PassDescription pass;
+    pass.vertex.source = "DefaultVS.glsl";
+    pass.fragment.source = "DefaultFS.glsl";
+    effect.techniques = {{"Lightmapped", {pass}, 0}};
+    bdae::Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), kBeastClassicRenderer, effect);
+    const bdae::Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+    const char* names[] = {"paint", "deck"};
+    for (uint32_t m = 0; m < 2; ++m)
+      bdae::Material(doc, materials.at(m * format::kMaterialSize), names[m], 0, {}, 255, "",
+                     std::string("#") + kBeastClassicRenderer);
+    doc.geometry(doc.library(format::kRootGeometries, 1, format::kGeometrySize), "hull", "hull",
+                 bdae::TwoBufferQuadMeshChunk(doc));
+  }
   const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
   const bdae::Place top = doc.visualScene(scenes, "scene", 1);
   doc.node(top, "ship", "ship");
+  if (hull)
+    doc.instance(doc.instances(top, 1), bdae::kGeometry,
+                 bdae::GeometryInstance(doc, "#hull", {bdae::BoundMaterial(0), bdae::BoundMaterial(1)}));
   const bdae::Place tags = doc.children(top, 2);
   doc.node(tags, "tag_a", "tag_a");
   doc.node(tags.at(format::kNodeSize), "tag_b", "tag_b");
@@ -139,8 +170,10 @@ class LayoutToolsGui : private SLayoutEngineDevice, public lanthorn::test::MainW
     std::filesystem::current_path(mDir.path());
     mModelFile = (mDir.path() / "layout.bdae").string();
     EXPECT_TRUE(bdae::WriteFile(mModelFile, LayoutModel()));
-    for (const char* mesh : {"Crate_Large.bdae", "PIVOTAL.bdae", "A.bdae"})
+    for (const char* mesh : {"Crate_Large.bdae", "PIVOTAL.bdae"})
       EXPECT_TRUE(bdae::WriteFile((mDir.path() / mesh).string(), ShipModel()));
+    // The docks' model has a hull of bake materials.
+    EXPECT_TRUE(bdae::WriteFile((mDir.path() / "A.bdae").string(), ShipModel(true)));
     AddMeshTemplate("StaticObject", "", "");
     AddMeshTemplate("DockPoint", "BEAST_OBJECT", "");
     return true;
@@ -287,8 +320,28 @@ TEST_F(ModelLayoutWindowGui, LayoutCreatesTheTickedMarkersAtTheirWorldTransforms
     }
     if (e.templateName == std::string("DockPoint")) dockIds.push_back(object->GetId());
   }
-  // The light-baking template's objects reach the light builder.
-  EXPECT_EQ(mLights.GetMaterialSetupIds(), dockIds);
+  // The light-baking template's objects reach the light builder: each
+  // buffer of a placed dock has a bake material of its own.
+  std::vector<orvane::video::CMaterial*> bakeMaterials;
+  for (int id : dockIds) {
+    SCOPED_TRACE(id);
+    CLevelObject* dock = mLevel.GetObjectById(id);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_NE(dock->GetSceneNode(), nullptr);
+    std::vector<orvane::scene::IMeshPtr> meshes;
+    comext::collectMeshes(dock->GetSceneNode(), meshes);
+    size_t buffers = 0;
+    for (const orvane::scene::IMeshPtr& mesh : meshes)
+      for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i, ++buffers) {
+        const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
+        ASSERT_TRUE(material);
+        EXPECT_EQ(std::string(material->getName()), "mb_" + std::to_string(i));
+        EXPECT_NE(vrel::SMaterialUserData::Of(material.get()), nullptr);
+        EXPECT_EQ(std::count(bakeMaterials.begin(), bakeMaterials.end(), material.get()), 0);
+        bakeMaterials.push_back(material.get());
+      }
+    EXPECT_EQ(buffers, 2u);
+  }
   EXPECT_EQ(mLights.GetRegisteredObjectIds(), dockIds);
   // The group is shown in the level object tree.
   ObjectsExplorerTree* tree = mLevel.GetObjectsExplorer();

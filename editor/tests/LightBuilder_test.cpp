@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -20,11 +21,14 @@
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/BeastException.h"
 #include "LightBuilder/LightBuilder.h"
+#include "Orvane/CustomColladaFactory.h"
+#include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Solution/Solution.h"
 #include "commonExtend/CMaterialParams.h"
 #include "levelObjectFixture.h"
 #include "bdaeWriter.h"
+#include "lightmapShaders.h"
 #include "lightmapperScene.h"
 #include "materialRendererTestSupport.h"
 #include "scopedExportRun.h"
@@ -36,6 +40,9 @@
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/ILodSelector.h"
+#include "orvane/video/CMaterialVertexAttributeMap.h"
+#include "orvane/video/CVertexStreams.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/CNullDriver.h"
@@ -1376,6 +1383,665 @@ TEST_F(LightBuilderTest, ReadingALightOfThePreviewStoresItsValuesInTheLightSetti
   EXPECT_EQ(settings.intensity, 2.5f);
   EXPECT_EQ(settings.directScale, 0.5f);
   EXPECT_EQ(settings.indirectScale, 0.75f);
+}
+
+}  // namespace lightBuilderTest
+
+// ---------------------------------------------------------------------------
+// Bake materials: set-up and conversion into the game's lightmap materials
+
+namespace lightBuilderTest {
+
+namespace bdae = lanthorn::test::bdae;
+using orvane::core::vector2df;
+using orvane::core::vector3df;
+
+// The engine types of a lightmap shader file's parameter.
+std::pair<orvane::u8, orvane::u8> LightmapParameterType(uint32_t documentType) {
+  using namespace orvane::video;
+  if (documentType == bdae::kSampler2D) return {ESPT_TEXTURE, ESPVT_SAMPLER_2D};
+  if (documentType == bdae::kFloat3) return {ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_3};
+  if (documentType == bdae::kFloat2) return {ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_2};
+  return {ESPT_CONSTANT, ESPVT_FLOAT};
+}
+
+// Links every program it is asked for, whatever its sources. A program of
+// the lightmap shader files (option TEXTURE0) has a uniform for every symbol
+// those files bind, "DetailMap" only with TEXTURE1 as in DefaultFS; any
+// other program (the bake effect's) a uniform for every bake parameter. So
+// the effects of written files become renderers with their parameters on
+// the null driver.
+class CLinkingShaderManager : public orvane::video::CNullShaderManager {
+ public:
+  explicit CLinkingShaderManager(orvane::video::IVideoDriver* driver) : CNullShaderManager(driver) {}
+  // The code is named after what its program offers: "TEXTURE1", "TEXTURE0"
+  // or "bake".
+  orvane::video::IShaderCodePtr createShaderCode(orvane::u8, const SCodeDescription& description, bool, orvane::u8,
+                                                 orvane::io::IReadFile*) override {
+    const char* kind = description.Options.count("TEXTURE1")   ? "TEXTURE1"
+                       : description.Options.count("TEXTURE0") ? "TEXTURE0"
+                                                               : "bake";
+    return new orvane::video::IShaderCode(kind);
+  }
+  orvane::video::IShaderPtr createShaderProgram(const char* key, const orvane::video::IShaderCodePtr&,
+                                                const orvane::video::IShaderCodePtr& fragment, bool,
+                                                orvane::u8) override {
+    std::vector<orvane::video::test::SUniform> uniforms = {
+        {"WorldViewProjectionMatrix", orvane::video::ESPT_MODEL_VIEW_PROJECTION_MATRIX,
+         orvane::video::ESPVT_FLOAT_MATRIX_4}};
+    std::vector<std::string> names;
+    const auto add = [&](const std::string& name, std::pair<orvane::u8, orvane::u8> type) {
+      if (std::find(names.begin(), names.end(), name) != names.end()) return;
+      names.push_back(name);
+      uniforms.push_back({names.back().c_str(), type.first, type.second});
+    };
+    names.reserve(64);
+    const std::string kind = fragment->getName();
+    if (kind == "bake") {
+      for (const char* name : SBeastClassicMaterialWrapper::kNames)
+        add(name, {BakeParameterType(name).type, BakeParameterType(name).value});
+    } else {
+      for (const bdae::LightmapShaderFile& file : bdae::LightmapShaderFiles())
+        for (const bdae::LightmapShaderParameter& parameter : file.parameters)
+          if (parameter.symbol != "DetailMap" || kind == "TEXTURE1")
+            add(parameter.symbol, LightmapParameterType(parameter.type));
+    }
+    return orvane::video::test::makeShader(getDriver(), getNextShaderId(), key, uniforms);
+  }
+};
+
+// A null driver of the OpenGL family whose programs all link.
+class CLinkingDriver : public orvane::video::CNullDriver {
+ public:
+  CLinkingDriver() : CNullDriver(nullptr, true, new CLinkingShaderManager(this)) {}
+  orvane::u32 getDriverType() const override { return 32; }
+};
+
+// The techniques the shader table names, with a bake renderer of them.
+const std::vector<const char*> kTableTechniques = {
+    "Default",    "Transparent",     "Specular", "Default-2-Sided", "2-Sided",
+    "DoubleSided", "Layered",        "TransparentSingleSided", "Transparent-1-Sided", "LayeredSpecular",
+    "WaterFx"};
+
+// Bake materials on the render device's driver, with meshes of real vertex
+// data and the game's shader files written into the working folder, where
+// the conversion finds them by name.
+class BakeMaterialTest : public LightBuilderTest {
+ protected:
+  BakeMaterialTest() {
+    mLights.reset();
+    mDevice.SetVideoDriver(mGameDriver);
+    mLights = std::make_unique<CLightBuilder>();
+    orvane::video::test::addFallbackShader(mGameDriver.get());
+  }
+  ~BakeMaterialTest() override {
+    mSelection.ClearSelection();
+    mLevel.ClearLevel();
+    mDevice.SetSceneManager(nullptr);
+    mScene = nullptr;
+    mGameResources->unloadAll();
+    mLights.reset();
+    mDevice.SetVideoDriver(nullptr);
+  }
+
+  // "MTL_BEAST_CLASSIC_TABLE": the bake parameters and every technique of
+  // the shader table.
+  orvane::video::CMaterialRendererPtr TableRenderer() {
+    if (!mTableRenderer) {
+      std::vector<orvane::video::test::SParameterSpec> parameters;
+      for (const char* name : SBeastClassicMaterialWrapper::kNames)
+        parameters.push_back({name, BakeParameterType(name).type, BakeParameterType(name).value, 1});
+      std::vector<orvane::video::test::STechniqueSpec> techniques;
+      for (size_t t = 0; t < kTableTechniques.size(); ++t)
+        techniques.push_back({kTableTechniques[t], 1, static_cast<orvane::u16>(900 + t)});
+      mTableRenderer = orvane::video::test::defineRenderer(mGameDriver.get(), "MTL_BEAST_CLASSIC_TABLE", nullptr,
+                                                           techniques, parameters);
+    }
+    return mTableRenderer;
+  }
+
+  struct SBakeFlags {
+    const char* technique = "Default";
+    bool env = false;
+    bool alphaMap = false;
+    bool vertexAnim = false;
+    bool noShadow = false;
+  };
+  // A bake material with bake data, of the technique and flags, its
+  // diffuse texture "diffuse" and lightmap "g0001_lm".
+  CMaterialPtr TableMaterial(const char* name, const SBakeFlags& flags, const vector4df& scaleOffset) {
+    CMaterialPtr material = orvane::video::CMaterial::allocate(TableRenderer(), name);
+    const auto technique = std::find_if(kTableTechniques.begin(), kTableTechniques.end(),
+                                        [&](const char* t) { return std::string(t) == flags.technique; });
+    material->setBaseTechnique(static_cast<orvane::u8>(technique - kTableTechniques.begin()));
+    const auto set = [&](const char* parameter, auto value) {
+      EXPECT_TRUE(material->setParameter(material->getParameterID(parameter), 0, value)) << parameter;
+    };
+    set("UseEnvMap", orvane::s32(flags.env));
+    set("UseAlphaMap", orvane::s32(flags.alphaMap));
+    set("UseVertexAnim", orvane::s32(flags.vertexAnim));
+    set("DoNotReceiveShadow", orvane::s32(flags.noShadow));
+    set("DiffuseMapSampler", GameTexture("diffuse"));
+    auto* data = new vrel::SMaterialUserData(material);
+    material->setUserData(data);
+    data->SetLightmap(GameTexture("g0001_lm"), scaleOffset);
+    return material;
+  }
+
+  ITexturePtr GameTexture(const char* name) {
+    for (const ITexturePtr& texture : mGameTextures)
+      if (std::string(texture->getName()) == name) return texture;
+    mGameTextures.push_back(mGameDriver->getTextureManager()->addTexture(4, 4, name, 13, true));
+    return mGameTextures.back();
+  }
+
+  // A vertex buffer of the floats, keeping its data.
+  orvane::video::IBufferPtr VertexBuffer(const std::vector<float>& values) {
+    orvane::video::SBufferDescription description;
+    description.Kind = orvane::video::EBK_VERTEX_DATA;
+    description.Size = static_cast<orvane::u32>(values.size() * sizeof(float));
+    auto* data = new orvane::u8[description.Size]();
+    std::memcpy(data, values.data(), description.Size);
+    description.ClientData = data;
+    description.TakeOwnership = 1;
+    orvane::video::IBufferPtr buffer;
+    mGameDriver->createBuffer(buffer, description);
+    return buffer;
+  }
+
+  // Three vertices of `vertex` floats each in `buffer` from `offset`:
+  // positions at 0, then `uvSets` UV pairs.
+  static orvane::scene::CMeshBufferPtr Triangle(const orvane::video::IBufferPtr& buffer, orvane::u32 offset,
+                                               orvane::u32 vertex, int uvSets) {
+    orvane::u32 mask = 1u << orvane::video::EVA_POSITION;
+    for (int s = 0; s < uvSets; ++s) mask |= 1u << (orvane::video::EVA_TEXCOORD0 + s);
+    orvane::video::CVertexStreamsPtr streams = orvane::video::CVertexStreams::createFromMask(mask);
+    const auto stride = static_cast<orvane::u16>(vertex * sizeof(float));
+    streams->setStream(0, orvane::video::SVertexStream{buffer, offset, orvane::video::EVAVT_FLOAT, 3, 0, stride});
+    for (int s = 0; s < uvSets; ++s)
+      streams->setStream(1 + s, orvane::video::SVertexStream{buffer, offset + static_cast<orvane::u32>(12 + 8 * s),
+                                                             orvane::video::EVAVT_FLOAT, 2, 0, stride});
+    streams->setVertexCount(3);
+    return new orvane::scene::CMeshBuffer(streams, orvane::video::CPrimitiveStream());
+  }
+
+  // The vertex's UV pair of set `set`, read from the buffer's own stream.
+  static vector2df UV(const orvane::scene::CMeshBuffer& buffer, int set, int vertex) {
+    const orvane::video::SVertexStreamEntry& stream = buffer.getVertexStreams()->getTexCoordStream(set);
+    const auto* bytes = static_cast<const orvane::u8*>(stream.Buffer->getData()) + stream.Offset +
+                        static_cast<size_t>(vertex) * stream.Stride;
+    float uv[2];
+    std::memcpy(uv, bytes, sizeof uv);
+    return {uv[0], uv[1]};
+  }
+
+  static orvane::video::IBuffer* VertexBufferOf(const orvane::scene::CMeshBuffer& buffer) {
+    return buffer.getVertexStreams()->getPositionStream().Buffer.get();
+  }
+
+  // A named mesh of the buffers with their materials (each with a map of
+  // its streams).
+  static orvane::scene::IMeshPtr BufferMesh(const char* name,
+                                           const std::vector<std::pair<orvane::scene::CMeshBufferPtr, CMaterialPtr>>& parts) {
+    boost::intrusive_ptr<CNamedMesh> mesh(new CNamedMesh(name));
+    for (const auto& [buffer, material] : parts)
+      mesh->addMeshBuffer(buffer, material,
+                          orvane::video::CMaterialVertexAttributeMap::create(material->getMaterialRenderer(),
+                                                                             *buffer->getVertexStreams()));
+    return mesh;
+  }
+
+  void WriteShaderFiles() {
+    for (const bdae::LightmapShaderFile& file : bdae::LightmapShaderFiles())
+      ASSERT_TRUE(bdae::WriteFile((mDir.path() / file.name).string(), file.bytes));
+  }
+
+  // The render device's scene, into which level objects load their models.
+  void MakeScene() {
+    mScene = new CCustomSceneManager(mGameDriver, nullptr, new CEditorCuller());
+    mDevice.SetSceneManager(mScene);
+  }
+
+  orvane::video::CNullDriverPtr mGameDriver{new CLinkingDriver()};
+  boost::intrusive_ptr<orvane::io::CTbxFileSystem> mGameFiles{new orvane::io::CTbxFileSystem()};
+  boost::intrusive_ptr<orvane::collada::CResFileManager> mGameResources{
+      new orvane::collada::CResFileManager(mGameFiles)};
+  CCustomColladaFactory mColladaFactory{mGameFiles.get()};
+  CCustomSceneManagerPtr mScene;
+  orvane::video::CMaterialRendererPtr mTableRenderer;
+  std::vector<ITexturePtr> mGameTextures;
+};
+
+// The effect name of a converted material's renderer: its shader file's name.
+std::string ShaderFileOf(const CMaterialPtr& material) {
+  return std::string(material->getMaterialRenderer()->getName()) + ".bdae";
+}
+
+bool IsConvertedName(const std::string& name) {
+  return name.size() == 8 && name.rfind("LM_", 0) == 0 &&
+         std::all_of(name.begin() + 3, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+TEST_F(BakeMaterialTest, SetupGivesEachBakeBufferACopyOfItsOwnWithBakeData) {
+  const orvane::video::IBufferPtr vertices = VertexBuffer(std::vector<float>(3 * 7, 0.0f));
+  const auto plainRenderer = orvane::video::test::defineRenderer(
+      mGameDriver.get(), "MTL_PLAIN", nullptr, {{"main", 1, 950}},
+      {{"DiffuseMapSampler", orvane::video::ESPT_TEXTURE, orvane::video::ESPVT_SAMPLER_2D, 1}});
+  const CMaterialPtr walls = orvane::video::CMaterial::allocate(TableRenderer(), "walls");
+  const CMaterialPtr roof = orvane::video::CMaterial::allocate(TableRenderer(), "roof");
+  const CMaterialPtr glass = orvane::video::CMaterial::allocate(plainRenderer, "glass");
+  walls->setParameter(walls->getParameterID("Shininess"), 0, 0.25f);
+  walls->setBaseTechnique(1);
+  const orvane::scene::IMeshPtr mesh = BufferMesh("hull", {{Triangle(vertices, 0, 7, 2), walls},
+                                                           {Triangle(vertices, 0, 7, 2), roof},
+                                                           {Triangle(vertices, 0, 7, 2), glass}});
+  std::vector<orvane::video::CMaterialVertexAttributeMapPtr> maps;
+  for (orvane::u32 i = 0; i < 3; ++i) maps.push_back(mesh->getMaterialVertexAttributeMap(i));
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", mesh);
+
+  mLights->SetupObjectMaterials(object);
+
+  const CMaterialPtr originals[] = {walls, roof};
+  for (orvane::u32 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const CMaterialPtr copy = mesh->getMaterial(i);
+    ASSERT_NE(copy, originals[i]);
+    EXPECT_EQ(std::string(copy->getName()), "mb_" + std::to_string(i));
+    EXPECT_EQ(copy->getMaterialRenderer(), originals[i]->getMaterialRenderer());
+    EXPECT_EQ(copy->getBaseTechnique(), originals[i]->getBaseTechnique());
+    ASSERT_NE(vrel::SMaterialUserData::Of(copy.get()), nullptr);
+    EXPECT_EQ(vrel::SMaterialUserData::Of(originals[i].get()), nullptr);
+    // The map belongs to the copy and gives it the buffer's streams as before.
+    const orvane::video::CMaterialVertexAttributeMapPtr map = mesh->getMaterialVertexAttributeMap(i);
+    ASSERT_TRUE(map);
+    EXPECT_NE(map, maps[i]);
+    EXPECT_TRUE(map->hasSameStreams(*maps[i]));
+  }
+  float shininess = 0.0f;
+  mesh->getMaterial(0)->getParameter(mesh->getMaterial(0)->getParameterID("Shininess"), 0, shininess);
+  EXPECT_EQ(shininess, 0.25f);
+  EXPECT_EQ(mesh->getMaterial(2), glass);
+  EXPECT_EQ(mesh->getMaterialVertexAttributeMap(2), maps[2]);
+  EXPECT_EQ(glass->getUserData(), nullptr);
+
+  // A second call leaves the bake materials and what they carry alone.
+  const CMaterialPtr first = mesh->getMaterial(0);
+  vrel::SMaterialUserData::Of(first.get())->SetLightmap(GameTexture("g0002_lm"), vector4df(0.5f, 0.5f, 0, 0));
+  mLights->SetupObjectMaterials(object);
+  EXPECT_EQ(mesh->getMaterial(0), first);
+  EXPECT_EQ(vrel::SMaterialUserData::Of(first.get())->GetLightMapSampler(), GameTexture("g0002_lm"));
+  EXPECT_EQ(vrel::SMaterialUserData::Of(first.get())->GetLightmapScaleOffset(), vector4df(0.5f, 0.5f, 0, 0));
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(BakeMaterialTest, SetupReachesEveryLevelOfALodNode) {
+  const CMaterialPtr near = orvane::video::CMaterial::allocate(TableRenderer(), "near");
+  const CMaterialPtr far = orvane::video::CMaterial::allocate(TableRenderer(), "far");
+  const orvane::video::IBufferPtr vertices = VertexBuffer(std::vector<float>(3 * 5, 0.0f));
+  const orvane::scene::IMeshPtr level0 = BufferMesh("tower_lod0", {{Triangle(vertices, 0, 5, 1), near}});
+  const orvane::scene::IMeshPtr level1 = BufferMesh("tower_lod1", {{Triangle(vertices, 0, 5, 1), far}});
+  CLevelObject* object = BakeObject(mLevel.CreateRoot(), "tower", nullptr);
+  orvane::scene::ISceneNodePtr root(new orvane::scene::CMeshSceneNode(nullptr));
+  const orvane::scene::ILodSelectorPtr selector(
+      new orvane::scene::CRangeLodSelector(std::vector<float>{1000.0f}, std::vector<float>{100.0f}));
+  boost::intrusive_ptr<orvane::scene::CLodMeshSceneNode> lod(new orvane::scene::CLodMeshSceneNode(
+      selector, nullptr, -1, vector3df(0, 0, 0), orvane::core::quaternion(), vector3df(1, 1, 1)));
+  lod->getLodMeshes(0).push_back(level0);
+  lod->getLodMeshes(1).push_back(level1);
+  root->addChild(lod.get());
+  object->SetSceneNode(root.get());
+  mLights->SetupObjectMaterials(object);
+  for (const orvane::scene::IMeshPtr& mesh : {level0, level1}) {
+    SCOPED_TRACE(mesh->getName());
+    EXPECT_EQ(std::string(mesh->getMaterial(0)->getName()), "mb_0");
+    EXPECT_NE(vrel::SMaterialUserData::Of(mesh->getMaterial(0).get()), nullptr);
+  }
+}
+
+TEST_F(BakeMaterialTest, ConversionLoadsTheShaderFileOfTheFirstMatchingRow) {
+  WriteShaderFiles();
+  struct SRow {
+    SBakeFlags flags;
+    const char* file;
+  };
+  const SRow rows[] = {
+      {{"Transparent", true, false}, "lightmap_env_transparent.bdae"},
+      {{"Transparent", true, true}, "lightmap_env_transparent_alphamap.bdae"},
+      {{"Specular", true, false}, "lightmap_env_spec.bdae"},
+      {{"Specular", true, true}, "lightmap_env_spec_alphamap.bdae"},
+      {{"Layered", true, false}, "lightmap_env.bdae"},
+      {{"Default", true, true}, "lightmap_env_alphamap.bdae"},
+      {{"Default-2-Sided"}, "lightmap_2-sided.bdae"},
+      {{"2-Sided"}, "lightmap_2-sided.bdae"},
+      {{"DoubleSided"}, "lightmap_2-sided.bdae"},
+      {{"Layered"}, "lightmap_layered.bdae"},
+      {{"Transparent", false, false, true}, "lightmap_transparent_vertexanim.bdae"},
+      {{"Transparent"}, "lightmap_transparent.bdae"},
+      {{"TransparentSingleSided"}, "lightmap_transparent_singlesided.bdae"},
+      {{"Transparent-1-Sided"}, "lightmap_transparent_singlesided.bdae"},
+      {{"Specular"}, "lightmap_spec.bdae"},
+      {{"LayeredSpecular"}, "lightmap_layered_spec.bdae"},
+      {{"WaterFx"}, "lightmap_waterfx.bdae"},
+      {{"Default"}, "lightmap.bdae"},
+      {{"Default", true, true, false, true}, "textured.bdae"},
+      {{"Specular", false, false, false, true}, "textured.bdae"},
+      {{"Transparent", false, false, true, true}, "textured_vc_vanim.bdae"},
+      {{"Transparent", false, false, false, true}, "textured_blend.bdae"},
+  };
+  const orvane::video::IBufferPtr vertices = VertexBuffer(std::vector<float>(3 * 7, 0.5f));
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(std::string(row.flags.technique) + " -> " + row.file);
+    const CMaterialPtr bake = TableMaterial("mb_0", row.flags, vector4df(1, 1, 0, 0));
+    const orvane::scene::IMeshPtr mesh = BufferMesh("hull", {{Triangle(vertices, 0, 7, 2), bake}});
+    ASSERT_TRUE(mLights->ConvertBakedMaterial(mesh.get(), 0)) << Entries();
+    const CMaterialPtr converted = mesh->getMaterial(0);
+    ASSERT_NE(converted, bake);
+    EXPECT_EQ(ShaderFileOf(converted), row.file);
+    EXPECT_TRUE(IsConvertedName(converted->getName())) << converted->getName();
+    EXPECT_EQ(vrel::SMaterialUserData::Of(converted.get()), nullptr);
+    ITexturePtr diffuse;
+    converted->getParameter(converted->getParameterID("DiffuseMapSampler"), 0, diffuse);
+    EXPECT_EQ(diffuse, GameTexture("diffuse"));
+    const orvane::u16 lightmapId = converted->getParameterID("LightMapSampler");
+    if (row.flags.noShadow) {
+      EXPECT_EQ(lightmapId, SBeastClassicMaterialWrapper::ABSENT);
+    } else {
+      ITexturePtr lightmap;
+      converted->getParameter(lightmapId, 0, lightmap);
+      EXPECT_EQ(lightmap, GameTexture("g0001_lm"));
+    }
+    const orvane::video::CMaterialVertexAttributeMapPtr map = mesh->getMaterialVertexAttributeMap(0);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getMaterialRenderer(), converted->getMaterialRenderer());
+  }
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(BakeMaterialTest, TheNewMaterialTakesTheTexturesAndValuesItsShaderUses) {
+  WriteShaderFiles();
+  const orvane::video::IBufferPtr vertices = VertexBuffer(std::vector<float>(3 * 7, 0.5f));
+  const auto convert = [&](const CMaterialPtr& bake) {
+    const orvane::scene::IMeshPtr mesh = BufferMesh("hull", {{Triangle(vertices, 0, 7, 2), bake}});
+    EXPECT_TRUE(mLights->ConvertBakedMaterial(mesh.get(), 0)) << Entries();
+    return mesh->getMaterial(0);
+  };
+  const auto texture = [](const CMaterialPtr& material, const char* name) {
+    ITexturePtr value;
+    material->getParameter(material->getParameterID(name), 0, value);
+    return value;
+  };
+  const auto set = [](const CMaterialPtr& material, const char* name, auto value) {
+    EXPECT_TRUE(material->setParameter(material->getParameterID(name), 0, value)) << name;
+  };
+
+  // Water: the normal map goes to the water shader's "NormapMapSampler".
+  const CMaterialPtr water = TableMaterial("mb_0", {"WaterFx"}, vector4df(1, 1, 0, 0));
+  set(water, "EnvMapSampler", GameTexture("sky"));
+  set(water, "NormalMapSampler", GameTexture("waves"));
+  set(water, "WaterColorGain", vector3df(0.1f, 0.2f, 0.3f));
+  set(water, "WaterColorOffset", vector3df(0.4f, 0.5f, 0.6f));
+  set(water, "UVTile", vector2df(2.0f, 3.0f));
+  set(water, "UVOffset", vector2df(0.25f, 0.75f));
+  set(water, "ReflDistortFactor", 0.125f);
+  const CMaterialPtr waterFx = convert(water);
+  ASSERT_EQ(ShaderFileOf(waterFx), "lightmap_waterfx.bdae");
+  EXPECT_EQ(texture(waterFx, "EnvMapSampler"), GameTexture("sky"));
+  EXPECT_EQ(texture(waterFx, "NormapMapSampler"), GameTexture("waves"));
+  EXPECT_EQ(waterFx->getParameterID("NormalMapSampler"), SBeastClassicMaterialWrapper::ABSENT);
+  vector3df gain, offset;
+  vector2df tile, uvOffset;
+  float distort = 0.0f;
+  waterFx->getParameter(waterFx->getParameterID("WaterColorGain"), 0, gain);
+  waterFx->getParameter(waterFx->getParameterID("WaterColorOffset"), 0, offset);
+  waterFx->getParameter(waterFx->getParameterID("UVTile"), 0, tile);
+  waterFx->getParameter(waterFx->getParameterID("UVOffset"), 0, uvOffset);
+  waterFx->getParameter(waterFx->getParameterID("ReflDistortFactor"), 0, distort);
+  EXPECT_EQ(gain, vector3df(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(offset, vector3df(0.4f, 0.5f, 0.6f));
+  EXPECT_EQ(tile, vector2df(2.0f, 3.0f));
+  EXPECT_EQ(uvOffset, vector2df(0.25f, 0.75f));
+  EXPECT_EQ(distort, 0.125f);
+
+  // Layered: both further diffuse textures.
+  const CMaterialPtr layers = TableMaterial("mb_0", {"Layered"}, vector4df(1, 1, 0, 0));
+  set(layers, "DiffuseMapSampler1", GameTexture("moss"));
+  set(layers, "DiffuseMapSampler2", GameTexture("sand"));
+  const CMaterialPtr layered = convert(layers);
+  ASSERT_EQ(ShaderFileOf(layered), "lightmap_layered.bdae");
+  EXPECT_EQ(texture(layered, "DiffuseMapSampler1"), GameTexture("moss"));
+  EXPECT_EQ(texture(layered, "DiffuseMapSampler2"), GameTexture("sand"));
+
+  // An environment map with an alpha map.
+  const CMaterialPtr glass = TableMaterial("mb_0", {"Transparent", true, true}, vector4df(1, 1, 0, 0));
+  set(glass, "EnvMapSampler", GameTexture("sky"));
+  set(glass, "AlphaMapSampler", GameTexture("frost"));
+  const CMaterialPtr envGlass = convert(glass);
+  ASSERT_EQ(ShaderFileOf(envGlass), "lightmap_env_transparent_alphamap.bdae");
+  EXPECT_EQ(texture(envGlass, "EnvMapSampler"), GameTexture("sky"));
+  EXPECT_EQ(texture(envGlass, "AlphaMapSampler"), GameTexture("frost"));
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(BakeMaterialTest, TheScaleOffsetGoesIntoTheLightmapUVsOfABufferOfItsOwn) {
+  WriteShaderFiles();
+  // One vertex buffer shared by three mesh buffers: "twoSets" (position and
+  // two UV sets), "oneSet" (its first UV set only) and "other" (two UV sets,
+  // not a bake material). Every UV is (1, 1).
+  std::vector<float> values;
+  for (int v = 0; v < 3; ++v) values.insert(values.end(), {float(v), 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+  const orvane::video::IBufferPtr shared = VertexBuffer(values);
+  const orvane::scene::CMeshBufferPtr twoSets = Triangle(shared, 0, 7, 2);
+  const orvane::scene::CMeshBufferPtr oneSet = Triangle(shared, 0, 7, 1);
+  const orvane::scene::CMeshBufferPtr other = Triangle(shared, 0, 7, 2);
+  const vector4df scaleOffset(0.5f, 0.25f, 0.5f, 0.0f);
+  const CMaterialPtr plain = orvane::video::CMaterial::allocate(TableRenderer(), "plain");
+  const orvane::scene::IMeshPtr mesh =
+      BufferMesh("hull", {{twoSets, TableMaterial("mb_0", {}, scaleOffset)},
+                          {oneSet, TableMaterial("mb_1", {}, scaleOffset)},
+                          {other, plain}});
+  orvane::scene::ISceneNodePtr root(new orvane::scene::CMeshSceneNode(mesh));
+
+  mLights->ConvertSceneMaterials(root.get());
+
+  for (orvane::u32 i = 0; i < 2; ++i) EXPECT_TRUE(IsConvertedName(mesh->getMaterial(i)->getName())) << i;
+  EXPECT_EQ(mesh->getMaterial(2), plain);
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    // The lightmap UVs are the second set when there are two, else the first.
+    EXPECT_EQ(UV(*twoSets, 1, v), vector2df(1.0f, 0.25f));
+    EXPECT_EQ(UV(*twoSets, 0, v), vector2df(1.0f, 1.0f));
+    EXPECT_EQ(UV(*oneSet, 0, v), vector2df(1.0f, 0.25f));
+    EXPECT_EQ(UV(*other, 0, v), vector2df(1.0f, 1.0f));
+    EXPECT_EQ(UV(*other, 1, v), vector2df(1.0f, 1.0f));
+  }
+  // Each converted buffer has a vertex buffer of its own, whole.
+  EXPECT_NE(VertexBufferOf(*twoSets), shared.get());
+  EXPECT_NE(VertexBufferOf(*oneSet), shared.get());
+  EXPECT_NE(VertexBufferOf(*twoSets), VertexBufferOf(*oneSet));
+  EXPECT_EQ(VertexBufferOf(*other), shared.get());
+  for (const orvane::scene::CMeshBufferPtr& buffer : {twoSets, oneSet})
+    for (const orvane::video::SVertexStreamEntry& stream : *buffer->getVertexStreams())
+      EXPECT_EQ(stream.Buffer.get(), VertexBufferOf(*buffer));
+
+  // A second run finds no bake material: nothing changes.
+  const CMaterialPtr converted[] = {mesh->getMaterial(0), mesh->getMaterial(1)};
+  const orvane::video::IBuffer* own = VertexBufferOf(*twoSets);
+  mLights->ConvertSceneMaterials(root.get());
+  EXPECT_EQ(mesh->getMaterial(0), converted[0]);
+  EXPECT_EQ(mesh->getMaterial(1), converted[1]);
+  EXPECT_EQ(VertexBufferOf(*twoSets), own);
+  EXPECT_EQ(UV(*twoSets, 1, 2), vector2df(1.0f, 0.25f));
+  EXPECT_EQ(UV(*oneSet, 0, 2), vector2df(1.0f, 0.25f));
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(BakeMaterialTest, ABufferTheConversionCannotTakeKeepsItsBakeMaterialAndUVs) {
+  struct SCase {
+    const char* name;
+    // Which shader files the folder holds: all, none, or "lightmap.bdae"
+    // without a material.
+    enum { ALL, NONE, EMPTY } files;
+    // The buffer's layout: UV sets, and what is changed in its streams.
+    int uvSets;
+    void (*alter)(orvane::scene::CMeshBuffer& buffer, const orvane::video::IBufferPtr& second);
+    // What the error says after "The bake material "mb_0" of mesh "hull" is
+    // not converted: ".
+    const char* error;
+  };
+  const auto none = [](orvane::scene::CMeshBuffer&, const orvane::video::IBufferPtr&) {};
+  // The lightmap UVs in another vertex buffer.
+  const auto split = [](orvane::scene::CMeshBuffer& buffer, const orvane::video::IBufferPtr& second) {
+    orvane::video::SVertexStream uvs = buffer.getVertexStreams()->getTexCoordStream(1);
+    uvs.Buffer = second;
+    buffer.getVertexStreams()->setStream(2, uvs);
+  };
+  // The lightmap UVs stored as pairs of shorts.
+  const auto shorts = [](orvane::scene::CMeshBuffer& buffer, const orvane::video::IBufferPtr&) {
+    orvane::video::SVertexStream uvs = buffer.getVertexStreams()->getTexCoordStream(1);
+    uvs.ValueType = orvane::video::EVAVT_SHORT;
+    buffer.getVertexStreams()->setStream(2, uvs);
+  };
+  // More vertices than the vertex buffer holds.
+  const auto past = [](orvane::scene::CMeshBuffer& buffer, const orvane::video::IBufferPtr&) {
+    buffer.getVertexStreams()->setVertexCount(4);
+  };
+  const SCase cases[] = {
+      {"no shader file", SCase::NONE, 2, none,
+       "the shader file \"lightmap.bdae\" cannot be loaded or holds no material."},
+      {"a shader file without material", SCase::EMPTY, 2, none,
+       "the shader file \"lightmap.bdae\" cannot be loaded or holds no material."},
+      {"streams in two vertex buffers", SCase::ALL, 2, split, "its vertex streams lie in more than one vertex buffer."},
+      {"no texture coordinates", SCase::ALL, 0, none, "it has no texture coordinates."},
+      {"UVs of shorts", SCase::ALL, 2, shorts, "its lightmap texture coordinates are not pairs of floats."},
+      {"vertices past the vertex buffer", SCase::ALL, 2, past,
+       "its lightmap texture coordinates reach past its vertex buffer."},
+  };
+
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    mGameResources->unloadAll();
+    fs::remove_all(mDir.path() / "shaders");
+    fs::create_directories(mDir.path() / "shaders");
+    lanthorn::test::ScopedWorkingDirectory cwd(mDir.path() / "shaders");
+    if (c.files == SCase::ALL) {
+      for (const bdae::LightmapShaderFile& file : bdae::LightmapShaderFiles())
+        ASSERT_TRUE(bdae::WriteFile((mDir.path() / "shaders" / file.name).string(), file.bytes));
+    } else if (c.files == SCase::EMPTY) {
+      bdae::DocumentWriter empty;
+      ASSERT_TRUE(bdae::WriteFile((mDir.path() / "shaders" / "lightmap.bdae").string(), empty.finish()));
+    }
+    std::vector<float> values;
+    for (int v = 0; v < 3; ++v) values.insert(values.end(), {float(v), 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+    const orvane::video::IBufferPtr vertices = VertexBuffer(values);
+    const orvane::video::IBufferPtr second = VertexBuffer(values);
+    const orvane::scene::CMeshBufferPtr buffer = Triangle(vertices, 0, 7, c.uvSets);
+    c.alter(*buffer, second);
+    const CMaterialPtr bake = TableMaterial("mb_0", {}, vector4df(0.5f, 0.25f, 0.5f, 0.0f));
+    const orvane::scene::IMeshPtr mesh = BufferMesh("hull", {{buffer, bake}});
+    const orvane::video::CMaterialVertexAttributeMapPtr map = mesh->getMaterialVertexAttributeMap(0);
+    mLog.Clear();
+    EXPECT_FALSE(mLights->ConvertBakedMaterial(mesh.get(), 0));
+    EXPECT_EQ(mesh->getMaterial(0), bake);
+    EXPECT_EQ(mesh->getMaterialVertexAttributeMap(0), map);
+    EXPECT_NE(vrel::SMaterialUserData::Of(bake.get()), nullptr);
+    EXPECT_EQ(VertexBufferOf(*buffer), vertices.get());
+    for (int s = 0; s < c.uvSets; ++s)
+      for (int v = 0; v < 3; ++v) EXPECT_EQ(UV(*buffer, s, v), vector2df(1.0f, 1.0f)) << s << " " << v;
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR,
+                    wxString("The bake material \"mb_0\" of mesh \"hull\" is not converted: ") + c.error),
+              1)
+        << Entries();
+    // The scene's conversion skips it the same way and runs on.
+    orvane::scene::ISceneNodePtr root(new orvane::scene::CMeshSceneNode(mesh));
+    mLights->ConvertSceneMaterials(root.get());
+    EXPECT_EQ(mesh->getMaterial(0), bake);
+  }
+}
+
+// The bake materials of the object's mesh "walls" (null when it has none).
+std::vector<CMaterialPtr> WallMaterials(CLevelObject* object) {
+  std::vector<CMaterialPtr> materials;
+  if (object == nullptr || object->GetSceneNode() == nullptr) return materials;
+  for (orvane::scene::IMesh* mesh : MeshesOf(object->GetSceneNode()))
+    if (std::string(mesh->getName()) == "walls")
+      for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) materials.push_back(mesh->getMaterial(i));
+  return materials;
+}
+
+TEST_F(BakeMaterialTest, ALevelLoadSetsUpEveryBakeObjectAndPutsItsRecordedLightmapOn) {
+  MakeScene();
+  ASSERT_TRUE(bdae::WriteFile((mDir.path() / "house.bdae").string(), BakeModelDocument({{"walls", "walls"}}, false)));
+  mObjects.SetRootTemplate(AddTemplate("World", "IS_ROOT", lanthorn::test::PARTS_NONE));
+  mBakeTemplate->AddProperty(Make("Mesh", "string", "house.bdae", "SYNC_MESHFILE"));
+  mPlainTemplate->AddProperty(Make("Mesh", "string", "house.bdae", "SYNC_MESHFILE"));
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "city.lv").string()));
+  CLevelObject* root = mLevel.CreateRoot();
+  for (const char* name : {"house_a", "house_b"}) mLevel.CreateObject(root, mBakeTemplate)->SetObjectName(name, false, false);
+  mLevel.CreateObject(root, mPlainTemplate)->SetObjectName("shed", false, false);
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const auto loaded = [&](const char* name) -> CLevelObject* {
+    for (CLevelObject* object : mLevel.GetRoot()->GetChildren())
+      if (object->GetObjectName() == name) return object;
+    return nullptr;
+  };
+
+  // Without a light-info file: bake materials, and the display stays off.
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  std::vector<CMaterialPtr> seen;
+  for (const char* name : {"house_a", "house_b"}) {
+    SCOPED_TRACE(name);
+    const std::vector<CMaterialPtr> materials = WallMaterials(loaded(name));
+    ASSERT_EQ(materials.size(), 2u) << Entries();
+    for (size_t i = 0; i < materials.size(); ++i) {
+      EXPECT_EQ(std::string(materials[i]->getName()), "mb_" + std::to_string(i));
+      const vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(materials[i].get());
+      ASSERT_NE(data, nullptr);
+      EXPECT_FALSE(data->GetLightMapSampler());
+      // Each object's buffers have bake materials of their own.
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), materials[i]), seen.end());
+      seen.push_back(materials[i]);
+    }
+  }
+  const std::vector<CMaterialPtr> shed = WallMaterials(loaded("shed"));
+  ASSERT_EQ(shed.size(), 2u);
+  for (const CMaterialPtr& material : shed) EXPECT_EQ(vrel::SMaterialUserData::Of(material.get()), nullptr);
+  EXPECT_FALSE(IsUseLightmap(mGameDriver.get()));
+
+  // With a light-info file that records house_a's first lightmap.
+  const ITexturePtr lightmap = GameTexture("g0001_lm");
+  fs::create_directories("textures");
+  ASSERT_NE(loaded("house_a"), nullptr);
+  lanthorn::test::WriteAll("textures/city_LightInfo.xml",
+                           "<lightinfo><object name=\"" + Key(loaded("house_a")) + "\"><mesh name=\"walls\">"
+                           "<material name=\"mb_0\" fname=\"g0001_lm\" scale_offset=\"(0.5, 0.25, 0.125, 0)\"/>"
+                           "</mesh></object></lightinfo>");
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  const std::vector<CMaterialPtr> house = WallMaterials(loaded("house_a"));
+  ASSERT_EQ(house.size(), 2u);
+  ASSERT_NE(vrel::SMaterialUserData::Of(house[0].get()), nullptr);
+  EXPECT_EQ(vrel::SMaterialUserData::Of(house[0].get())->GetLightMapSampler(), lightmap);
+  EXPECT_EQ(vrel::SMaterialUserData::Of(house[0].get())->GetLightmapScaleOffset(), vector4df(0.5f, 0.25f, 0.125f, 0));
+  ITexturePtr onMaterial;
+  house[0]->getParameter(house[0]->getParameterID("LightMapSampler"), 0, onMaterial);
+  EXPECT_EQ(onMaterial, lightmap);
+  EXPECT_FALSE(vrel::SMaterialUserData::Of(house[1].get())->GetLightMapSampler());
+  EXPECT_TRUE(IsUseLightmap(mGameDriver.get()));
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+}
+
+TEST_F(BakeMaterialTest, TheCommittedShaderFilesAreTheGeneratorsOutput) {
+  // "orvane_asset_generator lightmap-shaders samples/content/common/shaders"
+  // rewrites them.
+  const fs::path folder =
+      fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples" / "content" / "common" / "shaders";
+  const std::vector<bdae::LightmapShaderFile> files = bdae::LightmapShaderFiles();
+  for (const char* name : {"lightmap.bdae", "textured.bdae"})
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const auto& file) { return file.name == name; })) << name;
+  for (const bdae::LightmapShaderFile& file : files) {
+    const std::string committed = bdae::ReadFile((folder / file.name).string());
+    EXPECT_EQ(committed.size(), file.bytes.size()) << file.name;
+    EXPECT_TRUE(committed == file.bytes) << file.name << " differs from the generator's output";
+  }
 }
 
 }  // namespace lightBuilderTest

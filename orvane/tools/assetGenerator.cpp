@@ -4,6 +4,7 @@
 //   orvane_asset_generator link-arrow <ConeRed.bdae to write>
 //   orvane_asset_generator gizmo-models <folder for ConeGreen, ConeBleu and CollisionBox>
 //   orvane_asset_generator editor-shapes <folder for SemiSphere, Cylinder, Sphere and the two editor textures>
+//   orvane_asset_generator lightmap-shaders <folder for "lightmap.bdae", "textured.bdae" and their variants>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -15,6 +16,7 @@
 #include "bdaeWriter.h"
 #include "editorShapes.h"
 #include "gizmoModels.h"
+#include "lightmapShaders.h"
 #include "linkArrowMesh.h"
 #include "sampleMeshes.h"
 #include "orvane/video/SRenderState.h"
@@ -126,9 +128,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write the editor shapes into %s\n", argv[0], argv[2]);
     return 1;
   }
+  // The game's lightmap shader files that bake materials are converted into
+  // (samples/content/common/shaders).
+  if (argc == 3 && std::string_view(argv[1]) == "lightmap-shaders") {
+    if (bdae::WriteLightmapShaderFiles(argv[2])) return 0;
+    std::fprintf(stderr, "%s: cannot write the lightmap shader files into %s\n", argv[0], argv[2]);
+    return 1;
+  }
   std::fprintf(stderr,
                "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
-               " | gizmo-models <folder> | editor-shapes <folder>\n",
+               " | gizmo-models <folder> | editor-shapes <folder> | lightmap-shaders <folder>\n",
                argv[0]);
   return 2;
 }
