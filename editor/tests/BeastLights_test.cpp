@@ -3,6 +3,7 @@
 // light builder's global sky and ambient lights, and lights changed in the
 // live preview copied back into their objects.
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "LightBuilder/BeastMaterialExport.h"
 #include "LightBuilder/LightBuilder.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Solution/Solution.h"
 #include "levelObjectFixture.h"
 #include "lightmapperScene.h"
 #include "orvane/engineStartCounting.h"
@@ -29,6 +31,7 @@
 #include "platform/lightmapper.h"
 #include "platform/lightmapperTesting.h"
 #include "testSupport.h"
+#include "buildPaths.h"
 #include "video/texturePixelFormat.h"
 
 namespace beast_lights_test {
@@ -826,4 +829,87 @@ TEST_F(BeastGlobalLightsTest, SkyAndAmbientLightsCarryTheLightBuildersSettings) 
     // The sky's texture is uploaded only when it is used.
     EXPECT_EQ(info.textures.size(), c.sky && c.skyTexture ? 1u : 0u);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The sample solution
+
+namespace beast_lights_test {
+
+namespace fs = std::filesystem;
+
+const fs::path kBeastSample = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+
+class BeastSampleLightsTest : public BeastLightsTest {
+ protected:
+  BeastSampleLightsTest() {
+    SLibraryFiles files;
+    files.builtinFolder = wxString::FromUTF8(kBeastSample.string());
+    mObjects.SetLibraryFiles(files);
+    fs::copy(kBeastSample, mDir.path() / "harbour", fs::copy_options::recursive);
+  }
+
+  CLevelObject* ObjectOf(const char* templateName) const {
+    std::vector<CLevelObject*> objects;
+    mLevel.GetAllObjects(objects, nullptr);
+    for (CLevelObject* object : objects)
+      if (object->GetTemplate() != nullptr && object->GetTemplateName() == templateName) return object;
+    return nullptr;
+  }
+
+  lanthorn::test::ScopedWorkingDirectory mCwd{fs::current_path()};
+  lanthorn::test::ScopedTempDir mDir{"lanthorn-beast-sample"};
+  CSolution mSolution;
+};
+
+}  // namespace beast_lights_test
+
+using beast_lights_test::BeastSampleLightsTest;
+
+TEST_F(BeastSampleLightsTest, TheHarbourLanternAndLighthouseSubmitTheirTemplatesLights) {
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "harbour" / "levels" / "harbour_day.lv").string()));
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  CLevelObject* lantern = ObjectOf("Lantern");
+  CLevelObject* lighthouse = ObjectOf("Lighthouse");
+  ASSERT_NE(lantern, nullptr);
+  ASSERT_NE(lighthouse, nullptr);
+  ASSERT_TRUE(lantern->GetTemplate()->IsBeastLight());
+  ASSERT_TRUE(lighthouse->GetTemplate()->IsBeastLight());
+  mLog.Clear();
+
+  const std::unique_ptr<BeastJob::Light> point = submitLevelLight(mJob, *lantern);
+  ASSERT_NE(point, nullptr);
+  const SLibraryLight p = beast_lights_test::ReadLibraryLight(point->getHandle());
+  EXPECT_EQ(p.name, u"Beast_PointLight.1009");
+  EXPECT_EQ(p.type, ILB_LT_POINT);
+  EXPECT_EQ(std::vector<float>({p.colour.r, p.colour.g, p.colour.b}),
+            std::vector<float>({1.0f, 220 / 255.0f, 160 / 255.0f}));
+  EXPECT_EQ(p.intensity, 1.5f);
+  EXPECT_EQ(p.falloff, ILB_FO_MAX_RANGE);
+  EXPECT_EQ(p.falloffValues[0], 600.0f);
+  EXPECT_EQ(p.falloffValues[1], 2.0f);
+  EXPECT_EQ(p.shadowRadius, 10.0f);
+  EXPECT_EQ(p.castShadows, 1);
+  EXPECT_EQ(p.stats, 15u);
+  beast_lights_test::ExpectNear(beast_lights_test::Column(p.frame, 3), {100, 100, 400}, 0);
+
+  const std::unique_ptr<BeastJob::Light> spot = submitLevelLight(mJob, *lighthouse);
+  ASSERT_NE(spot, nullptr);
+  const SLibraryLight s = beast_lights_test::ReadLibraryLight(spot->getHandle());
+  EXPECT_EQ(s.name, u"Beast_SpotLight.1010");
+  EXPECT_EQ(s.type, ILB_LT_SPOT);
+  EXPECT_EQ(std::vector<float>({s.colour.r, s.colour.g, s.colour.b}),
+            std::vector<float>({1.0f, 250 / 255.0f, 230 / 255.0f}));
+  EXPECT_EQ(s.intensity, 3.0f);
+  EXPECT_EQ(s.samples, 4);
+  EXPECT_EQ(s.falloff, ILB_FO_EXPONENT);
+  EXPECT_EQ(s.falloffValues[1], 0.0f);
+  EXPECT_EQ(s.shadowRadius, 5.0f);
+  EXPECT_NEAR(s.cone[0], 30 * 3.14159265f / 180, 1e-6f);
+  EXPECT_NEAR(s.cone[1], 5 * 3.14159265f / 180, 1e-6f);
+  EXPECT_EQ(s.cone[2], 2.0f);
+  beast_lights_test::ExpectNear(beast_lights_test::Column(s.frame, 3), {-650, -250, 100}, 0);
+  // Unrotated: it shines along -Y.
+  beast_lights_test::ExpectNear(-beast_lights_test::Column(s.frame, 1), {0, -1, 0}, 1e-6f);
+  EXPECT_EQ(WarningCount(), 0) << Entries();
 }
