@@ -44,7 +44,7 @@ struct SSceneLayoutLevel : lanthorn::bench::SSampleLevelSetUp {
   }
 };
 
-SSceneLayoutLevel& Level() { return lanthorn::bench::KeptSetUp<SSceneLayoutLevel>(); }
+SSceneLayoutLevel& SceneLayoutLevel() { return lanthorn::bench::KeptSetUp<SSceneLayoutLevel>(); }
 
 void BareNodeWalk(orvane::scene::ISceneNode& node, std::string_view tag, int& found) {
   if (std::string_view(node.getName()).substr(0, tag.size()) == tag) ++found;
@@ -57,7 +57,7 @@ void BareObjectWalk(CLevelObject* object, std::string_view tag, int& found) {
 }
 
 void BM_SceneLayoutBareWalk(benchmark::State& state) {
-  SSceneLayoutLevel& setUp = Level();
+  SSceneLayoutLevel& setUp = SceneLayoutLevel();
   for (auto _ : state) {
     int found = 0;
     BareObjectWalk(setUp.level->GetRoot(), "spawn", found);
@@ -68,7 +68,7 @@ void BM_SceneLayoutBareWalk(benchmark::State& state) {
 BENCHMARK(BM_SceneLayoutBareWalk)->Unit(benchmark::kMillisecond);
 
 void BM_SceneLayoutWalk(benchmark::State& state) {
-  SSceneLayoutLevel& setUp = Level();
+  SSceneLayoutLevel& setUp = SceneLayoutLevel();
   const ObjectExcretionMap map;
   for (auto _ : state) {
     std::vector<SceneLayoutWindow::SExcretionSource> sources;
@@ -82,7 +82,7 @@ BENCHMARK(BM_SceneLayoutWalk)->Unit(benchmark::kMillisecond);
 // The map of a first Apply (every object a source of one group) read, the
 // level walked with it and written back.
 void BM_SceneLayoutSecondApply(benchmark::State& state) {
-  SSceneLayoutLevel& setUp = Level();
+  SSceneLayoutLevel& setUp = SceneLayoutLevel();
   ObjectExcretionMap recorded;
   std::vector<CLevelObject*> all;
   setUp.level->GetAllObjects(all, nullptr);

@@ -21,6 +21,7 @@
 #include "orvane/core/line3d.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/core/triangle3d.h"
+#include "platform/lightmapper.h"
 
 class CBaseProperty;
 class CEditorCamera;
@@ -93,6 +94,15 @@ class CLevelManager {
   int GetNextObjectId() const { return m_nextObjectId; }
   // Null when no object of the level has the id.
   CLevelObject* GetObjectById(int id) const;
+
+  // ---- Lightmapper (LevelManager_Render.cpp) ----
+  // Copies a light changed in the lightmapper's live preview into the light
+  // object: colour, intensities, shadows, falloff, visibility and the
+  // kind's settings into its template's `Beast_` properties (a property the
+  // template lacks is skipped with a warning), then its position and
+  // rotation from the light's frame as one undo step. Library failures
+  // throw bex::Exception.
+  void ApplyPreviewLight(CLevelObject* object, ILBLightHandle light);
   const ObjectMap& GetObjects() const { return m_objectsById; }
   // Called by the object whenever its id changes: the map lists it under the
   // new id when it was listed under the former one or is in the level's

@@ -18,6 +18,7 @@
 #include "orvane/core/vector4d.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/ITexture.h"
+#include "platform/lightmapper.h"
 
 namespace orvane::video {
 class IVideoDriver;
@@ -97,9 +98,20 @@ struct SBeastClassicMaterialWrapper {
   // Whether the material's current technique has that name.
   bool isTechnique(std::string_view name) const;
 
+  // The bake's side (LightBuilder/BeastMaterialExport.cpp): the UV layer of
+  // a library material channel; the library material made from the
+  // parameters under the next "Material_" name (its handle and name kept
+  // here); the library texture of a sampler parameter, uploaded on first
+  // use, null when the sampler holds no texture or it cannot be loaded.
+  // Library failures throw bex::Exception.
+  void setUVLayerName(int channel, const std::wstring& name);
+  void createBeastMaterial(orvane::video::IVideoDriver* driver, ILBManagerHandle manager, ILBSceneHandle scene);
+  ILBTextureHandle getBeastTexture(orvane::video::IVideoDriver* driver, ILBManagerHandle manager,
+                                   orvane::u16 samplerId) const;
+
   orvane::video::CMaterial* material;
   // The lightmapping library's material, made by the bake.
-  int libraryMaterial = 0;
+  ILBMaterialHandle libraryMaterial = nullptr;
   std::wstring libraryMaterialName;
   std::array<orvane::u16, PARAM_COUNT> ids{};
   // Library material channel to UV layer name, filled by the bake.

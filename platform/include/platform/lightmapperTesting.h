@@ -67,6 +67,12 @@ struct TextureInfo {
 struct LightInfo {
   std::u16string name;
   int32_t type = 0;
+  ILBLightHandle handle = nullptr;  // for the library's own light queries
+  // What no light query reads back: the sky's texture (its name, empty for
+  // none) and filter width, and the volume type of sky and ambient lights.
+  std::u16string skyTexture;
+  float skyFilter = 0;
+  int32_t volumeType = 0;
 };
 struct SceneInfo {
   std::u16string name;

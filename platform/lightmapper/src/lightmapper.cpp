@@ -2541,7 +2541,10 @@ ILBStatus InspectScene(ILBSceneHandle scene, SceneInfo& info) {
     }
     for (const Texture* t : s->manager->textureOrder)
       info.textures.push_back(TextureInfo{t->name, t->width, t->height, t->format, t->bytes.size(), t->ended});
-    for (const Light* l : s->lights) info.lights.push_back(LightInfo{l->name, l->bake.type});
+    for (const Light* l : s->lights)
+      info.lights.push_back(LightInfo{l->name, l->bake.type, ToHandle<ILBLightHandle>(l),
+                                      l->skyTexture != nullptr ? l->skyTexture->name : std::u16string(), l->skyFilter,
+                                      l->volumeType});
     for (const Camera* c : s->cameras) info.cameras.push_back(c->name);
     return ILB_ST_SUCCESS;
   });

@@ -5,6 +5,9 @@
 #include <stdafx.h>
 #include "harbour_objects.h"
 #include "ComponentBase.h" 
+#include "ComponentBeast_BaseLight.h" 
+#include "ComponentBeast_PointLight.h" 
+#include "ComponentBeast_SpotLight.h" 
 #include "ComponentBehaviour.h" 
 #include "ComponentBuiltinBox.h" 
 #include "ComponentBuiltinCollisionBox.h" 
@@ -27,6 +30,9 @@ IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStrea
 	switch(componentID)
 	{
 		case COMPONENT_TEMPLATE_Base                            :	pComponent = new CComponentBase                            ;	break;
+		case COMPONENT_TEMPLATE_Beast_BaseLight                 :	pComponent = new CComponentBeast_BaseLight                 ;	break;
+		case COMPONENT_TEMPLATE_Beast_PointLight                :	pComponent = new CComponentBeast_PointLight                ;	break;
+		case COMPONENT_TEMPLATE_Beast_SpotLight                 :	pComponent = new CComponentBeast_SpotLight                 ;	break;
 		case COMPONENT_TEMPLATE_Behaviour                       :	pComponent = new CComponentBehaviour                       ;	break;
 		case COMPONENT_TEMPLATE_BuiltinBox                      :	pComponent = new CComponentBuiltinBox                      ;	break;
 		case COMPONENT_TEMPLATE_BuiltinCollisionBox             :	pComponent = new CComponentBuiltinCollisionBox             ;	break;

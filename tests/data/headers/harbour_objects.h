@@ -37,6 +37,9 @@ enum EGameObjectTemplate
 enum EComponentTemplate
 {
 	COMPONENT_TEMPLATE_Base                             = 1362553,
+	COMPONENT_TEMPLATE_Beast_BaseLight                  = 2002768435,
+	COMPONENT_TEMPLATE_Beast_PointLight                 = 665600990,
+	COMPONENT_TEMPLATE_Beast_SpotLight                  = 1765295070,
 	COMPONENT_TEMPLATE_Behaviour                        = 1447769023,
 	COMPONENT_TEMPLATE_BuiltinBox                       = 1923007858,
 	COMPONENT_TEMPLATE_BuiltinCollisionBox              = 2139677774,
@@ -51,7 +54,7 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 14
+#define NO_COMPONENT_TEMPLATES 17
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
