@@ -53,8 +53,8 @@ SGridArrays GridArrays(int seed) {
   for (int y = 0; y < kQuadsY; ++y)
     for (int x = 0; x < kQuadsX; ++x) {
       const auto at = [](int cx, int cy) { return static_cast<uint16_t>(cy * (kQuadsX + 1) + cx); };
-      grid.indices.insert(grid.indices.end(),
-                          {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+      grid.indices.insert(grid.indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y),
+                                               at(x + 1, y + 1), at(x, y + 1)});
     }
   return grid;
 }
@@ -65,7 +65,8 @@ struct SMeasuredLevel : SLevelViewBench {
         driver.get(), kBeastClassicRenderer, nullptr, {{"Lightmapped", 1, 700}},
         {{"LightmapResolutionScale", orvane::video::ESPT_CONSTANT, orvane::video::ESPVT_FLOAT, 1}});
     tmpl = new CGameObjectTemplate("Building", "BEAST_OBJECT");
-    CBaseProperty* texel = CreateProperty("TexelResolution", "string", "1", "SYNC_BEAST_LIGHTMAP", "", "", "");
+    CBaseProperty* texel =
+        CreateProperty("TexelResolution", "string", "1", "SYNC_BEAST_LIGHTMAP", "", "", "");
     texel->SetComponentName("Beast_Material");
     tmpl->AddProperty(texel);
     objects.AddTemplate(tmpl);
@@ -80,7 +81,8 @@ struct SMeasuredLevel : SLevelViewBench {
       mesh->addMeshBuffer(buffer, material, nullptr);
       CLevelObject* object = level.CreateObject(root, tmpl);
       orvane::scene::ISceneNodePtr node(new orvane::scene::CMeshSceneNode(mesh));
-      node->setPosition(orvane::core::vector3df(static_cast<float>(o % 40) * 60.0f, static_cast<float>(o / 40) * 110.0f, 0));
+      node->setPosition(orvane::core::vector3df(static_cast<float>(o % 40) * 60.0f,
+                                                static_cast<float>(o / 40) * 110.0f, 0));
       node->setRotation(orvane::core::quaternion(0.0f, 0.0f, 0.0174533f * static_cast<float>(o % 360)));
       node->setScale(orvane::core::vector3df(1.0f + 0.001f * static_cast<float>(o), 1.0f, 2.0f));
       object->SetSceneNode(node.get());
@@ -109,17 +111,19 @@ struct SMeasuredLevel : SLevelViewBench {
     using namespace orvane::video;
     const orvane::u32 vertices = static_cast<orvane::u32>(grid.positions.size() / 3);
     CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(2, 0);
-    streams->setStream(0, SVertexStream{Wrap(EBK_VERTEX_DATA, grid.positions.data(), grid.positions.size() * 4), 0,
-                                        EVAVT_FLOAT, 3, 0, 12});
-    streams->setStream(1, SVertexStream{Wrap(EBK_VERTEX_DATA, grid.uvs.data(), grid.uvs.size() * 4), 0, EVAVT_FLOAT, 2,
-                                        0, 8});
-    streams->setStream(2, SVertexStream{Wrap(EBK_VERTEX_DATA, grid.lightmapUVs.data(), grid.lightmapUVs.size() * 4), 0,
+    streams->setStream(
+        0, SVertexStream{Wrap(EBK_VERTEX_DATA, grid.positions.data(), grid.positions.size() * 4), 0,
+                         EVAVT_FLOAT, 3, 0, 12});
+    streams->setStream(1, SVertexStream{Wrap(EBK_VERTEX_DATA, grid.uvs.data(), grid.uvs.size() * 4), 0,
                                         EVAVT_FLOAT, 2, 0, 8});
+    streams->setStream(
+        2, SVertexStream{Wrap(EBK_VERTEX_DATA, grid.lightmapUVs.data(), grid.lightmapUVs.size() * 4), 0,
+                         EVAVT_FLOAT, 2, 0, 8});
     streams->setVertexCount(vertices);
     const IBufferPtr indices = Wrap(EBK_INDEX_DATA, grid.indices.data(), grid.indices.size() * 2);
     return new orvane::scene::CMeshBuffer(
-        streams, CPrimitiveStream(indices, 0, static_cast<orvane::u32>(grid.indices.size()), 0, vertices, EIT_16BIT,
-                                  EPT_TRIANGLES));
+        streams, CPrimitiveStream(indices, 0, static_cast<orvane::u32>(grid.indices.size()), 0, vertices,
+                                  EIT_16BIT, EPT_TRIANGLES));
   }
 
   orvane::video::CMaterialRendererPtr renderer;
@@ -142,7 +146,9 @@ double RegisterAll(SMeasuredLevel& level) {
 double PlainSums(const SMeasuredLevel& level, double sums[3]) {
   const auto start = std::chrono::steady_clock::now();
   const auto area = [](const orvane::core::vector3df& a, const orvane::core::vector3df& b,
-                       const orvane::core::vector3df& c) { return 0.5f * (b - a).crossProduct(c - a).getLength(); };
+                       const orvane::core::vector3df& c) {
+    return 0.5f * (b - a).crossProduct(c - a).getLength();
+  };
   for (const SGridArrays& grid : level.arrays) {
     double local = 0.0, world = 0.0, uv = 0.0;
     const float* p = grid.positions.data();

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cmath>
 #include <bit>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,9 +18,9 @@
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/SnapManager.h"
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
-#include "LevelWindow/SnapManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
@@ -33,9 +33,9 @@
 #include "orvane/scene/CLodMeshSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CSceneManager.h"
-#include "orvane/video/CVertexStreams.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IVideoDriver.h"
 #include "platform/files.h"
 #include "tbx/core/assert.h"
@@ -827,8 +827,9 @@ class CStreamReader {
   // `components` floats of each element; `held` the elements to read. A
   // stream in the buffer that `mapped` holds mapped is read through that
   // mapping: a buffer is mapped once.
-  SFloatStream Read(const orvane::video::CVertexStreams& streams, const orvane::video::SVertexStreamEntry& stream,
-                    orvane::u32 components, orvane::u32 held, const CStreamReader* mapped = nullptr) {
+  SFloatStream Read(const orvane::video::CVertexStreams& streams,
+                    const orvane::video::SVertexStreamEntry& stream, orvane::u32 components, orvane::u32 held,
+                    const CStreamReader* mapped = nullptr) {
     Release();
     SFloatStream view;
     if (!stream.getBuffer() || held == 0 || stream.getArraySize() == 0) return view;
@@ -857,7 +858,8 @@ class CStreamReader {
       const orvane::u8* element = first + static_cast<size_t>(v) * stride;
       for (orvane::u32 c = 0; c < read; ++c) {
         float value = orvane::video::readVertexComponent(element, stream.getValueType(), c);
-        if (quantization != nullptr && c < 3) value = value * quantization->Scale[c] + quantization->Offset[c];
+        if (quantization != nullptr && c < 3)
+          value = value * quantization->Scale[c] + quantization->Offset[c];
         mDecoded[static_cast<size_t>(v) * components + c] = value;
       }
     }
@@ -952,7 +954,8 @@ SAreaSums SumTriangleAreas(const STriangleInput& in, SSkipped& skipped) {
     ReadStreamFloats(in.positions, index[2], p2, 3);
     const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
     const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
     const float w[3] = {k[0] * n[0] + k[1] * n[1] + k[2] * n[2], k[3] * n[0] + k[4] * n[1] + k[5] * n[2],
                         k[6] * n[0] + k[7] * n[1] + k[8] * n[2]};
     const float local = 0.5f * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -996,7 +999,8 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
     }
   } release{positionReader, uvReader};
   const orvane::video::CVertexStreamsPtr& streams = buffer != nullptr ? buffer->getVertexStreams() : nullptr;
-  const orvane::video::CPrimitiveStream* primitives = buffer != nullptr ? &buffer->getPrimitiveStream() : nullptr;
+  const orvane::video::CPrimitiveStream* primitives =
+      buffer != nullptr ? &buffer->getPrimitiveStream() : nullptr;
   if (!streams || primitives->getPrimitiveType() != orvane::video::EPT_TRIANGLES ||
       primitives->getIndexType() != orvane::video::EIT_16BIT || !primitives->getIndexBuffer()) {
     LogWarning(where + " is not a list of triangles with 16-bit indices: it adds no area.");
@@ -1030,13 +1034,14 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
   const orvane::u64 firstByte = static_cast<orvane::u64>(primitives->getFirstIndex()) * 2u;
   const orvane::u64 heldIndices = indexBytes > firstByte ? (indexBytes - firstByte) / 2u : 0;
   if (indexCount > heldIndices) {
-    LogWarning(where + wxString::Format(" names %u indices of which its index buffer holds %u: the others are left out.",
-                                        indexCount, static_cast<unsigned>(heldIndices)));
+    LogWarning(where + wxString::Format(
+                           " names %u indices of which its index buffer holds %u: the others are left out.",
+                           indexCount, static_cast<unsigned>(heldIndices)));
     indexCount = static_cast<orvane::u32>(heldIndices);
   }
   if (indexCount % 3 != 0)
-    LogWarning(where + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.", indexCount,
-                                        indexCount % 3));
+    LogWarning(where + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.",
+                                        indexCount, indexCount % 3));
   input.triangles = indexCount / 3;
   if (input.triangles == 0) return;
   const orvane::video::SMappedConstBuffer indexMapping(primitives->getIndexBuffer());
@@ -1054,12 +1059,14 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
     skipped.notFinite = ignored.notFinite;
   }
   if (skipped.outOfRange != 0)
-    LogWarning(where + wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
-                                        skipped.outOfRange, input.vertices));
+    LogWarning(where +
+               wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
+                                skipped.outOfRange, input.vertices));
   if (skipped.notFinite != 0)
-    LogWarning(where + wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
-                                        "numbers: they are left out.",
-                                        skipped.notFinite));
+    LogWarning(where +
+               wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
+                                "numbers: they are left out.",
+                                skipped.notFinite));
   sums.local += bufferSums.local;
   sums.world += bufferSums.world;
   sums.uv += bufferSums.uv;
@@ -1069,11 +1076,13 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
 // read as a finite number, and with a warning when the template lacks it.
 float TexelResolutionOf(const CLevelObject* object) {
   CGameObjectTemplate* tmpl = object->GetTemplate();
-  CBaseProperty* property = tmpl != nullptr ? tmpl->FindProperty("TexelResolution", "Beast_Material") : nullptr;
+  CBaseProperty* property =
+      tmpl != nullptr ? tmpl->FindProperty("TexelResolution", "Beast_Material") : nullptr;
   if (property == nullptr) {
-    LogWarning(wxString::Format("The template \"%s\" has no \"TexelResolution\" in \"Beast_Material\": the lightmap "
-                                "resolution of \"%s\" is measured with 1.0.",
-                                tmpl != nullptr ? tmpl->GetName() : wxString(), object->GetName()));
+    LogWarning(
+        wxString::Format("The template \"%s\" has no \"TexelResolution\" in \"Beast_Material\": the lightmap "
+                         "resolution of \"%s\" is measured with 1.0.",
+                         tmpl != nullptr ? tmpl->GetName() : wxString(), object->GetName()));
     return 1.0f;
   }
   wxString text;
@@ -1130,8 +1139,9 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
     for (orvane::scene::IMesh* mesh : state.meshes)
       for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
         if (vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()) == nullptr) continue;
-        const wxString where = wxString::Format("Lightmap resolution of \"%s\": buffer %u of the mesh \"%s\"",
-                                                NodeName(node), i, mesh->getName() != nullptr ? mesh->getName() : "");
+        const wxString where =
+            wxString::Format("Lightmap resolution of \"%s\": buffer %u of the mesh \"%s\"", NodeName(node), i,
+                             mesh->getName() != nullptr ? mesh->getName() : "");
         MeasureBuffer(mesh->getMeshBuffer(i), where, cofactor.data(), state.positions, state.uvs, sums);
       }
     const float uvArea = static_cast<float>(sums.uv);

@@ -22,7 +22,6 @@
 #include "levelObjectFixture.h"
 #include "materialRendererTestSupport.h"
 #include "messageBoxes.h"
-#include "typedSceneNode.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
@@ -33,6 +32,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/CVertexStreams.h"
 #include "testSupport.h"
+#include "typedSceneNode.h"
 
 namespace lightmapResolutionTest {
 
@@ -44,7 +44,7 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 // Positions, texture-coordinate sets and 16-bit indices of one buffer.
 struct SBufferData {
-  std::vector<float> positions;  // x, y, z per vertex
+  std::vector<float> positions;            // x, y, z per vertex
   std::vector<std::vector<float>> uvSets;  // u, v per vertex, per set
   std::vector<uint16_t> indices;
 };
@@ -122,11 +122,11 @@ class LightmapResolution : public lanthorn::test::LevelObjectFixture {
   CMaterialPtr BakeMaterial() {
     if (!mBakeRenderer) {
       using namespace orvane::video;
-      mBakeRenderer = test::defineRenderer(
-          mDriver.get(), kBeastClassicRenderer, nullptr, {{"Lightmapped", 1, 700}},
-          {{"LightmapResolutionScale", ESPT_CONSTANT, ESPVT_FLOAT, 1},
-           {"LightmapScaleOffset", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4, 1},
-           {"LightMapSampler", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1}});
+      mBakeRenderer =
+          test::defineRenderer(mDriver.get(), kBeastClassicRenderer, nullptr, {{"Lightmapped", 1, 700}},
+                               {{"LightmapResolutionScale", ESPT_CONSTANT, ESPVT_FLOAT, 1},
+                                {"LightmapScaleOffset", ESPT_CONSTANT, ESPVT_FLOAT_VECTOR_4, 1},
+                                {"LightMapSampler", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1}});
     }
     CMaterialPtr material = orvane::video::CMaterial::allocate(mBakeRenderer, "mb_0");
     material->setUserData(new vrel::SMaterialUserData(material));
@@ -165,7 +165,8 @@ class LightmapResolution : public lanthorn::test::LevelObjectFixture {
   orvane::scene::CMeshBufferPtr Buffer(const SBufferData& data, orvane::u32 vertexCount = 0) {
     using namespace orvane::video;
     const orvane::u32 held = static_cast<orvane::u32>(data.positions.size() / 3);
-    CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(static_cast<orvane::u8>(data.uvSets.size()), 0);
+    CVertexStreamsPtr streams =
+        CVertexStreams::createFromTexCoordCount(static_cast<orvane::u8>(data.uvSets.size()), 0);
     streams->setStream(0, SVertexStream{MakeBuffer(EBK_VERTEX_DATA, data.positions.data(),
                                                    data.positions.size() * sizeof(float)),
                                         0, EVAVT_FLOAT, 3, 0, 12});
@@ -177,8 +178,8 @@ class LightmapResolution : public lanthorn::test::LevelObjectFixture {
     streams->setVertexCount(vertexCount != 0 ? vertexCount : held);
     const IBufferPtr indices = MakeBuffer(EBK_INDEX_DATA, data.indices.data(), data.indices.size() * 2);
     return new orvane::scene::CMeshBuffer(
-        streams, CPrimitiveStream(indices, 0, static_cast<orvane::u32>(data.indices.size()), 0, held, EIT_16BIT,
-                                  EPT_TRIANGLES));
+        streams, CPrimitiveStream(indices, 0, static_cast<orvane::u32>(data.indices.size()), 0, held,
+                                  EIT_16BIT, EPT_TRIANGLES));
   }
 
   // A mesh of one bake buffer per data, and its materials.
@@ -195,8 +196,8 @@ class LightmapResolution : public lanthorn::test::LevelObjectFixture {
 
   // An object of the template whose scene is a root, a group node named
   // `parent` and under it a mesh node named `node` of the mesh.
-  CLevelObject* Object(const orvane::scene::IMeshPtr& mesh, const char* parent = "parent", const char* node = "node",
-                       CGameObjectTemplate* tmpl = nullptr) {
+  CLevelObject* Object(const orvane::scene::IMeshPtr& mesh, const char* parent = "parent",
+                       const char* node = "node", CGameObjectTemplate* tmpl = nullptr) {
     CLevelObject* object = mLevel.CreateObject(mLevel.GetRoot() ? mLevel.GetRoot() : mLevel.CreateRoot(),
                                                tmpl != nullptr ? tmpl : mBakeTemplate);
     orvane::scene::ISceneNodePtr root(new orvane::scene::CEmptySceneNode());
@@ -218,7 +219,8 @@ class LightmapResolution : public lanthorn::test::LevelObjectFixture {
   int WarningsContaining(const std::string& part) const {
     int n = 0;
     for (const SLogEntry* entry : mLog.GetEntries())
-      n += entry->m_kind == SLogEntry::KIND_WARNING && entry->m_text.utf8_string().find(part) != std::string::npos;
+      n += entry->m_kind == SLogEntry::KIND_WARNING &&
+           entry->m_text.utf8_string().find(part) != std::string::npos;
     return n;
   }
 
@@ -239,7 +241,8 @@ class LightmapResolution : public lanthorn::test::LevelObjectFixture {
 };
 
 // sqrt(world area) x TexelPerWorldUnit / sqrt(checker texels) / (sqrt(UV area) + 0.001) x texel resolution.
-float ExpectedScale(float worldArea, float uvArea, float texelPerWorldUnit, float checkerSide, float resolution) {
+float ExpectedScale(float worldArea, float uvArea, float texelPerWorldUnit, float checkerSide,
+                    float resolution) {
   return std::sqrt(worldArea) * texelPerWorldUnit / checkerSide / (std::sqrt(uvArea) + 0.001f) * resolution;
 }
 
@@ -263,10 +266,12 @@ TEST_F(LightmapResolution, MeasurementsAndScalesFollowSizeUVsAndTexelResolution)
       {"a cube of side 2 over half the UV square", Cube(2.0f), "1", 24.0f, 24.0f, 0.5f, 1.0f, 6.918419f},
       {"a mesh under one square unit counts 1", HalfSquare(), "1", 1.0f, 1.0f, 0.5f, 1.0f,
        ExpectedScale(1.0f, 0.5f, 1.0f, 1.0f, 1.0f)},
-      {"all lightmap UVs equal: the factor 1000", equalUVs, "1", 24.0f, 24.0f, 0.0f, 1.0f, std::sqrt(24.0f) * 1000.0f},
+      {"all lightmap UVs equal: the factor 1000", equalUVs, "1", 24.0f, 24.0f, 0.0f, 1.0f,
+       std::sqrt(24.0f) * 1000.0f},
       {"the second of two UV sets", twoSets, "1", 24.0f, 24.0f, 0.5f, 1.0f, 6.918419f},
       {"texel resolution 2.5", Cube(2.0f), "2.5", 24.0f, 24.0f, 0.5f, 2.5f, 6.918419f * 2.5f},
-      {"a texel resolution that does not parse reads 1.0", Cube(2.0f), "abc", 24.0f, 24.0f, 0.5f, 1.0f, 6.918419f},
+      {"a texel resolution that does not parse reads 1.0", Cube(2.0f), "abc", 24.0f, 24.0f, 0.5f, 1.0f,
+       6.918419f},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -311,7 +316,8 @@ TEST_F(LightmapResolution, TheCheckerAndTexelsPerWorldUnitScaleWithoutMeasuringA
   orvane::scene::ISceneNode* node = MeshNode(object);
   node->setScale(vector3df(3.0f, 3.0f, 3.0f));
 
-  const orvane::video::ITexturePtr checker = mDriver->getTextureManager()->addTexture(64, 64, "checker", 13, true);
+  const orvane::video::ITexturePtr checker =
+      mDriver->getTextureManager()->addTexture(64, 64, "checker", 13, true);
   ASSERT_TRUE(mDriver->getTextureManager()->getTexture("checker.tga", "checker"));
   lanthorn::test::WriteAll(mDir.path() / "LightBuilder.xml",
                            "<?xml version=\"1.0\"?>\n<attributes>\n"
@@ -364,7 +370,8 @@ TEST_F(LightmapResolution, OverlappingLightmapUVsAreReportedInABox) {
     // Stored either way.
     ASSERT_NE(measured, nullptr);
     EXPECT_NEAR(measured->GetLightmapUVArea(), c.reported ? 1.0001f : 1.0f, 1e-6f);
-    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Has overlapped UV: parent.node"), c.reported ? 1 : 0) << Entries();
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Has overlapped UV: parent.node"), c.reported ? 1 : 0)
+        << Entries();
     ASSERT_EQ(boxes.Requests().size(), c.reported ? 1u : 0u);
     if (c.reported) {
       EXPECT_EQ(boxes.Requests()[0].caption, "Error");
@@ -385,9 +392,11 @@ TEST_F(LightmapResolution, CollisionOccluderAndBillboardPartsAreNotMeasured) {
   // Two mesh nodes under a billboard, one beside it: one warning a node, and
   // the other node is measured.
   CLevelObject* object = Object(Mesh({Buffer(Cube(2.0f))}), "parent", "measured");
-  auto* billboard = new lanthorn::test::CTypedSceneNode(orvane::scene::ESNT_BILLBOARD, object->GetSceneNode());
+  auto* billboard =
+      new lanthorn::test::CTypedSceneNode(orvane::scene::ESNT_BILLBOARD, object->GetSceneNode());
   std::vector<orvane::scene::ISceneNode*> under;
-  for (int i = 0; i < 2; ++i) under.push_back(new orvane::scene::CMeshSceneNode(Mesh({Buffer(Cube(2.0f))}), billboard));
+  for (int i = 0; i < 2; ++i)
+    under.push_back(new orvane::scene::CMeshSceneNode(Mesh({Buffer(Cube(2.0f))}), billboard));
   mLights->RegisterObject(object);
   EXPECT_EQ(Warnings("StaticMesh contains ESNT_BILLBOARD"), 2) << Entries();
   for (orvane::scene::ISceneNode* node : under) EXPECT_EQ(SCustomSceneNodeUD::Of(node), nullptr);
@@ -494,12 +503,15 @@ TEST_F(LightmapResolution, BadBuffersAreLoggedAndMeasuredWithinTheirData) {
     float uv;
     const char* logged;
   } cases[] = {
-      {"indices at and past the vertex count", pastTheVertices, 0.5f, "2 triangles naming vertices at or past its 3"},
+      {"indices at and past the vertex count", pastTheVertices, 0.5f,
+       "2 triangles naming vertices at or past its 3"},
       {"an index count not a multiple of 3", notThree, 0.5f, "has 5 indices, not a multiple of 3"},
       {"no texture coordinates", noUVs, 0.0f, "has no texture coordinates"},
-      {"a NaN position", nanPosition, 0.5f, "1 triangles whose positions or texture coordinates are not finite"},
+      {"a NaN position", nanPosition, 0.5f,
+       "1 triangles whose positions or texture coordinates are not finite"},
       {"an infinite UV", infUV, 0.5f, "1 triangles whose positions or texture coordinates are not finite"},
-      {"an infinite position", infPosition, 0.5f, "1 triangles whose positions or texture coordinates are not finite"},
+      {"an infinite position", infPosition, 0.5f,
+       "1 triangles whose positions or texture coordinates are not finite"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -530,8 +542,8 @@ TEST_F(LightmapResolution, VertexCountsPastTheStoredPositionsReadOnlyWhatIsThere
 
 TEST_F(LightmapResolution, ATemplateWithoutTheTexelResolutionMeasuresWithOneAndAWarning) {
   std::vector<CMaterialPtr> materials;
-  CLevelObject* object =
-      Object(Mesh({Buffer(Cube(2.0f)), Buffer(Cube(2.0f))}, &materials), "parent", "node", BakeTemplate("Bare", nullptr));
+  CLevelObject* object = Object(Mesh({Buffer(Cube(2.0f)), Buffer(Cube(2.0f))}, &materials), "parent", "node",
+                                BakeTemplate("Bare", nullptr));
   mLights->RegisterObject(object);
   const SCustomSceneNodeUD* measured = SCustomSceneNodeUD::Of(MeshNode(object));
   ASSERT_NE(measured, nullptr);
