@@ -324,6 +324,7 @@ TEST_F(ModelLayoutWindowGui, LayoutCreatesTheTickedMarkersAtTheirWorldTransforms
   ObjectsExplorerTree* tree = mLevel.GetObjectsExplorer();
   ASSERT_NE(tree, nullptr);
   EXPECT_TRUE(tree->FindItemByObject(tree->GetRootItem(), groups[0]).IsOk());
+  SaveScreenshot(mWindow, "ModelLayoutPlacementGui.png");
 }
 
 TEST_F(ModelLayoutWindowGui, AnUntickedGroupCreatesNothing) {
