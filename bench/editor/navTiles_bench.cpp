@@ -52,7 +52,7 @@ void AddPatch(InputMesh& soup, float x0, float z0) {
     }
 }
 
-const std::vector<STile>& Level() {
+const std::vector<STile>& NavTilesLevel() {
   static const std::vector<STile> tiles = [] {
     std::vector<STile> out;
     for (int ty = kFirstTile; ty < kFirstTile + 3; ++ty)
@@ -100,7 +100,7 @@ void SetTileMesh(benchmark::State& state, const STile& t, InputGeometry& geometr
 // tile's data in the files' layout.
 void BM_TileBuilder(benchmark::State& state) {
   QuietLog();
-  const auto& level = Level();
+  const auto& level = NavTilesLevel();
   Sample_TileMesh builder;
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -122,7 +122,7 @@ BENCHMARK(BM_TileBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The part of the builder's time spent indexing the soups in chunks.
 void BM_InputGeometry(benchmark::State& state) {
   QuietLog();
-  const auto& level = Level();
+  const auto& level = NavTilesLevel();
   for (auto _ : state)
     for (const STile& t : level) {
       InputGeometry geometry;
@@ -224,7 +224,7 @@ std::vector<unsigned char> DirectTile(const STile& t, rcContext& ctx) {
 }
 
 void BM_DirectRecastDetour(benchmark::State& state) {
-  const auto& level = Level();
+  const auto& level = NavTilesLevel();
   rcContext ctx(false);
   int64_t bytes = 0;
   for (auto _ : state)
@@ -240,7 +240,7 @@ BENCHMARK(BM_DirectRecastDetour)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Version 7 to the files' version 4 and back, for the nine tiles.
 void BM_Version4Conversion(benchmark::State& state) {
   QuietLog();
-  const auto& level = Level();
+  const auto& level = NavTilesLevel();
   rcContext ctx(false);
   std::vector<std::vector<unsigned char>> tiles;
   for (const STile& t : level) tiles.push_back(DirectTile(t, ctx));

@@ -2,11 +2,14 @@
 // own: the light on its scene node, material parameters of its nodes and of
 // the whole scene, the scene's fog, and the lightmap resolution of its meshes.
 #include <cstdlib>
+#include <vector>
 
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "LightBuilder/CustomSceneNodeUD.h"
+#include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomSceneManager.h"
@@ -313,7 +316,20 @@ void CLevelObject::ApplyLightmapTexelResolution() {
                                     m_id, m_pTemplate->GetName()));
     return;
   }
-  // The light builder (LightBuilder/) keeps each object's baking entry but no
-  // measured lightmap areas of its meshes that a new resolution would scale:
-  // the value stays in the property, and nothing else reads it.
+  CLightBuilder* lights = CLightBuilder::GetSingleton();
+  if (lights == nullptr) return;
+  wxString text;
+  texel->GetValueString(text);
+  const float resolution = CLightBuilder::ParseTexelResolution(text.utf8_string());
+  // The measured areas stay: only the scales follow the new resolution.
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  m_pSceneNode->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
+  m_pSceneNode->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
+  for (const orvane::scene::ISceneNodePtr& node : nodes) {
+    SCustomSceneNodeUD* measurements = SCustomSceneNodeUD::Of(node.get());
+    if (measurements == nullptr) continue;
+    measurements->SetTexelResolution(resolution);
+    lights->UpdateNodeLightmapScale(node.get());
+  }
+  lights->InvalidateObject(this);
 }

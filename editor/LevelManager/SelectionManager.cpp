@@ -278,10 +278,14 @@ void CSelectionManager::ApplyToSelection(int flags) {
     // The object reports its changed transform properties, with itself as
     // sender, and rebuilds its collision data when the step is finished.
     object->SyncTransformProperties(flags);
-    // A moved bake object's lightmaps no longer fit it.
+    // A moved bake object's lightmaps no longer fit it; a scaled one is
+    // measured again for its lightmap resolution.
     CGameObjectTemplate* copy = object->GetTemplate();
     if ((flags & kApplyCommit) && copy != nullptr && copy->IsBeastObject())
-      if (CLightBuilder* lights = CLightBuilder::GetSingleton()) lights->InvalidateObject(object);
+      if (CLightBuilder* lights = CLightBuilder::GetSingleton()) {
+        if (flags & kApplyScale) lights->RegisterObject(object);
+        lights->InvalidateObject(object);
+      }
   }
   // One drag is one undo step.
   if (flags & kApplyCommit) {

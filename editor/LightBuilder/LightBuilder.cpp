@@ -3,8 +3,11 @@
 #include "LightBuilder/LightBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,10 +16,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelWindow/SnapManager.h"
 #include "LightBuilder/BakeMaterialConversion.h"
 #include "LightBuilder/BakeMaterialData.h"
+#include "LightBuilder/CustomSceneNodeUD.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "Orvane/EditorFileSystem.h"
@@ -31,9 +37,11 @@
 #include "orvane/io/IXMLReader.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IVideoDriver.h"
 #include "platform/files.h"
 #include "tbx/core/assert.h"
@@ -696,10 +704,6 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
   record.outOfDate = false;
 }
 
-void CLightBuilder::RegisterObject(CLevelObject* object) {
-  if (object) mRegisteredObjectIds.push_back(object->GetId());
-}
-
 CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name) {
   return Record(name, SNameHash()(name));
 }
@@ -799,6 +803,395 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplySt
     state.materials.clear();
   }
   for (CLevelObject* child : object->GetChildren()) ApplyLightmaps(child, applied, state);
+}
+
+// ---------------------------------------------------------------------------
+// Lightmap resolution
+
+namespace {
+
+// A node's name for messages.
+wxString NodeName(const orvane::scene::ISceneNode* node) {
+  return node != nullptr && node->getName() != nullptr ? wxString::FromUTF8(node->getName()) : wxString();
+}
+
+// A stream's elements as floats: the stored ones when they are unquantized
+// floats, else a decoded copy (scale and offset applied). No data when the
+// stream cannot be read.
+struct SFloatStream {
+  const orvane::u8* data = nullptr;
+  orvane::u32 stride = 0;
+  orvane::u32 count = 0;
+};
+
+class CStreamReader {
+ public:
+  // `components` floats of each element; `held` the elements to read. A
+  // stream in the buffer that `mapped` holds mapped is read through that
+  // mapping: a buffer is mapped once.
+  SFloatStream Read(const orvane::video::CVertexStreams& streams,
+                    const orvane::video::SVertexStreamEntry& stream, orvane::u32 components, orvane::u32 held,
+                    const CStreamReader* mapped = nullptr) {
+    Release();
+    SFloatStream view;
+    if (!stream.getBuffer() || held == 0 || stream.getArraySize() == 0) return view;
+    const orvane::u8* first = nullptr;
+    if (mapped != nullptr && mapped->mBuffer == stream.getBuffer().get() && mapped->mBase != nullptr) {
+      first = mapped->mBase + stream.getOffset();
+    } else {
+      first = mMapping.map(&stream, orvane::video::EBA_READ);
+      if (first == nullptr) return view;
+      mBuffer = stream.getBuffer().get();
+      mBase = first - stream.getOffset();
+    }
+    const orvane::video::SScaleOffset* quantization = streams.getAttributeScaleOffset(stream.AttributeId);
+    if (stream.getValueType() == orvane::video::EVAVT_FLOAT && stream.getArraySize() >= components &&
+        quantization == nullptr) {
+      view.data = first;
+      // A stride of 0 repeats the one element for every vertex.
+      view.stride = stream.getStride();
+      view.count = held;
+      return view;
+    }
+    mDecoded.assign(static_cast<size_t>(held) * components, 0.0f);
+    const orvane::u32 stride = stream.getStride();
+    const orvane::u32 read = std::min<orvane::u32>(components, stream.getArraySize());
+    for (orvane::u32 v = 0; v < held; ++v) {
+      const orvane::u8* element = first + static_cast<size_t>(v) * stride;
+      for (orvane::u32 c = 0; c < read; ++c) {
+        float value = orvane::video::readVertexComponent(element, stream.getValueType(), c);
+        if (quantization != nullptr && c < 3)
+          value = value * quantization->Scale[c] + quantization->Offset[c];
+        mDecoded[static_cast<size_t>(v) * components + c] = value;
+      }
+    }
+    view.data = reinterpret_cast<const orvane::u8*>(mDecoded.data());
+    view.stride = components * sizeof(float);
+    view.count = held;
+    return view;
+  }
+  // Ends the mapping.
+  void Release() {
+    mMapping.unmap();
+    mBuffer = nullptr;
+    mBase = nullptr;
+  }
+
+ private:
+  orvane::video::SMappedVertexStream mMapping;
+  const orvane::video::IBuffer* mBuffer = nullptr;
+  const orvane::u8* mBase = nullptr;
+  std::vector<float> mDecoded;
+};
+
+// The elements of a stream that lie inside its buffer, at most `vertices`.
+orvane::u32 HeldElements(const orvane::video::SVertexStream& stream, orvane::u32 vertices) {
+  if (!stream.getBuffer() || stream.getElementSize() == 0) return 0;
+  const orvane::u64 size = stream.getBuffer()->getSize();
+  const orvane::u64 element = stream.getElementSize();
+  if (size < stream.getOffset() + element) return 0;
+  // A stride of 0 repeats the one element for every vertex.
+  if (stream.getStride() == 0) return vertices;
+  const orvane::u64 held = (size - stream.getOffset() - element) / stream.getStride() + 1;
+  return static_cast<orvane::u32>(std::min<orvane::u64>(held, vertices));
+}
+
+// The cofactor matrix of the transformation's linear part, rows first: it
+// takes a model-space cross product of two edges to the world-space cross
+// product of the transformed edges, so that a triangle's world area needs no
+// transformed corners.
+std::array<float, 9> CofactorRows(const orvane::core::matrix4& m) {
+  const orvane::core::vector3df c1(m[0], m[1], m[2]);
+  const orvane::core::vector3df c2(m[4], m[5], m[6]);
+  const orvane::core::vector3df c3(m[8], m[9], m[10]);
+  const orvane::core::vector3df k1 = c2.crossProduct(c3);
+  const orvane::core::vector3df k2 = c3.crossProduct(c1);
+  const orvane::core::vector3df k3 = c1.crossProduct(c2);
+  return {k1.X, k2.X, k3.X, k1.Y, k2.Y, k3.Y, k1.Z, k2.Z, k3.Z};
+}
+
+struct SAreaSums {
+  double local = 0.0;
+  double world = 0.0;
+  double uv = 0.0;
+};
+
+struct STriangleInput {
+  const orvane::u8* indices = nullptr;
+  orvane::u32 triangles = 0;
+  SFloatStream positions;
+  // No data: no UV area.
+  SFloatStream uvs;
+  // Indices at or past this are left out.
+  orvane::u32 vertices = 0;
+  const float* cofactor = nullptr;
+};
+
+struct SSkipped {
+  orvane::u32 outOfRange = 0;
+  orvane::u32 notFinite = 0;
+};
+
+inline void ReadStreamFloats(const SFloatStream& stream, orvane::u32 index, float* out, int count) {
+  std::memcpy(out, stream.data + static_cast<size_t>(index) * stream.stride, sizeof(float) * count);
+}
+
+// Sums the triangles' areas. With `checked` a triangle any of whose areas is
+// not a finite number is left out and counted.
+template <bool checked>
+SAreaSums SumTriangleAreas(const STriangleInput& in, SSkipped& skipped) {
+  SAreaSums sums;
+  const float* k = in.cofactor;
+  const bool withUVs = in.uvs.data != nullptr;
+  for (orvane::u32 t = 0; t < in.triangles; ++t) {
+    orvane::u16 index[3];
+    std::memcpy(index, in.indices + static_cast<size_t>(t) * 6u, sizeof index);
+    if (index[0] >= in.vertices || index[1] >= in.vertices || index[2] >= in.vertices) {
+      if (!checked) ++skipped.outOfRange;
+      continue;
+    }
+    float p0[3], p1[3], p2[3];
+    ReadStreamFloats(in.positions, index[0], p0, 3);
+    ReadStreamFloats(in.positions, index[1], p1, 3);
+    ReadStreamFloats(in.positions, index[2], p2, 3);
+    const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
+    const float w[3] = {k[0] * n[0] + k[1] * n[1] + k[2] * n[2], k[3] * n[0] + k[4] * n[1] + k[5] * n[2],
+                        k[6] * n[0] + k[7] * n[1] + k[8] * n[2]};
+    const float local = 0.5f * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const float world = 0.5f * std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    float uv = 0.0f;
+    if (withUVs) {
+      float t0[2], t1[2], t2[2];
+      ReadStreamFloats(in.uvs, index[0], t0, 2);
+      ReadStreamFloats(in.uvs, index[1], t1, 2);
+      ReadStreamFloats(in.uvs, index[2], t2, 2);
+      uv = 0.5f * std::fabs((t1[0] - t0[0]) * (t2[1] - t0[1]) - (t1[1] - t0[1]) * (t2[0] - t0[0]));
+    }
+    if (checked && !(std::isfinite(local) && std::isfinite(world) && std::isfinite(uv))) {
+      ++skipped.notFinite;
+      continue;
+    }
+    sums.local += local;
+    sums.world += world;
+    sums.uv += uv;
+  }
+  return sums;
+}
+
+// What one RegisterObject keeps from node to node.
+struct SMeasureState {
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  std::vector<orvane::scene::IMesh*> meshes;
+  CStreamReader positions;
+  CStreamReader uvs;
+};
+
+// Adds one bake buffer's areas; what it has to leave out is logged once.
+void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& where, const float* cofactor,
+                   CStreamReader& positionReader, CStreamReader& uvReader, SAreaSums& sums) {
+  struct SRelease {
+    CStreamReader& a;
+    CStreamReader& b;
+    ~SRelease() {
+      b.Release();
+      a.Release();
+    }
+  } release{positionReader, uvReader};
+  const orvane::video::CVertexStreamsPtr& streams = buffer != nullptr ? buffer->getVertexStreams() : nullptr;
+  const orvane::video::CPrimitiveStream* primitives =
+      buffer != nullptr ? &buffer->getPrimitiveStream() : nullptr;
+  if (!streams || primitives->getPrimitiveType() != orvane::video::EPT_TRIANGLES ||
+      primitives->getIndexType() != orvane::video::EIT_16BIT || !primitives->getIndexBuffer()) {
+    LogWarning(where + " is not a list of triangles with 16-bit indices: it adds no area.");
+    return;
+  }
+  const orvane::u32 vertexCount = streams->getVertexCount();
+  const orvane::u32 positionsHeld = HeldElements(streams->getPositionStream(), vertexCount);
+  STriangleInput input;
+  input.cofactor = cofactor;
+  input.positions = positionReader.Read(*streams, streams->getPositionStream(), 3, positionsHeld);
+  if (input.positions.data == nullptr) {
+    LogWarning(where + " has no readable positions: it adds no area.");
+    return;
+  }
+  input.vertices = positionsHeld;
+  // The lightmap UVs: the second set when there are two or more.
+  const orvane::u8 sets = streams->getTexCoordStreamCount();
+  if (sets == 0) {
+    LogWarning(where + " has no texture coordinates: it adds no lightmap UV area.");
+  } else {
+    const orvane::video::SVertexStreamEntry& stream = streams->getTexCoordStream(sets > 1 ? 1 : 0);
+    const orvane::u32 uvsHeld = HeldElements(stream, vertexCount);
+    input.uvs = uvReader.Read(*streams, stream, 2, uvsHeld, &positionReader);
+    if (input.uvs.data == nullptr)
+      LogWarning(where + " has no readable texture coordinates: it adds no lightmap UV area.");
+    else
+      input.vertices = std::min(input.vertices, uvsHeld);
+  }
+  orvane::u32 indexCount = primitives->getIndexCount();
+  const orvane::u64 indexBytes = primitives->getIndexBuffer()->getSize();
+  const orvane::u64 firstByte = static_cast<orvane::u64>(primitives->getFirstIndex()) * 2u;
+  const orvane::u64 heldIndices = indexBytes > firstByte ? (indexBytes - firstByte) / 2u : 0;
+  if (indexCount > heldIndices) {
+    LogWarning(where + wxString::Format(
+                           " names %u indices of which its index buffer holds %u: the others are left out.",
+                           indexCount, static_cast<unsigned>(heldIndices)));
+    indexCount = static_cast<orvane::u32>(heldIndices);
+  }
+  if (indexCount % 3 != 0)
+    LogWarning(where + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.",
+                                        indexCount, indexCount % 3));
+  input.triangles = indexCount / 3;
+  if (input.triangles == 0) return;
+  const orvane::video::SMappedConstBuffer indexMapping(primitives->getIndexBuffer());
+  if (indexMapping.getData() == nullptr) {
+    LogWarning(where + " has no readable indices: it adds no area.");
+    return;
+  }
+  input.indices = static_cast<const orvane::u8*>(indexMapping.getData()) + firstByte;
+  SSkipped skipped;
+  SAreaSums bufferSums = SumTriangleAreas<false>(input, skipped);
+  if (!std::isfinite(bufferSums.local) || !std::isfinite(bufferSums.world) || !std::isfinite(bufferSums.uv)) {
+    // Measured again, leaving out the triangles that are not finite.
+    SSkipped ignored;
+    bufferSums = SumTriangleAreas<true>(input, ignored);
+    skipped.notFinite = ignored.notFinite;
+  }
+  if (skipped.outOfRange != 0)
+    LogWarning(where +
+               wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
+                                skipped.outOfRange, input.vertices));
+  if (skipped.notFinite != 0)
+    LogWarning(where +
+               wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
+                                "numbers: they are left out.",
+                                skipped.notFinite));
+  sums.local += bufferSums.local;
+  sums.world += bufferSums.world;
+  sums.uv += bufferSums.uv;
+}
+
+// The object's "TexelResolution" of "Beast_Material"; 1.0 when it does not
+// read as a finite number, and with a warning when the template lacks it.
+float TexelResolutionOf(const CLevelObject* object) {
+  CGameObjectTemplate* tmpl = object->GetTemplate();
+  CBaseProperty* property =
+      tmpl != nullptr ? tmpl->FindProperty("TexelResolution", "Beast_Material") : nullptr;
+  if (property == nullptr) {
+    LogWarning(
+        wxString::Format("The template \"%s\" has no \"TexelResolution\" in \"Beast_Material\": the lightmap "
+                         "resolution of \"%s\" is measured with 1.0.",
+                         tmpl != nullptr ? tmpl->GetName() : wxString(), object->GetName()));
+    return 1.0f;
+  }
+  wxString text;
+  property->GetValueString(text);
+  return CLightBuilder::ParseTexelResolution(text.utf8_string());
+}
+
+}  // namespace
+
+float CLightBuilder::ParseTexelResolution(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data() || !std::isfinite(value)) return 1.0f;
+  return value;
+}
+
+void CLightBuilder::RegisterObject(CLevelObject* object) {
+  if (object == nullptr) return;
+  orvane::scene::ISceneNode* root = object->GetSceneNode();
+  if (root == nullptr) return;
+  root->refreshAbsoluteTransformation(true);
+  SMeasureState state;
+  CollectMeshNodes(root, state.nodes);
+  bool texelRead = false;
+  float texelResolution = 1.0f;
+  for (const orvane::scene::ISceneNodePtr& nodePtr : state.nodes) {
+    orvane::scene::ISceneNode* node = nodePtr.get();
+    if (IsUnbakedPart(node)) continue;
+    const orvane::scene::ISceneNode* parent = node->getParent();
+    if (parent != nullptr && parent->getType() == orvane::scene::ESNT_BILLBOARD) {
+      LogWarning("StaticMesh contains ESNT_BILLBOARD");
+      continue;
+    }
+    state.meshes.clear();
+    CollectMeshes(node, 0, 0, state.meshes);
+    bool bake = false;
+    for (orvane::scene::IMesh* mesh : state.meshes)
+      for (orvane::u32 i = 0; i < mesh->getMeshBufferCount() && !bake; ++i)
+        bake = vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()) != nullptr;
+    if (!bake) continue;
+    // The slot is the node's only one: a snap cache is rebuilt on demand and
+    // gives way, data of any other kind stays.
+    orvane::IUserData* slot = node->getUserData();
+    auto* measurements = dynamic_cast<SCustomSceneNodeUD*>(slot);
+    if (slot != nullptr && measurements == nullptr && dynamic_cast<CSnapCacheNode*>(slot) == nullptr) {
+      LogWarning("The node \"" + NodeName(node) +
+                 "\" holds user data of another kind: its lightmap resolution is not measured.");
+      continue;
+    }
+    const std::array<float, 9> cofactor = CofactorRows(node->getAbsoluteTransformation());
+    SAreaSums sums;
+    for (orvane::scene::IMesh* mesh : state.meshes)
+      for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+        if (vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()) == nullptr) continue;
+        const wxString where =
+            wxString::Format("Lightmap resolution of \"%s\": buffer %u of the mesh \"%s\"", NodeName(node), i,
+                             mesh->getName() != nullptr ? mesh->getName() : "");
+        MeasureBuffer(mesh->getMeshBuffer(i), where, cofactor.data(), state.positions, state.uvs, sums);
+      }
+    const float uvArea = static_cast<float>(sums.uv);
+    if (uvArea > 1.0f) {
+      const wxString text = "Has overlapped UV: " + NodeName(parent) + "." + NodeName(node);
+      if (CLogManager* log = CLogManager::GetSingleton()) log->ShowError(text);
+    }
+    if (measurements == nullptr) {
+      measurements = new SCustomSceneNodeUD();
+      node->setUserData(measurements);
+    }
+    measurements->SetMeasurements(std::max(1.0f, static_cast<float>(sums.local)),
+                                  std::max(1.0f, static_cast<float>(sums.world)), uvArea);
+    if (!texelRead) {
+      texelResolution = TexelResolutionOf(object);
+      texelRead = true;
+    }
+    measurements->SetTexelResolution(texelResolution);
+    UpdateNodeLightmapScale(node);
+  }
+}
+
+float CLightBuilder::ComputeAreaScale(float area) const {
+  const float texels = GetTexelPerWorldUnit();
+  return std::sqrt(area * texels * texels / mCheckerTexels);
+}
+
+void CLightBuilder::UpdateNodeLightmapScale(orvane::scene::ISceneNode* node) {
+  const SCustomSceneNodeUD* measurements = SCustomSceneNodeUD::Of(node);
+  if (measurements == nullptr) return;
+  const float scale = ComputeAreaScale(measurements->GetWorldArea()) *
+                      (1.0f / (std::sqrt(measurements->GetLightmapUVArea()) + 0.001f)) *
+                      measurements->GetTexelResolution();
+  std::vector<orvane::scene::IMesh*> meshes;
+  CollectMeshes(node, 0, 255, meshes);
+  for (orvane::scene::IMesh* mesh : meshes)
+    for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+      if (vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()))
+        data->SetLightmapResolutionScale(scale);
+}
+
+void CLightBuilder::UpdateSceneLightmapScales() {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::scene::CSceneManager* scene = device != nullptr ? device->GetSceneManager() : nullptr;
+  if (scene == nullptr || scene->getRootSceneNode() == nullptr) return;
+  std::vector<orvane::scene::ISceneNodePtr> nodes;
+  CollectMeshNodes(scene->getRootSceneNode(), nodes);
+  for (const orvane::scene::ISceneNodePtr& node : nodes) UpdateNodeLightmapScale(node.get());
 }
 
 // ---------------------------------------------------------------------------

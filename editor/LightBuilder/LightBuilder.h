@@ -203,15 +203,26 @@ class CLightBuilder {
   // ConvertBakedMaterial for every bake material of the subtree's meshes.
   void ConvertSceneMaterials(orvane::scene::ISceneNode* node);
 
-  // Stand-in until the per-object lightmap measurements exist: each call
-  // only notes the object's id, in call order, so that callers can be
-  // checked.
+  // ---- lightmap resolution ----
+  // Measures the object's bake mesh nodes (model, world and lightmap UV
+  // areas of their bake buffers; a LOD node on its first level), keeps the
+  // measurements on each node as its SCustomSceneNodeUD together with the
+  // object's "TexelResolution", and sets the nodes' scales. Collision and
+  // occluder parts and meshes under billboards are left out; a node whose
+  // user data is of another kind than a measurement or a snap cache keeps
+  // it and is not measured.
   void RegisterObject(CLevelObject* object);
-  const std::vector<int>& GetRegisteredObjectIds() const { return mRegisteredObjectIds; }
-
-  // Stand-in until the lightmap resolution measurements exist: nothing to
-  // recompute yet.
-  void UpdateSceneLightmapScales() {}
+  // A "TexelResolution" text as a float; 1.0 when it does not read as a
+  // finite number.
+  static float ParseTexelResolution(std::string_view text);
+  // sqrt(area x TexelPerWorldUnit^2 / checker texel count).
+  float ComputeAreaScale(float area) const;
+  // LightmapResolutionScale of the node's bake materials (every level of a
+  // LOD node) from its measurements; nothing for a node without them.
+  void UpdateNodeLightmapScale(orvane::scene::ISceneNode* node);
+  // UpdateNodeLightmapScale for every mesh and LOD node of the editor's
+  // scene, without measuring again.
+  void UpdateSceneLightmapScales();
 
   // The folder path the editor writes lightmap data to (LightmapExportDir),
   // normalised; empty, with the error logged, when the folder lies outside
@@ -262,5 +273,4 @@ class CLightBuilder {
   // Owned by mSettings.
   CTextureHandler* mTextureHandler = nullptr;
   bool mDeviceReady = false;
-  std::vector<int> mRegisteredObjectIds;
 };

@@ -20,6 +20,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LightBuilder/BakeMaterialData.h"
+#include "LightBuilder/CustomSceneNodeUD.h"
 #include "LightBuilder/LightBuilder.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/ModelLayoutWindow.h"
@@ -32,6 +33,7 @@
 #include "mainWindowFixture.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
 #include "renderDeviceWindow.h"
@@ -220,6 +222,30 @@ class LayoutToolsGui : private SLayoutEngineDevice, public lanthorn::test::MainW
     return tool;
   }
 
+  // The object's mesh and LOD nodes with a bake material, and those with
+  // lightmap-resolution measurements.
+  static std::vector<orvane::scene::ISceneNode*> MeshNodesOf(CLevelObject* object, bool measured) {
+    std::vector<orvane::scene::ISceneNode*> found;
+    if (!object->GetSceneNode()) return found;
+    std::vector<orvane::scene::ISceneNodePtr> nodes;
+    object->GetSceneNode()->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
+    object->GetSceneNode()->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
+    for (const orvane::scene::ISceneNodePtr& node : nodes) {
+      bool bake = false;
+      if (orvane::scene::IMesh* mesh = orvane::scene::getNodeMesh(node.get()))
+        for (orvane::u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+          bake = bake || vrel::SMaterialUserData::Of(mesh->getMaterial(b).get()) != nullptr;
+      if (measured ? SCustomSceneNodeUD::Of(node.get()) != nullptr : bake) found.push_back(node.get());
+    }
+    return found;
+  }
+  static std::vector<orvane::scene::ISceneNode*> BakeMeshNodes(CLevelObject* object) {
+    return MeshNodesOf(object, false);
+  }
+  static std::vector<orvane::scene::ISceneNode*> MeasuredNodes(CLevelObject* object) {
+    return MeshNodesOf(object, true);
+  }
+
   std::vector<CLevelObject*> LayoutGroups() const {
     std::vector<CLevelObject*> groups;
     for (CLevelObject* child : mLevel.GetRoot()->GetChildren())
@@ -318,7 +344,12 @@ TEST_F(ModelLayoutWindowGui, LayoutCreatesTheTickedMarkersAtTheirWorldTransforms
       EXPECT_TRUE(object->GetTemplate()->GetSyncMeshFile(mesh));
       EXPECT_EQ(mesh, wxString(e.name) + ".bdae");
     }
-    if (e.templateName == std::string("DockPoint")) dockIds.push_back(object->GetId());
+    if (e.templateName == std::string("DockPoint")) {
+      dockIds.push_back(object->GetId());
+      // Each of the dock's bake mesh nodes carries its lightmap resolution.
+      EXPECT_FALSE(BakeMeshNodes(object).empty());
+      EXPECT_EQ(MeasuredNodes(object), BakeMeshNodes(object));
+    }
   }
   // The light-baking template's objects reach the light builder: each
   // buffer of a placed dock has a bake material of its own.
@@ -342,11 +373,11 @@ TEST_F(ModelLayoutWindowGui, LayoutCreatesTheTickedMarkersAtTheirWorldTransforms
       }
     EXPECT_EQ(buffers, 2u);
   }
-  EXPECT_EQ(mLights.GetRegisteredObjectIds(), dockIds);
   // The group is shown in the level object tree.
   ObjectsExplorerTree* tree = mLevel.GetObjectsExplorer();
   ASSERT_NE(tree, nullptr);
   EXPECT_TRUE(tree->FindItemByObject(tree->GetRootItem(), groups[0]).IsOk());
+  SaveScreenshot(mWindow, "ModelLayoutPlacementGui.png");
 }
 
 TEST_F(ModelLayoutWindowGui, AnUntickedGroupCreatesNothing) {
@@ -364,7 +395,7 @@ TEST_F(ModelLayoutWindowGui, AnUntickedGroupCreatesNothing) {
   std::vector<std::string> names;
   for (CLevelObject* object : LayoutGroups().at(0)->GetChildren()) names.push_back(object->GetObjectName().utf8_string());
   EXPECT_EQ(names, (std::vector<std::string>{"Crate_Large", "PIVOTAL", "crate"}));
-  EXPECT_TRUE(mLights.GetRegisteredObjectIds().empty());
+  for (CLevelObject* object : LayoutGroups().at(0)->GetChildren()) EXPECT_TRUE(MeasuredNodes(object).empty());
 }
 
 TEST_F(ModelLayoutWindowGui, LayoutBeforeAnyAnalysisGivesAnEmptyGroupEachPress) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "LevelWindow/SnapManager.h"
+#include "LightBuilder/BakeMaterialData.h"
+#include "LightBuilder/CustomSceneNodeUD.h"
+#include "LightBuilder/LightBuilder.h"
 #include "Utils/Utils.h"
 #include "levelViewFixture.h"
 
@@ -304,6 +307,33 @@ TEST_F(Snapping, ANodeWithOtherUserDataIsSearchedWithoutACache) {
   }
   EXPECT_EQ(CSnapManager::GetSnapCache(MeshNodeOf(model)), nullptr);
   EXPECT_EQ(MeshNodeOf(model)->getUserData(), other);
+}
+
+TEST_F(Snapping, ANodeMeasuredForItsLightmapAfterACacheStillSnaps) {
+  const vector3df lone = WorldAt(409, 300);
+  CLevelObject* model = AddMesh({lone, WorldAt(500, 400), WorldAt(300, 400), WorldAt(400, 500)}, {1, 2, 3});
+  mSnap.SetEnabledKinds(ESK_VERTEX | ESK_EDGE);
+  mSnap.Update(400, 300, true);
+  ASSERT_EQ(mSnap.GetKind(), ESK_VERTEX);
+  ASSERT_NE(CSnapManager::GetSnapCache(MeshNodeOf(model)), nullptr);
+
+  // The buffer becomes a bake buffer; the light builder measures the node
+  // and its measurements take the node's slot from the cache.
+  const orvane::video::CMaterialPtr bake =
+      orvane::test::makeTestMaterial(mDraw.get(), kBeastClassicRenderer, orvane::test::ETestMaterialKind::SOLID);
+  bake->setUserData(new vrel::SMaterialUserData(bake));
+  orvane::scene::getNodeMesh(MeshNodeOf(model))->setMaterial(0, bake, nullptr);
+  CLightBuilder lights;
+  lights.RegisterObject(model);
+  ASSERT_NE(SCustomSceneNodeUD::Of(MeshNodeOf(model)), nullptr);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    mSnap.Update(400, 300, true);
+    ASSERT_EQ(mSnap.GetKind(), ESK_VERTEX) << "pass " << pass;
+    EXPECT_NEAR(mSnap.GetBestScreenDistance(), 81.0f, 0.1f);
+    ExpectNear(mSnap.GetSnapPoint(), lone, "the lone vertex");
+  }
+  EXPECT_NE(SCustomSceneNodeUD::Of(MeshNodeOf(model)), nullptr);
 }
 
 TEST_F(Snapping, TheMarkerIsASquareAroundTheScreenPoint) {
