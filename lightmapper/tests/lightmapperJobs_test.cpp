@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "lightmapperTestScene.h"
-#include "platform/lightmapper.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 #include "sanitizers.h"
 
 #if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER

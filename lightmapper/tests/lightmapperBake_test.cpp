@@ -12,8 +12,8 @@
 
 #include "baker.h"
 #include "lightmapperTestScene.h"
-#include "platform/lightmapper.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 
 namespace lightmapper_bake_test {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "lightmapperInternal.h"
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 namespace lightmapper_test_scene {
 

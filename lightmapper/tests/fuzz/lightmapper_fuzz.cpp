@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/lightmapper.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The lightmapping library: the calls through which the editor builds a scene,
 // bakes lightmaps or runs a live preview, and reads the results back. Behind
-// them is a small CPU baker of ours (platform/lightmapper/src/).
+// them is a small CPU baker of ours (lightmapper/src/).
 //
 // Conventions of every call:
 // - Each returns an ILBStatus, ILB_ST_SUCCESS (0) on success. On failure the

@@ -1,7 +1,7 @@
 // The lightmapping library's calls over the layer's object table: managers own
 // every object; handles are ids into the table, checked for kind and manager
 // on every call; jobs bake on the layer's own task workers.
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +25,7 @@
 #include "baker.h"
 #include "config.h"
 #include "lightmapperInternal.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapperTesting.h"
 #include "platform/sysinfo.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskDirector_impl.h"
