@@ -342,6 +342,7 @@ struct Job : Object {
   std::string configPath;
   bool preview = false;
   bool started = false;
+  int waiters = 0;  // ILBWaitJobDone calls inside the job (under the layer's lock)
   std::vector<Pass*> passes;
   std::vector<Target*> targets;
   JobRun run;
@@ -573,7 +574,8 @@ void CollectManagers() {
       job->run.changed.wait(lock, [&] { return !job->run.running; });
     }
     bool idle = !manager->jobs.empty();
-    for (Job* job : manager->jobs) idle = idle && !JobRunning(job);
+    // A job is freed only once no ILBWaitJobDone is inside it.
+    for (Job* job : manager->jobs) idle = idle && !JobRunning(job) && job->waiters == 0;
     if (idle) done.push_back(manager.get());
   }
   for (Manager* manager : done) FreeManager(manager);
@@ -2127,20 +2129,26 @@ ILBStatus ILBWaitJobDone(ILBJobHandle job, int32_t timeoutMs) {
       if (!j->started) return Fail("ILBWaitJobDone", "job", ILB_ST_INVALID_STATE, "the job has not been started");
       if (timeoutMs < -1)
         return Fail("ILBWaitJobDone", "timeoutMs", ILB_ST_INVALID_PARAMETER, std::to_string(timeoutMs) + " is below -1");
+      ++j->waiters;
       return ILB_ST_SUCCESS;
     });
     if (st != ILB_ST_SUCCESS) return st;
   }
   // Without the layer's lock: other calls go on while this one waits. The job
-  // lives until its manager is freed, which never happens while it runs.
-  std::unique_lock<std::mutex> lock(j->run.mutex);
-  const auto ready = [&] {
-    return !j->run.running || (j->run.progressRead && !j->run.events.empty()) || !j->run.updates.empty();
-  };
-  if (timeoutMs < 0)
-    j->run.changed.wait(lock, ready);
-  else
-    j->run.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+  // lives until its manager is freed, which never happens while it runs nor
+  // while a wait is counted in it.
+  {
+    std::unique_lock<std::mutex> lock(j->run.mutex);
+    const auto ready = [&] {
+      return !j->run.running || (j->run.progressRead && !j->run.events.empty()) || !j->run.updates.empty();
+    };
+    if (timeoutMs < 0)
+      j->run.changed.wait(lock, ready);
+    else
+      j->run.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+  }
+  std::lock_guard<std::mutex> guard(TheLayer().lock);
+  --j->waiters;
   return ILB_ST_SUCCESS;
 }
 

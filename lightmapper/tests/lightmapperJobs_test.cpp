@@ -1,10 +1,12 @@
 // Jobs of the lightmapping library: progress in order, cancelling, a broken
 // configuration file, the live preview's updates, the layer's own workers and
 // memory that stays flat over many bakes.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -309,4 +311,33 @@ TEST(LightmapperJobs, ANewManagerCancelsADiscardedPreviewAndFreesItsManager) {
   EXPECT_EQ(ILBIsJobRunning(job, &running), ILB_ST_INVALID_HANDLE);
   EXPECT_EQ(ILBEndScene(session.scene), ILB_ST_INVALID_HANDLE);
   EXPECT_EQ(ILBEndScene(next.scene), ILB_ST_SUCCESS);
+}
+
+// One thread waits for a job of a manager while another, as soon as the job
+// has ended, creates the next manager, which frees the first once no wait is
+// inside its job. Under the thread sanitizer a job freed under a waking wait
+// is a reported race.
+TEST(LightmapperJobs, AWaitInsideAnEndedJobIsNeverFreedUnderIt) {
+  namespace t = lightmapper_jobs_test;
+  namespace scene = lightmapper_test_scene;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<ILBInstanceHandle> planes;
+    scene::Session session = t::PlanesUnderALight(4, 4, planes);
+    scene::Bake bake = scene::CreateBake(session, false, 64, 64);
+    for (ILBInstanceHandle plane : planes) scene::AddBakeInstance(bake, plane, 8);
+    std::atomic<bool> waiting{false};
+    ASSERT_EQ(ILBStartJob(bake.job, 0, 1), ILB_ST_SUCCESS);
+    std::thread waiter([&] {
+      waiting = true;
+      const ILBStatus st = ILBWaitJobDone(bake.job, -1);
+      EXPECT_TRUE(st == ILB_ST_SUCCESS || st == ILB_ST_INVALID_HANDLE) << st;
+    });
+    while (!waiting.load()) std::this_thread::yield();
+    int32_t running = 1;
+    while (running != 0 && ILBIsJobRunning(bake.job, &running) == ILB_ST_SUCCESS) {
+    }
+    ILBManagerHandle next = nullptr;
+    EXPECT_EQ(ILBCreateManagerImp(5, u"beast/temp/", 1, &next), ILB_ST_SUCCESS);
+    waiter.join();
+  }
 }
