@@ -98,11 +98,12 @@ TEST(LightmapperJobs, ActivitiesAndPercentagesArriveInOrder) {
 
   // The activities come in the job's order, each at most once, percentages
   // never going back within one.
-  const std::vector<std::string> order = {"Reading configuration", "Packing lightmaps", "Direct light", "Done"};
+  const std::vector<std::string> order = {"Reading configuration", "Packing lightmaps", "Building the ray scene",
+                                          "Direct light, shadows and sky", "Bounce light", "Done"};
   size_t stage = 0;
   int32_t last = -1;
   std::string current;
-  bool namedStandIns = false;
+  std::vector<std::string> started;
   for (const auto& [activity, percent] : seen) {
     SCOPED_TRACE(activity + " " + std::to_string(percent));
     if (activity != current) {
@@ -116,10 +117,14 @@ TEST(LightmapperJobs, ActivitiesAndPercentagesArriveInOrder) {
     EXPECT_GE(percent, last);
     EXPECT_LE(percent, 100);
     last = percent;
-    namedStandIns = namedStandIns || activity.find("shadows, sky occlusion and bounce light are not rendered yet") !=
-                                         std::string::npos;
+    if (started.empty() || started.back() != activity) started.push_back(activity);
   }
-  EXPECT_TRUE(namedStandIns);
+  // Every pass of the bake is named (the bounce is on by default).
+  for (const std::string& name : order) {
+    bool found = false;
+    for (const std::string& activity : started) found = found || activity.rfind(name, 0) == 0;
+    EXPECT_TRUE(found) << name;
+  }
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), (std::pair<std::string, int32_t>("Done", 100)));
 

@@ -88,11 +88,13 @@ struct MeshShape {
   std::vector<int32_t> indices;
 };
 
-inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape) {
+// `material`, when given, receives the mesh's material.
+inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape, ILBMaterialHandle* material = nullptr) {
   const std::u16string index = platform::lightmapper::ToUtf16(std::to_string(session.meshCount++));
-  const std::u16string name = u"Mesh" + index, material = u"Material_" + index;
+  const std::u16string name = u"Mesh" + index, materialName = u"Material_" + index;
   ILBMaterialHandle materialHandle = nullptr;
-  EXPECT_EQ(ILBCreateMaterial(session.scene, material.c_str(), &materialHandle), ILB_ST_SUCCESS);
+  EXPECT_EQ(ILBCreateMaterial(session.scene, materialName.c_str(), &materialHandle), ILB_ST_SUCCESS);
+  if (material != nullptr) *material = materialHandle;
   ILBMeshHandle mesh = nullptr;
   EXPECT_EQ(ILBBeginMesh(session.manager, name.c_str(), &mesh), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBAddVertexData(mesh, shape.positions.data(), shape.normals.data(),
@@ -104,7 +106,7 @@ inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape) {
   EXPECT_EQ(ILBBeginUVLayer(mesh, u"uv1"), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBAddUVData(mesh, shape.uvs.data(), static_cast<int32_t>(shape.uvs.size())), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndUVLayer(mesh), ILB_ST_SUCCESS);
-  EXPECT_EQ(ILBBeginMaterialGroup(mesh, material.c_str()), ILB_ST_SUCCESS);
+  EXPECT_EQ(ILBBeginMaterialGroup(mesh, materialName.c_str()), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBAddTriangleData(mesh, shape.indices.data(), static_cast<int32_t>(shape.indices.size())),
             ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndMaterialGroup(mesh), ILB_ST_SUCCESS);
