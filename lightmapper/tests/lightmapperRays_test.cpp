@@ -1,14 +1,12 @@
 // Shadows, sky, the bounce, ambient occlusion and anti-aliasing of analytic
 // scenes, baked through the library's calls and read back at texel centres.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,22 +92,7 @@ struct FloorScene {
     scene::Bake bake = scene::CreateBake(session, false, 256, 256, file.Path().c_str());
     scene::AddBakeInstance(bake, floor, kFloorTexelScale);
     EXPECT_EQ(ILBStartJob(bake.job, 1, 1), ILB_ST_SUCCESS) << scene::LastErrorText();
-    int32_t running = 1;
-    while (running != 0) {
-      EXPECT_EQ(ILBWaitJobDone(bake.job, -1), ILB_ST_SUCCESS);
-      EXPECT_EQ(ILBIsJobRunning(bake.job, &running), ILB_ST_SUCCESS);
-      int32_t newActivity = 0, newProgress = 0;
-      EXPECT_EQ(ILBJobHasNewProgress(bake.job, &newActivity, &newProgress), ILB_ST_SUCCESS);
-      if (newProgress == 0) continue;
-      ILBStringHandle activity = nullptr;
-      int32_t percent = 0;
-      EXPECT_EQ(ILBGetJobProgress(bake.job, &activity, &percent), ILB_ST_SUCCESS);
-      if (activities != nullptr) activities->push_back(scene::ReadString(activity));
-      ILBReleaseString(activity);
-    }
-    int32_t result = -1;
-    EXPECT_EQ(ILBGetJobResult(bake.job, &result), ILB_ST_SUCCESS);
-    EXPECT_EQ(result, ILB_JS_SUCCESS);
+    EXPECT_EQ(scene::RunToEnd(bake.job, 60, activities), ILB_JS_SUCCESS);
     scene::Readback readback = scene::ReadFramebuffer(bake, 0);
     EXPECT_EQ(readback.width, kFloorSide);
     return readback;
@@ -242,8 +225,10 @@ TEST(LightmapperShadows, AShadowRayPassesAQuadOfOpacityBelowAHalfAndStopsAtOneAb
   for (const Case& c : cases) {
     FloorScene s;
     s.PointLight(0, 0, kLightHeight);
+    // The blocker: a quad of side 1 at height 2.5.
     ILBMaterialHandle quad = nullptr;
-    ASSERT_EQ(ILBCreateMaterial(s.session.scene, u"Quad", &quad), ILB_ST_SUCCESS);
+    scene::AddInstance(s.session, scene::AddMesh(s.session, Square(1, kLightHeight / 2 + 0.5f), &quad),
+                       scene::Identity());
     if (c.opacityChannel) {
       const ILBLinearRGBA colour{c.opacity, c.opacity, c.opacity, 1};
       ASSERT_EQ(ILBSetMaterialColor(quad, ILB_CC_OPACITY, &colour), ILB_ST_SUCCESS);
@@ -252,21 +237,6 @@ TEST(LightmapperShadows, AShadowRayPassesAQuadOfOpacityBelowAHalfAndStopsAtOneAb
       ASSERT_EQ(ILBSetMaterialColor(quad, ILB_CC_DIFFUSE, &colour), ILB_ST_SUCCESS);
       ASSERT_EQ(ILBSetAlphaAsTransparency(quad, 1), ILB_ST_SUCCESS);
     }
-    // The blocker: a quad of side 1 at height 2.5 whose group names that material.
-    const scene::MeshShape shape = Square(1, kLightHeight / 2);
-    ILBMeshHandle mesh = nullptr;
-    ASSERT_EQ(ILBBeginMesh(s.session.manager, u"QuadMesh", &mesh), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBAddVertexData(mesh, shape.positions.data(), shape.normals.data(), 4), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBBeginUVLayer(mesh, u"uv0"), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBAddUVData(mesh, shape.uvs.data(), 4), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBEndUVLayer(mesh), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBBeginMaterialGroup(mesh, u"Quad"), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBAddTriangleData(mesh, shape.indices.data(), 6), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBEndMaterialGroup(mesh), ILB_ST_SUCCESS);
-    ASSERT_EQ(ILBEndMesh(mesh), ILB_ST_SUCCESS);
-    const ILBMatrix4x4 lifted = scene::Translation(0, 0, 0.5f);
-    ILBInstanceHandle instance = nullptr;
-    ASSERT_EQ(ILBCreateInstance(s.session.scene, mesh, u"QuadInstance", &lifted, &instance), ILB_ST_SUCCESS);
     const scene::Readback out = s.Bake(kGiOff);
     // Its shadow is a square of side 4 / 1.5 about the centre.
     for (int j = kFloorSide / 2 - 2; j < kFloorSide / 2 + 2; ++j)

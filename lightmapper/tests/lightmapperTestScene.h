@@ -131,9 +131,9 @@ inline ILBInstanceHandle AddInstance(Session& session, ILBMeshHandle mesh, const
   return instance;
 }
 
-// Waits as the bake driver does, reading the progress, for at most
-// `seconds`; the job's result.
-inline int32_t RunToEnd(ILBJobHandle job, double seconds = 60) {
+// Waits as the bake driver does, reading the progress (into `activities`
+// when given), for at most `seconds`; the job's result.
+inline int32_t RunToEnd(ILBJobHandle job, double seconds = 60, std::vector<std::string>* activities = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int32_t running = 1;
   while (running != 0 && std::chrono::steady_clock::now() < deadline) {
@@ -145,6 +145,7 @@ inline int32_t RunToEnd(ILBJobHandle job, double seconds = 60) {
     ILBStringHandle activity = nullptr;
     int32_t percent = 0;
     EXPECT_EQ(ILBGetJobProgress(job, &activity, &percent), ILB_ST_SUCCESS);
+    if (activities != nullptr) activities->push_back(ReadString(activity));
     EXPECT_EQ(ILBReleaseString(activity), ILB_ST_SUCCESS);
   }
   int32_t result = -1;
