@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "baker.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 #include "rays.h"
 
 namespace {
@@ -444,5 +449,154 @@ void BM_BounceRaysBareIntersect1(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBouncePoints * kBounceRays);
 }
 BENCHMARK(BM_BounceRaysBareIntersect1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// --- A whole bake ---------------------------------------------------------------
+// The quay baked at side x side texels (1024: 1 M) under the sky, four lights
+// and one bounce of 300 rays, on 1 or 2 workers; against bare loops casting
+// the same numbers of occlusion rays (4 shadow and 300 sky a texel) and
+// closest-hit rays (300 a texel) from the same points.
+
+namespace {
+
+ILBMeshHandle HarbourMesh(ILBManagerHandle manager, ILBSceneHandle scene, const char16_t* name, uint32_t firstTriangle,
+                          uint32_t triangleCount) {
+  const HarbourScene& h = Harbour();
+  const std::u16string material = std::u16string(u"Material_") + name;
+  ILBMaterialHandle m = nullptr;
+  ILBCreateMaterial(scene, material.c_str(), &m);
+  const ILBLinearRGBA grey{0.5f, 0.5f, 0.5f, 1};
+  ILBSetMaterialColor(m, 0, &grey);
+  // The triangles' own corners, with quay-wide UVs.
+  std::vector<ILBVec3> positions, normals;
+  std::vector<ILBVec2> uvs;
+  std::vector<int32_t> indices;
+  for (uint32_t t = firstTriangle; t < firstTriangle + triangleCount; ++t)
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = h.indices[t * 3 + c];
+      const float* p = &h.positions[v * 3];
+      positions.push_back({p[0], p[1], p[2]});
+      normals.push_back({h.normals[v * 3], h.normals[v * 3 + 1], h.normals[v * 3 + 2]});
+      uvs.push_back({p[0] / 200.0f, p[1] / 200.0f});
+      indices.push_back(static_cast<int32_t>(indices.size()));
+    }
+  ILBMeshHandle mesh = nullptr;
+  ILBBeginMesh(manager, name, &mesh);
+  ILBAddVertexData(mesh, positions.data(), normals.data(), static_cast<int32_t>(positions.size()));
+  ILBBeginUVLayer(mesh, u"uv0");
+  ILBAddUVData(mesh, uvs.data(), static_cast<int32_t>(uvs.size()));
+  ILBEndUVLayer(mesh);
+  ILBBeginMaterialGroup(mesh, material.c_str());
+  ILBAddTriangleData(mesh, indices.data(), static_cast<int32_t>(indices.size()));
+  ILBEndMaterialGroup(mesh);
+  ILBEndMesh(mesh);
+  return mesh;
+}
+
+void BM_HarbourBake(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const int workers = static_cast<int>(state.range(1));
+  platform::lightmapper_testing::SetWorkerCount(workers);
+  const std::string config = "/tmp/lightmapper_bench_config.xml";
+  std::ofstream(config) << "<ILConfig><GISettings><enableGI>true</enableGI><fgRays>300</fgRays></GISettings>"
+                           "<RenderSettings><maxShadowRays>1</maxShadowRays></RenderSettings></ILConfig>";
+  for (auto _ : state) {
+    ILBSetStringEncodingImp(2);
+    ILBManagerHandle manager = nullptr;
+    ILBCreateManagerImp(5, u"beast/temp/", 1, &manager);
+    ILBSceneHandle scene = nullptr;
+    ILBBeginScene(manager, u"Harbour", &scene);
+    ILBSetSceneUpVector(scene, 4);
+    const ILBMatrix4x4 identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const ILBMeshHandle quayMesh = HarbourMesh(manager, scene, u"Quay", 0, 5000);
+    const ILBMeshHandle crateMesh =
+        HarbourMesh(manager, scene, u"Crates", 5000, static_cast<uint32_t>(Harbour().indices.size() / 3) - 5000);
+    ILBInstanceHandle quay = nullptr, crates = nullptr;
+    ILBCreateInstance(scene, quayMesh, u"Quay", &identity, &quay);
+    ILBCreateInstance(scene, crateMesh, u"Crates", &identity, &crates);
+    const ILBLinearRGB white{1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+      ILBMatrix4x4 frame = identity;
+      frame.m[3] = 50.0f + 100.0f * (k % 2), frame.m[7] = 50.0f + 100.0f * (k / 2), frame.m[11] = 20;
+      ILBLightHandle light = nullptr;
+      ILBCreatePointLight(scene, u"Lamp", &frame, &white, &light);
+    }
+    ILBLightHandle sky = nullptr;
+    ILBCreateSkyLight(scene, u"Sky", &identity, &white, &sky);
+    ILBEndScene(scene);
+    const std::u16string configPath(config.begin(), config.end());
+    ILBJobHandle job = nullptr;
+    ILBCreateJob(manager, u"Bake", scene, configPath.c_str(), &job);
+    ILBPassHandle pass = nullptr;
+    ILBCreateIlluminationPass(job, u"Light", 2, &pass);
+    ILBTargetHandle target = nullptr;
+    ILBCreateTextureTarget(job, u"Quay", side, side, &target);
+    ILBAddPassToTarget(target, pass);
+    ILBTargetEntityHandle entity = nullptr;
+    ILBAddBakeInstance(target, quay, &entity);
+    ILBSetTexelScale(entity, static_cast<float>(side) / 200.0f);
+    ILBStartJob(job, 0, 1);
+    int32_t running = 1;
+    while (running != 0 && ILBIsJobRunning(job, &running) == ILB_ST_SUCCESS) ILBWaitJobDone(job, -1);
+  }
+  std::remove(config.c_str());
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_HarbourBake)->Args({256, 1})->Args({256, 2})->Args({1024, 2})->Iterations(1)->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The same numbers of rays from the same texel points, bare: per texel 4
+// shadow rays toward the lamps, 300 sky occlusion rays and 300 closest-hit
+// rays, cosine-weighted about +Z.
+void BM_HarbourBareLoops(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const RTCScene scene = HarbourBareScene();
+  uint64_t answers = 0;
+  for (auto _ : state) {
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        const float px = (i + 0.5f) * 200.0f / side, py = (j + 0.5f) * 200.0f / side;
+        for (int k = 0; k < 4; ++k) {
+          const float lx = 50.0f + 100.0f * (k % 2), ly = 50.0f + 100.0f * (k / 2);
+          float d[3] = {lx - px, ly - py, 20 - 0.005f};
+          const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+          RTCRay r{};
+          r.org_x = px, r.org_y = py, r.org_z = 0.005f;
+          r.dir_x = d[0] / len, r.dir_y = d[1] / len, r.dir_z = d[2] / len;
+          r.tnear = 0, r.tfar = len - 0.005f, r.mask = 0x400;
+          rtcOccluded1(scene, &context, &r);
+          answers += r.tfar < 0 ? 1 : 0;
+        }
+        platform::lightmapper::SampleRandom random(0, static_cast<uint64_t>(j) * side + i, 7);
+        for (int k = 0; k < 600; ++k) {
+          const float u1 = random.Next(), u2 = random.Next();
+          const float radius = std::sqrt(u1), phi = 6.2831853f * u2;
+          const float dx = radius * std::cos(phi), dy = radius * std::sin(phi), dz = std::sqrt(std::max(0.0f, 1 - u1));
+          if (k < 300) {
+            RTCRay r{};
+            r.org_x = px, r.org_y = py, r.org_z = 0.005f;
+            r.dir_x = dx, r.dir_y = dy, r.dir_z = dz;
+            r.tnear = 0, r.tfar = INFINITY, r.mask = 0x2000;
+            rtcOccluded1(scene, &context, &r);
+            answers += r.tfar < 0 ? 1 : 0;
+          } else {
+            RTCRayHit r{};
+            r.ray.org_x = px, r.ray.org_y = py, r.ray.org_z = 0.005f;
+            r.ray.dir_x = dx, r.ray.dir_y = dy, r.ray.dir_z = dz;
+            r.ray.tnear = 0, r.ray.tfar = INFINITY, r.ray.mask = 0x2000;
+            r.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+            rtcIntersect1(scene, &context, &r);
+            answers += r.hit.geomID;
+          }
+        }
+      }
+  }
+  benchmark::DoNotOptimize(answers);
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_HarbourBareLoops)->Arg(256)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
