@@ -13,6 +13,7 @@ packages=(
   # with clang, GCC stays for CC=gcc CXX=g++
   build-essential clang cmake
   libwxgtk3.2-dev liblua5.2-dev libbullet-dev libbullet-extras-dev librecast-dev
+  libembree-dev libtbb-dev
   libpugixml-dev libtinyxml-dev libsdl1.2-dev libfreetype-dev libpng-dev
   libjpeg-dev zlib1g-dev libboost-dev libboost-filesystem-dev libboost-system-dev
   libboost-locale-dev

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "orvane/core/SColor.h"
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 // The light builder's light settings, which the preview's light changes go to.
 struct SLightReadBackSettings {

@@ -8,7 +8,7 @@
 #include "LightBuilder/BeastException.h"
 #include "LightBuilder/LightReadBack.h"
 #include "lightmapperScene.h"
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 namespace light_read_back_test {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 namespace lanthorn::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 namespace platform::lightmapper_testing {
 

@@ -1,18 +1,20 @@
 // Jobs of the lightmapping library: progress in order, cancelling, a broken
 // configuration file, the live preview's updates, the layer's own workers and
 // memory that stays flat over many bakes.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "lightmapperTestScene.h"
-#include "platform/lightmapper.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 #include "sanitizers.h"
 
 #if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
@@ -96,11 +98,12 @@ TEST(LightmapperJobs, ActivitiesAndPercentagesArriveInOrder) {
 
   // The activities come in the job's order, each at most once, percentages
   // never going back within one.
-  const std::vector<std::string> order = {"Reading configuration", "Packing lightmaps", "Direct light", "Done"};
+  const std::vector<std::string> order = {"Reading configuration", "Packing lightmaps", "Building the ray scene",
+                                          "Direct light, shadows and sky", "Bounce light", "Done"};
   size_t stage = 0;
   int32_t last = -1;
   std::string current;
-  bool namedStandIns = false;
+  std::vector<std::string> started;
   for (const auto& [activity, percent] : seen) {
     SCOPED_TRACE(activity + " " + std::to_string(percent));
     if (activity != current) {
@@ -114,10 +117,14 @@ TEST(LightmapperJobs, ActivitiesAndPercentagesArriveInOrder) {
     EXPECT_GE(percent, last);
     EXPECT_LE(percent, 100);
     last = percent;
-    namedStandIns = namedStandIns || activity.find("shadows, sky occlusion and bounce light are not rendered yet") !=
-                                         std::string::npos;
+    if (started.empty() || started.back() != activity) started.push_back(activity);
   }
-  EXPECT_TRUE(namedStandIns);
+  // Every pass of the bake is named (the bounce is on by default).
+  for (const std::string& name : order) {
+    bool found = false;
+    for (const std::string& activity : started) found = found || activity.rfind(name, 0) == 0;
+    EXPECT_TRUE(found) << name;
+  }
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), (std::pair<std::string, int32_t>("Done", 100)));
 
@@ -309,4 +316,33 @@ TEST(LightmapperJobs, ANewManagerCancelsADiscardedPreviewAndFreesItsManager) {
   EXPECT_EQ(ILBIsJobRunning(job, &running), ILB_ST_INVALID_HANDLE);
   EXPECT_EQ(ILBEndScene(session.scene), ILB_ST_INVALID_HANDLE);
   EXPECT_EQ(ILBEndScene(next.scene), ILB_ST_SUCCESS);
+}
+
+// One thread waits for a job of a manager while another, as soon as the job
+// has ended, creates the next manager, which frees the first once no wait is
+// inside its job. Under the thread sanitizer a job freed under a waking wait
+// is a reported race.
+TEST(LightmapperJobs, AWaitInsideAnEndedJobIsNeverFreedUnderIt) {
+  namespace t = lightmapper_jobs_test;
+  namespace scene = lightmapper_test_scene;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<ILBInstanceHandle> planes;
+    scene::Session session = t::PlanesUnderALight(4, 4, planes);
+    scene::Bake bake = scene::CreateBake(session, false, 64, 64);
+    for (ILBInstanceHandle plane : planes) scene::AddBakeInstance(bake, plane, 8);
+    std::atomic<bool> waiting{false};
+    ASSERT_EQ(ILBStartJob(bake.job, 0, 1), ILB_ST_SUCCESS);
+    std::thread waiter([&] {
+      waiting = true;
+      const ILBStatus st = ILBWaitJobDone(bake.job, -1);
+      EXPECT_TRUE(st == ILB_ST_SUCCESS || st == ILB_ST_INVALID_HANDLE) << st;
+    });
+    while (!waiting.load()) std::this_thread::yield();
+    int32_t running = 1;
+    while (running != 0 && ILBIsJobRunning(bake.job, &running) == ILB_ST_SUCCESS) {
+    }
+    ILBManagerHandle next = nullptr;
+    EXPECT_EQ(ILBCreateManagerImp(5, u"beast/temp/", 1, &next), ILB_ST_SUCCESS);
+    waiter.join();
+  }
 }

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "lightmapperInternal.h"
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 namespace lightmapper_test_scene {
 
@@ -88,11 +88,13 @@ struct MeshShape {
   std::vector<int32_t> indices;
 };
 
-inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape) {
+// `material`, when given, receives the mesh's material.
+inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape, ILBMaterialHandle* material = nullptr) {
   const std::u16string index = platform::lightmapper::ToUtf16(std::to_string(session.meshCount++));
-  const std::u16string name = u"Mesh" + index, material = u"Material_" + index;
+  const std::u16string name = u"Mesh" + index, materialName = u"Material_" + index;
   ILBMaterialHandle materialHandle = nullptr;
-  EXPECT_EQ(ILBCreateMaterial(session.scene, material.c_str(), &materialHandle), ILB_ST_SUCCESS);
+  EXPECT_EQ(ILBCreateMaterial(session.scene, materialName.c_str(), &materialHandle), ILB_ST_SUCCESS);
+  if (material != nullptr) *material = materialHandle;
   ILBMeshHandle mesh = nullptr;
   EXPECT_EQ(ILBBeginMesh(session.manager, name.c_str(), &mesh), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBAddVertexData(mesh, shape.positions.data(), shape.normals.data(),
@@ -104,7 +106,7 @@ inline ILBMeshHandle AddMesh(Session& session, const MeshShape& shape) {
   EXPECT_EQ(ILBBeginUVLayer(mesh, u"uv1"), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBAddUVData(mesh, shape.uvs.data(), static_cast<int32_t>(shape.uvs.size())), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndUVLayer(mesh), ILB_ST_SUCCESS);
-  EXPECT_EQ(ILBBeginMaterialGroup(mesh, material.c_str()), ILB_ST_SUCCESS);
+  EXPECT_EQ(ILBBeginMaterialGroup(mesh, materialName.c_str()), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBAddTriangleData(mesh, shape.indices.data(), static_cast<int32_t>(shape.indices.size())),
             ILB_ST_SUCCESS);
   EXPECT_EQ(ILBEndMaterialGroup(mesh), ILB_ST_SUCCESS);
@@ -129,9 +131,9 @@ inline ILBInstanceHandle AddInstance(Session& session, ILBMeshHandle mesh, const
   return instance;
 }
 
-// Waits as the bake driver does, reading the progress, for at most
-// `seconds`; the job's result.
-inline int32_t RunToEnd(ILBJobHandle job, double seconds = 60) {
+// Waits as the bake driver does, reading the progress (into `activities`
+// when given), for at most `seconds`; the job's result.
+inline int32_t RunToEnd(ILBJobHandle job, double seconds = 60, std::vector<std::string>* activities = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int32_t running = 1;
   while (running != 0 && std::chrono::steady_clock::now() < deadline) {
@@ -143,6 +145,7 @@ inline int32_t RunToEnd(ILBJobHandle job, double seconds = 60) {
     ILBStringHandle activity = nullptr;
     int32_t percent = 0;
     EXPECT_EQ(ILBGetJobProgress(job, &activity, &percent), ILB_ST_SUCCESS);
+    if (activities != nullptr) activities->push_back(ReadString(activity));
     EXPECT_EQ(ILBReleaseString(activity), ILB_ST_SUCCESS);
   }
   int32_t result = -1;

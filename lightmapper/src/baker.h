@@ -50,6 +50,13 @@ struct BakeLight {
   float coneAngle = 1.5707964f;  // full angle, radians
   float penumbraAngle = 0;
   float penumbraExponent = 1;
+  // Shadows and bounce.
+  bool castShadows = true;
+  int32_t shadowSamples = 1;
+  float shadowRadius = 0;  // point and spot: the sphere the light samples
+  float shadowAngle = 0;   // directional: the full cone angle, radians
+  float indirectScale = 1;
+  const struct BakeTexture* skyTexture = nullptr;  // latitude-longitude about the up vector
 };
 
 // The falloff factor at distance d, as lightmapper.h describes it.
@@ -57,10 +64,55 @@ float Falloff(const BakeLight& light, float d);
 // The spot cone factor at angle theta from the spot's axis.
 float ConeFactor(const BakeLight& light, float theta);
 
+// The light's incoming light at a point with unit normal `n`, before colour,
+// intensity and scale, without shadows; a sky light gives its unoccluded
+// share (1 + n.up) / 2.
+float LightFactor(const BakeLight& light, const float up[3], const float p[3], const float n[3]);
+
 // Adds each light's incoming light at every sample whose `covered` is not 0
 // to `rgb` (three floats a sample). `up` is the scene's unit up vector.
 void AddDirectLight(const BakeLight* lights, size_t lightCount, const float up[3], const TexelSample* samples,
                     size_t sampleCount, float* rgb);
+
+// A texture as the baker samples it: the nearest pixel, repeating; row 0 is
+// V = 0. Formats as ILBPixelFormat; bytes give values of 0..1.
+struct BakeTexture {
+  int32_t width = 0, height = 0, format = 0;
+  const unsigned char* bytes = nullptr;
+};
+void SampleTexture(const BakeTexture& texture, float u, float v, float rgba[4]);
+
+// What rays see of a material: the diffuse albedo (channel 0 colour, or its
+// texture, times its scale) and the opacity. Opacity is the opacity channel's
+// mean colour (or texture) times its scale where that channel was set, else
+// the diffuse alpha where alpha is transparency, else 1.
+struct BakeMaterial {
+  float diffuse[4] = {1, 1, 1, 1};
+  float diffuseScale = 1;
+  const BakeTexture* diffuseTexture = nullptr;
+  int32_t diffuseLayer = 0;  // UV layer index in the mesh
+  bool alphaAsTransparency = false;
+  bool opacityChannel = false;
+  float opacity[3] = {1, 1, 1};
+  float opacityScale = 1;
+  const BakeTexture* opacityTexture = nullptr;
+  int32_t opacityLayer = 0;
+  bool SeeThrough() const { return alphaAsTransparency || opacityChannel; }
+};
+// `uv` gives each UV layer's coordinates at the point (two floats a layer).
+void MaterialAlbedo(const BakeMaterial& material, const float* uv, float rgb[3]);
+float MaterialOpacity(const BakeMaterial& material, const float* uv);
+
+// Random numbers of one texel sample: a sequence fixed by the instance, the
+// sample and the stream (light, sky, bounce, occlusion), whatever thread runs it.
+class SampleRandom {
+ public:
+  SampleRandom(uint64_t instance, uint64_t sample, uint64_t stream);
+  float Next();  // in [0, 1)
+
+ private:
+  uint64_t mState;
+};
 
 // A square to place on a page; `order` sorts the squares (spatial atlasing
 // passes world order, plain packing the side, larger first).

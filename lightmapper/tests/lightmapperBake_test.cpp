@@ -12,8 +12,8 @@
 
 #include "baker.h"
 #include "lightmapperTestScene.h"
-#include "platform/lightmapper.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 
 namespace lightmapper_bake_test {
 
@@ -352,6 +352,8 @@ TEST(LightmapperBake, PackedSquaresNeverOverlapAndAtlasInformationFindsEach) {
     placement.m[3] = static_cast<float>(k * 20);
     const float size = 1.0f + static_cast<float>(k % 5);
     planes.push_back(scene::AddInstance(session, scene::AddMesh(session, scene::PlaneShape(size)), placement));
+    // The planes hide no sky from each other (nor bounce light onto each other).
+    ASSERT_EQ(ILBSetRenderStats(planes.back(), ILB_RS_OCCLUDE_AND_BOUNCE, ILB_RSOP_DISABLE), ILB_ST_SUCCESS);
     values.push_back((1 + std::cos(angle)) / 2);
   }
   const float origin[3] = {0, 0, 0}, column1[3] = {0, 1, 0};
@@ -475,7 +477,7 @@ TEST(LightmapperBake, SpatialAtlasingKeepsWorldNeighboursNearOnThePage) {
   }
 }
 
-TEST(LightmapperBake, AmbientOcclusionPassesReadOneUntilOcclusionIsRendered) {
+TEST(LightmapperBake, AnAmbientOcclusionPassOverAnOpenPlaneReadsOne) {
   namespace scene = lightmapper_test_scene;
   scene::Session session = scene::BeginSession();
   const ILBInstanceHandle plane =
@@ -505,7 +507,7 @@ TEST(LightmapperBake, AmbientOcclusionPassesReadOneUntilOcclusionIsRendered) {
     ILBStringHandle activity = nullptr;
     int32_t percent = 0;
     ASSERT_EQ(ILBGetJobProgress(bake.job, &activity, &percent), ILB_ST_SUCCESS);
-    said = said || scene::ReadString(activity).find("reads 1.0") != std::string::npos;
+    said = said || scene::ReadString(activity).find("ambient occlusion") != std::string::npos;
   }
   EXPECT_TRUE(said);
   ILBFramebufferHandle framebuffer = nullptr;
@@ -514,5 +516,18 @@ TEST(LightmapperBake, AmbientOcclusionPassesReadOneUntilOcclusionIsRendered) {
   ASSERT_EQ(ILBGetResolution(framebuffer, &width, &height), ILB_ST_SUCCESS);
   std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3);
   ASSERT_EQ(ILBReadRegionLDR(framebuffer, 0, 0, width, height, 5, 2.2f, bytes.data()), ILB_ST_SUCCESS);
-  for (unsigned char byte : bytes) EXPECT_EQ(byte, 255);
+  // Nothing hides the open plane's sky: its square reads 1.0; texels no bake
+  // instance covers read 0.
+  int32_t page = -1;
+  ILBVec2 offset{}, scale{};
+  ASSERT_EQ(ILBGetAtlasInformation(aoEntity, &page, &offset, &scale), ILB_ST_SUCCESS);
+  const int x0 = static_cast<int>(std::lround(offset.x * width)), side = static_cast<int>(std::lround(scale.x * width));
+  const int top = static_cast<int>(std::lround((1 - offset.y - scale.y) * height));
+  EXPECT_EQ(side, 8);
+  for (int row = 0; row < height; ++row)
+    for (int x = 0; x < width; ++x) {
+      const bool covered = x >= x0 && x < x0 + side && row >= top && row < top + side;
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(bytes[(static_cast<size_t>(row) * width + x) * 3 + c], covered ? 255 : 0) << x << "," << row;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform::lightmapper {
@@ -127,6 +128,35 @@ float ConeFactor(const BakeLight& light, float theta) {
   return std::pow((half - theta) / light.penumbraAngle, light.penumbraExponent);
 }
 
+float LightFactor(const BakeLight& light, const float up[3], const float p[3], const float n[3]) {
+  switch (light.type) {
+    case 0:  // directional: toward the light is against its travel
+      return std::max(0.0f, -(n[0] * light.direction[0] + n[1] * light.direction[1] + n[2] * light.direction[2]));
+    case 1:
+    case 3: {  // point, spot
+      const float lx = light.position[0] - p[0];
+      const float ly = light.position[1] - p[1];
+      const float lz = light.position[2] - p[2];
+      const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
+      if (!(d > 0)) return 0.0f;
+      const float cosN = (n[0] * lx + n[1] * ly + n[2] * lz) / d;
+      if (cosN <= 0) return 0.0f;
+      float e = cosN * Falloff(light, d);
+      if (light.type == 3 && e > 0) {
+        const float cosAxis = -(lx * light.direction[0] + ly * light.direction[1] + lz * light.direction[2]) / d;
+        e *= ConeFactor(light, std::acos(std::clamp(cosAxis, -1.0f, 1.0f)));
+      }
+      return e;
+    }
+    case 5:  // sky, not occluded
+      return (1.0f + n[0] * up[0] + n[1] * up[1] + n[2] * up[2]) * 0.5f;
+    case 6:  // ambient
+      return 1.0f;
+    default:
+      return 0.0f;
+  }
+}
+
 void AddDirectLight(const BakeLight* lights, size_t lightCount, const float up[3], const TexelSample* samples,
                     size_t sampleCount, float* rgb) {
   for (size_t li = 0; li < lightCount; ++li) {
@@ -136,43 +166,93 @@ void AddDirectLight(const BakeLight* lights, size_t lightCount, const float up[3
     for (size_t s = 0; s < sampleCount; ++s) {
       const TexelSample& t = samples[s];
       if (t.covered == 0) continue;
-      const float* n = t.normal;
-      float e = 0;
-      switch (light.type) {
-        case 0:  // directional: toward the light is against its travel
-          e = std::max(0.0f, -(n[0] * light.direction[0] + n[1] * light.direction[1] + n[2] * light.direction[2]));
-          break;
-        case 1:
-        case 3: {  // point, spot
-          const float lx = light.position[0] - t.position[0];
-          const float ly = light.position[1] - t.position[1];
-          const float lz = light.position[2] - t.position[2];
-          const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
-          if (!(d > 0)) break;
-          const float cosN = (n[0] * lx + n[1] * ly + n[2] * lz) / d;
-          if (cosN <= 0) break;
-          e = cosN * Falloff(light, d);
-          if (light.type == 3 && e > 0) {
-            const float cosAxis =
-                -(lx * light.direction[0] + ly * light.direction[1] + lz * light.direction[2]) / d;
-            e *= ConeFactor(light, std::acos(std::clamp(cosAxis, -1.0f, 1.0f)));
-          }
-          break;
-        }
-        case 5:  // sky, not occluded
-          e = (1.0f + n[0] * up[0] + n[1] * up[1] + n[2] * up[2]) * 0.5f;
-          break;
-        case 6:  // ambient
-          e = 1.0f;
-          break;
-        default:
-          break;
-      }
+      const float e = LightFactor(light, up, t.position, t.normal);
       rgb[s * 3] += cr * e;
       rgb[s * 3 + 1] += cg * e;
       rgb[s * 3 + 2] += cb * e;
     }
   }
+}
+
+void SampleTexture(const BakeTexture& texture, float u, float v, float rgba[4]) {
+  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
+  if (texture.bytes == nullptr || texture.width <= 0 || texture.height <= 0) return;
+  if (!std::isfinite(u) || !std::isfinite(v)) u = v = 0;
+  u -= std::floor(u);
+  v -= std::floor(v);
+  const int x = std::min(texture.width - 1, static_cast<int>(u * static_cast<float>(texture.width)));
+  const int y = std::min(texture.height - 1, static_cast<int>(v * static_cast<float>(texture.height)));
+  const size_t pixel = static_cast<size_t>(y) * texture.width + x;
+  switch (texture.format) {
+    case 1:
+    case 2: {
+      const int channels = texture.format == 1 ? 3 : 4;
+      float values[4] = {1, 1, 1, 1};
+      std::memcpy(values, texture.bytes + pixel * channels * sizeof(float), sizeof(float) * channels);
+      for (int k = 0; k < 4; ++k) rgba[k] = values[k];
+      break;
+    }
+    case 4:
+    case 5: {
+      const int channels = texture.format == 4 ? 3 : 4;
+      for (int k = 0; k < channels; ++k) rgba[k] = texture.bytes[pixel * channels + k] / 255.0f;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MaterialAlbedo(const BakeMaterial& material, const float* uv, float rgb[3]) {
+  float texel[4] = {1, 1, 1, 1};
+  const float* colour = material.diffuse;
+  if (material.diffuseTexture != nullptr) {
+    SampleTexture(*material.diffuseTexture, uv[material.diffuseLayer * 2], uv[material.diffuseLayer * 2 + 1], texel);
+    colour = texel;
+  }
+  for (int k = 0; k < 3; ++k) rgb[k] = colour[k] * material.diffuseScale;
+}
+
+float MaterialOpacity(const BakeMaterial& material, const float* uv) {
+  if (material.opacityChannel) {
+    if (material.opacityTexture != nullptr) {
+      float texel[4];
+      SampleTexture(*material.opacityTexture, uv[material.opacityLayer * 2], uv[material.opacityLayer * 2 + 1],
+                    texel);
+      return (texel[0] + texel[1] + texel[2]) / 3.0f * material.opacityScale;
+    }
+    return (material.opacity[0] + material.opacity[1] + material.opacity[2]) / 3.0f * material.opacityScale;
+  }
+  if (material.alphaAsTransparency) {
+    if (material.diffuseTexture != nullptr) {
+      float texel[4];
+      SampleTexture(*material.diffuseTexture, uv[material.diffuseLayer * 2], uv[material.diffuseLayer * 2 + 1],
+                    texel);
+      return texel[3];
+    }
+    return material.diffuse[3];
+  }
+  return 1.0f;
+}
+
+namespace {
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+SampleRandom::SampleRandom(uint64_t instance, uint64_t sample, uint64_t stream) {
+  uint64_t seed = instance * 0x100000001B3ull ^ 0xCBF29CE484222325ull;
+  mState = SplitMix(seed) ^ sample;
+  mState = SplitMix(mState) ^ stream;
+  SplitMix(mState);
+}
+
+float SampleRandom::Next() {
+  return static_cast<float>(SplitMix(mState) >> 40) * (1.0f / 16777216.0f);
 }
 
 bool ShelfPack(int width, int height, int maxPages, std::vector<PackItem>& items, std::vector<int>& pageHeights) {

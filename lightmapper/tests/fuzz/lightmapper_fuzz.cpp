@@ -2,14 +2,22 @@
 // arbitrary counts and indices, matrices and values with NaN and infinities,
 // targets of any size up to a small page, bakes run to their end, read-backs
 // of arbitrary regions and handles of every kind passed where others belong.
+// Lights take shadow samples, radii, angles and sky textures; jobs read
+// configuration files with few rays, anti-aliasing, bias and shadow-ray
+// bounds, and ambient-occlusion passes their rays and contrast.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <string>
 #include <vector>
 
-#include "platform/lightmapper.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 
 namespace {
 
@@ -58,9 +66,34 @@ void ReadLightmapperProgress(ILBJobHandle job) {
 const char16_t* const kMaterialNames[] = {u"Material_0", u"Material_1", u"Material_missing"};
 const char16_t* const kUVNames[] = {u"uv0", u"uv1", u"uv2"};
 
+// Configuration files the jobs read: few rays, so that an input bakes fast.
+std::vector<std::u16string> WriteLightmapperConfigs() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp != nullptr && tmp[0] != 0 ? tmp : "/tmp";
+  const char* const kBodies[] = {
+      "<GISettings><enableGI>true</enableGI><fgRays>4</fgRays></GISettings>"
+      "<RenderSettings><maxShadowRays>4</maxShadowRays></RenderSettings>",
+      "<GISettings><enableGI>false</enableGI><fgRays>1</fgRays></GISettings>"
+      "<AASettings><minSampleRate>-2</minSampleRate><maxSampleRate>2</maxSampleRate></AASettings>"
+      "<RenderSettings><bias>0</bias><minShadowRays>2</minShadowRays><maxShadowRays>3</maxShadowRays></RenderSettings>",
+      "<GISettings><fgRays>0</fgRays></GISettings><AASettings><maxSampleRate>9</maxSampleRate></AASettings>"
+      "<RenderSettings><bias>-1</bias><minShadowRays>8</minShadowRays><maxShadowRays>1</maxShadowRays></RenderSettings>",
+  };
+  std::vector<std::u16string> paths;
+  for (size_t k = 0; k < sizeof(kBodies) / sizeof(kBodies[0]); ++k) {
+    const std::string path =
+        folder + "/lightmapper_fuzz_" + std::to_string(getpid()) + "_" + std::to_string(k) + ".xml";
+    std::ofstream(path) << "<ILConfig>" << kBodies[k] << "</ILConfig>";
+    paths.push_back(std::u16string(path.begin(), path.end()));
+  }
+  paths.push_back(u"none.xml");  // the defaults
+  return paths;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<std::u16string> configs = WriteLightmapperConfigs();
   static const bool once = [] {
     platform::lightmapper_testing::SetWorkerCount(1);
     ILBSetStringEncodingImp(2);
@@ -172,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 7: {
         const ILBLightHandle light = script.Pick(lights);
-        switch (script.Byte() % 7) {
+        switch (script.Byte() % 12) {
           case 0:
             ILBSetLightIntensity(light, script.Value());
             break;
@@ -192,6 +225,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           case 5:
             ILBSetIntensityScale(light, script.Value(), script.Value());
             break;
+          case 6:
+            ILBSetCastShadows(light, script.Byte() % 2);
+            break;
+          case 7:
+            ILBSetShadowSamples(light, script.Count(40) - 2);
+            break;
+          case 8:
+            ILBSetShadowRadius(light, script.Value());
+            break;
+          case 9:
+            ILBSetShadowAngle(light, script.Value());
+            break;
+          case 10:
+            ILBSetSkyLightTexture(light, script.Pick(textures));
+            break;
           default: {
             float a = 0, b = 0, c = 0;
             ILBGetSpotlightCone(light, &a, &b, &c);
@@ -208,8 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 9: {
         ILBJobHandle job = nullptr;
         const bool preview = script.Byte() % 4 == 0;
-        const ILBStatus st = preview ? ILBCreateLivePreviewJob(manager, u"Preview", scene, u"none.xml", &job)
-                                     : ILBCreateJob(manager, u"BeastJob", scene, u"none.xml", &job);
+        // The defaults (300 bounce rays) only now and then.
+        const uint8_t pick = script.Byte();
+        const std::u16string& config = configs[pick % 16 == 0 ? configs.size() - 1 : pick % (configs.size() - 1)];
+        const ILBStatus st = preview ? ILBCreateLivePreviewJob(manager, u"Preview", scene, config.c_str(), &job)
+                                     : ILBCreateJob(manager, u"BeastJob", scene, config.c_str(), &job);
         if (st == ILB_ST_SUCCESS) jobs.push_back(job);
         break;
       }
@@ -220,6 +271,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  ? ILBCreateAmbientOcclusionPass(job, u"AOPass0", script.Value(), script.Value(), &pass)
                                  : ILBCreateIlluminationPass(job, u"Illumination0", script.Count(3), &pass);
         if (st == ILB_ST_SUCCESS) passes.push_back(pass);
+        const ILBPassHandle any = script.Pick(passes);
+        ILBSetAONumRays(any, script.Count(40) - 2, script.Count(40));
+        ILBSetAOContrast(any, script.Value(), script.Value());
         break;
       }
       case 11: {
@@ -307,6 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           ILBSetMaterialScale(m, channel, script.Value());
           ILBSetMaterialTexture(m, channel, script.Pick(textures));
           ILBSetChannelUVLayer(m, channel, u"uv0");
+          ILBSetAlphaAsTransparency(m, script.Byte() % 2);
         }
         break;
       }

@@ -1,7 +1,7 @@
 // The lightmapping library's calls over the layer's object table: managers own
 // every object; handles are ids into the table, checked for kind and manager
 // on every call; jobs bake on the layer's own task workers.
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -25,7 +26,8 @@
 #include "baker.h"
 #include "config.h"
 #include "lightmapperInternal.h"
-#include "platform/lightmapperTesting.h"
+#include "rays.h"
+#include "lightmapper/lightmapperTesting.h"
 #include "platform/sysinfo.h"
 #include "tbx/task/task.h"
 #include "tbx/task/taskDirector_impl.h"
@@ -134,6 +136,8 @@ struct Manager : Object {
   std::u16string cacheFolder;
   int32_t cacheScope = 0;
   std::u16string beastPath;
+  // The ray device of its jobs, made at the first start; it goes after them.
+  std::unique_ptr<RayDevice> rays;
   std::vector<std::unique_ptr<Object>> owned;
   std::vector<Scene*> scenes;
   std::vector<Job*> jobs;
@@ -154,6 +158,7 @@ struct Material : Object {
   struct Texture* textures[8] = {};
   std::u16string uvLayers[8];
   bool alphaAsTransparency = false;
+  bool opacitySet = false;  // the opacity channel was given a colour or texture
 };
 
 struct Texture : Object {
@@ -289,6 +294,7 @@ struct BakeInstance : Object {
 struct Page {
   int32_t width = 0, height = 0;
   std::vector<float> rgb;  // rows as the framebuffer reads them
+  std::vector<float> ao;   // the ambient-occlusion pass, one value a texel
 };
 
 struct Target : Object {
@@ -342,6 +348,7 @@ struct Job : Object {
   std::string configPath;
   bool preview = false;
   bool started = false;
+  int waiters = 0;  // ILBWaitJobDone calls inside the job (under the layer's lock)
   std::vector<Pass*> passes;
   std::vector<Target*> targets;
   JobRun run;
@@ -573,7 +580,8 @@ void CollectManagers() {
       job->run.changed.wait(lock, [&] { return !job->run.running; });
     }
     bool idle = !manager->jobs.empty();
-    for (Job* job : manager->jobs) idle = idle && !JobRunning(job);
+    // A job is freed only once no ILBWaitJobDone is inside it.
+    for (Job* job : manager->jobs) idle = idle && !JobRunning(job) && job->waiters == 0;
     if (idle) done.push_back(manager.get());
   }
   for (Manager* manager : done) FreeManager(manager);
@@ -684,12 +692,12 @@ void RunJob(Job* job) {
         Finish(job, ILB_JS_OTHER_ERROR);
         return;
       }
-      for (int height : heights) target->pages.push_back(Page{target->width, height, {}});
+      for (int height : heights) target->pages.push_back(Page{target->width, height, {}, {}});
     } else {
       for (PackItem& item : items) {
         item.page = static_cast<int>(target->pages.size());
         item.x = item.y = 0;
-        target->pages.push_back(Page{item.side, item.side, {}});
+        target->pages.push_back(Page{item.side, item.side, {}, {}});
       }
     }
     for (size_t i = 0; i < items.size(); ++i) {
@@ -703,46 +711,263 @@ void RunJob(Job* job) {
   Progress(job, stage + "Packing lightmaps", 100);
 
   std::vector<BakeLight> lights;
-  for (const Light* light : job->scene->lights) lights.push_back(light->bake);
-  float up[3];
-  UpVector(job->scene->up, up);
-
-  for (Target* target : job->targets)
-    for (Page& page : target->pages) page.rgb.assign(static_cast<size_t>(page.width) * page.height * 3, 0.0f);
-  const std::string direct = stage + "Direct light (unshadowed: shadows, sky occlusion" +
-                             (config.enableGI ? " and bounce light" : "") + " are not rendered yet)";
-  Progress(job, direct, 0);
-  std::vector<TexelSample> samples;
-  std::vector<float> rgb;
-  for (size_t w = 0; w < work.size(); ++w) {
-    if (job->run.cancel) return Finish(job, ILB_JS_CANCELLED);
-    const BakeWork& item = work[w];
-    const BakeInstance* entity = item.entity;
-    const Instance* instance = entity->instance;
-    const int side = entity->side;
-    MapTexels(side, instance->worldPositions.data, instance->worldNormals.data(), item.layer->uvs.data(),
-              instance->indices.data(), instance->indices.size() / 3, samples);
-    DilateTexels(side, static_cast<int>(std::min<uint32_t>(config.edgeDilation, 16384)), samples);
-    rgb.assign(samples.size() * 3, 0.0f);
-    // In bands of rows, so that a cancel does not wait for a whole large map.
-    const size_t band = static_cast<size_t>(side) * 64;
-    for (size_t first = 0; first < samples.size(); first += band) {
-      if (job->run.cancel) return Finish(job, ILB_JS_CANCELLED);
-      const size_t count = std::min(band, samples.size() - first);
-      AddDirectLight(lights.data(), lights.size(), up, samples.data() + first, count, rgb.data() + first * 3);
+  std::vector<BakeTexture> skyTextures;
+  skyTextures.reserve(job->scene->lights.size());
+  for (const Light* light : job->scene->lights) {
+    BakeLight bake = light->bake;
+    bake.castShadows = light->castShadows != 0;
+    bake.shadowSamples = light->shadowSamples;
+    bake.shadowRadius = light->shadowRadius;
+    bake.shadowAngle = light->shadowAngle;
+    bake.indirectScale = light->indirectScale;
+    if (light->skyTexture != nullptr) {
+      const Texture* t = light->skyTexture;
+      skyTextures.push_back(BakeTexture{t->width, t->height, t->format, t->bytes.data()});
+      bake.skyTexture = &skyTextures.back();
     }
-    // Into the page: V-up row j of the square is framebuffer row height - 1 - (y + j).
-    Page& page = entity->target->pages[entity->page];
-    for (int j = 0; j < side; ++j) {
-      const int row = page.height - 1 - (entity->y + j);
-      float* out = page.rgb.data() + (static_cast<size_t>(row) * page.width + entity->x) * 3;
-      std::memcpy(out, rgb.data() + static_cast<size_t>(j) * side * 3, sizeof(float) * 3 * side);
-    }
-    Progress(job, direct, static_cast<int32_t>((w + 1) * 100 / work.size()));
+    lights.push_back(bake);
   }
-  bool ambientOcclusion = false;
-  for (const Pass* pass : job->passes) ambientOcclusion = ambientOcclusion || pass->ambientOcclusion;
-  if (ambientOcclusion) Progress(job, stage + "Ambient occlusion (not rendered yet: reads 1.0)", 100);
+  BakeSettings settings;
+  UpVector(job->scene->up, settings.up);
+  settings.bias = std::isfinite(config.bias) ? std::max(0.0f, config.bias) : 0.005f;
+  settings.minShadowRays = config.minShadowRays;
+  settings.maxShadowRays = config.maxShadowRays;
+  settings.fgRays = config.fgRays;
+  settings.enableGI = config.enableGI;
+  // Samples per texel side are 2^rate, 1 to 4: 1 to 16 samples a texel.
+  settings.rate = 1 << std::clamp(std::max(config.minSampleRate, config.maxSampleRate), 0, 2);
+
+  if (job->run.cancel) return Finish(job, ILB_JS_CANCELLED);
+  // The ray scene: every instance of the scene, materials as rays see them.
+  Progress(job, stage + "Building the ray scene", 0);
+  std::unordered_map<const Texture*, BakeTexture> textures;
+  const auto bakeTexture = [&](const Texture* t) -> const BakeTexture* {
+    if (t == nullptr || !t->ended) return nullptr;
+    auto [it, added] = textures.try_emplace(t, BakeTexture{t->width, t->height, t->format, t->bytes.data()});
+    return &it->second;
+  };
+  std::vector<std::unique_ptr<BakeMaterial>> materials;
+  std::vector<RaySurface> surfaces;
+  std::unordered_map<const Instance*, uint32_t> surfaceOf;
+  for (const Instance* instance : job->scene->instances) {
+    const Mesh* mesh = instance->mesh;
+    RaySurface surface;
+    surface.positions = instance->worldPositions.data;
+    surface.normals = instance->worldNormals.data();
+    surface.vertexCount = static_cast<uint32_t>(mesh->VertexCount());
+    surface.indices = instance->indices.data();
+    surface.triangleCount = static_cast<uint32_t>(instance->indices.size() / 3);
+    surface.renderStats = instance->renderStats;
+    for (const Mesh::UVLayer& layer : mesh->layers) surface.uvLayers.push_back(layer.uvs.data());
+    const auto layerIndex = [&](const std::u16string& name) -> int32_t {
+      for (size_t l = 0; l < mesh->layers.size(); ++l)
+        if (mesh->layers[l].name == name) return static_cast<int32_t>(l);
+      return 0;
+    };
+    uint32_t end = 0;
+    for (const Mesh::Group& group : mesh->groups) {
+      end += static_cast<uint32_t>(group.indices.size() / 3);
+      surface.groupEnds.push_back(end);
+      const auto found = job->scene->materialsByName.find(group.material);
+      const Material* m = found == job->scene->materialsByName.end() ? nullptr : found->second;
+      if (m == nullptr || mesh->layers.empty()) {
+        surface.groupMaterials.push_back(nullptr);
+        continue;
+      }
+      auto bake = std::make_unique<BakeMaterial>();
+      const ILBLinearRGBA& d = m->colors[ILB_CC_DIFFUSE];
+      bake->diffuse[0] = d.r, bake->diffuse[1] = d.g, bake->diffuse[2] = d.b, bake->diffuse[3] = d.a;
+      bake->diffuseScale = m->scales[ILB_CC_DIFFUSE];
+      bake->diffuseTexture = bakeTexture(m->textures[ILB_CC_DIFFUSE]);
+      bake->diffuseLayer = layerIndex(m->uvLayers[ILB_CC_DIFFUSE]);
+      bake->alphaAsTransparency = m->alphaAsTransparency;
+      bake->opacityChannel = m->opacitySet;
+      const ILBLinearRGBA& o = m->colors[ILB_CC_OPACITY];
+      bake->opacity[0] = o.r, bake->opacity[1] = o.g, bake->opacity[2] = o.b;
+      bake->opacityScale = m->scales[ILB_CC_OPACITY];
+      bake->opacityTexture = bakeTexture(m->textures[ILB_CC_OPACITY]);
+      bake->opacityLayer = layerIndex(m->uvLayers[ILB_CC_OPACITY]);
+      surface.groupMaterials.push_back(bake.get());
+      materials.push_back(std::move(bake));
+    }
+    surfaceOf[instance] = static_cast<uint32_t>(surfaces.size());
+    surfaces.push_back(std::move(surface));
+  }
+  // Each instance's lightmap layer, for the bounce's look-ups.
+  for (const BakeWork& item : work) {
+    RaySurface& surface = surfaces[surfaceOf[item.entity->instance]];
+    if (surface.bakeLayer >= 0) continue;
+    const Mesh* mesh = item.entity->instance->mesh;
+    for (size_t l = 0; l < mesh->layers.size(); ++l)
+      if (&mesh->layers[l] == item.layer) surface.bakeLayer = static_cast<int32_t>(l);
+  }
+  RayDevice& device = *job->manager->rays;
+  const uint64_t errorsBefore = device.ErrorCount();
+  const RayScene rays(device, std::move(surfaces));
+  const auto rayError = [&]() {
+    if (device.ErrorCount() == errorsBefore && rays.IsValid()) return false;
+    Progress(job, "The ray tracer failed: " + device.LastError(), 100);
+    Finish(job, ILB_JS_CRASHED);
+    return true;
+  };
+  if (rayError()) return;
+  if (rays.DroppedTriangles() > 0)
+    Progress(job, stage + "Building the ray scene: " + std::to_string(rays.DroppedTriangles()) +
+                      " triangles with non-finite corners left out", 100);
+  else
+    Progress(job, stage + "Building the ray scene", 100);
+
+  if (job->run.cancel) return Finish(job, ILB_JS_CANCELLED);
+  // The pages, and every bake instance's map on its page.
+  for (Target* target : job->targets) {
+    bool occlusion = false;
+    for (const Pass* pass : target->passes) occlusion = occlusion || pass->ambientOcclusion;
+    for (Page& page : target->pages) {
+      page.rgb.assign(static_cast<size_t>(page.width) * page.height * 3, 0.0f);
+      page.ao.assign(occlusion ? static_cast<size_t>(page.width) * page.height : 0, 0.0f);
+    }
+  }
+  std::vector<BakeMap> maps(work.size());
+  BakeContext context;
+  context.rays = &rays;
+  context.settings = &settings;
+  context.lights = &lights;
+  context.maps = &maps;
+  context.mapOfSurface.assign(rays.SurfaceCount(), -1);
+  bool anyIllumination = false, anyOcclusion = false;
+  for (size_t w = 0; w < work.size(); ++w) {
+    const BakeInstance* entity = work[w].entity;
+    BakeMap& map = maps[w];
+    map.surface = surfaceOf[entity->instance];
+    map.side = entity->side;
+    map.rate = settings.rate;
+    for (const Pass* pass : entity->target->passes) {
+      if (!pass->ambientOcclusion) {
+        map.illumination = true;
+        continue;
+      }
+      map.occlusion = true;
+      map.aoDistance = pass->aoDistance, map.aoCone = pass->aoCone;
+      map.aoContrast = pass->aoContrast, map.aoScale = pass->aoScale;
+      map.aoMinRays = pass->aoMinRays, map.aoMaxRays = pass->aoMaxRays;
+    }
+    Page& page = entity->target->pages[entity->page];
+    map.pageRgb = page.rgb.data();
+    map.pageAo = page.ao.empty() ? nullptr : page.ao.data();
+    map.pageWidth = page.width, map.pageHeight = page.height;
+    map.x = entity->x, map.y = entity->y;
+    map.covered.assign(static_cast<size_t>(map.side) * map.side, 0);
+    anyIllumination = anyIllumination || map.illumination;
+    anyOcclusion = anyOcclusion || map.occlusion;
+    if (map.illumination && settings.enableGI) {
+      map.indirect.assign(static_cast<size_t>(map.side) * map.side * 3, 0.0f);
+      if (context.mapOfSurface[map.surface] < 0) context.mapOfSurface[map.surface] = static_cast<int>(w);
+    }
+  }
+
+  // The passes, in 32 x 32-texel tiles on the layer's workers: direct light
+  // (with shadows and sky) and occlusion first, then the bounce, which reads
+  // every map's light for bouncing. Maps are mapped to samples in batches, so
+  // that a large bake holds a bounded number of samples at a time.
+  Layer& layer = TheLayer();
+  const auto mapSamples = [&](size_t w) {
+    BakeMap& map = maps[w];
+    const Instance* instance = work[w].entity->instance;
+    const int sampleSide = map.SampleSide();
+    MapTexels(sampleSide, instance->worldPositions.data, instance->worldNormals.data(), work[w].layer->uvs.data(),
+              instance->indices.data(), instance->indices.size() / 3, map.samples);
+    DilateTexels(sampleSide, static_cast<int>(std::min<uint32_t>(config.edgeDilation, 16384)) * map.rate,
+                 map.samples);
+  };
+  const auto runPass = [&](bool gather, const std::string& activity) {
+    const auto takesPart = [&](const BakeMap& map) { return gather ? map.illumination : true; };
+    size_t total = 0;
+    for (const BakeMap& map : maps) {
+      const size_t perSide = static_cast<size_t>((map.side + kTileSide - 1) / kTileSide);
+      if (takesPart(map)) total += perSide * perSide;
+    }
+    Progress(job, activity, 0);
+    std::mutex doneLock;
+    size_t done = 0;
+    struct TileWork {
+      size_t map;
+      int x, y;
+    };
+    std::vector<TileWork> tiles;
+    const auto runTile = [&](size_t index) {
+      if (job->run.cancel) return;
+      SetFlushToZero();
+      const TileWork& tile = tiles[index];
+      BakeTile(context, maps[tile.map], tile.x, tile.y, gather);
+      std::lock_guard<std::mutex> guard(doneLock);
+      ++done;
+      Progress(job, activity, static_cast<int32_t>(done * 100 / std::max<size_t>(total, 1)));
+    };
+    constexpr size_t kBatchSamples = size_t{1} << 22;
+    size_t next = 0;
+    while (next < maps.size()) {
+      // One batch: maps until the samples reach the budget.
+      tiles.clear();
+      std::vector<size_t> batch;
+      size_t samples = 0;
+      while (next < maps.size() && (batch.empty() || samples < kBatchSamples)) {
+        if (job->run.cancel) return;
+        const size_t w = next++;
+        if (!takesPart(maps[w])) continue;
+        mapSamples(w);
+        samples += maps[w].samples.size();
+        batch.push_back(w);
+        const int perSide = (maps[w].side + kTileSide - 1) / kTileSide;
+        for (int ty = 0; ty < perSide; ++ty)
+          for (int tx = 0; tx < perSide; ++tx) tiles.push_back(TileWork{w, tx, ty});
+      }
+      tbx::TaskGroupScope group;
+      group.Push();
+      for (size_t index = 0; index < tiles.size(); ++index) {
+        tbx::Task* task = new tbx::Task([&runTile, index] { runTile(index); }, true);
+        if (task == nullptr) {
+          runTile(index);
+          continue;
+        }
+        task->SetGroup(tbx::task_detail::GrabGroup());
+        layer.tasks.Push(task, true);
+      }
+      group.Pop();
+      // This task helps with the tiles: with one worker nobody else would.
+      while (group.IsBusy()) {
+        if (tbx::Task* task = layer.tasks.Pop()) {
+          const bool managed = task->IsManaged();
+          task->Execute();
+          if (managed) delete task;
+        } else {
+          std::this_thread::yield();
+        }
+      }
+      for (size_t w : batch) std::vector<TexelSample>().swap(maps[w].samples);
+    }
+  };
+  runPass(false, stage + "Direct light, shadows and sky" + (anyOcclusion ? "; ambient occlusion" : ""));
+  if (job->run.cancel) return Finish(job, ILB_JS_CANCELLED);
+  if (rayError()) return;
+  if (settings.enableGI && anyIllumination) {
+    runPass(true, stage + "Bounce light (" + std::to_string(std::clamp<uint32_t>(settings.fgRays, 1, 4096)) +
+                      " rays a sample)");
+    if (job->run.cancel) return Finish(job, ILB_JS_CANCELLED);
+    if (rayError()) return;
+  }
+
+  // A value that is not finite reads 0 and is counted.
+  size_t nonFinite = 0;
+  for (Target* target : job->targets)
+    for (Page& page : target->pages) {
+      for (float& v : page.rgb)
+        if (!std::isfinite(v)) v = 0, ++nonFinite;
+      for (float& v : page.ao)
+        if (!std::isfinite(v)) v = 0, ++nonFinite;
+    }
+  if (nonFinite > 0)
+    Progress(job, stage + "Writing lightmaps: " + std::to_string(nonFinite) + " values that were not finite read 0",
+             100);
   Progress(job, stage + "Done", 100);
   Finish(job, ILB_JS_SUCCESS);
 }
@@ -1291,6 +1516,7 @@ ILBStatus ILBSetMaterialColor(ILBMaterialHandle material, int32_t channel, const
     if (ILBStatus st = NeedChannel(channel, "ILBSetMaterialColor")) return st;
     if (ILBStatus st = NeedPointer(color, "ILBSetMaterialColor", "color")) return st;
     m->colors[channel] = *color;
+    if (channel == ILB_CC_OPACITY) m->opacitySet = true;
     return ILB_ST_SUCCESS;
   });
 }
@@ -1306,6 +1532,7 @@ ILBStatus ILBSetMaterialTexture(ILBMaterialHandle material, int32_t channel, ILB
     if (ILBStatus st = SameManager(m, t, call, "texture")) return st;
     if (!t->ended) return Fail(call, "texture", ILB_ST_INVALID_STATE, "the texture has not ended");
     m->textures[channel] = t;
+    if (channel == ILB_CC_OPACITY) m->opacitySet = true;
     return ILB_ST_SUCCESS;
   });
 }
@@ -2104,6 +2331,14 @@ ILBStatus ILBStartJob(ILBJobHandle job, int32_t showResults, int32_t destination
     if (destination != 1)
       return Fail(call, "destination", ILB_ST_INVALID_PARAMETER, std::to_string(destination) + " is not 1");
     Layer& layer = TheLayer();
+    Manager* m = j->manager;
+    if (!m->rays) m->rays = std::make_unique<RayDevice>();
+    if (!m->rays->IsValid())
+      return Fail(call, "job", ILB_ST_UNKNOWN_ERROR, "no ray device: " + m->rays->LastError());
+    // Shadows need the casters apart from the other occluders.
+    if (!m->rays->MasksSupported())
+      return Fail(call, "job", ILB_ST_UNKNOWN_ERROR,
+                  "the ray tracer was built without ray masks, which shadows need: the job does not start");
     layer.EnsureWorkers();
     tbx::Task* task = new tbx::Task([j] { RunJobSafely(j); }, true);
     if (task == nullptr) return Fail(call, "job", ILB_ST_OUT_OF_MEMORY, "no memory for the job's task");
@@ -2127,20 +2362,26 @@ ILBStatus ILBWaitJobDone(ILBJobHandle job, int32_t timeoutMs) {
       if (!j->started) return Fail("ILBWaitJobDone", "job", ILB_ST_INVALID_STATE, "the job has not been started");
       if (timeoutMs < -1)
         return Fail("ILBWaitJobDone", "timeoutMs", ILB_ST_INVALID_PARAMETER, std::to_string(timeoutMs) + " is below -1");
+      ++j->waiters;
       return ILB_ST_SUCCESS;
     });
     if (st != ILB_ST_SUCCESS) return st;
   }
   // Without the layer's lock: other calls go on while this one waits. The job
-  // lives until its manager is freed, which never happens while it runs.
-  std::unique_lock<std::mutex> lock(j->run.mutex);
-  const auto ready = [&] {
-    return !j->run.running || (j->run.progressRead && !j->run.events.empty()) || !j->run.updates.empty();
-  };
-  if (timeoutMs < 0)
-    j->run.changed.wait(lock, ready);
-  else
-    j->run.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+  // lives until its manager is freed, which never happens while it runs nor
+  // while a wait is counted in it.
+  {
+    std::unique_lock<std::mutex> lock(j->run.mutex);
+    const auto ready = [&] {
+      return !j->run.running || (j->run.progressRead && !j->run.events.empty()) || !j->run.updates.empty();
+    };
+    if (timeoutMs < 0)
+      j->run.changed.wait(lock, ready);
+    else
+      j->run.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+  }
+  std::lock_guard<std::mutex> guard(TheLayer().lock);
+  --j->waiters;
   return ILB_ST_SUCCESS;
 }
 
@@ -2301,8 +2542,8 @@ ILBStatus GetRegion(ILBFramebufferHandle framebuffer, int32_t x0, int32_t y0, in
   return NeedPointer(target, call, "target");
 }
 
-// The texel value the framebuffer holds: ambient-occlusion passes read 1.0
-// until occlusion is rendered.
+// The texel value the framebuffer holds: an ambient-occlusion pass reads its
+// occlusion in every channel.
 template <typename Out>
 void ReadRegion(const Framebuffer* f, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Out&& out) {
   const Page& page = f->target->pages[f->index];
@@ -2310,7 +2551,8 @@ void ReadRegion(const Framebuffer* f, int32_t x0, int32_t y0, int32_t x1, int32_
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x)
       for (int c = 0; c < 3; ++c, ++k)
-        out(k, f->pass->ambientOcclusion ? 1.0f : page.rgb[(static_cast<size_t>(y) * page.width + x) * 3 + c]);
+        out(k, f->pass->ambientOcclusion ? (page.ao.empty() ? 0.0f : page.ao[static_cast<size_t>(y) * page.width + x])
+                                         : page.rgb[(static_cast<size_t>(y) * page.width + x) * 3 + c]);
 }
 
 }  // namespace

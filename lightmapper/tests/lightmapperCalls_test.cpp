@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "lightmapperTestScene.h"
-#include "platform/lightmapper.h"
-#include "platform/lightmapperTesting.h"
+#include "lightmapper/lightmapper.h"
+#include "lightmapper/lightmapperTesting.h"
 
 namespace lightmapper_calls_test {
 

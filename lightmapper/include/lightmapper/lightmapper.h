@@ -1,6 +1,6 @@
 // The lightmapping library: the calls through which the editor builds a scene,
 // bakes lightmaps or runs a live preview, and reads the results back. Behind
-// them is a small CPU baker of ours (platform/lightmapper/src/).
+// them is a small CPU baker of ours (lightmapper/src/).
 //
 // Conventions of every call:
 // - Each returns an ILBStatus, ILB_ST_SUCCESS (0) on success. On failure the
@@ -21,13 +21,43 @@
 //   without jobs is taken to be still in the making and is kept). The cache folder is
 //   recorded only: nothing is written or deleted on disk.
 //
-// What this baker renders today: direct light, unshadowed (point and spot:
-// colour x intensity x direct scale x falloff x cone x max(0, n.l);
-// directional: colour x intensity x direct scale x max(0, n.l); sky, not
-// occluded: colour x intensity x direct scale x (1 + n.up) / 2; ambient:
-// colour x intensity x direct scale). Shadows, sky occlusion, bounce light and
-// ambient occlusion are not rendered yet: ambient-occlusion passes read 1.0,
-// and a job's progress names these stand-ins.
+// What this baker renders, per texel as the mean of its anti-aliasing samples:
+// - Direct light: point and spot: colour x intensity x direct scale x falloff
+//   x cone x max(0, n.l); directional: colour x intensity x direct scale x
+//   max(0, n.l); ambient: colour x intensity x direct scale. Lights with cast
+//   shadows on are shadowed on instances that have all four receive bits:
+//   shadow rays start `bias` off the surface and stop `bias` short of the
+//   light sample; point and spot lights sample a disc of their shadow radius
+//   across the direction to them, directional lights a cone of their shadow
+//   angle; the light's shadow samples are clamped to minShadowRays..
+//   maxShadowRays, and a radius or angle of 0 casts one hard ray. Casters are
+//   the instances with ILB_RS_CAST_SHADOWS. A material with alpha as
+//   transparency or an opacity channel lets shadow rays through where its
+//   opacity (the opacity channel's mean colour or texture times its scale,
+//   else the diffuse alpha) is below 0.5.
+// - Sky: fgRays cosine-weighted rays; the sky colour (or its texture,
+//   latitude-longitude about the up vector) x intensity x direct scale over
+//   the rays above the horizon that no occluder (ILB_RS_OCCLUDE_AND_BOUNCE)
+//   stops, times (1 + n.up) / 2: an open texel reads (1 + n.up) / 2.
+// - One bounce with enableGI: the direct light and sky of every instance
+//   again with each light's indirect scale, gathered by fgRays
+//   cosine-weighted rays per sample; a ray that meets the front of an
+//   occluder adds that light there (from its lightmap in this job, else lit
+//   on the spot) times the occluder's diffuse albedo (channel 0 colour or
+//   texture x scale). Misses add nothing: the sky is in the direct part.
+// - Ambient occlusion passes: between the pass's minimum and maximum rays
+//   (the larger is cast), cosine-weighted inside its cone, up to its maximum
+//   distance (none when 0), against occluders; the unoccluded share s gives
+//   clamp(scale x s^contrast, 0, 1), written grey.
+// Random sequences are seeded by instance, sample and purpose, so the result
+// does not depend on the worker count. Specular, shininess, reflection,
+// normal and emissive channels are stored, not used; caustics, more bounces
+// and the path tracer's own settings are read and ignored.
+//
+// Rays are cast with Embree 3 (Debian's libembree-dev): Embree answers ray
+// queries only (one device per manager, one scene per job sharing the scene
+// store's buffers, render statistics as geometry masks); the light transport
+// above, the sampling and every random sequence are ours.
 #pragma once
 
 #include <cstdint>
@@ -296,18 +326,23 @@ ILBStatus ILBSetFov(ILBCameraHandle camera, float horizontalFov, float pixelAspe
 ILBStatus ILBGetCameraTransform(ILBCameraHandle camera, ILBMatrix4x4* transform);
 
 // --- Jobs --------------------------------------------------------------------
-// A job bakes its targets on the layer's own worker threads. Its
+// A job bakes its targets on the layer's own worker threads, in 32 x 32-texel
+// tiles; its progress counts finished tiles, and a cancelled job stops at the
+// next tile. ILBStartJob fails (ILB_ST_UNKNOWN_ERROR) when the ray tracer
+// lacks ray masks; a ray tracer error ends the job with ILB_JS_CRASHED and
+// its text as the progress activity. Its
 // configuration file (root element "ILConfig") gives:
-//   GISettings/enableGI      bounce light on or off (bounce is a stand-in yet)
-//   GISettings/fgRays        final-gather rays per texel for the bounce
+//   GISettings/enableGI      one bounce of light on or off
+//   GISettings/fgRays        rays per sample for the bounce and the sky
+//                            (1 to 4096)
 //   TextureBakeSettings/edgeDilation  texels an uncovered texel may be from a
 //                            covered one to take its value (default 5)
 //   AASettings/minSampleRate, maxSampleRate  samples per texel side are
-//                            2^rate; direct light without shadows is smooth,
-//                            so one sample at the texel centre is taken until
-//                            shadows come
-//   RenderSettings/bias      ray offset from surfaces (for shadow rays)
-//   RenderSettings/minShadowRays, maxShadowRays  shadow rays per light
+//                            2^rate of the larger, held to 1..4: 1 to 16
+//                            samples a texel
+//   RenderSettings/bias      ray offset from surfaces and short of lights
+//   RenderSettings/minShadowRays, maxShadowRays  the bounds of a light's
+//                            shadow samples
 // A missing file gives the defaults; malformed XML ends the job with result 4
 // and the parser's message as the progress activity.
 
