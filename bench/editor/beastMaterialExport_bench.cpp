@@ -18,12 +18,12 @@
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/BeastMaterialExport.h"
 #include "benchSetUp.h"
+#include "lightmapper/lightmapper.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
-#include "platform/lightmapper.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "lightmapper/lightmapper.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/line3d.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/core/triangle3d.h"
-#include "platform/lightmapper.h"
 
 class CBaseProperty;
 class CEditorCamera;

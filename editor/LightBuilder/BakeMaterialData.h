@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "lightmapper/lightmapper.h"
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/vector2d.h"
@@ -18,7 +19,6 @@
 #include "orvane/core/vector4d.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/ITexture.h"
-#include "platform/lightmapper.h"
 
 namespace orvane::video {
 class IVideoDriver;

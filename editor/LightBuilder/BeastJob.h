@@ -3,7 +3,7 @@
 // into. Its light wrappers are in LightBuilder/BeastLights.h.
 #pragma once
 
-#include "platform/lightmapper.h"
+#include "lightmapper/lightmapper.h"
 
 class BeastJob {
  public:

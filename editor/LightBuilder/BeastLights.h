@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "LightBuilder/BeastJob.h"
+#include "lightmapper/lightmapper.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/quaternion.h"
 #include "orvane/core/vector3d.h"
 #include "orvane/video/ITexture.h"
-#include "platform/lightmapper.h"
 
 class CLevelObject;
 class CLightBuilder;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "lightmapper/lightmapper.h"
 #include "orvane/video/ITexture.h"
-#include "platform/lightmapper.h"
 
 namespace orvane::video {
 class IVideoDriver;
