@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "Components/PropertiesContainer.h"
+#include "Components/TextProperties.h"
+#include "GameObjects/EnumDefinition.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
@@ -434,8 +436,18 @@ void CBaseProperty::ParseTypedFlag(const wxString& name, const wxString& paramet
     if (IsEnum() && !IsArrayLabels()) FitValueToLabels(m_labels);
   } else if (IsWord(name, "USE_ENUM")) {
     m_flags |= PROPERTY_USE_ENUM;
-    // The name is kept, so that a save writes the flag as it was read.
+    // The name is kept even when the library lacks the enum, so that a save
+    // writes the flag as it was read.
     SetEnumName(parameter);
+    const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
+    const CEnumDefinition* definition = manager != nullptr ? manager->FindEnum(parameter) : nullptr;
+    if (definition != nullptr) {
+      m_labels = definition->GetValues();
+      if (CEnumProperty* enumeration = IsArrayLabels() ? nullptr : AsEnum()) {
+        enumeration->SetEnumTypeName(parameter);
+        enumeration->Validate();
+      }
+    }
   } else if (IsWord(name, "OBJ_TYPE") || IsWord(name, "TEMPLATE_TYPE")) {
     ParseLabels(parameter);
   } else if (IsWord(name, "FUNCTIONS")) {

@@ -1247,6 +1247,9 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
           lights->RegisterObject(object);
         }
       }
+      // An object the file gives no model (a lantern) has no node of its
+      // own: its icon, when its template has one, becomes its node.
+      object->ShowTemplateIcon();
     }
     RaiseNextIdPast(object->GetId());
   } else {

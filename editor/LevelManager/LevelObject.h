@@ -401,6 +401,11 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   void UpdateCapsules(CBaseProperty* arrayProperty);
   void UpdateRadiusSphere(CBaseProperty* property);
   void ApplySpriteFrameRect(CBaseProperty* property);
+  // Builds the icon billboard of a template with a SYNC_ICON property when
+  // the object shows none yet: a level file read applies only the
+  // properties it holds, and a template may have gained its icon after the
+  // level was saved. Not in batch runs or with the server export switch.
+  void ShowTemplateIcon();
 
   // The first light node of the scene node's subtree, the node included.
   orvane::scene::CLightSceneNode* GetLight() const;

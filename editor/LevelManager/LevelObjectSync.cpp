@@ -544,6 +544,18 @@ void CLevelObject::UpdateRadiusSphere(CBaseProperty* property) {
   m_pRadiusSphereNode->setVisible(true);
 }
 
+void CLevelObject::ShowTemplateIcon() {
+  wxString icon;
+  if (m_pTemplate == nullptr || !m_pTemplate->GetSyncIcon(icon) || IBuiltinObject::IsBatchRun() || IsServerRun())
+    return;
+  if (m_pSceneNode) {
+    if (m_pSceneNode->getType() == orvane::scene::ESNT_BILLBOARD) return;
+    for (const orvane::scene::ISceneNode& child : m_pSceneNode->getChildren())
+      if (child.getType() == orvane::scene::ESNT_BILLBOARD) return;
+  }
+  CreateIconBillboard();
+}
+
 void CLevelObject::CreateIconBillboard() {
   if (m_pTemplate == nullptr) return;
   CBaseProperty* icon = m_pTemplate->FindProperty("IconTexture", "Icon");

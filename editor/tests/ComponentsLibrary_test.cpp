@@ -461,7 +461,7 @@ TEST(EnumDefinition, ConstantsFollowTheFlag) {
 
 
 // ---------------------------------------------------------------------------
-// USE_ENUM: the enum's name kept for the save
+// USE_ENUM: the enum's values as labels, the enum's name kept for the save
 
 struct SUseEnumCase {
   const char* what;
@@ -472,12 +472,15 @@ struct SUseEnumCase {
   const char* after;     // the value afterwards
 };
 
-TEST_F(ComponentsLibrary, UseEnumKeepsItsEnumName) {
+TEST_F(ComponentsLibrary, UseEnumTakesTheEnumsValuesAndKeepsItsName) {
   const SUseEnumCase cases[] = {
-      // The labels stay as the other words made them; the name stays.
+      {"known enum", "USE_ENUM(LightKind)", "Spot", {"Point", "Spot", "Directional"}, "LightKind", "Spot"},
+      // An enumeration is fitted to the enum's values: a number picks the entry.
+      {"number picks", "USE_ENUM(LightKind)", "2", {"Point", "Spot", "Directional"}, "LightKind", "Directional"},
+      {"unknown text", "USE_ENUM(LightKind)", "Flood", {"Point", "Spot", "Directional"}, "LightKind", "Point"},
+      // An enum the library lacks: the labels stay as they were, the name stays.
       {"unknown enum", "ENUM(Near;Far), USE_ENUM(Lamp)", "Far", {"Near", "Far"}, "Lamp", "Far"},
       {"unknown enum alone", "USE_ENUM(Lamp)", "Far", {}, "Lamp", "Far"},
-      {"known enum", "USE_ENUM(LightKind)", "Spot", {}, "LightKind", "Spot"},
   };
   for (const SUseEnumCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -509,6 +512,7 @@ TEST_F(ComponentsLibrary, UseEnumFlagsAreWrittenBackAsRead) {
       "<property type=\"enum\" name=\"Strange\" value=\"One\" flags=\"USE_ENUM(" + odd + ")\"/>"
       "</component></components>";
   ASSERT_TRUE(Load({source}));
+  EXPECT_EQ(m_manager.FindComponent("Light")->GetProperties().at(2)->GetLabels(), std::vector<wxString>{"One"});
   const std::string saved = Save();
   const char* const lines[] = {
       "\t\t<property type=\"enum\" name=\"Kind\" value=\"Spot\" flags=\"USE_ENUM(LightKind)\" />\n",

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/combo.h>
+#include <wx/odcombo.h>
 #include <wx/propgrid/manager.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
@@ -970,6 +972,82 @@ TEST_F(ObjectPropertiesGui, AMissingSpriteIsNamedWithTheObject) {
 TEST_F(ObjectPropertiesGui, AMissingSpriteTextureIsNamedWithTheObject) {
   ExpectMissingFileNamed("seagull.tga", "Texture sprites\\seagull.tga of sprite sprites\\seagull.sprite not found",
                          true);
+}
+
+// A copy of the sample whose behaviour component has a row listing every
+// template: the guard's row offers them all, in name order and without an
+// empty entry, in the drop-down a click on the row's button opens; an entry
+// clicked there becomes the guard's value, and File > Save Level writes it.
+TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
+  if (!OpenSample([](const tfs::path& copy) {
+        const tfs::path file = copy / "libraries" / "harbour_components.xml";
+        std::string text = lanthorn::test::ReadAll(file);
+        const std::string anchor = "<property type=\"int\" name=\"Health\" value=\"100\" />";
+        const size_t at = text.find(anchor);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + anchor.size(),
+                    "\n\t\t<property type=\"enum\" name=\"Next\" value=\"\" flags=\"OBJECT_LIST(ALL)\" />");
+        lanthorn::test::WriteAll(file, text);
+      }))
+    return;
+  SelectInTree({kGuard});
+  ASSERT_TRUE(PumpUntil([&] { return Row("Behaviour.Next") != nullptr; })) << NameOf(Page());
+  const std::vector<wxString> every = {"Barrel",      "CargoStack", "Crate",      "FogHorn",  "Guard",
+                                       "HarbourRoot", "Lantern",    "Lighthouse", "Merchant", "PatrolPoint",
+                                       "Quay",        "Seagull",    "Trigger"};
+  EXPECT_EQ(Choices("Behaviour.Next"), every);
+
+  // The row's editor, then its drop-down button, clicked.
+  wxPropertyGrid* grid = mPane->GetGrid();
+  wxPGProperty* row = Row("Behaviour.Next");
+  wxOwnerDrawnComboBox* combo = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    grid->EnsureVisible(row);
+    if (grid->GetSelection() != row) grid->SelectProperty(row, true);
+    combo = dynamic_cast<wxOwnerDrawnComboBox*>(grid->GetEditorControl());
+    return combo != nullptr && combo->IsShownOnScreen() &&
+           wxRect(grid->GetClientSize()).Contains(combo->GetRect());
+  })) << "the row's editor never showed";
+  // The press opens the drop-down, which then takes the pointer: the
+  // release goes to the list, so the click is done once the list shows.
+  const wxSize size = combo->GetClientSize();
+  const wxPoint button = combo->ClientToScreen(wxPoint(size.x - 8, size.y / 2));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(button);
+  ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == button; }));
+  mouse.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return combo->IsPopupShown(); })) << "the drop-down did not open";
+  std::vector<wxString> offered;
+  for (unsigned i = 0; i < combo->GetCount(); ++i) offered.push_back(combo->GetString(i));
+  EXPECT_EQ(offered, every);
+  ::SaveScreenshot(mWindow, "ObjectPropertiesGui.ObjectListDropDown.png", false);
+
+  // "Lighthouse", clicked in the open list.
+  auto* list = dynamic_cast<wxVListBox*>(combo->GetPopupControl()->GetControl());
+  ASSERT_NE(list, nullptr);
+  const int lighthouse = 7;
+  wxPoint at;
+  ASSERT_TRUE(PumpUntil([&] {
+    list->ScrollToRow(lighthouse);
+    const wxRect item = list->GetItemRect(lighthouse);
+    at = wxPoint(item.x + item.width / 2, item.y + item.height / 2);
+    return !item.IsEmpty() && wxRect(list->GetClientSize()).Contains(at) && list->IsShownOnScreen();
+  })) << "the list never showed the entry";
+  ClickAt(list, at);
+  ASSERT_TRUE(PumpUntil([&] { return !combo->IsPopupShown(); }));
+  EXPECT_TRUE(PumpUntil([&] { return Text(PropertyOf(kGuard, "Next", "Behaviour")) == "Lighthouse"; }))
+      << Text(PropertyOf(kGuard, "Next", "Behaviour"));
+  EXPECT_EQ(Value("Behaviour.Next"), "Lighthouse");
+
+  wxCommandEvent save(wxEVT_MENU, 6002);
+  mWindow->GetEventHandler()->ProcessEvent(save);
+  wxTheApp->Yield(true);
+  const std::string saved = lanthorn::test::ReadAll(mDir.path() / "harbour" / "levels" / "harbour_day.lv");
+  const size_t guard = saved.find("editorname=\"GateGuard\"");
+  ASSERT_NE(guard, std::string::npos);
+  const size_t next = saved.find("<p name=\"Next\" value=\"", guard);
+  ASSERT_NE(next, std::string::npos) << saved;
+  EXPECT_EQ(saved.substr(next, saved.find("/>", next) - next), "<p name=\"Next\" value=\"Lighthouse\" ");
 }
 
 }  // namespace object_properties_gui

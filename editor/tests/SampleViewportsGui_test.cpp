@@ -80,6 +80,38 @@ class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixtur
     return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), IsMarkYellow));
   }
 
+  // Makes the copy of the sample give each named template an "Icon"
+  // component whose "IconTexture" (SYNC_ICON) is an 8 x 8 magenta picture:
+  // an uncompressed 24-bit TGA beside the copy's textures.
+  void GiveTemplatesTheMagentaIcon(const std::vector<std::string>& templates) {
+    const std::filesystem::path copy = mFolder.path() / "harbour";
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 8;
+    tga[14] = 8;
+    tga[16] = 24;
+    for (int i = 0; i < 64; ++i) tga += std::string("\xFF\x00\xFF", 3);
+    const std::filesystem::path icon = copy / "content" / "common" / "textures" / "icon.tga";
+    lanthorn::test::WriteAll(icon, tga);
+    const std::filesystem::path components = copy / "libraries" / "harbour_components.xml";
+    std::string text = lanthorn::test::ReadAll(components);
+    const size_t end = text.rfind("</components>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "\t<component name=\"Icon\">\n\t\t<property type=\"string\" name=\"IconTexture\" value=\"" +
+                         icon.generic_string() + "\" flags=\"SYNC_ICON\" />\n\t</component>\n");
+    lanthorn::test::WriteAll(components, text);
+    const std::filesystem::path objects = copy / "libraries" / "harbour_objects.xml";
+    text = lanthorn::test::ReadAll(objects);
+    for (const std::string& name : templates) {
+      const size_t at = text.find("<object name=\"" + name + "\"");
+      ASSERT_NE(at, std::string::npos) << name;
+      const size_t base = text.find("<component name=\"Base\" />", at);
+      ASSERT_NE(base, std::string::npos) << name;
+      text.insert(base, "<component name=\"Icon\" />");
+    }
+    lanthorn::test::WriteAll(objects, text);
+  }
+
   // The pointer over the point of the window, through the display server.
   static void PointAt(wxWindow* window, wxPoint at) {
     wxUIActionSimulator().MouseMove(window->ClientToScreen(at));
@@ -359,34 +391,8 @@ TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChos
 TEST_F(SampleViewportsGui, AnIconTemplateKeepsItsBillboardUnderTheModelTheLevelGivesIt) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
-  const std::filesystem::path copy = mFolder.path() / "harbour";
-  {
-    // An uncompressed 24-bit TGA of 8 x 8 magenta pixels.
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 8;
-    tga[14] = 8;
-    tga[16] = 24;
-    for (int i = 0; i < 64; ++i) tga += std::string("\xFF\x00\xFF", 3);
-    const std::filesystem::path icon = copy / "content" / "common" / "textures" / "icon.tga";
-    lanthorn::test::WriteAll(icon, tga);
-    const std::filesystem::path components = copy / "libraries" / "harbour_components.xml";
-    std::string text = lanthorn::test::ReadAll(components);
-    const size_t end = text.rfind("</components>");
-    ASSERT_NE(end, std::string::npos);
-    text.insert(end,
-                "\t<component name=\"Icon\">\n\t\t<property type=\"string\" name=\"IconTexture\" value=\"" +
-                    icon.generic_string() + "\" flags=\"SYNC_ICON\" />\n\t</component>\n");
-    lanthorn::test::WriteAll(components, text);
-    const std::filesystem::path objects = copy / "libraries" / "harbour_objects.xml";
-    text = lanthorn::test::ReadAll(objects);
-    const size_t at = text.find("<object name=\"Crate\"");
-    ASSERT_NE(at, std::string::npos);
-    const size_t base = text.find("<component name=\"Base\" />", at);
-    ASSERT_NE(base, std::string::npos);
-    text.insert(base, "<component name=\"Icon\" />");
-    lanthorn::test::WriteAll(objects, text);
-  }
+  GiveTemplatesTheMagentaIcon({"Crate"});
+  ASSERT_FALSE(HasFatalFailure());
   OpenAndDraw();
   ASSERT_FALSE(HasFatalFailure());
 
@@ -404,6 +410,28 @@ TEST_F(SampleViewportsGui, AnIconTemplateKeepsItsBillboardUnderTheModelTheLevelG
   EXPECT_TRUE(hasIcon(crate)) << mWorld.Entries();
 
   SaveScreenshot(mWindow, "SampleViewportsGui.CrateIcon.png");
+}
+
+// An object whose template has no model but an icon: the lantern. After the
+// level loads, the icon's billboard is its node, at the lantern's place.
+TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  GiveTemplatesTheMagentaIcon({"Lantern"});
+  ASSERT_FALSE(HasFatalFailure());
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  CLevelObject* lantern = mWorld.mLevel.GetObjectById(1009);
+  ASSERT_NE(lantern, nullptr);
+  orvane::scene::ISceneNode* node = lantern->GetSceneNode();
+  ASSERT_NE(node, nullptr) << mWorld.Entries();
+  EXPECT_EQ(node->getType(), orvane::scene::ESNT_BILLBOARD);
+  // The level file places the lantern at 100, 100, 400.
+  const vector3df place = node->getAbsolutePosition();
+  EXPECT_LT(place.getDistanceFrom(vector3df(100.0f, 100.0f, 400.0f)), 0.01f)
+      << place.X << ", " << place.Y << ", " << place.Z;
+  SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
 }
 
 }  // namespace

@@ -880,6 +880,13 @@ TEST_F(LevelObjectSyncTest, AnIconThatCannotBeShownIsLoggedOnce) {
     // Nothing was added to the object's node.
     EXPECT_EQ(object->GetSceneNode(), node);
     EXPECT_TRUE(node->getChildren().empty());
+    // Nothing of what the template says is lost: the file name stays for the
+    // next save.
+    if (row.withTexture) {
+      wxString kept;
+      object->GetTemplate()->FindProperty("IconTexture", "Icon")->GetValueString(kept);
+      EXPECT_EQ(kept, "nowhere/icon.tga");
+    }
   }
 }
 
