@@ -6,7 +6,8 @@ in the same process sees its heap and caches), the sides interleaved, several
 times; the median of each side is taken. On a shared machine compare only
 figures of one run of this script.
 
-  bench/ratios.py [--build build] [--repetitions 5] [--rows level,objects,update,templates,scan,effects,idle,tree]
+  bench/ratios.py [--build build] [--repetitions 5] [--heap kept|default]
+                  [--rows level,objects,update,templates,scan,effects,idle,tree]
 
 The idle-frame and tree rows need a display (DISPLAY set, e.g. Xvfb).
 
@@ -14,6 +15,8 @@ Every process runs with the C heap keeping what it frees (no trimming, large
 blocks from the heap rather than fresh mappings): otherwise a side whose
 set-up happened to free a large block first measures its own work, and the
 other measures page faults of freshly mapped memory at every repetition.
+--heap default runs them with the C library's own settings instead; the ratio
+rows name the heap state they ran under.
 """
 import argparse
 import json
@@ -26,6 +29,8 @@ import tempfile
 
 HEAP_KEPT = dict(os.environ,
                  GLIBC_TUNABLES="glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456")
+HEAPS = {"kept": HEAP_KEPT, "default": dict(os.environ)}
+heap = "kept"
 
 
 def run(program, pattern, extra=()):
@@ -34,7 +39,7 @@ def run(program, pattern, extra=()):
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         command = [program, "--benchmark_filter=" + pattern, "--benchmark_out=" + out.name,
                    "--benchmark_out_format=json"] + list(extra)
-        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=HEAP_KEPT,
+        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=HEAPS[heap],
                                 check=False)
         if result.returncode != 0:
             sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
@@ -52,20 +57,30 @@ def side(program, name, field="cpu_time"):
     return lambda: run(program, "^" + name + "$")[name][field]
 
 
-def medians(sides, repetitions):
-    """Each side's median over interleaved fresh runs."""
-    samples = {key: [] for key in sides}
+def samples(sides, repetitions):
+    """Each side's values over interleaved fresh runs."""
+    values = {key: [] for key in sides}
     for _ in range(repetitions):
         for key, measure in sides.items():
-            samples[key].append(measure())
-    return {key: statistics.median(values) for key, values in samples.items()}
+            values[key].append(measure())
+    return values
+
+
+def medians(sides, repetitions):
+    """Each side's median over interleaved fresh runs."""
+    return {key: statistics.median(values) for key, values in samples(sides, repetitions).items()}
 
 
 def ratio_row(program, repetitions, what, measured, floor, aim):
-    """One side against its floor, each in fresh processes."""
-    m = medians({"measured": side(program, measured), "floor": side(program, floor)}, repetitions)
-    print("%s: %.1f ms against %.1f ms (CPU): ratio %.2f (aim <= %g)"
-          % (what, m["measured"], m["floor"], m["measured"] / m["floor"], aim))
+    """One side against its floor, each in fresh processes: minimum and
+    median of each side, and the ratios of the minima and of the medians."""
+    s = samples({"measured": side(program, measured), "floor": side(program, floor)}, repetitions)
+    low = {key: min(values) for key, values in s.items()}
+    mid = {key: statistics.median(values) for key, values in s.items()}
+    print("%s (%s heap): min %.3g ms against %.3g ms, median %.3g ms against %.3g ms (CPU): "
+          "ratio min %.2f, median %.2f (aim <= %g)"
+          % (what, heap, low["measured"], low["floor"], mid["measured"], mid["floor"],
+             low["measured"] / low["floor"], mid["measured"] / mid["floor"], aim))
 
 
 def level_row(build, repetitions):
@@ -174,7 +189,11 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--rows", default=",".join(ROWS))
+    parser.add_argument("--heap", choices=sorted(HEAPS), default="kept",
+                        help="kept: the C heap keeps what it frees (default); default: the C library's settings")
     arguments = parser.parse_args()
+    global heap
+    heap = arguments.heap
     for row in arguments.rows.split(","):
         ROWS[row](arguments.build, arguments.repetitions)
         sys.stdout.flush()

@@ -3,6 +3,8 @@
 // and its folder to disk, so the file image alone is timed too, and the same
 // bytes through the same replace), and importing that file against fread of it
 // plus loading its string table, in the same run; the aim is 4x or less each.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -159,13 +161,20 @@ BENCHMARK(BM_ImportOverFreadRatio)->Unit(benchmark::kMillisecond);
 void BM_EffectsImport(benchmark::State& state) {
   SEffectsSetUp setUp;
   CEffectsManager::Export(setUp.exported, setUp.view, "");
+  double held = 0;
   for (auto _ : state) {
     std::vector<std::unique_ptr<CPSEffect>> read;
+    const struct mallinfo2 start = mallinfo2();
+    const size_t before = start.uordblks + start.hblkhd;
     benchmark::DoNotOptimize(setUp.manager.Import(setUp.exported, setUp.parent, read));
     state.PauseTiming();
+    const struct mallinfo2 end = mallinfo2();
+    held = static_cast<double>(end.uordblks + end.hblkhd - before);
     read.clear();
     state.ResumeTiming();
   }
+  // The heap the imported effects hold, per emitter.
+  state.counters["held_bytes_per_emitter"] = held / (kEffects * kEmittersEach);
 }
 BENCHMARK(BM_EffectsImport)->Unit(benchmark::kMillisecond);
 

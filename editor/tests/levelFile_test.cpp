@@ -420,6 +420,29 @@ TEST_F(LevelFileTest, ModifiedFollowsWhatChangedSinceTheLastLoadOrSave) {
   EXPECT_TRUE(mLevel.IsModified());
 }
 
+// A level whose text runs to many pieces of the digest's stream: the digest
+// taken as the text is written agrees with the saved bytes' digest, and an
+// edit of the last object, far into the text, is seen and seen taken back.
+TEST_F(LevelFileTest, ModifiedHoldsForALevelOfManyObjects) {
+  ASSERT_TRUE(LoadText(ReadAll(kLevels / "roundtrip.lv"))) << Entries();
+  CLevelObject* last = nullptr;
+  for (int i = 0; i < 800; ++i) {
+    last = mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Buoy"));
+    ASSERT_NE(last, nullptr);
+    last->SetObjectName(wxString::Format("buoy%d_", i) + wxString('x', 200), false, false);
+  }
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  ASSERT_GT(ReadAll(mLevelFile).size(), 3u * 64u * 1024u);
+  EXPECT_FALSE(mLevel.IsModified());
+  const wxString name = last->GetObjectName();
+  last->SetObjectName("renamed", false, false);
+  EXPECT_TRUE(mLevel.IsModified());
+  last->SetObjectName(name, false, false);
+  EXPECT_FALSE(mLevel.IsModified());
+  mLevel.DeleteObject(last);
+  EXPECT_TRUE(mLevel.IsModified());
+}
+
 // ---------------------------------------------------------------------------
 // Reader tolerances and messages
 

@@ -2,6 +2,7 @@
 // empty hashes, and texts of one hash that each keep a key of their own.
 #include "cpputils/FixedString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -11,11 +12,29 @@
 
 #include "quietAsserts.h"
 #include "recordingLogOutput.h"
+#include "sanitizers.h"
+
+#if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
+// The sanitizer runtimes' count of the heap's bytes in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
 // The formula written out once more: seed 0; for each character c taken as
 // a signed byte, seed ^= c + 0x9E3779B9 + (seed << 6) + (seed >> 2).
+size_t fixedStringHeapInUse() {
+#if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  // Large blocks are mapped apart from the heap's arena and counted apart.
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+#endif
+}
+
 uint32_t formula(const std::string& text) {
   uint32_t seed = 0;
   for (char c : text)
@@ -97,6 +116,44 @@ TEST(FixedString, PoolTakesTextsFromSeveralThreads) {
       }
     });
   for (std::thread& thread : threads) thread.join();
+}
+
+TEST(FixedString, EveryNameOfALargePoolKeepsItsTextAndKey) {
+  // Enough names for the pool to grow many times over; each is looked up
+  // again by text and by its bare key after all are in.
+  std::vector<std::string> texts;
+  std::vector<FixedString> handles;
+  for (int i = 0; i < 50000; ++i) {
+    texts.push_back("LargePoolName" + std::to_string(i));
+    handles.emplace_back(texts.back());
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(FixedString(texts[i]), handles[i]) << texts[i];
+    ASSERT_EQ(FixedString::FromHash(handles[i].GetHash()).GetString(), texts[i]);
+  }
+  // References handed out stay put while later names go in.
+  const std::string* first = &handles.front().GetString();
+  for (int i = 0; i < 5000; ++i) FixedString("LaterPoolName" + std::to_string(i));
+  EXPECT_EQ(&handles.front().GetString(), first);
+  EXPECT_EQ(*first, texts.front());
+}
+
+TEST(FixedString, ANewShortNameKeepsLessHeapThanATreeNode) {
+  // Names are kept for the whole run, so what each costs is what a long run
+  // pays. A tree node per name (links, key and string: 80 heap bytes) is
+  // the cost to stay under. The names go in as eight blocks and the middle
+  // block's cost is taken: the pool's lookup table doubles now and then,
+  // which lands its whole new size in one block (at most three of them).
+  std::vector<double> perName;
+  for (int block = 0; block < 8; ++block) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2500; ++i) texts.push_back("ShortName" + std::to_string(block * 2500 + i));
+    const size_t before = fixedStringHeapInUse();
+    for (const std::string& text : texts) FixedString handle(text);
+    perName.push_back(static_cast<double>(fixedStringHeapInUse() - before) / static_cast<double>(texts.size()));
+  }
+  std::sort(perName.begin(), perName.end());
+  EXPECT_LE(perName[perName.size() / 2], 56.0);
 }
 
 }  // namespace

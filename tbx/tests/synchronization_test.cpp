@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -48,6 +49,25 @@ TEST(SpinLock, TryLockFailsWhileHeldElsewhere) {
   lock.Unlock();
   std::thread([&] { otherTook = lock.TryLock(); }).join();
   EXPECT_TRUE(otherTook);
+  lock.Unlock();
+}
+
+// Writes made inside the lock are seen by the next holder: a plain counter
+// raised under it by several threads at once loses no step.
+TEST(SpinLock, GuardsAPlainCounterAcrossThreads) {
+  tbx::SpinLock lock;
+  int64_t counter = 0;
+  constexpr int kThreads = 4;
+  constexpr int kSteps = 100000;
+  RunOnThreads(kThreads, [&](int) {
+    for (int i = 0; i < kSteps; ++i) {
+      lock.Lock();
+      ++counter;
+      lock.Unlock();
+    }
+  });
+  EXPECT_EQ(counter, int64_t{kThreads} * kSteps);
+  EXPECT_TRUE(lock.TryLock());
   lock.Unlock();
 }
 

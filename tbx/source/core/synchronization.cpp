@@ -53,7 +53,7 @@ SpinLock::~SpinLock() { DeleteFromFramework(mWord); }
 
 void SpinLock::Lock() {
   int32_t expected = 0;
-  while (!mWord->compare_exchange_strong(expected, 1)) {
+  while (!mWord->compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
     expected = 0;
     Sleep(0);
   }
@@ -61,10 +61,12 @@ void SpinLock::Lock() {
 
 bool SpinLock::TryLock() {
   int32_t expected = 0;
-  return mWord->compare_exchange_strong(expected, 1);
+  return mWord->compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
-void SpinLock::Unlock() { mWord->exchange(0); }
+// A releasing store publishes the section's writes to the next taker; a full
+// exchange would add a locked instruction to every short section.
+void SpinLock::Unlock() { mWord->store(0, std::memory_order_release); }
 
 // ---------------------------------------------------------------------------
 // RecursiveSpinLock
