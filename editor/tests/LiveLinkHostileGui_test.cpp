@@ -7,9 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,8 +26,11 @@
 
 #include "LogManager/LogManager.h"
 #include "MainWindow/LiveLink.h"
+#include "childProcess.h"
 #include "mainWindowFixture.h"
+#include "renderDeviceWindow.h"
 #include "socketPeer.h"
+#include "testSupport.h"
 
 using lanthorn::test::DescriptorLimit;
 using lanthorn::test::Peer;
@@ -164,6 +170,41 @@ size_t HostileResidentBytes() {
   return read == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// A peer that streams valid requests (each acknowledged) on one connection
+// as fast as the link takes them, at least `bytes` of them and on until told
+// to stop, and reads the replies on another thread.
+struct HostileFlood {
+  HostileFlood(const Peer& peer, size_t bytes) : threads(peer) {
+    threads.Start([this, &peer, bytes] {
+      std::string chunk;
+      for (int i = 0; i < 16 * 1024; ++i) chunk += i % 2 == 0 ? "\x2B\n" : "\x4A\n";
+      size_t sent = 0;
+      while (sent < bytes || !stop) {
+        if (!peer.Send(chunk)) break;
+        sent += chunk.size();
+        requests += static_cast<long>(chunk.size() / 2);
+      }
+      writerDone = true;
+    });
+    threads.Start([this, &peer] {
+      std::string payload;
+      while (!(writerDone && replies.load() >= requests.load())) {
+        if (!peer.ReadReply(payload)) break;
+        ++replies;
+      }
+      readerDone = true;
+    });
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> requests{0};
+  std::atomic<long> replies{0};
+  std::atomic<bool> writerDone{false};
+  std::atomic<bool> readerDone{false};
+  // Last: its threads are ended before the counters go.
+  PeerThreads threads;
+};
+
 class LiveLinkHostileGui : public lanthorn::test::MainWindowFixture {
  protected:
   void SetUp() override {
@@ -220,6 +261,77 @@ class LiveLinkHostileGui : public lanthorn::test::MainWindowFixture {
     int lines = 0;
     for (const SLogEntry* entry : mLog.GetEntries()) lines += entry->m_text.StartsWith("Live link burst: ") ? 1 : 0;
     return lines;
+  }
+
+  // A peer streams valid requests (each acknowledged) as fast as the link
+  // takes them and reads the replies on another thread. A well-behaved client
+  // is served during the flood and after it, the log gets a line per burst
+  // rather than lines per request, the Console pane keeps within its bound,
+  // and memory comes back near where it started; the window's round trips
+  // are measured all along and, when asked, held to the limit.
+  void FloodWithValidRequests(bool checkRoundTrips) {
+    constexpr size_t kFloodBytes = 3 * 1024 * 1024;
+    mWindow->Show();
+    ASSERT_TRUE(PumpUntil([&] { return mWindow->IsShownOnScreen(); }));
+    ServeWellBehavedClient("before the flood");
+    const size_t residentBefore = HostileResidentBytes();
+    const size_t entriesBefore = mLog.GetEntries().size();
+    const int infoLinesBefore = Count(SLogEntry::KIND_MESSAGE, "Sending level info");
+    const int successesBefore = Count(SLogEntry::KIND_MESSAGE, "Operation succes!");
+
+    LoopRoundTrips probe;
+    ASSERT_TRUE(probe.Running());
+    Peer flood;
+    ASSERT_TRUE(flood.Connect(ServerPort()));
+    HostileFlood stream(flood, kFloodBytes);
+
+    // Served while the flood is on.
+    ASSERT_TRUE(PumpUntil([&] { return stream.replies.load() > 1000 || stream.readerDone; }));
+    EXPECT_FALSE(stream.readerDone.load());
+    ServeWellBehavedClient("during the flood");
+    stream.stop = true;
+    ASSERT_TRUE(PumpUntil([&] { return stream.readerDone.load(); }));
+    stream.threads.Wait();
+    EXPECT_EQ(stream.replies.load(), stream.requests.load());
+    flood.Close();
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetAcceptedCount() == 0; }));
+    probe.Stop();
+
+    // One line per burst with its count; every request is counted once.
+    long burstServed = 0;
+    long burstFailed = 0;
+    BurstCounts(burstServed, burstFailed);
+    const long linedRequests = Count(SLogEntry::KIND_MESSAGE, "Sending level info") - infoLinesBefore +
+                               Count(SLogEntry::KIND_MESSAGE, "Sending Game");
+    EXPECT_EQ(linedRequests + burstServed, stream.replies.load() + 1) << "the client served during the flood is one more";
+    EXPECT_EQ(burstFailed, 0);
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Operation failed!"), 0);
+    EXPECT_GE(BurstLines(), 1);
+    EXPECT_LT(mLog.GetEntries().size() - entriesBefore, 200u) << "the flood drew a line per request";
+    EXPECT_LE(Count(SLogEntry::KIND_MESSAGE, "Operation succes!") - successesBefore, 100);
+
+    // The Console pane shows the burst line and stays within its bound.
+    wxTextCtrl* pane = mLog.GetLogWindow();
+    ASSERT_NE(pane, nullptr);
+    const wxString shown = pane->GetValue();
+    EXPECT_NE(shown.Find("Live link burst: "), wxNOT_FOUND);
+    size_t paneLines = 0;
+    for (const wxUniChar c : shown) paneLines += c == '\n' ? 1 : 0;
+    EXPECT_LE(paneLines, CLogManager::kPaneLines);
+    SaveScreenshot(mWindow, "liveLinkFlood.png");
+
+    // The link answers as before, with the request's own lines again.
+    const int infoLines = Count(SLogEntry::KIND_MESSAGE, "Sending level info");
+    ServeWellBehavedClient("after the flood");
+    EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Sending level info"), infoLines + 1);
+
+    const size_t residentAfter = HostileResidentBytes();
+    EXPECT_LE(residentAfter, residentBefore + residentBefore / 10)
+        << "resident memory went from " << residentBefore << " to " << residentAfter << " bytes";
+    std::printf("%s\n", probe.Summary("a flood of valid requests").c_str());
+    std::printf("flood: %ld requests served\n", stream.replies.load());
+    EXPECT_GT(probe.Samples(), 10u);
+    if (checkRoundTrips) EXPECT_LT(probe.Max(), kAnswerWithin);
   }
 };
 
@@ -310,97 +422,17 @@ TEST_F(LiveLinkHostileGui, IdlePeersAreClosedAndGiveTheirPlaceBack) {
   EXPECT_LT(probe.Max(), kAnswerWithin);
 }
 
-// Disabled until it passes: one round trip in a run still takes longer than
-// the limit under load.
-// A peer streams valid requests (each acknowledged) as fast as the link
-// takes them and reads the replies on another thread. The window answers
-// within the limit all along, a well-behaved client is served during the
-// flood and after it, the log gets a line per burst rather than lines per
-// request, and memory comes back near where it started.
-TEST_F(LiveLinkHostileGui, DISABLED_FloodOfValidRequestsLeavesTheWindowAnswering) {
-  constexpr size_t kFloodBytes = 3 * 1024 * 1024;
-  mWindow->Show();
-  ASSERT_TRUE(PumpUntil([&] { return mWindow->IsShownOnScreen(); }));
-  ServeWellBehavedClient("before the flood");
-  const size_t residentBefore = HostileResidentBytes();
-  const size_t entriesBefore = mLog.GetEntries().size();
-  const int infoLinesBefore = Count(SLogEntry::KIND_MESSAGE, "Sending level info");
-  const int successesBefore = Count(SLogEntry::KIND_MESSAGE, "Operation succes!");
+// The flood below, every check but the round trips' limit, which is printed.
+TEST_F(LiveLinkHostileGui, FloodOfValidRequestsLeavesTheLinkTheLogAndMemoryAsBefore) { FloodWithValidRequests(false); }
 
-  LoopRoundTrips probe;
-  ASSERT_TRUE(probe.Running());
-  Peer flood;
-  ASSERT_TRUE(flood.Connect(ServerPort()));
-  std::atomic<bool> stopFlood{false};
-  std::atomic<long> requests{0};
-  std::atomic<long> replies{0};
-  std::atomic<bool> writerDone{false};
-  std::atomic<bool> readerDone{false};
-  PeerThreads threads(flood);
-  threads.Start([&] {
-    std::string chunk;
-    for (int i = 0; i < 16 * 1024; ++i) chunk += i % 2 == 0 ? "\x2B\n" : "\x4A\n";
-    size_t sent = 0;
-    while (sent < kFloodBytes || !stopFlood) {
-      if (!flood.Send(chunk)) break;
-      sent += chunk.size();
-      requests += static_cast<long>(chunk.size() / 2);
-    }
-    writerDone = true;
-  });
-  threads.Start([&] {
-    std::string payload;
-    while (!(writerDone && replies.load() >= requests.load())) {
-      if (!flood.ReadReply(payload)) break;
-      ++replies;
-    }
-    readerDone = true;
-  });
-
-  // Served while the flood is on.
-  ASSERT_TRUE(PumpUntil([&] { return replies.load() > 1000 || readerDone; }));
-  EXPECT_FALSE(readerDone.load());
-  ServeWellBehavedClient("during the flood");
-  stopFlood = true;
-  ASSERT_TRUE(PumpUntil([&] { return readerDone.load(); }));
-  threads.Wait();
-  EXPECT_EQ(replies.load(), requests.load());
-  flood.Close();
-  ASSERT_TRUE(PumpUntil([&] { return Server().GetAcceptedCount() == 0; }));
-  probe.Stop();
-
-  // One line per burst with its count; every request is counted once.
-  long burstServed = 0;
-  long burstFailed = 0;
-  BurstCounts(burstServed, burstFailed);
-  const long linedRequests = Count(SLogEntry::KIND_MESSAGE, "Sending level info") - infoLinesBefore +
-                             Count(SLogEntry::KIND_MESSAGE, "Sending Game");
-  EXPECT_EQ(linedRequests + burstServed, replies.load() + 1) << "the client served during the flood is one more";
-  EXPECT_EQ(burstFailed, 0);
-  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "Operation failed!"), 0);
-  EXPECT_GE(BurstLines(), 1);
-  EXPECT_LT(mLog.GetEntries().size() - entriesBefore, 200u) << "the flood drew a line per request";
-  EXPECT_LE(Count(SLogEntry::KIND_MESSAGE, "Operation succes!") - successesBefore, 100);
-
-  // The Console pane shows the burst line.
-  wxTextCtrl* pane = mLog.GetLogWindow();
-  ASSERT_NE(pane, nullptr);
-  EXPECT_NE(pane->GetValue().Find("Live link burst: "), wxNOT_FOUND);
-  SaveScreenshot(mWindow, "liveLinkFlood.png");
-
-  // The link answers as before, with the request's own lines again.
-  const int infoLines = Count(SLogEntry::KIND_MESSAGE, "Sending level info");
-  ServeWellBehavedClient("after the flood");
-  EXPECT_EQ(Count(SLogEntry::KIND_MESSAGE, "Sending level info"), infoLines + 1);
-
-  const size_t residentAfter = HostileResidentBytes();
-  EXPECT_LE(residentAfter, residentBefore + residentBefore / 10)
-      << "resident memory went from " << residentBefore << " to " << residentAfter << " bytes";
-  std::printf("%s\n", probe.Summary("a flood of valid requests").c_str());
-  std::printf("flood: %ld requests served\n", replies.load());
-  EXPECT_GT(probe.Samples(), 10u);
-  EXPECT_LT(probe.Max(), kAnswerWithin);
-}
+// The same flood with the window's round trips held under 100 ms. Disabled:
+// on a machine loaded past its cores a run has a few round trips over the
+// limit, and in each the window's thread was waiting, not working (it used
+// at most a few tens of ms of processor time in it): either for a processor
+// (up to 210 ms on the run queue) or for the X server's reply to a property
+// read GTK makes when it paints (up to 120 ms, the server being starved as
+// well). The link's own work is at most one turn of 4 ms at a time.
+TEST_F(LiveLinkHostileGui, DISABLED_FloodOfValidRequestsLeavesTheWindowAnswering) { FloodWithValidRequests(true); }
 
 // A mebibyte of random bytes: the unknown ones draw one error line for the
 // connection and are counted; request bytes among them are served as any
@@ -492,4 +524,68 @@ TEST_F(LiveLinkHostileGui, ConsolePaneDropsItsOldestLines) {
   int kept = 0;
   for (const SLogEntry* entry : mLog.GetEntries()) kept += entry->m_text.StartsWith("line ") ? 1 : 0;
   EXPECT_EQ(kept, lines);
+}
+
+// The built editor on the sample level, flooded over its live link: a
+// terminate request ends it within 2 s while the flood goes on, and once the
+// flood is over.
+TEST(LiveLinkFloodGui, TerminateEndsTheEditorDuringAndAfterAFlood) {
+  namespace fs = std::filesystem;
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  constexpr auto kEndWithin = std::chrono::seconds(2);
+  for (const bool during : {true, false}) {
+    SCOPED_TRACE(during ? "during the flood" : "after the flood");
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-flood");
+    const fs::path level = lanthorn::test::StageSampleFolder(folder.path());
+    // A port free now, for this editor alone.
+    int port = 0;
+    {
+      Peer taken;
+      ASSERT_TRUE(taken.Bind(0));
+      port = taken.Port();
+    }
+    lanthorn::test::WriteAll(folder.path() / "config.xml",
+                             "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"" + std::to_string(port) +
+                                 "\" />\n</Config>\n");
+    auto environment = lanthorn::test::SanitizerEnvironment(folder.path());
+    environment["XDG_CONFIG_HOME"] = folder.path().string();
+    lanthorn::test::ChildProcess editor(lanthorn::test::PlaceEditor(folder.path()), {"-l", level.string()},
+                                        folder.path(), environment);
+    ASSERT_TRUE(editor.Started());
+
+    // The level is open once the link names it in its level information.
+    Peer flood;
+    bool open = false;
+    const auto deadline = HostileClock::now() + lanthorn::test::kGenerousWait;
+    while (!open && HostileClock::now() < deadline && !editor.Wait(std::chrono::milliseconds(0))) {
+      std::string payload;
+      Peer asking;
+      open = asking.Connect(port) && asking.Send("\x2B") && asking.ReadReply(payload) &&
+             payload.find("harbour_day") != std::string::npos;
+      if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(open) << editor.Stdout() << editor.Stderr();
+
+    ASSERT_TRUE(flood.Connect(port));
+    {
+      HostileFlood stream(flood, during ? 0 : 3 * 1024 * 1024);
+      while (stream.replies.load() < 10000 && !stream.readerDone && HostileClock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_FALSE(stream.readerDone.load()) << editor.Stdout();
+      if (!during) {
+        stream.stop = true;
+        while (!stream.readerDone && HostileClock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stream.threads.Wait();
+        EXPECT_EQ(stream.replies.load(), stream.requests.load());
+      }
+      const auto asked = HostileClock::now();
+      editor.Signal(SIGTERM);
+      const std::optional<int> status = editor.Wait(kEndWithin);
+      const Milliseconds took = HostileClock::now() - asked;
+      std::printf("terminate %s: ended after %.0f ms\n", during ? "during the flood" : "after the flood", took.count());
+      ASSERT_TRUE(status.has_value()) << "still running " << kEndWithin.count() << " s after the request";
+      EXPECT_EQ(*status, 0) << editor.Stderr();
+    }
+  }
 }
