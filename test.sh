@@ -133,6 +133,12 @@ test_cpu_start=$cpu
 status=0
 "${runner[@]}" ctest --output-on-failure -j"$test_jobs" --resource-spec-file "$resource_spec" || status=$?
 test_seconds=$((SECONDS - test_start))
+# A CTest test runs a whole GoogleTest suite (cmake/LanthornTesting.cmake):
+# CTest names the suite, this names the GoogleTest tests in it that failed,
+# and those that started and never ended (a crash or a time-out).
+if ((status != 0)); then
+  "$OLDPWD/tests/failed-tests.sh" Testing/Temporary/LastTest.log || true
+fi
 "$OLDPWD/tests/leftovers.sh" compare "$leftovers_state" || status=1
 children_cpu
 test_cpu=$((cpu - test_cpu_start))

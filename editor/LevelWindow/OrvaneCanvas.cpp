@@ -71,6 +71,8 @@ COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, co
                  wxNullPalette) {}
 
 COrvaneCanvas::~COrvaneCanvas() {
+  // The window still exists here; the toolkit destroys it after this.
+  if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->LetGoOfCanvas(this);
   CanvasDrawCounts().erase(this);
   COrvaneCanvas::ClearCamera();
   delete m_controlCanvas;

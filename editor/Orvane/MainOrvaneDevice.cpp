@@ -332,6 +332,12 @@ void CMainOrvaneDevice::SetPixelFormat(wxGLCanvas* canvas) {
   SetPixelFormat(*surface);
 }
 
+void CMainOrvaneDevice::LetGoOfCanvas(wxGLCanvas* canvas) {
+  if (canvas == nullptr || !m_context) return;
+  const std::unique_ptr<platform::gl::CanvasSurface> surface = platform::gl::CreateCanvasSurface(canvas);
+  if (surface->IsCurrentDrawable()) m_context->MakeCurrentOffscreen();
+}
+
 void CMainOrvaneDevice::SetPixelFormat(platform::gl::CanvasSurface& surface) {
   if (!surface.ChoosePixelFormat(m_pixelFormat)) {
     LogError("Cannot find a suitable pixelformat.");

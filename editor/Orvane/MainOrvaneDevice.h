@@ -60,6 +60,10 @@ class CMainOrvaneDevice {
   static platform::gl::PixelFormat GetCanvasPixelFormat();
   // Gives another canvas the pixel format of the shared context.
   void SetPixelFormat(wxGLCanvas* canvas);
+  // A canvas about to be destroyed: the shared context, when current on its
+  // window, moves to its own surface, so no later GL call reaches for the
+  // destroyed window.
+  void LetGoOfCanvas(wxGLCanvas* canvas);
   void SetPixelFormat(platform::gl::CanvasSurface& surface);
   bool IsCreated() const { return m_created; }
   // For the exit only, before the canvases go: with the shared context

@@ -81,7 +81,10 @@ class AtlasPass : public ::testing::Test {
   // none), each slot atlassable as flagged.
   CMaterialPtr material(const std::vector<std::string>& names, const std::vector<bool>& atlassable) {
     const CMaterialPtr m = video::CMaterial::allocate(renderer, "m");
+    // The slots start empty: a material a test let go of may have left
+    // its slots under the address this one now has.
     std::vector<CScriptedRules::SSlot>& slots = rules.Slots[m.get()];
+    slots.clear();
     for (size_t i = 0; i < names.size(); ++i) {
       if (!names[i].empty()) m->setParameter(u16(i), 0, texture(names[i]));
       slots.push_back({u16(i), atlassable[i]});

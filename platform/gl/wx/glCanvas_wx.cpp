@@ -191,6 +191,10 @@ class WxCanvasSurface : public CanvasSurface {
     // Every context of this layer is a GlxCanvasContext.
     return static_cast<const GlxCanvasContext&>(context).MakeCurrentOn(mCanvas->GetXWindow());
   }
+  bool IsCurrentDrawable() const override {
+    return mCanvas && mCanvas->GetXWindow() != 0 && glXGetCurrentContext() != nullptr &&
+           glXGetCurrentDrawable() == static_cast<GLXDrawable>(mCanvas->GetXWindow());
+  }
   Surface GetSurface() const override {
     Surface surface;
     surface.display = wxGetX11Display();

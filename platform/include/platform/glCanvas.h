@@ -63,6 +63,10 @@ class CanvasSurface {
   // gave the window; null before that or on failure.
   virtual std::unique_ptr<CanvasContext> CreateContext() = 0;
   virtual bool MakeCurrent(const CanvasContext& context) = 0;
+  // Whether this thread's current context draws into the window: a window
+  // about to be destroyed must first see the context moved elsewhere, since
+  // the driver asks the display about the drawable at its next GL call.
+  virtual bool IsCurrentDrawable() const { return false; }
   // The display and drawable, valid once the window has a drawable.
   virtual Surface GetSurface() const = 0;
   virtual void GetSize(int& width, int& height) const = 0;

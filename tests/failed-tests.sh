@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Names the GoogleTest tests that failed in a CTest log (Testing/Temporary/
+# LastTest.log): those GoogleTest reports as failed, and those that started
+# and never ended because their process crashed or was stopped. A CTest test
+# that runs a whole suite is named by CTest; this names the tests inside it.
+#   tests/failed-tests.sh build/Testing/Temporary/LastTest.log
+set -euo pipefail
+log=${1:?usage: tests/failed-tests.sh <CTest log>}
+[[ -r "$log" ]] || { echo "failed-tests.sh: cannot read $log" >&2; exit 2; }
+awk '
+  function flush(   name) {
+    for (name in open) print "  " name " (did not finish)"
+    delete open
+  }
+  /^\[ RUN      \] / { open[$4] = 1; next }
+  /^\[       OK \] / { name = $4; sub(/,$/, "", name); delete open[name]; next }
+  /^\[  SKIPPED \] / { name = $4; sub(/,$/, "", name); delete open[name]; next }
+  /^\[  FAILED  \] / && $5 !~ /^tests?,$/ {
+    name = $4
+    sub(/,$/, "", name)
+    delete open[name]
+    failed[name] = 1
+    next
+  }
+  /^<end of output>$/ { flush() }
+  END {
+    flush()
+    for (name in failed) print "  " name
+  }
+' "$log" | sort -u | { mapfile -t lines; ((${#lines[@]})) || exit 0; echo "GoogleTest tests that failed:"; printf '%s\n' "${lines[@]}"; }
