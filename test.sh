@@ -131,13 +131,17 @@ test_start=$SECONDS
 children_cpu
 test_cpu_start=$cpu
 status=0
-"${runner[@]}" ctest --output-on-failure -j"$test_jobs" --resource-spec-file "$resource_spec" || status=$?
+# The run's own log: CTest's LastTest.log is written again by any `ctest`
+# started in this folder meanwhile (a test that lists the tests does).
+ctest_log="$PWD/ctest-run.log"
+"${runner[@]}" ctest --output-on-failure -j"$test_jobs" --resource-spec-file "$resource_spec" \
+  --output-log "$ctest_log" || status=$?
 test_seconds=$((SECONDS - test_start))
 # A CTest test runs a whole GoogleTest suite (cmake/LanthornTesting.cmake):
 # CTest names the suite, this names the GoogleTest tests in it that failed,
 # and those that started and never ended (a crash or a time-out).
 if ((status != 0)); then
-  "$OLDPWD/tests/failed-tests.sh" Testing/Temporary/LastTest.log || true
+  "$OLDPWD/tests/failed-tests.sh" "$ctest_log" || true
 fi
 "$OLDPWD/tests/leftovers.sh" compare "$leftovers_state" || status=1
 children_cpu

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Names the GoogleTest tests that failed in a CTest log (Testing/Temporary/
+# Names the GoogleTest tests that failed in a CTest log (what
+# `ctest --output-on-failure --output-log <file>` wrote, or Testing/Temporary/
 # LastTest.log): those GoogleTest reports as failed, and those that started
 # and never ended because their process crashed or was stopped. A CTest test
 # that runs a whole suite is named by CTest; this names the tests inside it.
-#   tests/failed-tests.sh build/Testing/Temporary/LastTest.log
+#   tests/failed-tests.sh build/ctest-run.log
 set -euo pipefail
 log=${1:?usage: tests/failed-tests.sh <CTest log>}
 [[ -r "$log" ]] || { echo "failed-tests.sh: cannot read $log" >&2; exit 2; }
