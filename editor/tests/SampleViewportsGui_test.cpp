@@ -34,6 +34,8 @@ constexpr int kTopView = 3;
 
 // The selection mark's opaque yellow lines.
 bool IsMarkYellow(const Rgb& c) { return c.r >= 230 && c.g >= 230 && c.b <= 60; }
+// The icon picture's magenta.
+bool IsIconMagenta(const Rgb& c) { return c.r >= 200 && c.g <= 60 && c.b >= 200; }
 
 // The parts of the camera dialog a user sees: its level page and OK button,
 // the page's style choice.
@@ -73,6 +75,18 @@ class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixtur
     const wxSize size = View(view)->GetClientSize();
     return wxPoint(static_cast<int>(size.x * 0.5f * (p.X / p.W + 1.0f)),
                    static_cast<int>(size.y * 0.5f * (1.0f - p.Y / p.W)));
+  }
+
+  // Magenta pixels of the viewport within the square of the given half side
+  // around the point.
+  size_t MagentaPixelsAround(int view, wxPoint at, int half) {
+    const std::vector<Rgb> pixels = CanvasPixels(View(view));
+    const wxSize size = View(view)->GetClientSize();
+    size_t count = 0;
+    for (int y = std::max(0, at.y - half); y < std::min(size.y, at.y + half); ++y)
+      for (int x = std::max(0, at.x - half); x < std::min(size.x, at.x + half); ++x)
+        if (IsIconMagenta(pixels[static_cast<size_t>(y) * size.x + x])) ++count;
+    return count;
   }
 
   size_t MarkPixels(int view) {
@@ -432,6 +446,44 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   EXPECT_LT(place.getDistanceFrom(vector3df(100.0f, 100.0f, 400.0f)), 0.01f)
       << place.X << ", " << place.Y << ", " << place.Z;
   SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
+}
+
+// The lantern's icon seen in the perspective view: the lantern's template has
+// no model, so the icon's billboard is its node, and magenta pixels of its
+// picture show around the lantern's place, gone once the icon is hidden and
+// back when it is shown again.
+TEST_F(SampleViewportsGui, TheLanternIconShowsItsPictureInThePerspectiveView) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  GiveTemplatesTheMagentaIcon({"Lantern"});
+  ASSERT_FALSE(HasFatalFailure());
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  CLevelObject* lantern = mWorld.mLevel.GetObjectById(1009);
+  ASSERT_NE(lantern, nullptr);
+  orvane::scene::ISceneNode* icon = lantern->GetSceneNode();
+  ASSERT_NE(icon, nullptr) << mWorld.Entries();
+  ASSERT_EQ(icon->getType(), orvane::scene::ESNT_BILLBOARD);
+
+  const wxPoint at = ScreenIn(kPerspectiveView, icon->getAbsolutePosition());
+  const wxSize size = View(kPerspectiveView)->GetClientSize();
+  ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y) << at.x << ", " << at.y;
+  const auto redraw = [&] {
+    View(kPerspectiveView)->RequestDraw();
+    ASSERT_TRUE(DrawUntil([&] { return !View(kPerspectiveView)->IsDrawPending(); }));
+  };
+  redraw();
+  const int half = std::max(size.x, size.y) / 8;
+  EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "around " << at.x << ", " << at.y;
+  SaveScreenshot(mWindow, "SampleViewportsGui.LanternIconPixels.png");
+
+  icon->setVisible(false);
+  redraw();
+  EXPECT_EQ(MagentaPixelsAround(kPerspectiveView, at, half), 0u) << "the icon hidden";
+  icon->setVisible(true);
+  redraw();
+  EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "the icon shown again";
 }
 
 }  // namespace
