@@ -427,7 +427,9 @@ TEST_F(SampleViewportsGui, AnIconTemplateKeepsItsBillboardUnderTheModelTheLevelG
 }
 
 // An object whose template has no model but an icon: the lantern. After the
-// level loads, the icon's billboard is its node, at the lantern's place.
+// level loads, the icon's billboard is its node, at the lantern's place, and
+// the perspective view shows magenta pixels of its picture around that place,
+// gone once the icon is hidden and back when it is shown again.
 TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
@@ -446,42 +448,22 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   EXPECT_LT(place.getDistanceFrom(vector3df(100.0f, 100.0f, 400.0f)), 0.01f)
       << place.X << ", " << place.Y << ", " << place.Z;
   SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
-}
 
-// The lantern's icon seen in the perspective view: the lantern's template has
-// no model, so the icon's billboard is its node, and magenta pixels of its
-// picture show around the lantern's place, gone once the icon is hidden and
-// back when it is shown again.
-TEST_F(SampleViewportsGui, TheLanternIconShowsItsPictureInThePerspectiveView) {
-  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
-  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
-  GiveTemplatesTheMagentaIcon({"Lantern"});
-  ASSERT_FALSE(HasFatalFailure());
-  OpenAndDraw();
-  ASSERT_FALSE(HasFatalFailure());
-
-  CLevelObject* lantern = mWorld.mLevel.GetObjectById(1009);
-  ASSERT_NE(lantern, nullptr);
-  orvane::scene::ISceneNode* icon = lantern->GetSceneNode();
-  ASSERT_NE(icon, nullptr) << mWorld.Entries();
-  ASSERT_EQ(icon->getType(), orvane::scene::ESNT_BILLBOARD);
-
-  const wxPoint at = ScreenIn(kPerspectiveView, icon->getAbsolutePosition());
+  const wxPoint at = ScreenIn(kPerspectiveView, place);
   const wxSize size = View(kPerspectiveView)->GetClientSize();
   ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y) << at.x << ", " << at.y;
   const auto redraw = [&] {
     View(kPerspectiveView)->RequestDraw();
     ASSERT_TRUE(DrawUntil([&] { return !View(kPerspectiveView)->IsDrawPending(); }));
   };
-  redraw();
   const int half = std::max(size.x, size.y) / 8;
+  redraw();
   EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "around " << at.x << ", " << at.y;
-  SaveScreenshot(mWindow, "SampleViewportsGui.LanternIconPixels.png");
-
-  icon->setVisible(false);
+  node->setVisible(false);
   redraw();
   EXPECT_EQ(MagentaPixelsAround(kPerspectiveView, at, half), 0u) << "the icon hidden";
-  icon->setVisible(true);
+  SaveScreenshot(mWindow, "SampleViewportsGui.LanternIconHidden.png");
+  node->setVisible(true);
   redraw();
   EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "the icon shown again";
 }
