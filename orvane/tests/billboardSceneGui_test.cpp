@@ -25,48 +25,18 @@ namespace orvane::video::test {
 namespace {
 
 using orvane::test::LogCapture;
-using BillboardPixel = std::array<u8, 4>;
+using BillboardPixel = WindowPixel;
 
 constexpr s32 BILLBOARD_WIDTH = 320, BILLBOARD_HEIGHT = 240;
 constexpr BillboardPixel ICON_COLOUR = {255, 0, 255, 255};
 constexpr BillboardPixel SIDE_COLOUR = {0, 255, 0, 255};
-
-BillboardPixel billboardPixelAt(s32 x, s32 y) {
-  BillboardPixel pixel{};
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-  return pixel;
-}
-
-bool billboardNear(const BillboardPixel& pixel, const BillboardPixel& expected) {
-  for (size_t c = 0; c < 3; ++c)
-    if (std::abs(int(pixel[c]) - int(expected[c])) > 2) return false;
-  return true;
-}
-
-std::string describeBillboardPixel(const BillboardPixel& pixel) {
-  return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
-}
-
-ITexturePtr billboardTexture(IVideoDriver& driver, const char* name, const BillboardPixel& colour) {
-  STextureDesc desc;
-  desc.Type = ETT_2D;
-  desc.PixelFormat = EPF_R8G8B8A8;
-  desc.Width = desc.Height = 4;
-  ITexturePtr texture = driver.createTexture(name, desc);
-  if (!texture) return nullptr;
-  u8* level = static_cast<u8*>(texture->lock(1, 0, 0));
-  if (!level) return nullptr;
-  for (u32 i = 0; i < 16; ++i) std::memcpy(level + 4 * i, colour.data(), 4);
-  texture->unlock();
-  return texture;
-}
 
 // A billboard two units wide and high drawn with "Unlit Textured Blend" and a
 // texture of the colour.
 boost::intrusive_ptr<scene::CBillboardSceneNode> texturedBillboard(IVideoDriver& driver, const char* name,
                                                                    const BillboardPixel& colour,
                                                                    const core::vector3df& position, u8 usage) {
-  const ITexturePtr texture = billboardTexture(driver, name, colour);
+  const ITexturePtr texture = solidColourTexture(driver, name, colour);
   const CMaterialPtr material = driver.getMaterialRendererManager()->createMaterialInstance(
       &driver, EBMR_UNLIT_TEXTURED_BLEND, 1, getBuiltinMaterialRendererName(EBMR_UNLIT_TEXTURED_BLEND));
   EXPECT_TRUE(texture && material) << name;
@@ -116,13 +86,13 @@ TEST_P(BillboardSceneGui, TexturedBillboardShowsItsTextureFacingTheCamera) {
         driver, [&] { manager->drawAll(); }, std::string("BillboardSceneGui.") + c.Name + ".ppm",
         BILLBOARD_WIDTH, BILLBOARD_HEIGHT));
     for (const auto& [x, y] : {std::pair{160, 120}, std::pair{150, 112}, std::pair{170, 128}})
-      EXPECT_TRUE(billboardNear(billboardPixelAt(x, y), ICON_COLOUR))
-          << "icon at " << x << "," << y << ": " << describeBillboardPixel(billboardPixelAt(x, y));
-    EXPECT_TRUE(billboardNear(billboardPixelAt(259, 120), SIDE_COLOUR))
-        << "side " << describeBillboardPixel(billboardPixelAt(259, 120));
+      EXPECT_TRUE(nearPixel(windowPixelAt(x, y), ICON_COLOUR))
+          << "icon at " << x << "," << y << ": " << describePixelRgb(windowPixelAt(x, y));
+    EXPECT_TRUE(nearPixel(windowPixelAt(259, 120), SIDE_COLOUR))
+        << "side " << describePixelRgb(windowPixelAt(259, 120));
     for (const auto& [x, y] : {std::pair{10, 10}, std::pair{160, 200}, std::pair{300, 120}})
-      EXPECT_TRUE(billboardNear(billboardPixelAt(x, y), BillboardPixel{0, 0, 0, 255}))
-          << "clear at " << x << "," << y << ": " << describeBillboardPixel(billboardPixelAt(x, y));
+      EXPECT_TRUE(nearPixel(windowPixelAt(x, y), BillboardPixel{0, 0, 0, 255}))
+          << "clear at " << x << "," << y << ": " << describePixelRgb(windowPixelAt(x, y));
     driver.endScene();
 
     // Drawn again (the buffer is rewritten each frame), then hidden while the
@@ -130,17 +100,17 @@ TEST_P(BillboardSceneGui, TexturedBillboardShowsItsTextureFacingTheCamera) {
     ASSERT_TRUE(drawClearedFrame(
         driver, [&] { manager->drawAll(); }, std::string("BillboardSceneGui.") + c.Name + ".again.ppm",
         BILLBOARD_WIDTH, BILLBOARD_HEIGHT));
-    EXPECT_TRUE(billboardNear(billboardPixelAt(160, 120), ICON_COLOUR))
-        << "second frame " << describeBillboardPixel(billboardPixelAt(160, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(160, 120), ICON_COLOUR))
+        << "second frame " << describePixelRgb(windowPixelAt(160, 120));
     driver.endScene();
     billboard->setVisible(false);
     ASSERT_TRUE(drawClearedFrame(
         driver, [&] { manager->drawAll(); }, std::string("BillboardSceneGui.") + c.Name + ".hidden.ppm",
         BILLBOARD_WIDTH, BILLBOARD_HEIGHT));
-    EXPECT_TRUE(billboardNear(billboardPixelAt(160, 120), BillboardPixel{0, 0, 0, 255}))
-        << "hidden " << describeBillboardPixel(billboardPixelAt(160, 120));
-    EXPECT_TRUE(billboardNear(billboardPixelAt(259, 120), SIDE_COLOUR))
-        << "side with the icon hidden " << describeBillboardPixel(billboardPixelAt(259, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(160, 120), BillboardPixel{0, 0, 0, 255}))
+        << "hidden " << describePixelRgb(windowPixelAt(160, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(259, 120), SIDE_COLOUR))
+        << "side with the icon hidden " << describePixelRgb(windowPixelAt(259, 120));
     driver.endScene();
     for (const auto& line : log.lines())
       if (line.level >= ELL_ERROR) ADD_FAILURE() << "log: " << line.text;
