@@ -34,6 +34,8 @@ constexpr int kTopView = 3;
 
 // The selection mark's opaque yellow lines.
 bool IsMarkYellow(const Rgb& c) { return c.r >= 230 && c.g >= 230 && c.b <= 60; }
+// The icon picture's magenta.
+bool IsIconMagenta(const Rgb& c) { return c.r >= 200 && c.g <= 60 && c.b >= 200; }
 
 // The parts of the camera dialog a user sees: its level page and OK button,
 // the page's style choice.
@@ -73,6 +75,18 @@ class SampleViewportsGui : public lanthorn::test::sample_view::CSampleViewFixtur
     const wxSize size = View(view)->GetClientSize();
     return wxPoint(static_cast<int>(size.x * 0.5f * (p.X / p.W + 1.0f)),
                    static_cast<int>(size.y * 0.5f * (1.0f - p.Y / p.W)));
+  }
+
+  // Magenta pixels of the viewport within the square of the given half side
+  // around the point.
+  size_t MagentaPixelsAround(int view, wxPoint at, int half) {
+    const std::vector<Rgb> pixels = CanvasPixels(View(view));
+    const wxSize size = View(view)->GetClientSize();
+    size_t count = 0;
+    for (int y = std::max(0, at.y - half); y < std::min(size.y, at.y + half); ++y)
+      for (int x = std::max(0, at.x - half); x < std::min(size.x, at.x + half); ++x)
+        if (IsIconMagenta(pixels[static_cast<size_t>(y) * size.x + x])) ++count;
+    return count;
   }
 
   size_t MarkPixels(int view) {
@@ -413,7 +427,9 @@ TEST_F(SampleViewportsGui, AnIconTemplateKeepsItsBillboardUnderTheModelTheLevelG
 }
 
 // An object whose template has no model but an icon: the lantern. After the
-// level loads, the icon's billboard is its node, at the lantern's place.
+// level loads, the icon's billboard is its node, at the lantern's place, and
+// the perspective view shows magenta pixels of its picture around that place,
+// gone once the icon is hidden and back when it is shown again.
 TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
@@ -432,6 +448,24 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   EXPECT_LT(place.getDistanceFrom(vector3df(100.0f, 100.0f, 400.0f)), 0.01f)
       << place.X << ", " << place.Y << ", " << place.Z;
   SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
+
+  const wxPoint at = ScreenIn(kPerspectiveView, place);
+  const wxSize size = View(kPerspectiveView)->GetClientSize();
+  ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y) << at.x << ", " << at.y;
+  const auto redraw = [&] {
+    View(kPerspectiveView)->RequestDraw();
+    ASSERT_TRUE(DrawUntil([&] { return !View(kPerspectiveView)->IsDrawPending(); }));
+  };
+  const int half = std::max(size.x, size.y) / 8;
+  redraw();
+  EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "around " << at.x << ", " << at.y;
+  node->setVisible(false);
+  redraw();
+  EXPECT_EQ(MagentaPixelsAround(kPerspectiveView, at, half), 0u) << "the icon hidden";
+  SaveScreenshot(mWindow, "SampleViewportsGui.LanternIconHidden.png");
+  node->setVisible(true);
+  redraw();
+  EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "the icon shown again";
 }
 
 }  // namespace

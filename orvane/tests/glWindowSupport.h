@@ -6,7 +6,9 @@
 
 #include <SDL/SDL.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -245,6 +247,42 @@ bool drawClearedFrame(IVideoDriver& driver, Draw draw, const std::string& screen
   glFinish();
   std::printf("screenshot: %s\n", saveScreenshot(screenshot, width, height).c_str());
   return true;
+}
+
+// One pixel of the window, red, green, blue and alpha; rows count from the
+// bottom.
+using WindowPixel = std::array<u8, 4>;
+
+inline WindowPixel windowPixelAt(s32 x, s32 y) {
+  WindowPixel pixel{};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+  return pixel;
+}
+
+// Red, green and blue within two of the expected ones.
+inline bool nearPixel(const WindowPixel& pixel, const WindowPixel& expected) {
+  for (size_t c = 0; c < 3; ++c)
+    if (std::abs(int(pixel[c]) - int(expected[c])) > 2) return false;
+  return true;
+}
+
+inline std::string describePixelRgb(const WindowPixel& pixel) {
+  return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
+}
+
+// A 4 x 4 texture of one colour.
+inline ITexturePtr solidColourTexture(IVideoDriver& driver, const char* name, const WindowPixel& colour) {
+  STextureDesc desc;
+  desc.Type = ETT_2D;
+  desc.PixelFormat = EPF_R8G8B8A8;
+  desc.Width = desc.Height = 4;
+  ITexturePtr texture = driver.createTexture(name, desc);
+  if (!texture) return nullptr;
+  u8* level = static_cast<u8*>(texture->lock(1, 0, 0));
+  if (!level) return nullptr;
+  for (u32 i = 0; i < 16; ++i) std::memcpy(level + 4 * i, colour.data(), 4);
+  texture->unlock();
+  return texture;
 }
 
 }  // namespace orvane::video::test

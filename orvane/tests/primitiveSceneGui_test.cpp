@@ -28,40 +28,9 @@ namespace {
 
 using orvane::test::CSubtreeCuller;
 using orvane::test::LogCapture;
-using Pixel = std::array<u8, 4>;
+using Pixel = WindowPixel;
 
 constexpr s32 PRIMITIVE_WIDTH = 320, PRIMITIVE_HEIGHT = 240;
-
-Pixel primitivePixelAt(s32 x, s32 y) {
-  Pixel pixel{};
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-  return pixel;
-}
-
-bool near(const Pixel& pixel, const Pixel& expected) {
-  for (size_t c = 0; c < 3; ++c)
-    if (std::abs(int(pixel[c]) - int(expected[c])) > 2) return false;
-  return true;
-}
-
-std::string describe(const Pixel& pixel) {
-  return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
-}
-
-// A 4 x 4 texture of one opaque colour.
-ITexturePtr solidTexture(IVideoDriver& driver, const char* name, const Pixel& colour) {
-  STextureDesc desc;
-  desc.Type = ETT_2D;
-  desc.PixelFormat = EPF_R8G8B8A8;
-  desc.Width = desc.Height = 4;
-  ITexturePtr texture = driver.createTexture(name, desc);
-  if (!texture) return nullptr;
-  u8* level = static_cast<u8*>(texture->lock(1, 0, 0));
-  if (!level) return nullptr;
-  for (u32 i = 0; i < 16; ++i) std::memcpy(level + 4 * i, colour.data(), 4);
-  texture->unlock();
-  return texture;
-}
 
 // A plain mesh node over the mesh, drawn with "Unlit Textured" and the texture.
 scene::CPlainMeshSceneNodePtr texturedNode(IVideoDriver& driver, const scene::IMeshPtr& mesh,
@@ -85,18 +54,18 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
         top{255, 0, 255, 255}, bottom{0, 255, 255, 255}, cubeColour{255, 128, 0, 255},
         sphereColour{128, 128, 255, 255};
     const scene::CSkyCubeSceneNodePtr sky(new scene::CSkyCubeSceneNode(
-        &driver, solidTexture(driver, "top", top), solidTexture(driver, "bottom", bottom),
-        solidTexture(driver, "left", left), solidTexture(driver, "right", right),
-        solidTexture(driver, "front", front), solidTexture(driver, "back", back)));
+        &driver, solidColourTexture(driver, "top", top), solidColourTexture(driver, "bottom", bottom),
+        solidColourTexture(driver, "left", left), solidColourTexture(driver, "right", right),
+        solidColourTexture(driver, "front", front), solidColourTexture(driver, "back", back)));
     ASSERT_TRUE(sky->isUsable());
 
     scene::IMeshPtr cube, sphere;
     scene::buildCubeMesh(cube, 0x18003, &driver, 1.5f, SColor(0xFFFFFFFF), EBU_STATIC);
     scene::buildSphereMesh(sphere, 0x18003, &driver, 0.75f, 16, 16, EBU_STATIC, 0, 0, 0, SColor(0xFFFFFFFF));
     const scene::CPlainMeshSceneNodePtr cubeNode =
-        texturedNode(driver, cube, solidTexture(driver, "cube", cubeColour), core::vector3df(-1.2f, 0, -5));
+        texturedNode(driver, cube, solidColourTexture(driver, "cube", cubeColour), core::vector3df(-1.2f, 0, -5));
     const scene::CPlainMeshSceneNodePtr sphereNode = texturedNode(
-        driver, sphere, solidTexture(driver, "sphere", sphereColour), core::vector3df(1.2f, 0, -5));
+        driver, sphere, solidColourTexture(driver, "sphere", sphereColour), core::vector3df(1.2f, 0, -5));
     ASSERT_TRUE(cubeNode && sphereNode);
 
     const scene::CSceneManagerPtr manager(new scene::CSceneManager(new CSubtreeCuller(), &driver));
@@ -120,26 +89,26 @@ TEST(PrimitiveSceneGui, CubeAndSphereInFrontOfTheSkyBoxFaces) {
     // Down -z (vertical field of view 72 degrees, 4:3): the cube's centre
     // lies near x = 120, the sphere's near x = 200, both at y = 120.
     frame(core::vector3df(0, 0, -1), "PrimitiveSceneGui.Front.ppm");
-    EXPECT_TRUE(near(primitivePixelAt(120, 120), cubeColour))
-        << "cube " << describe(primitivePixelAt(120, 120));
-    EXPECT_TRUE(near(primitivePixelAt(200, 120), sphereColour))
-        << "sphere " << describe(primitivePixelAt(200, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(120, 120), cubeColour))
+        << "cube " << describePixelRgb(windowPixelAt(120, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(200, 120), sphereColour))
+        << "sphere " << describePixelRgb(windowPixelAt(200, 120));
     for (const auto& [x, y] :
          {std::pair{120, 170}, std::pair{10, 10}, std::pair{310, 230}, std::pair{160, 120}})
-      EXPECT_TRUE(near(primitivePixelAt(x, y), front))
-          << "sky at " << x << "," << y << ": " << describe(primitivePixelAt(x, y));
+      EXPECT_TRUE(nearPixel(windowPixelAt(x, y), front))
+          << "sky at " << x << "," << y << ": " << describePixelRgb(windowPixelAt(x, y));
     driver.endScene();
 
     frame(core::vector3df(1, 0, 0), "PrimitiveSceneGui.PlusX.ppm");
-    EXPECT_TRUE(near(primitivePixelAt(160, 120), left)) << "+x " << describe(primitivePixelAt(160, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(160, 120), left)) << "+x " << describePixelRgb(windowPixelAt(160, 120));
     driver.endScene();
 
     frame(core::vector3df(0, -1, 0.001f), "PrimitiveSceneGui.Down.ppm");
-    EXPECT_TRUE(near(primitivePixelAt(160, 120), bottom)) << "-y " << describe(primitivePixelAt(160, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(160, 120), bottom)) << "-y " << describePixelRgb(windowPixelAt(160, 120));
     driver.endScene();
 
     frame(core::vector3df(0, 0, 1), "PrimitiveSceneGui.PlusZ.ppm");
-    EXPECT_TRUE(near(primitivePixelAt(160, 120), back)) << "+z " << describe(primitivePixelAt(160, 120));
+    EXPECT_TRUE(nearPixel(windowPixelAt(160, 120), back)) << "+z " << describePixelRgb(windowPixelAt(160, 120));
     driver.endScene();
     for (const auto& line : log.lines())
       if (line.level >= ELL_ERROR) ADD_FAILURE() << "log: " << line.text;

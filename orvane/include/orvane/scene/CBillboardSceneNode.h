@@ -38,6 +38,8 @@ class CBillboardSceneNode : public IBillboardSceneNode, public ISceneNode {
   // ---- node ----
   void render(void* context) override;
   bool onRegisterSceneNode(void* context) override;
+  // The quad is the node's one part: a culler tests and takes the node itself.
+  void sendCullingData(ICullingDataConsumer& consumer) override { consumer.consume(this, 0); }
   const core::aabbox3df& getBoundingBox() const override { return mBox; }
   boost::intrusive_ptr<video::CMaterial> getMaterial(u32 index) override;
   u32 getMaterialCount() const override { return 1; }
