@@ -105,7 +105,7 @@ function(lanthorn_precompile_headers target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
   if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${LANTHORN_CCACHE_ENV}
-                 sh ${PROJECT_SOURCE_DIR}/cmake/pchChecksum.sh ${CCACHE_PROGRAM})
+                 sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pchChecksum.sh ${CCACHE_PROGRAM})
   endif()
 endfunction()
 

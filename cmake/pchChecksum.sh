@@ -31,9 +31,8 @@ if [ -z "$output" ] || [ -z "$depfile" ]; then
 fi
 sum=$output.sum
 # Without a sum ccache hashes the header itself: never wrong, only not shared.
-rm -f "$sum" "$sum.files"
-base=${CCACHE_BASEDIR:-$PWD}
-base_pattern=$(printf '%s/' "$base" | sed 's/[][\.*^$|]/\\&/g')
+rm -f "$sum"
+base=${CCACHE_BASEDIR:-$PWD}/
 # The dependency file: "<output>: <file> <file> \" lines. A path with a space
 # in it (written "\ ") would be split: such a header gets no sum.
 files=$(sed -e 's/\\$//' -e '1s/^[^:]*://' "$depfile") || exit 0
@@ -41,13 +40,27 @@ case $files in
   *'\ '*) exit 0 ;;
 esac
 # shellcheck disable=SC2086 # one word a file
-sha256sum $files > "$sum.files" 2> /dev/null || {
-  rm -f "$sum.files"
-  exit 0
-}
+for file in $files; do
+  [ -r "$file" ] || exit 0
+done
+# Each line with this checkout's folder taken out wherever it stands (in the
+# arguments, in the names of the files read, and in the text of the header
+# CMake writes, which includes the tree's own headers by absolute path).
+# shellcheck disable=SC2016 # an awk program
+strip='{
+  rest = $0; out = ""
+  while ((at = index(rest, base)) > 0) {
+    out = out substr(rest, 1, at - 1)
+    rest = substr(rest, at + length(base))
+  }
+  print out rest
+}'
 {
-  printf '%s\n' "$@" | sed "s|$base_pattern||g"
-  sed "s|$base_pattern||" "$sum.files"
-} | sha256sum > "$sum.tmp" && mv "$sum.tmp" "$sum"
-rm -f "$sum.files" "$sum.tmp"
+  printf '%s\n' "$@"
+  # shellcheck disable=SC2086
+  printf '%s\n' $files
+  # shellcheck disable=SC2086
+  awk 'FNR == 1 { print "== " FILENAME } { print }' $files
+} | awk -v base="$base" "$strip" | sha256sum > "$sum.tmp" && mv "$sum.tmp" "$sum"
+rm -f "$sum.tmp"
 exit 0
