@@ -11,10 +11,9 @@
 # checkout's folder left out of both.
 #
 #   pchChecksum.sh <compiler launcher and compiler> <arguments>...
-"$@" || exit $?
 case " $* " in
   *" -emit-pch "*) ;;
-  *) exit 0 ;;
+  *) exec "$@" ;;
 esac
 output=
 depfile=
@@ -27,11 +26,13 @@ for argument in "$@"; do
   previous=$argument
 done
 if [ -z "$output" ] || [ -z "$depfile" ]; then
-  exit 0
+  exec "$@"
 fi
 sum=$output.sum
 # Without a sum ccache hashes the header itself: never wrong, only not shared.
+# The old sum goes first: a new header beside it would not be what it sums.
 rm -f "$sum"
+"$@" || exit $?
 base=${CCACHE_BASEDIR:-$PWD}/
 # The dependency file: "<output>: <file> <file> \" lines. A path with a space
 # in it (written "\ ") would be split: such a header gets no sum.
