@@ -6,9 +6,12 @@ if(CCACHE_PROGRAM)
   # Precompiled headers are only cached with these sloppiness settings; paths
   # under the source folder are hashed relative to it, so that checkouts in
   # other folders share the cache.
-  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+  # A precompiled header's ".sum" beside it stands for it in the hash of the
+  # files that use it (cmake/pchChecksum.sh writes them).
+  set(LANTHORN_CCACHE_ENV
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-      "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "CCACHE_NOHASHDIR=1" ${CCACHE_PROGRAM})
+      "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "CCACHE_NOHASHDIR=1" "CCACHE_PCH_EXTSUM=1")
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${LANTHORN_CCACHE_ENV} ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
   # clang records in a precompiled header the modification times of the
   # headers it was made from and refuses it once one differs: a precompiled
@@ -82,9 +85,33 @@ if(LANTHORN_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Precompiled headers and the compiler cache. clang records in a precompiled
+# header the absolute paths of the files it was made from and will not read
+# it once they are gone: a header ccache made in one checkout and handed to
+# another would break that checkout's next compile that misses the cache. So
+# the header's own compile keeps the build folder in its hash (CMake passes
+# the header it writes there as `-Xclang -include -Xclang <absolute path>`,
+# which ccache leaves as it is) and is made anew in each checkout, and the
+# files that use it hash a sum of what it was made from, the same in every
+# checkout (cmake/pchChecksum.sh), rather than its bytes. They name the header
+# with the driver's `-include`, whose path ccache writes relative to its base
+# folder; the driver finds the precompiled "<header>.pch" beside it, as CMake
+# has GCC do.
+if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+endif()
+
+function(lanthorn_precompile_headers target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${LANTHORN_CCACHE_ENV}
+                 sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pchChecksum.sh ${CCACHE_PROGRAM})
+  endif()
+endfunction()
+
 # Precompiled header for targets that include wxWidgets everywhere.
 function(lanthorn_wx_pch target)
-  target_precompile_headers(${target} PRIVATE <wx/wxprec.h>)
+  lanthorn_precompile_headers(${target} <wx/wxprec.h>)
 endfunction()
 
 # Paths the tests and benchmarks read, without a path on any compile line.

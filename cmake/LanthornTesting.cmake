@@ -84,7 +84,7 @@ endfunction()
 # so GCC's optimiser warnings, which misfire inside libstdc++ when its headers
 # come from a precompiled header, do not run.
 function(lanthorn_test_pch target)
-  target_precompile_headers(${target} PRIVATE
+  lanthorn_precompile_headers(${target}
     <algorithm> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
     <set> <sstream> <string> <thread> <vector> <gmock/gmock.h> <gtest/gtest.h> ${ARGN})
 endfunction()
