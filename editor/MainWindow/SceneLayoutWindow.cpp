@@ -206,8 +206,12 @@ void SceneLayoutWindow::ExcreteObjects(CLevelManager* level, CLevelObject* group
 }
 
 bool SceneLayoutWindow::LoadExcretionMap(CLevelManager* level, const wxString& path, ObjectExcretionMap& map) {
+  // A folder standing at the map's path holds no map; the XML reader would
+  // take its size for an endless file and ask for memory to match.
+  const std::string file = SystemFilePath(path);
+  if (platform::files::IsDirectory(file)) return false;
   pugi::xml_document document;
-  if (!document.load_file(SystemFilePath(path).c_str(), pugi::parse_default, pugi::encoding_utf8)) return false;
+  if (!document.load_file(file.c_str(), pugi::parse_default, pugi::encoding_utf8)) return false;
   const pugi::xml_node root = document.child("ObjectExcretionMap");
   if (!root) return false;
   for (const pugi::xml_node& groupNode : root.children()) {

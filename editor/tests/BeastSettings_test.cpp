@@ -20,6 +20,7 @@
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CMemoryWriteFile.h"
 #include "platform/files.h"
+#include "sanitizers.h"
 #include "testSupport.h"
 #include "buildPaths.h"
 
@@ -479,6 +480,12 @@ TEST(BeastSettings, LoadPlusSaveTakesUnderAMillisecond) {
   }
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(best).count();
   std::printf("Load plus Save of the default file: %lld us (best of 20)\n", static_cast<long long>(micros));
+  // The limit is the plain build's: a sanitizer checks every access and
+  // allocation and runs the same work several times slower. The loads and
+  // saves above are still checked there.
+  if (lanthorn::test::kAddressSanitizer || lanthorn::test::kThreadSanitizer)
+    GTEST_SKIP() << "the millisecond limit holds for the plain build only: under a sanitizer it took " << micros
+                 << " us";
   EXPECT_LT(micros, 1000);
 }
 

@@ -9,6 +9,7 @@
 #include "Memory/Memory.h"
 #include "ScriptEditor/ScriptChecker.h"
 #include "platform/alloc.h"
+#include "sanitizers.h"
 
 namespace {
 
@@ -95,9 +96,17 @@ TEST(ScriptChecker, TheAllocationCallbackMovesBlocksAndKeepsThemWhenItFails) {
   ASSERT_NE(shrunk, nullptr);
   EXPECT_EQ(std::string(shrunk, 4), "abcd");
   // A growth the heap cannot give answers null and leaves the block to Lua.
-  EXPECT_EQ(CScriptChecker::LuaAlloc(nullptr, shrunk, 4, size_t(1) << 62), nullptr);
-  EXPECT_EQ(std::string(shrunk, 4), "abcd");
+  // A sanitizer's heap ends the process on such a request instead of
+  // answering null: there the block is only given back.
+  const bool sanitizer = lanthorn::test::kAddressSanitizer || lanthorn::test::kThreadSanitizer;
+  if (!sanitizer) {
+    EXPECT_EQ(CScriptChecker::LuaAlloc(nullptr, shrunk, 4, size_t(1) << 62), nullptr);
+    EXPECT_EQ(std::string(shrunk, 4), "abcd");
+  }
   EXPECT_EQ(CScriptChecker::LuaAlloc(nullptr, shrunk, 4, 0), nullptr);
+  if (sanitizer)
+    GTEST_SKIP() << "a growth no heap can give is not asked for: a sanitizer's heap ends the process on a request "
+                    "larger than it can ever give";
 }
 
 }  // namespace

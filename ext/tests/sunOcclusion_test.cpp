@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,11 @@ class SunOcclusion : public testing::Test {
   }
 
   CTestSource mSource;
+  // The drawing tests' driver, made by the test. It is declared before the
+  // manager so that it outlives it, as the editor's device outlives the
+  // editor's manager: the material the manager keeps for its boxes comes from
+  // this driver, and giving it back calls into the driver.
+  std::optional<CBoxRecordingDriver> mDriver;
   comext::CSunOcclusionManager mManager;
 };
 
@@ -478,7 +484,7 @@ TEST_F(SunOcclusion, RebuildWithoutCollisionGeometryStopsWithALogLine) {
 // ---- drawing ----
 
 TEST_F(SunOcclusion, RenderDrawsOneMagentaBoxPerVolumeOnlyWhileTheTweakableIsOn) {
-  CBoxRecordingDriver driver;
+  CBoxRecordingDriver& driver = mDriver.emplace();
   mSource.driver = &driver;
   // The driver's built-in renderer 0, "Unlit Non Textured".
   const orvane::video::CMaterialPtr builtin = orvane::test::makeTestMaterial(
