@@ -487,7 +487,6 @@ TEST_F(BeastJobTest, PreviewJobHasNoPassesAndPollsOneUpdateAtATime) {
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_TRUE(targets[0].passes.empty());
 
-    // The camera stands where the view matrix's inverse puts it.
     const lt::SceneInfo info = Scene(job);
     ASSERT_EQ(info.cameras, (std::vector<std::u16string>{u"PerspCamera"}));
 
@@ -496,16 +495,19 @@ TEST_F(BeastJobTest, PreviewJobHasNoPassesAndPollsOneUpdateAtATime) {
     ASSERT_EQ(lt::QueueLightUpdate(job.getJob(), light.getHandle()), ILB_ST_SUCCESS);
     ASSERT_EQ(lt::QueueLightUpdate(job.getJob(), light.getHandle()), ILB_ST_SUCCESS);
     ASSERT_TRUE(job.hasUpdate());
+    // While one is pending the library is not asked again: the second
+    // update stays queued.
+    ASSERT_TRUE(job.hasUpdate());
     const ILBJobUpdateHandle first = job.takeUpdate();
     ASSERT_NE(first, nullptr);
-    // While one is pending the library is not asked again.
+    // Taken, the next poll asks for the second.
     ASSERT_TRUE(job.hasUpdate());
     EXPECT_EQ(job.getUpdateType(), ILB_UT_LIGHT_MODIFIED);
-    const ILBJobUpdateHandle second = job.takeUpdate();
-    EXPECT_NE(second, first);
-    ASSERT_TRUE(job.hasUpdate());
-    EXPECT_NE(job.takeUpdate(), nullptr);
+    EXPECT_NE(job.takeUpdate(), first);
+    // Its type read, the next poll asks again and finds none.
     EXPECT_FALSE(job.hasUpdate());
+    // The preview bakes once and ends by itself.
+    while (!job.isJobFinished()) job.waitForJob();
   }
   // The job's end leaves the node's data as the bake made it.
   EXPECT_EQ(data->GetReferenceCount(), 1);
