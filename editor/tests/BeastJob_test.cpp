@@ -702,7 +702,9 @@ TEST_F(BeastJobTest, WrittenLightmapMatchesAPointLightOverAPlaneAtTheAtlasCorrec
     fs::create_directories(folder);
     BeastJob job;
     job.beginScene(*mLights);
-    BeastJob::PointLight light(job, 1, orvane::video::SColor(255, 255, 255, 255), {0.0f, 0.0f, 2.0f});
+    // Off the plane's centre, so that a flipped or misplaced lightmap reads
+    // other values.
+    BeastJob::PointLight light(job, 1, orvane::video::SColor(255, 255, 255, 255), {0.5f, 0.7f, 2.0f});
     light.setExponentFalloff(0.0f, 2.0f, false);
     light.setCastShadows(false);
     std::vector<SCustomSceneNodeUD*> data;
@@ -741,7 +743,7 @@ TEST_F(BeastJobTest, WrittenLightmapMatchesAPointLightOverAPlaneAtTheAtlasCorrec
         // The texel centre back on the plane.
         const double x = (((column + 0.5) / image.width - offset.x) / scale.x) * 4.0 - 2.0;
         const double y = (((row + 0.5) / image.height - offset.y) / scale.y) * 4.0 - 2.0;
-        const double expected = beast_job_test::PlaneIrradiance(std::hypot(x, y), 2.0);
+        const double expected = beast_job_test::PlaneIrradiance(std::hypot(x - 0.5, y - 0.7), 2.0);
         const double measured = std::pow(image.At(column, row)[0] / 255.0, 2.2);
         EXPECT_NEAR(measured, expected, 0.03 * expected);
       }
