@@ -469,6 +469,7 @@ TEST_F(BeastJobTest, JobPassesTargetsAndBakeInstancesFollowTheSettings) {
 
 TEST_F(BeastJobTest, PreviewJobHasNoPassesAndPollsOneUpdateAtATime) {
   auto* data = NodeData();
+  int managers = 0;
   {
     BeastJob job;
     job.beginScene(*mLights);
@@ -508,7 +509,10 @@ TEST_F(BeastJobTest, PreviewJobHasNoPassesAndPollsOneUpdateAtATime) {
     EXPECT_FALSE(job.hasUpdate());
     // The preview bakes once and ends by itself.
     while (!job.isJobFinished()) job.waitForJob();
+    managers = lt::GetManagerCount();
   }
+  // Nothing of the library is freed with the job.
+  EXPECT_EQ(lt::GetManagerCount(), managers);
   // The job's end leaves the node's data as the bake made it.
   EXPECT_EQ(data->GetReferenceCount(), 1);
   EXPECT_FALSE(data->GetInstanceName().empty());
@@ -748,6 +752,61 @@ TEST_F(BeastJobTest, WrittenLightmapMatchesAPointLightOverAPlaneAtTheAtlasCorrec
         EXPECT_NEAR(measured, expected, 0.03 * expected);
       }
   }
+}
+
+TEST_F(BeastJobTest, BakeInstanceFailureLogsTheInstanceAndRethrows) {
+  BeastJob job;
+  job.beginScene(*mLights);
+  job.addMeshInstance(mDriver.get(), "Lamp", NodeData(), Mesh({{Buffer(Plane()), nullptr}}), {}, 1.0f);
+  const std::wstring instance = mData.back()->GetInstanceName();
+  job.endScene();
+  job.createJob((mDir.path() / "none.xml").string(), false, 1, *mLights);
+  // No texture targets: the bake instance has nowhere to go.
+  mLog.Clear();
+  EXPECT_THROW(job.addBakeInstances(1.0f), bex::Exception);
+  const auto& entries = mLog.GetEntries();
+  ASSERT_EQ(entries.size(), 4u) << Entries();
+  EXPECT_EQ(entries[0]->m_text, "Beast API error ");
+  EXPECT_TRUE(entries[1]->m_text.StartsWith("Error: "));
+  EXPECT_TRUE(entries[2]->m_text.StartsWith("Info: ILBAddBakeInstance")) << Entries();
+  EXPECT_EQ(entries[3]->m_text, wxString("Instance: ") + wxString(instance));
+  for (const SLogEntry* entry : entries) EXPECT_EQ(entry->m_kind, SLogEntry::KIND_ERROR);
+}
+
+TEST_F(BeastJobTest, AmbientOcclusionDarkensEveryByteOfTheLightmapByItsShare) {
+  // One open plane: every ray escapes, so the occlusion pass reads its
+  // scale, 0.5, written as round(0.5^(1/2.2) x 255) = 186.
+  mLights->SetAOSettings(0.0f, 180.0f, 1.0f, 0.5f, 4, 4, 1.0f, 1.0f);
+  std::vector<STga> images;
+  for (const bool ao : {false, true}) {
+    const fs::path folder = mDir.path() / (ao ? "ao" : "plain");
+    fs::create_directories(folder);
+    BeastJob job;
+    job.beginScene(*mLights);
+    BeastJob::PointLight light(job, 1, orvane::video::SColor(255, 255, 255, 255), {0.5f, 0.7f, 2.0f});
+    light.setExponentFalloff(0.0f, 2.0f, false);
+    light.setCastShadows(false);
+    job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(Plane()), nullptr}}), {}, 16.0f);
+    job.endScene();
+    job.createJob((folder / "none.xml").string(), ao, 1, *mLights);
+    job.createTextureTargets(64, 64, true);
+    job.addPassesToTargets();
+    job.addBakeInstances(1.0f);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(job.run());
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(job.readBackLightmaps(*mDriver->getTextureManager(), folder.string(), {"ao%d.tga"}));
+    images.emplace_back();
+    ASSERT_TRUE(images.back().Read(folder / "ao0.tga"));
+  }
+  ASSERT_EQ(images[0].bytes.size(), images[1].bytes.size());
+  int lit = 0;
+  for (size_t i = 18; i + 26 < images[0].bytes.size(); ++i) {
+    const unsigned char colour = images[0].bytes[i];
+    lit += colour != 0 ? 1 : 0;
+    ASSERT_EQ(images[1].bytes[i], static_cast<unsigned char>(186.0f / 255.0f * colour)) << "byte " << i;
+  }
+  EXPECT_GT(lit, 0);
 }
 
 }  // namespace beast_job_test
