@@ -49,27 +49,8 @@ std::string BeastJobStringText(ILBStringHandle handle) {
     while (!text.empty() && text.back() == u'\0') text.pop_back();
   }
   ILBReleaseString(handle);
-  std::string utf8;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return utf8;
+  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t))
+      .utf8_string();
 }
 
 // The four error lines of a failed library call made for an instance.
@@ -365,12 +346,7 @@ void BeastJob::endScene() { ThrowOnError(ILBEndScene(m_scene)); }
 
 void BeastJob::createJob(const std::string& configFile, bool ambientOcclusion, int targetCount,
                          const CLightBuilder& settings) {
-  m_targetCount = targetCount;
-  m_ambientOcclusion = ambientOcclusion;
-  m_passes.assign(static_cast<size_t>(targetCount), nullptr);
-  m_aoPasses.assign(static_cast<size_t>(targetCount), nullptr);
-  m_targets.assign(static_cast<size_t>(targetCount), nullptr);
-  m_aoTargets.assign(static_cast<size_t>(targetCount), nullptr);
+  sizeTargets(targetCount, ambientOcclusion);
   ThrowOnError(ILBCreateJob(m_manager, u"BeastJob", m_scene, ToBeastString(configFile).c_str(), &m_job));
   for (int i = 0; i < targetCount; ++i) {
     ThrowOnError(ILBCreateIlluminationPass(m_job, BeastIndexed(u"Illumination", i).c_str(), ILB_IP_INCOMING_LIGHT,
@@ -389,12 +365,17 @@ void BeastJob::createJob(const std::string& configFile, bool ambientOcclusion, i
 void BeastJob::createPreviewJob(const std::string& configFile, int targetCount) {
   ThrowOnError(ILBCreateLivePreviewJob(m_manager, u"BeastPreviewJob", m_scene, ToBeastString(configFile).c_str(),
                                        &m_job));
+  sizeTargets(targetCount, false);
+}
+
+void BeastJob::sizeTargets(int targetCount, bool ambientOcclusion) {
   m_targetCount = targetCount;
-  m_ambientOcclusion = false;
-  m_passes.assign(static_cast<size_t>(targetCount), nullptr);
-  m_aoPasses.assign(static_cast<size_t>(targetCount), nullptr);
-  m_targets.assign(static_cast<size_t>(targetCount), nullptr);
-  m_aoTargets.assign(static_cast<size_t>(targetCount), nullptr);
+  m_ambientOcclusion = ambientOcclusion;
+  const auto count = static_cast<size_t>(std::max(targetCount, 0));
+  m_passes.assign(count, nullptr);
+  m_aoPasses.assign(count, nullptr);
+  m_targets.assign(count, nullptr);
+  m_aoTargets.assign(count, nullptr);
 }
 
 void BeastJob::createTextureTargets(int width, int height, bool atlased) {

@@ -120,6 +120,9 @@ class BeastJob {
     float texelScale;
   };
 
+  // The target count, the occlusion flag and the four per-target arrays.
+  void sizeTargets(int targetCount, bool ambientOcclusion);
+
   ILBManagerHandle m_manager = nullptr;
   ILBJobHandle m_job = nullptr;
   std::vector<ILBPassHandle> m_passes;

@@ -23,6 +23,7 @@
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "clientBufferTestSupport.h"
 #include "levelObjectFixture.h"
 #include "lightmapper/lightmapper.h"
 #include "lightmapper/lightmapperTesting.h"
@@ -124,16 +125,7 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
   }
 
   orvane::video::IBufferPtr MakeBuffer(orvane::u16 kind, const void* bytes, size_t size) {
-    orvane::video::SBufferDescription description;
-    description.Kind = kind;
-    description.Size = static_cast<orvane::u32>(size);
-    auto* data = new orvane::u8[size ? size : 1]();
-    if (size != 0) std::memcpy(data, bytes, size);
-    description.ClientData = data;
-    description.TakeOwnership = 1;
-    orvane::video::IBufferPtr buffer;
-    mDriver->createBuffer(buffer, description);
-    return buffer;
+    return lanthorn::test::MakeClientBuffer(mDriver.get(), kind, bytes, size);
   }
 
   // A triangle-list buffer of the data, each stream in a buffer of its own;
@@ -211,6 +203,30 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
     SCustomSceneNodeUD* data = NodeData();
     job.addMeshInstance(mDriver.get(), "Probe", data, Mesh({{Buffer(Grid(2, 2)), nullptr}}), {}, 1.0f);
     return std::stoi(std::wstring(data->GetInstanceName().substr(5))) + 1;
+  }
+
+  // Ends the scene and bakes it into one atlased target of that size with
+  // the configuration file given; what the run prints goes to `printed`,
+  // not to the test's output.
+  bool Bake(BeastJob& job, const fs::path& config, int width, int height, bool ambientOcclusion = false,
+            std::string* printed = nullptr) {
+    job.endScene();
+    job.createJob(config.string(), ambientOcclusion, 1, *mLights);
+    job.createTextureTargets(width, height, true);
+    job.addPassesToTargets();
+    job.addBakeInstances(1.0f);
+    testing::internal::CaptureStdout();
+    const bool succeeded = job.run();
+    const std::string output = testing::internal::GetCapturedStdout();
+    if (printed != nullptr) *printed = output;
+    return succeeded;
+  }
+  // A white point light of falloff (1/d)^2 without shadows.
+  static std::unique_ptr<BeastJob::PointLight> FalloffLight(BeastJob& job, const orvane::core::vector3df& position) {
+    auto light = std::make_unique<BeastJob::PointLight>(job, 1, orvane::video::SColor(255, 255, 255, 255), position);
+    light->setExponentFalloff(0.0f, 2.0f, false);
+    light->setCastShadows(false);
+    return light;
   }
 
   SEngineRunning mEngine;
@@ -587,15 +603,8 @@ TEST_F(BeastJobTest, RunPrintsEveryActivitysBarAndTheCompletionOnce) {
   BeastJob job;
   job.beginScene(*mLights);
   job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 8.0f);
-  job.endScene();
-  job.createJob((mDir.path() / "none.xml").string(), false, 1, *mLights);
-  job.createTextureTargets(64, 64, true);
-  job.addPassesToTargets();
-  job.addBakeInstances(1.0f);
-  testing::internal::CaptureStdout();
-  const bool succeeded = job.run();
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(succeeded) << printed;
+  std::string printed;
+  EXPECT_TRUE(Bake(job, mDir.path() / "none.xml", 64, 64, false, &printed)) << printed;
   const std::string completed = "Job is completed. It might still be running if the user has selected ILB_SR_KEEP_OPEN.\n";
   ASSERT_NE(printed.find(completed), std::string::npos) << printed;
   EXPECT_EQ(printed.find(completed), printed.rfind(completed));
@@ -623,15 +632,8 @@ TEST_F(BeastJobTest, FailedJobPrintsItsMessageAndReportsFailure) {
   BeastJob job;
   job.beginScene(*mLights);
   job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 8.0f);
-  job.endScene();
-  job.createJob(config.string(), false, 1, *mLights);
-  job.createTextureTargets(64, 64, true);
-  job.addPassesToTargets();
-  job.addBakeInstances(1.0f);
-  testing::internal::CaptureStdout();
-  const bool succeeded = job.run();
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(succeeded);
+  std::string printed;
+  EXPECT_FALSE(Bake(job, config, 64, 64, false, &printed));
   const std::string message = "Error parsing Beast config files!\n";
   ASSERT_GE(printed.size(), message.size());
   EXPECT_EQ(printed.substr(printed.size() - message.size()), message) << printed;
@@ -647,14 +649,7 @@ TEST_F(BeastJobTest, PagesAreWrittenAsSquareImagesWithTheirAtlasFactors) {
   // 512 x 256.
   job.addMeshInstance(mDriver.get(), "Floor", first, Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 64.0f);
   job.addMeshInstance(mDriver.get(), "Floor", second, Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 64.0f);
-  job.endScene();
-  job.createJob((mDir.path() / "none.xml").string(), false, 1, *mLights);
-  job.createTextureTargets(512, 256, true);
-  job.addPassesToTargets();
-  job.addBakeInstances(1.0f);
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(job.run());
-  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(Bake(job, mDir.path() / "none.xml", 512, 256));
   ASSERT_TRUE(job.readBackLightmaps(*mDriver->getTextureManager(), mDir.path().string(), {"g%04d_lm.tga"}));
 
   for (const char* name : {"g0000_lm.tga", "g0001_lm.tga"}) {
@@ -708,23 +703,14 @@ TEST_F(BeastJobTest, WrittenLightmapMatchesAPointLightOverAPlaneAtTheAtlasCorrec
     job.beginScene(*mLights);
     // Off the plane's centre, so that a flipped or misplaced lightmap reads
     // other values.
-    BeastJob::PointLight light(job, 1, orvane::video::SColor(255, 255, 255, 255), {0.5f, 0.7f, 2.0f});
-    light.setExponentFalloff(0.0f, 2.0f, false);
-    light.setCastShadows(false);
+    const auto light = FalloffLight(job, {0.5f, 0.7f, 2.0f});
     std::vector<SCustomSceneNodeUD*> data;
     for (int i = 0; i < c.instances; ++i) {
       data.push_back(NodeData());
       // 32 texels a unit: a lightmap of 128 x 128 texels.
       job.addMeshInstance(mDriver.get(), "Floor", data.back(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 32.0f);
     }
-    job.endScene();
-    job.createJob((folder / "none.xml").string(), false, 1, *mLights);
-    job.createTextureTargets(c.targetSide, c.targetSide, true);
-    job.addPassesToTargets();
-    job.addBakeInstances(1.0f);
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(job.run());
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(Bake(job, folder / "none.xml", c.targetSide, c.targetSide));
     ASSERT_TRUE(job.readBackLightmaps(*mDriver->getTextureManager(), folder.string(), {"g%04d_lm.tga"}));
 
     SCustomSceneNodeUD* sampled = nullptr;
@@ -783,18 +769,9 @@ TEST_F(BeastJobTest, AmbientOcclusionDarkensEveryByteOfTheLightmapByItsShare) {
     fs::create_directories(folder);
     BeastJob job;
     job.beginScene(*mLights);
-    BeastJob::PointLight light(job, 1, orvane::video::SColor(255, 255, 255, 255), {0.5f, 0.7f, 2.0f});
-    light.setExponentFalloff(0.0f, 2.0f, false);
-    light.setCastShadows(false);
+    const auto light = FalloffLight(job, {0.5f, 0.7f, 2.0f});
     job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(Plane()), nullptr}}), {}, 16.0f);
-    job.endScene();
-    job.createJob((folder / "none.xml").string(), ao, 1, *mLights);
-    job.createTextureTargets(64, 64, true);
-    job.addPassesToTargets();
-    job.addBakeInstances(1.0f);
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(job.run());
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(Bake(job, folder / "none.xml", 64, 64, ao));
     ASSERT_TRUE(job.readBackLightmaps(*mDriver->getTextureManager(), folder.string(), {"ao%d.tga"}));
     images.emplace_back();
     ASSERT_TRUE(images.back().Read(folder / "ao0.tga"));
