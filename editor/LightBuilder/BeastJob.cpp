@@ -239,7 +239,8 @@ void BeastJob::addMeshInstance(orvane::video::IVideoDriver* driver, const std::s
       }
       counts.push_back(held);
       ThrowOnError(ILBAddVertexData(libraryMesh, reinterpret_cast<const ILBVec3*>(positions.data()),
-                                    reinterpret_cast<const ILBVec3*>(normals.data()), static_cast<int32_t>(held)));
+                                    reinterpret_cast<const ILBVec3*>(normals.data()),
+                                    static_cast<int32_t>(held)));
     }
 
     // Tangents, only when every buffer has both streams.
@@ -248,8 +249,9 @@ void BeastJob::addMeshInstance(orvane::video::IVideoDriver* driver, const std::s
     for (size_t p = 0; p < parts.size(); ++p) {
       const orvane::video::CVertexStreamsPtr& streams = parts[p].buffer->getVertexStreams();
       const orvane::video::SVertexStreamEntry* tangent =
-          streams && streams->hasAttribute(orvane::video::EVA_TANGENT0) ? streams->cfind(orvane::video::EVA_TANGENT0)
-                                                                        : nullptr;
+          streams && streams->hasAttribute(orvane::video::EVA_TANGENT0)
+              ? streams->cfind(orvane::video::EVA_TANGENT0)
+              : nullptr;
       const orvane::video::SVertexStreamEntry* binormal =
           streams && streams->hasAttribute(orvane::video::EVA_BINORMAL0)
               ? streams->cfind(orvane::video::EVA_BINORMAL0)
@@ -290,8 +292,8 @@ void BeastJob::addMeshInstance(orvane::video::IVideoDriver* driver, const std::s
       const orvane::u8 sets = streams ? streams->getTexCoordStreamCount() : 0;
       if (sets == 0) continue;  // the layers come out short: the library rejects the mesh
       for (orvane::u8 k = 0; k < layerCount; ++k) {
-        const std::vector<float> uvs =
-            ReadBeastStream(*streams, streams->getTexCoordStream(std::min<orvane::u8>(k, sets - 1)), 2, counts[p]);
+        const std::vector<float> uvs = ReadBeastStream(
+            *streams, streams->getTexCoordStream(std::min<orvane::u8>(k, sets - 1)), 2, counts[p]);
         layers[k].insert(layers[k].end(), uvs.begin(), uvs.end());
       }
     }
@@ -349,22 +351,22 @@ void BeastJob::createJob(const std::string& configFile, bool ambientOcclusion, i
   sizeTargets(targetCount, ambientOcclusion);
   ThrowOnError(ILBCreateJob(m_manager, u"BeastJob", m_scene, ToBeastString(configFile).c_str(), &m_job));
   for (int i = 0; i < targetCount; ++i) {
-    ThrowOnError(ILBCreateIlluminationPass(m_job, BeastIndexed(u"Illumination", i).c_str(), ILB_IP_INCOMING_LIGHT,
-                                           &m_passes[i]));
+    ThrowOnError(ILBCreateIlluminationPass(m_job, BeastIndexed(u"Illumination", i).c_str(),
+                                           ILB_IP_INCOMING_LIGHT, &m_passes[i]));
     if (!ambientOcclusion) continue;
     float distance = 0, angle = 0, contrast = 1, scale = 1, accuracy = 0, smooth = 0;
     int minRays = 0, maxRays = 0;
     settings.GetAOSettings(distance, angle, contrast, scale, minRays, maxRays, accuracy, smooth);
-    ThrowOnError(
-        ILBCreateAmbientOcclusionPass(m_job, BeastIndexed(u"AOPass", i).c_str(), distance, angle, &m_aoPasses[i]));
+    ThrowOnError(ILBCreateAmbientOcclusionPass(m_job, BeastIndexed(u"AOPass", i).c_str(), distance, angle,
+                                               &m_aoPasses[i]));
     ThrowOnError(ILBSetAONumRays(m_aoPasses[i], minRays, maxRays));
     ThrowOnError(ILBSetAOContrast(m_aoPasses[i], contrast, scale));
   }
 }
 
 void BeastJob::createPreviewJob(const std::string& configFile, int targetCount) {
-  ThrowOnError(ILBCreateLivePreviewJob(m_manager, u"BeastPreviewJob", m_scene, ToBeastString(configFile).c_str(),
-                                       &m_job));
+  ThrowOnError(ILBCreateLivePreviewJob(m_manager, u"BeastPreviewJob", m_scene,
+                                       ToBeastString(configFile).c_str(), &m_job));
   sizeTargets(targetCount, false);
 }
 
@@ -461,12 +463,23 @@ bool BeastJob::run() {
   if (result == ILB_JS_SUCCESS) return true;
   const char* message = nullptr;
   switch (result) {
-    case ILB_JS_CANCELLED: message = "User canceled rendering"; break;
-    case ILB_JS_INVALID_COMMAND_LINE: message = "Error parsing Beast command line!"; break;
-    case ILB_JS_CONFIG_ERROR: message = "Error parsing Beast config files!"; break;
-    case ILB_JS_CRASHED: message = "Error: Beast crashed!"; break;
-    case ILB_JS_OTHER_ERROR: message = "Other error running Beast."; break;
-    default: break;
+    case ILB_JS_CANCELLED:
+      message = "User canceled rendering";
+      break;
+    case ILB_JS_INVALID_COMMAND_LINE:
+      message = "Error parsing Beast command line!";
+      break;
+    case ILB_JS_CONFIG_ERROR:
+      message = "Error parsing Beast config files!";
+      break;
+    case ILB_JS_CRASHED:
+      message = "Error: Beast crashed!";
+      break;
+    case ILB_JS_OTHER_ERROR:
+      message = "Other error running Beast.";
+      break;
+    default:
+      break;
   }
   if (message != nullptr) out << message << "\n";
   out.flush();
@@ -487,7 +500,8 @@ bool BeastJob::readBackLightmaps(orvane::video::CTextureManager& textures, const
       int32_t w = 0, h = 0;
       ThrowOnError(ILBGetResolution(framebuffer, &w, &h));
       const int side = std::max(w, h);
-      if (m_ambientOcclusion) ThrowOnError(ILBGetFramebuffer(m_aoTargets[q], m_aoPasses[q], j, &aoFramebuffer));
+      if (m_ambientOcclusion)
+        ThrowOnError(ILBGetFramebuffer(m_aoTargets[q], m_aoPasses[q], j, &aoFramebuffer));
       // Zeroed: what lies outside the framebuffer is black.
       orvane::video::CImagePtr image(new orvane::video::CImage(kLightmapImageFormat, side, side));
       m_pageFactors[{q, j}] = {static_cast<float>(w) / side, static_cast<float>(h) / side};

@@ -2,6 +2,8 @@
 // instance made of a node's bake buffers, the job's passes, targets and bake
 // instances, the run and its console progress, the lightmaps read back into
 // TGA files with their atlas placement, and the live preview's polling.
+#include "LightBuilder/BeastJob.h"
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +17,6 @@
 
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/BeastException.h"
-#include "LightBuilder/BeastJob.h"
 #include "LightBuilder/BeastLights.h"
 #include "LightBuilder/BeastMaterialExport.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
@@ -136,12 +137,14 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
     if (!data.normals.empty()) mask |= 1u << EVA_NORMAL;
     if (!data.tangents.empty()) mask |= 1u << EVA_TANGENT0;
     if (!data.binormals.empty()) mask |= 1u << EVA_BINORMAL0;
-    CVertexStreamsPtr streams = CVertexStreams::createFromTexCoordCount(static_cast<orvane::u8>(data.uvSets.size()), mask);
+    CVertexStreamsPtr streams =
+        CVertexStreams::createFromTexCoordCount(static_cast<orvane::u8>(data.uvSets.size()), mask);
     const auto set = [&](orvane::u32 attribute, const std::vector<float>& values, orvane::u8 components) {
       SVertexStreamEntry* entry = streams->find(attribute);
       ASSERT_NE(entry, streams->end()) << attribute;
-      streams->setStreamAt(entry, SVertexStream{MakeBuffer(EBK_VERTEX_DATA, values.data(), values.size() * 4), 0,
-                                                EVAVT_FLOAT, components, 0, static_cast<orvane::u16>(components * 4)});
+      streams->setStreamAt(
+          entry, SVertexStream{MakeBuffer(EBK_VERTEX_DATA, values.data(), values.size() * 4), 0, EVAVT_FLOAT,
+                               components, 0, static_cast<orvane::u16>(components * 4)});
     };
     if (!data.positions.empty()) set(EVA_POSITION, data.positions, 3);
     if (!data.normals.empty()) set(EVA_NORMAL, data.normals, 3);
@@ -152,8 +155,8 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
     streams->setVertexCount(vertexCount != 0 ? vertexCount : held);
     const IBufferPtr indices = MakeBuffer(EBK_INDEX_DATA, data.indices.data(), data.indices.size() * 2);
     return new orvane::scene::CMeshBuffer(
-        streams, CPrimitiveStream(indices, 0, static_cast<orvane::u32>(data.indices.size()), 0, held, EIT_16BIT,
-                                  EPT_TRIANGLES));
+        streams, CPrimitiveStream(indices, 0, static_cast<orvane::u32>(data.indices.size()), 0, held,
+                                  EIT_16BIT, EPT_TRIANGLES));
   }
 
   CMaterialPtr BakeMaterial(bool receivesShadows = true) {
@@ -170,9 +173,11 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
 
   // A mesh of the buffers, each with its material (a bake material when
   // none is given).
-  orvane::scene::IMesh& Mesh(const std::vector<std::pair<orvane::scene::CMeshBufferPtr, CMaterialPtr>>& buffers) {
+  orvane::scene::IMesh& Mesh(
+      const std::vector<std::pair<orvane::scene::CMeshBufferPtr, CMaterialPtr>>& buffers) {
     boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh(0));
-    for (const auto& [buffer, material] : buffers) mesh->addMeshBuffer(buffer, material ? material : BakeMaterial(), nullptr);
+    for (const auto& [buffer, material] : buffers)
+      mesh->addMeshBuffer(buffer, material ? material : BakeMaterial(), nullptr);
     mMeshes.push_back(mesh);
     return *mesh;
   }
@@ -222,8 +227,10 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
     return succeeded;
   }
   // A white point light of falloff (1/d)^2 without shadows.
-  static std::unique_ptr<BeastJob::PointLight> FalloffLight(BeastJob& job, const orvane::core::vector3df& position) {
-    auto light = std::make_unique<BeastJob::PointLight>(job, 1, orvane::video::SColor(255, 255, 255, 255), position);
+  static std::unique_ptr<BeastJob::PointLight> FalloffLight(BeastJob& job,
+                                                            const orvane::core::vector3df& position) {
+    auto light =
+        std::make_unique<BeastJob::PointLight>(job, 1, orvane::video::SColor(255, 255, 255, 255), position);
     light->setExponentFalloff(0.0f, 2.0f, false);
     light->setCastShadows(false);
     return light;
@@ -242,9 +249,9 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
   lanthorn::test::ScopedTempDir mDir{"lanthorn-beast-job"};
 };
 
-constexpr uint32_t kAllStats = ILB_RS_RECEIVE_SHADOWS_1 | ILB_RS_RECEIVE_SHADOWS_2 | ILB_RS_RECEIVE_SHADOWS_3 |
-                               ILB_RS_CAST_SHADOWS | ILB_RS_RECEIVE_SHADOWS_4 | ILB_RS_OCCLUDE_AND_BOUNCE;
-
+constexpr uint32_t kAllStats = ILB_RS_RECEIVE_SHADOWS_1 | ILB_RS_RECEIVE_SHADOWS_2 |
+                               ILB_RS_RECEIVE_SHADOWS_3 | ILB_RS_CAST_SHADOWS | ILB_RS_RECEIVE_SHADOWS_4 |
+                               ILB_RS_OCCLUDE_AND_BOUNCE;
 
 TEST_F(BeastJobTest, ConstructorMakesAManagerWhoseSceneStandsZUpWithTheGlobalLights) {
   mLights->SetUseSky(true);
@@ -265,16 +272,17 @@ TEST_F(BeastJobTest, MeshJoinsItsBakeBuffersUnderTheObjectNameAndRunningNumber) 
   BeastJob job;
   job.beginScene(*mLights);
   const int number = NextMeshNumber(job);
-  SBufferData first = Grid(10, 10);   // 100 vertices
-  SBufferData second = Grid(10, 5);   // 50
+  SBufferData first = Grid(10, 10);  // 100 vertices
+  SBufferData second = Grid(10, 5);  // 50
   const CMaterialPtr firstMaterial = BakeMaterial(), secondMaterial = BakeMaterial();
   const CMaterialPtr other = orvane::video::CMaterial::allocate(mOtherRenderer, "plain");
   orvane::core::matrix4 absolute;
   absolute.setTranslation({5.0f, 6.0f, 7.0f});
   SCustomSceneNodeUD* data = NodeData();
-  job.addMeshInstance(mDriver.get(), "Door", data,
-                      Mesh({{Buffer(first), firstMaterial}, {Buffer(Grid(3, 3)), other}, {Buffer(second), secondMaterial}}),
-                      absolute, 2.0f);
+  job.addMeshInstance(
+      mDriver.get(), "Door", data,
+      Mesh({{Buffer(first), firstMaterial}, {Buffer(Grid(3, 3)), other}, {Buffer(second), secondMaterial}}),
+      absolute, 2.0f);
   SCustomSceneNodeUD* nextData = NodeData();
   job.addMeshInstance(mDriver.get(), "Door", nextData, Mesh({{Buffer(Grid(2, 2)), nullptr}}), {}, 1.0f);
 
@@ -287,8 +295,9 @@ TEST_F(BeastJobTest, MeshJoinsItsBakeBuffersUnderTheObjectNameAndRunningNumber) 
   EXPECT_EQ(mesh->vertexCount, 150);
   EXPECT_EQ(mesh->triangleCount, 81 * 2 + 36 * 2);
   EXPECT_EQ(mesh->uvLayers, (std::vector<std::u16string>{u"uv0", u"uv1"}));
-  EXPECT_EQ(mesh->materialGroups, (std::vector<std::u16string>{ToBeastString(WrapperOf(firstMaterial).libraryMaterialName),
-                                                               ToBeastString(WrapperOf(secondMaterial).libraryMaterialName)}));
+  EXPECT_EQ(mesh->materialGroups,
+            (std::vector<std::u16string>{ToBeastString(WrapperOf(firstMaterial).libraryMaterialName),
+                                         ToBeastString(WrapperOf(secondMaterial).libraryMaterialName)}));
   EXPECT_FALSE(mesh->hasTangents);
   const lt::InstanceInfo* instance = FindInstance(info, name);
   ASSERT_NE(instance, nullptr);
@@ -330,16 +339,18 @@ TEST_F(BeastJobTest, ShadowReceivingFollowsTheBuffersAndAMixedMeshWarnsOnce) {
     BeastJob job;
     job.beginScene(*mLights);
     SCustomSceneNodeUD* data = NodeData();
-    job.addMeshInstance(mDriver.get(), "Wall", data,
-                        Mesh({{Buffer(Grid(2, 2)), BakeMaterial(c.first)}, {Buffer(Grid(2, 2)), BakeMaterial(c.second)}}),
-                        {}, 1.0f);
+    job.addMeshInstance(
+        mDriver.get(), "Wall", data,
+        Mesh({{Buffer(Grid(2, 2)), BakeMaterial(c.first)}, {Buffer(Grid(2, 2)), BakeMaterial(c.second)}}), {},
+        1.0f);
     const std::string instance = wxString(data->GetInstanceName()).utf8_string();
     const lt::InstanceInfo* found = FindInstance(Scene(job), ToBeastString(data->GetInstanceName()));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->renderStats, c.stats);
     EXPECT_EQ(Count(SLogEntry::KIND_WARNING,
-                    wxString::FromUTF8("[BeastJob::addMeshInstance] " + instance +
-                                       " DoNotReceiveShadow flag must be the same for all mesh buffers of one mesh")),
+                    wxString::FromUTF8(
+                        "[BeastJob::addMeshInstance] " + instance +
+                        " DoNotReceiveShadow flag must be the same for all mesh buffers of one mesh")),
               c.warnings);
   }
 }
@@ -355,16 +366,21 @@ TEST_F(BeastJobTest, UVLayersHoldOnePairPerVertexAndTangentsGoOverOnlyFromEveryB
   tangents.binormals.assign(4 * 3, 0.5f);
 
   SCustomSceneNodeUD* mixed = NodeData();
-  job.addMeshInstance(mDriver.get(), "Mixed", mixed, Mesh({{Buffer(one), nullptr}, {Buffer(two), nullptr}}), {}, 1.0f);
+  job.addMeshInstance(mDriver.get(), "Mixed", mixed, Mesh({{Buffer(one), nullptr}, {Buffer(two), nullptr}}),
+                      {}, 1.0f);
   SCustomSceneNodeUD* partial = NodeData();
-  job.addMeshInstance(mDriver.get(), "Partial", partial, Mesh({{Buffer(tangents), nullptr}, {Buffer(one), nullptr}}), {}, 1.0f);
+  job.addMeshInstance(mDriver.get(), "Partial", partial,
+                      Mesh({{Buffer(tangents), nullptr}, {Buffer(one), nullptr}}), {}, 1.0f);
   SCustomSceneNodeUD* full = NodeData();
-  job.addMeshInstance(mDriver.get(), "Full", full, Mesh({{Buffer(tangents), nullptr}, {Buffer(tangents), nullptr}}), {}, 1.0f);
+  job.addMeshInstance(mDriver.get(), "Full", full,
+                      Mesh({{Buffer(tangents), nullptr}, {Buffer(tangents), nullptr}}), {}, 1.0f);
   SCustomSceneNodeUD* single = NodeData();
   job.addMeshInstance(mDriver.get(), "Single", single, Mesh({{Buffer(one), nullptr}}), {}, 1.0f);
 
   const lt::SceneInfo info = Scene(job);
-  const auto mesh = [&](SCustomSceneNodeUD* data) { return FindMesh(info, ToBeastString(data->GetInstanceName())); };
+  const auto mesh = [&](SCustomSceneNodeUD* data) {
+    return FindMesh(info, ToBeastString(data->GetInstanceName()));
+  };
   ASSERT_TRUE(mesh(mixed) && mesh(partial) && mesh(full) && mesh(single));
   // The library took the layers: each is as long as the mesh's vertices.
   EXPECT_EQ(mesh(mixed)->vertexCount, 13);
@@ -419,7 +435,8 @@ TEST_F(BeastJobTest, BadBuffersFailInTheLibraryWithTheInstanceLogged) {
   // library takes the mesh.
   BeastJob job;
   job.beginScene(*mLights);
-  EXPECT_NO_THROW(job.addMeshInstance(mDriver.get(), "Flat", NodeData(), Mesh({{Buffer(degenerate), nullptr}}), {}, 1.0f));
+  EXPECT_NO_THROW(job.addMeshInstance(mDriver.get(), "Flat", NodeData(),
+                                      Mesh({{Buffer(degenerate), nullptr}}), {}, 1.0f));
 }
 
 TEST_F(BeastJobTest, JobPassesTargetsAndBakeInstancesFollowTheSettings) {
@@ -566,7 +583,8 @@ TEST(BeastProgressBar, DrawsTwentyTicksPerActivityAndClosesUnfinishedBars) {
        "Baking\n[" + std::string(10, '-') + std::string(10, '-') + "]\n"},
       {"a new activity closes the unfinished bar",
        {{true, "Packing", 30}, {true, "Baking", 100}},
-       "Packing\n[" + std::string(6, '-') + std::string(14, '-') + "]\nBaking\n[" + std::string(20, '-') + "]\n"},
+       "Packing\n[" + std::string(6, '-') + std::string(14, '-') + "]\nBaking\n[" + std::string(20, '-') +
+           "]\n"},
       {"a full bar is not closed again",
        {{true, "Packing", 100}, {true, "Baking", 5}},
        "Packing\n[" + std::string(20, '-') + "]\nBaking\n[-"},
@@ -582,7 +600,6 @@ TEST(BeastProgressBar, DrawsTwentyTicksPerActivityAndClosesUnfinishedBars) {
     EXPECT_EQ(out.str(), c.printed);
   }
 }
-
 
 // A square plane of side 4 about the origin at z = 0 without normals, its
 // triangles wound so that the summed face vectors point up (+Z); both
@@ -602,10 +619,12 @@ double PlaneIrradiance(double r, double h) { return h / std::pow(r * r + h * h, 
 TEST_F(BeastJobTest, RunPrintsEveryActivitysBarAndTheCompletionOnce) {
   BeastJob job;
   job.beginScene(*mLights);
-  job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 8.0f);
+  job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}),
+                      {}, 8.0f);
   std::string printed;
   EXPECT_TRUE(Bake(job, mDir.path() / "none.xml", 64, 64, false, &printed)) << printed;
-  const std::string completed = "Job is completed. It might still be running if the user has selected ILB_SR_KEEP_OPEN.\n";
+  const std::string completed =
+      "Job is completed. It might still be running if the user has selected ILB_SR_KEEP_OPEN.\n";
   ASSERT_NE(printed.find(completed), std::string::npos) << printed;
   EXPECT_EQ(printed.find(completed), printed.rfind(completed));
   // Every activity's bar is drawn to its end: a line "[" and 20 ticks "]".
@@ -631,7 +650,8 @@ TEST_F(BeastJobTest, FailedJobPrintsItsMessageAndReportsFailure) {
   std::ofstream(config) << "<ILConfig><GISettings>";
   BeastJob job;
   job.beginScene(*mLights);
-  job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 8.0f);
+  job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}),
+                      {}, 8.0f);
   std::string printed;
   EXPECT_FALSE(Bake(job, config, 64, 64, false, &printed));
   const std::string message = "Error parsing Beast config files!\n";
@@ -647,8 +667,10 @@ TEST_F(BeastJobTest, PagesAreWrittenAsSquareImagesWithTheirAtlasFactors) {
   SCustomSceneNodeUD* second = NodeData();
   // 64 texels a unit: lightmaps of 256 x 256 texels, one on each page of
   // 512 x 256.
-  job.addMeshInstance(mDriver.get(), "Floor", first, Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 64.0f);
-  job.addMeshInstance(mDriver.get(), "Floor", second, Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 64.0f);
+  job.addMeshInstance(mDriver.get(), "Floor", first, Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {},
+                      64.0f);
+  job.addMeshInstance(mDriver.get(), "Floor", second, Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {},
+                      64.0f);
   ASSERT_TRUE(Bake(job, mDir.path() / "none.xml", 512, 256));
   ASSERT_TRUE(job.readBackLightmaps(*mDriver->getTextureManager(), mDir.path().string(), {"g%04d_lm.tga"}));
 
@@ -673,8 +695,9 @@ TEST_F(BeastJobTest, PagesAreWrittenAsSquareImagesWithTheirAtlasFactors) {
   for (SCustomSceneNodeUD* data : {first, second}) {
     int32_t page = -1;
     ILBVec2 offset{}, scale{};
-    ASSERT_EQ(ILBGetAtlasInformation(reinterpret_cast<ILBTargetEntityHandle>(static_cast<intptr_t>(data->GetBakeInstance())),
-                                     &page, &offset, &scale),
+    ASSERT_EQ(ILBGetAtlasInformation(
+                  reinterpret_cast<ILBTargetEntityHandle>(static_cast<intptr_t>(data->GetBakeInstance())),
+                  &page, &offset, &scale),
               ILB_ST_SUCCESS);
     ILBVec2 jobOffset{}, jobScale{};
     EXPECT_EQ(job.getAtlasInformation(data->GetBakeInstance(), jobOffset, jobScale), page);
@@ -708,7 +731,8 @@ TEST_F(BeastJobTest, WrittenLightmapMatchesAPointLightOverAPlaneAtTheAtlasCorrec
     for (int i = 0; i < c.instances; ++i) {
       data.push_back(NodeData());
       // 32 texels a unit: a lightmap of 128 x 128 texels.
-      job.addMeshInstance(mDriver.get(), "Floor", data.back(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 32.0f);
+      job.addMeshInstance(mDriver.get(), "Floor", data.back(),
+                          Mesh({{Buffer(beast_job_test::Plane()), nullptr}}), {}, 32.0f);
     }
     ASSERT_TRUE(Bake(job, folder / "none.xml", c.targetSide, c.targetSide));
     ASSERT_TRUE(job.readBackLightmaps(*mDriver->getTextureManager(), folder.string(), {"g%04d_lm.tga"}));
