@@ -119,6 +119,9 @@ class BeastJobTest : public lanthorn::test::LevelObjectFixture {
                                           {{"DiffuseColor", ESPT_CONSTANT, ESPVT_COLORF, 1}});
   }
   ~BeastJobTest() override {
+    // The layer's workers would otherwise outlive the test, and a later
+    // framework application's end would wait for them.
+    lt::StopWorkers();
     for (SCustomSceneNodeUD* data : mData) data->drop();
     mMeshes.clear();
     mLights.reset();
