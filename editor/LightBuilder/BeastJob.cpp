@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -89,6 +90,14 @@ std::vector<float> ReadBeastStream(const orvane::video::CVertexStreams& streams,
   const orvane::video::SScaleOffset* quantization = streams.getAttributeScaleOffset(stream.AttributeId);
   const orvane::u32 read = std::min<orvane::u32>(components, stream.getArraySize());
   values.assign(static_cast<size_t>(count) * components, 0.0f);
+  if (stream.getValueType() == orvane::video::EVAVT_FLOAT && quantization == nullptr) {
+    // Plain floats: copied element by element.
+    const size_t bytes = static_cast<size_t>(read) * sizeof(float);
+    for (orvane::u32 v = 0; v < count; ++v)
+      std::memcpy(&values[static_cast<size_t>(v) * components],
+                  first + static_cast<size_t>(v) * stream.getStride(), bytes);
+    return values;
+  }
   for (orvane::u32 v = 0; v < count; ++v) {
     const orvane::u8* element = first + static_cast<size_t>(v) * stream.getStride();
     for (orvane::u32 c = 0; c < read; ++c) {
