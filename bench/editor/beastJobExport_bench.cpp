@@ -20,6 +20,7 @@
 #include "LightBuilder/BeastJob.h"
 #include "LightBuilder/BeastMaterialExport.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
+#include "beastBenchScene.h"
 #include "benchSetUp.h"
 #include "lightmapper/lightmapper.h"
 #include "materialRendererTestSupport.h"
@@ -117,24 +118,8 @@ struct SBeastJobBench : lanthorn::bench::SBenchSetUp {
   bool warmedUp = false;
 };
 
-// A manager with a begun scene; End gives it a job, so that the next
-// manager's creation frees it.
-struct SBeastJobBenchScene {
-  SBeastJobBenchScene() {
-    ILBCreateManagerImp(5, u"beast/temp/", 1, &manager);
-    ILBBeginScene(manager, u"Scene", &scene);
-  }
-  void End() {
-    ILBEndScene(scene);
-    ILBJobHandle job = nullptr;
-    ILBCreateJob(manager, u"BeastJob", scene, u"no-config.xml", &job);
-  }
-  ILBManagerHandle manager = nullptr;
-  ILBSceneHandle scene = nullptr;
-};
-
 double ExportBeastJobMesh(SBeastJobBench& bench) {
-  SBeastJobBenchScene library;
+  lanthorn::bench::SBeastBenchScene library;
   const auto start = std::chrono::steady_clock::now();
   BeastJob job(library.manager, library.scene);
   job.addMeshInstance(bench.driver.get(), "Level", bench.data, *bench.mesh, orvane::core::matrix4(), 1.0f);
@@ -144,7 +129,7 @@ double ExportBeastJobMesh(SBeastJobBench& bench) {
 }
 
 double BareBeastMeshCalls(SBeastJobBench& bench) {
-  SBeastJobBenchScene library;
+  lanthorn::bench::SBeastBenchScene library;
   const auto start = std::chrono::steady_clock::now();
   ILBMeshHandle mesh = nullptr;
   ILBBeginMesh(library.manager, u"Bare", &mesh);
