@@ -17,6 +17,7 @@
 
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/BeastMaterialExport.h"
+#include "beastBenchScene.h"
 #include "benchSetUp.h"
 #include "lightmapper/lightmapper.h"
 #include "materialRendererTestSupport.h"
@@ -88,24 +89,8 @@ struct SBeastExportBench : lanthorn::bench::SBenchSetUp {
   bool warmedUp = false;
 };
 
-// A manager with a begun scene; End gives it a job, so that the next
-// manager's creation frees it.
-struct SBeastBenchScene {
-  SBeastBenchScene() {
-    ILBCreateManagerImp(5, u"beast/temp/", 1, &manager);
-    ILBBeginScene(manager, u"Scene", &scene);
-  }
-  void End() {
-    ILBEndScene(scene);
-    ILBJobHandle job = nullptr;
-    ILBCreateJob(manager, u"BeastJob", scene, u"no-config.xml", &job);
-  }
-  ILBManagerHandle manager = nullptr;
-  ILBSceneHandle scene = nullptr;
-};
-
 double ExportBeastMaterials(SBeastExportBench& bench) {
-  SBeastBenchScene library;
+  lanthorn::bench::SBeastBenchScene library;
   const auto start = std::chrono::steady_clock::now();
   for (const orvane::video::CMaterialPtr& material : bench.materials)
     vrel::SMaterialUserData::Of(material.get())
@@ -117,7 +102,7 @@ double ExportBeastMaterials(SBeastExportBench& bench) {
 }
 
 double UploadBeastTextures(SBeastExportBench& bench) {
-  SBeastBenchScene library;
+  lanthorn::bench::SBeastBenchScene library;
   const auto start = std::chrono::steady_clock::now();
   for (const orvane::video::ITexturePtr& texture : bench.textures) {
     const std::u16string name = ToBeastString(texture->getName());

@@ -19,6 +19,7 @@
 #include "LightBuilder/CustomSceneNodeUD.h"
 #include "LightBuilder/LightBuilder.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "clientBufferTestSupport.h"
 #include "levelObjectFixture.h"
 #include "materialRendererTestSupport.h"
 #include "messageBoxes.h"
@@ -147,16 +148,7 @@ class LightmapResolution : public lanthorn::test::LevelObjectFixture {
   }
 
   orvane::video::IBufferPtr MakeBuffer(orvane::u16 kind, const void* bytes, size_t size) {
-    orvane::video::SBufferDescription description;
-    description.Kind = kind;
-    description.Size = static_cast<orvane::u32>(size);
-    auto* data = new orvane::u8[size ? size : 1]();
-    if (size != 0) std::memcpy(data, bytes, size);
-    description.ClientData = data;
-    description.TakeOwnership = 1;
-    orvane::video::IBufferPtr buffer;
-    mDriver->createBuffer(buffer, description);
-    return buffer;
+    return lanthorn::test::MakeClientBuffer(mDriver.get(), kind, bytes, size);
   }
 
   // A triangle-list buffer of the data, each attribute in a buffer of its

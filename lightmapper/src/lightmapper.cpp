@@ -2670,6 +2670,16 @@ void SetWorkerCount(int count) {
   TheLayer().SetWorkers(std::max(1, count));
 }
 
+void StopWorkers() {
+  std::unique_ptr<tbx::TaskDirector<tbx::TaskWorker>> stopping;
+  {
+    std::lock_guard<std::mutex> guard(TheLayer().lock);
+    stopping = std::move(TheLayer().workers);
+  }
+  // Joined outside the layer's lock, which a worker's task may be waiting for.
+  stopping.reset();
+}
+
 int GetWorkerCount() {
   std::lock_guard<std::mutex> guard(TheLayer().lock);
   Layer& layer = TheLayer();

@@ -15,6 +15,10 @@ namespace platform::lightmapper_testing {
 // Workers of the layer's task manager (the processor count until set).
 void SetWorkerCount(int count);
 int GetWorkerCount();
+// Stops and joins the workers (their count is kept); the next job starts
+// them again. For tests that must leave no thread running behind them: a
+// framework application's end joins every thread of the process.
+void StopWorkers();
 
 // Asks a running job to stop; it ends with result ILB_JS_CANCELLED.
 ILBStatus CancelJob(ILBJobHandle job);
