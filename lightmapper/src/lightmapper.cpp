@@ -566,6 +566,31 @@ bool JobRunning(Job* job) {
   return job->run.running;
 }
 
+// Workers are threads of the framework, whose application joins them all at
+// its end: they stop once a caller has seen the last running job end, and the
+// next job starts them again. Joined outside the layer's lock, which a
+// worker's task may be waiting for.
+void StopIdleWorkers() {
+  std::unique_ptr<tbx::TaskDirector<tbx::TaskWorker>> stopping;
+  {
+    Layer& layer = TheLayer();
+    std::lock_guard<std::mutex> guard(layer.lock);
+    for (const auto& manager : layer.managers)
+      for (Job* job : manager->jobs)
+        if (JobRunning(job)) return;
+    stopping = std::move(layer.workers);
+  }
+  stopping.reset();
+}
+
+// Calls that may be the first to see a job's end leave idle workers stopped.
+// Whether the job ended is read under the layer's lock: past it, another
+// thread's new manager may free the job.
+ILBStatus AfterJobSeen(ILBStatus status, bool ended) {
+  if (ended) StopIdleWorkers();
+  return status;
+}
+
 // Frees every earlier manager that has jobs and none of them running,
 // cancelling its live previews first (their owner has discarded them before
 // asking for a new manager). A manager without jobs is still being filled.
@@ -2380,31 +2405,41 @@ ILBStatus ILBWaitJobDone(ILBJobHandle job, int32_t timeoutMs) {
     else
       j->run.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
   }
-  std::lock_guard<std::mutex> guard(TheLayer().lock);
-  --j->waiters;
-  return ILB_ST_SUCCESS;
+  bool ended = false;
+  {
+    std::lock_guard<std::mutex> guard(TheLayer().lock);
+    --j->waiters;
+    ended = !JobRunning(j);
+  }
+  return AfterJobSeen(ILB_ST_SUCCESS, ended);
 }
 
 ILBStatus ILBIsJobRunning(ILBJobHandle job, int32_t* running) {
-  return Call("ILBIsJobRunning", [&]() -> ILBStatus {
+  bool ended = false;
+  const ILBStatus status = Call("ILBIsJobRunning", [&]() -> ILBStatus {
     Job* j = nullptr;
     if (ILBStatus st = GetJob(job, "ILBIsJobRunning", j)) return st;
     LIGHTMAPPER_NEED(running, "ILBIsJobRunning");
     std::lock_guard<std::mutex> guard(j->run.mutex);
     *running = j->run.Busy() ? 1 : 0;
+    ended = !j->run.running;
     return ILB_ST_SUCCESS;
   });
+  return AfterJobSeen(status, ended);
 }
 
 ILBStatus ILBIsJobCompleted(ILBJobHandle job, int32_t* completed) {
-  return Call("ILBIsJobCompleted", [&]() -> ILBStatus {
+  bool ended = false;
+  const ILBStatus status = Call("ILBIsJobCompleted", [&]() -> ILBStatus {
     Job* j = nullptr;
     if (ILBStatus st = GetJob(job, "ILBIsJobCompleted", j)) return st;
     LIGHTMAPPER_NEED(completed, "ILBIsJobCompleted");
     std::lock_guard<std::mutex> guard(j->run.mutex);
     *completed = j->run.completed && !j->run.Busy() ? 1 : 0;
+    ended = !j->run.running;
     return ILB_ST_SUCCESS;
   });
+  return AfterJobSeen(status, ended);
 }
 
 ILBStatus ILBJobHasNewProgress(ILBJobHandle job, int32_t* newActivity, int32_t* newProgress) {
@@ -2443,15 +2478,18 @@ ILBStatus ILBGetJobProgress(ILBJobHandle job, ILBStringHandle* activity, int32_t
 }
 
 ILBStatus ILBGetJobResult(ILBJobHandle job, int32_t* result) {
-  return Call("ILBGetJobResult", [&]() -> ILBStatus {
+  bool ended = false;
+  const ILBStatus status = Call("ILBGetJobResult", [&]() -> ILBStatus {
     Job* j = nullptr;
     if (ILBStatus st = GetJob(job, "ILBGetJobResult", j)) return st;
     LIGHTMAPPER_NEED(result, "ILBGetJobResult");
     if (ILBStatus st = Ended(j, "ILBGetJobResult", "job")) return st;
     std::lock_guard<std::mutex> guard(j->run.mutex);
     *result = j->run.result;
+    ended = !j->run.running;
     return ILB_ST_SUCCESS;
   });
+  return AfterJobSeen(status, ended);
 }
 
 ILBStatus ILBGetJobUpdate(ILBJobHandle job, int32_t* hasUpdate, ILBJobUpdateHandle* update) {

@@ -62,6 +62,15 @@ long HeldKilobytes() {
 #endif
 }
 
+// Threads of this process, from the kernel's account of it.
+int ThreadCount() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return -1;
+}
+
 }  // namespace lightmapper_jobs_test
 
 TEST(LightmapperJobs, ActivitiesAndPercentagesArriveInOrder) {
@@ -344,5 +353,26 @@ TEST(LightmapperJobs, AWaitInsideAnEndedJobIsNeverFreedUnderIt) {
     ILBManagerHandle next = nullptr;
     EXPECT_EQ(ILBCreateManagerImp(5, u"beast/temp/", 1, &next), ILB_ST_SUCCESS);
     waiter.join();
+  }
+}
+
+// A framework application joins every thread of the process at its end: a
+// worker left waiting for the next bake would hold the editor's exit.
+TEST(LightmapperJobs, WorkersStopOnceAJobsEndIsSeenAndStartAgainForTheNext) {
+  namespace t = lightmapper_jobs_test;
+  namespace scene = lightmapper_test_scene;
+  platform::lightmapper_testing::StopWorkers();
+  platform::lightmapper_testing::SetWorkerCount(2);
+  const int before = t::ThreadCount();
+  ASSERT_GT(before, 0);
+  std::vector<ILBInstanceHandle> planes;
+  scene::Session session = t::PlanesUnderALight(2, 1, planes);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    scene::Bake bake = scene::CreateBake(session, true, 64, 64);
+    scene::AddBakeInstance(bake, planes[round], 8);
+    ASSERT_EQ(ILBStartJob(bake.job, 1, 1), ILB_ST_SUCCESS);
+    EXPECT_EQ(scene::RunToEnd(bake.job), ILB_JS_SUCCESS);
+    EXPECT_EQ(t::ThreadCount(), before);
   }
 }
