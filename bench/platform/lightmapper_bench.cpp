@@ -597,6 +597,6 @@ void BM_HarbourBareLoops(benchmark::State& state) {
   benchmark::DoNotOptimize(answers);
   state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_HarbourBareLoops)->Arg(256)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_HarbourBareLoops)->Arg(256)->Arg(1024)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -523,11 +523,12 @@ TEST(LightmapperBadInput, AnEmptyShadowSceneAndALargeMeshBake) {
         EXPECT_NEAR(out.At(i, j), expected, expected * 0.02);
       }
   }
-  // A blocker of 200,000 triangles: a grid over the blocker's square.
-  {
+  // Blockers of 200,000 and of 2,000,000 triangles: grids over the
+  // blocker's square.
+  for (const int cells : {316, 1000}) {  // 2 x cells^2 triangles
+    SCOPED_TRACE(cells);
     FloorScene s;
     scene::MeshShape grid;
-    const int cells = 316;  // 2 x 316^2 triangles
     for (int y = 0; y <= cells; ++y)
       for (int x = 0; x <= cells; ++x) {
         grid.positions.push_back({-0.5f + static_cast<float>(x) / cells, -0.5f + static_cast<float>(y) / cells, 2});
