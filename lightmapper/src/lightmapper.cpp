@@ -2718,6 +2718,8 @@ void StopWorkers() {
   stopping.reset();
 }
 
+void SetRayMemoryLimit(size_t bytes) { platform::lightmapper::SetRayMemoryLimit(bytes); }
+
 int GetWorkerCount() {
   std::lock_guard<std::mutex> guard(TheLayer().lock);
   Layer& layer = TheLayer();

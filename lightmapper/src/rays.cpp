@@ -19,6 +19,23 @@ void RaysErrorCallback(void* user, RTCError code, const char* text) {
   static_cast<RayDevice*>(user)->OnError(static_cast<int>(code), text);
 }
 
+// Bytes a device may hold, 0 for no bound (see SetRayMemoryLimit).
+std::atomic<size_t> gRaysMemoryLimit{0};
+
+// Refuses growth past the device's bound: Embree then reports an
+// out-of-memory error through the error function, as it would on a full heap.
+bool RaysMemoryMonitor(void* user, ssize_t bytes, bool post) {
+  auto* held = static_cast<std::atomic<std::ptrdiff_t>*>(user);
+  if (bytes <= 0 || post) {
+    held->fetch_add(bytes);
+    return true;
+  }
+  const auto limit = static_cast<std::ptrdiff_t>(gRaysMemoryLimit.load());
+  if (held->load() + bytes > limit) return false;
+  held->fetch_add(bytes);
+  return true;
+}
+
 // A unit vector's frame: t and b complete n.
 void RaysFrame(const float n[3], float t[3], float b[3]) {
   const float sign = n[2] >= 0 ? 1.0f : -1.0f;
@@ -82,7 +99,11 @@ RayDevice::RayDevice() {
     return;
   }
   rtcSetDeviceErrorFunction(reinterpret_cast<RTCDevice>(mDevice), RaysErrorCallback, this);
+  if (gRaysMemoryLimit.load() > 0)
+    rtcSetDeviceMemoryMonitorFunction(reinterpret_cast<RTCDevice>(mDevice), RaysMemoryMonitor, &mHeldBytes);
 }
+
+void SetRayMemoryLimit(size_t bytes) { gRaysMemoryLimit.store(bytes); }
 
 RayDevice::~RayDevice() {
   if (mDevice != nullptr) rtcReleaseDevice(reinterpret_cast<RTCDevice>(mDevice));

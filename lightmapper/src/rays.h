@@ -51,7 +51,11 @@ class RayDevice {
   mutable std::mutex mLock;
   std::string mLastError;
   std::atomic<uint64_t> mErrors{0};
+  std::atomic<std::ptrdiff_t> mHeldBytes{0};  // counted only under a memory bound
 };
+
+// Bounds the memory of devices made from now on (0: none).
+void SetRayMemoryLimit(size_t bytes);
 
 // One scene instance as the rays see it. The buffers belong to the scene
 // store and outlive the ray scene.

@@ -376,3 +376,28 @@ TEST(LightmapperJobs, WorkersStopOnceAJobsEndIsSeenAndStartAgainForTheNext) {
     EXPECT_EQ(t::ThreadCount(), before);
   }
 }
+
+// The ray tracer failing inside a job (here: out of memory while it builds
+// the ray scene) ends the job with result 5 and the tracer's own text; the
+// next manager's device, without the bound, bakes again.
+TEST(LightmapperJobs, ARayTracerErrorEndsTheJobWithResultFiveAndItsText) {
+  namespace t = lightmapper_jobs_test;
+  namespace scene = lightmapper_test_scene;
+  for (const bool bounded : {true, false}) {
+    SCOPED_TRACE(bounded);
+    platform::lightmapper_testing::SetRayMemoryLimit(bounded ? 1024 : 0);
+    std::vector<ILBInstanceHandle> planes;
+    scene::Session session = t::PlanesUnderALight(4, 1, planes);
+    scene::Bake bake = scene::CreateBake(session, true, 64, 64);
+    for (ILBInstanceHandle plane : planes) scene::AddBakeInstance(bake, plane, 8);
+    ASSERT_EQ(ILBStartJob(bake.job, 1, 1), ILB_ST_SUCCESS);
+    std::vector<std::string> activities;
+    EXPECT_EQ(scene::RunToEnd(bake.job, 60, &activities), bounded ? ILB_JS_CRASHED : ILB_JS_SUCCESS);
+    // Embree's code 4 is RTC_ERROR_OUT_OF_MEMORY.
+    bool told = false;
+    for (const std::string& activity : activities)
+      told = told || activity.rfind("The ray tracer failed: Embree error 4", 0) == 0;
+    EXPECT_EQ(told, bounded) << (activities.empty() ? std::string() : activities.back());
+  }
+  platform::lightmapper_testing::SetRayMemoryLimit(0);
+}

@@ -20,6 +20,10 @@ int GetWorkerCount();
 // framework application's end joins every thread of the process.
 void StopWorkers();
 
+// Bounds the memory of the ray devices of managers whose first job starts
+// from now on (0: no bound), so that the ray tracer runs out of memory.
+void SetRayMemoryLimit(size_t bytes);
+
 // Asks a running job to stop; it ends with result ILB_JS_CANCELLED.
 ILBStatus CancelJob(ILBJobHandle job);
 // Queue an update on a live-preview job, as the preview renderer would.
