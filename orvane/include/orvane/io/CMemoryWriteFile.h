@@ -4,7 +4,6 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <cstddef>
-#include <vector>
 
 #include "orvane/io/IWriteFile.h"
 
@@ -16,7 +15,10 @@ class CMemoryWriteFile : public IWriteFile {
   static constexpr u64 MAX_SIZE = 0xFFFFFFFFull;
 
   // Room for initialCapacity bytes is reserved at once.
-  explicit CMemoryWriteFile(size_t initialCapacity = 0) { mBytes.reserve(initialCapacity); }
+  explicit CMemoryWriteFile(size_t initialCapacity = 0) { reserve(initialCapacity); }
+  ~CMemoryWriteFile() override;
+  CMemoryWriteFile(const CMemoryWriteFile&) = delete;
+  CMemoryWriteFile& operator=(const CMemoryWriteFile&) = delete;
 
   // Copies the bytes at the position, over the bytes there and past the end,
   // and answers their count. Nothing is written (and 0 answered) for no
@@ -34,20 +36,24 @@ class CMemoryWriteFile : public IWriteFile {
   const char* getFileName() const override { return "<memory>"; }
   const char* getFullPath() const override { return "<memory>"; }
 
-  // Room for that many bytes in all, so that writing up to them moves nothing.
-  void reserve(size_t bytes) { mBytes.reserve(bytes); }
+  // Room for that many bytes in all, so that writing up to them moves
+  // nothing; false when the memory could not be had.
+  bool reserve(size_t bytes);
 
   // The first byte; null while the file is empty.
-  const u8* getData() const { return mBytes.empty() ? nullptr : mBytes.data(); }
+  const u8* getData() const { return mSize == 0 ? nullptr : mBytes; }
   // The number of bytes the file holds.
-  u32 getSize() const { return static_cast<u32>(mBytes.size()); }
+  u32 getSize() const { return static_cast<u32>(mSize); }
 
  private:
-  // Capacity for end bytes, doubled so that a run of writes moves the bytes
-  // a few times only.
-  void growTo(u64 end);
+  // Capacity for end bytes, doubled so that a run of writes grows the block
+  // a few times only. The block is the C heap's: realloc moves the pages of
+  // a large block instead of copying its bytes.
+  bool growTo(u64 end);
 
-  std::vector<u8> mBytes;
+  u8* mBytes = nullptr;
+  size_t mSize = 0;
+  size_t mCapacity = 0;
   u64 mPosition = 0;
 };
 

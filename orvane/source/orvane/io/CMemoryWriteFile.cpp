@@ -2,14 +2,27 @@
 #include "orvane/io/CMemoryWriteFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace orvane::io {
 
-void CMemoryWriteFile::growTo(u64 end) {
-  if (mBytes.capacity() >= end) return;
-  mBytes.reserve(static_cast<size_t>(std::min<u64>(end * 2, MAX_SIZE)));
+CMemoryWriteFile::~CMemoryWriteFile() { std::free(mBytes); }
+
+bool CMemoryWriteFile::reserve(size_t bytes) {
+  if (bytes <= mCapacity) return true;
+  void* grown = std::realloc(mBytes, bytes);
+  if (grown == nullptr) return false;
+  mBytes = static_cast<u8*>(grown);
+  mCapacity = bytes;
+  return true;
+}
+
+bool CMemoryWriteFile::growTo(u64 end) {
+  if (mCapacity >= end) return true;
+  // Twice what is needed when that can be had, else just what is needed.
+  return reserve(static_cast<size_t>(std::min<u64>(end * 2, MAX_SIZE))) || reserve(static_cast<size_t>(end));
 }
 
 s32 CMemoryWriteFile::write(const void* buffer, u32 size) {
@@ -17,15 +30,11 @@ s32 CMemoryWriteFile::write(const void* buffer, u32 size) {
   if (size > static_cast<u32>(std::numeric_limits<s32>::max())) return 0;
   // 64-bit sums: a position near the limit plus a large count must not wrap.
   const u64 end = mPosition + static_cast<u64>(size);
-  if (end > MAX_SIZE) return 0;
-  growTo(end);
-  // Bytes over the old end are appended: copied once, never zeroed first.
+  if (end > MAX_SIZE || !growTo(end)) return 0;
   // The position never passes the end (a seek past it grows the file).
-  const auto* bytes = static_cast<const u8*>(buffer);
-  const u64 overwritten = std::min<u64>(size, mBytes.size() - mPosition);
-  if (overwritten > 0) std::memcpy(mBytes.data() + mPosition, bytes, static_cast<size_t>(overwritten));
-  mBytes.insert(mBytes.end(), bytes + overwritten, bytes + size);
+  std::memcpy(mBytes + mPosition, buffer, size);
   mPosition = end;
+  if (end > mSize) mSize = static_cast<size_t>(end);
   return static_cast<s32>(size);
 }
 
@@ -33,11 +42,11 @@ bool CMemoryWriteFile::seek(s32 position, bool relative) {
   s64 target = relative ? static_cast<s64>(mPosition) + position : position;
   if (target < 0) target = 0;
   const u64 to = static_cast<u64>(target);
-  if (to > mBytes.size()) {
+  if (to > mSize) {
     // The byte at the position itself is part of the file from now on.
-    if (to + 1 > MAX_SIZE) return false;
-    growTo(to + 1);
-    mBytes.resize(static_cast<size_t>(to + 1), 0);
+    if (to + 1 > MAX_SIZE || !growTo(to + 1)) return false;
+    std::memset(mBytes + mSize, 0, static_cast<size_t>(to + 1 - mSize));
+    mSize = static_cast<size_t>(to + 1);
   }
   mPosition = to;
   return true;
