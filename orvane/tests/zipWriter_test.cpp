@@ -258,6 +258,7 @@ TEST(ZipWriter, EntriesPastTheFormatsFieldsAreRefusedBeforeAnythingIsWritten) {
   const char data[4] = {'w', 'x', 'y', 'z'};
   const SZipWriterRefusal refusals[] = {
       {"name of 65,536 bytes", std::string(65536, 'n'), 4},
+      {"name holding a zero byte", std::string("a\0b", 3), 4},
       {"an archive that passes 4 GiB", "big.bin", 0xFFFFFF50u},
       {"data of 4 GiB", "big.bin", 0xFFFFFFFFu},
   };

@@ -28,10 +28,11 @@ class CZipWriter : public IReferenceCounted {
 
   // Writes one stored entry under name, as is (no path conversion). False,
   // with an error line and nothing written, for a name longer than
-  // MAX_NAME_LENGTH, a 65,536th entry, an archive that would pass
-  // MAX_ARCHIVE_SIZE, or a finished archive; false also when the output
-  // took fewer bytes than asked: the entry is then left out and the output
-  // moved back to where it began, so that the archive stays readable.
+  // MAX_NAME_LENGTH or holding a zero byte, a 65,536th entry, an archive
+  // that would pass MAX_ARCHIVE_SIZE, or a finished archive; false also
+  // when the output took fewer bytes than asked: the entry is then left out
+  // and the output moved back to where it began, so that the archive stays
+  // readable.
   bool addFile(const std::string& name, const void* data, u32 length);
   // Writes the central directory and the end record, then flushes the
   // output. False when a write failed (here or in an earlier addFile whose

@@ -81,6 +81,11 @@ bool CZipWriter::addFile(const std::string& name, const void* data, u32 length) 
              name.size(), MAX_NAME_LENGTH);
     return false;
   }
+  // Readers take names as text: one holding a zero byte is cut or left out.
+  if (name.find('\0') != std::string::npos) {
+    os::logf(ELL_ERROR, "Cannot add \"%s\" to a zip archive: its name holds a zero byte.", name.c_str());
+    return false;
+  }
   if (mNames.size() >= MAX_ENTRIES) {
     os::logf(ELL_ERROR, "Cannot add \"%s\" to a zip archive: it already holds %u entries.", name.c_str(),
              MAX_ENTRIES);
