@@ -18,6 +18,7 @@
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "tableRendererSupport.h"
+#include "tbx/debugger/profiler.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::scene {
@@ -345,6 +346,47 @@ TEST_F(BatchCompilerDriverScene, SegmentsCarryTheirNodeStreamsAndMeshBuffer) {
   // The compile ends the last batch while the scene is open, then finalizes.
   EXPECT_EQ(log.Log.back(), "finalize");
   EXPECT_EQ(log.Log[log.Log.size() - 2].rfind("end ", 0), 0u);
+}
+
+// The "[Orvane] draw" events of the scene category, with their details.
+class CBatchDrawEventRecorder {
+ public:
+  CBatchDrawEventRecorder() : mCategory(tbx::debugger::Profiler::GetInstance().FindCategory("orvane/Scene")) {
+    if (!mCategory) return;
+    mWasEnabled = mCategory->IsEnabled();
+    mCategory->SetEnabled(true);
+    tbx::debugger::Profiler::GetInstance().SetCallbacks(
+        [](const tbx::debugger::ProfilerEvent& event, int, void* user) {
+          if (std::string(event.label) != "[Orvane] draw") return;
+          static_cast<CBatchDrawEventRecorder*>(user)->Details.push_back(event.description ? event.description : "");
+        },
+        nullptr, this);
+  }
+  ~CBatchDrawEventRecorder() {
+    if (!mCategory) return;
+    tbx::debugger::Profiler::GetInstance().SetCallbacks(nullptr, nullptr, nullptr);
+    mCategory->SetEnabled(mWasEnabled);
+  }
+  CBatchDrawEventRecorder(const CBatchDrawEventRecorder&) = delete;
+  CBatchDrawEventRecorder& operator=(const CBatchDrawEventRecorder&) = delete;
+
+  bool active() const { return mCategory != nullptr; }
+  std::vector<std::string> Details;
+
+ private:
+  tbx::debugger::ProfilerCategory* mCategory;
+  bool mWasEnabled = false;
+};
+
+TEST_F(BatchCompilerDriverScene, EachSegmentRecordsADrawEventNamingItsNode) {
+  CBatchDrawEventRecorder events;
+  ASSERT_TRUE(events.active());
+  start(1000, 3000);
+  addMeshNodes(3);
+  compileScene();
+  ASSERT_EQ(log.Segments.size(), 3u);
+  ASSERT_EQ(events.Details.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(events.Details[i], log.Segments[i].Node->getName());
 }
 
 TEST_F(BatchCompilerDriverScene, TwoHundredMeshNodesAreAppendedInOrderWithRebasedIndices) {

@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "orvane/core/profilerCategories.h"
 #include "orvane/os.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/scene/SDrawCompiler.h"
 #include "orvane/video/CMaterial.h"
 #include "tbx/core/assert.h"
+#include "tbx/debugger/profiler.h"
 
 namespace orvane::scene {
 
@@ -188,6 +190,8 @@ void CBatchCompilerDriver::appendSegment(ISceneNode* node, u32 renderArgument,
     mSegmentInfo.SplitIndex = 0;
     mSegmentCompile->compileSegment(mSegmentInfo);
   }
+  // A draw event per segment, opened and closed at once, for the profiler.
+  { tbx::debugger::ProfilerScope drawEvent("[Orvane] draw", batchCompilerNodeName(node), SceneCategory()); }
 }
 
 bool CBatchCompilerDriver::flushBatch(bool flush) {
