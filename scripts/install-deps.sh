@@ -20,7 +20,7 @@ packages=(
   xvfb xauth x11-utils imagemagick x11-apps mesa-utils libgl1-mesa-dri libgl-dev
   libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache
   pkg-config locales libxml2-utils apitrace etc1tool
-  libzip-dev libssl-dev python3 python3-pil iputils-ping openbox matchbox-window-manager xdotool
+  libzip-dev libssl-dev python3 python3-pil unzip iputils-ping openbox matchbox-window-manager xdotool
   subversion binutils lld
   # fontconfig's own tools (fc-cache below); GTK's SVG icon loader, which the
   # toolkit's icon theme needs (a recommended package, so not pulled in here)

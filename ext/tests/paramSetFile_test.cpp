@@ -25,7 +25,7 @@ using orvane::core::vector3df;
 std::string saved(const CParamSetFile& set) {
   boost::intrusive_ptr<ext_test::CMemoryWriteFile> file(new ext_test::CMemoryWriteFile);
   EXPECT_TRUE(set.save(file));
-  return file->bytes;
+  return file->bytes();
 }
 
 // Records the texts handed to the tag's handler.

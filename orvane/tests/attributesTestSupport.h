@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "orvane/io/CAttributes.h"
+#include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/CXMLAttributesWriter.h"
 #include "orvane/io/CXMLWriter.h"
 #include "orvane/io/IWriteFile.h"
@@ -55,27 +56,13 @@ class FakeTextureLookup : public video::ITextureLookup {
   std::map<uint16_t, std::string> mPaths;
 };
 
-class MemoryWriteFile : public IWriteFile {
+// The engine's memory write file, its bytes read back as a string.
+class MemoryWriteFile : public CMemoryWriteFile {
  public:
-  s32 write(const void* buffer, u32 size) override {
-    const auto* bytes = static_cast<const char*>(buffer);
-    if (mBytes.size() < mPosition + size) mBytes.resize(mPosition + size);
-    std::memcpy(&mBytes[mPosition], bytes, size);
-    mPosition += size;
-    return static_cast<s32>(size);
+  std::string bytes() const {
+    const u8* data = getData();
+    return data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), getSize());
   }
-  bool seek(s32 position, bool relative) override {
-    mPosition = static_cast<size_t>(relative ? static_cast<s32>(mPosition) + position : position);
-    return true;
-  }
-  s32 getPos() const override { return static_cast<s32>(mPosition); }
-  const char* getFileName() const override { return "memory.xml"; }
-
-  const std::string& bytes() const { return mBytes; }
-
- private:
-  std::string mBytes;
-  size_t mPosition = 0;
 };
 
 inline std::string narrowAscii(const std::wstring& text) { return std::string(text.begin(), text.end()); }

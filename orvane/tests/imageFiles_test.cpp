@@ -9,6 +9,7 @@
 
 #include "imageFileTestSupport.h"
 #include "orvane/io/CMemoryReadFile.h"
+#include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "tbx/core/thread.h"
 #include "tbx/io/fs.h"
@@ -51,23 +52,25 @@ std::vector<u8> toRgba(u32 format, const void* data, u32 pitch, u32 width, u32 h
   return ::testing::AssertionSuccess();
 }
 
-// A write file in memory that takes at most `limit` bytes.
-class CMemoryWriteFile : public io::IWriteFile {
+// The engine's memory write file, refusing every byte past `limit`: a
+// write that comes out short.
+class CShortImageWriteFile : public io::CMemoryWriteFile {
  public:
-  explicit CMemoryWriteFile(size_t limit = size_t(-1)) : mLimit(limit) {}
+  explicit CShortImageWriteFile(size_t limit) : mLimit(limit) {}
   s32 write(const void* buffer, u32 size) override {
-    const size_t taken = std::min<size_t>(size, mLimit - std::min(mLimit, Bytes.size()));
-    Bytes.append(static_cast<const char*>(buffer), taken);
-    return s32(taken);
+    const size_t room = mLimit - std::min<size_t>(mLimit, getSize());
+    return io::CMemoryWriteFile::write(buffer, u32(std::min<size_t>(size, room)));
   }
-  bool seek(s32, bool) override { return false; }
-  s32 getPos() const override { return s32(Bytes.size()); }
-  const char* getFileName() const override { return "memory"; }
-  std::string Bytes;
 
  private:
   size_t mLimit;
 };
+
+// The bytes written into a memory file.
+std::string imageFileBytes(const io::CMemoryWriteFile& file) {
+  const auto* data = reinterpret_cast<const char*>(file.getData());
+  return data == nullptr ? std::string() : std::string(data, file.getSize());
+}
 
 io::IReadFilePtr memoryFile(const std::string& bytes, const char* name) {
   u8* copy = new u8[bytes.size() + 1];
@@ -821,14 +824,14 @@ TEST_F(ImageFilesTest, SingleLevelFormatsRefuseSmallerTextures) {
 TEST_F(ImageFilesTest, TgaWriterStoresRowsTopFirstWithTheFooter) {
   CImagePtr rgba = new CImage(EPF_R8G8B8A8, 2, 1);
   std::memcpy(rgba->getData(), "\x10\x20\x30\x40\x50\x60\x70\x80", 8);
-  CMemoryWriteFile out;
+  io::CMemoryWriteFile out;
   ASSERT_TRUE(writer(W_TGA)->writeImage(&out, rgba, 0));
-  ASSERT_EQ(out.Bytes.size(), 18u + 8 + 26);
-  EXPECT_EQ(u8(out.Bytes[2]), 2);
-  EXPECT_EQ(u8(out.Bytes[16]), 32);
-  EXPECT_EQ(u8(out.Bytes[17]), 0x28);
-  EXPECT_EQ(out.Bytes.substr(18, 8), std::string("\x30\x20\x10\x40\x70\x60\x50\x80", 8));
-  EXPECT_EQ(out.Bytes.substr(18 + 8 + 8), std::string("TRUEVISION-XFILE.\0", 18));
+  ASSERT_EQ(imageFileBytes(out).size(), 18u + 8 + 26);
+  EXPECT_EQ(u8(imageFileBytes(out)[2]), 2);
+  EXPECT_EQ(u8(imageFileBytes(out)[16]), 32);
+  EXPECT_EQ(u8(imageFileBytes(out)[17]), 0x28);
+  EXPECT_EQ(imageFileBytes(out).substr(18, 8), std::string("\x30\x20\x10\x40\x70\x60\x50\x80", 8));
+  EXPECT_EQ(imageFileBytes(out).substr(18 + 8 + 8), std::string("TRUEVISION-XFILE.\0", 18));
 
   const struct {
     u32 format;
@@ -837,18 +840,18 @@ TEST_F(ImageFilesTest, TgaWriterStoresRowsTopFirstWithTheFooter) {
   } layouts[] = {{EPF_R5G6B5, 16, 0x21}, {EPF_R8G8B8, 24, 0x20}, {EPF_L8, 32, 0x28}, {EPF_B8G8R8A8, 32, 0x28}};
   for (const auto& l : layouts) {
     CImagePtr image = new CImage(l.format, 3, 2);
-    CMemoryWriteFile file;
+    io::CMemoryWriteFile file;
     ASSERT_TRUE(writer(W_TGA)->writeImage(&file, image, 0)) << pixel_format::getName(l.format);
-    EXPECT_EQ(u8(file.Bytes[16]), l.depth) << pixel_format::getName(l.format);
-    EXPECT_EQ(u8(file.Bytes[17]), l.descriptor) << pixel_format::getName(l.format);
+    EXPECT_EQ(u8(imageFileBytes(file)[16]), l.depth) << pixel_format::getName(l.format);
+    EXPECT_EQ(u8(imageFileBytes(file)[17]), l.descriptor) << pixel_format::getName(l.format);
   }
 
   // Sizes the header cannot hold are refused, not cut to 16 bits.
   CImagePtr wide = new CImage(EPF_L8, 65536, 1);
-  CMemoryWriteFile refused;
+  io::CMemoryWriteFile refused;
   EXPECT_FALSE(writer(W_TGA)->writeImage(&refused, wide, 0));
   // A short write fails.
-  CMemoryWriteFile full(30);
+  CShortImageWriteFile full(30);
   EXPECT_FALSE(writer(W_TGA)->writeImage(&full, rgba, 0));
 }
 
@@ -861,12 +864,12 @@ TEST_F(ImageFilesTest, TgaWriterWritesTheFirstLevelOfAMipmappedTexture) {
   ASSERT_GT(texture->getMipmapCount(), 1u);
   std::memset(texture->getClientData(0, 0), 0x11, texture->getLevelDataSize(0));
   ScopedLogCapture log;
-  CMemoryWriteFile out;
+  io::CMemoryWriteFile out;
   ASSERT_TRUE(writer(W_TGA)->writeTexture(&out, texture, 0));
   EXPECT_EQ(log->count("Trying to save texture with mipmaps in TGA: only the first level will be used.",
                        ELL_WARNING),
             1);
-  EXPECT_EQ(out.Bytes.size(), 18u + 64 + 26);
+  EXPECT_EQ(imageFileBytes(out).size(), 18u + 64 + 26);
 }
 
 TEST_F(ImageFilesTest, PngWriterWritesRgbaFromItsSourceFormats) {
@@ -886,7 +889,7 @@ TEST_F(ImageFilesTest, PngWriterWritesRgbaFromItsSourceFormats) {
   }
   CImagePtr dxt = new CImage(EPF_COMPRESSED_RGBA_S3TC_DXT1, 4, 4);
   ScopedLogCapture log;
-  CMemoryWriteFile out;
+  io::CMemoryWriteFile out;
   EXPECT_FALSE(writer(W_PNG)->writeImage(&out, dxt, 0));
   EXPECT_EQ(log->count("PGNWriter: can only handle fixed bit width RGB/L+A formats", ELL_ERROR), 1);
 }
@@ -895,18 +898,18 @@ TEST_F(ImageFilesTest, JpegWriterUsesQuality75ForSettingZero) {
   const SPicture picture = test::makePicture(16, 16);
   CImagePtr image = new CImage(EPF_R8G8B8A8, 16, 16);
   std::memcpy(image->getData(), picture.Rgba.data(), picture.Rgba.size());
-  CMemoryWriteFile zero, q75, q95;
+  io::CMemoryWriteFile zero, q75, q95;
   ASSERT_TRUE(writer(W_JPG)->writeImage(&zero, image, 0));
   ASSERT_TRUE(writer(W_JPG)->writeImage(&q75, image, 75));
   ASSERT_TRUE(writer(W_JPG)->writeImage(&q95, image, 95));
-  EXPECT_EQ(zero.Bytes, q75.Bytes);
-  EXPECT_NE(zero.Bytes, q95.Bytes);
-  const std::string name = write("w.jpg", zero.Bytes);
+  EXPECT_EQ(imageFileBytes(zero), imageFileBytes(q75));
+  EXPECT_NE(imageFileBytes(zero), imageFileBytes(q95));
+  const std::string name = write("w.jpg", imageFileBytes(zero));
   EXPECT_TRUE(test::identifyAccepts(name));
   CImagePtr back = mManager->getTextureFromFile(name.c_str());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->getWidth(), 16u);
-  CMemoryWriteFile full(100);
+  CShortImageWriteFile full(100);
   EXPECT_FALSE(writer(W_JPG)->writeImage(&full, image, 0));
 }
 
@@ -937,13 +940,13 @@ TEST_F(ImageFilesTest, DdsWriterHeadersAndReadBack) {
   ITexturePtr dxt = emptyTexture(desc);
   for (u32 l = 0; l < dxt->getMipmapCount(); ++l)
     std::memset(dxt->getClientData(0, l), int(l + 1), dxt->getLevelDataSize(l));
-  CMemoryWriteFile out;
+  io::CMemoryWriteFile out;
   ASSERT_TRUE(writer(W_DDS)->writeTexture(&out, dxt, 0));
-  EXPECT_EQ(out.Bytes.substr(84, 4), "DXT5");
-  EXPECT_TRUE(u32At(out.Bytes, 8) & 0x80000);
-  EXPECT_EQ(u32At(out.Bytes, 20), 64u);
-  EXPECT_EQ(u32At(out.Bytes, 28), 4u);
-  const std::string dxtName = write("dxt.dds", out.Bytes);
+  EXPECT_EQ(imageFileBytes(out).substr(84, 4), "DXT5");
+  EXPECT_TRUE(u32At(imageFileBytes(out), 8) & 0x80000);
+  EXPECT_EQ(u32At(imageFileBytes(out), 20), 64u);
+  EXPECT_EQ(u32At(imageFileBytes(out), 28), 4u);
+  const std::string dxtName = write("dxt.dds", imageFileBytes(out));
   EXPECT_TRUE(test::identifyAccepts(dxtName));
   ITexturePtr back = loadTexture(dxtName);
   ASSERT_TRUE(back);
@@ -956,17 +959,17 @@ TEST_F(ImageFilesTest, DdsWriterHeadersAndReadBack) {
   desc.HasMipmaps = 0;
   ITexturePtr cube = emptyTexture(desc);
   for (u32 f = 0; f < 6; ++f) std::memset(cube->getClientData(f, 0), int(0x10 * (f + 1)), 16);
-  CMemoryWriteFile cubeOut;
+  io::CMemoryWriteFile cubeOut;
   ASSERT_TRUE(writer(W_DDS)->writeTexture(&cubeOut, cube, 0));
-  EXPECT_EQ(u32At(cubeOut.Bytes, 112), 0xFE00u);
-  ITexturePtr cubeBack = loadTexture(write("cube.dds", cubeOut.Bytes));
+  EXPECT_EQ(u32At(imageFileBytes(cubeOut), 112), 0xFE00u);
+  ITexturePtr cubeBack = loadTexture(write("cube.dds", imageFileBytes(cubeOut)));
   ASSERT_TRUE(cubeBack);
   EXPECT_EQ(cubeBack->getType(), ETT_CUBE_MAP);
   for (u32 f = 0; f < 6; ++f) EXPECT_EQ(*static_cast<const u8*>(cubeBack->getClientData(f, 0)), 0x10 * (f + 1));
 
   // Every write is checked.
   for (size_t limit : {size_t(0), size_t(100), size_t(128 + 64 + 10)}) {
-    CMemoryWriteFile shortFile(limit);
+    CShortImageWriteFile shortFile(limit);
     EXPECT_FALSE(writer(W_DDS)->writeTexture(&shortFile, dxt, 0)) << limit;
   }
 }
@@ -978,12 +981,12 @@ TEST_F(ImageFilesTest, PvrWriterCubeMapsAndFlags) {
   desc.Width = desc.Height = 2;
   ITexturePtr cube = emptyTexture(desc);
   for (u32 f = 0; f < 6; ++f) std::memset(cube->getClientData(f, 0), int(f + 1), 16);
-  CMemoryWriteFile out;
+  io::CMemoryWriteFile out;
   ASSERT_TRUE(writer(W_PVR)->writeTexture(&out, cube, 0));
-  EXPECT_EQ(u32At(out.Bytes, 48), 6u);
-  EXPECT_EQ(u32At(out.Bytes, 16), 0x8012u | 0x1000u);
-  EXPECT_EQ(out.Bytes.size(), 52u + 6 * 16);
-  ITexturePtr back = loadTexture(write("cube.pvr", out.Bytes));
+  EXPECT_EQ(u32At(imageFileBytes(out), 48), 6u);
+  EXPECT_EQ(u32At(imageFileBytes(out), 16), 0x8012u | 0x1000u);
+  EXPECT_EQ(imageFileBytes(out).size(), 52u + 6 * 16);
+  ITexturePtr back = loadTexture(write("cube.pvr", imageFileBytes(out)));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->getType(), ETT_CUBE_MAP);
   for (u32 f = 0; f < 6; ++f) EXPECT_EQ(*static_cast<const u8*>(back->getClientData(f, 0)), f + 1);
@@ -993,11 +996,11 @@ TEST_F(ImageFilesTest, PvrWriterCubeMapsAndFlags) {
   desc.PixelFormat = EPF_COMPRESSED_RGB_PVRTC_2BPP;
   desc.Width = desc.Height = 16;
   ITexturePtr pvrtc = emptyTexture(desc);
-  CMemoryWriteFile pvrtcOut;
+  io::CMemoryWriteFile pvrtcOut;
   ASSERT_TRUE(writer(W_PVR)->writeTexture(&pvrtcOut, pvrtc, 0));
-  EXPECT_EQ(u32At(pvrtcOut.Bytes, 16), 0x20Cu);
+  EXPECT_EQ(u32At(imageFileBytes(pvrtcOut), 16), 0x20Cu);
   STextureDesc read;
-  io::IReadFilePtr file = memoryFile(pvrtcOut.Bytes, "p.pvr");
+  io::IReadFilePtr file = memoryFile(imageFileBytes(pvrtcOut), "p.pvr");
   ASSERT_TRUE(loader(PVR)->loadTextureHeader(file.get(), read));
   EXPECT_EQ(read.PixelFormat, u32(EPF_COMPRESSED_RGBA_PVRTC_2BPP));
   EXPECT_EQ(read.Layout, u32(ETL_SWIZZLED));
@@ -1005,13 +1008,13 @@ TEST_F(ImageFilesTest, PvrWriterCubeMapsAndFlags) {
   desc.PixelFormat = EPF_B8G8R8;
   ITexturePtr unsupported = emptyTexture(desc);
   ScopedLogCapture log;
-  CMemoryWriteFile refused;
+  io::CMemoryWriteFile refused;
   EXPECT_FALSE(writer(W_PVR)->writeTexture(&refused, unsupported, 0));
-  EXPECT_TRUE(refused.Bytes.empty());
+  EXPECT_TRUE(imageFileBytes(refused).empty());
   char message[64];
   std::snprintf(message, sizeof(message), "Pixel format %0x04u not supported by PVR", u32(EPF_B8G8R8));
   EXPECT_EQ(log->count(message, ELL_ERROR), 1);
-  CMemoryWriteFile shortFile(52 + 20);
+  CShortImageWriteFile shortFile(52 + 20);
   EXPECT_FALSE(writer(W_PVR)->writeTexture(&shortFile, cube, 0));
 }
 

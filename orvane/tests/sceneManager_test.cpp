@@ -703,7 +703,7 @@ TEST_F(SceneManagerTest, ShadowReceiverTargetsOfOtherKindsRenderIntoTheCurrentTa
 class CRecordingBatchCompiler : public IBatchCompiler {
  public:
   explicit CRecordingBatchCompiler(CSceneRecordingDriver* driver) : mDriver(driver) {}
-  void compileSegment(const SSegmentInfo&) override {}
+  void compileSegment(const SSegmentCompileInfo&) override {}
   void onEndOfBatch(SBatchBuffer&, SBatchContext&) override {}
   void onStartOfBatch(SBatchContext&) override {}
   void finalize() override {

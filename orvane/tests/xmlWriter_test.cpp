@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/CWriteFile.h"
 #include "orvane/io/CXMLWriter.h"
 #include "testSupport.h"
@@ -17,20 +18,23 @@ using orvane::io::CXMLWriter;
 using orvane::io::IWriteFile;
 using orvane::io::IWriteFilePtr;
 
-// Collects what is written, and counts flushes.
-class MemoryWriteFile : public IWriteFile {
+using orvane::io::CMemoryWriteFile;
+
+// What the writer wrote into the memory file.
+std::string xmlWriterBytes(const CMemoryWriteFile& file) {
+  const auto* data = reinterpret_cast<const char*>(file.getData());
+  return data == nullptr ? std::string() : std::string(data, file.getSize());
+}
+
+// The engine's memory write file, counting the writes and flushes it gets.
+class CCountingMemoryWriteFile : public CMemoryWriteFile {
  public:
-  int32_t write(const void* buffer, uint32_t size) override {
-    bytes.append(static_cast<const char*>(buffer), size);
+  orvane::s32 write(const void* buffer, orvane::u32 size) override {
     ++writes;
-    return static_cast<int32_t>(size);
+    return CMemoryWriteFile::write(buffer, size);
   }
   void flush() override { ++flushes; }
-  bool seek(int32_t, bool) override { return false; }
-  int32_t getPos() const override { return static_cast<int32_t>(bytes.size()); }
-  const char* getFileName() const override { return "memory"; }
 
-  std::string bytes;
   int flushes = 0;
   int writes = 0;
 };
@@ -50,8 +54,12 @@ std::string utf16(const std::u16string& text) {
 }
 
 struct WriterFixture : ::testing::Test {
-  boost::intrusive_ptr<MemoryWriteFile> file{new MemoryWriteFile};
+  boost::intrusive_ptr<CCountingMemoryWriteFile> file{new CCountingMemoryWriteFile};
   boost::intrusive_ptr<CXMLWriter> writer{new CXMLWriter(file, false)};
+  // What was written since the last clearWritten.
+  std::string written() const { return xmlWriterBytes(*file).substr(mark); }
+  void clearWritten() { mark = file->getSize(); }
+  size_t mark = 0;
 };
 
 TEST_F(WriterFixture, WritesTheDocumentedSequenceByteForByte) {
@@ -65,7 +73,7 @@ TEST_F(WriterFixture, WritesTheDocumentedSequenceByteForByte) {
 
   const std::string expected = golden("writerExample.xml");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(file->bytes, expected);
+  EXPECT_EQ(xmlWriterBytes(*file), expected);
 }
 
 // The same bytes reach the disk through an engine write file.
@@ -122,7 +130,7 @@ TEST_F(WriterFixture, WritesEveryFormEscapedAndIndentedByteForByte) {
 
   const std::string expected = golden("writerAllForms.xml");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(file->bytes, expected);
+  EXPECT_EQ(xmlWriterBytes(*file), expected);
 }
 
 // What XML cannot carry is changed as little as possible: a blank between
@@ -166,9 +174,9 @@ void WriteCase(CXMLWriter& writer, const WellFormedCase& c) {
 TEST_F(WriterFixture, ReplacesWhatXmlCannotCarryWithTheLeastChange) {
   for (const WellFormedCase& c : kWellFormedCases) {
     SCOPED_TRACE(c.name);
-    file->bytes.clear();
+    const size_t before = file->getSize();
     WriteCase(*writer, c);
-    EXPECT_EQ(file->bytes, utf16(c.expected));
+    EXPECT_EQ(xmlWriterBytes(*file).substr(before), utf16(c.expected));
   }
 }
 
@@ -194,16 +202,16 @@ TEST(XMLWriter, EveryDocumentItWritesIsWellFormedForAnOutsideReader) {
 
 TEST_F(WriterFixture, HeaderAndLineBreakHaveTheirFixedSizes) {
   writer->writeXMLHeader();
-  ASSERT_EQ(file->bytes.size(), 2u + 2u * 21u + 4u);
-  EXPECT_EQ(file->bytes.substr(0, 2), std::string("\xFF\xFE", 2));
-  file->bytes.clear();
+  ASSERT_EQ(written().size(), 2u + 2u * 21u + 4u);
+  EXPECT_EQ(written().substr(0, 2), std::string("\xFF\xFE", 2));
+  clearWritten();
   writer->writeLineBreak();
-  EXPECT_EQ(file->bytes, utf16(u"\r\n"));
+  EXPECT_EQ(written(), utf16(u"\r\n"));
 }
 
 TEST_F(WriterFixture, WritesNoMarkWithoutHeader) {
   writer->writeElement(L"a", true);
-  EXPECT_EQ(file->bytes, utf16(u"<a />"));
+  EXPECT_EQ(written(), utf16(u"<a />"));
 }
 
 TEST_F(WriterFixture, IndentsByOpenElementsAndNotAfterText) {
@@ -211,26 +219,26 @@ TEST_F(WriterFixture, IndentsByOpenElementsAndNotAfterText) {
   writer->writeElement(L"b", false);
   writer->writeLineBreak();
   writer->writeClosingTag(L"b");
-  EXPECT_EQ(file->bytes, utf16(u"<a>\t<b>\r\n\t</b>"));
+  EXPECT_EQ(written(), utf16(u"<a>\t<b>\r\n\t</b>"));
 
-  file->bytes.clear();
+  clearWritten();
   writer->writeElement(L"e", false);
   writer->writeText(L"text");
   writer->writeClosingTag(L"e");
-  EXPECT_EQ(file->bytes, utf16(u"\t<e>text</e>"));
+  EXPECT_EQ(written(), utf16(u"\t<e>text</e>"));
   // A comment counts as text too.
-  file->bytes.clear();
+  clearWritten();
   writer->writeElement(L"c", false);
   writer->writeComment(L"x");
   writer->writeClosingTag(L"c");
-  EXPECT_EQ(file->bytes, utf16(u"\t<c><!--x--></c>"));
+  EXPECT_EQ(written(), utf16(u"\t<c><!--x--></c>"));
 }
 
 TEST_F(WriterFixture, ClosingMoreTagsThanOpenedWritesNoIndentation) {
   writer->writeClosingTag(L"x");
   writer->writeClosingTag(L"y");
   writer->writeElement(L"z", true);
-  EXPECT_EQ(file->bytes, utf16(u"</x></y><z />"));
+  EXPECT_EQ(written(), utf16(u"</x></y><z />"));
 }
 
 // Long values and texts, escaped and beyond the 16-bit range many times over,
@@ -251,7 +259,7 @@ TEST_F(WriterFixture, LongValuesAndTextsComeOutWholeInOneWriteEach) {
   EXPECT_EQ(file->writes, 4);
   writer->writeClosingTag(L"root");
   EXPECT_EQ(file->writes, 5);
-  EXPECT_EQ(file->bytes, utf16(u"<root>\t<e v=\"" + escaped + u"\" />\t<f v=\"" + escaped + u"\" w=\"1\" />" +
+  EXPECT_EQ(written(), utf16(u"<root>\t<e v=\"" + escaped + u"\" />\t<f v=\"" + escaped + u"\" w=\"1\" />" +
                                escaped + u"</root>"));
 }
 
@@ -269,10 +277,10 @@ TEST_F(WriterFixture, EmptyArgumentsWriteNothing) {
   writer->writeText(nullptr);
   writer->writeComment(nullptr);
   writer->writeClosingTag(nullptr);
-  EXPECT_TRUE(file->bytes.empty());
+  EXPECT_TRUE(written().empty());
   // Nothing was opened: the next element is not indented.
   writer->writeElement(L"a", false);
-  EXPECT_EQ(file->bytes, utf16(u"<a>"));
+  EXPECT_EQ(written(), utf16(u"<a>"));
 }
 
 TEST(XMLWriter, WithoutAFileEveryCallDoesNothing) {
@@ -288,7 +296,7 @@ TEST(XMLWriter, WithoutAFileEveryCallDoesNothing) {
 }
 
 TEST(XMLWriter, HoldsItsOwnFileReferenceAndStartsCountAsAsked) {
-  boost::intrusive_ptr<MemoryWriteFile> file(new MemoryWriteFile);
+  boost::intrusive_ptr<CMemoryWriteFile> file(new CMemoryWriteFile);
   EXPECT_EQ(file->getReferenceCount(), 1);
   {
     boost::intrusive_ptr<CXMLWriter> writer(new CXMLWriter(file, false));

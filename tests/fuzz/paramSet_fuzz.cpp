@@ -10,21 +10,16 @@
 #include "cpputils/CParamSetFile.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CMemoryReadFile.h"
+#include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/IWriteFile.h"
 
 namespace {
 
-class CMemoryWriteFile : public orvane::io::IWriteFile {
- public:
-  orvane::s32 write(const void* buffer, orvane::u32 size) override {
-    bytes.append(static_cast<const char*>(buffer), size);
-    return static_cast<orvane::s32>(size);
-  }
-  bool seek(orvane::s32, bool) override { return false; }
-  orvane::s32 getPos() const override { return static_cast<orvane::s32>(bytes.size()); }
-  const char* getFileName() const override { return "fuzz.xml"; }
-  std::string bytes;
-};
+// The bytes written into the engine's memory write file.
+std::string paramSetFuzzBytes(const orvane::io::CMemoryWriteFile& file) {
+  const auto* data = reinterpret_cast<const char*>(file.getData());
+  return data == nullptr ? std::string() : std::string(data, file.getSize());
+}
 
 orvane::io::IReadFilePtr fileOf(const uint8_t* data, size_t size) {
   auto* copy = new orvane::u8[size ? size : 1];
@@ -51,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     comext::CParamHandler_MTL_Register materials(nullptr, nullptr);
     materials.registerHandlers(&set);
     set.load(fileOf(data, size), options);
-    boost::intrusive_ptr<CMemoryWriteFile> saved(new CMemoryWriteFile);
+    boost::intrusive_ptr<orvane::io::CMemoryWriteFile> saved(new orvane::io::CMemoryWriteFile);
     set.save(saved);
     cpputils::CParamSetFile again;
-    again.load(fileOf(reinterpret_cast<const uint8_t*>(saved->bytes.data()), saved->bytes.size()), 0);
+    const std::string savedBytes = paramSetFuzzBytes(*saved);
+    again.load(fileOf(reinterpret_cast<const uint8_t*>(savedBytes.data()), savedBytes.size()), 0);
     // The text also goes through the descriptor grammar.
     cpputils::CParamMap map;
     set.fillParamsFromDesc(map, std::string(reinterpret_cast<const char*>(data), size));

@@ -11,25 +11,18 @@
 #include <vector>
 
 #include "orvane/io/CMemoryReadFile.h"
+#include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/CXMLWriter.h"
 #include "orvane/io/IWriteFile.h"
 #include "orvane/io/IXMLReader.h"
 
 namespace {
 
-class MemoryWriteFile : public orvane::io::IWriteFile {
- public:
-  int32_t write(const void* buffer, uint32_t size) override {
-    bytes.append(static_cast<const char*>(buffer), size);
-    return static_cast<int32_t>(size);
-  }
-  void flush() override {}
-  bool seek(int32_t, bool) override { return false; }
-  int32_t getPos() const override { return static_cast<int32_t>(bytes.size()); }
-  const char* getFileName() const override { return "fuzz.xml"; }
-
-  std::string bytes;
-};
+// The bytes written into the engine's memory write file.
+std::string xmlWriterFuzzBytes(const orvane::io::CMemoryWriteFile& file) {
+  const auto* data = reinterpret_cast<const char*>(file.getData());
+  return data == nullptr ? std::string() : std::string(data, file.getSize());
+}
 
 bool isForbidden(uint32_t c) {
   return (c >= 0x01 && c <= 0x08) || c == 0x0B || c == 0x0C || (c >= 0x0E && c <= 0x1F) || c == 0xFFFE ||
@@ -87,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
   const std::vector<std::wstring> texts = textsOf(data, size);
 
-  boost::intrusive_ptr<MemoryWriteFile> file(new MemoryWriteFile);
+  boost::intrusive_ptr<orvane::io::CMemoryWriteFile> file(new orvane::io::CMemoryWriteFile);
   {
     boost::intrusive_ptr<orvane::io::CXMLWriter> writer(new orvane::io::CXMLWriter(file, false));
     writer->writeXMLHeader();
@@ -109,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Every unit is a character XML can hold; surrogates come in pairs.
-  const std::string& bytes = file->bytes;
+  const std::string bytes = xmlWriterFuzzBytes(*file);
   check(bytes.size() % 2 == 0);
   std::u16string units;
   for (size_t i = 0; i < bytes.size(); i += 2)

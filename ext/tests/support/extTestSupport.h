@@ -10,6 +10,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/io/CMemoryReadFile.h"
+#include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/IWriteFile.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
@@ -30,18 +31,13 @@ class CTestDriver : public orvane::video::CNullDriver {
   }
 };
 
-// Keeps what is written.
-class CMemoryWriteFile : public orvane::io::IWriteFile {
+// The engine's memory write file, its bytes read back as a string.
+class CMemoryWriteFile : public orvane::io::CMemoryWriteFile {
  public:
-  s32 write(const void* buffer, u32 size) override {
-    bytes.append(static_cast<const char*>(buffer), size);
-    return static_cast<s32>(size);
+  std::string bytes() const {
+    const orvane::u8* data = getData();
+    return data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), getSize());
   }
-  bool seek(s32, bool) override { return false; }
-  s32 getPos() const override { return static_cast<s32>(bytes.size()); }
-  const char* getFileName() const override { return "memory.xml"; }
-
-  std::string bytes;
 };
 
 // A read file over a copy of the bytes.

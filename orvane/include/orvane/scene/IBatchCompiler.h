@@ -10,14 +10,14 @@ class IVideoDriver;
 
 namespace orvane::scene {
 
-struct SSegmentInfo;
+struct SSegmentCompileInfo;
 struct SBatchBuffer;
 struct SBatchContext;
 
 class ISegmentCompileCallback {
  public:
   virtual ~ISegmentCompileCallback() = default;
-  virtual void compileSegment(const SSegmentInfo& segment) = 0;
+  virtual void compileSegment(const SSegmentCompileInfo& segment) = 0;
 };
 
 class IEndOfBatchCallback {

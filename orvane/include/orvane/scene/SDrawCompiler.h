@@ -88,7 +88,7 @@ struct SDrawCompiler : public video::CProxyVideoDriver, public IBatchCompiler {
   // The compiler records, it does not replay: a call is a programming error.
   void drawRecorded(const SDrawInfo& draw) override;
 
-  void compileSegment(const SSegmentInfo&) override {}
+  void compileSegment(const SSegmentCompileInfo&) override {}
   void onEndOfBatch(SBatchBuffer&, SBatchContext&) override {}
   void onStartOfBatch(SBatchContext&) override {}
   void finalize() override;
