@@ -11,6 +11,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LightBuilder/BeastException.h"
+#include "LightBuilder/BeastJob.h"
 #include "LightBuilder/LightReadBack.h"
 #include "LogManager/LogManager.h"
 #include "orvane/core/matrix4.h"
@@ -157,3 +158,35 @@ void CLevelManager::ApplyPreviewLight(CLevelObject* object, ILBLightHandle light
   object->SetPosition(position, false, true);
   object->SetRotation(orientation, true, true);
 }
+
+void CLevelManager::ApplyPreviewSkyLight(ILBLightHandle) {
+  EditorLogError("The lightmapper's sky light cannot be copied back yet.");
+}
+
+void CLevelManager::ApplyPreviewAmbientLight(ILBLightHandle) {
+  EditorLogError("The lightmapper's ambient light cannot be copied back yet.");
+}
+
+void CLevelManager::BakeLightmaps(const std::string&, bool, bool, int, int, float) {
+  m_meshSent = false;
+  EditorLogError("Baking lightmaps is not available yet: nothing was baked.");
+}
+
+void CLevelManager::SubmitObjectToBake(BeastJob&, CLevelObject*, int, float) {
+  EditorLogError("Sending objects to the lightmapper is not available yet.");
+}
+
+void CLevelManager::AssignBakedLightmaps(BeastJob&, CLevelObject*, const std::vector<std::string>&, int, int) {
+  EditorLogError("Assigning baked lightmaps is not available yet.");
+}
+
+BeastJob* CLevelManager::StartLightPreview(orvane::scene::ICameraSceneNode*) {
+  EditorLogError("The lightmapper's live preview is not available yet.");
+  return nullptr;
+}
+
+void CLevelManager::ApplyLightPreview(BeastJob*, bool, orvane::scene::ICameraSceneNode*) {
+  EditorLogError("The lightmapper's live preview is not available yet: nothing was applied.");
+}
+
+void CLevelManager::DiscardLightPreview(BeastJob* job) { delete job; }
