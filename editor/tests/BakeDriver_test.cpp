@@ -115,6 +115,14 @@ struct SDriverTga {
   int Red(int column, int row) const { return bytes[18u + (size_t(row) * width + column) * 3 + 2]; }
 };
 
+// A mesh with a name, as a loaded one has: the light information keeps the
+// lightmaps of a mesh under its name.
+class CNamedBakeMesh : public orvane::scene::CSimpleMesh {
+ public:
+  CNamedBakeMesh() : CSimpleMesh(0) {}
+  const char* getName() const override { return "hull"; }
+};
+
 // A property of a template: component, name, kind, value, flags.
 struct STemplateProperty {
   const char* component;
@@ -216,7 +224,7 @@ class BakeDriverTest : public lanthorn::test::LevelObjectFixture {
   }
   // A mesh of one bake buffer of the geometry.
   orvane::scene::IMeshPtr Mesh(const SGeometry& g, CMaterialPtr* material = nullptr) {
-    boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh(0));
+    boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new CNamedBakeMesh());
     CMaterialPtr made = orvane::video::CMaterial::allocate(mRenderer, "mb_0");
     made->setUserData(new vrel::SMaterialUserData(made));
     mesh->addMeshBuffer(Buffer(g), made, nullptr);
@@ -370,6 +378,22 @@ TEST_F(BakeDriverTest, TheLevelIsBakedReadBackAssignedAndRecorded) {
   EXPECT_FALSE(record->second.outOfDate);
   ASSERT_FALSE(record->second.meshes.empty());
   EXPECT_EQ(record->second.meshes.begin()->second.begin()->second.fileName, "g0000_lm.tga");
+
+  // A load of the level reads the light information back and hands the
+  // same lightmaps to the bake materials.
+  BakeData(ground)->SetLightmap(nullptr, orvane::core::vector4df(0, 0, 0, 0));
+  mLights->InvalidateObject(groundObject);
+  mLights->LoadLightInfo("harbour_LightInfo.xml");
+  bool applied = false;
+  mLights->ApplyLightmaps(mLevel.GetRoot(), &applied);
+  EXPECT_TRUE(applied);
+  ASSERT_TRUE(BakeData(ground)->GetLightMapSampler()) << Entries();
+  EXPECT_EQ(BakeData(ground)->GetLightMapSampler()->getName(), "g0000_lm.tga");
+  const orvane::core::vector4df reloaded = BakeData(ground)->GetLightmapScaleOffset();
+  EXPECT_NEAR(reloaded.X, so.X, 1e-5f);
+  EXPECT_NEAR(reloaded.Y, so.Y, 1e-5f);
+  EXPECT_NEAR(reloaded.Z, so.Z, 1e-5f);
+  EXPECT_NEAR(reloaded.W, so.W, 1e-5f);
 }
 
 TEST_F(BakeDriverTest, SubmissionFollowsVisibilityTemplatesPartsAndBillboards) {
