@@ -44,6 +44,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/CVertexStreams.h"
 #include "testSupport.h"
+#include "tgaFile.h"
 #include "typedSceneNode.h"
 
 namespace bake_driver_test {
@@ -99,21 +100,6 @@ SGeometry Box(const vector3df& low, const vector3df& high) {
   AddQuad(g, {vector3df(x0, y0, z0), vector3df(x1, y0, z0), vector3df(x1, y0, z1), vector3df(x0, y0, z1)}, {0, -1, 0});
   return g;
 }
-
-// A 24-bit TGA file as the engine writes it: top row first, B, G, R.
-struct SDriverTga {
-  int width = 0, height = 0;
-  std::vector<unsigned char> bytes;
-  bool Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 24) return false;
-    width = bytes[12] | (bytes[13] << 8);
-    height = bytes[14] | (bytes[15] << 8);
-    return bytes.size() >= 18u + size_t(width) * height * 3;
-  }
-  int Red(int column, int row) const { return bytes[18u + (size_t(row) * width + column) * 3 + 2]; }
-};
 
 // A mesh with a name, as a loaded one has: the light information keeps the
 // lightmaps of a mesh under its name.
@@ -352,7 +338,7 @@ TEST_F(BakeDriverTest, TheLevelIsBakedReadBackAssignedAndRecorded) {
   EXPECT_LE(so.X + so.Z, 1.0f + 1e-5f);
   EXPECT_LE(so.Y + so.W, 1.0f + 1e-5f);
 
-  SDriverTga image;
+  lanthorn::test::STgaFile image;
   ASSERT_TRUE(image.Read(Lightmap(0)));
   // The ground's UV (u, v) is the point (8u - 4, 8v - 4).
   const auto texel = [&](float x, float y, double* centreX, double* centreY) {
@@ -361,7 +347,7 @@ TEST_F(BakeDriverTest, TheLevelIsBakedReadBackAssignedAndRecorded) {
     const int row = static_cast<int>((v * so.Y + so.W) * image.height);
     if (centreX != nullptr) *centreX = (((column + 0.5) / image.width - so.Z) / so.X) * 8.0 - 4.0;
     if (centreY != nullptr) *centreY = (((row + 0.5) / image.height - so.W) / so.Y) * 8.0 - 4.0;
-    return image.Red(column, row);
+    return image.At(column, row)[0];
   };
   double x = 0, y = 0;
   const int open = texel(-0.5f, 0.3f, &x, &y);
@@ -554,11 +540,11 @@ TEST_F(BakeDriverTest, ASecondBakeReloadsTheLoadedLightmapFromTheNewFile) {
   Bake();
   const orvane::video::ITexturePtr first = BakeData(ground)->GetLightMapSampler();
   ASSERT_TRUE(first) << Entries();
-  SDriverTga before;
+  lanthorn::test::STgaFile before;
   ASSERT_TRUE(before.Read(Lightmap(0)));
   static_cast<CFloatProperty*>(lantern->GetTemplate()->FindProperty("Intensity", "Beast_BaseLight"))->SetValue(0.25f);
   Bake();
-  SDriverTga after;
+  lanthorn::test::STgaFile after;
   ASSERT_TRUE(after.Read(Lightmap(0)));
   EXPECT_NE(before.bytes, after.bytes);
   EXPECT_EQ(BakeData(ground)->GetLightMapSampler(), first);
