@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,10 @@ namespace orvane::video {
 class CTextureManager;
 class IVideoDriver;
 }  // namespace orvane::video
+
+// The text of a library string (UTF-8); the handle is released. Empty for
+// null.
+std::string BeastStringText(ILBStringHandle handle);
 
 // The console's bar of a bake's progress: each activity's text on a line of
 // its own, then "[" and one "-" for every 5 % up to 20, closed with "]".
@@ -95,6 +100,10 @@ class BeastJob {
   // False (with its message printed, when it has one) when the job did not
   // succeed.
   bool run();
+  // Called with the library job of every run as it starts (null: nobody);
+  // tests stop a bake that another function runs through it.
+  using RunObserver = void (*)(ILBJobHandle job);
+  static void setRunObserver(RunObserver observer);
   void startPreview();
 
   // Every page of every target as an R8G8B8 square image "folder/name",
@@ -105,6 +114,8 @@ class BeastJob {
   // The bake instance's page, and its offset and scale on that page in the
   // written image's UV.
   int getAtlasInformation(int bakeInstance, ILBVec2& offset, ILBVec2& scale) const;
+  // Whether addBakeInstances of this job gave the node data a bake instance.
+  bool hasInstanceOf(const SCustomSceneNodeUD* data) const;
 
   bool hasUpdate();
   ILBJobUpdateHandle takeUpdate();
@@ -137,4 +148,6 @@ class BeastJob {
   std::vector<SInstanceRecord> m_instances;
   std::map<std::pair<int, int>, std::pair<float, float>> m_pageFactors;
   int m_targetCount = 0;
+  // The node data that addBakeInstances gave a bake instance.
+  std::unordered_set<const SCustomSceneNodeUD*> m_bakedData;
 };
