@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -50,6 +51,9 @@ struct SViewFrustum;
 }  // namespace orvane::scene
 namespace orvane::video {
 class IVideoDriver;
+class ITexture;
+struct SAtlasBlit;
+using ITexturePtr = boost::intrusive_ptr<ITexture>;
 }  // namespace orvane::video
 namespace pugi {
 class xml_document;
@@ -583,6 +587,28 @@ class CLevelManager {
   std::vector<STemplateFile> m_exportTemplateFiles;
   std::vector<SBatch> m_batches;
   std::set<int> m_batchMemberIds;
+
+  // ---- Export texture atlas (LevelManager_Atlas.cpp) ----
+ public:
+  // Whether the two textures are the same file: their names, lower-cased and
+  // without folder and extension, are equal. False when either is missing.
+  static bool IsSameAtlasTexture(orvane::video::ITexturePtr first, orvane::video::ITexturePtr second);
+  // folder, a backslash, the atlas texture's name and the atlas file counter
+  // (counted on by one), then ".tga": "textures\atlas0.tga".
+  static std::string MakeAtlasFileName(const std::string& folder, const orvane::video::ITexturePtr& texture);
+  // Sets the atlas file counter back to 0: each atlas build numbers its
+  // files from 0.
+  static void StartAtlasFiles();
+  // The atlas pass's sink: writes the finished atlas texture's texels into the
+  // folder of the settings (userData, an SExportAtlasSettings) as a TGA file
+  // and answers the texture manager's texture of that file, which the
+  // materials then use. A texture that cannot be written (empty, of a format
+  // no image writer takes, named with a separator or "..", or a file that
+  // cannot be replaced) is logged, marks the settings failed and is answered
+  // itself.
+  static orvane::video::ITexturePtr WriteAtlasTexture(orvane::video::IVideoDriver* driver,
+                                                      const std::vector<orvane::video::SAtlasBlit>& blits,
+                                                      orvane::video::ITexturePtr texture, void* userData);
 
   // ---- Batch configuration (LevelManager_Batches.cpp) ----
  public:

@@ -120,6 +120,8 @@ class LevelBatches : public lanthorn::test::LevelObjectFixture {
     return labels;
   }
 
+  // Naming the level makes its folder the working directory.
+  lanthorn::test::ScopedWorkingDirectory mRestore{fs::current_path()};
   lanthorn::test::ScopedTempDir mDir{"lanthorn-batches"};
   CLevelObject* mRoot = nullptr;
   std::map<CLevelObject*, std::string> mLabels;
