@@ -87,6 +87,8 @@ class CStringProperty : public CBaseProperty {
                    CGameObjectTemplate* parent) const override;
 
   const wxString& GetValue() const;
+  // Interns the text among the string values and keeps its id.
+  void SetValue(const wxString& text) { SetValueString(text); }
   // The value's id among the interned values (STRING_VALUE).
   StringId GetValueId() const { return m_valueId; }
 

@@ -15,6 +15,7 @@
 #include "GameObjects/LibraryXml.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
+#include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "orvane/collada/CColladaDatabase.h"
@@ -26,29 +27,6 @@ namespace {
 
 void SetAttribute(pugi::xml_node& node, const char* name, const wxString& value) {
   node.append_attribute(name).set_value(value.utf8_string().c_str());
-}
-
-// Splits at "," and trims each item; an empty text gives one empty item.
-std::vector<wxString> SplitTrimmed(const wxString& text) {
-  std::vector<wxString> items;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find(',', start);
-    wxString item = text.substr(start, end == wxString::npos ? wxString::npos : end - start);
-    items.push_back(item.Trim(true).Trim(false));
-    if (end == wxString::npos) break;
-    start = end + 1;
-  }
-  return items;
-}
-
-wxString JoinItems(const std::vector<wxString>& items) {
-  wxString text;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += items[i];
-  }
-  return text;
 }
 
 // All character data of an element: a text holding "]]>" is written as
@@ -338,32 +316,32 @@ void CGameObjectsManager::LoadConfig(const pugi::xml_node& node) {
     const wxString id = Attribute(node, "id");
     const wxString name = Attribute(node, "name");
     if (!id.empty() && !name.empty()) (IsElement(node, "stateset") ? m_stateSets : m_cinematics)[id] = name;
-  } else if (IsElement(node, "resconfig")) {
-    m_levelExportConfig.resConfigFile = Attribute(node, "filename");
-  } else if (IsElement(node, "batchconfig")) {
-    SLevelExportConfig& config = m_levelExportConfig;
-    config.batchFolder = Attribute(node, "batchFolder");
-    config.vrelBatchFileProp = Attribute(node, "vrelBatchFileProp");
-    config.meshComp = Attribute(node, "meshComp");
-    config.meshCanBatchProp = Attribute(node, "meshCanBatchProp");
-    config.meshRmOnLowDeviceProp = Attribute(node, "meshRmOnLowDeviceProp");
-    config.objCompExclude = SplitTrimmed(Attribute(node, "objCompExclude"));
-    config.batchEnabled = Attribute(node, "enabled").CmpNoCase("true") == 0;
-    if (config.batchEnabled) {
-      const std::pair<const char*, const wxString*> required[] = {
-          {"batchFolder", &config.batchFolder},
-          {"vrelBatchFileProp", &config.vrelBatchFileProp},
-          {"meshComp", &config.meshComp},
-          {"meshCanBatchProp", &config.meshCanBatchProp}};
+  } else if (CLevelManager* level = CLevelManager::GetSingleton(); level != nullptr && IsElement(node, "resconfig")) {
+    level->SetResConfigFileName(Attribute(node, "filename"));
+  } else if (level != nullptr && IsElement(node, "batchconfig")) {
+    const wxString folder = Attribute(node, "batchFolder");
+    const wxString batchFileProp = Attribute(node, "vrelBatchFileProp");
+    const wxString meshComp = Attribute(node, "meshComp");
+    const wxString canBatchProp = Attribute(node, "meshCanBatchProp");
+    level->SetResConfig(folder, batchFileProp, meshComp, canBatchProp, Attribute(node, "meshRmOnLowDeviceProp"),
+                        Attribute(node, "objCompExclude"));
+    bool enabled = Attribute(node, "enabled").CmpNoCase("true") == 0;
+    if (enabled) {
+      // Without these names no group or mesh could ever be found: batching
+      // stays off rather than export levels whose batches are all empty.
+      const std::pair<const char*, const wxString*> required[] = {{"batchFolder", &folder},
+                                                                   {"vrelBatchFileProp", &batchFileProp},
+                                                                   {"meshComp", &meshComp},
+                                                                   {"meshBatchDataProp", &canBatchProp}};
       for (const auto& [attribute, text] : required) {
-        if (text->empty())
-          EditorLogWarning(wxString("Load Components: batchconfig is enabled but \"") + attribute +
-                           "\" is empty");
+        if (!text->empty()) continue;
+        EditorLogWarning(wxString("batchconfig: empty attribute ") + attribute + "; batching is off.");
+        enabled = false;
       }
     }
-  } else if (IsElement(node, "animstream")) {
-    m_levelExportConfig.animComponent = Attribute(node, "animComponent");
-    m_levelExportConfig.animStreamProp = Attribute(node, "animStreamProp");
+    level->SetResConfigEnabled(enabled);
+  } else if (level != nullptr && IsElement(node, "animstream")) {
+    level->SetAnimStreamConfig(Attribute(node, "animComponent"), Attribute(node, "animStreamProp"));
   }
   for (pugi::xml_node child : node.children()) LoadConfig(child);
 }
@@ -415,20 +393,7 @@ void CGameObjectsManager::SaveConfig(pugi::xml_document& document) {
     SetAttribute(stateSet, "id", id);
     SetAttribute(stateSet, "name", name);
   }
-  const SLevelExportConfig& level = m_levelExportConfig;
-  pugi::xml_node resConfig = config.append_child("resconfig");
-  SetAttribute(resConfig, "filename", level.resConfigFile);
-  pugi::xml_node batch = config.append_child("batchconfig");
-  SetAttribute(batch, "enabled", level.batchEnabled ? "true" : "false");
-  SetAttribute(batch, "batchFolder", level.batchFolder);
-  SetAttribute(batch, "vrelBatchFileProp", level.vrelBatchFileProp);
-  SetAttribute(batch, "meshComp", level.meshComp);
-  SetAttribute(batch, "meshCanBatchProp", level.meshCanBatchProp);
-  SetAttribute(batch, "meshRmOnLowDeviceProp", level.meshRmOnLowDeviceProp);
-  SetAttribute(batch, "objCompExclude", JoinItems(level.objCompExclude));
-  pugi::xml_node animStream = config.append_child("animstream");
-  SetAttribute(animStream, "animComponent", level.animComponent);
-  SetAttribute(animStream, "animStreamProp", level.animStreamProp);
+  if (const CLevelManager* level = CLevelManager::GetSingleton()) level->SaveBatchConfig(config);
 }
 
 void CGameObjectsManager::SaveCinematics(pugi::xml_document& document) {

@@ -45,23 +45,6 @@ struct SLibraryFiles {
   std::vector<wxString> headerFiles;
 };
 
-// The resource and batch-streaming settings of the level exports that travel
-// in the components library's configuration. They belong to the level
-// manager; until it keeps them they are held here, so a save writes back what
-// was read.
-struct SLevelExportConfig {
-  wxString resConfigFile;
-  bool batchEnabled = false;
-  wxString batchFolder;
-  wxString vrelBatchFileProp;
-  wxString meshComp;
-  wxString meshCanBatchProp;
-  wxString meshRmOnLowDeviceProp;
-  std::vector<wxString> objCompExclude;
-  wxString animComponent;
-  wxString animStreamProp;
-};
-
 // A function that game scripts can call, with its place among the script
 // functions of one scripting-library load.
 struct SScriptLibraryFunction {
@@ -138,7 +121,6 @@ class CGameObjectsManager {
   // False for a flag that is not configured.
   bool GetConfigFlag(const wxString& id) const;
   const wxArrayString& GetComments() const { return m_comments; }
-  const SLevelExportConfig& GetLevelExportConfig() const { return m_levelExportConfig; }
 
   // ---- Templates libraries ----
   void ResetTemplateIds();
@@ -347,7 +329,6 @@ class CGameObjectsManager {
   ESaveState m_saveState;
   bool m_componentsLoaded;
   SLibraryFiles m_libraryFiles;
-  SLevelExportConfig m_levelExportConfig;
   std::map<wxString, std::vector<CGameObjectTemplate*>> m_nameOrGroupCache;
   // Only during LinkTemplates.
   std::map<wxString, CGameObjectTemplate*> m_parentClaims;

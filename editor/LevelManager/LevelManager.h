@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -52,6 +53,9 @@ struct SViewFrustum;
 }  // namespace orvane::scene
 namespace orvane::video {
 class IVideoDriver;
+class ITexture;
+struct SAtlasBlit;
+using ITexturePtr = boost::intrusive_ptr<ITexture>;
 }  // namespace orvane::video
 namespace pugi {
 class xml_document;
@@ -544,8 +548,9 @@ class CLevelManager {
   // ---- Game level files and the resource configuration ----
  public:
   // One member of a batch as the resource configuration lists it: state 1,
-  // or 2 for objects removed on low-end devices; the world transformation in
-  // the engine's element order.
+  // or 2 for objects removed on low-end devices; the object's own placement
+  // (rotation rows scaled by x, y, z, position in 12-14) in the engine's
+  // element order.
   struct CBatchMember {
     int id = -1;
     int state = 1;
@@ -579,9 +584,6 @@ class CLevelManager {
   // export fails. A file that cannot be saved is logged and the export goes
   // on: the level file it describes is already in place.
   bool WriteResConfig(const wxString& suffix);
-  // Empties the batch list and the batch-member ids, then collects the
-  // batches of the level.
-  void CollectBatches();
   std::vector<SBatch>& GetBatches() { return m_batches; }
   std::set<int>& GetBatchMemberIds() { return m_batchMemberIds; }
   // The mesh and animation files met while the last level stream was
@@ -622,6 +624,72 @@ class CLevelManager {
   std::vector<STemplateFile> m_exportTemplateFiles;
   std::vector<SBatch> m_batches;
   std::set<int> m_batchMemberIds;
+
+  // ---- Export texture atlas (LevelManager_Atlas.cpp) ----
+ public:
+  // Whether the two textures are the same file: their names, lower-cased and
+  // without folder and extension, are equal. False when either is missing.
+  static bool IsSameAtlasTexture(orvane::video::ITexturePtr first, orvane::video::ITexturePtr second);
+  // folder, a backslash, the atlas texture's name and the atlas file counter
+  // (counted on by one), then ".tga": "textures\atlas0.tga".
+  static std::string MakeAtlasFileName(const std::string& folder, const orvane::video::ITexturePtr& texture);
+  // Sets the atlas file counter back to 0: each atlas build numbers its
+  // files from 0.
+  static void StartAtlasFiles();
+  // The atlas pass's sink: writes the finished atlas texture's texels into the
+  // folder of the settings (userData, an SExportAtlasSettings) as a TGA file
+  // and answers the texture manager's texture of that file, which the
+  // materials then use. A texture that cannot be written (empty, of a format
+  // no image writer takes, named with a separator or "..", or a file that
+  // cannot be replaced) is logged, marks the settings failed and is answered
+  // itself.
+  static orvane::video::ITexturePtr WriteAtlasTexture(orvane::video::IVideoDriver* driver,
+                                                      const std::vector<orvane::video::SAtlasBlit>& blits,
+                                                      orvane::video::ITexturePtr texture, void* userData);
+
+  // ---- Batch configuration (LevelManager_Batches.cpp) ----
+ public:
+  // The settings travel in the components library's "config" element: its
+  // loader hands them over, its saver asks for them back (SaveBatchConfig).
+  void SetResConfigEnabled(bool enabled) { m_batchEnabled = enabled; }
+  bool IsResConfigEnabled() const { return m_batchEnabled; }
+  // The batch folder, the name of the group property (of no component) that
+  // receives a group's batch file, the mesh component with its can-batch and
+  // low-device properties, and the excluded components as one text split at
+  // every comma, each piece trimmed (an empty text is one empty name, which
+  // matches no component).
+  void SetResConfig(const wxString& batchFolder, const wxString& batchFileProp, const wxString& meshComp,
+                    const wxString& canBatchProp, const wxString& lowDeviceProp, const wxString& excluded);
+  void SetResConfigFileName(const wxString& fileName) { m_resConfigFile = fileName; }
+  const wxString& GetResConfigFileName() const { return m_resConfigFile; }
+  void SetAnimStreamConfig(const wxString& component, const wxString& property);
+  const wxString& GetAnimStreamComponent() const { return m_animStreamComponent; }
+  const wxString& GetAnimStreamProperty() const { return m_animStreamProp; }
+  const std::vector<wxString>& GetExcludedComponents() const { return m_excludedComponents; }
+  // Appends "resconfig", "batchconfig" and "animstream" to the library's
+  // "config" element.
+  void SaveBatchConfig(pugi::xml_node& config) const;
+  // Rebuilds the batches and the batched ids: one batch per top-level group
+  // whose template has the batch-file property and which holds batchable
+  // meshes. Each such group's property is set to its batch file name, or to
+  // the empty text when nothing below it is batchable. Nothing when batching
+  // is off.
+  void BuildBatches();
+  // Appends the batchable objects at and below object, each with its state
+  // (1 batched, 2 batched and removed on low-end devices), in walk order.
+  void CollectBatchMeshes(CLevelObject* object, std::vector<std::pair<CLevelObject*, int>>& out);
+
+ private:
+  bool m_batchEnabled = false;
+  wxString m_batchFolder;
+  wxString m_batchFileProp;
+  wxString m_meshComp;
+  wxString m_canBatchProp;
+  wxString m_lowDeviceProp;
+  std::vector<wxString> m_excludedComponents;
+  wxString m_resConfigFile;
+  wxString m_animStreamComponent;
+  wxString m_animStreamProp;
 
   // ---- Link chains, the link display and link targets ----
  public:

@@ -59,11 +59,6 @@ std::string ExportSystemPath(const wxString& path) {
   return text;
 }
 
-const SLevelExportConfig* GetExportConfig() {
-  const CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
-  return objects != nullptr ? &objects->GetLevelExportConfig() : nullptr;
-}
-
 const CSolutionFile* GetOpenSolutionFile() {
   const CSolution* solution = CSolution::GetSingleton();
   return solution != nullptr ? solution->GetSolutionFile() : nullptr;
@@ -118,7 +113,7 @@ void CLevelManager::GetExportFileName(wxString& fileName) const {
 }
 
 bool CLevelManager::ExportLevel() {
-  CollectBatches();
+  BuildBatches();
   wxString fileName;
   GetExportFileName(fileName);
   m_exportQueue.clear();
@@ -306,8 +301,8 @@ bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* objec
     return false;
   }
 
-  const SLevelExportConfig* config = GetExportConfig();
-  const bool batchMember = m_batchMemberIds.count(object->GetId()) != 0;
+  // The game loads a batched object's mesh with its batch, not on its own.
+  const bool batched = m_batchMemberIds.count(object->GetId()) != 0;
 
   stream.WriteInt(copy->GetId());
   for (CBaseProperty* property : copy->GetProperties()) {
@@ -324,13 +319,13 @@ bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* objec
       if (property->HasSync(SYNC_COLLISION_TRIANGLES) && !noCollision && copy->HasCollision())
         WriteCollisionBlock(stream, object, property);
     }
-    if (batchMember && property->HasSync(SYNC_MESHFILE | SYNC_ANIMFILE)) {
+    if (!batched && property->HasSync(SYNC_MESHFILE | SYNC_ANIMFILE)) {
       wxString text;
       property->GetValueString(text);
       const std::string name = text.utf8_string();
       m_exportMeshFiles.insert(name);
-      if (config != nullptr && !config->animComponent.empty() && component == config->animComponent) {
-        CBaseProperty* streamed = copy->FindProperty(config->animStreamProp, component);
+      if (!m_animStreamComponent.empty() && component == m_animStreamComponent) {
+        CBaseProperty* streamed = copy->FindProperty(m_animStreamProp, component);
         if (streamed != nullptr && streamed->IsBool() && streamed->AsBool()->GetValue())
           m_exportAnimStreams.insert(name);
       }
@@ -418,25 +413,12 @@ void CLevelManager::RefuseObject(const CLevelObject* object, const wxString& rea
 }
 
 // ---------------------------------------------------------------------------
-// Batches
-
-void CLevelManager::CollectBatches() {
-  m_batches.clear();
-  m_batchMemberIds.clear();
-  const SLevelExportConfig* config = GetExportConfig();
-  if (config != nullptr && config->batchEnabled)
-    EditorLogWarning("Export: collecting the level's batches is not built yet; the level is exported without "
-                     "batches.");
-}
-
-// ---------------------------------------------------------------------------
 // The resource configuration
 
 bool CLevelManager::WriteResConfig(const wxString& suffix) {
-  const SLevelExportConfig* config = GetExportConfig();
-  if (config == nullptr || config->resConfigFile.empty()) return true;
+  if (m_resConfigFile.empty()) return true;
 
-  std::string path = ExportSystemPath(config->resConfigFile);
+  std::string path = ExportSystemPath(m_resConfigFile);
   if (!suffix.empty()) {
     const wxFileName file(wxString::FromUTF8(path), wxPATH_UNIX);
     wxString name = file.GetName() + "_" + suffix;

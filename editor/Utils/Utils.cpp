@@ -18,6 +18,7 @@
 #include "orvane/core/vector4d.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/scene/ISceneNode.h"
@@ -372,6 +373,50 @@ bool HasNoColladaIndices(ISceneNode* node) {
     if (buffer != nullptr && buffer->getPrimitiveStream().getIndexCount() != 0) return false;
   }
   return true;
+}
+
+namespace {
+
+bool MeshHasPrimitives(const orvane::scene::IMesh* mesh) {
+  if (mesh == nullptr) return false;
+  for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+    const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
+    if (buffer != nullptr && buffer->getPrimitiveStream().getPrimitiveCount() != 0) return true;
+  }
+  return false;
+}
+
+// The node's own meshes hold a primitive; a level-of-detail node counts
+// every level, not only the one it draws now.
+bool NodeHasMeshGeometry(ISceneNode* node) {
+  const orvane::u32 type = node->getType();
+  if (type == orvane::scene::ESNT_LOD_MESH) {
+    auto* lod = static_cast<orvane::scene::CLodMeshSceneNode*>(node);
+    const orvane::u32 levels = lod->getSelector() != nullptr ? lod->getSelector()->getLodCount() : 0;
+    for (orvane::u32 level = 0; level < levels; ++level)
+      for (const orvane::scene::IMeshPtr& mesh : lod->getLodMeshes(level))
+        if (MeshHasPrimitives(mesh.get())) return true;
+    return false;
+  }
+  return isColladaMeshType(type) && MeshHasPrimitives(orvane::scene::getNodeMesh(node));
+}
+
+}  // namespace
+
+bool HasNoMeshGeometry(ISceneNode* node) {
+  if (node == nullptr) return true;
+  if (NodeHasMeshGeometry(node)) return false;
+  for (ISceneNode& child : node->getChildren())
+    if (!HasNoMeshGeometry(&child)) return false;
+  return true;
+}
+
+orvane::core::matrix4 MakePlacement(const orvane::core::quaternion& rotation, const orvane::core::vector3df& scale,
+                                    const orvane::core::vector3df& position) {
+  orvane::core::matrix4 placement = rotation.getMatrix();
+  for (unsigned row = 0; row < 3; ++row) placement.setRow(row, placement.getRow(row) * scale[row]);
+  placement.setTranslation(position);
+  return placement;
 }
 
 void GetSceneNodeBox(ISceneNode* node, aabbox3df& out) {

@@ -13,6 +13,7 @@
 #include "orvane/core/SColor.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/matrix4.h"
+#include "orvane/core/quaternion.h"
 #include "orvane/core/rect.h"
 #include "orvane/core/triangle3d.h"
 #include "orvane/core/vector2d.h"
@@ -123,6 +124,15 @@ void SetColladaMeshFlags(orvane::scene::ISceneNode* node, unsigned int value);
 // False when a collada mesh node of the subtree has a mesh buffer with
 // indices; true otherwise.
 bool HasNoColladaIndices(orvane::scene::ISceneNode* node);
+// False when the node or a node below it is a mesh, skinned-mesh, morphing-
+// mesh or level-of-detail mesh node (any level) whose mesh has a buffer with
+// at least one primitive; true otherwise.
+bool HasNoMeshGeometry(orvane::scene::ISceneNode* node);
+// The rotation as a matrix with its first three rows multiplied by the
+// scale's X, Y and Z, and the position as translation: an object's own
+// placement.
+orvane::core::matrix4 MakePlacement(const orvane::core::quaternion& rotation, const orvane::core::vector3df& scale,
+                                    const orvane::core::vector3df& position);
 // The node's world box: for a collada scene root, the boxes of its visible
 // collada meshes grown from the point at the origin; for any other node its
 // bounding box carried exactly through its absolute transformation.

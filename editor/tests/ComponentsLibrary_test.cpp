@@ -5,11 +5,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/GameObjectsManager.h"
+#include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "bdaeWriter.h"
@@ -64,6 +66,8 @@ class ComponentsLibrary : public ::testing::Test {
 
   CLogManager m_log;
   CGameObjectsManager m_manager;
+  // Keeps the batch, resource and animation-stream settings of the library.
+  CLevelManager m_level;
   lanthorn::test::ScopedTempDir m_dir{"lanthorn-components"};
   std::string m_builtin =
       "<components><component name=\"Builtin\"><property type=\"int\" name=\"b\" value=\"1\"/>"
@@ -250,8 +254,11 @@ TEST_F(ComponentsLibrary, SavesInTheFixedLayoutAndReloadsUnchanged) {
       "</config></root>\n";
   ASSERT_TRUE(Load({source}));
   EXPECT_TRUE(Warnings().empty());
-  EXPECT_TRUE(m_manager.GetLevelExportConfig().batchEnabled);
-  EXPECT_EQ(m_manager.GetLevelExportConfig().objCompExclude, (std::vector<wxString>{"Light", "Sound"}));
+  EXPECT_TRUE(m_level.IsResConfigEnabled());
+  EXPECT_EQ(m_level.GetExcludedComponents(), (std::vector<wxString>{"Light", "Sound"}));
+  EXPECT_EQ(m_level.GetResConfigFileName(), "res.cfg");
+  EXPECT_EQ(m_level.GetAnimStreamComponent(), "Anim");
+  EXPECT_EQ(m_level.GetAnimStreamProperty(), "stream");
   EXPECT_FALSE(m_manager.GetConfigFlag("Fast"));
   EXPECT_EQ(m_manager.GetConfigFlags().count("Gone"), 0u);
 
@@ -266,6 +273,79 @@ TEST_F(ComponentsLibrary, SavesInTheFixedLayoutAndReloadsUnchanged) {
   ASSERT_TRUE(Load({saved}));
   EXPECT_EQ(Save("again.xml"), kGolden);
 }
+
+// The batch element as the library holds it, and what its load leaves.
+struct SBatchConfigCase {
+  const char* name;
+  const char* element;
+  bool enabled;
+  std::vector<const char*> warnings;
+};
+
+class ComponentsLibraryBatchConfig : public ComponentsLibrary,
+                                     public ::testing::WithParamInterface<SBatchConfigCase> {};
+
+TEST_P(ComponentsLibraryBatchConfig, LoadsAndSavesTheElementBackUnchanged) {
+  const SBatchConfigCase& row = GetParam();
+  const std::string source = std::string("<root><config>") + row.element + "</config></root>";
+  ASSERT_TRUE(Load({source}));
+  EXPECT_EQ(m_level.IsResConfigEnabled(), row.enabled);
+  std::vector<wxString> expected;
+  for (const char* warning : row.warnings)
+    expected.push_back(wxString("batchconfig: empty attribute ") + warning + "; batching is off.");
+  EXPECT_EQ(Warnings(), expected);
+  pugi::xml_document saved;
+  ASSERT_TRUE(saved.load_string(Save().c_str()));
+  pugi::xml_document read;
+  ASSERT_TRUE(read.load_string(row.element));
+  const pugi::xml_node written = saved.child("config").child("batchconfig");
+  for (pugi::xml_attribute attribute : read.first_child().attributes()) {
+    if (std::string(attribute.name()) == "enabled") continue;
+    EXPECT_STREQ(written.attribute(attribute.name()).value(), attribute.value()) << attribute.name();
+  }
+  EXPECT_STREQ(written.attribute("enabled").value(), row.enabled ? "true" : "false");
+  std::vector<std::string> names;
+  for (pugi::xml_attribute attribute : written.attributes()) names.push_back(attribute.name());
+  EXPECT_EQ(names, (std::vector<std::string>{"enabled", "batchFolder", "vrelBatchFileProp", "meshComp",
+                                             "meshCanBatchProp", "meshRmOnLowDeviceProp", "objCompExclude"}));
+}
+
+std::string ManyExcludedNames() {
+  std::string names;
+  for (int i = 0; i < 10000; ++i) names += (i > 0 ? ", c" : "c") + std::to_string(i);
+  return names;
+}
+
+const std::string kManyExcluded =
+    "<batchconfig enabled=\"true\" batchFolder=\"b\" vrelBatchFileProp=\"v\" meshComp=\"M\" "
+    "meshCanBatchProp=\"c\" meshRmOnLowDeviceProp=\"l\" objCompExclude=\"" + ManyExcludedNames() + "\"/>";
+
+const SBatchConfigCase kBatchConfigCases[] = {
+    {"EnabledWithEveryNameKeepsBatchingOn",
+     "<batchconfig enabled=\"TRUE\" batchFolder=\"b\" vrelBatchFileProp=\"v\" meshComp=\"M\" "
+     "meshCanBatchProp=\"c\" meshRmOnLowDeviceProp=\"\" objCompExclude=\"\"/>",
+     true,
+     {}},
+    {"EnabledWithEmptyNamesNamesEachAndTurnsBatchingOff",
+     "<batchconfig enabled=\"true\" batchFolder=\"\" vrelBatchFileProp=\"\" meshComp=\"\" "
+     "meshCanBatchProp=\"\" meshRmOnLowDeviceProp=\"l\" objCompExclude=\"x\"/>",
+     false,
+     {"batchFolder", "vrelBatchFileProp", "meshComp", "meshBatchDataProp"}},
+    {"EnabledWithMissingAttributesTurnsBatchingOff",
+     "<batchconfig enabled=\"true\" batchFolder=\"b\" meshComp=\"M\"/>",
+     false,
+     {"vrelBatchFileProp", "meshBatchDataProp"}},
+    {"DisabledWithoutAttributesSaysNothing", "<batchconfig/>", false, {}},
+    {"ExcludedCommasOnly",
+     "<batchconfig enabled=\"false\" batchFolder=\"b\" vrelBatchFileProp=\"v\" meshComp=\"M\" "
+     "meshCanBatchProp=\"c\" meshRmOnLowDeviceProp=\"l\" objCompExclude=\", , , \"/>",
+     false,
+     {}},
+    {"TenThousandExcludedNames", kManyExcluded.c_str(), true, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComponentsLibraryBatchConfig, ::testing::ValuesIn(kBatchConfigCases),
+                         [](const ::testing::TestParamInfo<SBatchConfigCase>& info) { return info.param.name; });
 
 TEST_F(ComponentsLibrary, ScriptFunctionsOfAComponentPropertySurviveASave) {
   ASSERT_TRUE(

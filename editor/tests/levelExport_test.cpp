@@ -637,7 +637,8 @@ TEST_F(LevelExportTest, AFileThatCannotBeCreatedFailsWithoutTheSuccessLine) {
 TEST_F(LevelExportTest, ResourceConfigurationKeepsOtherLevelsAndReplacesOnlyItsOwnLists) {
   OpenSolution();
   CLevelObject* root = Root();
-  // One batch with one member; its mesh is listed once the member is met.
+  // One batch with one member of state 2, which the game loads on its own
+  // too: its mesh is listed once the member is met.
   CGameObjectTemplate* crate = mObjects.FindTemplate("Crate");
   ASSERT_NE(crate, nullptr);
   CLevelObject* member = mLevel.CreateObject(root, crate);
@@ -646,7 +647,6 @@ TEST_F(LevelExportTest, ResourceConfigurationKeepsOtherLevelsAndReplacesOnlyItsO
     Name(level);
     CMemoryStream stream(1024);
     stream.BeginStringTable(false);
-    mLevel.GetBatchMemberIds().insert(member->GetId());
     ASSERT_TRUE(mLevel.ExportToStream(stream, nullptr));
     stream.EndStringTable();
     mLevel.GetBatches().clear();
@@ -714,9 +714,12 @@ TEST_F(LevelExportTest, AnimStreamNamesCarryTheAttribute) {
   still->AddProperty(Make("Mesh", "string", "meshes\\rock.bdae", "SYNC_MESHFILE"));
   Name("city.lv");
   CLevelObject* root = Root();
-  CLevelObject* walker = mLevel.CreateObject(root, anim);
-  CLevelObject* rock = mLevel.CreateObject(root, still);
-  mLevel.GetBatchMemberIds() = {walker->GetId(), rock->GetId()};
+  mLevel.CreateObject(root, anim);
+  mLevel.CreateObject(root, still);
+  CLevelObject* batched = mLevel.CreateObject(root, still);
+  batched->GetTemplate()->SetSyncMeshFile("meshes\\batched.bdae");
+  // A batched object's files come with its batch: only the others are listed.
+  mLevel.GetBatchMemberIds() = {batched->GetId()};
   Stream();
   EXPECT_EQ(mLevel.GetExportMeshFiles(), (std::set<std::string>{"anims\\walk.bdae", "meshes\\rock.bdae"}));
   EXPECT_EQ(mLevel.GetExportAnimStreams(), (std::set<std::string>{"anims\\walk.bdae"}));

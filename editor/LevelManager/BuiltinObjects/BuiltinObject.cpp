@@ -95,15 +95,6 @@ bool IBuiltinObject::OwnsProperty(const CBaseProperty* property) const {
   return false;
 }
 
-orvane::core::matrix4 IBuiltinObject::MakePlacement(const orvane::core::quaternion& rotation,
-                                                   const orvane::core::vector3df& scale,
-                                                   const orvane::core::vector3df& position) {
-  orvane::core::matrix4 placement = rotation.getMatrix();
-  for (unsigned row = 0; row < 3; ++row) placement.setRow(row, placement.getRow(row) * scale[row]);
-  placement.setTranslation(position);
-  return placement;
-}
-
 void IBuiltinObject::MakePortalCorners(float width, float height, const orvane::core::matrix4& transform,
                                        orvane::core::vector3df corners[4]) {
   const float w = width / 2.0f;

@@ -62,11 +62,6 @@ class IBuiltinObject {
   // Hangs the part's node below the scene root of the render device, when
   // the device has a scene.
   static void AddToSceneRoot(orvane::scene::ISceneNode* node);
-  // The rotation as a matrix with its first three rows multiplied by the
-  // scale's X, Y and Z, and the position as translation.
-  static orvane::core::matrix4 MakePlacement(const orvane::core::quaternion& rotation,
-                                             const orvane::core::vector3df& scale,
-                                             const orvane::core::vector3df& position);
   // The corners (W/2, H/2, 0), (-W/2, H/2, 0), (-W/2, -H/2, 0), (W/2, -H/2, 0)
   // of a portal quad, transformed.
   static void MakePortalCorners(float width, float height, const orvane::core::matrix4& transform,
