@@ -3,6 +3,7 @@
 
 #include "Components/CodeGenerators.h"
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
 #include "LogManager/LogManager.h"
 #include "NavMeshManager/ExportNodeWalk.h"
 #include "Utils/Utils.h"
