@@ -23,6 +23,7 @@
 #include "orvane/core/quaternion.h"
 #include "orvane/core/triangle3d.h"
 
+class BeastJob;
 class CBaseProperty;
 class CEditorCamera;
 class CLevelWindow;
@@ -45,6 +46,7 @@ class CLevelTextWriter;
 struct SLevelTextScratch;
 struct SLevelReadName;
 namespace orvane::scene {
+class ICameraSceneNode;
 class ISceneNode;
 struct SViewFrustum;
 }  // namespace orvane::scene
@@ -103,6 +105,40 @@ class CLevelManager {
   // rotation from the light's frame as one undo step. Library failures
   // throw bex::Exception.
   void ApplyPreviewLight(CLevelObject* object, ILBLightHandle light);
+  // The same for the library's sky and ambient lights: colour (as an 8-bit
+  // colour), intensity and its two scales into the light builder's sky,
+  // respectively ambient, settings.
+  void ApplyPreviewSkyLight(ILBLightHandle light);
+  void ApplyPreviewAmbientLight(ILBLightHandle light);
+
+  // Bakes the open level: every visible bake object's meshes and every bake
+  // light go to the lightmapper with the configuration file; unless
+  // noReadBack, the lightmaps are read back into the light builder's export
+  // folder, loaded onto the baked meshes' bake materials (levels firstLod to
+  // lastLod of LOD nodes; firstLod is the level sent), the lightmap display
+  // is switched on and "<level>_LightInfo.xml" is written. Failures are
+  // logged; a bake that fails changes nothing in the level.
+  void BakeLightmaps(const std::string& configFile, bool ambientOcclusion, bool noReadBack, int firstLod,
+                     int lastLod, float texelPerWorldUnit);
+  // Sends the object's meshes or light, then those of its children, to the
+  // job.
+  void SubmitObjectToBake(BeastJob& job, CLevelObject* object, int lod, float texelPerWorldUnit);
+  // Loads the lightmaps of the object's and its children's nodes that this
+  // bake gave an instance and hands them to their bake materials.
+  void AssignBakedLightmaps(BeastJob& job, CLevelObject* object, const std::vector<std::string>& patterns,
+                            int firstLod, int lastLod);
+  // Starts the lightmapper's live preview of the level seen from the camera
+  // (null: the active viewport's); the running job, which the caller owns,
+  // or null after a library error (logged).
+  BeastJob* StartLightPreview(orvane::scene::ICameraSceneNode* camera = nullptr);
+  // Copies the preview's pending light changes into the level until the job
+  // ends; with updateCamera its camera changes move the camera (null: the
+  // active viewport's). The caller deletes the job afterwards.
+  void ApplyLightPreview(BeastJob* job, bool updateCamera, orvane::scene::ICameraSceneNode* camera = nullptr);
+  // Drops every pending change unread and deletes the job.
+  void DiscardLightPreview(BeastJob* job);
+  // Set once a bake has sent a mesh instance; cleared when a bake starts.
+  bool IsMeshSent() const { return m_meshSent; }
   const ObjectMap& GetObjects() const { return m_objectsById; }
   // Called by the object whenever its id changes: the map lists it under the
   // new id when it was listed under the former one or is in the level's
@@ -287,6 +323,7 @@ class CLevelManager {
   std::vector<uint8_t> m_geometrySoundTypes;
   wxString m_stringLibraryName;
   std::vector<std::string> m_batchedMeshFiles;
+  bool m_meshSent = false;
 
   // ---- Level file: load, save, plug-ins and the file lock ----
  public:

@@ -1,6 +1,20 @@
-// The level manager's side of the lightmapper: lights changed in the live
-// preview copied back into the level's light objects.
+// The level manager's side of the lightmapper: the bake driver, which sends
+// the level's bake meshes and lights to the lightmapper, runs the job and
+// hands the lightmaps read back to the baked meshes' bake materials, and the
+// live preview, whose light and camera changes are copied back into the
+// level.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
 
 #include <wx/string.h>
 
@@ -11,6 +25,23 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LightBuilder/BeastException.h"
+#include "LightBuilder/BeastJob.h"
+#include "LightBuilder/BeastLights.h"
+#include "LightBuilder/BakeMaterialData.h"
+#include "LightBuilder/CustomSceneNodeUD.h"
+#include "LightBuilder/LightBuilder.h"
+#include "Application.h"
+#include "Camera/EditorCamera.h"
+#include "LevelWindow/LevelWindow.h"
+#include "MainWindow/MainWindow.h"
+#include "Orvane/MainOrvaneDevice.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/IMesh.h"
+#include "orvane/scene/ILodSelector.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
 #include "LightBuilder/LightReadBack.h"
 #include "LogManager/LogManager.h"
 #include "orvane/core/matrix4.h"
@@ -156,4 +187,402 @@ void CLevelManager::ApplyPreviewLight(CLevelObject* object, ILBLightHandle light
   // which commits the edit.
   object->SetPosition(position, false, true);
   object->SetRotation(orientation, true, true);
+}
+
+namespace {
+
+// The editor's video driver; null before the render device exists.
+orvane::video::IVideoDriver* BakeDriverVideo() {
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  return device != nullptr ? device->GetVideoDriver() : nullptr;
+}
+
+// The camera of the main window's active viewport; null without one.
+orvane::scene::ICameraSceneNode* BakeViewportCamera() {
+  auto* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
+  MainWindow* window = app != nullptr ? app->GetMainWindow() : nullptr;
+  if (window == nullptr) return nullptr;
+  CLevelWindow* view = window->GetLevelWindow(window->GetActiveViewport());
+  return view != nullptr ? view->GetCamera() : nullptr;
+}
+
+// A library string's text (UTF-8), the handle released.
+std::string BakeLibraryText(ILBStringHandle handle) {
+  if (handle == nullptr) return {};
+  int32_t length = 0;
+  std::u16string text;
+  if (ILBGetLength(handle, &length) == ILB_ST_SUCCESS && length > 0) {
+    text.resize(static_cast<size_t>(length));
+    if (ILBCopy(handle, text.data(), length) != ILB_ST_SUCCESS) text.clear();
+    while (!text.empty() && text.back() == u'\0') text.pop_back();
+  }
+  ILBReleaseString(handle);
+  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t))
+      .utf8_string();
+}
+
+// The library's text for the failed status and its extended information.
+std::pair<std::string, std::string> BakeErrorTexts(const bex::Exception& error) {
+  ILBStringHandle status = nullptr;
+  ILBStringHandle extended = nullptr;
+  ILBErrorToString(error.GetStatus(), &status);
+  ILBGetExtendErrorInformation(&extended);
+  return {BakeLibraryText(status), BakeLibraryText(extended)};
+}
+
+// The mesh and LOD nodes of the subtree, mesh nodes first.
+void CollectBakeNodes(orvane::scene::ISceneNode* root, std::vector<orvane::scene::ISceneNodePtr>& nodes) {
+  nodes.clear();
+  root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
+  root->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
+}
+
+// Collision and occluder parts are never baked.
+bool IsBakeExcludedPart(const orvane::scene::ISceneNode* node) {
+  const orvane::scene::ISceneNode* parent = node->getParent();
+  if (parent == nullptr || parent->getName() == nullptr) return false;
+  const char* name = parent->getName();
+  return NamePrefixMatches(name, "collide_") || NamePrefixMatches(name, "occluder_");
+}
+
+// The meshes of a mesh node, or of the levels first to last that a LOD node
+// has.
+void CollectBakeMeshes(orvane::scene::ISceneNode* node, int first, int last,
+                       std::vector<orvane::scene::IMesh*>& meshes) {
+  meshes.clear();
+  if (node->getType() == orvane::scene::ESNT_LOD_MESH) {
+    auto* lod = dynamic_cast<orvane::scene::CLodMeshSceneNode*>(node);
+    if (lod == nullptr || !lod->getSelector()) return;
+    const int count = static_cast<int>(lod->getSelector()->getLodCount());
+    for (int level = first < 0 ? 0 : first; level <= last && level < count; ++level)
+      for (const orvane::scene::IMeshPtr& mesh : lod->getLodMeshes(static_cast<orvane::u32>(level)))
+        if (mesh) meshes.push_back(mesh.get());
+    return;
+  }
+  if (auto* meshNode = dynamic_cast<orvane::scene::CMeshSceneNode*>(node))
+    if (meshNode->getMesh() != nullptr) meshes.push_back(meshNode->getMesh());
+}
+
+// The pattern formatted with the page number.
+std::string BakeLightmapName(const std::string& pattern, int page) {
+  const int length = std::snprintf(nullptr, 0, pattern.c_str(), page);
+  std::string name(static_cast<size_t>(std::max(length, 0)), '\0');
+  std::snprintf(name.data(), name.size() + 1, pattern.c_str(), page);
+  return name;
+}
+
+bool IsBakedMeshObject(const CLevelObject* object) {
+  return object->GetTemplate() != nullptr && object->IsVisible() && object->GetTemplate()->IsBeastObject() &&
+         object->GetSceneNode() != nullptr;
+}
+
+// The light records and the registry key baked objects by name: two visible
+// bake objects of one name are warned about, the second's lightmaps
+// replacing the first's there.
+void WarnDuplicateBakeNames(CLevelObject* object, std::map<wxString, int>& seen) {
+  if (object == nullptr) return;
+  if (IsBakedMeshObject(object)) {
+    const auto [at, added] = seen.emplace(object->GetName(), object->GetId());
+    if (!added)
+      EditorLogWarning(wxString::Format("Baked objects %d and %d are both named \"%s\": the light information "
+                                        "keeps the lightmaps of only one of them.",
+                                        at->second, object->GetId(), object->GetName()));
+  }
+  for (CLevelObject* child : object->GetChildren()) WarnDuplicateBakeNames(child, seen);
+}
+
+// Reads colour, intensity and scales of a preview light.
+void ReadPreviewGlobalLight(ILBLightHandle light, orvane::video::SColor& colour, float& intensity, float& direct,
+                            float& indirect) {
+  SLightReadBackSettings read;
+  ReadLightColorAndIntensity(light, read);
+  colour = read.lightColor;
+  intensity = read.intensity;
+  direct = read.directScale;
+  indirect = read.indirectScale;
+}
+
+// The whole text as a decimal id; false for anything else.
+bool ParsePreviewLightId(const std::string& text, int& id) {
+  if (text.empty()) return false;
+  size_t used = 0;
+  try {
+    const long value = std::stol(text, &used, 10);
+    if (used != text.size() || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+      return false;
+    id = static_cast<int>(value);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-');
+}
+
+}  // namespace
+
+void CLevelManager::ApplyPreviewSkyLight(ILBLightHandle light) {
+  CLightBuilder* lights = CLightBuilder::GetSingleton();
+  if (lights == nullptr) return;
+  orvane::video::SColor colour;
+  float intensity = 0, direct = 0, indirect = 0;
+  ReadPreviewGlobalLight(light, colour, intensity, direct, indirect);
+  lights->SetSkyColor(colour);
+  lights->SetSkyIntensity(intensity, direct, indirect);
+}
+
+void CLevelManager::ApplyPreviewAmbientLight(ILBLightHandle light) {
+  CLightBuilder* lights = CLightBuilder::GetSingleton();
+  if (lights == nullptr) return;
+  orvane::video::SColor colour;
+  float intensity = 0, direct = 0, indirect = 0;
+  ReadPreviewGlobalLight(light, colour, intensity, direct, indirect);
+  lights->SetAmbientColor(colour);
+  lights->SetAmbientIntensity(intensity, direct, indirect);
+}
+
+void CLevelManager::BakeLightmaps(const std::string& configFile, bool ambientOcclusion, bool noReadBack,
+                                  int firstLod, int lastLod, float texelPerWorldUnit) {
+  m_meshSent = false;
+  CLightBuilder* lights = CLightBuilder::GetSingleton();
+  orvane::video::IVideoDriver* driver = BakeDriverVideo();
+  if (lights == nullptr || driver == nullptr) {
+    EditorLogError("Lightmaps cannot be baked without the light builder and the render device.");
+    return;
+  }
+  // Refused (and logged) when the folder lies outside the solution.
+  const std::string folder = lights->GetWritableExportDir();
+  if (folder.empty()) {
+    EditorLogError("The lightmaps were not baked: their export folder cannot be written.");
+    return;
+  }
+  const std::vector<std::string> patterns{lights->GetLightmapExportPattern()};
+  const float downscale = lights->GetLightmapDownscale();
+  try {
+    BeastJob job;
+    job.beginScene(*lights);
+    SubmitObjectToBake(job, GetRoot(), firstLod, texelPerWorldUnit);
+    job.endScene();
+    job.createJob(configFile, ambientOcclusion, static_cast<int>(patterns.size()), *lights);
+    const int side = static_cast<int>(lights->GetLightmapDimension());
+    job.createTextureTargets(side, side, !noReadBack);
+    job.addPassesToTargets();
+    job.addBakeInstances(downscale);
+    if (!m_meshSent) EditorLogWarning("Do not send mesh data to beast !!!");
+    if (!job.run()) return;
+    if (noReadBack) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    job.readBackLightmaps(*driver->getTextureManager(), folder, patterns);
+    std::map<wxString, int> names;
+    WarnDuplicateBakeNames(GetRoot(), names);
+    AssignBakedLightmaps(job, GetRoot(), patterns, firstLod, lastLod);
+    SetUseLightmap(driver, true);
+    lights->SaveLightInfo((GetLevelName() + "_LightInfo.xml").utf8_string());
+  } catch (const bex::Exception& error) {
+    const auto [status, extended] = BakeErrorTexts(error);
+    EditorLogError("Beast API error ");
+    EditorLogError(wxString::FromUTF8("Error: " + status));
+    EditorLogError(wxString::FromUTF8("Info: " + extended));
+  }
+}
+
+void CLevelManager::SubmitObjectToBake(BeastJob& job, CLevelObject* object, int lod, float texelPerWorldUnit) {
+  if (object == nullptr) return;
+  CGameObjectTemplate* tmpl = object->GetTemplate();
+  if (tmpl != nullptr && object->IsVisible()) {
+    if (tmpl->IsBeastObject() && object->GetSceneNode() != nullptr) {
+      const std::string name = object->GetName().utf8_string();
+      std::vector<orvane::scene::ISceneNodePtr> nodes;
+      CollectBakeNodes(object->GetSceneNode(), nodes);
+      std::vector<orvane::scene::IMesh*> meshes;
+      for (const orvane::scene::ISceneNodePtr& node : nodes) {
+        if (IsBakeExcludedPart(node.get())) continue;
+        if (node->getParent() != nullptr && node->getParent()->getType() == orvane::scene::ESNT_BILLBOARD) {
+          EditorLogWarning("Object to bake contains ESNT_BILLBOARD");
+          continue;
+        }
+        SCustomSceneNodeUD* data = SCustomSceneNodeUD::Of(node.get());
+        if (data == nullptr) {
+          EditorLogWarning(wxString::Format("Object %s (%d): a mesh without lightmap data is not baked.",
+                                            object->GetName(), object->GetId()));
+          continue;
+        }
+        CollectBakeMeshes(node.get(), lod, lod, meshes);
+        const float texelScale =
+            texelPerWorldUnit * data->GetTexelResolution() * (1.0f / (std::sqrt(data->GetLightmapUVArea()) + 0.001f));
+        for (orvane::scene::IMesh* mesh : meshes) {
+          job.addMeshInstance(BakeDriverVideo(), name, data, *mesh, node->getAbsoluteTransformation(), texelScale);
+          m_meshSent = true;
+        }
+      }
+    } else if (tmpl->IsBeastLight()) {
+      try {
+        // The wrapper goes; the light stays in the library's scene.
+        submitLevelLight(job, *object);
+      } catch (const bex::Exception&) {
+        throw;
+      } catch (const std::exception& error) {
+        EditorLogError(wxString::Format("Light object %s (%d) is not baked: %s", object->GetName(),
+                                        object->GetId(), wxString::FromUTF8(error.what())));
+      }
+    }
+  }
+  for (CLevelObject* child : object->GetChildren()) SubmitObjectToBake(job, child, lod, texelPerWorldUnit);
+}
+
+void CLevelManager::AssignBakedLightmaps(BeastJob& job, CLevelObject* object,
+                                         const std::vector<std::string>& patterns, int firstLod, int lastLod) {
+  if (object == nullptr) return;
+  CLightBuilder* lights = CLightBuilder::GetSingleton();
+  orvane::video::IVideoDriver* driver = BakeDriverVideo();
+  if (lights != nullptr && driver != nullptr && !patterns.empty() && IsBakedMeshObject(object)) {
+    const std::filesystem::path folder(lights->GetLightmapExportDir());
+    orvane::video::CTextureManager& textures = *driver->getTextureManager();
+    std::vector<orvane::scene::ISceneNodePtr> nodes;
+    CollectBakeNodes(object->GetSceneNode(), nodes);
+    std::vector<orvane::scene::IMesh*> meshes;
+    for (const orvane::scene::ISceneNodePtr& node : nodes) {
+      if (IsBakeExcludedPart(node.get())) continue;
+      SCustomSceneNodeUD* data = SCustomSceneNodeUD::Of(node.get());
+      // Only nodes this bake gave an instance have a place in its atlas.
+      if (data == nullptr || !job.hasInstanceOf(data)) continue;
+      ILBVec2 offset{}, scale{};
+      const int page = job.getAtlasInformation(data->GetBakeInstance(), offset, scale);
+      const std::string name = BakeLightmapName(patterns.front(), page);
+      const std::string path = (folder / name).lexically_normal().string();
+      orvane::video::ITexturePtr texture = textures.getTexture(name);
+      bool loaded = false;
+      if (texture) {
+        loaded = textures.reloadTexture(texture.get(), path.c_str());
+      } else {
+        texture = textures.getTexture(path.c_str(), name.c_str());
+        loaded = static_cast<bool>(texture);
+      }
+      if (!loaded) {
+        EditorLogError(wxString::Format("Object %s (%d): the lightmap %s cannot be loaded; the mesh keeps its "
+                                        "former lightmap.",
+                                        object->GetName(), object->GetId(), wxString::FromUTF8(path)));
+        continue;
+      }
+      const orvane::core::vector4df scaleOffset(scale.x, scale.y, offset.x, offset.y);
+      CollectBakeMeshes(node.get(), firstLod, lastLod, meshes);
+      for (orvane::scene::IMesh* mesh : meshes)
+        for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+          if (vrel::SMaterialUserData* bake = vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()))
+            bake->SetLightmap(texture, scaleOffset);
+    }
+    lights->RecordBakedObject(object, firstLod, lastLod);
+  }
+  for (CLevelObject* child : object->GetChildren()) AssignBakedLightmaps(job, child, patterns, firstLod, lastLod);
+}
+
+BeastJob* CLevelManager::StartLightPreview(orvane::scene::ICameraSceneNode* camera) {
+  CLightBuilder* lights = CLightBuilder::GetSingleton();
+  if (lights == nullptr || BakeDriverVideo() == nullptr) {
+    EditorLogError("The live preview cannot start without the light builder and the render device.");
+    return nullptr;
+  }
+  if (camera == nullptr) camera = BakeViewportCamera();
+  try {
+    auto job = std::make_unique<BeastJob>();
+    job->beginScene(*lights);
+    if (camera != nullptr) job->addCamera(*camera);
+    m_meshSent = false;
+    SubmitObjectToBake(*job, GetRoot(), 0, 1.0f);
+    job->endScene();
+    job->createPreviewJob(lights->GetBeastSettings().fileName, 1);
+    const int side = static_cast<int>(lights->GetLightmapDimension());
+    job->createTextureTargets(side, side, true);
+    job->addBakeInstances(lights->GetLightmapDownscale());
+    job->startPreview();
+    while (!job->isJobFinished() && !job->hasUpdate()) job->waitForJob();
+    return job.release();
+  } catch (const bex::Exception& error) {
+    const auto [status, extended] = BakeErrorTexts(error);
+    std::fprintf(stderr, "Beast API error\nError: %s\nInfo: %s\n", status.c_str(), extended.c_str());
+    EditorLogWarning("Beast API error ");
+    EditorLogWarning(wxString::FromUTF8("Error: " + status));
+    EditorLogWarning(wxString::FromUTF8("Info: " + extended));
+    return nullptr;
+  }
+}
+
+void CLevelManager::ApplyLightPreview(BeastJob* job, bool updateCamera, orvane::scene::ICameraSceneNode* camera) {
+  if (job == nullptr) return;
+  try {
+    for (;;) {
+      while (job->hasUpdate()) {
+        const ILBJobUpdateHandle update = job->takeUpdate();
+        const int type = job->getUpdateType();
+        if (type == ILB_UT_LIGHT_MODIFIED) {
+          EditorLogMessage("Light Modified.");
+          ILBLightHandle light = nullptr;
+          bex::ThrowOnError(ILBGetUpdateLightSource(update, &light));
+          ILBStringHandle nameHandle = nullptr;
+          bex::ThrowOnError(ILBGetLightName(light, &nameHandle));
+          const std::string name = BakeLibraryText(nameHandle);
+          const size_t dot = name.find('.');
+          int id = 0;
+          if (dot == std::string::npos || !ParsePreviewLightId(name.substr(dot + 1), id)) {
+            EditorLogWarning(wxString::FromUTF8("Unknown light source was modified: " + name));
+          } else if (id == kBeastSkyLightId) {
+            ApplyPreviewSkyLight(light);
+          } else if (id == kBeastAmbientLightId) {
+            ApplyPreviewAmbientLight(light);
+          } else {
+            CLevelObject* object = GetObjectById(id);
+            if (object == nullptr || object->GetTemplate() == nullptr || !object->GetTemplate()->IsBeastLight()) {
+              EditorLogWarning(wxString::Format("Unknown light id: %d", id));
+            } else {
+              try {
+                ApplyPreviewLight(object, light);
+              } catch (const bex::Exception&) {
+                throw;
+              } catch (const std::exception& error) {
+                EditorLogError(wxString::Format("Light object %s (%d) keeps its settings: %s", object->GetName(),
+                                                object->GetId(), wxString::FromUTF8(error.what())));
+              }
+            }
+          }
+        } else if (type == ILB_UT_CAMERA_CHANGED && updateCamera) {
+          ILBCameraHandle libraryCamera = nullptr;
+          bex::ThrowOnError(ILBGetUpdateCamera(update, &libraryCamera));
+          ILBMatrix4x4 transform{};
+          bex::ThrowOnError(ILBGetCameraTransform(libraryCamera, &transform));
+          orvane::scene::ICameraSceneNode* view = camera != nullptr ? camera : BakeViewportCamera();
+          if (view != nullptr) {
+            // Rows, translation in the fourth column.
+            const orvane::core::vector3df position(transform.m[3], transform.m[7], transform.m[11]);
+            const orvane::core::vector3df back(transform.m[2], transform.m[6], transform.m[10]);
+            view->setPosition(position);
+            view->setTarget(position - back * 100.0f);
+            view->updateAbsoluteTransformation();
+          }
+        }
+        job->destroyUpdate();
+      }
+      if (job->isJobFinished()) break;
+      job->waitForJob();
+    }
+  } catch (const bex::Exception& error) {
+    const auto [status, extended] = BakeErrorTexts(error);
+    EditorLogError("Beast API error ");
+    EditorLogError(wxString::FromUTF8("Error: " + status));
+    EditorLogError(wxString::FromUTF8("Info: " + extended));
+  }
+}
+
+void CLevelManager::DiscardLightPreview(BeastJob* job) {
+  if (job == nullptr) return;
+  try {
+    while (job->hasUpdate()) {
+      job->takeUpdate();
+      job->destroyUpdate();
+    }
+  } catch (const bex::Exception& error) {
+    const auto [status, extended] = BakeErrorTexts(error);
+    EditorLogError("Beast API error ");
+    EditorLogError(wxString::FromUTF8("Error: " + status));
+    EditorLogError(wxString::FromUTF8("Info: " + extended));
+  }
+  delete job;
 }

@@ -35,6 +35,8 @@ constexpr orvane::u32 kLightmapImageFormat = 10;
 // The running number of library meshes and instances, for the whole program.
 int gBeastMeshCounter = 0;
 
+BeastJob::RunObserver gBeastRunObserver = nullptr;
+
 std::u16string BeastIndexed(const char16_t* name, int index) {
   return name + ToBeastString(std::to_string(index));
 }
@@ -433,6 +435,7 @@ void BeastJob::addBakeInstances(float downscale) {
         return BeastEntityId(entity);
       };
       record.data->SetBakeInstance(add(m_targets.at(0)));
+      m_bakedData.insert(record.data);
       if (m_ambientOcclusion) record.data->SetAOBakeInstance(add(m_aoTargets.at(0)));
     } catch (const bex::Exception& error) {
       LogBeastInstanceError(error, BeastNarrow(record.data->GetInstanceName()));
@@ -441,8 +444,15 @@ void BeastJob::addBakeInstances(float downscale) {
   }
 }
 
+void BeastJob::setRunObserver(RunObserver observer) { gBeastRunObserver = observer; }
+
+bool BeastJob::hasInstanceOf(const SCustomSceneNodeUD* data) const {
+  return m_bakedData.count(data) != 0;
+}
+
 bool BeastJob::run() {
   ThrowOnError(ILBStartJob(m_job, 1, 1));
+  if (gBeastRunObserver != nullptr) gBeastRunObserver(m_job);
   bool completedShown = false;
   std::ostream& out = std::cout;
   BeastProgressBar bar(out);

@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,10 @@ class BeastJob {
   // False (with its message printed, when it has one) when the job did not
   // succeed.
   bool run();
+  // Called with the library job of every run as it starts (null: nobody);
+  // tests stop a bake that another function runs through it.
+  using RunObserver = void (*)(ILBJobHandle job);
+  static void setRunObserver(RunObserver observer);
   void startPreview();
 
   // Every page of every target as an R8G8B8 square image "folder/name",
@@ -105,6 +110,8 @@ class BeastJob {
   // The bake instance's page, and its offset and scale on that page in the
   // written image's UV.
   int getAtlasInformation(int bakeInstance, ILBVec2& offset, ILBVec2& scale) const;
+  // Whether addBakeInstances of this job gave the node data a bake instance.
+  bool hasInstanceOf(const SCustomSceneNodeUD* data) const;
 
   bool hasUpdate();
   ILBJobUpdateHandle takeUpdate();
@@ -137,4 +144,6 @@ class BeastJob {
   std::vector<SInstanceRecord> m_instances;
   std::map<std::pair<int, int>, std::pair<float, float>> m_pageFactors;
   int m_targetCount = 0;
+  // The node data that addBakeInstances gave a bake instance.
+  std::unordered_set<const SCustomSceneNodeUD*> m_bakedData;
 };
