@@ -775,7 +775,7 @@ TEST_F(LightPreviewTest, ALibraryErrorReturnsNullAfterItsThreeWarnings) {
 
 // The light build dialog's "Build Lightmap" over the small level: the bake
 // it starts is the real one.
-class LightBuildBakeGui : public BakeDriverTest {
+class LightBuildBakeGui : public WithToolkit<BakeDriverTest> {
  protected:
   class CBakeButton : public CLightBuildWindow {
    public:
@@ -788,15 +788,8 @@ class LightBuildBakeGui : public BakeDriverTest {
     }
   };
 
-  static void SetUpTestSuite() {
-    if (wxTheApp == nullptr) sToolkitStarted = StartToolkit(new wxApp());
-  }
-  static void TearDownTestSuite() {
-    if (sToolkitStarted) EndToolkitApplication();
-    sToolkitStarted = false;
-  }
   void SetUp() override {
-    if (!wxTheApp || !wxTheApp->IsGUI() || !platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+    if (!CanShowWindows()) GTEST_SKIP() << "no display";
     BakeObject("Ground", Mesh(Ground(8.0f), &mGround));
     BakeObject("Crate", Mesh(Box({1, -0.5f, 0}, {2, 0.5f, 1})), "group", "node", nullptr, "4");
     Lantern({0, 0, 2});
@@ -806,7 +799,6 @@ class LightBuildBakeGui : public BakeDriverTest {
     if (mDialog != nullptr) mDialog->Destroy();
   }
 
-  static inline bool sToolkitStarted = false;
   CMaterialPtr mGround;
   CBakeButton* mDialog = nullptr;
 };

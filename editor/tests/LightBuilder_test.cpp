@@ -2049,7 +2049,7 @@ TEST_F(BakeMaterialTest, TheCommittedShaderFilesAreTheGeneratorsOutput) {
 
 // The light build dialog's "Danger!" over the editor's scene of bake
 // materials.
-class LightBuildDangerGui : public BakeMaterialTest {
+class LightBuildDangerGui : public WithToolkit<BakeMaterialTest> {
  protected:
   class CDangerButton : public CLightBuildWindow {
    public:
@@ -2061,18 +2061,10 @@ class LightBuildDangerGui : public BakeMaterialTest {
     }
   };
 
-  static void SetUpTestSuite() {
-    if (wxTheApp == nullptr) sToolkitStarted = StartToolkit(new wxApp());
-  }
-  static void TearDownTestSuite() {
-    if (sToolkitStarted) EndToolkitApplication();
-    sToolkitStarted = false;
-  }
   void SetUp() override {
-    if (!wxTheApp || !wxTheApp->IsGUI() || !platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+    if (!CanShowWindows()) GTEST_SKIP() << "no display";
   }
 
-  static inline bool sToolkitStarted = false;
 };
 
 TEST_F(LightBuildDangerGui, OnlyYesConvertsEveryBakeMaterialOfTheScene) {

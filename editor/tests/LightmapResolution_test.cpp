@@ -619,7 +619,7 @@ TEST(LightmapResolutionUserDataDeathTest, DroppingBelowZeroIsFatal) {
 }
 
 // The lightmap options window over the same scene: its two texel fields.
-class LightmapOptionsTexelsGui : public LightmapResolution {
+class LightmapOptionsTexelsGui : public WithToolkit<LightmapResolution> {
  protected:
   class CTexelFields : public CLightmapOptionsWindow {
    public:
@@ -628,15 +628,8 @@ class LightmapOptionsTexelsGui : public LightmapResolution {
     using CLightmapOptionsWindow::m_textCtrlTexelDensity;
   };
 
-  static void SetUpTestSuite() {
-    if (wxTheApp == nullptr) sToolkitStarted = StartToolkit(new wxApp());
-  }
-  static void TearDownTestSuite() {
-    if (sToolkitStarted) EndToolkitApplication();
-    sToolkitStarted = false;
-  }
   void SetUp() override {
-    if (!wxTheApp || !wxTheApp->IsGUI() || !platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+    if (!CanShowWindows()) GTEST_SKIP() << "no display";
     mDevice.SetSceneManager(new orvane::scene::CSceneManager(nullptr, mDriver.get()));
   }
   void TearDown() override {
@@ -668,7 +661,6 @@ class LightmapOptionsTexelsGui : public LightmapResolution {
     return events;
   }
 
-  static inline bool sToolkitStarted = false;
   CTexelFields* mFrame = nullptr;
   std::vector<CLevelObject*> mInScene;
 };
