@@ -206,61 +206,22 @@ orvane::scene::ICameraSceneNode* BakeViewportCamera() {
   return view != nullptr ? view->GetCamera() : nullptr;
 }
 
-// A library string's text (UTF-8), the handle released.
-std::string BakeLibraryText(ILBStringHandle handle) {
-  if (handle == nullptr) return {};
-  int32_t length = 0;
-  std::u16string text;
-  if (ILBGetLength(handle, &length) == ILB_ST_SUCCESS && length > 0) {
-    text.resize(static_cast<size_t>(length));
-    if (ILBCopy(handle, text.data(), length) != ILB_ST_SUCCESS) text.clear();
-    while (!text.empty() && text.back() == u'\0') text.pop_back();
-  }
-  ILBReleaseString(handle);
-  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t))
-      .utf8_string();
-}
-
 // The library's text for the failed status and its extended information.
 std::pair<std::string, std::string> BakeErrorTexts(const bex::Exception& error) {
   ILBStringHandle status = nullptr;
   ILBStringHandle extended = nullptr;
   ILBErrorToString(error.GetStatus(), &status);
   ILBGetExtendErrorInformation(&extended);
-  return {BakeLibraryText(status), BakeLibraryText(extended)};
+  return {BeastStringText(status), BeastStringText(extended)};
 }
 
-// The mesh and LOD nodes of the subtree, mesh nodes first.
-void CollectBakeNodes(orvane::scene::ISceneNode* root, std::vector<orvane::scene::ISceneNodePtr>& nodes) {
-  nodes.clear();
-  root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
-  root->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
-}
-
-// Collision and occluder parts are never baked.
-bool IsBakeExcludedPart(const orvane::scene::ISceneNode* node) {
-  const orvane::scene::ISceneNode* parent = node->getParent();
-  if (parent == nullptr || parent->getName() == nullptr) return false;
-  const char* name = parent->getName();
-  return NamePrefixMatches(name, "collide_") || NamePrefixMatches(name, "occluder_");
-}
-
-// The meshes of a mesh node, or of the levels first to last that a LOD node
-// has.
-void CollectBakeMeshes(orvane::scene::ISceneNode* node, int first, int last,
-                       std::vector<orvane::scene::IMesh*>& meshes) {
-  meshes.clear();
-  if (node->getType() == orvane::scene::ESNT_LOD_MESH) {
-    auto* lod = dynamic_cast<orvane::scene::CLodMeshSceneNode*>(node);
-    if (lod == nullptr || !lod->getSelector()) return;
-    const int count = static_cast<int>(lod->getSelector()->getLodCount());
-    for (int level = first < 0 ? 0 : first; level <= last && level < count; ++level)
-      for (const orvane::scene::IMeshPtr& mesh : lod->getLodMeshes(static_cast<orvane::u32>(level)))
-        if (mesh) meshes.push_back(mesh.get());
-    return;
-  }
-  if (auto* meshNode = dynamic_cast<orvane::scene::CMeshSceneNode*>(node))
-    if (meshNode->getMesh() != nullptr) meshes.push_back(meshNode->getMesh());
+// The three error lines of a failed library call: the fixed line, the
+// status's text and the extended information.
+void LogBakeLibraryError(const bex::Exception& error) {
+  const auto [status, extended] = BakeErrorTexts(error);
+  EditorLogError("Beast API error ");
+  EditorLogError(wxString::FromUTF8("Error: " + status));
+  EditorLogError(wxString::FromUTF8("Info: " + extended));
 }
 
 // The pattern formatted with the page number.
@@ -291,17 +252,6 @@ void WarnDuplicateBakeNames(CLevelObject* object, std::map<wxString, int>& seen)
   for (CLevelObject* child : object->GetChildren()) WarnDuplicateBakeNames(child, seen);
 }
 
-// Reads colour, intensity and scales of a preview light.
-void ReadPreviewGlobalLight(ILBLightHandle light, orvane::video::SColor& colour, float& intensity, float& direct,
-                            float& indirect) {
-  SLightReadBackSettings read;
-  ReadLightColorAndIntensity(light, read);
-  colour = read.lightColor;
-  intensity = read.intensity;
-  direct = read.directScale;
-  indirect = read.indirectScale;
-}
-
 // The whole text as a decimal id; false for anything else.
 bool ParsePreviewLightId(const std::string& text, int& id) {
   if (text.empty()) return false;
@@ -322,21 +272,19 @@ bool ParsePreviewLightId(const std::string& text, int& id) {
 void CLevelManager::ApplyPreviewSkyLight(ILBLightHandle light) {
   CLightBuilder* lights = CLightBuilder::GetSingleton();
   if (lights == nullptr) return;
-  orvane::video::SColor colour;
-  float intensity = 0, direct = 0, indirect = 0;
-  ReadPreviewGlobalLight(light, colour, intensity, direct, indirect);
-  lights->SetSkyColor(colour);
-  lights->SetSkyIntensity(intensity, direct, indirect);
+  SLightReadBackSettings read;
+  ReadLightColorAndIntensity(light, read);
+  lights->SetSkyColor(read.lightColor);
+  lights->SetSkyIntensity(read.intensity, read.directScale, read.indirectScale);
 }
 
 void CLevelManager::ApplyPreviewAmbientLight(ILBLightHandle light) {
   CLightBuilder* lights = CLightBuilder::GetSingleton();
   if (lights == nullptr) return;
-  orvane::video::SColor colour;
-  float intensity = 0, direct = 0, indirect = 0;
-  ReadPreviewGlobalLight(light, colour, intensity, direct, indirect);
-  lights->SetAmbientColor(colour);
-  lights->SetAmbientIntensity(intensity, direct, indirect);
+  SLightReadBackSettings read;
+  ReadLightColorAndIntensity(light, read);
+  lights->SetAmbientColor(read.lightColor);
+  lights->SetAmbientIntensity(read.intensity, read.directScale, read.indirectScale);
 }
 
 void CLevelManager::BakeLightmaps(const std::string& configFile, bool ambientOcclusion, bool noReadBack,
@@ -378,10 +326,7 @@ void CLevelManager::BakeLightmaps(const std::string& configFile, bool ambientOcc
     SetUseLightmap(driver, true);
     lights->SaveLightInfo((GetLevelName() + "_LightInfo.xml").utf8_string());
   } catch (const bex::Exception& error) {
-    const auto [status, extended] = BakeErrorTexts(error);
-    EditorLogError("Beast API error ");
-    EditorLogError(wxString::FromUTF8("Error: " + status));
-    EditorLogError(wxString::FromUTF8("Info: " + extended));
+    LogBakeLibraryError(error);
   }
 }
 
@@ -392,10 +337,10 @@ void CLevelManager::SubmitObjectToBake(BeastJob& job, CLevelObject* object, int 
     if (tmpl->IsBeastObject() && object->GetSceneNode() != nullptr) {
       const std::string name = object->GetName().utf8_string();
       std::vector<orvane::scene::ISceneNodePtr> nodes;
-      CollectBakeNodes(object->GetSceneNode(), nodes);
+      CollectBakeMeshNodes(object->GetSceneNode(), nodes);
       std::vector<orvane::scene::IMesh*> meshes;
       for (const orvane::scene::ISceneNodePtr& node : nodes) {
-        if (IsBakeExcludedPart(node.get())) continue;
+        if (IsUnbakedScenePart(node.get())) continue;
         if (node->getParent() != nullptr && node->getParent()->getType() == orvane::scene::ESNT_BILLBOARD) {
           EditorLogWarning("Object to bake contains ESNT_BILLBOARD");
           continue;
@@ -406,7 +351,8 @@ void CLevelManager::SubmitObjectToBake(BeastJob& job, CLevelObject* object, int 
                                             object->GetName(), object->GetId()));
           continue;
         }
-        CollectBakeMeshes(node.get(), lod, lod, meshes);
+        meshes.clear();
+        CollectBakeNodeMeshes(node.get(), lod, lod, meshes);
         const float texelScale =
             texelPerWorldUnit * data->GetTexelResolution() * (1.0f / (std::sqrt(data->GetLightmapUVArea()) + 0.001f));
         for (orvane::scene::IMesh* mesh : meshes) {
@@ -438,10 +384,10 @@ void CLevelManager::AssignBakedLightmaps(BeastJob& job, CLevelObject* object,
     const std::filesystem::path folder(lights->GetLightmapExportDir());
     orvane::video::CTextureManager& textures = *driver->getTextureManager();
     std::vector<orvane::scene::ISceneNodePtr> nodes;
-    CollectBakeNodes(object->GetSceneNode(), nodes);
+    CollectBakeMeshNodes(object->GetSceneNode(), nodes);
     std::vector<orvane::scene::IMesh*> meshes;
     for (const orvane::scene::ISceneNodePtr& node : nodes) {
-      if (IsBakeExcludedPart(node.get())) continue;
+      if (IsUnbakedScenePart(node.get())) continue;
       SCustomSceneNodeUD* data = SCustomSceneNodeUD::Of(node.get());
       // Only nodes this bake gave an instance have a place in its atlas.
       if (data == nullptr || !job.hasInstanceOf(data)) continue;
@@ -464,7 +410,8 @@ void CLevelManager::AssignBakedLightmaps(BeastJob& job, CLevelObject* object,
         continue;
       }
       const orvane::core::vector4df scaleOffset(scale.x, scale.y, offset.x, offset.y);
-      CollectBakeMeshes(node.get(), firstLod, lastLod, meshes);
+      meshes.clear();
+      CollectBakeNodeMeshes(node.get(), firstLod, lastLod, meshes);
       for (orvane::scene::IMesh* mesh : meshes)
         for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
           if (vrel::SMaterialUserData* bake = vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()))
@@ -519,7 +466,7 @@ void CLevelManager::ApplyLightPreview(BeastJob* job, bool updateCamera, orvane::
           bex::ThrowOnError(ILBGetUpdateLightSource(update, &light));
           ILBStringHandle nameHandle = nullptr;
           bex::ThrowOnError(ILBGetLightName(light, &nameHandle));
-          const std::string name = BakeLibraryText(nameHandle);
+          const std::string name = BeastStringText(nameHandle);
           const size_t dot = name.find('.');
           int id = 0;
           if (dot == std::string::npos || !ParsePreviewLightId(name.substr(dot + 1), id)) {
@@ -564,10 +511,7 @@ void CLevelManager::ApplyLightPreview(BeastJob* job, bool updateCamera, orvane::
       job->waitForJob();
     }
   } catch (const bex::Exception& error) {
-    const auto [status, extended] = BakeErrorTexts(error);
-    EditorLogError("Beast API error ");
-    EditorLogError(wxString::FromUTF8("Error: " + status));
-    EditorLogError(wxString::FromUTF8("Info: " + extended));
+    LogBakeLibraryError(error);
   }
 }
 
@@ -579,10 +523,7 @@ void CLevelManager::DiscardLightPreview(BeastJob* job) {
       job->destroyUpdate();
     }
   } catch (const bex::Exception& error) {
-    const auto [status, extended] = BakeErrorTexts(error);
-    EditorLogError("Beast API error ");
-    EditorLogError(wxString::FromUTF8("Error: " + status));
-    EditorLogError(wxString::FromUTF8("Info: " + extended));
+    LogBakeLibraryError(error);
   }
   delete job;
 }

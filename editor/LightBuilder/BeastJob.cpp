@@ -41,21 +41,6 @@ std::u16string BeastIndexed(const char16_t* name, int index) {
   return name + ToBeastString(std::to_string(index));
 }
 
-// A library string handle's text, released.
-std::string BeastJobStringText(ILBStringHandle handle) {
-  if (handle == nullptr) return {};
-  int32_t length = 0;
-  std::u16string text;
-  if (ILBGetLength(handle, &length) == ILB_ST_SUCCESS && length > 0) {
-    text.resize(static_cast<size_t>(length));
-    if (ILBCopy(handle, text.data(), length) != ILB_ST_SUCCESS) text.clear();
-    while (!text.empty() && text.back() == u'\0') text.pop_back();
-  }
-  ILBReleaseString(handle);
-  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t))
-      .utf8_string();
-}
-
 // The four error lines of a failed library call made for an instance.
 void LogBeastInstanceError(const bex::Exception& error, const std::string& instance) {
   ILBStringHandle status = nullptr;
@@ -63,8 +48,8 @@ void LogBeastInstanceError(const bex::Exception& error, const std::string& insta
   ILBErrorToString(error.GetStatus(), &status);
   ILBGetExtendErrorInformation(&extended);
   EditorLogError("Beast API error ");
-  EditorLogError(wxString::FromUTF8("Error: " + BeastJobStringText(status)));
-  EditorLogError(wxString::FromUTF8("Info: " + BeastJobStringText(extended)));
+  EditorLogError(wxString::FromUTF8("Error: " + BeastStringText(status)));
+  EditorLogError(wxString::FromUTF8("Info: " + BeastStringText(extended)));
   EditorLogError(wxString::FromUTF8("Instance: " + instance));
 }
 
@@ -135,6 +120,20 @@ struct SBeastPart {
 };
 
 }  // namespace
+
+std::string BeastStringText(ILBStringHandle handle) {
+  if (handle == nullptr) return {};
+  int32_t length = 0;
+  std::u16string text;
+  if (ILBGetLength(handle, &length) == ILB_ST_SUCCESS && length > 0) {
+    text.resize(static_cast<size_t>(length));
+    if (ILBCopy(handle, text.data(), length) != ILB_ST_SUCCESS) text.clear();
+    while (!text.empty() && text.back() == u'\0') text.pop_back();
+  }
+  ILBReleaseString(handle);
+  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t))
+      .utf8_string();
+}
 
 void BeastProgressBar::show(bool newActivity, const std::string& activity, int percent) {
   const int ticks = std::clamp(percent / 5, 0, 20);
@@ -475,7 +474,7 @@ bool BeastJob::run() {
     ILBStringHandle activity = nullptr;
     int32_t percent = 0;
     ThrowOnError(ILBGetJobProgress(m_job, &activity, &percent));
-    bar.show(newActivity != 0, BeastJobStringText(activity), percent);
+    bar.show(newActivity != 0, BeastStringText(activity), percent);
   }
   int32_t result = 0;
   ThrowOnError(ILBGetJobResult(m_job, &result));

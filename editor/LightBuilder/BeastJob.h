@@ -32,6 +32,10 @@ class CTextureManager;
 class IVideoDriver;
 }  // namespace orvane::video
 
+// The text of a library string (UTF-8); the handle is released. Empty for
+// null.
+std::string BeastStringText(ILBStringHandle handle);
+
 // The console's bar of a bake's progress: each activity's text on a line of
 // its own, then "[" and one "-" for every 5 % up to 20, closed with "]".
 class BeastProgressBar {

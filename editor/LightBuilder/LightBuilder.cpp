@@ -150,9 +150,9 @@ std::string ObjectName(const CLevelObject* object) {
   return Narrow(object->GetName().wc_str());
 }
 
-// The meshes of a mesh node, or of levels first to last of a LOD node
-// (clamped to its levels).
-void CollectMeshes(orvane::scene::ISceneNode* node, int first, int last,
+}  // namespace
+
+void CollectBakeNodeMeshes(orvane::scene::ISceneNode* node, int first, int last,
                    std::vector<orvane::scene::IMesh*>& meshes) {
   if (node->getType() == orvane::scene::ESNT_LOD_MESH) {
     auto* lod = dynamic_cast<orvane::scene::CLodMeshSceneNode*>(node);
@@ -167,21 +167,20 @@ void CollectMeshes(orvane::scene::ISceneNode* node, int first, int last,
     if (meshNode->getMesh() != nullptr) meshes.push_back(meshNode->getMesh());
 }
 
-// The mesh and LOD nodes of the subtree, mesh nodes first, in place of
-// what `nodes` held.
-void CollectMeshNodes(orvane::scene::ISceneNode* root, std::vector<orvane::scene::ISceneNodePtr>& nodes) {
+void CollectBakeMeshNodes(orvane::scene::ISceneNode* root, std::vector<orvane::scene::ISceneNodePtr>& nodes) {
   nodes.clear();
   root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
   root->collectNodesOfType(orvane::scene::ESNT_LOD_MESH, nodes);
 }
 
-// Collision and occluder meshes are never baked.
-bool IsUnbakedPart(const orvane::scene::ISceneNode* node) {
+bool IsUnbakedScenePart(const orvane::scene::ISceneNode* node) {
   const orvane::scene::ISceneNode* parent = node->getParent();
   if (parent == nullptr || parent->getName() == nullptr) return false;
   const char* name = parent->getName();
   return NamePrefixMatches(name, "collide_") || NamePrefixMatches(name, "occluder_");
 }
+
+namespace {
 
 // Powers of ten a float holds exactly (5^10 < 2^24).
 constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -680,12 +679,12 @@ void CLightBuilder::RecordBakedObject(CLevelObject* object, int firstLevel, int 
   if (root == nullptr) return;
   SObjectRecord& record = Record(ObjectName(object));
   std::vector<orvane::scene::ISceneNodePtr> nodes;
-  CollectMeshNodes(root, nodes);
+  CollectBakeMeshNodes(root, nodes);
   std::vector<orvane::scene::IMesh*> meshes;
   for (const orvane::scene::ISceneNodePtr& node : nodes) {
-    if (IsUnbakedPart(node.get())) continue;
+    if (IsUnbakedScenePart(node.get())) continue;
     meshes.clear();
-    CollectMeshes(node.get(), firstLevel, lastLevel, meshes);
+    CollectBakeNodeMeshes(node.get(), firstLevel, lastLevel, meshes);
     for (orvane::scene::IMesh* mesh : meshes) {
       for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
         const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
@@ -767,10 +766,10 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplySt
     const size_t nameHash = SNameHash()(state.name);
     PrefetchRecord(nameHash);
     // The lists are done with before the children are visited.
-    CollectMeshNodes(root, state.nodes);
+    CollectBakeMeshNodes(root, state.nodes);
     for (const orvane::scene::ISceneNodePtr& node : state.nodes) {
       state.meshes.clear();
-      CollectMeshes(node.get(), 0, 255, state.meshes);
+      CollectBakeNodeMeshes(node.get(), 0, 255, state.meshes);
       for (orvane::scene::IMesh* mesh : state.meshes) {
         // The mesh's materials and their bake data first, each one's
         // parameter wrapper fetched ahead, then the lightmaps.
@@ -1109,19 +1108,19 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
   if (root == nullptr) return;
   root->refreshAbsoluteTransformation(true);
   SMeasureState state;
-  CollectMeshNodes(root, state.nodes);
+  CollectBakeMeshNodes(root, state.nodes);
   bool texelRead = false;
   float texelResolution = 1.0f;
   for (const orvane::scene::ISceneNodePtr& nodePtr : state.nodes) {
     orvane::scene::ISceneNode* node = nodePtr.get();
-    if (IsUnbakedPart(node)) continue;
+    if (IsUnbakedScenePart(node)) continue;
     const orvane::scene::ISceneNode* parent = node->getParent();
     if (parent != nullptr && parent->getType() == orvane::scene::ESNT_BILLBOARD) {
       LogWarning("StaticMesh contains ESNT_BILLBOARD");
       continue;
     }
     state.meshes.clear();
-    CollectMeshes(node, 0, 0, state.meshes);
+    CollectBakeNodeMeshes(node, 0, 0, state.meshes);
     bool bake = false;
     for (orvane::scene::IMesh* mesh : state.meshes)
       for (orvane::u32 i = 0; i < mesh->getMeshBufferCount() && !bake; ++i)
@@ -1178,7 +1177,7 @@ void CLightBuilder::UpdateNodeLightmapScale(orvane::scene::ISceneNode* node) {
                       (1.0f / (std::sqrt(measurements->GetLightmapUVArea()) + 0.001f)) *
                       measurements->GetTexelResolution();
   std::vector<orvane::scene::IMesh*> meshes;
-  CollectMeshes(node, 0, 255, meshes);
+  CollectBakeNodeMeshes(node, 0, 255, meshes);
   for (orvane::scene::IMesh* mesh : meshes)
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
       if (vrel::SMaterialUserData* data = vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()))
@@ -1190,7 +1189,7 @@ void CLightBuilder::UpdateSceneLightmapScales() {
   orvane::scene::CSceneManager* scene = device != nullptr ? device->GetSceneManager() : nullptr;
   if (scene == nullptr || scene->getRootSceneNode() == nullptr) return;
   std::vector<orvane::scene::ISceneNodePtr> nodes;
-  CollectMeshNodes(scene->getRootSceneNode(), nodes);
+  CollectBakeMeshNodes(scene->getRootSceneNode(), nodes);
   for (const orvane::scene::ISceneNodePtr& node : nodes) UpdateNodeLightmapScale(node.get());
 }
 
@@ -1362,7 +1361,7 @@ void CLightBuilder::SetupObjectMaterials(CLevelObject* object) {
   root->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);
   std::vector<orvane::scene::IMesh*> meshes;
   for (const orvane::scene::ISceneNodePtr& node : nodes)
-    CollectMeshes(node.get(), 0, std::numeric_limits<int>::max(), meshes);
+    CollectBakeNodeMeshes(node.get(), 0, std::numeric_limits<int>::max(), meshes);
   for (orvane::scene::IMesh* mesh : meshes) {
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
       const orvane::video::CMaterialPtr material = mesh->getMaterial(i);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
 #include <wx/string.h>
 
 #include "LightBuilder/BeastSettings.h"
@@ -27,6 +28,7 @@ class CLevelObject;
 namespace orvane::scene {
 class IMesh;
 class ISceneNode;
+using ISceneNodePtr = boost::intrusive_ptr<ISceneNode>;
 }
 namespace orvane::video {
 class IVideoDriver;
@@ -274,3 +276,14 @@ class CLightBuilder {
   CTextureHandler* mTextureHandler = nullptr;
   bool mDeviceReady = false;
 };
+
+// The mesh and LOD nodes of the subtree, mesh nodes first, in place of what
+// `nodes` held: the nodes a bake takes meshes from.
+void CollectBakeMeshNodes(orvane::scene::ISceneNode* root, std::vector<orvane::scene::ISceneNodePtr>& nodes);
+// A collision or occluder part (its parent's name begins with "collide_" or
+// "occluder_", or is a beginning of one), which is never baked.
+bool IsUnbakedScenePart(const orvane::scene::ISceneNode* node);
+// Appends the mesh of a mesh node, or the meshes of the levels first to last
+// that a LOD node has.
+void CollectBakeNodeMeshes(orvane::scene::ISceneNode* node, int first, int last,
+                           std::vector<orvane::scene::IMesh*>& meshes);

@@ -45,6 +45,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/CVertexStreams.h"
 #include "testSupport.h"
+#include "tgaFile.h"
 #include "typedSceneNode.h"
 #include "wxGuiTest.h"
 
@@ -102,19 +103,12 @@ SGeometry Box(const vector3df& low, const vector3df& high) {
   return g;
 }
 
-// A 24-bit TGA file as the engine writes it: top row first, B, G, R.
-struct SDriverTga {
-  int width = 0, height = 0;
-  std::vector<unsigned char> bytes;
-  bool Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 24) return false;
-    width = bytes[12] | (bytes[13] << 8);
-    height = bytes[14] | (bytes[15] << 8);
-    return bytes.size() >= 18u + size_t(width) * height * 3;
-  }
-  int Red(int column, int row) const { return bytes[18u + (size_t(row) * width + column) * 3 + 2]; }
+// A mesh with a name, as a loaded one has: the light information keeps the
+// lightmaps of a mesh under its name.
+class CNamedBakeMesh : public orvane::scene::CSimpleMesh {
+ public:
+  CNamedBakeMesh() : CSimpleMesh(0) {}
+  const char* getName() const override { return "hull"; }
 };
 
 // A property of a template: component, name, kind, value, flags.
@@ -218,7 +212,7 @@ class BakeDriverTest : public lanthorn::test::LevelObjectFixture {
   }
   // A mesh of one bake buffer of the geometry.
   orvane::scene::IMeshPtr Mesh(const SGeometry& g, CMaterialPtr* material = nullptr) {
-    boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new orvane::scene::CSimpleMesh(0));
+    boost::intrusive_ptr<orvane::scene::CSimpleMesh> mesh(new CNamedBakeMesh());
     CMaterialPtr made = orvane::video::CMaterial::allocate(mRenderer, "mb_0");
     made->setUserData(new vrel::SMaterialUserData(made));
     mesh->addMeshBuffer(Buffer(g), made, nullptr);
@@ -346,7 +340,7 @@ TEST_F(BakeDriverTest, TheLevelIsBakedReadBackAssignedAndRecorded) {
   EXPECT_LE(so.X + so.Z, 1.0f + 1e-5f);
   EXPECT_LE(so.Y + so.W, 1.0f + 1e-5f);
 
-  SDriverTga image;
+  lanthorn::test::STgaFile image;
   ASSERT_TRUE(image.Read(Lightmap(0)));
   // The ground's UV (u, v) is the point (8u - 4, 8v - 4).
   const auto texel = [&](float x, float y, double* centreX, double* centreY) {
@@ -355,7 +349,7 @@ TEST_F(BakeDriverTest, TheLevelIsBakedReadBackAssignedAndRecorded) {
     const int row = static_cast<int>((v * so.Y + so.W) * image.height);
     if (centreX != nullptr) *centreX = (((column + 0.5) / image.width - so.Z) / so.X) * 8.0 - 4.0;
     if (centreY != nullptr) *centreY = (((row + 0.5) / image.height - so.W) / so.Y) * 8.0 - 4.0;
-    return image.Red(column, row);
+    return image.At(column, row)[0];
   };
   double x = 0, y = 0;
   const int open = texel(-0.5f, 0.3f, &x, &y);
@@ -372,6 +366,22 @@ TEST_F(BakeDriverTest, TheLevelIsBakedReadBackAssignedAndRecorded) {
   EXPECT_FALSE(record->second.outOfDate);
   ASSERT_FALSE(record->second.meshes.empty());
   EXPECT_EQ(record->second.meshes.begin()->second.begin()->second.fileName, "g0000_lm.tga");
+
+  // A load of the level reads the light information back and hands the
+  // same lightmaps to the bake materials.
+  BakeData(ground)->SetLightmap(nullptr, orvane::core::vector4df(0, 0, 0, 0));
+  mLights->InvalidateObject(groundObject);
+  mLights->LoadLightInfo("harbour_LightInfo.xml");
+  bool applied = false;
+  mLights->ApplyLightmaps(mLevel.GetRoot(), &applied);
+  EXPECT_TRUE(applied);
+  ASSERT_TRUE(BakeData(ground)->GetLightMapSampler()) << Entries();
+  EXPECT_EQ(BakeData(ground)->GetLightMapSampler()->getName(), "g0000_lm.tga");
+  const orvane::core::vector4df reloaded = BakeData(ground)->GetLightmapScaleOffset();
+  EXPECT_NEAR(reloaded.X, so.X, 1e-5f);
+  EXPECT_NEAR(reloaded.Y, so.Y, 1e-5f);
+  EXPECT_NEAR(reloaded.Z, so.Z, 1e-5f);
+  EXPECT_NEAR(reloaded.W, so.W, 1e-5f);
 }
 
 TEST_F(BakeDriverTest, SubmissionFollowsVisibilityTemplatesPartsAndBillboards) {
@@ -532,11 +542,11 @@ TEST_F(BakeDriverTest, ASecondBakeReloadsTheLoadedLightmapFromTheNewFile) {
   Bake();
   const orvane::video::ITexturePtr first = BakeData(ground)->GetLightMapSampler();
   ASSERT_TRUE(first) << Entries();
-  SDriverTga before;
+  lanthorn::test::STgaFile before;
   ASSERT_TRUE(before.Read(Lightmap(0)));
   static_cast<CFloatProperty*>(lantern->GetTemplate()->FindProperty("Intensity", "Beast_BaseLight"))->SetValue(0.25f);
   Bake();
-  SDriverTga after;
+  lanthorn::test::STgaFile after;
   ASSERT_TRUE(after.Read(Lightmap(0)));
   EXPECT_NE(before.bytes, after.bytes);
   EXPECT_EQ(BakeData(ground)->GetLightMapSampler(), first);
@@ -808,7 +818,7 @@ TEST_F(LightBuildBakeGui, BuildLightmapBakesTheLevelAtTheTypedSize) {
   testing::internal::CaptureStdout();
   mDialog->Press();
   testing::internal::GetCapturedStdout();
-  SDriverTga image;
+  lanthorn::test::STgaFile image;
   ASSERT_TRUE(image.Read(Lightmap(0))) << Entries();
   EXPECT_EQ(image.width, 256);
   EXPECT_EQ(image.height, 256);
