@@ -4,6 +4,7 @@
 // conversion's warning, and which way of closing writes the settings file.
 #include <chrono>
 #include <deque>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,13 @@ struct SLevelCall {
   BeastJob* job = nullptr;
 };
 
+SLevelCall NamedCall(const char* what, BeastJob* job = nullptr) {
+  SLevelCall call;
+  call.what = what;
+  call.job = job;
+  return call;
+}
+
 // Message boxes answered from a queue (No once it is empty), and what they
 // asked.
 struct SQueuedAnswers {
@@ -119,26 +127,21 @@ class LightBuildWindowGui : public lanthorn::test::MainWindowFixture {
       mCalls.push_back({"bake", config, ao, noReadBack, first, last, texel, nullptr});
     };
     calls.startPreview = [this] {
-      mCalls.push_back({"start"});
+      mCalls.push_back(NamedCall("start"));
       return mPreviewJob;
     };
     calls.applyPreview = [this](BeastJob* job, bool camera) {
-      SLevelCall call{"apply"};
-      call.job = job;
+      SLevelCall call = NamedCall("apply", job);
       call.flag = camera;
       mCalls.push_back(call);
       // What a preview brings back: the sky's intensities.
       mLights.SetSkyIntensity(3.0f, 0.5f, 0.25f);
     };
     calls.discardPreview = [this](BeastJob* job) {
-      SLevelCall call{"discard"};
-      call.job = job;
-      mCalls.push_back(call);
+      mCalls.push_back(NamedCall("discard", job));
     };
     calls.deleteJob = [this](BeastJob* job) {
-      SLevelCall call{"delete"};
-      call.job = job;
-      mCalls.push_back(call);
+      mCalls.push_back(NamedCall("delete", job));
     };
     return calls;
   }
