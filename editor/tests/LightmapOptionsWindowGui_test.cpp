@@ -186,6 +186,7 @@ TEST_F(LightmapOptionsWindowGui, AClosedWindowIsForgottenAndTheNextOneShowsTheCu
   ASSERT_NE(first, nullptr);
   {
     const SOptionsControls c(first);
+    ASSERT_TRUE(c.slider && c.materialView);
     Scroll(c.slider, 250);
     Select(c.materialView, ELDP_SHOW_EMISSIVE_ONLY);
   }
@@ -198,6 +199,7 @@ TEST_F(LightmapOptionsWindowGui, AClosedWindowIsForgottenAndTheNextOneShowsTheCu
   CLightmapOptionsWindow* second = Open();
   ASSERT_NE(second, nullptr);
   const SOptionsControls c(second);
+  ASSERT_TRUE(c.texelDensity && c.materialView && c.useLightmap && c.slider && c.scaleLabel);
   EXPECT_EQ(c.texelDensity->GetValue(), "3.000");
   EXPECT_EQ(c.materialView->GetStringSelection(), "Show Emissive");
   EXPECT_FALSE(c.useLightmap->GetValue());
