@@ -418,6 +418,11 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   CCINED_Window* GetCinematicWindow() const { return m_pCinematicEditor; }
   CSpawnManagerWindow* GetSpawnManagerWindow() const { return m_pSpawnManagerWindow; }
   CLightmapOptionsWindow* GetLightmapOptionsWindow() const { return m_pLightmapOptionsWindow; }
+  // Forgets the lightmap options window (it is closing); the next request
+  // makes a new one.
+  void ClearLightmapOptionsWindow(const CLightmapOptionsWindow* window) {
+    if (m_pLightmapOptionsWindow == window) m_pLightmapOptionsWindow = nullptr;
+  }
   CAlignTool_Window* GetAlignToolWindow() const { return m_pAlignToolWindow; }
   CContentBrowserWindow* GetContentBrowser() const { return m_pContentBrowser; }
   COptionsWindow* GetOptionsWindow() const { return m_pOptionsWindow; }

@@ -284,10 +284,7 @@ void MainWindow::OnToolWindow(int toolId) {
       break;
     }
     case 6083:
-      if (m_pLightmapOptionsWindow == nullptr) {
-        m_pLightmapOptionsWindow = new CLightmapOptionsWindow(this);
-        m_pLightmapOptionsWindow->SetCloseNotice([this] { m_pLightmapOptionsWindow = nullptr; });
-      }
+      if (m_pLightmapOptionsWindow == nullptr) m_pLightmapOptionsWindow = new CLightmapOptionsWindow(this);
       ShowAndRaise(m_pLightmapOptionsWindow);
       break;
     default:

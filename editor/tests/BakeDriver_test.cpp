@@ -23,6 +23,7 @@
 #include "LightBuilder/BeastJob.h"
 #include "LightBuilder/BeastLights.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
+#include "LightBuilder/LightBuildWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "LightBuilder/LightReadBack.h"
 #include "LogManager/LogManager.h"
@@ -46,6 +47,7 @@
 #include "testSupport.h"
 #include "tgaFile.h"
 #include "typedSceneNode.h"
+#include "wxGuiTest.h"
 
 namespace bake_driver_test {
 
@@ -779,6 +781,60 @@ TEST_F(LightPreviewTest, ALibraryErrorReturnsNullAfterItsThreeWarnings) {
   EXPECT_TRUE(Logged(SLogEntry::KIND_WARNING, "Beast API error ")) << Entries();
   EXPECT_TRUE(LoggedStarting(SLogEntry::KIND_WARNING, "Error: ")) << Entries();
   EXPECT_TRUE(LoggedStarting(SLogEntry::KIND_WARNING, "Info: ")) << Entries();
+}
+
+// The light build dialog's "Build Lightmap" over the small level: the bake
+// it starts is the real one.
+class LightBuildBakeGui : public WithToolkit<BakeDriverTest> {
+ protected:
+  class CBakeButton : public CLightBuildWindow {
+   public:
+    using CLightBuildWindow::CLightBuildWindow;
+    void TypeDimension(const char* text) { m_textCtrlMapSize->SetValue(text); }
+    void Press() {
+      wxCommandEvent click(wxEVT_BUTTON, m_buttonBuildLightmap->GetId());
+      click.SetEventObject(m_buttonBuildLightmap);
+      m_buttonBuildLightmap->GetEventHandler()->ProcessEvent(click);
+    }
+  };
+
+  void SetUp() override {
+    if (!CanShowWindows()) GTEST_SKIP() << "no display";
+    BakeObject("Ground", Mesh(Ground(8.0f), &mGround));
+    BakeObject("Crate", Mesh(Box({1, -0.5f, 0}, {2, 0.5f, 1})), "group", "node", nullptr, "4");
+    Lantern({0, 0, 2});
+    mDialog = new CBakeButton(nullptr, wxID_ANY);
+  }
+  void TearDown() override {
+    if (mDialog != nullptr) mDialog->Destroy();
+  }
+
+  CMaterialPtr mGround;
+  CBakeButton* mDialog = nullptr;
+};
+
+TEST_F(LightBuildBakeGui, BuildLightmapBakesTheLevelAtTheTypedSize) {
+  mDialog->TypeDimension("256");
+  testing::internal::CaptureStdout();
+  mDialog->Press();
+  testing::internal::GetCapturedStdout();
+  lanthorn::test::STgaFile image;
+  ASSERT_TRUE(image.Read(Lightmap(0))) << Entries();
+  EXPECT_EQ(image.width, 256);
+  EXPECT_EQ(image.height, 256);
+  EXPECT_TRUE(BakeData(mGround)->GetLightMapSampler());
+  EXPECT_TRUE(IsUseLightmap(mDriver.get()));
+}
+
+TEST_F(LightBuildBakeGui, ADimensionOverTheLayersLimitFailsTheBakeWithItsError) {
+  mDialog->TypeDimension("20000");
+  ASSERT_EQ(mLights->GetLightmapDimension(), 20000.0f);
+  testing::internal::CaptureStdout();
+  mDialog->Press();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists(Lightmap(0)));
+  EXPECT_FALSE(BakeData(mGround)->GetLightMapSampler());
+  EXPECT_TRUE(LoggedContaining(SLogEntry::KIND_ERROR, "20000 is not 1 to 16384")) << Entries();
 }
 
 }  // namespace bake_driver_test

@@ -20,6 +20,7 @@
 #include "LevelManager/LevelObject.h"
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/BeastException.h"
+#include "LightBuilder/LightBuildWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "Orvane/CustomSceneManager.h"
@@ -31,6 +32,7 @@
 #include "lightmapShaders.h"
 #include "lightmapperScene.h"
 #include "materialRendererTestSupport.h"
+#include "messageBoxes.h"
 #include "scopedExportRun.h"
 #include "support/recordingDriver.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
@@ -49,6 +51,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/ICodeShaderManager.h"
 #include "testSupport.h"
+#include "wxGuiTest.h"
 #include "buildPaths.h"
 
 namespace lightBuilderTest {
@@ -2042,6 +2045,61 @@ TEST_F(BakeMaterialTest, TheCommittedShaderFilesAreTheGeneratorsOutput) {
     EXPECT_EQ(committed.size(), file.bytes.size()) << file.name;
     EXPECT_TRUE(committed == file.bytes) << file.name << " differs from the generator's output";
   }
+}
+
+// The light build dialog's "Danger!" over the editor's scene of bake
+// materials.
+class LightBuildDangerGui : public WithToolkit<BakeMaterialTest> {
+ protected:
+  class CDangerButton : public CLightBuildWindow {
+   public:
+    using CLightBuildWindow::CLightBuildWindow;
+    void Press() {
+      wxCommandEvent click(wxEVT_BUTTON, m_buttonDanger->GetId());
+      click.SetEventObject(m_buttonDanger);
+      m_buttonDanger->GetEventHandler()->ProcessEvent(click);
+    }
+  };
+
+  void SetUp() override {
+    if (!CanShowWindows()) GTEST_SKIP() << "no display";
+  }
+
+};
+
+TEST_F(LightBuildDangerGui, OnlyYesConvertsEveryBakeMaterialOfTheScene) {
+  WriteShaderFiles();
+  MakeScene();
+  std::vector<float> values;
+  for (int v = 0; v < 3; ++v) values.insert(values.end(), {float(v), 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+  const orvane::video::IBufferPtr shared = VertexBuffer(values);
+  const vector4df scaleOffset(0.5f, 0.25f, 0.5f, 0.0f);
+  const CMaterialPtr bake[] = {TableMaterial("mb_0", {}, scaleOffset), TableMaterial("mb_1", {}, scaleOffset)};
+  const orvane::scene::IMeshPtr hull =
+      BufferMesh("hull", {{Triangle(shared, 0, 7, 2), bake[0]}, {Triangle(shared, 0, 7, 2), bake[1]}});
+  // The second mesh lies deeper in the scene.
+  auto* group = new orvane::scene::CEmptySceneNode(-1, mScene->getRootSceneNode());
+  new orvane::scene::CMeshSceneNode(hull, group);
+  auto* dialog = new CDangerButton(nullptr, wxID_ANY);
+
+  {
+    lanthorn::test::ScopedMessageBoxes boxes(platform::dialogs::Answer::No);
+    dialog->Press();
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].caption, "Warning");
+    EXPECT_EQ(boxes.Requests()[0].text, "别说我没警告过!");
+    EXPECT_EQ(boxes.Requests()[0].buttons, platform::dialogs::Buttons::YesNo);
+  }
+  EXPECT_EQ(hull->getMaterial(0), bake[0]);
+  EXPECT_EQ(hull->getMaterial(1), bake[1]);
+  {
+    lanthorn::test::ScopedMessageBoxes boxes(platform::dialogs::Answer::Yes);
+    dialog->Press();
+  }
+  for (orvane::u32 i = 0; i < 2; ++i) EXPECT_TRUE(IsConvertedName(hull->getMaterial(i)->getName())) << i;
+  EXPECT_EQ(ErrorCount(), 0u) << Entries();
+  dialog->Destroy();
+  group->remove();
 }
 
 }  // namespace lightBuilderTest

@@ -18,6 +18,7 @@
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
 #include "LightBuilder/LightBuilder.h"
+#include "LightBuilder/LightmapOptionsWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "clientBufferTestSupport.h"
 #include "levelObjectFixture.h"
@@ -34,6 +35,7 @@
 #include "orvane/video/CVertexStreams.h"
 #include "testSupport.h"
 #include "typedSceneNode.h"
+#include "wxGuiTest.h"
 
 namespace lightmapResolutionTest {
 
@@ -614,6 +616,102 @@ TEST(LightmapResolutionUserDataDeathTest, DroppingBelowZeroIsFatal) {
         record->drop();
       },
       "dropped more often than grabbed");
+}
+
+// The lightmap options window over the same scene: its two texel fields.
+class LightmapOptionsTexelsGui : public WithToolkit<LightmapResolution> {
+ protected:
+  class CTexelFields : public CLightmapOptionsWindow {
+   public:
+    using CLightmapOptionsWindow::CLightmapOptionsWindow;
+    using CLightmapOptionsWindow::m_textCtrlLowestLodScale;
+    using CLightmapOptionsWindow::m_textCtrlTexelDensity;
+  };
+
+  void SetUp() override {
+    if (!CanShowWindows()) GTEST_SKIP() << "no display";
+    mDevice.SetSceneManager(new orvane::scene::CSceneManager(nullptr, mDriver.get()));
+  }
+  void TearDown() override {
+    if (mFrame != nullptr) mFrame->Destroy();
+    for (CLevelObject* object : mInScene) object->GetSceneNode()->remove();
+    mDevice.SetSceneManager(nullptr);
+  }
+
+  // A measured bake object in the editor's scene, and its material.
+  CMaterialPtr ObjectInScene() {
+    std::vector<CMaterialPtr> materials;
+    CLevelObject* object = Object(Mesh({Buffer(Cube(2.0f))}, &materials));
+    mLights->RegisterObject(object);
+    mDevice.GetSceneManager()->getRootSceneNode()->addChild(object->GetSceneNode());
+    mInScene.push_back(object);
+    return materials[0];
+  }
+
+  // Types the text into the field; the number of text events it raised.
+  static int Type(wxTextCtrl* field, const char* text) {
+    int events = 0;
+    auto count = [&events](wxCommandEvent& event) {
+      ++events;
+      event.Skip();
+    };
+    field->Bind(wxEVT_TEXT, count);
+    field->SetValue(text);
+    field->Unbind(wxEVT_TEXT, count);
+    return events;
+  }
+
+  CTexelFields* mFrame = nullptr;
+  std::vector<CLevelObject*> mInScene;
+};
+
+TEST_F(LightmapOptionsTexelsGui, TexelsPerWorldUnitRescalesEverySceneNodeAndTheLowestLodScaleNone) {
+  const CMaterialPtr first = ObjectInScene();
+  const CMaterialPtr second = ObjectInScene();
+  ASSERT_NEAR(ScaleOf(first), ExpectedScale(24.0f, 0.5f, 1.0f, 1.0f, 1.0f), 1e-5f);
+  mLights->SetLowestLODTexelScale(0.5f);
+  mFrame = new CTexelFields(nullptr);
+  EXPECT_EQ(mFrame->m_textCtrlTexelDensity->GetValue(), "1.000");
+  EXPECT_EQ(mFrame->m_textCtrlLowestLodScale->GetValue(), "0.500");
+
+  // One text event: the rewrite with three decimals raises none.
+  EXPECT_EQ(Type(mFrame->m_textCtrlTexelDensity, "2"), 1);
+  EXPECT_EQ(mFrame->m_textCtrlTexelDensity->GetValue(), "2.000");
+  EXPECT_EQ(mLights->GetTexelPerWorldUnit(), 2.0f);
+  EXPECT_EQ(mLights->GetLowestLODTexelScale(), 0.5f);
+  for (const CMaterialPtr& material : {first, second})
+    EXPECT_NEAR(ScaleOf(material), ExpectedScale(24.0f, 0.5f, 2.0f, 1.0f, 1.0f), 1e-5f);
+
+  // A density stored behind the window's back shows whether the next change
+  // recomputes: the lowest-LOD field alone does not.
+  mLights->SetTexelPerWorldUnit(4.0f);
+  EXPECT_EQ(Type(mFrame->m_textCtrlLowestLodScale, "0.25"), 1);
+  EXPECT_EQ(mFrame->m_textCtrlLowestLodScale->GetValue(), "0.250");
+  EXPECT_EQ(mLights->GetLowestLODTexelScale(), 0.25f);
+  for (const CMaterialPtr& material : {first, second})
+    EXPECT_NEAR(ScaleOf(material), ExpectedScale(24.0f, 0.5f, 2.0f, 1.0f, 1.0f), 1e-5f);
+}
+
+TEST_F(LightmapOptionsTexelsGui, TexelFieldsReadTheNumberTheTextBeginsWith) {
+  mFrame = new CTexelFields(nullptr);
+  const struct {
+    const char* typed;
+    const char* shown;
+    float stored;
+  } cases[] = {
+      {"12a3", "12.000", 12.0f}, {"abc", "0.000", 0.0f},   {"-1.5", "-1.500", -1.5f}, {"+3", "3.000", 3.0f},
+      {"", "0.000", 0.0f},       {"NaN", "0.000", 0.0f},   {"1e999", "0.000", 0.0f},  {"inf", "0.000", 0.0f},
+      {"5.", "5.000", 5.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(Type(mFrame->m_textCtrlTexelDensity, c.typed), 1);
+    EXPECT_EQ(mFrame->m_textCtrlTexelDensity->GetValue(), c.shown);
+    EXPECT_EQ(mLights->GetTexelPerWorldUnit(), c.stored);
+    EXPECT_EQ(Type(mFrame->m_textCtrlLowestLodScale, c.typed), 1);
+    EXPECT_EQ(mFrame->m_textCtrlLowestLodScale->GetValue(), c.shown);
+    EXPECT_EQ(mLights->GetLowestLODTexelScale(), c.stored);
+  }
 }
 
 }  // namespace lightmapResolutionTest

@@ -428,7 +428,7 @@ TEST_F(SatelliteWindowsGui, ModalDialogsCarryTheirIdsAndTitlesAndGoAfterClosing)
     const char* title;
     bool parented;
   } dialogs[] = {
-      {"bake lightmap", [&] { Choose(6026); }, 6221, nullptr, true},
+      {"bake lightmap", [&] { Choose(6026); }, 6221, "Light Build Options", true},
       {"plug-in manager", [&] { mWindow->OpenPluginManager(); }, 6111, "Dll Management", false},
   };
   for (const auto& d : dialogs) {

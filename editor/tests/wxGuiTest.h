@@ -97,6 +97,24 @@ class WxGuiTest : public ::testing::Test {
   static inline bool sStarted = false;
 };
 
+// A fixture of another base whose tests build windows: the plain toolkit
+// application started for its suite when none runs, and ended with it.
+template <class Base>
+class WithToolkit : public Base {
+ protected:
+  static void SetUpTestSuite() {
+    if (wxTheApp == nullptr) sToolkitStartedHere = StartToolkit(new wxApp());
+  }
+  static void TearDownTestSuite() {
+    if (sToolkitStartedHere) EndToolkitApplication();
+    sToolkitStartedHere = false;
+  }
+  static bool CanShowWindows() { return wxTheApp && wxTheApp->IsGUI() && platform::dialogs::HasDisplay(); }
+
+ private:
+  static inline bool sToolkitStartedHere = false;
+};
+
 // Notes that a window was painted, seen before any handler the window has
 // pushed (a docking manager paints its frame and consumes the event).
 struct CPaintFilter : wxEventFilter {
