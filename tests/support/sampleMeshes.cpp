@@ -219,8 +219,10 @@ std::vector<Sample> Samples() {
   return samples;
 }
 
+}  // namespace
+
 // The effect: a texture tinted by a colour, over the engine's shader sources.
-EffectDescription TexturedEffect() {
+EffectDescription SampleTexturedEffect() {
   PassDescription pass;
   pass.state.cull = true;
   pass.vertex.source = "DefaultVS.glsl";
@@ -242,11 +244,13 @@ EffectDescription TexturedEffect() {
   return effect;
 }
 
+namespace {
+
 int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups);
 
 std::string Document(const Sample& sample) {
   DocumentWriter doc;
-  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", TexturedEffect());
+  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", SampleTexturedEffect());
 
   const auto groupCount = static_cast<uint32_t>(sample.groups.size());
   const Place images = doc.library(format::kRootImages, groupCount, format::kImageSize);

@@ -24,6 +24,11 @@ std::vector<SampleFile> SampleMeshFiles();
 std::vector<std::string> SampleMeshNames();
 std::vector<std::string> SampleTextureNames(const std::string& mesh);
 
+// The samples' effect: a texture ("diffuseMap", a 2D sampler) tinted by a
+// colour, over the engine's shader sources.
+struct EffectDescription;
+EffectDescription SampleTexturedEffect();
+
 // Writes every file below `contentCommon`; false when one cannot be written.
 bool WriteSampleMeshFiles(const std::string& contentCommon);
 
