@@ -6,6 +6,7 @@
 // geometry of its own. The textures are 16 x 16 uncompressed TGA files
 // with a two-colour pattern.
 #include "sampleMeshes.h"
+#include "tileSetWriter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -350,6 +351,7 @@ std::vector<SampleFile> SampleMeshFiles() {
     files.push_back({"meshes/" + sample.name + ".bdae", Document(sample)});
     for (const Texture& texture : sample.textures) files.push_back({"textures/" + texture.name, Tga(texture)});
   }
+  for (SampleFile& file : SampleTileSetFiles()) files.push_back(std::move(file));
   return files;
 }
 

@@ -16,8 +16,15 @@ struct SampleFile {
   std::string bytes;
 };
 
-// Every file, in a fixed order; the same bytes on every run.
+// Every file, in a fixed order; the same bytes on every run. The sample tile
+// set's files come last.
 std::vector<SampleFile> SampleMeshFiles();
+
+// The harbour's terrain tile set "terrain/harbour_tiles.bdae" and its two
+// textures beside it: the ground tiles "Ground01" and "Ground02", the cliff
+// tile "CliffDetail" and the overlay tile "Road01", each with its icon in
+// the top-left 16 x 16 texels of its texture and its bases.
+std::vector<SampleFile> SampleTileSetFiles();
 
 // The meshes' names ("quay", "crate", ...) and, per mesh, its textures'
 // file names, for tests.

@@ -52,9 +52,12 @@ void WriteTileSetNode(DocumentWriter& doc, Place place, const TileSetNode& node,
   if (!node.quads.empty()) {
     std::vector<Place> records;
     for (size_t q = 0; q < node.quads.size(); ++q) {
-      MaterialBinding binding = BoundMaterial(node.texture);
-      binding.symbol = "tile-material-" + std::to_string(node.texture);
-      records.push_back(GeometryInstance(doc, "#tile-geometry-" + std::to_string(next++), {binding}));
+      std::vector<MaterialBinding> bindings;
+      if (node.texture >= 0) {
+        bindings.push_back(BoundMaterial(node.texture));
+        bindings.back().symbol = "tile-material-" + std::to_string(node.texture);
+      }
+      records.push_back(GeometryInstance(doc, "#tile-geometry-" + std::to_string(next++), bindings));
     }
     const Place instances = doc.instances(place, static_cast<uint32_t>(records.size()));
     for (size_t q = 0; q < records.size(); ++q)
@@ -138,6 +141,73 @@ std::string TileSetTga(uint32_t size, const std::function<std::array<uint8_t, 4>
     }
   }
   return out;
+}
+
+}  // namespace lanthorn::test::bdae
+
+namespace lanthorn::test::bdae {
+
+namespace {
+
+// A base of `texels` square at column `column`, row `row` of 16-texel cells
+// of a 64 x 64 texture.
+TileSetNode SampleTileBase(const std::string& name, const std::string& properties, int column, int row) {
+  TileSetNode base;
+  base.name = name;
+  base.properties = properties;
+  const float cell = 16.0f / 64.0f;
+  base.quads = {SquareTileQuad(column * cell, row * cell, (column + 1) * cell, (row + 1) * cell)};
+  return base;
+}
+
+TileSetNode SampleTile(const std::string& name, const std::string& properties, int texture) {
+  TileSetNode tile;
+  tile.name = name;
+  tile.properties = properties;
+  tile.texture = texture;
+  tile.quads = {SquareTileQuad(0.0f, 0.0f, 0.25f, 0.25f)};
+  return tile;
+}
+
+}  // namespace
+
+std::vector<SampleFile> SampleTileSetFiles() {
+  // Ground: a cobbled grey with darker joints; the cliff: layered brown rock.
+  const auto ground = [](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+    const bool joint = x % 8 == 0 || y % 8 == 0;
+    const auto shade = static_cast<uint8_t>(joint ? 90 : 140 + (x * 7 + y * 13) % 24);
+    return {shade, shade, static_cast<uint8_t>(shade + 8), 255};
+  };
+  const auto cliff = [](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+    const auto band = static_cast<uint8_t>((y / 4) % 2 == 0 ? 120 : 96);
+    return {band, static_cast<uint8_t>(band * 3 / 4), static_cast<uint8_t>(band / 2 + x % 4), 255};
+  };
+
+  std::vector<TileSetNode> tiles;
+  TileSetNode ground1 = SampleTile("Ground01", "layer=0\r\ncliff=0\r\noverlay=0", 0);
+  ground1.children = {SampleTileBase("Ground01_full_a", "corners=1234\r\nlevel=1", 1, 0),
+                      SampleTileBase("Ground01_full_b", "corners=1234\r\nlevel=1", 2, 0)};
+  tiles.push_back(ground1);
+  // The second ground tile's transitions: one base for every corner mask.
+  TileSetNode ground2 = SampleTile("Ground02", "layer=0\r\ncliff=0\r\noverlay=0", 0);
+  for (int mask = 1; mask < 16; ++mask) {
+    std::string corners;
+    for (int corner = 1; corner <= 4; ++corner)
+      if (mask & (1 << (corner - 1))) corners += static_cast<char>('0' + corner);
+    ground2.children.push_back(SampleTileBase("Ground02_" + std::to_string(mask), "corners=" + corners + "\r\nlevel=1",
+                                              mask % 4, mask / 4));
+  }
+  tiles.push_back(ground2);
+  TileSetNode rock = SampleTile("CliffDetail", "layer=0\r\ncliff=1\r\noverlay=0", 1);
+  rock.children = {SampleTileBase("CliffDetail_face", "corners=1234\r\nlevel=1", 1, 0)};
+  tiles.push_back(rock);
+  TileSetNode road = SampleTile("Road01", "layer=1\r\ncliff=0\r\noverlay=1", 0);
+  road.children = {SampleTileBase("Road01_strip", "corners=1234\r\nlevel=1\r\noverlay=1", 3, 0)};
+  tiles.push_back(road);
+
+  return {{"terrain/harbour_tiles.bdae", TileSetDocument(tiles, {"harbour_ground.tga", "harbour_cliff.tga"})},
+          {"terrain/harbour_ground.tga", TileSetTga(64, ground)},
+          {"terrain/harbour_cliff.tga", TileSetTga(64, cliff)}};
 }
 
 }  // namespace lanthorn::test::bdae

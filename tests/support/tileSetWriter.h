@@ -29,7 +29,7 @@ struct TileSetNode {
   std::string name;
   std::string properties;       // none when empty
   std::vector<TileQuad> quads;  // one mesh instance each
-  int texture = 0;              // the texture the quads' material shows
+  int texture = 0;              // the texture the quads' material shows; none below 0
   std::vector<TileSetNode> children;
 };
 

@@ -127,13 +127,15 @@ void CTile::AddBase(orvane::scene::ISceneNode* baseNode) {
     return;
   }
   const int mask = static_cast<orvane::u8>(base->m_Corners) & (kCornerMasks - 1);
+  const wxString tooMany = "Load tileset: Tile with more than 127 variations - not supported! " + TileQuoted(m_Name);
   if (m_Bases[mask].size() >= kMaxVariations) {
     // Variation indices are signed bytes: a base past index 127 could never
     // be drawn, so it is not kept.
-    EditorLogWarning("Load tileset: Tile with more than 127 variations - not supported! " + TileQuoted(m_Name));
+    EditorLogWarning(tooMany);
     delete base;
     return;
   }
   m_Bases[mask].push_back(base);
   m_BaseNames[mask].push_back(name);
+  if (m_Bases[mask].size() > kMaxVariations - 1) EditorLogWarning(tooMany);
 }

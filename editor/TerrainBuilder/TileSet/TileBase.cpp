@@ -107,7 +107,7 @@ CTileBase::CTileBase(orvane::scene::ISceneNode* node, CTile* tile, bool readPixe
       }
       found = true;
       ParseProperties(nested);
-      const auto& grandChildren = child->getChildren();
+      auto& grandChildren = child->getChildren();
       if (!grandChildren.empty() && IsColladaMeshNode(&*grandChildren.begin())) {
         if (!ReadUVs(&*grandChildren.begin(), readPixels)) m_Valid = false;
       }
@@ -122,15 +122,10 @@ void CTileBase::ParseProperties(const char* text) {
     if (IsTilePropertyKey(property.key, "corners") || IsTilePropertyKey(property.key, "level")) {
       const bool corners = IsTilePropertyKey(property.key, "corners");
       // Corners are 1..4 (masks 0..15), levels 1..8 (one signed byte).
-      const int highest = corners ? 4 : 8;
-      orvane::s32 value = TilePropertyValue(property.value);
-      if (value < 0) value = -value;
-      unsigned mask = static_cast<orvane::u8>(corners ? m_Corners : m_Levels);
-      for (; value > 0; value /= 10) {
-        const int digit = value % 10;
-        if (digit >= 1 && digit <= highest) mask |= 1u << (digit - 1);
-      }
-      (corners ? m_Corners : m_Levels) = static_cast<orvane::s8>(static_cast<orvane::u8>(mask));
+      orvane::s8& field = corners ? m_Corners : m_Levels;
+      auto mask = static_cast<orvane::u8>(field);
+      AddTilePropertyDigits(property.value, corners ? 4 : 8, mask);
+      field = static_cast<orvane::s8>(mask);
     } else if (IsTilePropertyKey(property.key, "overlay")) {
       m_Overlay = static_cast<orvane::u8>(TilePropertyValue(property.value) & 0xFF);
     }

@@ -49,3 +49,13 @@ orvane::s32 TilePropertyValue(const std::string& value) {
   if (negative) return static_cast<orvane::s32>(-result);
   return static_cast<orvane::s32>(result >= kLimit ? kLimit - 1 : result);
 }
+
+void AddTilePropertyDigits(const std::string& value, int highestDigit, orvane::u8& mask) {
+  const int highest = highestDigit < 8 ? highestDigit : 8;
+  int64_t number = TilePropertyValue(value);
+  if (number < 0) number = -number;
+  for (; number > 0; number /= 10) {
+    const int digit = static_cast<int>(number % 10);
+    if (digit >= 1 && digit <= highest) mask = static_cast<orvane::u8>(mask | (1u << (digit - 1)));
+  }
+}

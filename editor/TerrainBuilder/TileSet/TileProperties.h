@@ -20,3 +20,7 @@ bool IsTilePropertyKey(const std::string& key, const char* name);
 // The decimal integer of the value's leading digits (after blanks and a
 // sign), 0 without digits, saturated to the 32-bit range.
 orvane::s32 TilePropertyValue(const std::string& value);
+// Sets bit d - 1 of the mask for each decimal digit d of the value (read as
+// above, its sign dropped); digits 0 and those above `highestDigit` (at most
+// 8) set nothing.
+void AddTilePropertyDigits(const std::string& value, int highestDigit, orvane::u8& mask);

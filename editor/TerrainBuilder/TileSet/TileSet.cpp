@@ -105,7 +105,7 @@ bool CTileSet::Load(const std::string& path) {
   }
 
   CTileSetProgress progress;
-  const auto& children = m_Scene->getChildren();
+  auto& children = m_Scene->getChildren();
   const auto childCount = static_cast<int>(children.size());
   int index = 0;
   for (orvane::scene::ISceneNode& child : children) {
