@@ -25,6 +25,7 @@
 #include "TerrainBuilder/TerrainTileSide.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
 #include "Utils/SceneChangeCount.h"
+#include "orvane/scene/CEmptySceneNode.h"
 
 using orvane::core::aabbox3df;
 using orvane::core::line3df;
@@ -97,6 +98,8 @@ CTerrain::CTerrain(int ownerId) : IBuiltinObject(ownerId) {
 
 CTerrain::~CTerrain() {
   m_Ready = false;
+  // The cache may be gone already; tiles going away repaint nothing.
+  m_TileSet = nullptr;
   FreeGrid();
   delete m_BorderTile;
   m_BorderTile = nullptr;
@@ -237,13 +240,18 @@ void CTerrain::SetTileSize(float size) {
     LogTerrainError(wxString::Format(L"Terrain: a tile size of %g is refused.", size));
     return;
   }
-  m_Ready = false;
   m_TileSize = size;
+  RebuildForNewScale(true);
+}
+
+void CTerrain::RebuildForNewScale(bool renderedPages) {
+  m_Ready = false;
   UpdateBlockBoxes();
   for (int c = 1; c <= m_Width; ++c)
     for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->RebuildLevelOffsets(kMinTileLevel, kMaxTileLevel, false);
+  UpdateNodeBox();
   MarkAllDirty();
-  MarkRttDirty();
+  if (renderedPages) MarkRttDirty();
   m_Ready = true;
   NoteSceneChange();
 }
@@ -254,14 +262,8 @@ void CTerrain::SetCliffHeightFactor(float factor) {
     LogTerrainError(L"Terrain: a cliff height factor that is not a number is refused.");
     return;
   }
-  m_Ready = false;
   m_CliffHeightFactor = factor;
-  UpdateBlockBoxes();
-  for (int c = 1; c <= m_Width; ++c)
-    for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->RebuildLevelOffsets(kMinTileLevel, kMaxTileLevel, false);
-  MarkAllDirty();
-  m_Ready = true;
-  NoteSceneChange();
+  RebuildForNewScale(false);
 }
 
 void CTerrain::SetMaxCliffLevels(int levels) {
@@ -289,7 +291,10 @@ void CTerrain::SetTileSet(const wxString& path) {
   m_Ready = false;
   CTileSet* tileSet = nullptr;
   CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton();
-  if (!path.empty() && manager != nullptr) tileSet = manager->GetTileSet(std::string(path.utf8_str()));
+  if (!path.empty() && manager == nullptr)
+    LogTerrainError("Terrain: no tile-set cache to load \"" + path + "\" from.");
+  else if (!path.empty())
+    tileSet = manager->GetTileSet(std::string(path.utf8_str()));
   m_Ready = true;
   SelectTileSet(tileSet);
 }
@@ -297,7 +302,10 @@ void CTerrain::SetTileSet(const wxString& path) {
 void CTerrain::SelectTileSet(CTileSet* tileSet) {
   m_Ready = false;
   m_TileSet = tileSet;
-  if (m_TileSet != nullptr && CanRecordUndo())
+  // The object properties apply edits with undo recording suspended, so the
+  // ground goes in whatever the recording state; a level's tile records,
+  // read after its properties, replace it.
+  if (m_TileSet != nullptr)
     for (int c = 1; c <= m_Width; ++c)
       for (int r = 1; r <= m_Height; ++r)
         if (GetTile(c, r)->GetLayerTile(0) == nullptr) PaintDefaultTile(GetTile(c, r));
@@ -417,11 +425,22 @@ bool CTerrain::Resize(const vector2di& size) {
     }
   }
   progress.Update(100, L"Done");
+  UpdateNodeBox();
   ResizeTilePool(m_Width * m_Height);
   m_Ready = true;
   MarkRttDirty();
   NoteSceneChange();
   return true;
+}
+
+void CTerrain::UpdateNodeBox() {
+  // The plain node stands in for the terrain's own node until that draws the
+  // tiles: its box is what the level's picking and culling see of the grid.
+  auto* node = dynamic_cast<orvane::scene::CEmptySceneNode*>(m_SceneNode.get());
+  if (node == nullptr) return;
+  const float halfWidth = static_cast<float>(m_Width / 2) * m_TileSize;
+  const float halfHeight = static_cast<float>(m_Height / 2) * m_TileSize;
+  node->setBoundingBox(aabbox3df(-halfWidth, -halfHeight, m_MinHeight, halfWidth, halfHeight, m_MaxHeight));
 }
 
 void CTerrain::AllocateBlockBoxes() {
@@ -475,8 +494,11 @@ void CTerrain::ResizeTilePool(int count) {
 }
 
 void CTerrain::ExtendHeightRange(const CTerrainTile* tile, float height) {
-  m_MinHeight = std::min(m_MinHeight, height);
-  m_MaxHeight = std::max(m_MaxHeight, height);
+  if (height < m_MinHeight || height > m_MaxHeight) {
+    m_MinHeight = std::min(m_MinHeight, height);
+    m_MaxHeight = std::max(m_MaxHeight, height);
+    UpdateNodeBox();
+  }
   const int i = (tile->GetColumn() - 1) / kBlockSize;
   const int j = (tile->GetRow() - 1) / kBlockSize;
   if (i < 0 || j < 0 || i >= GetBlockColumns() || j >= GetBlockRows()) return;

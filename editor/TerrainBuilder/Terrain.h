@@ -160,6 +160,10 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
 
  private:
   void ClearUndoTiles();
+  void UpdateNodeBox();
+  // Boxes, level offsets and dirty marks after the tile size or the cliff
+  // height changed; the rendered pages too when asked.
+  void RebuildForNewScale(bool renderedPages);
   void AllocateBlockBoxes();
   void FreeGrid();
   void PaintDefaultTile(CTerrainTile* tile);

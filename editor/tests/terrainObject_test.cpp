@@ -13,6 +13,7 @@
 #include "Components/BaseProperty.h"
 #include "Components/ScalarProperties.h"
 #include "IO/MemoryStream.h"
+#include "builtinFixture.h"
 #include "terrainFixture.h"
 
 namespace terrainTest {
@@ -457,3 +458,37 @@ TEST_F(TerrainUndoTest, RecordOutsideThePresentGridIsSkippedWithALogLine) {
 
 }  // namespace
 }  // namespace terrainTest
+
+// ---- The part of a level object ----
+
+namespace terrainPartTest {
+namespace {
+
+using orvane::core::triangle3df;
+using orvane::core::vector3df;
+
+class TerrainPartTest : public lanthorn::test::CBuiltinFixture {};
+
+TEST_F(TerrainPartTest, TerrainComponentMakesATerrainWhoseRayTestTheCollisionsUse) {
+  CGameObjectTemplate* tmpl = AddTemplate("Ground", "TERRAIN", 0);
+  AddComponent(tmpl, "BuiltinTerrain", true);
+  AddProperty(tmpl, Make("Size", "vector2di", "4, 4", "LABELS(width; height)"), "BuiltinTerrain");
+  CLevelObject* ground = CreateWithParts(tmpl);
+  ASSERT_NE(ground, nullptr);
+  auto* terrain = dynamic_cast<CTerrain*>(ground->GetBuiltinObject(BUILTIN_TERRAIN));
+  ASSERT_NE(terrain, nullptr);
+  EXPECT_EQ(terrain->GetWidth(), 4);
+  EXPECT_TRUE(ground->HasTreeQuery());
+  ASSERT_TRUE(mCollisions.IsRegistered(ground));
+
+  vector3df hit;
+  triangle3df triangle;
+  ASSERT_TRUE(mCollisions.GetCollisionPoint({30, -170, 500}, {30, -170, -500}, hit, triangle));
+  EXPECT_EQ(terrain->GetPickedTile(), terrain->GetTile(3, 2));
+  EXPECT_NEAR(hit.Z, 0.0f, 1e-3);
+  EXPECT_FALSE(mCollisions.GetCollisionPoint({5000, 5000, 500}, {5000, 5000, -500}, hit, triangle));
+  EXPECT_EQ(terrain->GetPickedTile(), nullptr);
+}
+
+}  // namespace
+}  // namespace terrainPartTest
