@@ -30,6 +30,7 @@
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CNullDriver.h"
@@ -120,6 +121,11 @@ class TileSetTest : public ::testing::Test {
     return text;
   }
 
+  struct SEngine {
+    SEngine() { orvane::startEngine(); }
+    ~SEngine() { orvane::stopEngine(); }
+  };
+  SEngine m_engine;
   lanthorn::test::ScopedTempDir m_dir{"lanthorn-tile-set"};
   lanthorn::test::ScopedWorkingDirectory m_workingDirectory{m_dir.path()};
   char m_arg0[9] = "lanthorn";
@@ -478,7 +484,7 @@ TEST_F(TileSetTest, UnusableQuadsDropTheirBase) {
       {"nan", SquareTileQuad(nan, 0.0f, 0.25f, 0.25f),
        "Load tileset: Texture coordinates that are not numbers - base dropped \"%s\""},
   };
-  std::vector<TileSetNode> bases = {Base("good", "corners=15", Texels(0, 0, 64))};
+  std::vector<TileSetNode> bases = {Base("good", "corners=1234", Texels(0, 0, 64))};
   for (const Case& c : cases) bases.push_back(Base(c.name, "corners=1", c.quad));
   TileSetNode bigIcon = Tile("BigIcon", "layer=0");
   bigIcon.quads = {SquareTileQuad(0.0f, 0.0f, 2.0f, 2.0f)};

@@ -89,6 +89,7 @@ CTileBase::CTileBase(orvane::scene::ISceneNode* node, CTile* tile, bool readPixe
     m_Valid = false;
     return;
   }
+  m_NodeName = node->getName() ? node->getName() : "";
   const char* own = node->getObjectProperties();
   bool found = own != nullptr;
   if (own != nullptr) ParseProperties(own);
@@ -134,7 +135,7 @@ void CTileBase::ParseProperties(const char* text) {
 
 bool CTileBase::ReadUVs(orvane::scene::ISceneNode* meshNode, bool readPixels) {
   const char* tileName = m_Tile != nullptr ? m_Tile->m_Name.c_str() : "";
-  const char* nodeName = meshNode->getName();
+  const char* nodeName = m_NodeName.c_str();
   auto* mesh = dynamic_cast<orvane::scene::IMeshSceneNode*>(meshNode);
   orvane::scene::CMeshBuffer* buffer =
       mesh != nullptr && mesh->getMesh() != nullptr && mesh->getMesh()->getMeshBufferCount() > 0
