@@ -31,11 +31,14 @@ wxFileName NormalisedTileSetName(const std::string& path) {
   return name;
 }
 
-// The main window, when the application has one.
+// The main window: the application's, else the first one on the screen
+// (one made without the application's start-up), else none.
 wxWindow* TileSetProgressParent() {
   auto* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  if (app == nullptr || app->GetMainWindow() == nullptr) return nullptr;
-  return app->GetMainWindow();
+  if (app != nullptr && app->GetMainWindow() != nullptr) return app->GetMainWindow();
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* main = dynamic_cast<MainWindow*>(window); main != nullptr && !main->IsBeingDeleted()) return main;
+  return nullptr;
 }
 
 // The progress of one load: a dialog only while the GUI's event loop runs,
