@@ -423,6 +423,10 @@ TEST_F(TileSetTest, AMissingFileLeavesTheSetEmptyWithItsFormerName) {
   EXPECT_EQ(Logged("Loading: Can not load file \"" + wxString::FromUTF8(missing) + "\" file", SLogEntry::KIND_ERROR),
             1)
       << LogText();
+  // The former file is read again, not taken for loaded.
+  ASSERT_TRUE(set.Load(path));
+  EXPECT_EQ(set.m_Tiles.size(), 1u);
+  EXPECT_TRUE(set.m_Scene);
 }
 
 // The failure table's messages, each ending in the quoted name.

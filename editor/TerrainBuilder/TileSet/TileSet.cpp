@@ -96,7 +96,10 @@ void CTileSet::Clear() {
 }
 
 bool CTileSet::Load(const std::string& path) {
-  if (m_FileName.IsOk() && !m_FileName.GetFullPath().empty() && NormalisedTileSetName(path).SameAs(m_FileName))
+  // A set emptied by a failed load keeps its former name but holds nothing:
+  // that file is read again.
+  if (m_Scene && m_FileName.IsOk() && !m_FileName.GetFullPath().empty() &&
+      NormalisedTileSetName(path).SameAs(m_FileName))
     return true;
   Clear();
 
