@@ -164,6 +164,7 @@ TEST_F(TileSetTest, TilesLoadInOrderWithTheirKindsTextureAndBasesByCornerMask) {
   ASSERT_TRUE(ground->m_Material);
   ASSERT_TRUE(ground->m_Image);
   EXPECT_EQ(ground->m_Image->getPixelFormat(), 13u);
+  EXPECT_EQ(set.m_Tiles[1]->m_Image, ground->m_Image) << "one copy of the texture they share";
   ASSERT_NE(ground->m_Icon, nullptr);
   EXPECT_EQ(ground->m_Icon->m_Tile, ground);
   ASSERT_EQ(ground->m_Bases[15].size(), 2u);

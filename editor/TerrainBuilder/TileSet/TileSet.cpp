@@ -111,6 +111,7 @@ bool CTileSet::Load(const std::string& path) {
   }
 
   CTileSetProgress progress;
+  const CTileImageShare sharedImages;
   auto& children = m_Scene->getChildren();
   const auto childCount = static_cast<int>(children.size());
   int index = 0;
