@@ -21,6 +21,7 @@
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CTextureManager.h"
 #include "tbx/core/thread.h"
@@ -81,6 +82,11 @@ struct STileSetBench : lanthorn::bench::SBenchSetUp {
     driver->getTextureManager()->removeAll();
   }
 
+  struct SEngine {
+    SEngine() { orvane::startEngine(); }
+    ~SEngine() { orvane::stopEngine(); }
+  };
+  SEngine engine;
   lanthorn::test::ScopedTempDir folder{"lanthorn-tile-set-bench"};
   lanthorn::test::ScopedWorkingDirectory inFolder{folder.path()};
   char arg0[9] = "lanthorn";
@@ -139,6 +145,7 @@ void BM_TerrainTilePoolPairs(benchmark::State& state) {
       STerrainTileSlot*& holder = held[static_cast<size_t>(i) & 63];
       pool.Release(holder);
       pool.Acquire(holder);
+      benchmark::DoNotOptimize(holder);
     }
     benchmark::DoNotOptimize(held.data());
   }
@@ -163,6 +170,7 @@ void BM_VectorFreeListPairs(benchmark::State& state) {
       free.push_back(holder);
       holder = free.back();
       free.pop_back();
+      benchmark::DoNotOptimize(holder);
     }
     benchmark::DoNotOptimize(held.data());
   }

@@ -34,7 +34,6 @@ bool CTerrainTilePool::Acquire(STerrainTileSlot*& holder) {
 
 void CTerrainTilePool::Release(STerrainTileSlot*& holder) {
   if (holder == nullptr) TilePoolMisuse("Release of a holder without a slot");
-  if (!holder->is_linked()) TilePoolMisuse("Release of a slot that is not handed out");
   m_Used.erase(m_Used.iterator_to(*holder));
   m_Free.push_back(*holder);
   holder = nullptr;

@@ -37,7 +37,8 @@ class CTerrainTilePool {
   orvane::u32 GetCapacity() const { return static_cast<orvane::u32>(m_Slots.size()); }
 
  private:
-  using SlotList = boost::intrusive::list<STerrainTileSlot>;
+  // No element count: nothing asks for one, and keeping it costs every link.
+  using SlotList = boost::intrusive::list<STerrainTileSlot, boost::intrusive::constant_time_size<false>>;
   void FreeAllSlots();
 
   std::vector<STerrainTileSlot> m_Slots;

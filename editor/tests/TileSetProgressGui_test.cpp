@@ -21,6 +21,7 @@
 #include "openboxSession.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CTextureManager.h"
 #include "tbx/core/thread.h"
@@ -134,6 +135,11 @@ class TileSetProgressGui : public lanthorn::test::MainWindowFixture {
     });
   }
 
+  struct SEngine {
+    SEngine() { orvane::startEngine(); }
+    ~SEngine() { orvane::stopEngine(); }
+  };
+  SEngine m_engine;
   char m_arg0[9] = "lanthorn";
   char* m_argv[2] = {m_arg0, nullptr};
   lanthorn::test::COpenboxSession m_windowManager;

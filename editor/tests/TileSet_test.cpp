@@ -30,6 +30,7 @@
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CNullDriver.h"
@@ -120,6 +121,11 @@ class TileSetTest : public ::testing::Test {
     return text;
   }
 
+  struct SEngine {
+    SEngine() { orvane::startEngine(); }
+    ~SEngine() { orvane::stopEngine(); }
+  };
+  SEngine m_engine;
   lanthorn::test::ScopedTempDir m_dir{"lanthorn-tile-set"};
   lanthorn::test::ScopedWorkingDirectory m_workingDirectory{m_dir.path()};
   char m_arg0[9] = "lanthorn";
@@ -158,6 +164,7 @@ TEST_F(TileSetTest, TilesLoadInOrderWithTheirKindsTextureAndBasesByCornerMask) {
   ASSERT_TRUE(ground->m_Material);
   ASSERT_TRUE(ground->m_Image);
   EXPECT_EQ(ground->m_Image->getPixelFormat(), 13u);
+  EXPECT_EQ(set.m_Tiles[1]->m_Image, ground->m_Image) << "one copy of the texture they share";
   ASSERT_NE(ground->m_Icon, nullptr);
   EXPECT_EQ(ground->m_Icon->m_Tile, ground);
   ASSERT_EQ(ground->m_Bases[15].size(), 2u);
@@ -417,6 +424,10 @@ TEST_F(TileSetTest, AMissingFileLeavesTheSetEmptyWithItsFormerName) {
   EXPECT_EQ(Logged("Loading: Can not load file \"" + wxString::FromUTF8(missing) + "\" file", SLogEntry::KIND_ERROR),
             1)
       << LogText();
+  // The former file is read again, not taken for loaded.
+  ASSERT_TRUE(set.Load(path));
+  EXPECT_EQ(set.m_Tiles.size(), 1u);
+  EXPECT_TRUE(set.m_Scene);
 }
 
 // The failure table's messages, each ending in the quoted name.
@@ -478,7 +489,7 @@ TEST_F(TileSetTest, UnusableQuadsDropTheirBase) {
       {"nan", SquareTileQuad(nan, 0.0f, 0.25f, 0.25f),
        "Load tileset: Texture coordinates that are not numbers - base dropped \"%s\""},
   };
-  std::vector<TileSetNode> bases = {Base("good", "corners=15", Texels(0, 0, 64))};
+  std::vector<TileSetNode> bases = {Base("good", "corners=1234", Texels(0, 0, 64))};
   for (const Case& c : cases) bases.push_back(Base(c.name, "corners=1", c.quad));
   TileSetNode bigIcon = Tile("BigIcon", "layer=0");
   bigIcon.quads = {SquareTileQuad(0.0f, 0.0f, 2.0f, 2.0f)};

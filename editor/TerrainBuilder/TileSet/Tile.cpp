@@ -38,15 +38,22 @@ boost::intrusive_ptr<orvane::video::CImage> TileTextureImage(orvane::video::ITex
   if (texels == nullptr) return nullptr;
   const orvane::core::dimension2du size(static_cast<orvane::u32>(texture.getWidth()),
                                         static_cast<orvane::u32>(texture.getHeight()));
-  const orvane::video::CImage own(texture.getPixelFormat(), size, texels, texture.getLevelDataSize(0), 0, false,
+  // Over the locked texels: the conversion is the only copy.
+  const orvane::video::CImage own(texture.getPixelFormat(), size, texels, texture.getLevelDataSize(0), 0, true,
                                   false);
-  texture.unlock();
   boost::intrusive_ptr<orvane::video::CImage> converted(new orvane::video::CImage(kTileImageFormat, own));
+  texture.unlock();
   if (converted->getData() == nullptr) return nullptr;
   return converted;
 }
 
+thread_local CTileImageShare* tTileImageShare = nullptr;
+
 }  // namespace
+
+CTileImageShare::CTileImageShare() : m_outer(tTileImageShare) { tTileImageShare = this; }
+
+CTileImageShare::~CTileImageShare() { tTileImageShare = m_outer; }
 
 CTile::CTile() = default;
 
@@ -99,7 +106,16 @@ bool CTile::ReadIcon(orvane::scene::ISceneNode* tileNode, orvane::scene::ISceneN
     EditorLogError("Load tileset: couldn't load tileset texture for node " + TileQuoted(m_Name));
     return false;
   }
-  m_Image = TileTextureImage(*m_Texture);
+  if (tTileImageShare != nullptr) {
+    for (const auto& [texture, image] : tTileImageShare->m_images)
+      if (texture == m_Texture.get()) m_Image = image;
+    if (!m_Image) {
+      m_Image = TileTextureImage(*m_Texture);
+      tTileImageShare->m_images.emplace_back(m_Texture.get(), m_Image);
+    }
+  } else {
+    m_Image = TileTextureImage(*m_Texture);
+  }
   auto* icon = EDITOR_NEW CTileBase(tileNode, this, true);
   if (icon->IsValid()) {
     m_Icon = icon;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -20,6 +21,22 @@ class ITexture;
 }  // namespace orvane::video
 
 class CTileBase;
+
+// While one lives, the tiles loaded on this thread that show one texture
+// share one copy of its texels (a tile set's load makes one): most tiles of
+// a set share their texture.
+class CTileImageShare {
+ public:
+  CTileImageShare();
+  ~CTileImageShare();
+  CTileImageShare(const CTileImageShare&) = delete;
+  CTileImageShare& operator=(const CTileImageShare&) = delete;
+
+ private:
+  CTileImageShare* m_outer;
+  friend class CTile;
+  std::vector<std::pair<const orvane::video::ITexture*, boost::intrusive_ptr<orvane::video::CImage>>> m_images;
+};
 
 class CTile {
  public:

@@ -8,6 +8,7 @@
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/TileSet/Tile.h"
 #include "TerrainBuilder/TileSet/TileProperties.h"
+#include "Utils/MeshBufferReading.h"
 #include "orvane/os.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -25,48 +26,6 @@ using orvane::u16;
 using orvane::u32;
 
 wxString TileBaseQuoted(const char* name) { return "\"" + wxString::FromUTF8(name ? name : "") + "\""; }
-
-// The values of one vertex stream of a buffer, `components` floats a vertex
-// (missing components 0); empty when the stream cannot be read.
-std::vector<float> ReadTileQuadStream(const orvane::video::CVertexStreams& streams,
-                                      const orvane::video::SVertexStreamEntry& stream, u32 components, u32 count) {
-  std::vector<float> values;
-  if (!stream.getBuffer() || count == 0 || stream.getArraySize() == 0) return values;
-  orvane::video::SMappedVertexStream mapping;
-  const orvane::u8* first = mapping.mapElements(&stream, orvane::video::EBA_READ, 0, count);
-  if (first == nullptr) return values;
-  const orvane::video::SScaleOffset* quantization = streams.getAttributeScaleOffset(stream.AttributeId);
-  const u32 read = std::min<u32>(components, stream.getArraySize());
-  values.assign(static_cast<size_t>(count) * components, 0.0f);
-  for (u32 v = 0; v < count; ++v) {
-    const orvane::u8* element = first + static_cast<size_t>(v) * stream.getStride();
-    for (u32 c = 0; c < read; ++c) {
-      float value = orvane::video::readVertexComponent(element, stream.getValueType(), c);
-      if (quantization != nullptr && c < 3) value = value * quantization->Scale[c] + quantization->Offset[c];
-      values[static_cast<size_t>(v) * components + c] = value;
-    }
-  }
-  return values;
-}
-
-// The 16-bit indices the buffer's primitive stream names; empty when they
-// cannot be read.
-std::vector<u16> ReadTileQuadIndices(const orvane::scene::CMeshBuffer& buffer) {
-  std::vector<u16> indices;
-  const orvane::video::CPrimitiveStream& primitives = buffer.getPrimitiveStream();
-  if (!primitives.getIndexBuffer() || primitives.getIndexType() != orvane::video::EIT_16BIT) return indices;
-  const orvane::u64 bytes = primitives.getIndexBuffer()->getSize();
-  const orvane::u64 firstByte = static_cast<orvane::u64>(primitives.getFirstIndex()) * 2u;
-  const orvane::u64 held = bytes > firstByte ? (bytes - firstByte) / 2u : 0;
-  const orvane::u64 count = std::min<orvane::u64>(primitives.getIndexCount(), held);
-  const orvane::video::SMappedConstBuffer mapping(primitives.getIndexBuffer());
-  if (mapping.getData() == nullptr) return indices;
-  const auto* first = static_cast<const orvane::u8*>(mapping.getData()) + firstByte;
-  indices.resize(static_cast<size_t>(count));
-  for (size_t i = 0; i < indices.size(); ++i)
-    indices[i] = static_cast<u16>(first[i * 2] | (first[i * 2 + 1] << 8));
-  return indices;
-}
 
 struct STileQuadCorner {
   float x, y;
@@ -89,6 +48,7 @@ CTileBase::CTileBase(orvane::scene::ISceneNode* node, CTile* tile, bool readPixe
     m_Valid = false;
     return;
   }
+  m_NodeName = node->getName() ? node->getName() : "";
   const char* own = node->getObjectProperties();
   bool found = own != nullptr;
   if (own != nullptr) ParseProperties(own);
@@ -134,7 +94,7 @@ void CTileBase::ParseProperties(const char* text) {
 
 bool CTileBase::ReadUVs(orvane::scene::ISceneNode* meshNode, bool readPixels) {
   const char* tileName = m_Tile != nullptr ? m_Tile->m_Name.c_str() : "";
-  const char* nodeName = meshNode->getName();
+  const char* nodeName = m_NodeName.c_str();
   auto* mesh = dynamic_cast<orvane::scene::IMeshSceneNode*>(meshNode);
   orvane::scene::CMeshBuffer* buffer =
       mesh != nullptr && mesh->getMesh() != nullptr && mesh->getMesh()->getMeshBufferCount() > 0
@@ -147,9 +107,9 @@ bool CTileBase::ReadUVs(orvane::scene::ISceneNode* meshNode, bool readPixels) {
     return false;
   }
   const u32 count = streams->getVertexCount();
-  const std::vector<float> positions = ReadTileQuadStream(*streams, streams->getPositionStream(), 3, count);
-  const std::vector<float> uvs = ReadTileQuadStream(*streams, streams->getTexCoordStream(0), 2, count);
-  const std::vector<u16> indices = ReadTileQuadIndices(*buffer);
+  const std::vector<float> positions = ReadMeshVertexStream(*streams, streams->getPositionStream(), 3, count);
+  const std::vector<float> uvs = ReadMeshVertexStream(*streams, streams->getTexCoordStream(0), 2, count);
+  const std::vector<u16> indices = ReadMeshIndices16(*buffer);
 
   std::vector<STileQuadCorner> corners;
   corners.reserve(indices.size());

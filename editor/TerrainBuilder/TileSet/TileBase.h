@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -61,4 +62,6 @@ class CTileBase {
   void ReadIconPixels();
 
   bool m_Valid = true;
+  // The base's node, for messages.
+  std::string m_NodeName;
 };

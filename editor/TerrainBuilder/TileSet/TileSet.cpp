@@ -31,11 +31,14 @@ wxFileName NormalisedTileSetName(const std::string& path) {
   return name;
 }
 
-// The main window, when the application has one.
+// The main window: the application's, else the first one on the screen
+// (one made without the application's start-up), else none.
 wxWindow* TileSetProgressParent() {
   auto* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  if (app == nullptr || app->GetMainWindow() == nullptr) return nullptr;
-  return app->GetMainWindow();
+  if (app != nullptr && app->GetMainWindow() != nullptr) return app->GetMainWindow();
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* main = dynamic_cast<MainWindow*>(window); main != nullptr && !main->IsBeingDeleted()) return main;
+  return nullptr;
 }
 
 // The progress of one load: a dialog only while the GUI's event loop runs,
@@ -93,7 +96,10 @@ void CTileSet::Clear() {
 }
 
 bool CTileSet::Load(const std::string& path) {
-  if (m_FileName.IsOk() && !m_FileName.GetFullPath().empty() && NormalisedTileSetName(path).SameAs(m_FileName))
+  // A set emptied by a failed load keeps its former name but holds nothing:
+  // that file is read again.
+  if (m_Scene && m_FileName.IsOk() && !m_FileName.GetFullPath().empty() &&
+      NormalisedTileSetName(path).SameAs(m_FileName))
     return true;
   Clear();
 
@@ -105,6 +111,7 @@ bool CTileSet::Load(const std::string& path) {
   }
 
   CTileSetProgress progress;
+  const CTileImageShare sharedImages;
   auto& children = m_Scene->getChildren();
   const auto childCount = static_cast<int>(children.size());
   int index = 0;
