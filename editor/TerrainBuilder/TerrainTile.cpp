@@ -3,6 +3,7 @@
 #include "TerrainBuilder/TerrainTile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "IO/MemoryStream.h"
@@ -27,7 +28,6 @@ constexpr int kTileCornerOwners[16] = {0, 8, 4, 0, 12, 0, 8, 4, 8, 12, 12, 4, 8,
 
 struct STerrainJitter {
   std::mt19937 engine{5489u};
-  std::uniform_real_distribution<float> range{-4.5f, 4.5f};
 };
 
 STerrainJitter& TerrainJitterState() {
@@ -37,16 +37,15 @@ STerrainJitter& TerrainJitterState() {
 
 }  // namespace
 
+// The value std::uniform_real_distribution<float>(-4.5, 4.5) gives for one
+// draw of the engine, without the logarithm the standard library works out
+// again at every call.
 float NextTerrainJitter() {
-  STerrainJitter& state = TerrainJitterState();
-  return state.range(state.engine);
+  const float canonical = static_cast<float>(TerrainJitterState().engine()) / 4294967296.0f;
+  return (canonical < 1.0f ? canonical : std::nextafter(1.0f, 0.0f)) * 9.0f - 4.5f;
 }
 
-void ResetTerrainJitter() {
-  STerrainJitter& state = TerrainJitterState();
-  state.engine.seed(5489u);
-  state.range.reset();
-}
+void ResetTerrainJitter() { TerrainJitterState().engine.seed(5489u); }
 
 CTerrainTile::CTerrainTile(CTerrain* terrain, int column, int row, bool isReal)
     : m_Terrain(terrain), m_IsReal(isReal ? 1 : 0), m_Column(column), m_Row(row) {
