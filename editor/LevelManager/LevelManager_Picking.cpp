@@ -340,6 +340,15 @@ void CLevelManager::CollectHitsOfObject(CLevelObject* object, const line3df& ray
   const uint32_t type = node->getType();
   if (type == kPickingSkyNode) return;
 
+  // A terrain draws its tiles itself and answers rays with its own test.
+  if (IsTerrainObject(object) && object->HasTreeQuery()) {
+    vector3df point;
+    triangle3df triangle;
+    if (object->GetTreeQuery()(ray.start, ray.end, point, triangle))
+      AddHit(object, nearestObject, nearestDistance, point.getDistanceFromSQ(ray.start), minimumDistance);
+    return;
+  }
+
   if (type == kSceneRootNode) {
     float distance = kNoHitDistance;
     bool hit = HitTestMeshNode(node, ray, &distance, object->IsVisible());

@@ -674,7 +674,10 @@ void CLevelObject::ApplyNodeTransform() {
 
 // ---- Collisions ----
 
-bool CLevelObject::IsCollidable() const { return m_pTemplate != nullptr && m_pTemplate->HasCollision(); }
+// A terrain answers rays with its own test, without collision parts.
+bool CLevelObject::IsCollidable() const {
+  return m_pTemplate != nullptr && (m_pTemplate->HasCollision() || m_pTemplate->IsTerrain());
+}
 
 void CLevelObject::RegisterCollision() {
   CCollisionManager* manager = GetCollisionManager();

@@ -992,7 +992,7 @@ TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
     return;
   SelectInTree({kGuard});
   ASSERT_TRUE(PumpUntil([&] { return Row("Behaviour.Next") != nullptr; })) << NameOf(Page());
-  const std::vector<wxString> every = {"Barrel",      "CargoStack", "Crate",      "FogHorn",  "Guard",
+  const std::vector<wxString> every = {"Barrel",      "CargoStack", "Crate",      "FogHorn",  "Ground", "Guard",
                                        "HarbourRoot", "Lantern",    "Lighthouse", "Merchant", "PatrolPoint",
                                        "Quay",        "Seagull",    "Trigger"};
   EXPECT_EQ(Choices("Behaviour.Next"), every);
@@ -1025,7 +1025,7 @@ TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
   // "Lighthouse", clicked in the open list.
   auto* list = dynamic_cast<wxVListBox*>(combo->GetPopupControl()->GetControl());
   ASSERT_NE(list, nullptr);
-  const int lighthouse = 7;
+  const int lighthouse = 8;
   wxPoint at;
   ASSERT_TRUE(PumpUntil([&] {
     list->ScrollToRow(lighthouse);

@@ -30,25 +30,6 @@ class PlacingGui : public lanthorn::test::sample_view::CSampleViewFixture {
     wxPGProperty* row = page != nullptr ? page->GetPropertyByName(name) : nullptr;
     return row != nullptr ? row->GetValueAsString() : wxString("<no row " + name + ">");
   }
-  // Runs the event loop until the condition holds, at most for the generous
-  // wait.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-    return done();
-  }
-  // A left click on the perspective canvas, drawn after.
-  void LeftClick(const wxPoint& at) {
-    Mouse(wxEVT_MOTION, at);
-    Draw(1);
-    Mouse(wxEVT_LEFT_DOWN, at, 0, false, true);
-    Draw(1);
-    Mouse(wxEVT_LEFT_UP, at);
-    Draw(2);
-  }
 };
 
 TEST_F(PlacingGui, AClickOnTheQuayInsertsTheBarrelOnItsWalkingSurface) {

@@ -361,7 +361,7 @@ struct STemplateChoiceCase {
 
 std::ostream& operator<<(std::ostream& out, const STemplateChoiceCase& c) { return out << c.name; }
 
-const Labels kEveryHarbourTemplate = {"Barrel",      "CargoStack", "Crate",    "FogHorn",     "Guard",
+const Labels kEveryHarbourTemplate = {"Barrel",      "CargoStack", "Crate",    "FogHorn",     "Ground", "Guard",
                                       "HarbourRoot", "Lantern",    "Lighthouse", "Merchant", "PatrolPoint",
                                       "Quay",        "Seagull",    "Trigger"};
 

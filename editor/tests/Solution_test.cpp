@@ -282,7 +282,7 @@ TEST_F(SolutionTest, SampleOpensWithContentMountedAndLibrariesLoaded) {
   EXPECT_TRUE(mObjects.FindComponent("BuiltinBox")->IsBuiltin());
   EXPECT_LT(mObjects.FindComponent("Sound")->GetOrder(), mObjects.FindComponent("BuiltinBox")->GetOrder());
 
-  EXPECT_EQ(mObjects.GetTemplates().size(), 13u);
+  EXPECT_EQ(mObjects.GetTemplates().size(), 14u);
   EXPECT_TRUE(mObjects.AreTemplatesLoaded());
   ASSERT_NE(mObjects.GetRootTemplate(), nullptr);
   EXPECT_EQ(mObjects.GetRootTemplate()->GetName(), "HarbourRoot");
@@ -294,12 +294,12 @@ TEST_F(SolutionTest, SampleOpensWithContentMountedAndLibrariesLoaded) {
   // content/levels went in front of content/common, whose sub-folders follow it.
   const std::string common = (kSamples / "content" / "common").string();
   const std::vector<std::string> folders = SearchFolders();
-  ASSERT_EQ(folders.size(), 6u);
+  ASSERT_EQ(folders.size(), 7u);
   EXPECT_EQ(folders[0], (kSamples / "content" / "levels").string());
   EXPECT_EQ(folders[1], common);
   const std::set<std::string> subFolders(folders.begin() + 2, folders.end());
   EXPECT_EQ(subFolders, (std::set<std::string>{common + "/meshes", common + "/shaders", common + "/sprites",
-                                               common + "/textures"}));
+                                               common + "/terrain", common + "/textures"}));
   EXPECT_TRUE(GetEditorFileSystem()->existFile("seagull.sprite"));
 }
 
@@ -319,7 +319,7 @@ TEST_F(SolutionTest, CloseUnmountsContentAndReleasesLocks) {
   EXPECT_EQ(mSolution.GetLevelFileLock(), platform::files::kInvalidFile);
   EXPECT_TRUE(SearchFolders().empty());
   // The manager keeps its libraries until the next open.
-  EXPECT_EQ(mObjects.GetTemplates().size(), 13u);
+  EXPECT_EQ(mObjects.GetTemplates().size(), 14u);
 }
 
 TEST_F(SolutionTest, OpenIfDifferentKeepsTheSameSolutionOpen) {

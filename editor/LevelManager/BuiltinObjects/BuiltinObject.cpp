@@ -23,6 +23,7 @@
 #include "LevelManager/LevelObject.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "TerrainBuilder/Terrain.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 
@@ -44,6 +45,7 @@ IBuiltinObject* CreateKind(const wxString& name, int ownerId) {
   if (name == BUILTIN_NAV_SPACE) return EDITOR_NEW CNavSpaceObject(ownerId);
   if (name == BUILTIN_EFFECT) return EDITOR_NEW CEffect(ownerId);
   if (name == BUILTIN_WAYPOINT_BOX) return EDITOR_NEW CWaypointBoxObject(ownerId);
+  if (name == BUILTIN_TERRAIN) return EDITOR_NEW CTerrain(ownerId);
   return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "ComponentBuiltinCollisionPlane.h" 
 #include "ComponentBuiltinCylinder.h" 
 #include "ComponentBuiltinGroup.h" 
+#include "ComponentBuiltinTerrain.h" 
 #include "ComponentBuiltinWaypointBox.h" 
 #include "ComponentCargo.h" 
 #include "ComponentCollision.h" 
@@ -39,6 +40,7 @@ IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStrea
 		case COMPONENT_TEMPLATE_BuiltinCollisionPlane           :	pComponent = new CComponentBuiltinCollisionPlane           ;	break;
 		case COMPONENT_TEMPLATE_BuiltinCylinder                 :	pComponent = new CComponentBuiltinCylinder                 ;	break;
 		case COMPONENT_TEMPLATE_BuiltinGroup                    :	pComponent = new CComponentBuiltinGroup                    ;	break;
+		case COMPONENT_TEMPLATE_BuiltinTerrain                  :	pComponent = new CComponentBuiltinTerrain                  ;	break;
 		case COMPONENT_TEMPLATE_BuiltinWaypointBox              :	pComponent = new CComponentBuiltinWaypointBox              ;	break;
 		case COMPONENT_TEMPLATE_Cargo                           :	pComponent = new CComponentCargo                           ;	break;
 		case COMPONENT_TEMPLATE_Collision                       :	pComponent = new CComponentCollision                       ;	break;

@@ -25,9 +25,10 @@ enum EGameObjectTemplate
 	GAME_OBJECT_TEMPLATE_PatrolPoint                      = 1010,
 	GAME_OBJECT_TEMPLATE_Trigger                          = 1011,
 	GAME_OBJECT_TEMPLATE_FogHorn                          = 1012,
+	GAME_OBJECT_TEMPLATE_Ground                           = 1013,
 };
 
-#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1013
+#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1014
 
 #define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)
 #define GAME_OBJECT_TEMPLATE_END_OF_FILE ((short)0xFFFF)
@@ -46,6 +47,7 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_BuiltinCollisionPlane            = 828681849,
 	COMPONENT_TEMPLATE_BuiltinCylinder                  = 1955669699,
 	COMPONENT_TEMPLATE_BuiltinGroup                     = 718446662,
+	COMPONENT_TEMPLATE_BuiltinTerrain                   = 1216401330,
 	COMPONENT_TEMPLATE_BuiltinWaypointBox               = 648229349,
 	COMPONENT_TEMPLATE_Cargo                            = 17741718,
 	COMPONENT_TEMPLATE_Collision                        = 766542306,
@@ -54,7 +56,7 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 17
+#define NO_COMPONENT_TEMPLATES 18
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 

@@ -1,0 +1,219 @@
+// The terrain part of a level object: a grid of tiles with its heights,
+// picking blocks, settings, rebuild lists and the undo capture of brush
+// strokes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "LevelManager/BuiltinObjects/BuiltinObject.h"
+#include "TerrainBuilder/TerrainTilePool.h"
+#include "UndoRedo/UndoManager.h"
+#include "orvane/core/aabbox3d.h"
+#include "orvane/core/line3d.h"
+#include "orvane/core/SColor.h"
+#include "orvane/core/triangle3d.h"
+#include "orvane/core/vector2d.h"
+#include "orvane/core/vector3d.h"
+
+class CBaseProperty;
+class CMemoryStream;
+class CTerrainTile;
+class CTerrainTileSide;
+class CTile;
+class CTileSet;
+
+class CTerrain : public IBuiltinObject, public IUndoRedoObject {
+ public:
+  // The largest grid side the terrain accepts (the resize dialog's limit).
+  static constexpr int kMaxSize = 512;
+  static constexpr int kBlockSize = 16;
+
+  explicit CTerrain(int ownerId);
+  ~CTerrain() override;
+
+  void OnPropertyChanged(CBaseProperty* property) override;
+  orvane::scene::ISceneNodePtr GetSceneNode() const override { return m_SceneNode; }
+  void SetOwner(CLevelObject* owner) override;
+  void ApplyUndoRedo(int key, const void* data, int size) override;
+
+  int GetWidth() const { return m_Width; }
+  int GetHeight() const { return m_Height; }
+  int GetFirstIndex() const { return 1; }
+  // No bounds check: border cells give the border tile.
+  CTerrainTile* GetTile(int column, int row) const {
+    return m_Tiles[static_cast<size_t>(column)][static_cast<size_t>(row)];
+  }
+  CTerrainTile* GetBorderTile() const { return m_BorderTile; }
+  CTerrainTile* GetPickedTile() const { return m_PickedTile; }
+  float* GetHeightCell(int column, int row) {
+    return &m_Heights[static_cast<size_t>(column)][static_cast<size_t>(row)];
+  }
+  float GetTileSize() const { return m_TileSize; }
+  float GetCliffHeightFactor() const { return m_CliffHeightFactor; }
+  float GetCliffHeight() const { return m_TileSize * m_CliffHeightFactor; }
+  int GetMaxCliffLevels() const { return m_MaxCliffLevels; }
+  float GetMinHeight() const { return m_MinHeight; }
+  float GetMaxHeight() const { return m_MaxHeight; }
+  int GetGridDetail() const { return m_GridDetail; }
+  bool IsWireframe() const { return m_Wireframe; }
+  bool IsVertexPaintOnly() const { return m_VertexPaintOnly; }
+  bool IsSnapToGrid() const { return m_SnapToGrid; }
+  int GetShownTileFlag() const { return m_ShownTileFlag; }
+  int GetGridStep() const { return m_GridStep; }
+  bool IsNormalWinding() const { return m_NormalWinding; }
+  bool IsShowingMultiLayerCliffs() const { return m_ShowMultiLayerCliffs; }
+  const std::vector<CTerrainTileSide*>& GetOverflowSides() const { return m_OverflowSides; }
+  CTileSet* GetTileSet() const { return m_TileSet; }
+  // The tile set's cliff tile type, or null.
+  CTile* GetCliffTile() const;
+  orvane::core::vector2di GetPlayableSize() const { return m_PlayableSize; }
+  const orvane::core::vector3df& GetLightDirection() const { return m_LightDirection; }
+  orvane::video::SColor GetAmbientColor() const { return m_AmbientColor; }
+  orvane::video::SColor GetDiffuseColor() const { return m_DiffuseColor; }
+  orvane::core::vector2di GetMinimapResolution() const { return m_MinimapResolution; }
+  bool IsAggressiveExport() const { return m_AggressiveExport; }
+  bool HasCollisionsOutsidePlayable() const { return m_CollisionsOutsidePlayable; }
+  bool IsRttDirty() const { return m_RttDirty; }
+  void ClearRttDirty() { m_RttDirty = false; }
+  bool IsReady() const { return m_Ready; }
+  CTerrainTilePool* GetTilePool() const { return m_TilePool.get(); }
+  const orvane::core::aabbox3df& GetBlockBox(int i, int j) const {
+    return m_BlockBoxes[static_cast<size_t>(i)][static_cast<size_t>(j)];
+  }
+  int GetBlockColumns() const { return static_cast<int>(m_BlockBoxes.size()); }
+  int GetBlockRows() const { return m_BlockBoxes.empty() ? 0 : static_cast<int>(m_BlockBoxes[0].size()); }
+  const std::vector<CTerrainTile*>& GetRebuildTiles() const { return m_RebuildTiles; }
+  const std::vector<CTerrainTile*>& GetGridTiles() const { return m_GridTiles; }
+  const std::vector<CTerrainTile*>& GetUndoTiles() const { return m_UndoTiles; }
+
+  void SetWireframe(bool on) { m_Wireframe = on; }
+  void SetVertexPaintOnly(bool on) { m_VertexPaintOnly = on; }
+  void SetSnapToGrid(bool on) { m_SnapToGrid = on; }
+  void SetShowMultiLayerCliffs(bool on) { m_ShowMultiLayerCliffs = on; }
+  void SetShownTileFlag(int flag) { m_ShownTileFlag = flag; }
+  void SetResizeAnchors(int x, int y) {
+    m_ResizeAnchorX = x;
+    m_ResizeAnchorY = y;
+  }
+  void SetGridDetail(int level);
+  void SetGridColour(int slot, orvane::video::SColor colour);
+
+  // False (with an error logged, the grid kept) for a size outside 0..512.
+  bool Resize(const orvane::core::vector2di& size);
+  void SetTileSize(float size);
+  void SetTileSet(const wxString& path);
+  // Selects a loaded tile set directly (the load through the builder
+  // manager's cache is SetTileSet's).
+  void SelectTileSet(CTileSet* tileSet);
+  void SetCliffHeightFactor(float factor);
+  void SetMaxCliffLevels(int levels);
+  void SetPlayableSize(const orvane::core::vector2di& size);
+
+  void QueueAllForRebuild();
+  void QueueAllForGrid();
+  void MarkAllDirty();
+  void AddToRebuildList(CTerrainTile* tile) { m_RebuildTiles.push_back(tile); }
+  void AddToGridList(CTerrainTile* tile) { m_GridTiles.push_back(tile); }
+  void ClearRebuildList();
+  void ClearGridList();
+  void ResizeTilePool(int count);
+  void ExtendHeightRange(const CTerrainTile* tile, float height);
+  void UpdateBlockBoxes();
+
+  // The overflow list of sides with more faces than the maximum.
+  void AddOverflowSide(CTerrainTileSide* side);
+  void RemoveOverflowSide(CTerrainTileSide* side);
+  // Resolves the overflow list (at most 4 x the tile count passes).
+  void ResolveOverflowSides();
+
+  bool RayPick(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
+               orvane::core::vector3df& hit, orvane::core::triangle3df& triangle);
+  // RayPick of a segment in world space, through the owner node's placement.
+  bool RayPickInWorld(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
+                      orvane::core::vector3df& hit, orvane::core::triangle3df& triangle);
+  CTerrainTile* PickTile(const orvane::core::line3df& segment, int& corner, orvane::core::vector3df& hit);
+
+  int GetRttTileSize() const { return m_RttTileSize; }
+  int GetRttTextureSize() const { return m_RttTextureSize; }
+  int GetRttTilesPerPage() const { return m_RttTextureSize / m_RttTileSize; }
+  int GetRttPagesX() const;
+  int GetRttPagesY() const;
+  bool MarkRttDirty();
+
+  // Undo of brush strokes.
+  bool CanRecordTileUndo();
+  void BeginUndoRecord(uint32_t flags);
+  CMemoryStream* GetUndoStream() const { return m_UndoStream; }
+  void AddUndoTile(CTerrainTile* tile) { m_UndoTiles.push_back(tile); }
+  void DiscardUndoRecord();
+  void CommitUndoRecord();
+  // The brush's part of a frame (its queued events) runs between the two
+  // halves; the brush comes with terrain editing.
+  void UpdateStroke();
+  void StartStroke() { m_StrokeStarted = true; }
+  void EndStroke() { m_StrokeEnded = true; }
+  bool IsStrokeEnded() const { return m_StrokeEnded; }
+
+ private:
+  void ClearUndoTiles();
+  void UpdateNodeBox();
+  // Boxes, level offsets and dirty marks after the tile size or the cliff
+  // height changed; the rendered pages too when asked.
+  void RebuildForNewScale(bool renderedPages);
+  void AllocateBlockBoxes();
+  void FreeGrid();
+  void PaintDefaultTile(CTerrainTile* tile);
+
+  std::vector<std::vector<CTerrainTile*>> m_Tiles;
+  std::vector<std::vector<float>> m_Heights;
+  CTerrainTile* m_BorderTile = nullptr;
+  CTerrainTile* m_PickedTile = nullptr;
+  float m_MinHeight = -0.5f;
+  float m_MaxHeight = 0.5f;
+  std::vector<std::vector<orvane::core::aabbox3df>> m_BlockBoxes;
+  CTileSet* m_TileSet = nullptr;
+  orvane::core::vector3df m_LightDirection;
+  orvane::video::SColor m_AmbientColor{255, 10, 10, 10};
+  orvane::video::SColor m_DiffuseColor{255, 255, 255, 255};
+  int m_MaxCliffLevels = 4;
+  int m_Width = 0;
+  int m_Height = 0;
+  int m_GridWidth = 2;
+  int m_GridHeight = 2;
+  int m_ResizeAnchorX = 1;
+  int m_ResizeAnchorY = 1;
+  CBaseProperty* m_SizeProperty = nullptr;
+  bool m_HasOwner = false;
+  orvane::core::vector2di m_PlayableSize{0, 0};
+  float m_TileSize = 200.0f;
+  float m_CliffHeightFactor = 0.4f;
+  orvane::scene::ISceneNodePtr m_SceneNode;
+  bool m_Wireframe = false;
+  bool m_VertexPaintOnly = false;
+  bool m_SnapToGrid = false;
+  bool m_ShowMultiLayerCliffs = false;
+  int m_GridDetail = 0;
+  orvane::video::SColor m_GridColours[4] = {};
+  int m_GridStep = 4;
+  std::vector<CTerrainTile*> m_RebuildTiles;
+  std::vector<CTerrainTile*> m_GridTiles;
+  bool m_StrokeStarted = false;
+  bool m_StrokeEnded = false;
+  std::vector<CTerrainTileSide*> m_OverflowSides;
+  std::vector<CTerrainTile*> m_UndoTiles;
+  CMemoryStream* m_UndoStream = nullptr;
+  bool m_Ready = true;
+  int m_RttTileSize = 32;
+  int m_RttTextureSize = 1024;
+  bool m_RttDirty = false;
+  orvane::core::vector2di m_MinimapResolution{512, 512};
+  bool m_AggressiveExport = true;
+  bool m_CollisionsOutsidePlayable = false;
+  std::unique_ptr<CTerrainTilePool> m_TilePool;
+  bool m_NormalWinding = true;
+  int m_ShownTileFlag = 0;
+};

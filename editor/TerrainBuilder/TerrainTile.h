@@ -1,0 +1,223 @@
+// One cell of a terrain's grid, or one cliff face standing on a side of such
+// a cell: its level, the offsets and colours of the grid vertex it owns, its
+// paint layers, flags and sides, and its binary record.
+#pragma once
+
+#include <cstdint>
+
+#include "orvane/core/SColor.h"
+#include "orvane/core/aabbox3d.h"
+#include "orvane/core/line3d.h"
+#include "orvane/core/triangle3d.h"
+#include "orvane/core/vector3d.h"
+
+class CMemoryStream;
+class CTerrain;
+class CTerrainTileSide;
+class CTile;
+struct STerrainTileSlot;
+
+// Levels with offsets and colours run from kMinTileLevel to kMaxTileLevel.
+inline constexpr int kMinTileLevel = -10;
+inline constexpr int kMaxTileLevel = 9;
+inline constexpr int kTileLevelCount = 20;
+inline constexpr int NO_RAMP = -128;
+
+// Parts of a tile record (the flags word).
+enum ETileRecordFlags : uint32_t {
+  TILE_RECORD_LEVELS = 0x001,
+  TILE_RECORD_LAYERS = 0x002,
+  TILE_RECORD_HEIGHT = 0x004,
+  TILE_RECORD_OFFSETS = 0x008,
+  TILE_RECORD_COLOUR = 0x010,
+  TILE_RECORD_UPPER_OFFSETS = 0x020,
+  TILE_RECORD_UPPER_COLOURS = 0x040,
+  TILE_RECORD_LOWER_OFFSETS = 0x080,
+  TILE_RECORD_LOWER_COLOURS = 0x100,
+  TILE_RECORD_TILE_FLAGS = 0x200,
+  TILE_RECORD_ROTATED_LAYERS = 0x400,
+  TILE_RECORD_EXPORT_FLAGS = 0x800,
+};
+
+// The side mask a brush quadrant (edge bits 1 -x, 2 +y, 4 +x, 8 -y) raises:
+// its edges and the diagonal between two of them.
+int SideMaskFromBrushQuadrant(int quadrant);
+
+// The program-wide jitter of level offsets: a uniform value in [-4.5, 4.5)
+// from MT19937 seeded 5489 at start; the reset puts the seed back.
+float NextTerrainJitter();
+void ResetTerrainJitter();
+
+class CTerrainTile {
+ public:
+  // A ground tile of the grid (isReal) or the terrain's border tile.
+  CTerrainTile(CTerrain* terrain, int column, int row, bool isReal);
+  // A face tile of the side at that level.
+  CTerrainTile(CTerrainTileSide* side, int level);
+  ~CTerrainTile();
+  CTerrainTile(const CTerrainTile&) = delete;
+  CTerrainTile& operator=(const CTerrainTile&) = delete;
+
+  bool IsReal() const { return m_IsReal != 0; }
+  bool IsFace() const { return m_Side != nullptr; }
+  int GetColumn() const { return m_Column; }
+  int GetRow() const { return m_Row; }
+  int GetLevel() const { return m_Level; }
+  CTerrain* GetTerrain() const { return m_Terrain; }
+  CTerrainTileSide* GetOwningSide() const { return m_Side; }
+  CTerrainTileSide* GetSide(int index) const { return index >= 0 && index < 6 ? m_Sides[index] : nullptr; }
+  int GetSideMask() const { return m_SideMask; }
+  int GetHighSides() const { return m_HighSides; }
+  bool GetCliffsNotLower() const { return m_CliffsNotLower != 0; }
+  CTile* GetLayerTile(int layer) const { return layer >= 0 && layer < 4 ? m_LayerTiles[layer] : nullptr; }
+  int GetLayerMask(int layer) const { return layer >= 0 && layer < 4 ? m_LayerMasks[layer] : 0; }
+  int GetLayerVariation(int layer) const { return layer >= 0 && layer < 4 ? m_LayerVariations[layer] : 0; }
+  int GetLayerRotation(int layer) const { return layer >= 0 && layer < 4 ? m_LayerRotations[layer] : 0; }
+  int GetLayerCount() const { return m_LayerCount; }
+  int GetTileFlags() const { return m_TileFlags; }
+  bool HasTileFlag(int n) const { return (m_TileFlags >> n & 1) != 0; }
+  void SetTileFlag(int n) { m_TileFlags = static_cast<uint8_t>(m_TileFlags | 1 << n); }
+  void ClearTileFlag(int n) { m_TileFlags = static_cast<uint8_t>(m_TileFlags & ~(1 << n)); }
+  int GetExportFlags() const { return m_ExportFlags; }
+  void SetExportFlag(int n) { m_ExportFlags = static_cast<uint8_t>(m_ExportFlags | 1 << n); }
+  void ClearExportFlag(int n) { m_ExportFlags = static_cast<uint8_t>(m_ExportFlags & ~(1 << n)); }
+  bool HasRamp() const { return m_RampLow != NO_RAMP; }
+  int GetRampLow() const { return m_RampLow; }
+  int GetRampHigh() const { return m_RampHigh; }
+  int GetUndoFlags() const { return m_UndoFlags; }
+  bool IsQueuedForRebuild() const { return m_QueuedForRebuild != 0; }
+  bool IsQueuedForGrid() const { return m_QueuedForGrid != 0; }
+  // The offset and colour of the own corner at a level (clamped to -10..9).
+  const orvane::core::vector3df& GetOwnLevelOffset(int level) const { return m_LevelOffsets[LevelIndex(level)]; }
+  orvane::video::SColor GetOwnLevelColour(int level) const { return m_LevelColours[LevelIndex(level)]; }
+  void SetOwnLevelColour(int level, orvane::video::SColor colour) { m_LevelColours[LevelIndex(level)] = colour; }
+
+  float GetOriginX() const;
+  float GetOriginY() const;
+
+  // Neighbours by direction code (1 -x, 2 +y, 4 +x, 8 -y and their sums).
+  CTerrainTile* GetNeighbour(int direction) const;
+  CTerrainTile* GetSideNeighbour(int side) const;
+  void CacheNeighbours();
+  CTerrainTile* GetCachedNeighbour(int direction) const;
+  CTerrainTile* GetCachedSlot(int slot) const { return slot >= 0 && slot < 6 ? m_Neighbours[slot] : nullptr; }
+
+  float* GetHeightCell(int direction) const;
+  orvane::core::vector3df GetCornerBase(int direction) const;
+  orvane::core::vector3df* GetLevelOffset(int direction, int level) const;
+  orvane::video::SColor* GetLevelColour(int direction, int level) const;
+  int GetCornerOwnerDirection(int corner) const;
+  CTerrainTile* GetCornerOwner(int corner) const { return GetNeighbour(GetCornerOwnerDirection(corner)); }
+  float GetCornerHeight(int corner) const { return *GetHeightCell(GetCornerOwnerDirection(corner)); }
+  orvane::core::vector3df GetCornerLevelOffset(int corner) const;
+  orvane::video::SColor GetCornerColour(int corner) const;
+  orvane::core::vector3df GetCornerPosition(int corner, bool withLevel) const;
+
+  // Levels, ramps and heights.
+  void RebuildLevelOffsets(int fromLevel, int toLevel, bool straighten);
+  void SetRamp(int low, int high);
+  void ClearRamp();
+  void SmoothRampCorner();
+  void ReportHeights();
+
+  // Paint layers (tileType null erases).
+  bool CanPaintLayer(CTile* tileType, int cornerMask, int layer) const;
+  void PaintLayer(CTile* tileType, int cornerMask, int layer);
+  void SetLayer(CTile* tileType, int mask, int variation, int layer, int rotation);
+  void ClearCellLayer(int layer);
+  bool IsLayer0Regular() const;
+
+  // Dirty marking.
+  void QueueForRebuild();
+  void QueueForGrid();
+  void MarkDirty();
+  void ForceMarkDirty();
+  void MarkNeighbourhoodDirty();
+  void InvalidateGeometry();
+  void SetPosition(int column, int row);
+  // Render lists come with the tile geometry; until then a tile belongs to none.
+  void JoinRenderList() {}
+  void LeaveRenderList() {}
+
+  // Saves the parts named by flags that this tile has not saved yet in the
+  // terrain's open undo record.
+  void RecordUndo(uint32_t flags);
+  void ResetUndoFlags() { m_UndoFlags = 0; }
+
+  // Cliffs.
+  bool RaiseCliffs(int sideMask, int level);
+  bool SetSide(int side, int level, int mask);
+  void NormaliseSides();
+  void ReapplyCliffs();
+  void ClearSides(int mask);
+  void ReleaseSides();
+  CTerrainTile* GetFace(int side, int level);
+  bool IsSideOpenAt(int side, int level) const;
+  CTerrainTile* FindFaceAcrossCorner(int a, int b, int s, int e, int g, int level, int fromDiagonal);
+  void LinkSideFaces(int side);
+  void LinkAllSideFaces();
+  void RelinkFaces();
+  int GetTopLevel() const;
+
+  // The binary record.
+  void Write(CMemoryStream& stream, uint32_t flags) const;
+  // Reads one record into the tile: 1 plus the face records its sides
+  // announced; 0 on the border tile, -1 when the record is refused.
+  int Read(CMemoryStream& stream);
+  int GetMinCornerLevel() const;
+  int GetMaxCornerLevel() const;
+  int GetMinLowerCornerLevel() const;
+  int GetMaxLowerCornerLevel() const;
+
+  // The hit of the segment (with its length, unit direction and box) with
+  // the tile's two triangles, when nearer than bestDistance, which then
+  // becomes the hit's distance.
+  bool Pick(const orvane::core::line3df& segment, float length, const orvane::core::vector3df& direction,
+            const orvane::core::aabbox3df& segmentBox, orvane::core::vector3df& hit, float& bestDistance,
+            orvane::core::triangle3df& triangle) const;
+
+ private:
+  friend class CTerrainTileSide;
+  static int LevelIndex(int level) {
+    return level < kMinTileLevel ? 0 : level > kMaxTileLevel ? kTileLevelCount - 1 : level - kMinTileLevel;
+  }
+  static bool IsTileLevel(int level) { return level >= kMinTileLevel && level <= kMaxTileLevel; }
+  void InitCommon();
+  int CornerLevel(int corner) const;
+  int RangeOver(int d0, int d1, int d2, bool top) const;
+  bool ReadLayers(CMemoryStream& stream, uint32_t flags);
+  bool ReadRange(CMemoryStream& stream, CTerrainTile* owner, bool colours);
+  void WriteRange(CMemoryStream& stream, const CTerrainTile* owner, int low, int high, bool colours) const;
+
+  CTerrain* m_Terrain;
+  orvane::core::vector3df* m_Vertices = nullptr;
+  STerrainTileSlot* m_PoolSlot = nullptr;
+  uint8_t m_QueuedForRebuild = 0;
+  uint8_t m_QueuedForGrid = 0;
+  int32_t m_UndoFlags = 0;
+  uint8_t m_IsReal;
+  int32_t m_Column;
+  int32_t m_Row;
+  orvane::core::vector3df m_Normals[2];
+  uint8_t m_LitVertices = 0;
+  CTile* m_LayerTiles[4] = {};
+  int8_t m_LayerMasks[4] = {};
+  int8_t m_LayerVariations[4] = {};
+  int16_t m_LayerRotations[4] = {};
+  int32_t m_LayerCount = 0;
+  CTerrainTileSide* m_Sides[6] = {};
+  CTerrainTile* m_Neighbours[6] = {};
+  uint8_t m_SideMask = 0;
+  uint8_t m_HighSides = 0;
+  CTerrainTileSide* m_Side = nullptr;
+  int32_t m_Level = 0;
+  orvane::core::vector3df m_LevelOffsets[kTileLevelCount];
+  orvane::video::SColor m_LevelColours[kTileLevelCount];
+  orvane::video::SColor m_FaceColours[6];
+  int32_t m_RampLow = NO_RAMP;
+  int32_t m_RampHigh = NO_RAMP;
+  uint8_t m_TileFlags = 0;
+  uint8_t m_ExportFlags = 0;
+  int32_t m_OverlayIndex = 0;
+  uint8_t m_CliffsNotLower = 0;
+};

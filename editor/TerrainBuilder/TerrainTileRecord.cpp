@@ -1,0 +1,309 @@
+// The binary record of a terrain tile and of the cliff faces of its sides,
+// shared by the terrain file and the undo payloads of brush strokes.
+#include <cmath>
+
+#include "IO/MemoryStream.h"
+#include "LogManager/LogManager.h"
+#include "TerrainBuilder/Terrain.h"
+#include "TerrainBuilder/TerrainTile.h"
+#include "TerrainBuilder/TerrainTileSide.h"
+#include "TerrainBuilder/TileSet/Tile.h"
+#include "TerrainBuilder/TileSet/TileSet.h"
+
+using orvane::core::vector3df;
+using orvane::video::SColor;
+
+namespace {
+
+// Colours are stored with alpha in the lowest byte, then red, green, blue.
+uint32_t PackRecordColour(SColor colour) {
+  return colour.getAlpha() | colour.getRed() << 8 | colour.getGreen() << 16 | colour.getBlue() << 24;
+}
+
+SColor UnpackRecordColour(uint32_t value) {
+  return SColor(value & 0xFF, value >> 8 & 0xFF, value >> 16 & 0xFF, value >> 24 & 0xFF);
+}
+
+float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+void LogRecordWarning(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
+}
+
+void LogRecordError(const wxString& text) {
+  if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
+}
+
+bool RecordCutShort(const CMemoryStream& stream) {
+  if (!stream.HasError()) return false;
+  LogRecordError(L"Load terrain: a tile record is cut short.");
+  return true;
+}
+
+constexpr uint32_t kRecordSideBits = 0x3F000000u;
+
+}  // namespace
+
+void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, int low, int high,
+                              bool colours) const {
+  stream.WriteSChar(static_cast<signed char>(low));
+  stream.WriteSChar(static_cast<signed char>(high));
+  // Levels without an entry (above 9 or below -10) keep their place with zeros.
+  for (int level = low; level <= high + 1; ++level) {
+    const bool stored = IsTileLevel(level);
+    if (colours) {
+      stream.WriteUInt(stored ? PackRecordColour(owner->m_LevelColours[level - kMinTileLevel]) : 0u);
+    } else {
+      stream.WriteVector3(stored ? owner->m_LevelOffsets[level - kMinTileLevel] : vector3df(0, 0, 0));
+    }
+  }
+}
+
+bool CTerrainTile::ReadRange(CMemoryStream& stream, CTerrainTile* owner, bool colours) {
+  const int low = static_cast<signed char>(stream.ReadChar());
+  const int high = static_cast<signed char>(stream.ReadChar());
+  const int count = high - low + 2;
+  if (count < 0) {
+    LogRecordError(wxString::Format(L"Load terrain: tile (%d, %d) has a level range %d..%d; the record is refused.",
+                                    m_Column, m_Row, low, high));
+    return false;
+  }
+  // The border tile's entries belong to every vertex of the grid's rim: they
+  // are read and left as they are.
+  const bool store = owner->m_IsReal != 0;
+  for (int level = low; level <= high + 1; ++level) {
+    const bool stored = store && IsTileLevel(level);
+    if (colours) {
+      const uint32_t value = static_cast<uint32_t>(stream.ReadInt());
+      if (stored) owner->m_LevelColours[level - kMinTileLevel] = UnpackRecordColour(value);
+    } else {
+      vector3df value;
+      stream.ReadVector3(value);
+      if (stored)
+        owner->m_LevelOffsets[level - kMinTileLevel].set(FiniteOrZero(value.X), FiniteOrZero(value.Y),
+                                                         FiniteOrZero(value.Z));
+    }
+  }
+  return !RecordCutShort(stream);
+}
+
+void CTerrainTile::Write(CMemoryStream& stream, uint32_t flags) const {
+  if (!m_IsReal) return;
+  const bool face = m_Side != nullptr;
+  if (face) flags = (flags & ~(TILE_RECORD_LEVELS | TILE_RECORD_HEIGHT) & 0x00FFFFFFu) | 1u << (24 + m_Side->GetIndex());
+  stream.WriteUShort(static_cast<unsigned short>(m_Column));
+  stream.WriteUShort(static_cast<unsigned short>(m_Row));
+  stream.WriteUInt(flags);
+  if ((flags & TILE_RECORD_LEVELS) != 0 || face) {
+    stream.WriteSChar(static_cast<signed char>(m_Level));
+    stream.WriteUChar(m_HighSides);
+  }
+  if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0) {
+    int count = 0;
+    for (const CTile* tile : m_LayerTiles)
+      if (tile != nullptr) ++count;
+    stream.WriteUChar(static_cast<unsigned char>(count));
+    for (int i = 0; i < 4; ++i) {
+      if (m_LayerTiles[i] == nullptr) continue;
+      stream.WriteUChar(static_cast<unsigned char>(i));
+      stream.WriteString(m_LayerTiles[i]->m_Name);
+      stream.WriteUChar(static_cast<unsigned char>(m_LayerMasks[i]));
+      stream.WriteUChar(static_cast<unsigned char>(m_LayerVariations[i]));
+      if ((flags & TILE_RECORD_ROTATED_LAYERS) != 0) stream.WriteInt16(m_LayerRotations[i]);
+    }
+  }
+  if (!face) {
+    if ((flags & TILE_RECORD_LEVELS) != 0)
+      for (const CTerrainTileSide* side : m_Sides) side->Write(stream, flags);
+    if ((flags & TILE_RECORD_HEIGHT) != 0) stream.WriteFloat(*GetHeightCell(0));
+    if ((flags & TILE_RECORD_LEVELS) != 0) {
+      stream.WriteSChar(static_cast<signed char>(m_RampLow));
+      stream.WriteSChar(static_cast<signed char>(m_RampHigh));
+    }
+    if ((flags & TILE_RECORD_OFFSETS) != 0)
+      for (const vector3df& offset : m_LevelOffsets) stream.WriteVector3(offset);
+    int low = 0;
+    int high = 0;
+    if ((flags & (TILE_RECORD_UPPER_OFFSETS | TILE_RECORD_UPPER_COLOURS)) != 0) {
+      low = GetMinCornerLevel();
+      high = GetMaxCornerLevel();
+    }
+    // A record asking for both corners carries the lower corner's range in all four parts.
+    if ((flags & (TILE_RECORD_LOWER_OFFSETS | TILE_RECORD_LOWER_COLOURS)) != 0) {
+      low = GetMinLowerCornerLevel();
+      high = GetMaxLowerCornerLevel();
+    }
+    const CTerrainTile* lower = GetNeighbour(8);
+    if ((flags & TILE_RECORD_UPPER_OFFSETS) != 0) WriteRange(stream, this, low, high, false);
+    if ((flags & TILE_RECORD_LOWER_OFFSETS) != 0) WriteRange(stream, lower, low, high, false);
+    if ((flags & TILE_RECORD_COLOUR) != 0) stream.WriteUInt(PackRecordColour(GetCornerColour(0)));
+    if ((flags & TILE_RECORD_UPPER_COLOURS) != 0) WriteRange(stream, this, low, high, true);
+    if ((flags & TILE_RECORD_LOWER_COLOURS) != 0) WriteRange(stream, lower, low, high, true);
+    if ((flags & TILE_RECORD_TILE_FLAGS) != 0) stream.WriteUChar(m_TileFlags);
+  }
+  if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) stream.WriteUChar(m_ExportFlags);
+}
+
+bool CTerrainTile::ReadLayers(CMemoryStream& stream, uint32_t flags) {
+  const int count = static_cast<unsigned char>(stream.ReadChar());
+  m_LayerCount = 0;
+  for (CTile*& tile : m_LayerTiles) tile = nullptr;
+  LeaveRenderList();
+  CTileSet* tileSet = m_Terrain->GetTileSet();
+  for (int n = 0; n < count; ++n) {
+    const int layer = static_cast<unsigned char>(stream.ReadChar());
+    std::string name;
+    stream.ReadString(name);
+    int mask = static_cast<unsigned char>(stream.ReadChar());
+    int variation = static_cast<unsigned char>(stream.ReadChar());
+    const int rotation = (flags & TILE_RECORD_ROTATED_LAYERS) != 0 ? stream.ReadShort() : 0;
+    if (RecordCutShort(stream)) return false;
+    if (layer >= 4) {
+      LogRecordError(wxString::Format(L"Load terrain: tile (%d, %d) names paint layer %d; the record is refused.",
+                                      m_Column, m_Row, layer));
+      return false;
+    }
+    CTile* tile = tileSet != nullptr ? tileSet->FindTile(name) : nullptr;
+    if (tile == nullptr) continue;
+    if (tile->m_Overlay == 0) {
+      if (mask > 15) {
+        LogRecordError(wxString::Format(L"Load terrain: tile (%d, %d) has corner mask %d; the record is refused.",
+                                        m_Column, m_Row, mask));
+        return false;
+      }
+      if (tile->m_Bases[static_cast<size_t>(mask)].empty()) {
+        LogRecordWarning(L"Load terrain: Trying to set a tile corner that's no longer in the tileset for tile \"" +
+                         wxString::FromUTF8(tile->m_Name) + L"\".");
+        mask = -1;
+        for (int m = 0; m < CTile::kCornerMasks && mask < 0; ++m)
+          if (!tile->m_Bases[static_cast<size_t>(m)].empty()) mask = m;
+        if (mask < 0) continue;
+        // The stored variation belonged to the lost group.
+        if (static_cast<size_t>(variation) >= tile->m_Bases[static_cast<size_t>(mask)].size()) variation = 0;
+      } else if (static_cast<size_t>(variation) >= tile->m_Bases[static_cast<size_t>(mask)].size()) {
+        LogRecordWarning(
+            L"Load terrain: Trying to set a tile variation that's no longer in the tileset for tile \"" +
+            wxString::FromUTF8(tile->m_Name) + L"\".");
+        variation = 0;
+      }
+    }
+    SetLayer(tile, mask, variation, layer, rotation);
+  }
+  return true;
+}
+
+int CTerrainTile::Read(CMemoryStream& stream) {
+  if (!m_IsReal) return 0;
+  const bool face = m_Side != nullptr;
+  stream.ReadShort();
+  stream.ReadShort();
+  const uint32_t flags = static_cast<uint32_t>(stream.ReadInt());
+  if (RecordCutShort(stream)) return -1;
+  if (face && (flags & kRecordSideBits) != 1u << (24 + m_Side->GetIndex())) {
+    LogRecordError(wxString::Format(L"Load terrain: a cliff face of tile (%d, %d) has side bits 0x%08X; the record is refused.",
+                                    m_Column, m_Row, flags & kRecordSideBits));
+    return -1;
+  }
+  if ((flags & TILE_RECORD_LEVELS) != 0 || face) {
+    const int level = static_cast<signed char>(stream.ReadChar());
+    const int high = static_cast<unsigned char>(stream.ReadChar());
+    // A face's level follows from its side.
+    if (!face) {
+      if (IsTileLevel(level)) {
+        m_Level = level;
+      } else {
+        LogRecordWarning(wxString::Format(L"Load terrain: tile (%d, %d) has level %d outside -10..9; it is skipped.",
+                                          m_Column, m_Row, level));
+      }
+      m_HighSides = static_cast<uint8_t>(high & 0x33);
+    }
+  }
+  if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0 && !ReadLayers(stream, flags)) return -1;
+  int faces = 0;
+  if (!face) {
+    if ((flags & TILE_RECORD_LEVELS) != 0) {
+      for (CTerrainTileSide* side : m_Sides) {
+        const int count = side->Read(stream);
+        if (count < 0) return -1;
+        faces += count;
+      }
+    }
+    if ((flags & TILE_RECORD_HEIGHT) != 0) {
+      const float height = stream.ReadFloat();
+      const float size = std::fabs(height);
+      *GetHeightCell(0) = size >= 1e-6f && size <= 100000.0f ? height : 0.0f;
+    }
+    if ((flags & TILE_RECORD_LEVELS) != 0) {
+      const int low = static_cast<signed char>(stream.ReadChar());
+      const int high = static_cast<signed char>(stream.ReadChar());
+      if (low == NO_RAMP) {
+        m_RampLow = NO_RAMP;
+        m_RampHigh = NO_RAMP;
+      } else if (IsTileLevel(low) && IsTileLevel(high)) {
+        m_RampLow = low;
+        m_RampHigh = high;
+      } else {
+        LogRecordWarning(wxString::Format(L"Load terrain: tile (%d, %d) has a ramp %d..%d outside -10..9; it is skipped.",
+                                          m_Column, m_Row, low, high));
+      }
+    }
+    if ((flags & TILE_RECORD_OFFSETS) != 0) {
+      for (vector3df& offset : m_LevelOffsets) {
+        vector3df value;
+        stream.ReadVector3(value);
+        offset.set(FiniteOrZero(value.X), FiniteOrZero(value.Y), FiniteOrZero(value.Z));
+      }
+    }
+    CTerrainTile* lower = GetNeighbour(8);
+    if ((flags & TILE_RECORD_UPPER_OFFSETS) != 0 && !ReadRange(stream, this, false)) return -1;
+    if ((flags & TILE_RECORD_LOWER_OFFSETS) != 0 && !ReadRange(stream, lower, false)) return -1;
+    if ((flags & TILE_RECORD_COLOUR) != 0) {
+      const SColor colour = UnpackRecordColour(static_cast<uint32_t>(stream.ReadInt()));
+      if (lower->m_IsReal) {
+        const int level = m_Level + ((m_HighSides & 0x11) != 0 ? 1 : 0);
+        if (IsTileLevel(level)) lower->m_LevelColours[level - kMinTileLevel] = colour;
+      }
+    }
+    if ((flags & TILE_RECORD_UPPER_COLOURS) != 0 && !ReadRange(stream, this, true)) return -1;
+    if ((flags & TILE_RECORD_LOWER_COLOURS) != 0 && !ReadRange(stream, lower, true)) return -1;
+    if ((flags & TILE_RECORD_TILE_FLAGS) != 0) m_TileFlags = static_cast<uint8_t>(stream.ReadChar());
+  }
+  if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) m_ExportFlags = static_cast<uint8_t>(stream.ReadChar());
+  if (RecordCutShort(stream)) return -1;
+  if (!face && (flags & (TILE_RECORD_HEIGHT | TILE_RECORD_OFFSETS | TILE_RECORD_UPPER_OFFSETS |
+                         TILE_RECORD_LOWER_OFFSETS)) != 0)
+    ReportHeights();
+  return 1 + faces;
+}
+
+void CTerrainTileSide::Write(CMemoryStream& stream, uint32_t flags) const {
+  stream.WriteUChar(static_cast<unsigned char>(m_Index));
+  stream.WriteUChar(static_cast<unsigned char>(m_Count));
+  stream.WriteSChar(static_cast<signed char>(m_Base));
+  for (int k = 0; k < m_Count; ++k) m_Faces[static_cast<size_t>(k)]->Write(stream, flags & ~5u);
+}
+
+int CTerrainTileSide::Read(CMemoryStream& stream) {
+  const int index = static_cast<unsigned char>(stream.ReadChar());
+  const int count = static_cast<unsigned char>(stream.ReadChar());
+  const int base = static_cast<signed char>(stream.ReadChar());
+  if (RecordCutShort(stream)) return -1;
+  const int column = m_Owner->GetColumn();
+  const int row = m_Owner->GetRow();
+  if (index != m_Index) {
+    LogRecordError(wxString::Format(L"Load terrain: side %d of tile (%d, %d) is stored as side %d; the record is refused.",
+                                    m_Index, column, row, index));
+    return -1;
+  }
+  // Faces stand between levels: the top one at most reaches level 9.
+  if (base < kMinTileLevel || base + count > kMaxTileLevel) {
+    LogRecordError(wxString::Format(
+        L"Load terrain: side %d of tile (%d, %d) holds %d faces from level %d, outside -10..9; the record is refused.",
+        m_Index, column, row, count, base));
+    return -1;
+  }
+  SetLevels(base, count);
+  for (int k = 0; k < count; ++k)
+    if (m_Faces[static_cast<size_t>(k)]->Read(stream) < 0) return -1;
+  return count;
+}
