@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "batchMeshTestSupport.h"
 #include "logCapture.h"
 #include "orvane/scene/CBatchMesh_impl.h"
 #include "orvane/video/CMaterial.h"
@@ -68,17 +69,7 @@ class BatchMeshTest : public testing::Test {
   CMaterialPtr material(bool blended) { return CMaterial::allocate(blended ? mBlendedRenderer : mOpaqueRenderer, "m"); }
 
   IBufferPtr buffer(u16 kind, const void* data, u32 size, bool withClientData = true) {
-    video::SBufferDescription description;
-    description.Kind = kind;
-    description.Size = size;
-    if (withClientData) {
-      description.ClientData = new u8[size];
-      std::memcpy(description.ClientData, data, size);
-      description.TakeOwnership = 1;
-    }
-    IBufferPtr out;
-    mDriver->createBuffer(out, description);
-    return out;
+    return video::test::makeBatchTestBuffer(mDriver.get(), kind, data, size, withClientData);
   }
   // Float positions, one (x, y, z) a vertex.
   CVertexStreamsPtr positionStreams(const std::vector<f32>& xyz, bool withClientData = true) {

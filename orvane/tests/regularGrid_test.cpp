@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "batchMeshTestSupport.h"
 #include "logCapture.h"
 #include "orvane/core/SRegularGrid.h"
 #include "tableRendererSupport.h"
@@ -265,15 +266,7 @@ class RegularGridMeshTest : public testing::Test {
   void TearDown() override { mRenderer = nullptr; }
 
   video::IBufferPtr buffer(u16 kind, const void* data, u32 size) {
-    video::SBufferDescription description;
-    description.Kind = kind;
-    description.Size = size;
-    description.ClientData = new u8[size];
-    std::memcpy(description.ClientData, data, size);
-    description.TakeOwnership = 1;
-    video::IBufferPtr out;
-    mDriver->createBuffer(out, description);
-    return out;
+    return video::test::makeBatchTestBuffer(mDriver.get(), kind, data, size);
   }
   // One segment a triangle, built into a batch mesh.
   bool build(scene::CBatchMesh<>& mesh, const video::CVertexStreamsPtr& streams, u32 triangles) {
