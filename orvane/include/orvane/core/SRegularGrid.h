@@ -77,10 +77,15 @@ struct SRegularGrid {
   // Per row the smallest and largest X a triangle's outline touched, and the
   // rows touched; reset for every triangle.
   struct SRowSpans {
-    explicit SRowSpans(s32 rowCount) : MinX(std::max(rowCount, 1)), MaxX(std::max(rowCount, 1)) { reset(); }
+    explicit SRowSpans(s32 rowCount)
+        : MinX(std::max(rowCount, 1), std::numeric_limits<s32>::max()), MaxX(std::max(rowCount, 1), 0) {}
+    // Only the rows the last triangle touched hold values to clear: a grid
+    // of many rows is not swept for every small triangle.
     void reset() {
-      std::fill(MinX.begin(), MinX.end(), std::numeric_limits<s32>::max());
-      std::fill(MaxX.begin(), MaxX.end(), 0);
+      if (MinRow <= MaxRow) {
+        std::fill(MinX.begin() + MinRow, MinX.begin() + MaxRow + 1, std::numeric_limits<s32>::max());
+        std::fill(MaxX.begin() + MinRow, MaxX.begin() + MaxRow + 1, 0);
+      }
       MinRow = std::numeric_limits<s32>::max();
       MaxRow = 0;
     }
@@ -95,8 +100,8 @@ struct SRegularGrid {
 
     std::vector<s32> MinX;
     std::vector<s32> MaxX;
-    s32 MinRow;
-    s32 MaxRow;
+    s32 MinRow = std::numeric_limits<s32>::max();
+    s32 MaxRow = 0;
   };
 
   // Appends the id of the segment being added to cells.
@@ -300,12 +305,9 @@ inline void SRegularGrid::traverseLine(const vector3df& pointA, const vector3df&
   if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
   const s64 count[2] = {CellCount[0], CellCount[1]};
   s64 cell[2] = {static_cast<s64>(std::floor(a[0])), static_cast<s64>(std::floor(a[1]))};
-  f32 d[2] = {b[0] - a[0], b[1] - a[1]};
-  const f32 length = std::sqrt(d[0] * d[0] + d[1] * d[1]);
-  if (length > 0.f) {
-    d[0] /= length;
-    d[1] /= length;
-  }
+  // The walk compares crossing times only with each other, so the direction
+  // needs no normalising: the times are all scaled by the same length.
+  const f32 d[2] = {b[0] - a[0], b[1] - a[1]};
   // The crossing times are kept in double: a walk that starts far from the
   // grid would otherwise lose the steps near it to float rounding.
   s64 step[2];

@@ -617,6 +617,39 @@ inline void writeBatchIndex(u8* data, u32 indexType, u32 i, u32 value) {
   }
 }
 
+// Typed passes over a range of index data, chosen once per batch.
+template <class TIndex>
+inline TIndex loadBatchIndex(const u8* data, u32 i) {
+  TIndex value;
+  std::memcpy(&value, data + u64(i) * sizeof(TIndex), sizeof(TIndex));
+  return value;
+}
+template <class TIndex>
+inline void scanBatchIndexRange(const u8* data, u32 start, u32 end, u32& low, u32& high) {
+  u32 lo = 0xFFFFFFFFu;
+  u32 hi = 0;
+  for (u32 i = start; i < end; ++i) {
+    const u32 index = loadBatchIndex<TIndex>(data, i);
+    lo = index < lo ? index : lo;
+    hi = index > hi ? index : hi;
+  }
+  low = lo;
+  high = hi;
+}
+template <class TIn, class TOut>
+inline void rebaseBatchIndexRange(const u8* in, u8* out, u32 start, u32 end, u32 low) {
+  for (u32 i = start; i < end; ++i) {
+    const TOut value = static_cast<TOut>(loadBatchIndex<TIn>(in, i) - low);
+    std::memcpy(out + u64(i) * sizeof(TOut), &value, sizeof(TOut));
+  }
+}
+using BatchIndexScan = void (*)(const u8*, u32, u32, u32&, u32&);
+using BatchIndexRebase = void (*)(const u8*, u8*, u32, u32, u32);
+template <class TIn>
+inline BatchIndexRebase batchIndexRebaseTo(u32 targetType) {
+  return targetType == 2 ? &rebaseBatchIndexRange<TIn, u32> : &rebaseBatchIndexRange<TIn, u16>;
+}
+
 template <class E, class P>
 bool CBatchMesh<E, P>::checkDescription(const SBatchDescription& description, u32 segmentCount) {
   if (description.Segments.empty()) return true;
@@ -1154,13 +1187,12 @@ bool CBatchMesh<E, P>::updateSegment(u32 id, const CMeshBufferPtr& source, bool 
 
 template <class E, class P>
 bool CBatchMesh<E, P>::rebaseSegmentIndices(u32 indexType) {
-  // Segment ids by (batch, position), for the log lines.
-  std::vector<std::vector<u32>> ids(mBatches.size());
-  for (u32 b = 0; b < mBatches.size(); ++b) ids[b].assign(mBatches[b].Segments.size(), 0xFFFFFFFFu);
-  for (u32 id = 0; id < mSegmentTable.size(); ++id) {
-    const auto& [b, p] = mSegmentTable[id];
-    if (b < ids.size() && p < ids[b].size()) ids[b][p] = id;
-  }
+  // The id of the segment at (batch, position), for the log lines.
+  auto idOf = [this](u32 batch, u32 position) {
+    for (u32 id = 0; id < mSegmentTable.size(); ++id)
+      if (mSegmentTable[id] == std::pair<u32, u32>(batch, position)) return id;
+    return 0xFFFFFFFFu;
+  };
 
   const u32 targetType = indexType == 2 ? 2 : 1;
   const u32 targetSize = video::getIndexTypeSize(targetType);
@@ -1190,48 +1222,73 @@ bool CBatchMesh<E, P>::rebaseSegmentIndices(u32 indexType) {
     const u32 count = static_cast<u32>(std::min<u64>(primitives.getIndexCount(), available));
     data += skipped;
 
-    // Every segment is checked before anything is written.
+    const BatchIndexScan scan = sourceType == 0   ? &scanBatchIndexRange<u8>
+                                : sourceType == 1 ? &scanBatchIndexRange<u16>
+                                                  : &scanBatchIndexRange<u32>;
+    const BatchIndexRebase rebase = sourceType == 0   ? batchIndexRebaseTo<u8>(targetType)
+                                    : sourceType == 1 ? batchIndexRebaseTo<u16>(targetType)
+                                                      : batchIndexRebaseTo<u32>(targetType);
+
+    // A conversion writes into a new array, dropped when a segment does not
+    // fit; in place every segment is checked before anything is written.
+    const bool inPlace = sourceType == targetType;
+    std::unique_ptr<u8[]> converted(inPlace ? nullptr : new u8[u64(count) * targetSize]);
+    u8* output = inPlace ? data : converted.get();
+    if (!inPlace) {
+      // Indices outside every segment are 0; the segments, laid out in
+      // order, leave only their gaps to clear.
+      u64 cursor = 0;
+      bool ordered = true;
+      for (const Segment& segment : batch.Segments) {
+        if (segment.getIndexCount() == 0) continue;
+        if (segment.getIndexStart() < cursor || segment.getIndexEnd() > count) {
+          ordered = false;
+          break;
+        }
+        std::memset(output + cursor * targetSize, 0, (segment.getIndexStart() - cursor) * targetSize);
+        cursor = segment.getIndexEnd();
+      }
+      if (ordered)
+        std::memset(output + cursor * targetSize, 0, (count - cursor) * targetSize);
+      else
+        std::memset(output, 0, u64(count) * targetSize);
+    }
     std::vector<u32> lowest(batch.Segments.size(), 0);
     bool fits = true;
     for (u32 p = 0; p < batch.Segments.size(); ++p) {
       const Segment& segment = batch.Segments[p];
       if (segment.getIndexCount() == 0) continue;
       if (segment.getIndexEnd() > count) {
-        os::logf(ELL_ERROR, "Batch mesh: segment %u: indices [%u, %u) pass the batch's %u indices", ids[b][p],
+        os::logf(ELL_ERROR, "Batch mesh: segment %u: indices [%u, %u) pass the batch's %u indices", idOf(b, p),
                  segment.getIndexStart(), segment.getIndexEnd(), count);
         fits = false;
         continue;
       }
-      u32 low = 0xFFFFFFFFu;
+      u32 low = 0;
       u32 high = 0;
-      for (u32 i = segment.getIndexStart(); i < segment.getIndexEnd(); ++i) {
-        const u32 index = readBatchIndex(data, sourceType, i);
-        low = std::min(low, index);
-        high = std::max(high, index);
-      }
+      scan(data, segment.getIndexStart(), segment.getIndexEnd(), low, high);
       if (high - low > widest) {
         os::logf(ELL_ERROR, "Batch mesh: segment %u: its indices spread over %u, more than %u-bit indices hold",
-                 ids[b][p], high - low, targetSize * 8);
+                 idOf(b, p), high - low, targetSize * 8);
         fits = false;
       }
       lowest[p] = low;
+      if (fits && !inPlace) rebase(data, output, segment.getIndexStart(), segment.getIndexEnd(), low);
     }
     if (!fits) {
       done = false;
       continue;
     }
-
-    const bool inPlace = sourceType == targetType;
-    u8* output = inPlace ? data : new u8[u64(count) * targetSize]();
-    for (u32 p = 0; p < batch.Segments.size(); ++p) {
-      const Segment& segment = batch.Segments[p];
-      for (u32 i = segment.getIndexStart(); i < segment.getIndexEnd(); ++i)
-        writeBatchIndex(output, targetType, i, readBatchIndex(data, sourceType, i) - lowest[p]);
+    if (inPlace) {
+      for (u32 p = 0; p < batch.Segments.size(); ++p) {
+        const Segment& segment = batch.Segments[p];
+        rebase(data, output, segment.getIndexStart(), segment.getIndexEnd(), lowest[p]);
+      }
     }
     if (inPlace) {
       indexBuffer->setDirty(video::EBF_DATA_DIRTY);
     } else {
-      indexBuffer->reset(count * targetSize, output, true);
+      indexBuffer->reset(count * targetSize, converted.release(), true);
       batch.MeshBuffer->setPrimitiveStream(video::CPrimitiveStream(
           indexBuffer, 0, count, primitives.getFirstVertex(), primitives.getVertexEnd(),
           static_cast<video::E_INDEX_TYPE>(targetType), primitives.getPrimitiveType()));
