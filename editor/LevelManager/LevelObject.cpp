@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
@@ -22,6 +23,7 @@
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "Utils/SceneChangeCount.h"
+#include "orvane/video/SRenderState.h"
 
 OBJECT_POOL_IMPLEMENT(CLevelObject)
 
@@ -590,11 +592,21 @@ void CLevelObject::ApplyViewMode(int kind, int mode) {
 }
 
 void CLevelObject::SetNodeRenderMode(orvane::scene::ISceneNode* node, int mode) {
-  // The three display types (0 normal, 32 wireframe, 8 overlay) change no
-  // material yet: the object's wireframe flag and the view's display type
-  // are kept by their owners, and the nodes draw as they are.
-  (void)node;
-  (void)mode;
+  // The display types (0 normal, 32 wireframe, 8 overlay) leave the
+  // materials alone, which other nodes share: every node of the subtree
+  // carries the render-state override the scene manager lays over its own
+  // draws, so a mode is undone by setting another.
+  if (node == nullptr) return;
+  orvane::u8 bits = orvane::video::ERSO_NONE;
+  if ((mode & 32) != 0) bits |= orvane::video::ERSO_WIREFRAME;
+  if ((mode & 8) != 0) bits |= orvane::video::ERSO_NO_DEPTH_TEST;
+  std::vector<orvane::scene::ISceneNode*> pending{node};
+  while (!pending.empty()) {
+    orvane::scene::ISceneNode* current = pending.back();
+    pending.pop_back();
+    current->setRenderStateOverride(bits);
+    for (orvane::scene::ISceneNode& child : current->getChildren()) pending.push_back(&child);
+  }
 }
 
 void CLevelObject::UpdateEffectiveVisibility() {

@@ -435,6 +435,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // Kind 0 mesh, 1 collision node, 2 navigation mesh; mode 0 normal, 32
   // wireframe, 8 overlay.
   void ApplyViewMode(int kind, int mode);
+  // Mode 32 draws the subtree's meshes as lines, 8 over the scene without
+  // depth test, 0 as their materials say; the materials are left alone.
   static void SetNodeRenderMode(orvane::scene::ISceneNode* node, int mode);
   bool IsWireframe() const { return m_wireframe; }
 

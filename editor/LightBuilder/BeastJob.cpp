@@ -248,6 +248,10 @@ void BeastJob::addMeshInstance(orvane::video::IVideoDriver* driver, const std::s
         layerCount = std::max(layerCount, part.buffer->getVertexStreams()->getTexCoordStreamCount());
     layerCount = std::max<orvane::u8>(layerCount, 2);
     std::vector<std::vector<float>> layers(layerCount);
+    // Each layer grows to one pair per vertex of the mesh: reserved once.
+    size_t meshVertices = 0;
+    for (const orvane::u32 count : counts) meshVertices += count;
+    for (std::vector<float>& layer : layers) layer.reserve(meshVertices * 2);
     for (size_t p = 0; p < parts.size(); ++p) {
       const orvane::video::CVertexStreamsPtr& streams = parts[p].buffer->getVertexStreams();
       const orvane::u8 sets = streams ? streams->getTexCoordStreamCount() : 0;

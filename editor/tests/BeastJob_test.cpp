@@ -36,6 +36,7 @@
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/CVertexStreams.h"
+#include "platform/files.h"
 #include "testSupport.h"
 #include "tgaFile.h"
 
@@ -253,6 +254,35 @@ TEST_F(BeastJobTest, ConstructorMakesAManagerWhoseSceneStandsZUpWithTheGlobalLig
   EXPECT_EQ(info.lights[0].type, ILB_LT_SKY);
   // A fresh job has no update pending and asks the library for none.
   EXPECT_EQ(job.takeUpdate(), nullptr);
+}
+
+// The library is set up in its own order: the string encoding (2) before
+// each log routing and before the manager, errors and information routed
+// without a file, the manager over "beast/temp/", the library's binaries in
+// the application's folder, the cache cleared. A fresh job has no update
+// pending: taking one gives none without asking the library.
+TEST_F(BeastJobTest, ConstructorSetsTheLibraryUpInItsOrder) {
+  lt::RecordCalls(true);
+  BeastJob job;
+  std::vector<std::string> calls = lt::TakeRecordedCalls();
+  ASSERT_EQ(calls.size(), 8u) << testing::PrintToString(calls);
+  const std::string path = calls[6].substr(std::string("ILBSetBeastPath ").size());
+  calls[6] = "ILBSetBeastPath";
+  EXPECT_EQ(calls, (std::vector<std::string>{"ILBSetStringEncodingImp 2", "ILBSetLogTargetImp 0 2 (no file)",
+                                             "ILBSetStringEncodingImp 2", "ILBSetLogTargetImp 1 4 (no file)",
+                                             "ILBSetStringEncodingImp 2", "ILBCreateManagerImp 5 beast/temp/ 1",
+                                             "ILBSetBeastPath", "ILBClearCache"}));
+  const fs::path folder(platform::files::GetExecutableFolder());
+  EXPECT_EQ(fs::path(path), (folder / "beast" / "bin").lexically_normal());
+  // Normalised: no empty, "." or ".." part.
+  EXPECT_EQ(path.find("//"), std::string::npos) << path;
+  EXPECT_EQ(path.find("/./"), std::string::npos) << path;
+  EXPECT_EQ(path.find("/../"), std::string::npos) << path;
+  EXPECT_EQ(path.substr(path.size() - std::string("/beast/bin").size()), "/beast/bin") << path;
+
+  EXPECT_EQ(job.takeUpdate(), nullptr);
+  EXPECT_TRUE(lt::TakeRecordedCalls().empty());
+  lt::RecordCalls(false);
 }
 
 TEST_F(BeastJobTest, MeshJoinsItsBakeBuffersUnderTheObjectNameAndRunningNumber) {
@@ -559,6 +589,34 @@ TEST_F(BeastJobTest, CameraIsTheViewMatrixInverseInTheLibraryLayout) {
   EXPECT_EQ(Scene(job).cameras, (std::vector<std::u16string>{u"PerspCamera"}));
 }
 
+// The live preview's camera sees as the viewport's: its transform undoes the
+// view matrix, and its horizontal field of view is 2 atan(tan(f) a) for the
+// camera's field of view f and aspect a, at pixel aspect 1.
+TEST_F(BeastJobTest, CameraFieldOfViewAndTransformAreTheViewportCamerasOwn) {
+  BeastJob job;
+  job.beginScene(*mLights);
+  orvane::scene::CCameraSceneNode camera(-1, {1.0f, 2.0f, 3.0f}, {-4.0f, 0.5f, 1.0f});
+  camera.setFOV(0.5f);
+  camera.setAspectRatio(1.333f);
+  camera.updateAbsoluteTransformation();
+  camera.updateViewAndFrustum();
+  const ILBCameraHandle handle = job.addCamera(camera);
+  float fov = 0.0f, pixelAspect = 0.0f;
+  ASSERT_EQ(lt::InspectCamera(handle, fov, pixelAspect), ILB_ST_SUCCESS);
+  EXPECT_NEAR(fov, 1.258833f, 1e-5f);
+  EXPECT_EQ(pixelAspect, 1.0f);
+
+  // Rows of the library's layout back into the engine's matrix, then times
+  // the view matrix: the identity.
+  ILBMatrix4x4 transform{};
+  ASSERT_EQ(ILBGetCameraTransform(handle, &transform), ILB_ST_SUCCESS);
+  orvane::core::matrix4 back;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) back[static_cast<orvane::u32>(c * 4 + r)] = transform.m[r * 4 + c];
+  const orvane::core::matrix4 product = back * camera.getViewMatrix();
+  for (orvane::u32 i = 0; i < 16; ++i) EXPECT_NEAR(product[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f) << i;
+}
+
 TEST(BeastProgressBar, DrawsTwentyTicksPerActivityAndClosesUnfinishedBars) {
   const struct {
     const char* name;
@@ -644,6 +702,41 @@ TEST_F(BeastJobTest, FailedJobPrintsItsMessageAndReportsFailure) {
   const std::string message = "Error parsing Beast config files!\n";
   ASSERT_GE(printed.size(), message.size());
   EXPECT_EQ(printed.substr(printed.size() - message.size()), message) << printed;
+}
+
+// Every result but success fails the run; the library's known failures print
+// their message after the completion line, the others nothing.
+TEST_F(BeastJobTest, EveryFailedResultReportsFailureWithItsMessage) {
+  const std::string completed =
+      "Job is completed. It might still be running if the user has selected ILB_SR_KEEP_OPEN.\n";
+  const struct {
+    int32_t result;
+    const char* message;
+  } cases[] = {{1, "User canceled rendering\n"},
+               {3, "Error parsing Beast command line!\n"},
+               {4, "Error parsing Beast config files!\n"},
+               {5, "Error: Beast crashed!\n"},
+               {0x10000001, "Other error running Beast.\n"},
+               {2, ""},
+               {0x7FFF, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    BeastJob job;
+    job.beginScene(*mLights);
+    job.addMeshInstance(mDriver.get(), "Floor", NodeData(), Mesh({{Buffer(beast_job_test::Plane()), nullptr}}),
+                        {}, 8.0f);
+    job.endScene();
+    job.createJob((mDir.path() / "none.xml").string(), false, 1, *mLights);
+    job.createTextureTargets(64, 64, true);
+    job.addPassesToTargets();
+    job.addBakeInstances(1.0f);
+    ASSERT_EQ(lt::EndJobWith(job.getJob(), c.result), ILB_ST_SUCCESS);
+    testing::internal::CaptureStdout();
+    const bool succeeded = job.run();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(printed, completed + c.message);
+  }
 }
 
 TEST_F(BeastJobTest, PagesAreWrittenAsSquareImagesWithTheirAtlasFactors) {

@@ -95,10 +95,15 @@ SLibraryLight ReadLibraryLight(ILBLightHandle light) {
   EXPECT_EQ(ILBGetLightIntensityScale(light, &read.direct, &read.indirect), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBGetLightFalloffType(light, &read.falloff), ILB_ST_SUCCESS);
   float* v = read.falloffValues;
-  if (read.falloff == ILB_FO_EXPONENT) EXPECT_EQ(ILBGetLightExponentFalloff(light, &v[0], &v[1], &read.clampToOne), 0);
-  if (read.falloff == ILB_FO_MAX_RANGE) EXPECT_EQ(ILBGetLightMaxRangeFalloff(light, &v[0], &v[1]), 0);
-  if (read.falloff == ILB_FO_POLYNOMIAL)
+  if (read.falloff == ILB_FO_EXPONENT) {
+    EXPECT_EQ(ILBGetLightExponentFalloff(light, &v[0], &v[1], &read.clampToOne), 0);
+  }
+  if (read.falloff == ILB_FO_MAX_RANGE) {
+    EXPECT_EQ(ILBGetLightMaxRangeFalloff(light, &v[0], &v[1]), 0);
+  }
+  if (read.falloff == ILB_FO_POLYNOMIAL) {
     EXPECT_EQ(ILBGetLightPolynomialFalloff(light, &v[0], &v[1], &v[2], &v[3], &read.clampToOne), 0);
+  }
   EXPECT_EQ(ILBGetLightStats(light, 0xFFFFFFFFu, &read.stats), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBGetShadowRadius(light, &read.shadowRadius), ILB_ST_SUCCESS);
   EXPECT_EQ(ILBGetSpotlightCone(light, &read.cone[0], &read.cone[1], &read.cone[2]), ILB_ST_SUCCESS);
@@ -811,7 +816,9 @@ TEST_F(BeastGlobalLightsTest, SkyAndAmbientLightsCarryTheLightBuildersSettings) 
       beast_lights_test::ExpectMatrix(read.frame, {0, 0, -1, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1});
       EXPECT_EQ(sky.volumeType, 0);
       EXPECT_EQ(sky.skyTexture, c.skyTexture ? u"sky" : u"");
-      if (c.skyTexture) EXPECT_EQ(sky.skyFilter, 0.2f);
+      if (c.skyTexture) {
+        EXPECT_EQ(sky.skyFilter, 0.2f);
+      }
     }
     if (c.ambient) {
       const auto& ambient = info.lights[next++];

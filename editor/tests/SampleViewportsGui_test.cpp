@@ -12,12 +12,15 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainStatusBar.h"
+#include "MainWindow/OptionsWindow.h"
 #include "MainWindow/PanelSliderCamera.h"
 #include "sampleViewFixture.h"
 
@@ -466,6 +469,128 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   node->setVisible(true);
   redraw();
   EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "the icon shown again";
+}
+
+// The crate in the perspective view turned into lines and back, first by
+// the geometry display type chosen in the Options window, then by its own
+// "Wireframe" flag: inside the crate's outline the lines leave most pixels
+// showing what lies behind it, and the normal display draws the crate as
+// before.
+TEST_F(SampleViewportsGui, CrateTurnsToLinesByTheDisplayTypeAndByItsWireframeFlag) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenAndDraw();
+  ASSERT_FALSE(HasFatalFailure());
+
+  CLevelObject* crate = mWorld.mLevel.GetObjectById(1003);
+  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(crate->GetSceneNode(), nullptr) << mWorld.Entries();
+  // The middle half of the rectangle the crate's nodes cover on screen.
+  const wxSize size = View(kPerspectiveView)->GetClientSize();
+  wxRect outline;
+  std::vector<orvane::scene::ISceneNode*> pending{crate->GetSceneNode()};
+  while (!pending.empty()) {
+    orvane::scene::ISceneNode* node = pending.back();
+    pending.pop_back();
+    for (orvane::scene::ISceneNode& child : node->getChildren()) pending.push_back(&child);
+    const orvane::core::aabbox3df& box = node->getTransformedBoundingBox();
+    if (box.isEmpty()) continue;
+    vector3df corners[8];
+    box.getEdges(corners);
+    for (const vector3df& corner : corners) {
+      const wxPoint at = ScreenIn(kPerspectiveView, corner);
+      outline = outline.IsEmpty() ? wxRect(at, wxSize(1, 1)) : outline.Union(wxRect(at, wxSize(1, 1)));
+    }
+  }
+  const wxRect inner(outline.x + outline.width / 4, outline.y + outline.height / 4, outline.width / 2,
+                     outline.height / 2);
+  ASSERT_TRUE(wxRect(size).Contains(inner) && inner.width >= 8 && inner.height >= 8)
+      << "crate at " << outline.x << ", " << outline.y << " " << outline.width << " x " << outline.height;
+
+  const auto redraw = [&] {
+    View(kPerspectiveView)->RequestDraw();
+    ASSERT_TRUE(DrawUntil([&] { return !View(kPerspectiveView)->IsDrawPending(); }));
+  };
+  const auto innerPixels = [&] {
+    const std::vector<Rgb> pixels = CanvasPixels(View(kPerspectiveView));
+    std::vector<Rgb> out;
+    for (int y = inner.y; y < inner.GetBottom(); ++y)
+      for (int x = inner.x; x < inner.GetRight(); ++x) out.push_back(pixels[static_cast<size_t>(y) * size.x + x]);
+    return out;
+  };
+  const auto changedShare = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+    size_t changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      if (std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 12) ++changed;
+    return a.empty() ? 0.0 : static_cast<double>(changed) / static_cast<double>(a.size());
+  };
+  redraw();
+  const std::vector<Rgb> filled = innerPixels();
+  SaveScreenshot(mWindow, "SampleViewportsGui.CrateFilled.png");
+
+  // The geometry display type, chosen in the Options window the Tools menu
+  // opens; the window is closed before the view is read, so that it covers
+  // none of it.
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  const auto openOptions = [&] {
+    wxCommandEvent open(wxEVT_MENU, 6048);
+    mWindow->GetEventHandler()->ProcessEvent(open);
+    ASSERT_TRUE(DrawUntil([&] { return options->IsShownOnScreen(); }));
+  };
+  const auto closeOptions = [&] {
+    options->Hide();
+    ASSERT_TRUE(DrawUntil([&] { return !options->IsShownOnScreen(); }));
+  };
+  openOptions();
+  ASSERT_FALSE(HasFatalFailure());
+  wxComboBox* geometry = nullptr;
+  std::vector<wxWindow*> walk{options};
+  wxWindow* label = nullptr;
+  while (!walk.empty() && label == nullptr) {
+    wxWindow* window = walk.back();
+    walk.pop_back();
+    if (dynamic_cast<wxStaticText*>(window) && window->GetLabel() == "Geometry display type") label = window;
+    for (wxWindow* child : window->GetChildren()) walk.push_back(child);
+  }
+  ASSERT_NE(label, nullptr);
+  for (wxWindow* sibling : label->GetParent()->GetChildren())
+    if (auto* combo = dynamic_cast<wxComboBox*>(sibling);
+        combo != nullptr && combo->GetContainingSizer() == label->GetContainingSizer())
+      geometry = combo;
+  ASSERT_NE(geometry, nullptr);
+  const auto choose = [&](const char* text) {
+    geometry->SetSelection(geometry->FindString(text));
+    wxCommandEvent chosen(wxEVT_COMBOBOX, geometry->GetId());
+    chosen.SetEventObject(geometry);
+    chosen.SetInt(geometry->GetSelection());
+    geometry->GetEventHandler()->ProcessEvent(chosen);
+  };
+
+  choose("Wireframe");
+  closeOptions();
+  redraw();
+  EXPECT_GT(changedShare(filled, innerPixels()), 0.5) << "display type Wireframe";
+  SaveScreenshot(mWindow, "SampleViewportsGui.CrateWireframeDisplay.png");
+  openOptions();
+  choose("Normal");
+  closeOptions();
+  redraw();
+  EXPECT_LT(changedShare(filled, innerPixels()), 0.02) << "display type Normal again";
+
+  // The crate's own flag, as its property page hands a change to the object.
+  CBaseProperty* wireframe = crate->GetTemplate()->FindProperty("Wireframe", "Mesh");
+  ASSERT_NE(wireframe, nullptr);
+  ASSERT_TRUE(wireframe->IsBool());
+  wireframe->AsBool()->SetValue(true);
+  crate->ApplyProperty(wireframe);
+  redraw();
+  EXPECT_GT(changedShare(filled, innerPixels()), 0.5) << "flag set";
+  SaveScreenshot(mWindow, "SampleViewportsGui.CrateWireframeFlag.png");
+  wireframe->AsBool()->SetValue(false);
+  crate->ApplyProperty(wireframe);
+  redraw();
+  EXPECT_LT(changedShare(filled, innerPixels()), 0.02) << "flag cleared";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "baker.h"
@@ -352,6 +353,8 @@ struct Job : Object {
   std::vector<Pass*> passes;
   std::vector<Target*> targets;
   JobRun run;
+  // A result the tests make the next start end with; none below 0.
+  int64_t forcedResult = -1;
 };
 
 // The layer: the table, the managers and the workers. Workers are declared
@@ -365,6 +368,9 @@ struct Layer {
   bool utf16 = false;
   int32_t logTargets[2] = {2, 2};
   std::string logFiles[2];
+  // The tests' journal of calls, kept while `recording`.
+  bool recording = false;
+  std::vector<std::string> journal;
   tbx::TaskManager tasks;
   std::unique_ptr<tbx::TaskDirector<tbx::TaskWorker>> workers;
   int workerCount = 0;
@@ -485,6 +491,7 @@ ILBStatus SameManager(const Object* a, const Object* b, const char* call, const 
 template <typename F>
 ILBStatus Call(const char* name, F&& body) {
   std::lock_guard<std::mutex> guard(TheLayer().lock);
+  if (TheLayer().recording) TheLayer().journal.emplace_back(name);
   try {
     return body();
   } catch (const std::bad_alloc&) {
@@ -492,6 +499,13 @@ ILBStatus Call(const char* name, F&& body) {
   } catch (const std::length_error&) {
     return Fail(name, "(memory)", ILB_ST_OUT_OF_MEMORY, "out of memory");
   }
+}
+
+// Appends the arguments to the journal's last entry, the call under way
+// (under the layer's lock).
+void JournalArguments(const std::string& arguments) {
+  Layer& layer = TheLayer();
+  if (layer.recording && !layer.journal.empty()) layer.journal.back() += " " + arguments;
 }
 
 ILBStatus NeedPointer(const void* pointer, const char* call, const char* argument) {
@@ -672,6 +686,10 @@ struct BakeWork {
 };
 
 void RunJob(Job* job) {
+  if (job->forcedResult >= 0) {
+    Finish(job, static_cast<int32_t>(job->forcedResult));
+    return;
+  }
   const std::string stage = job->preview ? "Live preview: " : "";
   Progress(job, stage + "Reading configuration", 0);
   BakeConfig config;
@@ -1023,6 +1041,7 @@ ILBStatus ILBSetStringEncodingImp(int32_t encoding) {
     if (encoding != ILB_SE_UTF16)
       return Fail("ILBSetStringEncodingImp", "encoding", ILB_ST_INVALID_PARAMETER,
                   std::to_string(encoding) + " is not 2 (UTF-16)");
+    JournalArguments(std::to_string(encoding));
     TheLayer().utf16 = true;
     return ILB_ST_SUCCESS;
   });
@@ -1037,6 +1056,8 @@ ILBStatus ILBSetLogTargetImp(int32_t category, int32_t target, ILBConstString fi
       return Fail(call, "target", ILB_ST_INVALID_PARAMETER, std::to_string(target) + " is not 0 to 4");
     if (target == 3)
       if (ILBStatus st = NeedName(fileName, call, "fileName")) return st;
+    JournalArguments(std::to_string(category) + " " + std::to_string(target) + " " +
+                     (fileName != nullptr ? ToUtf8(fileName) : std::string("(no file)")));
     Layer& layer = TheLayer();
     layer.logTargets[category] = target;
     layer.logFiles[category] = target == 3 ? ToUtf8(fileName) : std::string();
@@ -1120,6 +1141,7 @@ ILBStatus ILBCreateManagerImp(int32_t version, ILBConstString cacheFolder, int32
     if (cacheScope != 0 && cacheScope != 1)
       return Fail(call, "cacheScope", ILB_ST_INVALID_PARAMETER, std::to_string(cacheScope) + " is not 0 or 1");
     if (ILBStatus st = NeedPointer(manager, call, "manager")) return st;
+    JournalArguments(std::to_string(version) + " " + ToUtf8(cacheFolder) + " " + std::to_string(cacheScope));
     CollectManagers();
     auto object = std::make_unique<Manager>();
     object->id = layer.nextId++;
@@ -1139,6 +1161,7 @@ ILBStatus ILBSetBeastPath(ILBManagerHandle manager, ILBConstString path) {
     Manager* m = nullptr;
     if (ILBStatus st = Get(manager, "ILBSetBeastPath", "manager", m)) return st;
     if (ILBStatus st = NeedName(path, "ILBSetBeastPath", "path")) return st;
+    JournalArguments(ToUtf8(path));
     m->beastPath = path;
     return ILB_ST_SUCCESS;
   });
@@ -2725,6 +2748,38 @@ int GetWorkerCount() {
   Layer& layer = TheLayer();
   layer.EnsureWorkers();
   return layer.workers->GetWorkerCount();
+}
+
+ILBStatus EndJobWith(ILBJobHandle job, int32_t result) {
+  return Call("EndJobWith", [&]() -> ILBStatus {
+    Job* j = nullptr;
+    if (ILBStatus st = GetJob(job, "EndJobWith", j)) return st;
+    if (result < 0) return Fail("EndJobWith", "result", ILB_ST_INVALID_PARAMETER, "negative");
+    j->forcedResult = result;
+    return ILB_ST_SUCCESS;
+  });
+}
+
+void RecordCalls(bool on) {
+  std::lock_guard<std::mutex> guard(TheLayer().lock);
+  Layer& layer = TheLayer();
+  if (on && !layer.recording) layer.journal.clear();
+  layer.recording = on;
+}
+
+std::vector<std::string> TakeRecordedCalls() {
+  std::lock_guard<std::mutex> guard(TheLayer().lock);
+  return std::exchange(TheLayer().journal, {});
+}
+
+ILBStatus InspectCamera(ILBCameraHandle camera, float& fov, float& pixelAspect) {
+  return Call("InspectCamera", [&]() -> ILBStatus {
+    Camera* c = nullptr;
+    if (ILBStatus st = Get(camera, "InspectCamera", "camera", c)) return st;
+    fov = c->fov;
+    pixelAspect = c->aspect;
+    return ILB_ST_SUCCESS;
+  });
 }
 
 ILBStatus CancelJob(ILBJobHandle job) {

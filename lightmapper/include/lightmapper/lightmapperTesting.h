@@ -30,6 +30,18 @@ ILBStatus CancelJob(ILBJobHandle job);
 ILBStatus QueueLightUpdate(ILBJobHandle job, ILBLightHandle light);
 ILBStatus QueueCameraUpdate(ILBJobHandle job, ILBCameraHandle camera);
 
+// The next start of the job ends at once with this result, as the library
+// ends a job it could not run (result codes ILB_JS_...).
+ILBStatus EndJobWith(ILBJobHandle job, int32_t result);
+
+// A journal of the calls made while recording: each call's name, followed
+// for the calls that set the library up (string encoding, log routing,
+// manager, library path) by their arguments, e.g.
+// "ILBSetLogTargetImp 1 4 (no file)", "ILBCreateManagerImp 5 beast/temp/ 1".
+// Starting a recording empties the journal.
+void RecordCalls(bool on);
+std::vector<std::string> TakeRecordedCalls();
+
 // Managers alive in the layer (freed ones excluded).
 int GetManagerCount();
 
@@ -94,6 +106,8 @@ struct SceneInfo {
   std::vector<std::u16string> cameras;
 };
 ILBStatus InspectScene(ILBSceneHandle scene, SceneInfo& info);
+// The horizontal field of view and pixel aspect ILBSetFov gave the camera.
+ILBStatus InspectCamera(ILBCameraHandle camera, float& fov, float& pixelAspect);
 
 struct BakeInstanceInfo {
   std::u16string instance;

@@ -268,6 +268,12 @@ class ISceneNode : public IRenderable,
   // it (or when replaced); null leaves the node without one.
   IRenderable* getRenderable() const { return m_renderable; }
   void setRenderable(IRenderable* renderable);
+  // video::E_RENDER_STATE_OVERRIDE bits the scene manager lays over the
+  // driver's render state while it renders this node's entries (the node's
+  // own, not its children's). The material entries of a node drawn without
+  // depth test are drawn after the others, over the scene.
+  u8 getRenderStateOverride() const { return m_renderStateOverride; }
+  void setRenderStateOverride(u8 bits) { m_renderStateOverride = bits; }
   IUserData* getUserData() const { return m_userData.get(); }
   // Takes a reference to the new data and releases the old.
   void setUserData(IUserData* data) { m_userData = data; }
@@ -405,6 +411,7 @@ class ISceneNode : public IRenderable,
   // First of the members, beside the sibling links: a pass that skips quiet
   // subtrees reads this line of each node it visits.
   u8 m_animationMarks = kAnimationPending;
+  u8 m_renderStateOverride = 0;
   // The node's place among its siblings: its parent's count of children
   // added when it was added (the order of the marked list).
   u32 m_childOrder = 0;

@@ -596,6 +596,12 @@ class IVideoDriver : public io::IAttributeExchangingObject {
     if (changed) mRenderStateDirty = 1;
     return changed;
   }
+  // E_RENDER_STATE_OVERRIDE bits laid over the render state of every pass
+  // drawn from here on, until changed again (the scene manager sets a
+  // node's own around its draws). A change draws the pending batch first,
+  // under the bits it was gathered with, and marks the state for re-sending.
+  u8 getRenderStateOverride() const { return mRenderStateOverride; }
+  void setRenderStateOverride(u8 bits);
   // Width of the lines drawn from here on.
   f32 getLineWidth() const { return mRenderState.LineWidth; }
   bool setLineWidth(f32 width) {
@@ -876,6 +882,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   SRenderState mCommittedRenderState;
   u8 mForceFullCommit = 0;
   u8 mRenderStateDirty = 0;
+  u8 mRenderStateOverride = ERSO_NONE;
   u8 mPassStateDirty = 0;
   u8 mFramebufferStateDirty = 0;
   u8 mPoppedWindowTarget = 0;

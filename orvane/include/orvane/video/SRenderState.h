@@ -148,4 +148,25 @@ struct SRenderState {
 
 static_assert(sizeof(SRenderState) == 40, "the render-state block is ten words");
 
+// Changes a driver lays over every pass's render state while they are set
+// (IVideoDriver::setRenderStateOverride), whatever the material says: the
+// per-node display modes of tools (wireframe, drawn over the scene).
+enum E_RENDER_STATE_OVERRIDE : u8 {
+  ERSO_NONE = 0,
+  // Polygons of both faces rasterised as lines.
+  ERSO_WIREFRAME = 0x1,
+  // No depth test, and so no depth writes.
+  ERSO_NO_DEPTH_TEST = 0x2,
+};
+
+// The state with the override bits laid over it.
+inline SRenderState withRenderStateOverride(SRenderState state, u8 bits) {
+  if ((bits & ERSO_WIREFRAME) != 0) {
+    state.PolygonModeFront = EPM_LINE;
+    state.PolygonModeBack = EPM_LINE;
+  }
+  if ((bits & ERSO_NO_DEPTH_TEST) != 0) state.DepthTestEnable = 0;
+  return state;
+}
+
 }  // namespace orvane::video

@@ -200,6 +200,14 @@ bool CSceneManager::registerNode(ISceneNode* node, void*, boost::intrusive_ptr<v
     return entry;
   };
 
+  // Material entries drawn without depth test go last, over what the other
+  // lists draw.
+  if ((node->getRenderStateOverride() & video::ERSO_NO_DEPTH_TEST) != 0 &&
+      (pass == ESNRP_BY_MATERIAL || pass == ESNRP_SOLID || pass == ESNRP_ALPHA_TEST || pass == ESNRP_TRANSPARENT)) {
+    TransparentList.push_back(distanceEntry());
+    return true;
+  }
+
   switch (pass) {
     case ESNRP_VIEW:
       for (const SRenderNodeEntry& entry : ViewList)
@@ -402,6 +410,8 @@ void CSceneManager::drawAll(const SSceneNodeArray& startNodes, bool reuseLists, 
 template <class Entry>
 void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLists, bool throughDelegate) {
   CurrentRenderPass = static_cast<s32>(pass);
+  // The driver the nodes draw through.
+  video::IVideoDriver* driver = getVideoDriver();
   const size_t count = list.size();
   list.push_back(Entry());
   const auto advance = [this, &list](size_t index) {
@@ -424,6 +434,9 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
     IRenderable* renderable = node->getRenderable();
     TBX_ASSERT_MSG(renderable != nullptr, "node \"%s\" has no render delegate: not rendered", node->getName());
     if (renderable == nullptr) continue;
+    // Each node's render-state override holds over its own draws only.
+    if (driver != nullptr && node->getRenderStateOverride() != driver->getRenderStateOverride())
+      driver->setRenderStateOverride(node->getRenderStateOverride());
     void* context = renderArgumentToContext(CurrentEntry.Argument);
     if (throughDelegate)
       renderable->renderThroughDelegate(context);
@@ -431,6 +444,7 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
       renderable->render(context);
   }
   advance(count);
+  if (driver != nullptr) driver->setRenderStateOverride(video::ERSO_NONE);
   if (clearLists)
     list.clear();
   else

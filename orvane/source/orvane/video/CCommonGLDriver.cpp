@@ -299,7 +299,13 @@ bool ditherOn(const SFramebufferState& f) { return (f.StencilAndColorMasks >> 20
 
 }  // namespace
 
-void CCommonGLDriver::applyRenderState(const SRenderState& r) {
+void CCommonGLDriver::applyRenderState(const SRenderState& requested) {
+  // The override bits count as part of the state sent: the shadow keeps
+  // what OpenGL was given.
+  const u8 overrideBits = getRenderStateOverride();
+  SRenderState overridden;
+  if (overrideBits != ERSO_NONE) overridden = withRenderStateOverride(requested, overrideBits);
+  const SRenderState& r = overrideBits != ERSO_NONE ? overridden : requested;
   SRenderState& s = mShadowRenderState;
   const CCommonGLFunctionPointerSet& gl = mFunctions;
 

@@ -140,6 +140,13 @@ void IVideoDriver::setMaterialInternal(const CMaterialPtr& material, u8 techniqu
   mLastTechnique = technique;
 }
 
+void IVideoDriver::setRenderStateOverride(u8 bits) {
+  if (bits == mRenderStateOverride) return;
+  if (getFlags(EDF_IN_SCENE)) flush(1);
+  mRenderStateOverride = bits;
+  mRenderStateDirty = 1;
+}
+
 void IVideoDriver::setCurrentMaterial(const CMaterialPtr& material, u8 technique,
                                       const CMaterialVertexAttributeMapPtr& attributeMap) {
   if (!material) {
