@@ -341,10 +341,11 @@ bool CMainApp::OnInit() {
   CreateManager<CLevelManager>("CLevelManager");
   CreateManager<CSpriteManager>("CSpriteManager");
   CreateManager<CGameObjectsManager>("CGameObjectsManager");
-  if (!IsBatchMode()) {
-    CreateManager<GeometryBuilderManager>("GeometryBuilderManager");
-    CreateManager<CTerrainBuilderManager>("CTerrainBuilderManager");
-  }
+  if (!IsBatchMode()) CreateManager<GeometryBuilderManager>("GeometryBuilderManager");
+  // Made in every run: level loads and exports take their tile sets from its
+  // cache. Its window-facing part (Init) waits for the main window and is
+  // left out of batch runs.
+  CreateManager<CTerrainBuilderManager>("CTerrainBuilderManager");
   CreateManager<CSelectionManager>("CSelectionManager");
   CreateManager<CCollisionManager>("CCollisionManager");
 

@@ -14,6 +14,7 @@
 #include "LightBuilder/BeastMaterialExport.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
 #include "LightBuilder/LightBuilder.h"
+#include "Utils/MeshBufferReading.h"
 #include "LogManager/LogManager.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
@@ -62,56 +63,6 @@ ILBMatrix4x4 BeastLayout(const orvane::core::matrix4& matrix) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) out.m[r * 4 + c] = matrix[static_cast<orvane::u32>(c * 4 + r)];
   return out;
-}
-
-// `components` floats of each of the first `count` elements of a stream;
-// empty when the stream's buffer does not hold them all.
-std::vector<float> ReadBeastStream(const orvane::video::CVertexStreams& streams,
-                                   const orvane::video::SVertexStreamEntry& stream, orvane::u32 components,
-                                   orvane::u32 count) {
-  std::vector<float> values;
-  if (!stream.getBuffer() || count == 0 || stream.getArraySize() == 0) return values;
-  orvane::video::SMappedVertexStream mapping;
-  const orvane::u8* first = mapping.mapElements(&stream, orvane::video::EBA_READ, 0, count);
-  if (first == nullptr) return values;
-  const orvane::video::SScaleOffset* quantization = streams.getAttributeScaleOffset(stream.AttributeId);
-  const orvane::u32 read = std::min<orvane::u32>(components, stream.getArraySize());
-  values.assign(static_cast<size_t>(count) * components, 0.0f);
-  if (stream.getValueType() == orvane::video::EVAVT_FLOAT && quantization == nullptr) {
-    // Plain floats: copied element by element.
-    const size_t bytes = static_cast<size_t>(read) * sizeof(float);
-    for (orvane::u32 v = 0; v < count; ++v)
-      std::memcpy(&values[static_cast<size_t>(v) * components],
-                  first + static_cast<size_t>(v) * stream.getStride(), bytes);
-    return values;
-  }
-  for (orvane::u32 v = 0; v < count; ++v) {
-    const orvane::u8* element = first + static_cast<size_t>(v) * stream.getStride();
-    for (orvane::u32 c = 0; c < read; ++c) {
-      float value = orvane::video::readVertexComponent(element, stream.getValueType(), c);
-      if (quantization != nullptr && c < 3) value = value * quantization->Scale[c] + quantization->Offset[c];
-      values[static_cast<size_t>(v) * components + c] = value;
-    }
-  }
-  return values;
-}
-
-// The 16-bit triangle indices of a buffer that its index buffer holds.
-std::vector<orvane::u16> ReadBeastIndices(const orvane::scene::CMeshBuffer& buffer) {
-  std::vector<orvane::u16> indices;
-  const orvane::video::CPrimitiveStream& primitives = buffer.getPrimitiveStream();
-  if (!primitives.getIndexBuffer() || primitives.getIndexType() != orvane::video::EIT_16BIT) return indices;
-  const orvane::u64 bytes = primitives.getIndexBuffer()->getSize();
-  const orvane::u64 firstByte = static_cast<orvane::u64>(primitives.getFirstIndex()) * 2u;
-  const orvane::u64 held = bytes > firstByte ? (bytes - firstByte) / 2u : 0;
-  const orvane::u64 count = std::min<orvane::u64>(primitives.getIndexCount(), held);
-  const orvane::video::SMappedConstBuffer mapping(primitives.getIndexBuffer());
-  if (mapping.getData() == nullptr) return indices;
-  const auto* first = static_cast<const orvane::u8*>(mapping.getData()) + firstByte;
-  indices.resize(static_cast<size_t>(count));
-  for (size_t i = 0; i < indices.size(); ++i)
-    indices[i] = static_cast<orvane::u16>(first[i * 2] | (first[i * 2 + 1] << 8));
-  return indices;
 }
 
 struct SBeastPart {
@@ -210,14 +161,14 @@ void BeastJob::addMeshInstance(orvane::video::IVideoDriver* driver, const std::s
       const orvane::u32 count = streams ? streams->getVertexCount() : 0;
       std::vector<float> positions;
       if (streams && streams->getStreamCount() > 0)
-        positions = ReadBeastStream(*streams, streams->getPositionStream(), 3, count);
-      indexLists.push_back(ReadBeastIndices(*part.buffer));
+        positions = ReadMeshVertexStream(*streams, streams->getPositionStream(), 3, count);
+      indexLists.push_back(ReadMeshIndices16(*part.buffer));
       // A buffer whose positions cannot be read gives no vertices: the
       // library then rejects its triangles.
       const orvane::u32 held = positions.empty() ? 0 : count;
       std::vector<float> normals;
       if (held != 0 && streams->hasAttribute(orvane::video::EVA_NORMAL))
-        normals = ReadBeastStream(*streams, streams->getNormalStream(), 3, held);
+        normals = ReadMeshVertexStream(*streams, streams->getNormalStream(), 3, held);
       if (held != 0 && normals.empty()) {
         normals.assign(static_cast<size_t>(held) * 3, 0.0f);
         const std::vector<orvane::u16>& indices = indexLists.back();
@@ -270,8 +221,8 @@ void BeastJob::addMeshInstance(orvane::video::IVideoDriver* driver, const std::s
         allTangents = false;
         continue;
       }
-      const std::vector<float> t = ReadBeastStream(*streams, *tangent, 3, counts[p]);
-      const std::vector<float> b = ReadBeastStream(*streams, *binormal, 3, counts[p]);
+      const std::vector<float> t = ReadMeshVertexStream(*streams, *tangent, 3, counts[p]);
+      const std::vector<float> b = ReadMeshVertexStream(*streams, *binormal, 3, counts[p]);
       tangents.insert(tangents.end(), t.begin(), t.end());
       binormals.insert(binormals.end(), b.begin(), b.end());
     }
@@ -302,7 +253,7 @@ void BeastJob::addMeshInstance(orvane::video::IVideoDriver* driver, const std::s
       const orvane::u8 sets = streams ? streams->getTexCoordStreamCount() : 0;
       if (sets == 0) continue;  // the layers come out short: the library rejects the mesh
       for (orvane::u8 k = 0; k < layerCount; ++k) {
-        const std::vector<float> uvs = ReadBeastStream(
+        const std::vector<float> uvs = ReadMeshVertexStream(
             *streams, streams->getTexCoordStream(std::min<orvane::u8>(k, sets - 1)), 2, counts[p]);
         layers[k].insert(layers[k].end(), uvs.begin(), uvs.end());
       }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@
 #include "EditComponentsWindow/CEditComponentsPropertiesGridManager.h"
 #include "EditComponentsWindow/CEditComponentsWindow.h"
 #include "GOLWindow/GOLPropertiesWindow.h"
+#include "openboxSession.h"
 #include "GOLWindow/GOLTree.h"
 #include "GOLWindow/GOLWindow.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
@@ -339,33 +341,15 @@ TEST_F(MultiWindowGui, StoredPlaceOffEveryScreenOrTooLargeFallsBack) {
   }
 }
 
-// The process of the openbox that has taken the display, or 0: openbox
-// names its process on the root window once the screen is its own, and
-// takes the name away when it ends. (The check window the root names stays
-// named after a window manager has ended, so it tells nothing here.) The
-// probe writes its output in a folder of its own.
-long LibraryEditorsOpenboxOnTheDisplay(const std::filesystem::path& probeFolder) {
-  lanthorn::test::ChildProcess probe("/usr/bin/xprop", {"-root", "_OPENBOX_PID"}, probeFolder, {});
-  if (probe.Wait(lanthorn::test::kGenerousWait) != 0) return 0;
-  const std::string text = probe.Stdout();
-  const size_t equals = text.find(" = ");
-  return equals == std::string::npos ? 0 : std::atol(text.c_str() + equals + 3);
+// The openbox helpers, under the names this file's suites use.
+inline long LibraryEditorsOpenboxOnTheDisplay(const std::filesystem::path& probeFolder) {
+  return lanthorn::test::OpenboxOnTheDisplay(probeFolder);
 }
-
-// The state letter and the parent of a process, from its stat line (the
-// name in parentheses comes before them); false when it is gone.
-bool LibraryEditorsProcessState(long pid, char& state, long& parent) {
-  const std::string stat = lanthorn::test::ReadAll(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
-  const size_t nameEnd = stat.rfind(')');
-  return nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld", &state, &parent) == 2;
+inline bool LibraryEditorsProcessState(long pid, char& state, long& parent) {
+  return lanthorn::test::OpenboxProcessState(pid, state, parent);
 }
-
-// Whether an openbox this process started has taken the display.
-bool LibraryEditorsOwnOpenboxUp(const std::filesystem::path& probeFolder) {
-  const long pid = LibraryEditorsOpenboxOnTheDisplay(probeFolder);
-  char state = 0;
-  long parent = 0;
-  return pid > 0 && LibraryEditorsProcessState(pid, state, parent) && parent == static_cast<long>(getpid());
+inline bool LibraryEditorsOwnOpenboxUp(const std::filesystem::path& probeFolder) {
+  return lanthorn::test::OwnOpenboxUp(probeFolder);
 }
 
 namespace fs = std::filesystem;
@@ -413,68 +397,16 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
     EndWindowManager();
   }
 
-  // The window manager is gone before the next test starts its own: one
-  // that does not end when asked is killed. The toolkit keeps, for the
-  // whole process, the frame borders the window manager last told it and
-  // gives every later window room for them; the tests after this one in the
-  // process have no window manager, so the toolkit is told borders of
-  // nothing again, on a frame of each kind (framed and tool windows).
+  // The window manager is gone before the next test starts its own, and
+  // the toolkit is told frame borders of nothing again
+  // (COpenboxSession::End).
   void EndWindowManager() {
-    if (!mWindowManager) return;
-    mWindowManager->Signal(SIGTERM);
-    mWindowManager->Wait(lanthorn::test::kGenerousWait);
-    mWindowManager.reset();
-    const fs::path folder = mDir.path() / "borders";
-    fs::create_directories(folder);
-    for (const long style : {long(wxDEFAULT_FRAME_STYLE), long(wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW)}) {
-      const std::string title = "Lanthorn test borders " + std::to_string(style);
-      auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(200, 100), style);
-      frame->Show();
-      EXPECT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); })) << title;
-      if (frame->GetSize() != frame->GetClientSize()) {
-        lanthorn::test::ChildProcess set("/usr/bin/xprop",
-                                         {"-name", title, "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
-                                          "_NET_FRAME_EXTENTS", "0,0,0,0"},
-                                         folder, {});
-        EXPECT_EQ(set.Wait(lanthorn::test::kGenerousWait), 0) << set.Stderr();
-        EXPECT_TRUE(PumpUntil([frame] { return frame->GetSize() == frame->GetClientSize(); }))
-            << title << ": the toolkit still gives the frame borders";
-      }
-      frame->Destroy();
-      PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); });
-    }
+    mWindowManager.End(mDir.path() / "borders", [this](const std::function<bool()>& done) { return PumpUntil(done); });
   }
 
-  // Openbox on the test's display, as users run the editor; without it
-  // installed the windows go unmanaged. A window manager still on the
-  // display (one still exiting, or one whose test process ended before its
-  // tear-down) would make a plain start give up at once: this one replaces
-  // it. It ends with this process too, so a test process that dies leaves
-  // no window manager on the shared display for the tests after it. The
-  // window manager is ready once it runs its start-up command: it has
-  // taken the screen and answers what a frame being shown asks of it (the
-  // toolkit shows a frame only once the window manager has told it its
-  // borders, and a frame shown before that waits for good).
-  void StartWindowManager() {
-    if (!fs::exists("/usr/bin/openbox")) return;
-    const fs::path folder = mDir.path() / "openbox";
-    const fs::path ready = folder / "ready";
-    fs::create_directories(folder / "probe");
-    mWindowManager = std::make_unique<lanthorn::test::ChildProcess>(
-        "/usr/bin/setpriv",
-        std::vector<std::string>{"--pdeathsig", "TERM", "/usr/bin/openbox", "--replace", "--sm-disable", "--startup",
-                                 "'/usr/bin/touch' '" + ready.string() + "'"},
-        folder,
-        std::map<std::string, std::optional<std::string>>{{"XDG_CONFIG_HOME", folder.string()},
-                                                          {"HOME", folder.string()}});
-    ASSERT_TRUE(mWindowManager->Started());
-    const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-    while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline &&
-           !mWindowManager->Wait(std::chrono::milliseconds(0)).has_value())
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(ready)) << "openbox never ran its start-up command\n" << mWindowManager->Stderr();
-    ASSERT_TRUE(LibraryEditorsOwnOpenboxUp(folder / "probe")) << mWindowManager->Stderr();
-  }
+  // Openbox on the test's display, as users run the editor
+  // (COpenboxSession::Start).
+  void StartWindowManager() { ASSERT_NO_FATAL_FAILURE(mWindowManager.Start(mDir.path() / "openbox")); }
 
   fs::path Sample() const { return mDir.path() / "harbour"; }
   fs::path Level() const { return Sample() / "levels" / "harbour_day.lv"; }
@@ -547,7 +479,7 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
   char mArg0[9] = "lanthorn";
   char* mArgv[2] = {mArg0, nullptr};
   std::unique_ptr<CMainOrvaneDevice> mDevice;
-  std::unique_ptr<lanthorn::test::ChildProcess> mWindowManager;
+  lanthorn::test::COpenboxSession mWindowManager;
 };
 
 // Opened, edited and closed with Yes, the editor opens again from the menu

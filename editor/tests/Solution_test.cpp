@@ -294,12 +294,12 @@ TEST_F(SolutionTest, SampleOpensWithContentMountedAndLibrariesLoaded) {
   // content/levels went in front of content/common, whose sub-folders follow it.
   const std::string common = (kSamples / "content" / "common").string();
   const std::vector<std::string> folders = SearchFolders();
-  ASSERT_EQ(folders.size(), 6u);
+  ASSERT_EQ(folders.size(), 7u);
   EXPECT_EQ(folders[0], (kSamples / "content" / "levels").string());
   EXPECT_EQ(folders[1], common);
   const std::set<std::string> subFolders(folders.begin() + 2, folders.end());
   EXPECT_EQ(subFolders, (std::set<std::string>{common + "/meshes", common + "/shaders", common + "/sprites",
-                                               common + "/textures"}));
+                                               common + "/terrain", common + "/textures"}));
   EXPECT_TRUE(GetEditorFileSystem()->existFile("seagull.sprite"));
 }
 

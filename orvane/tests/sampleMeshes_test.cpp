@@ -1,5 +1,5 @@
-// The harbour sample's meshes: the committed files are exactly what their
-// generator writes ("orvane_asset_generator sample-meshes
+// The harbour sample's meshes (and its terrain tile set): the committed
+// files are exactly what their generator writes ("orvane_asset_generator sample-meshes
 // samples/content/common" rewrites them),
 // every mesh constructs through the engine's collada factory with its
 // textures found in the sample's textures folder beside the meshes folder,
@@ -26,7 +26,8 @@ const std::string kContent = LANTHORN_SAMPLE_CONTENT;
 
 TEST(SampleMeshes, CommittedFilesAreTheGeneratorsOutput) {
   const auto files = bdae::SampleMeshFiles();
-  EXPECT_EQ(files.size(), 6u + 11u) << "six meshes and their eleven textures";
+  EXPECT_EQ(files.size(), 6u + 11u + 3u)
+      << "six meshes and their eleven textures, the terrain tile set and its two textures";
   for (const auto& file : files) {
     const std::string committed = bdae::ReadFile(kContent + "/" + file.path);
     EXPECT_EQ(committed.size(), file.bytes.size()) << file.path;

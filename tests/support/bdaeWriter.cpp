@@ -338,9 +338,11 @@ Place DocumentWriter::visualScene(Place entry, const std::string& id, uint32_t n
   return nodes;
 }
 
-void DocumentWriter::node(Place node, const std::string& id, const std::string& name) {
+void DocumentWriter::node(Place node, const std::string& id, const std::string& name,
+                          const std::string& objectProperties) {
   mImage.text(node.at(0), id);
   if (!name.empty()) mImage.text(node.at(8), name);
+  if (!objectProperties.empty()) mImage.text(node.at(16), objectProperties);
   mImage.putF32(node.at(48), 1.0f);  // rotation w
   for (uint32_t axis = 0; axis < 3; ++axis) mImage.putF32(node.at(52 + 4 * axis), 1.0f);
   mImage.put32(node.at(64), 1);

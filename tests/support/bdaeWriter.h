@@ -244,7 +244,9 @@ class DocumentWriter {
 
   // A visual scene; the place of its first top-level node.
   Place visualScene(Place entry, const std::string& id, uint32_t nodeCount);
-  void node(Place node, const std::string& id, const std::string& name = "");
+  // A node record: its id, its name and its object-properties text (the
+  // key=value pairs the modelling tool exported; none when empty).
+  void node(Place node, const std::string& id, const std::string& name = "", const std::string& objectProperties = "");
   // The place of the node's first child / first instance.
   Place children(Place node, uint32_t count);
   Place instances(Place node, uint32_t count);

@@ -6,6 +6,7 @@
 // geometry of its own. The textures are 16 x 16 uncompressed TGA files
 // with a two-colour pattern.
 #include "sampleMeshes.h"
+#include "tileSetWriter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -219,8 +220,10 @@ std::vector<Sample> Samples() {
   return samples;
 }
 
+}  // namespace
+
 // The effect: a texture tinted by a colour, over the engine's shader sources.
-EffectDescription TexturedEffect() {
+EffectDescription SampleTexturedEffect() {
   PassDescription pass;
   pass.state.cull = true;
   pass.vertex.source = "DefaultVS.glsl";
@@ -242,11 +245,13 @@ EffectDescription TexturedEffect() {
   return effect;
 }
 
+namespace {
+
 int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups);
 
 std::string Document(const Sample& sample) {
   DocumentWriter doc;
-  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", TexturedEffect());
+  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", SampleTexturedEffect());
 
   const auto groupCount = static_cast<uint32_t>(sample.groups.size());
   const Place images = doc.library(format::kRootImages, groupCount, format::kImageSize);
@@ -346,6 +351,7 @@ std::vector<SampleFile> SampleMeshFiles() {
     files.push_back({"meshes/" + sample.name + ".bdae", Document(sample)});
     for (const Texture& texture : sample.textures) files.push_back({"textures/" + texture.name, Tga(texture)});
   }
+  for (SampleFile& file : SampleTileSetFiles()) files.push_back(std::move(file));
   return files;
 }
 

@@ -16,13 +16,25 @@ struct SampleFile {
   std::string bytes;
 };
 
-// Every file, in a fixed order; the same bytes on every run.
+// Every file, in a fixed order; the same bytes on every run. The sample tile
+// set's files come last.
 std::vector<SampleFile> SampleMeshFiles();
+
+// The harbour's terrain tile set "terrain/harbour_tiles.bdae" and its two
+// textures beside it: the ground tiles "Ground01" and "Ground02", the cliff
+// tile "CliffDetail" and the overlay tile "Road01", each with its icon in
+// the top-left 16 x 16 texels of its texture and its bases.
+std::vector<SampleFile> SampleTileSetFiles();
 
 // The meshes' names ("quay", "crate", ...) and, per mesh, its textures'
 // file names, for tests.
 std::vector<std::string> SampleMeshNames();
 std::vector<std::string> SampleTextureNames(const std::string& mesh);
+
+// The samples' effect: a texture ("diffuseMap", a 2D sampler) tinted by a
+// colour, over the engine's shader sources.
+struct EffectDescription;
+EffectDescription SampleTexturedEffect();
 
 // Writes every file below `contentCommon`; false when one cannot be written.
 bool WriteSampleMeshFiles(const std::string& contentCommon);

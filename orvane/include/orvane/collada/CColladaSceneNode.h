@@ -19,6 +19,8 @@ class CColladaSceneNode : public scene::CEmptySceneNode {
   // The node's id in the file ("" without a description): lookups by UID
   // (node bindings, animation targets, mesh sources) find the node by it.
   const char* getUID() const override;
+  // The node's object-properties text in the file, or null without one.
+  const char* getObjectProperties() const override;
   // A node on the same description, with the members and subtree of this one.
   scene::ISceneNodePtr clone() override;
 

@@ -244,14 +244,15 @@ struct SVisualScene {
 struct SNode {
   static constexpr u32 kId = 0;
   static constexpr u32 kName = 8;
-  static constexpr u32 kPosition = 24;  // three floats
-  static constexpr u32 kRotation = 36;  // quaternion x, y, z, w
-  static constexpr u32 kScale = 52;     // three floats
-  static constexpr u32 kVisible = 64;   // non-zero: visible
+  static constexpr u32 kObjectProperties = 16;  // text: key=value pairs, or none
+  static constexpr u32 kPosition = 24;          // three floats
+  static constexpr u32 kRotation = 36;          // quaternion x, y, z, w
+  static constexpr u32 kScale = 52;             // three floats
+  static constexpr u32 kVisible = 64;           // non-zero: visible
   static constexpr u32 kChildren = 68;
   static constexpr u32 kInstances = 76;
-  static constexpr u32 kExtraData = 84;  // reference handed to the node hooks
-  static constexpr u32 kBillboard = 88;  // reference; set: a billboard node
+  static constexpr u32 kExtraData = 84;         // reference handed to the node hooks
+  static constexpr u32 kBillboard = 88;         // reference; set: a billboard node
   static constexpr u32 kSize = 96;
 };
 

@@ -187,6 +187,9 @@ class ISceneNode : public IRenderable,
   virtual void setID(s32 id);
   virtual const char* getUID() const;
   virtual const char* getScopeID() const;
+  // The key=value text the modelling tool exported for the node, or null
+  // when it has none (every node but a collada node's).
+  virtual const char* getObjectProperties() const { return nullptr; }
   virtual void addChild(ISceneNode* child);
   // Attaches at once on the main thread, as a task of the render thread
   // elsewhere; the caller does not wait.

@@ -38,6 +38,11 @@ const char* CColladaSceneNode::getUID() const {
   return id ? id : "";
 }
 
+const char* CColladaSceneNode::getObjectProperties() const {
+  if (!Description) return nullptr;
+  return Database.getView().text(Description + SNode::kObjectProperties);
+}
+
 scene::ISceneNodePtr CColladaSceneNode::clone() {
   CColladaSceneNodePtr copy(new CColladaSceneNode(Database, nullptr));
   copy->Description = Description;
