@@ -39,6 +39,7 @@ class IDevice;
 namespace orvane::scene {
 class CMeshBuffer;
 class IMeshBufferAttachment;
+class IMesh;
 class CIrradianceProvider;
 class IGlobalIlluminationSource;
 struct SIrradiance;
@@ -90,6 +91,8 @@ enum E_VIDEO_DRIVER_FEATURE : u32 {
   EVDF_FORMAT_FLAG_2 = 23,
   EVDF_FORCE_COMMIT_TEXTURE = 40,
   EVDF_FORCE_COMMIT_SHADER = 41,
+  // "hw_map_buffer": the driver maps buffers in video memory.
+  EVDF_HW_MAP_BUFFER = 42,
   // The OpenGL driver's numbers of these: frame-buffer objects 48,
   // rendering into mip levels other than 0 51.
   EVDF_FRAMEBUFFER_OBJECT = 48,
@@ -341,6 +344,13 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // The pixel format of the window surface's colour buffer.
   virtual u8 getColorFormat() const = 0;
   virtual bool createBuffer(IBufferPtr& out, const SBufferDescription& description) = 0;
+  // The link a dynamic batch segment's owner buffer adopts, recording the
+  // batch mesh and the segment id. No driver makes one: null.
+  virtual scene::IMeshBufferAttachment* createSegmentLink(scene::IMesh* batchMesh, u32 segmentId) {
+    (void)batchMesh;
+    (void)segmentId;
+    return nullptr;
+  }
   // A texture whose video storage this driver makes; null when the driver
   // refuses the description.
   virtual ITexturePtr createTexture(const char* name, const STextureDesc& desc) = 0;

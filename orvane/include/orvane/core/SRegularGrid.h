@@ -1,0 +1,570 @@
+// The regular grid of batch segments that the streaming package stores: its
+// geometry, the two ways a segment is entered into cells (its triangles
+// rasterised exactly, or the cells of its box), the location code that
+// orders the segments' data, and the encoding of a cell's list of ids.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include <boost/timer/progress_display.hpp>
+
+#include "orvane/core/aabbox3d.h"
+#include "orvane/core/orvaneTypes.h"
+#include "orvane/core/vector3d.h"
+#include "orvane/os.h"
+#include "orvane/scene/CBatchMesh_impl.h"
+#include "tbx/core/assert.h"
+
+namespace orvane::core {
+
+// Which source axis each grid axis takes; the first two form the plane of
+// the exact rasterisation, the third is the grid's Z.
+template <u32 Axis0 = 0, u32 Axis1 = 1, u32 Axis2 = 2>
+struct SAxisMapping {
+  static u32 map(u32 axis) {
+    switch (axis) {
+      case 0:
+        return Axis0;
+      case 1:
+        return Axis1;
+      case 2:
+        return Axis2;
+      default:
+        TBX_ASSERT_MSG(false, "Should not be here");
+        return 0;
+    }
+  }
+  static f32 component(const vector3df& point, u32 axis) {
+    const u32 source = map(axis);
+    return source == 0 ? point.X : source == 1 ? point.Y : point.Z;
+  }
+  static vector3df mapPoint(const vector3df& point) {
+    return vector3df(component(point, 0), component(point, 1), component(point, 2));
+  }
+  static aabbox3df mapBox(const aabbox3df& box) {
+    return aabbox3df(mapPoint(box.MinCorner), mapPoint(box.MaxCorner));
+  }
+};
+
+struct SRegularGrid {
+  // Cells a grid may have; more is refused (a configuration error, not a
+  // level too large).
+  static constexpr u64 MAX_CELL_TOTAL = u64(1) << 26;
+
+  // A cell's coordinates, kept as 16-bit values offset by 32768.
+  struct SCellCoord {
+    SCellCoord() = default;
+    SCellCoord(s32 x, s32 y) { set(x, y); }
+    void set(s32 xValue, s32 yValue) {
+      const s64 x = s64(xValue) + 32768;
+      const s64 y = s64(yValue) + 32768;
+      TBX_ASSERT(x >= 0 && x < 65536);
+      TBX_ASSERT(y >= 0 && y < 65536);
+      X = static_cast<u16>(x);
+      Y = static_cast<u16>(y);
+    }
+    s32 getX() const { return s32(X) - 32768; }
+    s32 getY() const { return s32(Y) - 32768; }
+
+    u16 X = 32768;
+    u16 Y = 32768;
+  };
+
+  // Per row the smallest and largest X a triangle's outline touched, and the
+  // rows touched; reset for every triangle.
+  struct SRowSpans {
+    explicit SRowSpans(s32 rowCount)
+        : MinX(std::max(rowCount, 1), std::numeric_limits<s32>::max()), MaxX(std::max(rowCount, 1), 0) {}
+    // Only the rows the last triangle touched hold values to clear: a grid
+    // of many rows is not swept for every small triangle.
+    void reset() {
+      if (MinRow <= MaxRow) {
+        std::fill(MinX.begin() + MinRow, MinX.begin() + MaxRow + 1, std::numeric_limits<s32>::max());
+        std::fill(MaxX.begin() + MinRow, MaxX.begin() + MaxRow + 1, 0);
+      }
+      MinRow = std::numeric_limits<s32>::max();
+      MaxRow = 0;
+    }
+    void addCell(s32 x, s32 row) {
+      if (row < 0 || row >= static_cast<s32>(MinX.size())) return;
+      MinRow = std::min(MinRow, row);
+      MaxRow = std::max(MaxRow, row);
+      MinX[row] = std::min(MinX[row], x);
+      MaxX[row] = std::max(MaxX[row], x);
+    }
+    bool isTouched(s32 row) const { return MinX[row] <= MaxX[row]; }
+
+    std::vector<s32> MinX;
+    std::vector<s32> MaxX;
+    s32 MinRow = std::numeric_limits<s32>::max();
+    s32 MaxRow = 0;
+  };
+
+  // Appends the id of the segment being added to cells.
+  struct SCellListWriter {
+    SCellListWriter(std::vector<std::vector<u32>>& cells, const SRegularGrid& grid, u32 id = 0)
+        : Cells(cells), Grid(grid), Id(id) {}
+    void addCell(const SCellCoord& coord) { addCell(coord.getX(), coord.getY(), 0); }
+    void addCell(s32 x, s32 y, s32 z) {
+      if (!Grid.isCellInside(x, y, z)) return;
+      Cells[Grid.getCellIndex(x, y, z)].push_back(Id);
+    }
+    // Cells first .. last of the row, both included.
+    void addSpan(s32 row, s32 first, s32 last) {
+      for (s32 x = first; x <= last; ++x) addCell(x, row, 0);
+    }
+
+    std::vector<std::vector<u32>>& Cells;
+    const SRegularGrid& Grid;
+    u32 Id;
+  };
+
+  struct SEdge {
+    vector3df A;
+    vector3df B;
+  };
+
+  SRegularGrid() = default;
+  // Counts below 1 count as 1; an axis without extent gets a single cell.
+  SRegularGrid(const aabbox3df& box, s32 countX, s32 countY, s32 countZ) { reset(box, countX, countY, countZ); }
+
+  void reset(const aabbox3df& box, s32 countX, s32 countY, s32 countZ) {
+    Box = box;
+    const s32 counts[3] = {countX, countY, countZ};
+    const f32 extents[3] = {box.MaxCorner.X - box.MinCorner.X, box.MaxCorner.Y - box.MinCorner.Y,
+                            box.MaxCorner.Z - box.MinCorner.Z};
+    f32 sizes[3];
+    static const char* const AXES = "XYZ";
+    for (u32 axis = 0; axis < 3; ++axis) {
+      CellCount[axis] = counts[axis];
+      if (CellCount[axis] < 1) {
+        os::logf(ELL_WARNING, "Grid: %d cells along %c count as 1", counts[axis], AXES[axis]);
+        CellCount[axis] = 1;
+      }
+      if (!(extents[axis] > 0.f) || !std::isfinite(extents[axis])) {
+        // Any size maps the one plane of points onto the single cell.
+        if (extents[axis] != 0.f || CellCount[axis] != 1)
+          os::logf(ELL_WARNING, "Grid: the box has no usable extent along %c; one cell along it", AXES[axis]);
+        CellCount[axis] = 1;
+        sizes[axis] = 1.f;
+      } else {
+        sizes[axis] = extents[axis] / static_cast<f32>(CellCount[axis]);
+        if (!(sizes[axis] > 0.f)) sizes[axis] = extents[axis];
+      }
+    }
+    CellSize.set(sizes[0], sizes[1], sizes[2]);
+  }
+
+  u64 getCellTotal() const { return u64(CellCount[0]) * u64(CellCount[1]) * u64(CellCount[2]); }
+  // Empty lists, one a cell; none (logged) past MAX_CELL_TOTAL.
+  std::vector<std::vector<u32>> makeCells() const {
+    if (getCellTotal() > MAX_CELL_TOTAL) {
+      os::logf(ELL_ERROR, "Grid: %d x %d x %d cells are more than %llu", CellCount[0], CellCount[1], CellCount[2],
+               static_cast<unsigned long long>(MAX_CELL_TOTAL));
+      return {};
+    }
+    return std::vector<std::vector<u32>>(static_cast<size_t>(getCellTotal()));
+  }
+
+  vector3df toGridSpace(const vector3df& point) const {
+    return vector3df((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y,
+                     (point.Z - Box.MinCorner.Z) / CellSize.Z);
+  }
+  // Truncated toward zero, not clamped; values past the int range (and NaN,
+  // as 0) are held inside it so the conversion stays defined.
+  static s32 truncateToCell(f32 value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483520.f) return std::numeric_limits<s32>::max();
+    if (value <= -2147483520.f) return std::numeric_limits<s32>::min();
+    return static_cast<s32>(value);
+  }
+  void getCell(const vector3df& point, s32 (&cell)[3]) const {
+    const vector3df grid = toGridSpace(point);
+    cell[0] = truncateToCell(grid.X);
+    cell[1] = truncateToCell(grid.Y);
+    cell[2] = truncateToCell(grid.Z);
+  }
+  u32 getCellIndex(s32 x, s32 y, s32 z) const {
+    return static_cast<u32>(z) * static_cast<u32>(CellCount[0]) * static_cast<u32>(CellCount[1]) +
+           static_cast<u32>(y) * static_cast<u32>(CellCount[0]) + static_cast<u32>(x);
+  }
+  bool isCellInside(s32 x, s32 y, s32 z) const {
+    return x >= 0 && y >= 0 && z >= 0 && x < CellCount[0] && y < CellCount[1] && z < CellCount[2];
+  }
+
+  // Records in the row spans every cell the 2D segment A -> B crosses,
+  // coordinates clamped to the grid.
+  void traverseLine(const vector3df& pointA, const vector3df& pointB, SRowSpans& spans) const;
+  // Appends the writer's id to every cell the triangle covers.
+  void rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer, SRowSpans& spans) const;
+  // Rasterises triangles given as three corners each; a triangle with a
+  // non-finite corner is skipped. Answers the number skipped.
+  u32 addTriangles(const vector3df* corners, u32 triangleCount, SCellListWriter& writer, SRowSpans& spans) const;
+  // Appends the writer's id to every cell of the box, X fastest.
+  void addBoxCells(SCellListWriter& writer, const aabbox3df& box) const;
+
+  aabbox3df Box;
+  s32 CellCount[3] = {1, 1, 1};
+  vector3df CellSize = vector3df(1.f, 1.f, 1.f);
+};
+
+// One segment that takes part in the grid.
+struct SGridRecord {
+  u32 SegmentId = 0;
+  u32 BatchIndex = 0;
+  s32 VertexBytes = 0;
+  s32 IndexBytes = 0;
+  aabbox3df Box;
+  u32 Location = 0;
+
+  // The cell of the box's centre as interleaved bit pairs, Y higher, from
+  // the most significant pair down, ending with a pair of set bits.
+  void computeLocation(const SRegularGrid& grid) {
+    const u64 c = static_cast<u64>(std::min(grid.CellCount[0], grid.CellCount[1]));
+    s32 cell[3];
+    grid.getCell(Box.getCenter(), cell);
+    s64 a = cell[0];
+    s64 b = cell[1];
+    u32 code = 0;
+    u32 bit = 0x40000000u;
+    u32 shift = 1;
+    for (u64 g = 1; g <= c && bit != 0; g *= 2) {
+      const s64 h = shift < 64 ? static_cast<s64>(c >> shift) : 0;
+      if (a >= h) {
+        code |= bit;
+        a -= h;
+      }
+      if (b >= h) {
+        code |= bit * 2;
+        b -= h;
+      }
+      bit >>= 2;
+      ++shift;
+    }
+    Location = code;
+  }
+};
+
+// Ascending by location code; records of one code in no defined order.
+inline void sortGridRecords(std::vector<SGridRecord>& records) {
+  std::sort(records.begin(), records.end(),
+            [](const SGridRecord& a, const SGridRecord& b) { return a.Location < b.Location; });
+}
+
+// A cell's list as the package stores it: the first id, then each gap
+// minus 1, every number in the escape encoding.
+struct SCellListEncoder {
+  static void encodeNumber(u32 number, std::vector<u8>& out) {
+    if (number < 255) {
+      out.push_back(static_cast<u8>(number));
+    } else if (number < 65535) {
+      out.insert(out.end(), {0xFF, static_cast<u8>(number >> 8), static_cast<u8>(number)});
+    } else {
+      out.insert(out.end(), {0xFF, 0xFF, 0xFF, static_cast<u8>(number >> 24), static_cast<u8>(number >> 16),
+                             static_cast<u8>(number >> 8), static_cast<u8>(number)});
+    }
+  }
+  // Sorts the list and drops repeats first unless it is said to be sorted;
+  // then a smaller value than its predecessor is reported and skipped, an
+  // equal one skipped silently.
+  static void encode(std::vector<u32>& list, bool alreadySorted, std::vector<u8>& out) {
+    if (!alreadySorted) {
+      std::sort(list.begin(), list.end());
+      list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    bool first = true;
+    u32 previous = 0;
+    for (u32 value : list) {
+      if (!first && value < previous) {
+        std::printf("The data is not sorted in ascendant order!\n");
+        continue;
+      }
+      if (!first && value == previous) continue;
+      encodeNumber(first ? value : value - previous - 1, out);
+      previous = value;
+      first = false;
+    }
+  }
+};
+
+// ---- the grid's methods ----
+
+inline void SRegularGrid::traverseLine(const vector3df& pointA, const vector3df& pointB, SRowSpans& spans) const {
+  // Coordinates far past the grid are held at +-2^40 cells, so that every
+  // cell number below fits 64 bits.
+  constexpr f32 FAR = 1099511627776.f;
+  constexpr f32 NO_STEP = 3.4028235e38f;
+  const vector3df ga = toGridSpace(pointA);
+  const vector3df gb = toGridSpace(pointB);
+  const f32 a[2] = {std::clamp(ga.X, -FAR, FAR), std::clamp(ga.Y, -FAR, FAR)};
+  const f32 b[2] = {std::clamp(gb.X, -FAR, FAR), std::clamp(gb.Y, -FAR, FAR)};
+  if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
+  const s64 count[2] = {CellCount[0], CellCount[1]};
+  s64 cell[2] = {static_cast<s64>(std::floor(a[0])), static_cast<s64>(std::floor(a[1]))};
+  // The walk compares crossing times only with each other, so the direction
+  // needs no normalising: the times are all scaled by the same length.
+  const f32 d[2] = {b[0] - a[0], b[1] - a[1]};
+  // The crossing times are kept in double: a walk that starts far from the
+  // grid would otherwise lose the steps near it to float rounding.
+  s64 step[2];
+  s64 end[2];
+  f64 tMax[2];
+  f64 tDelta[2];
+  for (u32 i = 0; i < 2; ++i) {
+    step[i] = d[i] < 0.f ? -1 : 1;
+    end[i] = static_cast<s64>(std::floor(b[i])) + step[i];
+    if (d[i] == 0.f) {
+      tMax[i] = NO_STEP;
+      tDelta[i] = NO_STEP;
+    } else {
+      tMax[i] = (static_cast<f64>(step[i] > 0 ? cell[i] + 1 : cell[i]) - a[i]) / d[i];
+      tDelta[i] = static_cast<f64>(step[i]) / d[i];
+    }
+  }
+  auto outside = [&](u32 i) { return cell[i] < 0 || cell[i] >= count[i]; };
+  // Steps whose time lies at or before (inclusive) or before `limit`.
+  auto stepsUntil = [&](u32 i, f64 limit, bool inclusive, s64 most) -> s64 {
+    if (most <= 0 || d[i] == 0.f) return 0;
+    const f64 first = tMax[i];
+    if (first > limit || (!inclusive && first == limit)) return 0;
+    const f64 span = (limit - first) / static_cast<f64>(tDelta[i]);
+    s64 n = span >= static_cast<f64>(most) ? most : static_cast<s64>(std::floor(span)) + 1;
+    if (!inclusive && n > 0 && first + static_cast<f64>(n - 1) * tDelta[i] >= limit) --n;
+    return std::clamp<s64>(n, 0, most);
+  };
+
+  while (cell[0] != end[0] && cell[1] != end[1]) {
+    if (outside(0) || outside(1)) {
+      // Outside the grid the clamped cell stays the same until an axis comes
+      // back into range or the walk ends: those steps are taken at once.
+      s64 k[2];
+      for (u32 i = 0; i < 2; ++i) {
+        if (!outside(i)) {
+          k[i] = 1;
+          continue;
+        }
+        k[i] = (end[i] - cell[i]) * step[i];
+        const bool toward = (cell[i] < 0 && step[i] > 0) || (cell[i] >= count[i] && step[i] < 0);
+        if (toward) k[i] = std::min(k[i], cell[i] < 0 ? -cell[i] : cell[i] - (count[i] - 1));
+      }
+      const f64 event[2] = {
+          d[0] == 0.f ? std::numeric_limits<f64>::infinity() : f64(tMax[0]) + f64(k[0] - 1) * tDelta[0],
+          d[1] == 0.f ? std::numeric_limits<f64>::infinity() : f64(tMax[1]) + f64(k[1] - 1) * tDelta[1]};
+      s64 n[2];
+      if (event[0] < event[1]) {
+        n[0] = k[0] - 1;
+        n[1] = stepsUntil(1, event[0], true, k[1] - 1);
+      } else {
+        n[1] = k[1] - 1;
+        n[0] = stepsUntil(0, event[1], false, k[0] - 1);
+      }
+      for (u32 i = 0; i < 2; ++i) {
+        if (n[i] <= 0) continue;
+        cell[i] += n[i] * step[i];
+        tMax[i] += f64(n[i]) * tDelta[i];
+      }
+    }
+    spans.addCell(static_cast<s32>(std::clamp<s64>(cell[0], 0, count[0] - 1)),
+                  static_cast<s32>(std::clamp<s64>(cell[1], 0, count[1] - 1)));
+    if (tMax[1] > tMax[0]) {
+      cell[0] += step[0];
+      tMax[0] += tDelta[0];
+    } else {
+      cell[1] += step[1];
+      tMax[1] += tDelta[1];
+    }
+  }
+}
+
+inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer,
+                                            SRowSpans& spans) const {
+  spans.reset();
+  for (const SEdge& edge : edges) traverseLine(edge.A, edge.B, spans);
+  if (spans.MinRow > spans.MaxRow) return;
+  const s32 first = spans.MinRow;
+  const s32 last = spans.MaxRow;
+  const std::vector<s32>& lo = spans.MinX;
+  const std::vector<s32>& hi = spans.MaxX;
+  // Rows the outline did not reach take their neighbours' extent.
+  auto loAt = [&](s32 r) { return spans.isTouched(r) ? lo[r] : std::numeric_limits<s32>::max(); };
+  auto hiAt = [&](s32 r) { return spans.isTouched(r) ? hi[r] : std::numeric_limits<s32>::min(); };
+  for (s32 r = first + 1; r < last; ++r) {
+    if (!spans.isTouched(r)) continue;
+    writer.addSpan(r, std::max({loAt(r - 1), loAt(r + 1), lo[r] + 1}), std::min({hiAt(r - 1), hiAt(r + 1), hi[r] - 1}));
+  }
+  for (s32 r = first; r <= last; ++r) {
+    if (!spans.isTouched(r)) continue;
+    if (r == first || r == last) {
+      writer.addSpan(r, lo[r], hi[r]);
+      continue;
+    }
+    const s32 leftEnd = std::max(std::max(loAt(r - 1), loAt(r + 1)) - 1, lo[r]);
+    writer.addSpan(r, lo[r], std::min(leftEnd, hi[r]));
+    const s32 rightStart = std::min(std::min(hiAt(r - 1), hiAt(r + 1)) + 1, hi[r]);
+    writer.addSpan(r, std::max(rightStart, lo[r]), hi[r]);
+  }
+}
+
+inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCount, SCellListWriter& writer,
+                                      SRowSpans& spans) const {
+  u32 skipped = 0;
+  for (u32 t = 0; t < triangleCount; ++t) {
+    const vector3df* p = corners + u64(t) * 3;
+    bool finite = true;
+    for (u32 c = 0; c < 3; ++c)
+      finite = finite && std::isfinite(p[c].X) && std::isfinite(p[c].Y) && std::isfinite(p[c].Z);
+    if (!finite) {
+      ++skipped;
+      continue;
+    }
+    const SEdge edges[3] = {{p[0], p[1]}, {p[0], p[2]}, {p[1], p[2]}};
+    rasterizeTriangle(edges, writer, spans);
+  }
+  return skipped;
+}
+
+inline void SRegularGrid::addBoxCells(SCellListWriter& writer, const aabbox3df& box) const {
+  s32 low[3];
+  s32 high[3];
+  getCell(box.MinCorner, low);
+  getCell(box.MaxCorner, high);
+  for (u32 axis = 0; axis < 3; ++axis) {
+    low[axis] = std::clamp(low[axis], 0, CellCount[axis] - 1);
+    high[axis] = std::clamp(high[axis], 0, CellCount[axis] - 1);
+  }
+  for (s32 z = low[2]; z <= high[2]; ++z)
+    for (s32 y = low[1]; y <= high[1]; ++y)
+      for (s32 x = low[0]; x <= high[0]; ++x) writer.addCell(x, y, z);
+}
+
+// ---- entering a batch mesh's segments ----
+
+// The triangles of one segment of the mesh, read from its batch's buffers
+// before the indices are made local to the segment. Positions are floats, or
+// 16-bit integers decoded with the stream's scale and offset. False (logged,
+// nothing entered) for data that cannot be read; triangles with a
+// non-finite corner are skipped with one line for the segment.
+inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, const SRegularGrid& grid,
+                                SRegularGrid::SCellListWriter& writer, SRegularGrid::SRowSpans& spans) {
+  if (segmentId >= mesh.getTotalSegmentCount()) return false;
+  const auto& [batchIndex, position] = mesh.getSegmentTable()[segmentId];
+  const auto& batch = mesh.getBatch(batchIndex);
+  const scene::SBatchMeshSegmentInternal& segment = batch.Segments[position];
+  if (segment.getIndexCount() == 0) return true;
+  const scene::CMeshBuffer* buffer = batch.MeshBuffer.get();
+  const video::CVertexStreams* streams = buffer ? buffer->getVertexStreams().get() : nullptr;
+  const video::SVertexStreamEntry* positions = streams ? streams->cfind(video::EVA_POSITION) : nullptr;
+  if (!positions || positions == streams->end() || !positions->Buffer || !positions->Buffer->getData()) {
+    os::logf(ELL_ERROR, "Grid: segment %u: its positions cannot be read", segmentId);
+    return false;
+  }
+  const bool quantized = positions->ValueType == video::EVAVT_SHORT;
+  if (positions->ValueType != video::EVAVT_FLOAT && !quantized) {
+    os::logf(ELL_ERROR, "Grid: segment %u: positions of value type %u are neither floats nor 16-bit integers",
+             segmentId, positions->ValueType);
+    return false;
+  }
+  if (quantized && !streams->isPositionQuantized()) {
+    os::logf(ELL_ERROR, "Grid: segment %u: 16-bit positions without a scale and offset", segmentId);
+    return false;
+  }
+  if (positions->ArraySize < 3) {
+    os::logf(ELL_ERROR, "Grid: segment %u: positions of %u components", segmentId, positions->ArraySize);
+    return false;
+  }
+  const video::CPrimitiveStream& primitives = buffer->getPrimitiveStream();
+  const u32 indexType = primitives.getIndexType();
+  const u32 indexSize = video::getIndexTypeSize(indexType);
+  const video::IBuffer* indexBuffer = primitives.getIndexBuffer().get();
+  if (indexSize == 0 || !indexBuffer || !indexBuffer->getData()) {
+    os::logf(ELL_ERROR, "Grid: segment %u: its indices cannot be read (index type %u)", segmentId, indexType);
+    return false;
+  }
+  const u64 skipped = u64(primitives.getFirstIndex()) * indexSize;
+  const u64 held = indexBuffer->getSize() > skipped ? (indexBuffer->getSize() - skipped) / indexSize : 0;
+  if (segment.getIndexEnd() > held) {
+    os::logf(ELL_ERROR, "Grid: segment %u: indices [%u, %u) pass its buffer", segmentId, segment.getIndexStart(),
+             segment.getIndexEnd());
+    return false;
+  }
+  const u8* indices = static_cast<const u8*>(indexBuffer->getData()) + skipped;
+  const u8* vertexData = static_cast<const u8*>(positions->Buffer->getData()) + positions->Offset;
+  const u32 vertexCount = positions->getHeldVertexCount();
+  const video::SScaleOffset& decode = streams->getPositionScaleOffset();
+  auto readPosition = [&](u32 v, vector3df& out) {
+    const u8* element = vertexData + u64(v) * positions->Stride;
+    f32 c[3];
+    for (u32 i = 0; i < 3; ++i) c[i] = video::readVertexComponent(element, positions->ValueType, i);
+    if (quantized) {
+      c[0] = c[0] * decode.Scale.X + decode.Offset.X;
+      c[1] = c[1] * decode.Scale.Y + decode.Offset.Y;
+      c[2] = c[2] * decode.Scale.Z + decode.Offset.Z;
+    }
+    out = SAxisMapping<>::mapPoint(vector3df(c[0], c[1], c[2]));
+  };
+
+  u32 nonFinite = 0;
+  u32 outOfRange = 0;
+  const u32 triangles = segment.getIndexCount() / 3;
+  for (u32 t = 0; t < triangles; ++t) {
+    vector3df corners[3];
+    bool readable = true;
+    for (u32 c = 0; c < 3; ++c) {
+      const u32 v = scene::readBatchIndex(indices, indexType, segment.getIndexStart() + t * 3 + c);
+      if (v >= vertexCount) {
+        readable = false;
+        break;
+      }
+      readPosition(v, corners[c]);
+    }
+    if (!readable) {
+      ++outOfRange;
+      continue;
+    }
+    nonFinite += grid.addTriangles(corners, 1, writer, spans);
+  }
+  if (nonFinite != 0)
+    os::logf(ELL_WARNING, "Grid: segment %u: %u triangles with a non-finite corner skipped", segmentId, nonFinite);
+  if (outOfRange != 0)
+    os::logf(ELL_ERROR, "Grid: segment %u: %u triangles with vertices past its buffers skipped", segmentId,
+             outOfRange);
+  return outOfRange == 0;
+}
+
+// The exact method: for each record, its segment's triangles and those of
+// the segments linked to it (links[segment id], when given) enter the
+// record's id; then its location code is computed. Progress goes to the
+// standard output.
+inline void fillCellsExact(const scene::CBatchMesh<>& mesh, std::vector<SGridRecord>& records,
+                           const std::vector<std::vector<u32>>* links, const SRegularGrid& grid,
+                           std::vector<std::vector<u32>>& cells) {
+  std::printf("Building the grid cells using the precise method, this may take a while!\n");
+  std::fflush(stdout);
+  boost::timer::progress_display progress(records.size());
+  SRegularGrid::SRowSpans spans(grid.CellCount[1]);
+  for (SGridRecord& record : records) {
+    SRegularGrid::SCellListWriter writer(cells, grid, record.SegmentId);
+    addSegmentTriangles(mesh, record.SegmentId, grid, writer, spans);
+    if (links && record.SegmentId < links->size()) {
+      for (u32 linked : (*links)[record.SegmentId]) addSegmentTriangles(mesh, linked, grid, writer, spans);
+    }
+    record.computeLocation(grid);
+    ++progress;
+  }
+}
+
+// The box method: every cell of each record's box, then its location code.
+inline void fillCellsByBoxes(std::vector<SGridRecord>& records, const SRegularGrid& grid,
+                             std::vector<std::vector<u32>>& cells) {
+  for (SGridRecord& record : records) {
+    SRegularGrid::SCellListWriter writer(cells, grid, record.SegmentId);
+    grid.addBoxCells(writer, record.Box);
+    record.computeLocation(grid);
+  }
+}
+
+}  // namespace orvane::core
