@@ -7,7 +7,8 @@ times; the median of each side is taken. On a shared machine compare only
 figures of one run of this script.
 
   bench/ratios.py [--build build] [--repetitions 5] [--heap kept|default]
-                  [--rows level,objects,update,templates,scan,effects,idle,tree]
+                  [--rows level,objects,update,templates,scan,effects,idle,tree,
+                         pool,grid,rebase]
 
 The idle-frame and tree rows need a display (DISPLAY set, e.g. Xvfb).
 
@@ -180,8 +181,44 @@ def tree_rows(build, repetitions):
           % statistics.median(times))
 
 
+def pool_row(build, repetitions):
+    ratio_row(os.path.join(build, "bench", "editor_bench"), repetitions,
+              "terrain tile pool, 1,000,000 acquire/release pairs, against a std::vector free list",
+              "BM_TerrainTilePoolPairs", "BM_VectorFreeListPairs", 2)
+
+
+def side_by_side_row(program, repetitions, what, name, first, second, aim, inverted=False):
+    """A benchmark timing its two sides alternately in one process (its
+    counters first_ms and second_ms), run in fresh processes: minimum and
+    median of each side's medians, and the ratios of the minima and of the
+    medians (second / first when inverted)."""
+    runs = [run(program, "^" + name + "$")[name] for _ in range(repetitions)]
+    values = {key: [entry[key + "_ms"] for entry in runs] for key in (first, second)}
+    low = {key: min(v) for key, v in values.items()}
+    mid = {key: statistics.median(v) for key, v in values.items()}
+    top, bottom = (second, first) if inverted else (first, second)
+    print("%s (%s heap): min %.3g ms against %.3g ms, median %.3g ms against %.3g ms (wall): "
+          "%s / %s min %.2f, median %.2f (aim %s %g)"
+          % (what, heap, low[first], low[second], mid[first], mid[second], top, bottom, low[top] / low[bottom],
+             mid[top] / mid[bottom], ">=" if inverted else "<=", aim))
+
+
+def grid_row(build, repetitions):
+    side_by_side_row(os.path.join(build, "bench", "orvane_bench"), repetitions,
+                     "exact grid fill, 1,000,000 triangles into 256 x 256 cells, against bounding rectangles",
+                     "BM_ExactFillBesideBoundingRectangles/iterations:5", "exactFill", "boundingRectangles", 3)
+
+
+def rebase_row(build, repetitions):
+    side_by_side_row(os.path.join(build, "bench", "orvane_bench"), repetitions,
+                     "index rebase 32 to 16 bits, 10,000,000 indices in 10,000 segments, against a plain loop",
+                     "BM_RebaseSegmentIndicesBesidePlainLoop/iterations:5", "rebaseSegmentIndices", "plainLoop",
+                     0.8, inverted=True)
+
+
 ROWS = {"level": level_row, "objects": objects_row, "update": update_row, "templates": templates_row,
-        "scan": scan_row, "effects": effects_row, "idle": idle_row, "tree": tree_rows}
+        "scan": scan_row, "effects": effects_row, "idle": idle_row, "tree": tree_rows,
+        "pool": pool_row, "grid": grid_row, "rebase": rebase_row}
 
 
 def main():

@@ -24,6 +24,7 @@
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CTextureManager.h"
+#include "platform/alloc.h"
 #include "tbx/core/thread.h"
 #include "testSupport.h"
 #include "tileSetDriver.h"
@@ -136,10 +137,13 @@ BENCHMARK(BM_TileSetSceneAlone)->Unit(benchmark::kMillisecond);
 constexpr int kPoolPairs = 1000000;
 constexpr orvane::u32 kPoolSlots = 4096;
 
+// The heap's live blocks and bytes are read before and after the rounds:
+// a pool that allocated on the way would hold more, or more blocks, after.
 void BM_TerrainTilePoolPairs(benchmark::State& state) {
   CTerrainTilePool pool(kPoolSlots);
   std::vector<STerrainTileSlot*> held(64, nullptr);
   for (STerrainTileSlot*& holder : held) pool.Acquire(holder);
+  const platform::alloc::Stats before = platform::alloc::GetStats();
   for (auto _ : state) {
     for (int i = 0; i < kPoolPairs; ++i) {
       STerrainTileSlot*& holder = held[static_cast<size_t>(i) & 63];
@@ -149,6 +153,9 @@ void BM_TerrainTilePoolPairs(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(held.data());
   }
+  const platform::alloc::Stats after = platform::alloc::GetStats();
+  state.counters["heap_blocks_added"] = static_cast<double>(after.liveBlocks) - static_cast<double>(before.liveBlocks);
+  state.counters["heap_bytes_added"] = static_cast<double>(after.liveBytes) - static_cast<double>(before.liveBytes);
   for (STerrainTileSlot*& holder : held) pool.Release(holder);
   state.SetItemsProcessed(state.iterations() * kPoolPairs);
 }

@@ -5,9 +5,11 @@
 //   rectangle (aim: ratio at most 3);
 // - rebaseSegmentIndices from 32 to 16 bits over 10,000,000 indices in
 //   10,000 segments, beside a plain loop subtracting each segment's minimum
-//   (aim: plain / rebase at least 0.8, so ratio at most 1.25).
+//   into a new array and dropping the wide one, as the rebase does (aim:
+//   plain / rebase at least 0.8, so ratio at most 1.25).
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -133,21 +135,34 @@ void BM_RebaseSegmentIndicesBesidePlainLoop(benchmark::State& state) {
     }
     mesh.buildBatches(descriptions, kSegments, driver.get(), scene::SBatchBufferConfig(0, 1, false));
   };
-  std::vector<u16> plainOut;
-  rebuild();
+  // The plain loop does what the rebase must: it writes a new array of the
+  // narrow indices and drops the wide ones, both blocks of the heap's own
+  // like the index buffer's (the wide copy is made untimed, as the mesh's
+  // buffer is).
+  std::unique_ptr<u32[]> plainIn;
+  std::unique_ptr<u16[]> plainOut;
+  auto between = [&] {
+    rebuild();
+    plainOut.reset();
+    plainIn.reset(new u32[indices.size()]);
+    std::memcpy(plainIn.get(), indices.data(), indices.size() * 4);
+  };
+  between();
   orvane::bench::sideBySide(
       state, "rebaseSegmentIndices", [&] { benchmark::DoNotOptimize(mesh.rebaseSegmentIndices(1)); }, "plainLoop",
       [&] {
-        plainOut.assign(indices.size(), 0);
+        std::unique_ptr<u16[]> narrow(new u16[indices.size()]);
         for (u32 s = 0; s < kSegments; ++s) {
-          const u32* in = &indices[s * kIndicesPerSegment];
-          u16* out = &plainOut[s * kIndicesPerSegment];
+          const u32* in = &plainIn[s * kIndicesPerSegment];
+          u16* out = &narrow[s * kIndicesPerSegment];
           const u32 low = *std::min_element(in, in + kIndicesPerSegment);
           for (u32 i = 0; i < kIndicesPerSegment; ++i) out[i] = static_cast<u16>(in[i] - low);
         }
-        benchmark::DoNotOptimize(plainOut.data());
+        plainIn.reset();
+        plainOut = std::move(narrow);
+        benchmark::DoNotOptimize(plainOut.get());
       },
-      rebuild);
+      between);
 }
 BENCHMARK(BM_RebaseSegmentIndicesBesidePlainLoop)->Iterations(5)->Unit(benchmark::kMillisecond);
 

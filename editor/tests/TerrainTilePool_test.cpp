@@ -125,5 +125,20 @@ TEST(TerrainTilePoolDeathTest, ReleasingANullHolderStops) {
       "Release of a holder without a slot");
 }
 
+// A slot given back through a second holder of it, once it is free, would be
+// linked a second time.
+TEST(TerrainTilePoolDeathTest, ReleasingAFreeSlotAgainStops) {
+  EXPECT_DEATH(
+      {
+        CTerrainTilePool pool(2);
+        STerrainTileSlot* holder = nullptr;
+        pool.Acquire(holder);
+        STerrainTileSlot* copy = holder;
+        pool.Release(holder);
+        pool.Release(copy);
+      },
+      "Release of a slot that is already free");
+}
+
 }  // namespace
 }  // namespace terrainTilePoolTest

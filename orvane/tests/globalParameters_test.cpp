@@ -17,7 +17,7 @@ namespace {
 
 using orvane::test::AssertCapture;
 
-boost::intrusive_ptr<CRecordingDriver> makeDriver(u16 dynamicLights = 1, u8 framebufferTextures = 0) {
+boost::intrusive_ptr<CRecordingDriver> makeParametersDriver(u16 dynamicLights = 1, u8 framebufferTextures = 0) {
   boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver(false);
   SDriverCaps caps;
   caps.maxDynamicLights = dynamicLights;
@@ -42,7 +42,7 @@ IShaderPtr shaderWith(std::vector<SShaderParameterDef> parameters, u8 firstLight
 }
 
 TEST(GlobalParameters, InitialisationRegistersLightsFogAndFramebuffersWithDefaults) {
-  auto driver = makeDriver(4, 1);
+  auto driver = makeParametersDriver(4, 1);
   const CGlobalMaterialParameterManager& globals = *driver->getGlobalMaterialParameterManager();
   const u16 firstLight = driver->getFirstDynamicLightId();
   ASSERT_NE(firstLight, 0xFFFF);
@@ -78,7 +78,7 @@ TEST(GlobalParameters, InitialisationRegistersLightsFogAndFramebuffersWithDefaul
 }
 
 TEST(GlobalParameters, ShaderParametersResolveToTheirGlobalIds) {
-  auto driver = makeDriver(4, 2);
+  auto driver = makeParametersDriver(4, 2);
   const u16 fog = driver->getFirstFogId();
   const u16 lights = driver->getFirstDynamicLightId();
   struct Case {
@@ -104,7 +104,7 @@ TEST(GlobalParameters, ShaderParametersResolveToTheirGlobalIds) {
 }
 
 TEST(GlobalParameters, FailedIndexChecksNeverAnswerANeighboursId) {
-  auto driver = makeDriver(2);
+  auto driver = makeParametersDriver(2);
   struct Case {
     const char* name;
     SShaderParameterDef parameter;
@@ -128,7 +128,7 @@ TEST(GlobalParameters, FailedIndexChecksNeverAnswerANeighboursId) {
 }
 
 TEST(GlobalParameters, ALightBelowTheBaseFallsBackToSlotZeroWithAMessage) {
-  auto driver = makeDriver(4);
+  auto driver = makeParametersDriver(4);
   test::CLogCapture log;
   IShaderPtr shader = shaderWith({parameter("lightColor", 24, ESPVT_COLORF, 1, 1)}, 1);
   EXPECT_EQ(driver->getGlobalParameterID(shader.get(), 0, ESS_VERTEX, 2), driver->getFirstDynamicLightId());
@@ -138,7 +138,7 @@ TEST(GlobalParameters, ALightBelowTheBaseFallsBackToSlotZeroWithAMessage) {
 }
 
 TEST(GlobalParameters, GlobalPrefixRegistersOneParameterForEveryShader) {
-  auto driver = makeDriver();
+  auto driver = makeParametersDriver();
   CGlobalMaterialParameterManager& globals = *driver->getGlobalMaterialParameterManager();
   const u32 before = globals.getParameterCount();
   IShaderPtr first = shaderWith({parameter("global_x", 0, ESPVT_FLOAT_VECTOR_4, 0, 2)});
@@ -183,7 +183,7 @@ TEST(GlobalParameters, AFailedRegistrationFailsInitialisation) {
 }
 
 TEST(GlobalParameters, DynamicLightsAreBoundInOrderUpToTheCount) {
-  auto driver = makeDriver(2);
+  auto driver = makeParametersDriver(2);
   SLightPtr a = new SLight(), b = new SLight(), c = new SLight();
   driver->addDynamicLight(a);
   driver->addDynamicLight(b);
@@ -213,7 +213,7 @@ TEST(GlobalParameters, DynamicLightsAreBoundInOrderUpToTheCount) {
 }
 
 TEST(GlobalParameters, ReleasingResourcesRemovesTheRegistrations) {
-  auto driver = makeDriver(2);
+  auto driver = makeParametersDriver(2);
   CGlobalMaterialParameterManager& globals = *driver->getGlobalMaterialParameterManager();
   const u16 fog = driver->getFirstFogId();
   driver->releaseResources();

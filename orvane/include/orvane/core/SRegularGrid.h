@@ -113,6 +113,30 @@ struct SRegularGrid {
       if (!Grid.isCellInside(x, y, z)) return;
       Cells[Grid.getCellIndex(x, y, z)].push_back(Id);
     }
+    // Asks the processor for the lists of the cells around a triangle's
+    // corners (grid space), so that walking its outline hides the wait for
+    // them: a large grid's lists are rarely in the cache, and the outline
+    // walk leaves little room to wait on each list it then appends to.
+    // Nothing changes; a triangle of more than a few rows or columns is left
+    // alone.
+    void prefetchRectangle(const vector3df (&gridCorners)[3]) const {
+      const f32 lowX = std::min({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
+      const f32 highX = std::max({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
+      const f32 lowY = std::min({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
+      const f32 highY = std::max({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
+      const f32 lowZ = std::min({gridCorners[0].Z, gridCorners[1].Z, gridCorners[2].Z});
+      // Also false for NaN.
+      if (!(lowX >= 0.f && lowY >= 0.f && lowZ >= 0.f && highX - lowX < 4.f && highY - lowY < 4.f)) return;
+      const s32 x0 = static_cast<s32>(lowX), y0 = static_cast<s32>(lowY), z = static_cast<s32>(lowZ);
+      const s32 x1 = std::min(static_cast<s32>(highX), Grid.CellCount[0] - 1);
+      const s32 y1 = std::min(static_cast<s32>(highY), Grid.CellCount[1] - 1);
+      if (x0 > x1 || y0 > y1 || z >= Grid.CellCount[2]) return;
+      // Two lists a step: a cache line holds at least two of them.
+      for (s32 y = y0; y <= y1; ++y) {
+        for (s32 x = x0; x < x1; x += 2) __builtin_prefetch(&Cells[Grid.getCellIndex(x, y, z)]);
+        __builtin_prefetch(&Cells[Grid.getCellIndex(x1, y, z)]);
+      }
+    }
     // Cells first .. last of the row, both included.
     void addSpan(s32 row, s32 first, s32 last) {
       for (s32 x = first; x <= last; ++x) addCell(x, row, 0);
@@ -198,12 +222,20 @@ struct SRegularGrid {
 
   // Records in the row spans every cell the 2D segment A -> B crosses,
   // coordinates clamped to the grid.
-  void traverseLine(const vector3df& pointA, const vector3df& pointB, SRowSpans& spans) const;
+  void traverseLine(const vector3df& pointA, const vector3df& pointB, SRowSpans& spans) const {
+    traverseGridLine(toGridSpace(pointA), toGridSpace(pointB), spans);
+  }
+  // The same for a segment whose ends are already in grid space.
+  void traverseGridLine(const vector3df& gridA, const vector3df& gridB, SRowSpans& spans) const;
   // Appends the writer's id to every cell the triangle covers.
   void rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer, SRowSpans& spans) const;
+  // The same for a triangle whose corners are already in grid space.
+  void rasterizeGridTriangle(const vector3df (&gridCorners)[3], SCellListWriter& writer, SRowSpans& spans) const;
   // Rasterises triangles given as three corners each; a triangle with a
   // non-finite corner is skipped. Answers the number skipped.
   u32 addTriangles(const vector3df* corners, u32 triangleCount, SCellListWriter& writer, SRowSpans& spans) const;
+  // Fills the cells the row spans of one triangle's outline enclose.
+  void fillSpans(SCellListWriter& writer, const SRowSpans& spans) const;
   // Appends the writer's id to every cell of the box, X fastest.
   void addBoxCells(SCellListWriter& writer, const aabbox3df& box) const;
 
@@ -293,18 +325,22 @@ struct SCellListEncoder {
 
 // ---- the grid's methods ----
 
-inline void SRegularGrid::traverseLine(const vector3df& pointA, const vector3df& pointB, SRowSpans& spans) const {
+inline void SRegularGrid::traverseGridLine(const vector3df& ga, const vector3df& gb, SRowSpans& spans) const {
   // Coordinates far past the grid are held at +-2^40 cells, so that every
   // cell number below fits 64 bits.
   constexpr f32 FAR = 1099511627776.f;
   constexpr f32 NO_STEP = 3.4028235e38f;
-  const vector3df ga = toGridSpace(pointA);
-  const vector3df gb = toGridSpace(pointB);
+  // std::floor of a finite value within +-2^40, without a call: from 2^23 on
+  // every float is a whole number, so truncation is exact there.
+  auto floorCell = [](f32 value) -> s64 {
+    const s64 truncated = static_cast<s64>(value);
+    return static_cast<f32>(truncated) > value ? truncated - 1 : truncated;
+  };
   const f32 a[2] = {std::clamp(ga.X, -FAR, FAR), std::clamp(ga.Y, -FAR, FAR)};
   const f32 b[2] = {std::clamp(gb.X, -FAR, FAR), std::clamp(gb.Y, -FAR, FAR)};
   if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
   const s64 count[2] = {CellCount[0], CellCount[1]};
-  s64 cell[2] = {static_cast<s64>(std::floor(a[0])), static_cast<s64>(std::floor(a[1]))};
+  s64 cell[2] = {floorCell(a[0]), floorCell(a[1])};
   // The walk compares crossing times only with each other, so the direction
   // needs no normalising: the times are all scaled by the same length.
   const f32 d[2] = {b[0] - a[0], b[1] - a[1]};
@@ -316,7 +352,7 @@ inline void SRegularGrid::traverseLine(const vector3df& pointA, const vector3df&
   f64 tDelta[2];
   for (u32 i = 0; i < 2; ++i) {
     step[i] = d[i] < 0.f ? -1 : 1;
-    end[i] = static_cast<s64>(std::floor(b[i])) + step[i];
+    end[i] = floorCell(b[i]) + step[i];
     if (d[i] == 0.f) {
       tMax[i] = NO_STEP;
       tDelta[i] = NO_STEP;
@@ -384,6 +420,19 @@ inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWr
                                             SRowSpans& spans) const {
   spans.reset();
   for (const SEdge& edge : edges) traverseLine(edge.A, edge.B, spans);
+  fillSpans(writer, spans);
+}
+
+inline void SRegularGrid::rasterizeGridTriangle(const vector3df (&gridCorners)[3], SCellListWriter& writer,
+                                                SRowSpans& spans) const {
+  spans.reset();
+  traverseGridLine(gridCorners[0], gridCorners[1], spans);
+  traverseGridLine(gridCorners[0], gridCorners[2], spans);
+  traverseGridLine(gridCorners[1], gridCorners[2], spans);
+  fillSpans(writer, spans);
+}
+
+inline void SRegularGrid::fillSpans(SCellListWriter& writer, const SRowSpans& spans) const {
   if (spans.MinRow > spans.MaxRow) return;
   const s32 first = spans.MinRow;
   const s32 last = spans.MaxRow;
@@ -421,8 +470,10 @@ inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCoun
       ++skipped;
       continue;
     }
-    const SEdge edges[3] = {{p[0], p[1]}, {p[0], p[2]}, {p[1], p[2]}};
-    rasterizeTriangle(edges, writer, spans);
+    // Each corner is brought into grid space once for the two edges it ends.
+    const vector3df gridCorners[3] = {toGridSpace(p[0]), toGridSpace(p[1]), toGridSpace(p[2])};
+    writer.prefetchRectangle(gridCorners);
+    rasterizeGridTriangle(gridCorners, writer, spans);
   }
   return skipped;
 }
