@@ -26,7 +26,7 @@ u32 floatBits(f32 value) {
   return bits;
 }
 
-std::vector<std::string> namesOf(const char* const* table) {
+std::vector<std::string> renderStateNamesOf(const char* const* table) {
   std::vector<std::string> names;
   for (; *table; ++table) names.push_back(*table);
   return names;
@@ -150,19 +150,19 @@ TEST(RenderState, PairedFactorSetterWritesBothLowBytes) {
 
 TEST(RenderState, EnumerationValueNames) {
   using Names = std::vector<std::string>;
-  EXPECT_EQ(namesOf(getBlendFactorNames()),
+  EXPECT_EQ(renderStateNamesOf(getBlendFactorNames()),
             (Names{"zero", "one", "src_color", "one_minus_src_color", "src_alpha", "one_minus_src_alpha",
                    "dst_color", "one_minus_dst_color", "dst_alpha", "one_minus_dst_alpha", "constant_color",
                    "one_minus_constant_color", "constant_alpha", "one_minus_constant_alpha",
                    "src_alpha_saturate", "separate"}));
-  EXPECT_EQ(namesOf(getBlendEquationNames()),
+  EXPECT_EQ(renderStateNamesOf(getBlendEquationNames()),
             (Names{"add", "subtract", "reverse_subtract", "min", "max", "separate"}));
-  EXPECT_EQ(namesOf(getCullFaceNames()), (Names{"back", "front", "front_and_back"}));
-  EXPECT_EQ(namesOf(getFrontFaceNames()), (Names{"ccw", "cw"}));
-  EXPECT_EQ(namesOf(getCompareFuncNames()),
+  EXPECT_EQ(renderStateNamesOf(getCullFaceNames()), (Names{"back", "front", "front_and_back"}));
+  EXPECT_EQ(renderStateNamesOf(getFrontFaceNames()), (Names{"ccw", "cw"}));
+  EXPECT_EQ(renderStateNamesOf(getCompareFuncNames()),
             (Names{"never", "less", "equal", "lequal", "greater", "notequal", "gequal", "always", "separate"}));
-  EXPECT_EQ(namesOf(getPolygonModeNames()), (Names{"fill", "line", "point"}));
-  EXPECT_EQ(namesOf(getStencilOpNames()),
+  EXPECT_EQ(renderStateNamesOf(getPolygonModeNames()), (Names{"fill", "line", "point"}));
+  EXPECT_EQ(renderStateNamesOf(getStencilOpNames()),
             (Names{"keep", "zero", "replace", "incr", "incr_wrap", "decr", "decr_wrap", "invert", "separate"}));
   EXPECT_EQ(u32(EBF_SEPARATE), 15u);
   EXPECT_EQ(u32(EBE_SEPARATE), 5u);
@@ -223,7 +223,7 @@ TEST(RenderState, WritesItsThirtyFiveAttributesInOrder) {
     if (!KEYS[i].names) continue;
     std::vector<std::string> literals;
     attributes.getAttributeEnumerationLiterals(i, literals);
-    EXPECT_EQ(literals, namesOf(KEYS[i].names())) << KEYS[i].key;
+    EXPECT_EQ(literals, renderStateNamesOf(KEYS[i].names())) << KEYS[i].key;
   }
 }
 
