@@ -174,7 +174,7 @@ TEST_F(GOLETWindowGui, TheComponentsListTicksWhatTheTemplateHasInNameOrderUnderA
     }
     // Capitals first; the editor's built-in components are in the library too.
     EXPECT_EQ(labels, (Labels{"Base", "BuiltinBox", "BuiltinCollisionBox", "BuiltinCollisionPlane", "BuiltinCylinder",
-                              "BuiltinGroup", "BuiltinWaypointBox", "Cargo", "Sound", "alpha"}));
+                              "BuiltinGroup", "BuiltinTerrain", "BuiltinWaypointBox", "Cargo", "Sound", "alpha"}));
     Press(dialog, wxID_CANCEL);
   }
 }
