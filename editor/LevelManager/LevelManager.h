@@ -47,8 +47,11 @@ class CLevelTextWriter;
 struct SLevelTextScratch;
 struct SLevelReadName;
 namespace orvane::scene {
+class CSceneManager;
 class ICameraSceneNode;
 class ISceneNode;
+using ISceneNodePtr = boost::intrusive_ptr<ISceneNode>;
+using SSceneNodeArray = std::vector<ISceneNodePtr>;
 struct SViewFrustum;
 }  // namespace orvane::scene
 namespace orvane::video {
@@ -646,6 +649,21 @@ class CLevelManager {
   static orvane::video::ITexturePtr WriteAtlasTexture(orvane::video::IVideoDriver* driver,
                                                       const std::vector<orvane::video::SAtlasBlit>& blits,
                                                       orvane::video::ITexturePtr texture, void* userData);
+  // Packs the textures the nodes' meshes draw with into atlases, writes each
+  // into the level's "textures" folder (WriteAtlasTexture), points the
+  // materials at their atlas regions and then remaps the meshes' texture
+  // coordinates (RemapAtlasTexCoords). The texture manager's options and the
+  // file system's texture look-up are as before afterwards. False (logged)
+  // when an atlas file could not be made or a mesh could not be remapped:
+  // the export fails.
+  bool BuildExportAtlas(orvane::scene::CSceneManager* sceneManager, const orvane::scene::SSceneNodeArray& nodes);
+  // For each mesh buffer of the plain mesh nodes and of every level of the
+  // level-of-detail mesh nodes at or below the nodes whose material's
+  // "DiffuseMapSampler" is a region of an atlas: the buffer gets its own copy
+  // of its vertex data, and when the material carries user data, texture
+  // coordinates 0 become uv x scale + offset of the region. Each mesh buffer
+  // once. False (logged) when a buffer could not be copied or read.
+  static bool RemapAtlasTexCoords(const orvane::scene::SSceneNodeArray& nodes);
 
   // ---- Batch configuration (LevelManager_Batches.cpp) ----
  public:

@@ -2,7 +2,11 @@
 // same-file test the atlas pass matches materials with, and the sink that
 // writes each finished atlas into the level's "textures" folder.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "LevelManager/ExportAtlas.h"
@@ -10,6 +14,15 @@
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "orvane/io/CMemoryWriteFile.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/CTextureAtlasCompilePass.h"
+#include "orvane/scene/SDrawCompiler.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/IBuffer.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IImageLoader.h"
@@ -128,4 +141,184 @@ orvane::video::ITexturePtr CLevelManager::WriteAtlasTexture(orvane::video::IVide
     return texture;
   }
   return written;
+}
+
+namespace {
+
+// The meshes of the plain mesh nodes and of every level of the
+// level-of-detail mesh nodes at or below node, each once.
+void CollectAtlasMeshes(orvane::scene::ISceneNode* node, std::vector<orvane::scene::IMesh*>& meshes,
+                        std::set<const orvane::scene::IMesh*>& seen) {
+  if (node == nullptr) return;
+  const auto add = [&](orvane::scene::IMesh* mesh) {
+    if (mesh != nullptr && seen.insert(mesh).second) meshes.push_back(mesh);
+  };
+  if (node->getType() == orvane::scene::ESNT_MESH) {
+    add(orvane::scene::getNodeMesh(node));
+  } else if (node->getType() == orvane::scene::ESNT_LOD_MESH) {
+    auto* lod = static_cast<orvane::scene::CLodMeshSceneNode*>(node);
+    const orvane::u32 levels = lod->getSelector() != nullptr ? lod->getSelector()->getLodCount() : 0;
+    for (orvane::u32 level = 0; level < levels; ++level)
+      for (const orvane::scene::IMeshPtr& mesh : lod->getLodMeshes(level)) add(mesh.get());
+  }
+  for (orvane::scene::ISceneNode& child : node->getChildren()) CollectAtlasMeshes(&child, meshes, seen);
+}
+
+// The material's diffuse texture when it is a region of an atlas.
+orvane::video::ITexturePtr AtlasRegionOf(const orvane::video::CMaterialPtr& material) {
+  if (!material) return nullptr;
+  const orvane::u16 id = material->getParameterID("DiffuseMapSampler");
+  if (id == orvane::video::CMaterialRenderer::INVALID_PARAMETER_ID) return nullptr;
+  orvane::video::ITexturePtr texture;
+  if (!material->getParameter(id, 0, texture) || !texture) return nullptr;
+  const orvane::video::ITexturePtr& parent = texture->getParent();
+  if (!parent || parent == texture) return nullptr;
+  return texture;
+}
+
+// Texture-coordinate set 0 of the bytes of the stream's buffer, as pairs of
+// floats: u = u x scale + offset, v likewise.
+bool RemapTexCoordBytes(orvane::u8* bytes, orvane::u32 size, const orvane::video::SVertexStream& stream,
+                        orvane::u32 vertexCount, const float scale[2], const float offset[2]) {
+  if (stream.ValueType != orvane::video::EVAVT_FLOAT || stream.ArraySize < 2) return false;
+  if (vertexCount == 0) return true;
+  const uint64_t last = stream.Offset + uint64_t(vertexCount - 1) * stream.Stride + 2 * sizeof(float);
+  if (last > size) return false;
+  for (orvane::u32 i = 0; i < vertexCount; ++i) {
+    orvane::u8* at = bytes + stream.Offset + size_t(i) * stream.Stride;
+    float uv[2];
+    std::memcpy(uv, at, sizeof(uv));
+    uv[0] = uv[0] * scale[0] + offset[0];
+    uv[1] = uv[1] * scale[1] + offset[1];
+    std::memcpy(at, uv, sizeof(uv));
+  }
+  return true;
+}
+
+// Gives the mesh buffer vertex data of its own: every stream reads from a
+// copy of the buffer it read from, so that meshes sharing those buffers keep
+// their coordinates. With scale and offset, texture-coordinate set 0 is
+// rewritten in the copy. False (nothing changed) when a buffer has no bytes
+// to copy or the coordinates cannot be read as pairs of floats.
+bool CopyAndRemapVertexData(orvane::scene::CMeshBuffer& meshBuffer, const float* scale, const float* offset,
+                            wxString& reason) {
+  const orvane::video::CVertexStreamsPtr& streams = meshBuffer.getVertexStreams();
+  if (!streams) {
+    reason = "it has no vertex streams";
+    return false;
+  }
+  const orvane::video::SVertexStreamEntry* texCoords = streams->cfind(orvane::video::EVA_TEXCOORD0);
+  if (scale != nullptr && (texCoords == streams->end() || !texCoords->Buffer)) {
+    reason = "it has no texture coordinates";
+    return false;
+  }
+  // Each distinct buffer is copied once; all copies are made before any
+  // stream changes.
+  std::map<const orvane::video::IBuffer*, orvane::video::IBufferPtr> copies;
+  for (const orvane::video::SVertexStreamEntry& entry : *streams) {
+    if (!entry.Buffer || copies.count(entry.Buffer.get()) != 0) continue;
+    const orvane::u32 size = entry.Buffer->getSize();
+    if (entry.Buffer->getData() == nullptr) {
+      reason = "its vertex data has no copy in memory";
+      return false;
+    }
+    std::unique_ptr<orvane::u8[]> bytes(new orvane::u8[size > 0 ? size : 1]);
+    std::memcpy(bytes.get(), entry.Buffer->getData(), size);
+    if (scale != nullptr && entry.Buffer == texCoords->Buffer &&
+        !RemapTexCoordBytes(bytes.get(), size, *texCoords, streams->getVertexCount(), scale, offset)) {
+      reason = "its texture coordinates are no pairs of floats inside their buffer";
+      return false;
+    }
+    orvane::video::IBufferPtr copy = entry.Buffer->cloneOver(bytes.get(), true);
+    if (!copy) {
+      reason = "its vertex buffer cannot be copied";
+      return false;
+    }
+    bytes.release();
+    copies[entry.Buffer.get()] = copy;
+  }
+  for (orvane::video::SVertexStreamEntry& entry : *streams)
+    if (entry.Buffer) entry.Buffer = copies[entry.Buffer.get()];
+  return true;
+}
+
+}  // namespace
+
+bool CLevelManager::RemapAtlasTexCoords(const orvane::scene::SSceneNodeArray& nodes) {
+  std::vector<orvane::scene::IMesh*> meshes;
+  std::set<const orvane::scene::IMesh*> seenMeshes;
+  for (const orvane::scene::ISceneNodePtr& node : nodes) CollectAtlasMeshes(node.get(), meshes, seenMeshes);
+  // A mesh buffer two meshes share is remapped once.
+  std::set<const orvane::scene::CMeshBuffer*> remapped;
+  bool remappedAll = true;
+  for (orvane::scene::IMesh* mesh : meshes) {
+    for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+      orvane::scene::CMeshBuffer* meshBuffer = mesh->getMeshBuffer(i);
+      const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
+      const orvane::video::ITexturePtr region = AtlasRegionOf(material);
+      if (meshBuffer == nullptr || !region || !remapped.insert(meshBuffer).second) continue;
+      float scale[3] = {1, 1, 1};
+      float offset[3] = {0, 0, 0};
+      region->getScaleAndOffset(scale, offset);
+      const bool rewrite = material->getUserData() != nullptr;
+      wxString reason;
+      if (!CopyAndRemapVertexData(*meshBuffer, rewrite ? scale : nullptr, rewrite ? offset : nullptr, reason)) {
+        EditorLogError(wxString::Format("Export atlas: buffer %u of a mesh drawn with \"", i) +
+                       wxString::FromUTF8(region->getName()) + "\" keeps its texture coordinates: " + reason + ".");
+        remappedAll = false;
+      }
+    }
+  }
+  return remappedAll;
+}
+
+bool CLevelManager::BuildExportAtlas(orvane::scene::CSceneManager* sceneManager,
+                                     const orvane::scene::SSceneNodeArray& nodes) {
+  StartAtlasFiles();
+  orvane::video::IVideoDriver* driver = sceneManager != nullptr ? sceneManager->getVideoDriver() : nullptr;
+  orvane::video::CTextureManager* textures = driver != nullptr ? driver->getTextureManager() : nullptr;
+  if (textures == nullptr) {
+    EditorLogError("Export atlas: there is no video driver to build the atlases with; the export fails.");
+    return false;
+  }
+  SExportAtlasSettings settings;
+  {
+    // The texture options and the file system's texture look-up are put
+    // back however the build ends.
+    CEditorFileSystem* files = GetEditorFileSystem();
+    const bool tgaLookUp = files != nullptr && files->IsUsingTgaTextures();
+    const orvane::u32 options = textures->getOptions();
+    struct SRestore {
+      CEditorFileSystem* files;
+      bool tga;
+      orvane::video::CTextureManager* textures;
+      orvane::u32 options;
+      ~SRestore() {
+        textures->setOptions(options);
+        if (files == nullptr) return;
+        if (tga)
+          files->UseTgaTextures();
+        else
+          files->UsePvxTextures();
+      }
+    } restore{files, tgaLookUp, textures, options};
+    if (files != nullptr) files->UseTgaTextures();
+    textures->setOptions(options | orvane::video::ETMO_DEFER_DATA |
+                         orvane::video::ETMO_LOAD_ON_LOCK);
+
+    const orvane::scene::SDrawCompilerPtr compiler(
+        new orvane::scene::SDrawCompiler(sceneManager, orvane::video::IVideoDriverPtr(driver)));
+    CAtlasTextureCallback callback(settings.maxWidth);
+    CAtlasRules rules(&callback);
+    orvane::scene::CTextureAtlasCompilePass pass(driver, &rules, settings.maxWidth, settings.maxHeight);
+    pass.AtlasWriter = &CLevelManager::WriteAtlasTexture;
+    pass.AtlasWriterUserData = &settings;
+    pass.TextureMatcher = &CLevelManager::IsSameAtlasTexture;
+    compiler->addPass(&pass);
+    compiler->compile(nodes);
+  }
+  // The materials refer to their atlas regions now, written or not: their
+  // coordinates follow them either way.
+  const bool remapped = RemapAtlasTexCoords(nodes);
+  return remapped && !settings.failed;
 }

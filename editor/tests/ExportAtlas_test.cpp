@@ -15,6 +15,15 @@
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
+#include "atlasTestSupport.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/ILodSelector.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/CSimpleMesh.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/IBuffer.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CNullDriver.h"
@@ -211,6 +220,240 @@ TEST_F(ExportAtlas, AtlasesThatCannotBeWrittenFailWithALineAndNoFileOutsideTheFo
       platform::files::SetReadOnly((mDir.path() / "textures" / "atlas0.tga").string(), false);
     }
   }
+}
+
+// Materials drawn with "DiffuseMapSampler", meshes of one interleaved vertex
+// buffer (position, then texture coordinates 0) and a region of an atlas
+// placed with scale (0.25, 0.5) and offset (0.5, 0).
+class ExportAtlasRemap : public ExportAtlas {
+ protected:
+  struct SMaterialTag : orvane::IReferenceCounted {};
+
+  ExportAtlasRemap() {
+    mRenderer = orvane::scene::atlas_test::defineAtlasRenderer(
+        mDriver.get(), "AtlasRemapDiffuse",
+        {{{"DiffuseMapSampler", orvane::video::ESPT_TEXTURE, orvane::video::ESPVT_SAMPLER_2D, 0}}}, 910);
+    mAtlas = orvane::scene::atlas_test::makeTexture(mDriver.get(), "atlas", 64, 64);
+    mRegion = mDriver->getTextureManager()->createVirtualTexture("rock_virtual", mAtlas, 32, 0, 16, 32);
+    mPlain = orvane::scene::atlas_test::makeTexture(mDriver.get(), "stone", 16, 16);
+  }
+  ~ExportAtlasRemap() override {
+    mRegion = nullptr;
+    mAtlas = nullptr;
+    mPlain = nullptr;
+  }
+
+  orvane::video::CMaterialPtr Material(const orvane::video::ITexturePtr& diffuse, bool tagged) {
+    const orvane::video::CMaterialPtr material = orvane::video::CMaterial::allocate(mRenderer, "m");
+    material->setParameter(material->getParameterID("DiffuseMapSampler"), 0, diffuse);
+    if (tagged) material->setUserData(new SMaterialTag);
+    return material;
+  }
+  // A buffer holding one vertex: position (1, 2, 3), coordinates (0.5, 0.5).
+  orvane::video::IBufferPtr VertexBuffer() {
+    const float vertex[5] = {1, 2, 3, 0.5f, 0.5f};
+    auto* bytes = new orvane::u8[sizeof vertex];
+    std::memcpy(bytes, vertex, sizeof vertex);
+    orvane::video::SBufferDescription description;
+    description.Size = sizeof vertex;
+    description.ClientData = bytes;
+    description.TakeOwnership = 1;
+    orvane::video::IBufferPtr buffer;
+    mDriver->createBuffer(buffer, description);
+    return buffer;
+  }
+  static orvane::scene::CMeshBufferPtr MeshBuffer(const orvane::video::IBufferPtr& vertices) {
+    const orvane::video::CVertexStreamsPtr streams = orvane::video::CVertexStreams::createFromMask(
+        (1u << orvane::video::EVA_POSITION) | (1u << orvane::video::EVA_TEXCOORD0));
+    streams->setVertexCount(1);
+    orvane::video::SVertexStream position;
+    position.Buffer = vertices;
+    position.ValueType = orvane::video::EVAVT_FLOAT;
+    position.ArraySize = 3;
+    position.Stride = 20;
+    streams->setStream(0, position);
+    orvane::video::SVertexStream uv = position;
+    uv.Offset = 12;
+    uv.ArraySize = 2;
+    streams->setStream(1, uv);
+    return new orvane::scene::CMeshBuffer(streams, orvane::video::CPrimitiveStream(
+                                                       nullptr, 0, 3, 0, 1, orvane::video::EIT_16BIT,
+                                                       orvane::video::EPT_TRIANGLES));
+  }
+  orvane::scene::CSimpleMeshPtr Mesh(const orvane::scene::CMeshBufferPtr& buffer,
+                                     const orvane::video::CMaterialPtr& material) {
+    orvane::scene::CSimpleMeshPtr mesh(new orvane::scene::CSimpleMesh(0));
+    mesh->addMeshBuffer(buffer, material, nullptr);
+    return mesh;
+  }
+  static std::pair<float, float> Uv(const orvane::scene::CMeshBuffer& buffer) {
+    const orvane::video::SVertexStreamEntry* uv = buffer.getVertexStreams()->cfind(orvane::video::EVA_TEXCOORD0);
+    float value[2] = {-1, -1};
+    std::memcpy(value, static_cast<const orvane::u8*>(uv->Buffer->getData()) + uv->Offset, sizeof value);
+    return {value[0], value[1]};
+  }
+
+  orvane::video::CMaterialRendererPtr mRenderer;
+  orvane::video::ITexturePtr mAtlas;
+  orvane::video::ITexturePtr mRegion;
+  orvane::video::ITexturePtr mPlain;
+};
+
+TEST_F(ExportAtlasRemap, PackedCoordinatesOfMeshAndLodMeshNodesAreMovedIntoTheRegion) {
+  enum ENode { MESH, LOD_LEVEL_0, LOD_LEVEL_1, MESH_BELOW_AN_EMPTY_NODE, SKINNED_MESH };
+  const struct {
+    const char* what;
+    ENode node;
+    std::pair<float, float> uv;
+  } rows[] = {
+      {"mesh node", MESH, {0.625f, 0.25f}},
+      {"level 0 of a LOD mesh node", LOD_LEVEL_0, {0.625f, 0.25f}},
+      {"level 1 of a LOD mesh node", LOD_LEVEL_1, {0.625f, 0.25f}},
+      {"mesh node below a listed node", MESH_BELOW_AN_EMPTY_NODE, {0.625f, 0.25f}},
+      {"skinned mesh node", SKINNED_MESH, {0.5f, 0.5f}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const orvane::scene::CMeshBufferPtr buffer = MeshBuffer(VertexBuffer());
+    const orvane::video::IBufferPtr before = buffer->getVertexStreams()->getPositionStream().Buffer;
+    const orvane::scene::IMeshPtr mesh = Mesh(buffer, Material(mRegion, true));
+    orvane::scene::ISceneNodePtr node;
+    switch (row.node) {
+      case MESH:
+        node = new orvane::scene::CMeshSceneNode(mesh);
+        break;
+      case LOD_LEVEL_0:
+      case LOD_LEVEL_1: {
+        boost::intrusive_ptr<orvane::scene::CLodMeshSceneNode> lod(new orvane::scene::CLodMeshSceneNode(
+            new orvane::scene::CRangeLodSelector(std::vector<float>{10.f}, std::vector<float>{0.f}), nullptr, -1, orvane::core::vector3df(0, 0, 0),
+            orvane::core::quaternion(), orvane::core::vector3df(1, 1, 1)));
+        ASSERT_GE(lod->getSelector()->getLodCount(), 2u);
+        lod->getLodMeshes(row.node == LOD_LEVEL_0 ? 0 : 1).push_back(mesh);
+        node = lod;
+        break;
+      }
+      case MESH_BELOW_AN_EMPTY_NODE:
+        node = new orvane::scene::CMeshSceneNode(Mesh(MeshBuffer(VertexBuffer()), Material(mPlain, true)));
+        new orvane::scene::CMeshSceneNode(mesh, node.get());
+        break;
+      case SKINNED_MESH:
+        node = new orvane::scene::CMeshSceneNode(mesh, nullptr, -1, orvane::scene::ESNT_COLLADA_SKIN_MESH);
+        break;
+    }
+    EXPECT_TRUE(CLevelManager::RemapAtlasTexCoords({node}));
+    const std::pair<float, float> uv = Uv(*buffer);
+    EXPECT_FLOAT_EQ(uv.first, row.uv.first);
+    EXPECT_FLOAT_EQ(uv.second, row.uv.second);
+    // Remapped buffers read from a copy; the position comes along.
+    const orvane::video::SVertexStreamEntry& position = buffer->getVertexStreams()->getPositionStream();
+    EXPECT_EQ(position.Buffer != before, row.node != SKINNED_MESH);
+    EXPECT_EQ(position.Buffer, buffer->getVertexStreams()->cfind(orvane::video::EVA_TEXCOORD0)->Buffer);
+    float x = 0;
+    std::memcpy(&x, position.Buffer->getData(), sizeof x);
+    EXPECT_EQ(x, 1.f);
+    // Remapping again leaves a buffer that was remapped alone within one call
+    // only: two nodes of one mesh move its coordinates once.
+    if (row.node == MESH) {
+      const orvane::scene::ISceneNodePtr twin(new orvane::scene::CMeshSceneNode(mesh));
+      const orvane::scene::CMeshBufferPtr other = MeshBuffer(VertexBuffer());
+      EXPECT_TRUE(CLevelManager::RemapAtlasTexCoords(
+          {new orvane::scene::CMeshSceneNode(Mesh(other, Material(mRegion, true))),
+           new orvane::scene::CMeshSceneNode(Mesh(other, Material(mRegion, true)))}));
+      EXPECT_FLOAT_EQ(Uv(*other).first, 0.625f);
+      EXPECT_FLOAT_EQ(Uv(*other).second, 0.25f);
+    }
+  }
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(ExportAtlasRemap, SharedVertexDataAndMaterialsWithoutUserDataKeepTheirCoordinates) {
+  const orvane::video::IBufferPtr shared = VertexBuffer();
+  const orvane::scene::CMeshBufferPtr packed = MeshBuffer(shared);
+  const orvane::scene::CMeshBufferPtr untagged = MeshBuffer(shared);
+  const orvane::scene::CMeshBufferPtr unpacked = MeshBuffer(shared);
+  const orvane::scene::ISceneNodePtr root(new orvane::scene::CMeshSceneNode(Mesh(packed, Material(mRegion, true))));
+  new orvane::scene::CMeshSceneNode(Mesh(untagged, Material(mRegion, false)), root.get());
+  new orvane::scene::CMeshSceneNode(Mesh(unpacked, Material(mPlain, true)), root.get());
+
+  EXPECT_TRUE(CLevelManager::RemapAtlasTexCoords({root}));
+  EXPECT_EQ(Errors(), 0);
+  EXPECT_FLOAT_EQ(Uv(*packed).first, 0.625f);
+  EXPECT_FLOAT_EQ(Uv(*packed).second, 0.25f);
+  // A packed texture without user data: its own copy, coordinates unchanged.
+  EXPECT_NE(untagged->getVertexStreams()->getPositionStream().Buffer, shared);
+  EXPECT_NE(untagged->getVertexStreams()->getPositionStream().Buffer,
+            packed->getVertexStreams()->getPositionStream().Buffer);
+  EXPECT_EQ(Uv(*untagged), std::make_pair(0.5f, 0.5f));
+  // The unpacked mesh still reads the shared buffer, untouched.
+  EXPECT_EQ(unpacked->getVertexStreams()->getPositionStream().Buffer, shared);
+  EXPECT_EQ(Uv(*unpacked), std::make_pair(0.5f, 0.5f));
+}
+
+TEST_F(ExportAtlasRemap, BuffersThatCannotBeCopiedOrReadAreLoggedAndLeftAlone) {
+  // No bytes in memory to copy.
+  orvane::video::SBufferDescription description;
+  description.Size = 20;
+  orvane::video::IBufferPtr empty;
+  mDriver->createBuffer(empty, description);
+  ASSERT_TRUE(empty);
+  const orvane::scene::CMeshBufferPtr noData = MeshBuffer(empty);
+  // Coordinates past the end of their buffer.
+  const orvane::scene::CMeshBufferPtr tooShort = MeshBuffer(VertexBuffer());
+  tooShort->getVertexStreams()->setVertexCount(2);
+  for (const orvane::scene::CMeshBufferPtr& buffer : {noData, tooShort}) {
+    mLog.Clear();
+    const orvane::video::IBufferPtr before = buffer->getVertexStreams()->getPositionStream().Buffer;
+    EXPECT_FALSE(
+        CLevelManager::RemapAtlasTexCoords({new orvane::scene::CMeshSceneNode(Mesh(buffer, Material(mRegion, true)))}));
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(buffer->getVertexStreams()->getPositionStream().Buffer, before);
+  }
+}
+
+TEST_F(ExportAtlasRemap, TheBuildPutsTextureOptionsAndLookUpBackAndNumbersFromZero) {
+  const orvane::scene::CSceneManagerPtr scene(new orvane::scene::CSceneManager(nullptr, mDriver.get()));
+  orvane::video::CTextureManager* textures = mDriver->getTextureManager();
+  CLevelManager level;
+  const orvane::u32 options = textures->getOptions() & ~0x300u;
+  // A mesh the remap step cannot copy: the build fails after the compile.
+  orvane::video::SBufferDescription description;
+  description.Size = 20;
+  orvane::video::IBufferPtr empty;
+  mDriver->createBuffer(empty, description);
+  const orvane::scene::ISceneNodePtr failing(
+      new orvane::scene::CMeshSceneNode(Mesh(MeshBuffer(empty), Material(mRegion, true))));
+  const orvane::scene::ISceneNodePtr plain(
+      new orvane::scene::CMeshSceneNode(Mesh(MeshBuffer(VertexBuffer()), Material(mPlain, true))));
+  const struct {
+    const char* what;
+    bool tgaBefore;
+    orvane::scene::CSceneManager* scene;
+    orvane::scene::SSceneNodeArray nodes;
+    bool built;
+  } rows[] = {
+      {"nothing to pack, pvx look-up", false, scene.get(), {plain}, true},
+      {"nothing to pack, tga look-up", true, scene.get(), {plain}, true},
+      {"a mesh that cannot be remapped", false, scene.get(), {failing}, false},
+      {"no scene manager", true, nullptr, {plain}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    mLog.Clear();
+    if (row.tgaBefore)
+      GetEditorFileSystem()->UseTgaTextures();
+    else
+      GetEditorFileSystem()->UsePvxTextures();
+    textures->setOptions(options);
+    // The counter is past 0 when the build starts.
+    EXPECT_EQ(CLevelManager::MakeAtlasFileName("textures", mAtlas), "textures\\atlas0.tga");
+    EXPECT_EQ(level.BuildExportAtlas(row.scene, row.nodes), row.built);
+    EXPECT_EQ(Errors(), row.built ? 0 : 1);
+    EXPECT_EQ(textures->getOptions(), options);
+    EXPECT_EQ(GetEditorFileSystem()->IsUsingTgaTextures(), row.tgaBefore);
+    if (row.scene != nullptr) EXPECT_EQ(CLevelManager::MakeAtlasFileName("textures", mAtlas), "textures\\atlas0.tga");
+    CLevelManager::StartAtlasFiles();
+  }
+  GetEditorFileSystem()->UsePvxTextures();
 }
 
 }  // namespace
