@@ -7,7 +7,8 @@ times; the median of each side is taken. On a shared machine compare only
 figures of one run of this script.
 
   bench/ratios.py [--build build] [--repetitions 5] [--heap kept|default]
-                  [--rows level,objects,update,templates,scan,effects,idle,tree]
+                  [--rows level,objects,update,templates,scan,effects,idle,tree,
+                          bakeload]
 
 The idle-frame and tree rows need a display (DISPLAY set, e.g. Xvfb).
 
@@ -180,8 +181,23 @@ def tree_rows(build, repetitions):
           % statistics.median(times))
 
 
+def bakeload_row(build, repetitions):
+    """A level load of 1,000 bake objects against the same load with the bake
+    flag cleared: each side in fresh processes, then both alternating in one
+    process (minimum and median of that benchmark's repetitions)."""
+    program = os.path.join(build, "bench", "editor_bench")
+    ratio_row(program, repetitions, "level load, 1,000 bake objects, against the same with the bake flag cleared",
+              "BM_LoadBakeLevel", "BM_LoadPlainLevel", 1.1)
+    name = "BM_LoadBakeAgainstPlain/iterations:5"
+    ratios = [entry["ratio"] for entry in run(program, "^BM_LoadBakeAgainstPlain/").values()
+              if entry.get("run_type") == "iteration" and entry.get("run_name") == name]
+    print("  the same alternating in one process: ratio min %.2f, median %.2f over %d repetitions"
+          % (min(ratios), statistics.median(ratios), len(ratios)))
+
+
 ROWS = {"level": level_row, "objects": objects_row, "update": update_row, "templates": templates_row,
-        "scan": scan_row, "effects": effects_row, "idle": idle_row, "tree": tree_rows}
+        "scan": scan_row, "effects": effects_row, "idle": idle_row, "tree": tree_rows,
+        "bakeload": bakeload_row}
 
 
 def main():
