@@ -98,6 +98,10 @@ struct SBakeLoadLevel : lanthorn::bench::SBenchSetUp {
     auto* tmpl = new CGameObjectTemplate(name, flags);
     tmpl->AddProperty(CreateProperty("Id", "int", "0", "SYNC_ID", "", "", ""));
     tmpl->AddProperty(CreateProperty("Mesh", "string", "house.bdae", "SYNC_MESHFILE", "", "", ""));
+    // What a light-baking template carries: its objects' lightmap density.
+    CBaseProperty* texels = CreateProperty("TexelResolution", "string", "1.0", "SYNC_BEAST_LIGHTMAP", "", "", "");
+    texels->SetComponentName("Beast_Material");
+    tmpl->AddProperty(texels);
     objects.AddTemplate(tmpl);
     return tmpl;
   }
