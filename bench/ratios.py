@@ -34,9 +34,10 @@ HEAPS = {"kept": HEAP_KEPT, "default": dict(os.environ)}
 heap = "kept"
 
 
-def run(program, pattern, extra=()):
+def run_list(program, pattern, extra=()):
     """One fresh process running the benchmarks matching pattern; their JSON
-    results by name (written to a file: the editor prints on its own too)."""
+    results in order, a repeated benchmark's repetitions and aggregates each
+    an entry (written to a file: the editor prints on its own too)."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         command = [program, "--benchmark_filter=" + pattern, "--benchmark_out=" + out.name,
                    "--benchmark_out_format=json"] + list(extra)
@@ -44,13 +45,18 @@ def run(program, pattern, extra=()):
                                 check=False)
         if result.returncode != 0:
             sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
-        entries = {entry["name"]: entry for entry in json.load(out)["benchmarks"]}
+        entries = json.load(out)["benchmarks"]
     # A benchmark that could not run (no display, say) reports an error and
     # no time: stop with its message rather than divide by its zero.
-    for name, entry in entries.items():
+    for entry in entries:
         if entry.get("error_occurred"):
-            sys.exit("%s: %s" % (name, entry.get("error_message", "failed")))
+            sys.exit("%s: %s" % (entry["name"], entry.get("error_message", "failed")))
     return entries
+
+
+def run(program, pattern, extra=()):
+    """The results of run_list by name."""
+    return {entry["name"]: entry for entry in run_list(program, pattern, extra)}
 
 
 def side(program, name, field="cpu_time"):
@@ -188,9 +194,8 @@ def bakeload_row(build, repetitions):
     program = os.path.join(build, "bench", "editor_bench")
     ratio_row(program, repetitions, "level load, 1,000 bake objects, against the same with the bake flag cleared",
               "BM_LoadBakeLevel", "BM_LoadPlainLevel", 1.1)
-    name = "BM_LoadBakeAgainstPlain/iterations:5"
-    ratios = [entry["ratio"] for entry in run(program, "^BM_LoadBakeAgainstPlain/").values()
-              if entry.get("run_type") == "iteration" and entry.get("run_name") == name]
+    ratios = [entry["ratio"] for entry in run_list(program, "^BM_LoadBakeAgainstPlain/")
+              if entry.get("run_type") == "iteration"]
     print("  the same alternating in one process: ratio min %.2f, median %.2f over %d repetitions"
           % (min(ratios), statistics.median(ratios), len(ratios)))
 

@@ -9,6 +9,8 @@
 //   BM_LoadBakeLevel, BM_LoadPlainLevel: each alone.
 //   BM_LoadBakeAgainstPlain: both, alternated, with "ratio" as a counter.
 //   Aim: a ratio of at most 1.1.
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -47,16 +49,35 @@ constexpr uint32_t kWallBuffers = 4;
 constexpr uint32_t kWallCells = 16;
 
 struct SBakeLoadLevel : lanthorn::bench::SBenchSetUp {
+  // The working folder of this process, made first: the managers' files
+  // (the log's among them) go there and not where the program was started.
+  // The kept set-up is never ended, so the folder goes when the process
+  // ends.
+  struct SFolder {
+    SFolder()
+        : path(std::filesystem::temp_directory_path() /
+               ("lanthorn-bake-load-bench-" + std::to_string(::getpid()))) {
+      struct SRemoveAtExit {
+        std::filesystem::path path;
+        ~SRemoveAtExit() {
+          std::error_code ignored;
+          std::filesystem::remove_all(path, ignored);
+        }
+      };
+      static const SRemoveAtExit removal{path};
+      std::filesystem::remove_all(path);
+      std::filesystem::create_directories(path);
+      std::filesystem::current_path(path);
+    }
+    ~SFolder() { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
+    std::filesystem::path path;
+  };
   struct SEngine {
     SEngine() { orvane::startEngine(); }
     ~SEngine() { orvane::stopEngine(); }
   };
 
   SBakeLoadLevel() : device(1, argv), undo(1u << 16) {
-    folder = std::filesystem::temp_directory_path() / "lanthorn-bake-load-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
     driver = new lanthorn::test::CLinkingDriver();
     orvane::video::test::addFallbackShader(driver.get());
     device.SetVideoDriver(driver);
@@ -88,8 +109,6 @@ struct SBakeLoadLevel : lanthorn::bench::SBenchSetUp {
     resources->unloadAll();
     lights.reset();
     device.SetVideoDriver(nullptr);
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(folder);
   }
   SBakeLoadLevel(const SBakeLoadLevel&) = delete;
   SBakeLoadLevel& operator=(const SBakeLoadLevel&) = delete;
@@ -148,7 +167,8 @@ struct SBakeLoadLevel : lanthorn::bench::SBenchSetUp {
     return true;
   }
 
-  std::filesystem::path folder;
+  SFolder work;
+  const std::filesystem::path& folder = work.path;
   SEngine engine;
   char arg0[9] = "lanthorn";
   char* argv[2] = {arg0, nullptr};
