@@ -20,25 +20,15 @@
 #include <benchmark/benchmark.h>
 
 #include "Components/BaseProperty.h"
-#include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
-#include "LevelManager/Collisions/CollisionManager.h"
-#include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
-#include "LevelManager/SelectionManager.h"
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/LightBuilder.h"
-#include "LogManager/LogManager.h"
-#include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomColladaFactory.h"
-#include "Orvane/CustomSceneManager.h"
-#include "Orvane/MainOrvaneDevice.h"
-#include "UndoRedo/UndoManager.h"
 #include "bakeModel.h"
 #include "bdaeWriter.h"
-#include "benchSetUp.h"
+#include "levelViewBench.h"
 #include "orvane/collada/CColladaResFileManager.h"
-#include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CMeshSceneNode.h"
 
@@ -48,44 +38,33 @@ constexpr int kLoadedObjects = 1000;
 constexpr uint32_t kWallBuffers = 4;
 constexpr uint32_t kWallCells = 16;
 
-struct SBakeLoadLevel : lanthorn::bench::SBenchSetUp {
-  // The working folder of this process, made first: the managers' files
-  // (the log's among them) go there and not where the program was started.
-  // The kept set-up is never ended, so the folder goes when the process
-  // ends.
-  struct SFolder {
-    SFolder()
-        : path(std::filesystem::temp_directory_path() /
-               ("lanthorn-bake-load-bench-" + std::to_string(::getpid()))) {
-      struct SRemoveAtExit {
-        std::filesystem::path path;
-        ~SRemoveAtExit() {
-          std::error_code ignored;
-          std::filesystem::remove_all(path, ignored);
-        }
-      };
-      static const SRemoveAtExit removal{path};
-      std::filesystem::remove_all(path);
-      std::filesystem::create_directories(path);
-      std::filesystem::current_path(path);
+// The working folder of this process under the temporary one, removed when
+// the process ends (a kept set-up is never ended).
+const char* BakeLoadFolder() {
+  struct SRemoveAtExit {
+    std::string name = "lanthorn-bake-load-bench-" + std::to_string(::getpid());
+    ~SRemoveAtExit() {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() / name, ignored);
     }
-    ~SFolder() { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
-    std::filesystem::path path;
   };
-  struct SEngine {
-    SEngine() { orvane::startEngine(); }
-    ~SEngine() { orvane::stopEngine(); }
-  };
+  static const SRemoveAtExit folder;
+  return folder.name.c_str();
+}
 
-  SBakeLoadLevel() : device(1, argv), undo(1u << 16) {
-    driver = new lanthorn::test::CLinkingDriver();
-    orvane::video::test::addFallbackShader(driver.get());
-    device.SetVideoDriver(driver);
-    scene = new CCustomSceneManager(driver, nullptr, new CEditorCuller());
+// The level view's managers and device (its working folder made before the
+// managers, so their files go there), with the driver and scene swapped for
+// a linking null driver's, on which the bake model's effect becomes a
+// renderer.
+struct SBakeLoadLevel : SLevelViewBench {
+  SBakeLoadLevel()
+      : SLevelViewBench(BakeLoadFolder(), 2 * kLoadedObjects, {}),
+        folder(std::filesystem::temp_directory_path() / BakeLoadFolder()) {
+    linkingDriver = new lanthorn::test::CLinkingDriver();
+    orvane::video::test::addFallbackShader(linkingDriver.get());
+    device.SetVideoDriver(linkingDriver);
+    scene = new CCustomSceneManager(linkingDriver, nullptr, new CEditorCuller());
     device.SetSceneManager(scene);
-    log.EnableConsole(false);
-    settings.GetConfiguredIdMin() = 1000;
-    settings.GetConfiguredIdMax() = 1000 + 4 * kLoadedObjects;
     lights = std::make_unique<CLightBuilder>();
 
     const lanthorn::test::SModelGeometry walls{
@@ -167,26 +146,13 @@ struct SBakeLoadLevel : lanthorn::bench::SBenchSetUp {
     return true;
   }
 
-  SFolder work;
-  const std::filesystem::path& folder = work.path;
-  SEngine engine;
-  char arg0[9] = "lanthorn";
-  char* argv[2] = {arg0, nullptr};
-  CMainOrvaneDevice device;
-  orvane::video::CNullDriverPtr driver;
-  CCustomSceneManagerPtr scene;
+  std::filesystem::path folder;
+  orvane::video::CNullDriverPtr linkingDriver;
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> fileSystem{new orvane::io::CTbxFileSystem()};
   boost::intrusive_ptr<orvane::collada::CResFileManager> resources{
       new orvane::collada::CResFileManager(fileSystem)};
   // The level's models load through the editor's collada factory.
   CCustomColladaFactory factory{fileSystem.get()};
-  CLogManager log;
-  CEditorProperties settings;
-  CGameObjectsManager objects;
-  CUndoManager undo;
-  CSelectionManager selection;
-  CCollisionManager collisions;
-  CLevelManager level;
   std::unique_ptr<CLightBuilder> lights;
   bool modelWritten = false;
   bool saved = true;
