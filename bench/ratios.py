@@ -8,7 +8,7 @@ figures of one run of this script.
 
   bench/ratios.py [--build build] [--repetitions 5] [--heap kept|default]
                   [--rows level,objects,update,templates,scan,effects,idle,tree,
-                         pool,grid,rebase]
+                         pool,grid,rebase,bakeload]
 
 The idle-frame and tree rows need a display (DISPLAY set, e.g. Xvfb).
 
@@ -34,9 +34,10 @@ HEAPS = {"kept": HEAP_KEPT, "default": dict(os.environ)}
 heap = "kept"
 
 
-def run(program, pattern, extra=()):
+def run_list(program, pattern, extra=()):
     """One fresh process running the benchmarks matching pattern; their JSON
-    results by name (written to a file: the editor prints on its own too)."""
+    results in order, a repeated benchmark's repetitions and aggregates each
+    an entry (written to a file: the editor prints on its own too)."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         command = [program, "--benchmark_filter=" + pattern, "--benchmark_out=" + out.name,
                    "--benchmark_out_format=json"] + list(extra)
@@ -44,13 +45,18 @@ def run(program, pattern, extra=()):
                                 check=False)
         if result.returncode != 0:
             sys.exit("%s failed (%d)" % (" ".join(command), result.returncode))
-        entries = {entry["name"]: entry for entry in json.load(out)["benchmarks"]}
+        entries = json.load(out)["benchmarks"]
     # A benchmark that could not run (no display, say) reports an error and
     # no time: stop with its message rather than divide by its zero.
-    for name, entry in entries.items():
+    for entry in entries:
         if entry.get("error_occurred"):
-            sys.exit("%s: %s" % (name, entry.get("error_message", "failed")))
+            sys.exit("%s: %s" % (entry["name"], entry.get("error_message", "failed")))
     return entries
+
+
+def run(program, pattern, extra=()):
+    """The results of run_list by name."""
+    return {entry["name"]: entry for entry in run_list(program, pattern, extra)}
 
 
 def side(program, name, field="cpu_time"):
@@ -216,9 +222,22 @@ def rebase_row(build, repetitions):
                      0.8, inverted=True)
 
 
+def bakeload_row(build, repetitions):
+    """A level load of 1,000 bake objects against the same load with the bake
+    flag cleared: each side in fresh processes, then both alternating in one
+    process (minimum and median of that benchmark's repetitions)."""
+    program = os.path.join(build, "bench", "editor_bench")
+    ratio_row(program, repetitions, "level load, 1,000 bake objects, against the same with the bake flag cleared",
+              "BM_LoadBakeLevel", "BM_LoadPlainLevel", 1.1)
+    ratios = [entry["ratio"] for entry in run_list(program, "^BM_LoadBakeAgainstPlain/")
+              if entry.get("run_type") == "iteration"]
+    print("  the same alternating in one process: ratio min %.2f, median %.2f over %d repetitions"
+          % (min(ratios), statistics.median(ratios), len(ratios)))
+
+
 ROWS = {"level": level_row, "objects": objects_row, "update": update_row, "templates": templates_row,
         "scan": scan_row, "effects": effects_row, "idle": idle_row, "tree": tree_rows,
-        "pool": pool_row, "grid": grid_row, "rebase": rebase_row}
+        "pool": pool_row, "grid": grid_row, "rebase": rebase_row, "bakeload": bakeload_row}
 
 
 def main():

@@ -988,8 +988,20 @@ struct SMeasureState {
   CStreamReader uvs;
 };
 
+// Where a measured buffer is, for its warnings: the text is made only when
+// one is logged (most buffers log none).
+struct SBufferPlace {
+  const orvane::scene::ISceneNode* node;
+  orvane::u32 index;
+  const orvane::scene::IMesh* mesh;
+  wxString Text() const {
+    return wxString::Format("Lightmap resolution of \"%s\": buffer %u of the mesh \"%s\"", NodeName(node), index,
+                            mesh->getName() != nullptr ? mesh->getName() : "");
+  }
+};
+
 // Adds one bake buffer's areas; what it has to leave out is logged once.
-void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& where, const float* cofactor,
+void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace& where, const float* cofactor,
                    CStreamReader& positionReader, CStreamReader& uvReader, SAreaSums& sums) {
   struct SRelease {
     CStreamReader& a;
@@ -1004,7 +1016,7 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
       buffer != nullptr ? &buffer->getPrimitiveStream() : nullptr;
   if (!streams || primitives->getPrimitiveType() != orvane::video::EPT_TRIANGLES ||
       primitives->getIndexType() != orvane::video::EIT_16BIT || !primitives->getIndexBuffer()) {
-    LogWarning(where + " is not a list of triangles with 16-bit indices: it adds no area.");
+    LogWarning(where.Text() + " is not a list of triangles with 16-bit indices: it adds no area.");
     return;
   }
   const orvane::u32 vertexCount = streams->getVertexCount();
@@ -1013,20 +1025,20 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
   input.cofactor = cofactor;
   input.positions = positionReader.Read(*streams, streams->getPositionStream(), 3, positionsHeld);
   if (input.positions.data == nullptr) {
-    LogWarning(where + " has no readable positions: it adds no area.");
+    LogWarning(where.Text() + " has no readable positions: it adds no area.");
     return;
   }
   input.vertices = positionsHeld;
   // The lightmap UVs: the second set when there are two or more.
   const orvane::u8 sets = streams->getTexCoordStreamCount();
   if (sets == 0) {
-    LogWarning(where + " has no texture coordinates: it adds no lightmap UV area.");
+    LogWarning(where.Text() + " has no texture coordinates: it adds no lightmap UV area.");
   } else {
     const orvane::video::SVertexStreamEntry& stream = streams->getTexCoordStream(sets > 1 ? 1 : 0);
     const orvane::u32 uvsHeld = HeldElements(stream, vertexCount);
     input.uvs = uvReader.Read(*streams, stream, 2, uvsHeld, &positionReader);
     if (input.uvs.data == nullptr)
-      LogWarning(where + " has no readable texture coordinates: it adds no lightmap UV area.");
+      LogWarning(where.Text() + " has no readable texture coordinates: it adds no lightmap UV area.");
     else
       input.vertices = std::min(input.vertices, uvsHeld);
   }
@@ -1035,19 +1047,19 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
   const orvane::u64 firstByte = static_cast<orvane::u64>(primitives->getFirstIndex()) * 2u;
   const orvane::u64 heldIndices = indexBytes > firstByte ? (indexBytes - firstByte) / 2u : 0;
   if (indexCount > heldIndices) {
-    LogWarning(where + wxString::Format(
+    LogWarning(where.Text() + wxString::Format(
                            " names %u indices of which its index buffer holds %u: the others are left out.",
                            indexCount, static_cast<unsigned>(heldIndices)));
     indexCount = static_cast<orvane::u32>(heldIndices);
   }
   if (indexCount % 3 != 0)
-    LogWarning(where + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.",
+    LogWarning(where.Text() + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.",
                                         indexCount, indexCount % 3));
   input.triangles = indexCount / 3;
   if (input.triangles == 0) return;
   const orvane::video::SMappedConstBuffer indexMapping(primitives->getIndexBuffer());
   if (indexMapping.getData() == nullptr) {
-    LogWarning(where + " has no readable indices: it adds no area.");
+    LogWarning(where.Text() + " has no readable indices: it adds no area.");
     return;
   }
   input.indices = static_cast<const orvane::u8*>(indexMapping.getData()) + firstByte;
@@ -1060,11 +1072,11 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const wxString& whe
     skipped.notFinite = ignored.notFinite;
   }
   if (skipped.outOfRange != 0)
-    LogWarning(where +
+    LogWarning(where.Text() +
                wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
                                 skipped.outOfRange, input.vertices));
   if (skipped.notFinite != 0)
-    LogWarning(where +
+    LogWarning(where.Text() +
                wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
                                 "numbers: they are left out.",
                                 skipped.notFinite));
@@ -1140,10 +1152,8 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
     for (orvane::scene::IMesh* mesh : state.meshes)
       for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
         if (vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()) == nullptr) continue;
-        const wxString where =
-            wxString::Format("Lightmap resolution of \"%s\": buffer %u of the mesh \"%s\"", NodeName(node), i,
-                             mesh->getName() != nullptr ? mesh->getName() : "");
-        MeasureBuffer(mesh->getMeshBuffer(i), where, cofactor.data(), state.positions, state.uvs, sums);
+        MeasureBuffer(mesh->getMeshBuffer(i), SBufferPlace{node, i, mesh}, cofactor.data(), state.positions,
+                      state.uvs, sums);
       }
     const float uvArea = static_cast<float>(sums.uv);
     if (uvArea > 1.0f) {

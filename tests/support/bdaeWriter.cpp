@@ -675,6 +675,55 @@ int TwoBufferQuadMeshChunk(DocumentWriter& doc) {
   return DescribedMeshChunk(doc, mesh, false);
 }
 
+int GridWallsMeshChunk(DocumentWriter& doc, uint32_t groups, uint32_t cells) {
+  const uint32_t side = cells + 1;
+  const uint32_t wallVertices = side * side;
+  const uint32_t vertices = groups * wallVertices;
+  std::vector<float> positions, uvs, lightmapUvs;
+  positions.reserve(3 * vertices);
+  uvs.reserve(2 * vertices);
+  lightmapUvs.reserve(2 * vertices);
+  for (uint32_t g = 0; g < groups; ++g)
+    for (uint32_t row = 0; row < side; ++row)
+      for (uint32_t column = 0; column < side; ++column) {
+        const float u = static_cast<float>(column) / static_cast<float>(cells);
+        const float v = static_cast<float>(row) / static_cast<float>(cells);
+        positions.insert(positions.end(), {static_cast<float>(g) + u, v, 0.0f});
+        uvs.insert(uvs.end(), {u, v});
+        lightmapUvs.insert(lightmapUvs.end(), {(static_cast<float>(g) + u) / static_cast<float>(groups), v});
+      }
+  std::vector<float> data = positions;
+  data.insert(data.end(), uvs.begin(), uvs.end());
+  data.insert(data.end(), lightmapUvs.begin(), lightmapUvs.end());
+
+  std::vector<uint16_t> indices;
+  indices.reserve(6 * cells * cells);
+  for (uint32_t row = 0; row < cells; ++row)
+    for (uint32_t column = 0; column < cells; ++column) {
+      const auto corner = static_cast<uint16_t>(row * side + column);
+      const auto above = static_cast<uint16_t>(corner + side);
+      indices.insert(indices.end(), {corner, static_cast<uint16_t>(corner + 1), static_cast<uint16_t>(above + 1),
+                                     corner, static_cast<uint16_t>(above + 1), above});
+    }
+
+  MeshDescription mesh;
+  mesh.sources = {{12, 0, 6, 3}, {8, 12 * vertices, 6, 2}, {8, 20 * vertices, 6, 2}};
+  mesh.vertexChunk = doc.rawChunk(Floats(data), false);
+  for (uint32_t g = 0; g < groups; ++g) {
+    MeshGroup group;
+    group.sources[4] = 1;
+    group.sources[5] = 2;
+    group.firstVertex = g * wallVertices;
+    group.lastVertex = (g + 1) * wallVertices - 1;
+    group.indexCount = static_cast<uint32_t>(indices.size());
+    group.indexChunk = doc.rawChunk(Indices16(indices), false);
+    mesh.groups.push_back(group);
+  }
+  const float box[6] = {0.0f, 0.0f, 0.0f, static_cast<float>(groups), 1.0f, 0.0f};
+  std::copy(std::begin(box), std::end(box), mesh.box);
+  return DescribedMeshChunk(doc, mesh, false);
+}
+
 void TriangleShapes(DocumentWriter& doc, const std::vector<TriangleShape>& shapes) {
   const Place geometries =
       doc.library(format::kRootGeometries, static_cast<uint32_t>(shapes.size()), format::kGeometrySize);

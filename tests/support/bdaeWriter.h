@@ -479,6 +479,12 @@ int DescribedMeshChunk(DocumentWriter& doc, const MeshDescription& mesh, bool zl
 // The SMesh chunk of a unit quad's four vertices (positions only) with two
 // groups of the triangle 0, 1, 2: a mesh of two buffers.
 int TwoBufferQuadMeshChunk(DocumentWriter& doc);
+// The SMesh chunk of `groups` square walls side by side, each a group of its
+// own vertices: a grid of `cells` x `cells` quads (2 * cells * cells
+// triangles, 16-bit indices from the group's first vertex) with float
+// positions and two sets of texture coordinates, the second giving each
+// wall its own strip of the unit square (a lightmap without overlaps).
+int GridWallsMeshChunk(DocumentWriter& doc, uint32_t groups, uint32_t cells);
 // A triangle for morphs: three vertices of float positions (of
 // `positionComponents` each) and, when given, three float normals.
 struct TriangleShape {
