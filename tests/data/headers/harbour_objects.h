@@ -25,9 +25,11 @@ enum EGameObjectTemplate
 	GAME_OBJECT_TEMPLATE_PatrolPoint                      = 1010,
 	GAME_OBJECT_TEMPLATE_Trigger                          = 1011,
 	GAME_OBJECT_TEMPLATE_FogHorn                          = 1012,
+	GAME_OBJECT_TEMPLATE_BakedQuay                        = 1013,
+	GAME_OBJECT_TEMPLATE_BakedCrate                       = 1014,
 };
 
-#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1013
+#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1015
 
 #define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)
 #define GAME_OBJECT_TEMPLATE_END_OF_FILE ((short)0xFFFF)
