@@ -1445,7 +1445,8 @@ class CLinkingShaderManager : public orvane::video::CNullShaderManager {
     } else {
       for (const bdae::LightmapShaderFile& file : bdae::LightmapShaderFiles())
         for (const bdae::LightmapShaderParameter& parameter : file.parameters)
-          if (kind == "LIGHTMAP" || (parameter.symbol != "LightMapSampler" && parameter.symbol != "LightmapScaleOffset"))
+          if (kind == "LIGHTMAP" ||
+              (parameter.symbol != "LightMapSampler" && parameter.symbol != "LightmapScaleOffset"))
             add(parameter.symbol, LightmapParameterType(parameter.type));
       if (kind == "LIGHTMAP") {
         add("EDITOR_UseLightmap", {orvane::video::ESPT_CONSTANT, orvane::video::ESPVT_INT});

@@ -395,7 +395,8 @@ int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups, bool lightm
   for (const Group& g : groups) vertexCount += static_cast<uint32_t>(g.positions.size() / 3);
   mesh.sources = {{12, 0, 6, 3}, {12, 12 * vertexCount, 6, 3}, {8, 24 * vertexCount, 6, 2}};
   if (lightmapUvs) mesh.sources.push_back({8, 32 * vertexCount, 6, 2});
-  const std::vector<std::vector<float>> lightmap = lightmapUvs ? LightmapUvs(groups) : std::vector<std::vector<float>>();
+  const std::vector<std::vector<float>> lightmap =
+      lightmapUvs ? LightmapUvs(groups) : std::vector<std::vector<float>>();
   std::vector<float> positions, normals, uvs, uvs2;
   size_t groupIndex = 0;
   float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};

@@ -76,8 +76,8 @@ void main()
 #endif
 #ifdef LIGHTMAP
     if (EDITOR_UseLightmap != 0 || EDITOR_ShowLightmapOnly != 0) {
-        mediump vec3 light = texture2D(LightMapSampler, vTexCoord1 * LightmapScaleOffset.xy + LightmapScaleOffset.zw).rgb *
-                             EDITOR_LightMapIntensity;
+        mediump vec2 lightmapCoord = vTexCoord1 * LightmapScaleOffset.xy + LightmapScaleOffset.zw;
+        mediump vec3 light = texture2D(LightMapSampler, lightmapCoord).rgb * EDITOR_LightMapIntensity;
         if (EDITOR_ShowLightmapOnly != 0)
             color.rgb = light;
         else
