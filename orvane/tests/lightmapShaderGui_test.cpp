@@ -143,8 +143,7 @@ TEST(LightmapOptionGui, LightmapDarkensTheQuadAsTheDisplaySwitchesSay) {
       ASSERT_TRUE(driver.beginScene(0));
       driver.setClearColor(SColor(255, 0, 0, 0));
       driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
-      const core::matrix4 identity;
-      for (u32 state = 0; state < ETS_COUNT; ++state) driver.setTransform(state, identity);
+      setIdentityTransforms(driver);
       driver.setMaterial(material);
       driver.drawPrimitives(quad.get(), CPrimitiveStream(0, 4, EPT_TRIANGLE_STRIP));
       driver.flush(1);
