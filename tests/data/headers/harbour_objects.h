@@ -40,6 +40,7 @@ enum EComponentTemplate
 {
 	COMPONENT_TEMPLATE_Base                             = 1362553,
 	COMPONENT_TEMPLATE_Beast_BaseLight                  = 2002768435,
+	COMPONENT_TEMPLATE_Beast_Material                   = 1340320643,
 	COMPONENT_TEMPLATE_Beast_PointLight                 = 665600990,
 	COMPONENT_TEMPLATE_Beast_SpotLight                  = 1765295070,
 	COMPONENT_TEMPLATE_Behaviour                        = 1447769023,
@@ -56,7 +57,7 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 17
+#define NO_COMPONENT_TEMPLATES 18
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
