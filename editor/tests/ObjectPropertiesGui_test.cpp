@@ -496,9 +496,10 @@ TEST_F(ObjectPropertiesGui, AChosenTemplateEntryGivesItsOwnTemplate) {
   ASSERT_NE(row, nullptr);
   const wxPGChoices& choices = row->GetChoices();
   ASSERT_EQ(choices.GetCount(), 3u);
-  // "Barrel" is the first template of all, listed second.
+  // "Barrel" is the third template of all (after "BakedCrate" and
+  // "BakedQuay"), listed second.
   ASSERT_EQ(choices.GetLabel(1), "Barrel");
-  ASSERT_EQ(choices.GetValue(1), 0);
+  ASSERT_EQ(choices.GetValue(1), 2);
   Edit("Behaviour.Drops", static_cast<long>(choices.GetValue(1)));
   CBaseProperty* drops = PropertyOf(kGuard, "Drops", "Behaviour");
   EXPECT_EQ(drops->AsTemplate()->GetTemplateName(), "Barrel");
@@ -753,8 +754,8 @@ TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
   const auto start = ObjectPropertiesThreadTime();
   SelectInTree({kGuard});
   ASSERT_NE(Page(), nullptr);
-  // "[none]", the sample's fourteen objects, the group and its children.
-  EXPECT_EQ(Choices("Behaviour.Target").size(), 1u + 14u + 1u + 100000u);
+  // "[none]", the sample's twenty objects, the group and its children.
+  EXPECT_EQ(Choices("Behaviour.Target").size(), 1u + 20u + 1u + 100000u);
   EXPECT_EQ(Value("Behaviour.Target"), Object(kMerchant)->GetName());
   EXPECT_LT(ObjectPropertiesThreadTime() - start, std::chrono::seconds(10));
 }
@@ -992,9 +993,10 @@ TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
     return;
   SelectInTree({kGuard});
   ASSERT_TRUE(PumpUntil([&] { return Row("Behaviour.Next") != nullptr; })) << NameOf(Page());
-  const std::vector<wxString> every = {"Barrel",      "CargoStack", "Crate",      "FogHorn",  "Ground", "Guard",
-                                       "HarbourRoot", "Lantern",    "Lighthouse", "Merchant", "PatrolPoint",
-                                       "Quay",        "Seagull",    "Trigger"};
+  const std::vector<wxString> every = {"BakedCrate", "BakedQuay", "Barrel",      "CargoStack", "Crate",
+                                       "FogHorn",    "Ground",    "Guard",       "HarbourRoot", "Lantern",
+                                       "Lighthouse", "Merchant",  "PatrolPoint", "Quay",        "Seagull",
+                                       "Trigger"};
   EXPECT_EQ(Choices("Behaviour.Next"), every);
 
   // The row's editor, then its drop-down button, clicked.
@@ -1025,7 +1027,7 @@ TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
   // "Lighthouse", clicked in the open list.
   auto* list = dynamic_cast<wxVListBox*>(combo->GetPopupControl()->GetControl());
   ASSERT_NE(list, nullptr);
-  const int lighthouse = 8;
+  const int lighthouse = static_cast<int>(std::find(every.begin(), every.end(), "Lighthouse") - every.begin());
   wxPoint at;
   ASSERT_TRUE(PumpUntil([&] {
     list->ScrollToRow(lighthouse);

@@ -131,18 +131,19 @@ inline std::pair<orvane::u8, orvane::u8> LightmapParameterType(uint32_t document
 
 // Links every program it is asked for, whatever its sources. A program of
 // the lightmap shader files (option TEXTURE0) has a uniform for every symbol
-// those files bind, "DetailMap" only with TEXTURE1 as in DefaultFS; any
-// other program (the bake effect's) a uniform for every bake parameter. So
+// those files bind, the lightmap's and the display switches only with
+// LIGHTMAP as in DefaultFS; any other program (the bake effect's) a uniform
+// for every bake parameter. So
 // the effects of written files become renderers with their parameters on
 // the null driver.
 class CLinkingShaderManager : public orvane::video::CNullShaderManager {
  public:
   explicit CLinkingShaderManager(orvane::video::IVideoDriver* driver) : CNullShaderManager(driver) {}
-  // The code is named after what its program offers: "TEXTURE1", "TEXTURE0"
+  // The code is named after what its program offers: "LIGHTMAP", "TEXTURE0"
   // or "bake".
   orvane::video::IShaderCodePtr createShaderCode(orvane::u8, const SCodeDescription& description, bool, orvane::u8,
                                                  orvane::io::IReadFile*) override {
-    const char* kind = description.Options.count("TEXTURE1")   ? "TEXTURE1"
+    const char* kind = description.Options.count("LIGHTMAP")   ? "LIGHTMAP"
                        : description.Options.count("TEXTURE0") ? "TEXTURE0"
                                                                : "bake";
     return new orvane::video::IShaderCode(kind);
@@ -167,8 +168,14 @@ class CLinkingShaderManager : public orvane::video::CNullShaderManager {
     } else {
       for (const bdae::LightmapShaderFile& file : bdae::LightmapShaderFiles())
         for (const bdae::LightmapShaderParameter& parameter : file.parameters)
-          if (parameter.symbol != "DetailMap" || kind == "TEXTURE1")
+          if (kind == "LIGHTMAP" ||
+              (parameter.symbol != "LightMapSampler" && parameter.symbol != "LightmapScaleOffset"))
             add(parameter.symbol, LightmapParameterType(parameter.type));
+      if (kind == "LIGHTMAP") {
+        add("EDITOR_UseLightmap", {orvane::video::ESPT_CONSTANT, orvane::video::ESPVT_INT});
+        add("EDITOR_ShowLightmapOnly", {orvane::video::ESPT_CONSTANT, orvane::video::ESPVT_INT});
+        add("EDITOR_LightMapIntensity", {orvane::video::ESPT_CONSTANT, orvane::video::ESPVT_FLOAT});
+      }
     }
     return orvane::video::test::makeShader(getDriver(), getNextShaderId(), key, uniforms);
   }

@@ -81,8 +81,9 @@ class CSampleViewFixture : public WxGuiTest {
   }
 
   // The main window on screen with its viewports, holding the sample's day
-  // level as the command line's "-l" opens it.
-  void OpenTheSample() {
+  // level as the command line's "-l" opens it; beforeLoad runs once the
+  // viewports' device exists, before the level is read.
+  void OpenTheSample(const std::function<void()>& beforeLoad = nullptr) {
     mWindow = new MainWindow("Harbour sample");
     mWindow->Show();
     const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
@@ -97,6 +98,7 @@ class CSampleViewFixture : public WxGuiTest {
     }
     ASSERT_TRUE(onScreen()) << "the main window did not appear";
     ASSERT_EQ(mWindow->InitViewports(), 0);
+    if (beforeLoad) beforeLoad();
     const std::filesystem::path level = mFolder.path() / "harbour" / "levels" / "harbour_day.lv";
     mWorld.mLevel.SetLevelPath(wxString::FromUTF8(level.string()));
     mWorld.mSettings.SetWorkingDirectory(mWorld.mLevel.GetLevelPath());

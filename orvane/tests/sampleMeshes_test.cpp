@@ -13,6 +13,7 @@
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
@@ -26,8 +27,8 @@ const std::string kContent = LANTHORN_SAMPLE_CONTENT;
 
 TEST(SampleMeshes, CommittedFilesAreTheGeneratorsOutput) {
   const auto files = bdae::SampleMeshFiles();
-  EXPECT_EQ(files.size(), 6u + 11u + 3u)
-      << "six meshes and their eleven textures, the terrain tile set and its two textures";
+  EXPECT_EQ(files.size(), 8u + 14u + 3u)
+      << "eight meshes and their fourteen textures, the terrain tile set and its two textures";
   for (const auto& file : files) {
     const std::string committed = bdae::ReadFile(kContent + "/" + file.path);
     EXPECT_EQ(committed.size(), file.bytes.size()) << file.path;
@@ -99,6 +100,8 @@ const SMeshBox kMeshBoxes[] = {
     {"merchant", "merchant", {-30, -20, 0}, {30, 20, 165}},
     {"lighthouse", "lighthouse", {-120, -120, 0}, {120, 120, 600}},
     {"lighthouse", "occluder_lighthouse_tower", {-80, -80, 0}, {80, 80, 480}},
+    {"bake_quay", "bake_quay", {-600, -400, 0}, {600, 400, 400}},
+    {"bake_crate", "bake_crate", {-50, -50, 0}, {50, 50, 100}},
 };
 
 TEST_F(SampleMeshConstruction, MeshesStandZUpInCentimetres) {
@@ -120,6 +123,35 @@ TEST_F(SampleMeshConstruction, MeshesStandZUpInCentimetres) {
     for (u32 axis = 0; axis < 3; ++axis) {
       EXPECT_NEAR(box.MinCorner[axis], expected.min[axis], 0.01f) << "axis " << axis;
       EXPECT_NEAR(box.MaxCorner[axis], expected.max[axis], 0.01f) << "axis " << axis;
+    }
+  }
+}
+
+// The baked quay and crate: every buffer's vertices carry a second UV set,
+// the lightmap's; the other meshes' do not. (Their bake effect's renderer
+// needs linked programs: the sample's bake in the running editor shows it.)
+TEST_F(SampleMeshConstruction, BakedMeshesCarryASecondUvSet) {
+  for (const std::string& name : bdae::SampleMeshNames()) {
+    SCOPED_TRACE(name);
+    const bool baked = name == "bake_quay" || name == "bake_crate";
+    const std::string path = kContent + "/meshes/" + name + ".bdae";
+    collada::CColladaDatabase database(path.c_str());
+    ASSERT_TRUE(database.getResFile());
+    const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
+    ASSERT_TRUE(root);
+    const scene::ISceneNodePtr node = root->findNodeByName(name.c_str());
+    ASSERT_TRUE(node);
+    const scene::ISceneNodePtr instance = node->findNodeByType(scene::ESNT_COLLADA_MESH);
+    ASSERT_TRUE(instance);
+    const scene::IMesh* mesh = scene::getNodeMesh(instance.get());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GT(mesh->getMeshBufferCount(), 0u);
+    for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+      const scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
+      ASSERT_NE(buffer, nullptr);
+      ASSERT_TRUE(buffer->getVertexStreams());
+      const auto second = static_cast<video::E_VERTEX_ATTRIBUTE>(video::EVA_TEXCOORD0 + 1);
+      EXPECT_EQ(buffer->getVertexStreams()->find(second) != buffer->getVertexStreams()->end(), baked) << i;
     }
   }
 }

@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
     add(BUILTIN_FRAGMENT_SOURCE, 1, fragment, false, variant.AlphaFunc);
     if (variant.AlphaTest) add(BUILTIN_FRAGMENT_SOURCE, 1, fragment, true, variant.AlphaFunc);
   }
+  for (const SPakShaderVariant& variant : PAK_EXTRA_SHADER_VARIANTS) {
+    add(BUILTIN_VERTEX_SOURCE, 0, makeBuiltinDescription(BUILTIN_VERTEX_SOURCE, variant.VertexOptions), false, 7);
+    add(BUILTIN_FRAGMENT_SOURCE, 1, makeBuiltinDescription(BUILTIN_FRAGMENT_SOURCE, variant.FragmentOptions), false,
+        7);
+  }
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out << text;
   if (!out.flush()) {

@@ -43,9 +43,13 @@ constexpr ShaderFileKind kShaderFiles[] = {
 
 std::vector<LightmapShaderParameter> ParametersOf(const ShaderFileKind& kind) {
   // The engine's DefaultFS samples "DiffuseMap" on the first UV set and,
-  // with TEXTURE1, "DetailMap" on the second: the lightmap.
+  // with LIGHTMAP, "LightMapSampler" on the second, placed by
+  // "LightmapScaleOffset".
   std::vector<LightmapShaderParameter> parameters = {{"DiffuseMapSampler", "DiffuseMap", kSampler2D}};
-  if (kind.lightmap) parameters.push_back({"LightMapSampler", "DetailMap", kSampler2D});
+  if (kind.lightmap) {
+    parameters.push_back({"LightMapSampler", "LightMapSampler", kSampler2D});
+    parameters.push_back({"LightmapScaleOffset", "LightmapScaleOffset", kFloat4});
+  }
   if (kind.layered) {
     parameters.push_back({"DiffuseMapSampler1", "DiffuseMapSampler1", kSampler2D});
     parameters.push_back({"DiffuseMapSampler2", "DiffuseMapSampler2", kSampler2D});
@@ -74,13 +78,21 @@ std::string ShaderFileDocument(const std::string& name, const std::vector<Lightm
   pass.fragment.source = "DefaultFS.glsl";
   for (PassStage* stage : {&pass.vertex, &pass.fragment}) {
     stage->options.push_back({"TEXTURE0", ""});
-    if (lightmap) stage->options.push_back({"TEXTURE1", ""});
+    if (lightmap) stage->options.push_back({"LIGHTMAP", ""});
   }
-  pass.vertex.autos.push_back({"WorldViewProjectionMatrix", "WorldViewProjectionMatrix"});
+  // The transform is the driver's own; the display switches are the
+  // editor's global parameters.
+  if (lightmap)
+    for (const char* display : kLightmapDisplaySwitches) pass.fragment.autos.push_back({display, display});
   for (size_t i = 0; i < parameters.size(); ++i) {
     NewParamDescription parameter;
     parameter.name = parameters[i].name;
     parameter.type = parameters[i].type;
+    // A converted mesh's second UV set already lies in its lightmap page.
+    if (parameter.name == "LightmapScaleOffset") {
+      parameter.hasDefault = true;
+      parameter.defaultValue = ParamValue::FromFloats({1.0f, 1.0f, 0.0f, 0.0f}, 1);
+    }
     effect.newParams.push_back(parameter);
     pass.fragment.binds.push_back({parameters[i].symbol, static_cast<uint16_t>(i)});
   }

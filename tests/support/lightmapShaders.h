@@ -3,7 +3,7 @@
 // asset writer: each holds one effect named after the file, of one technique
 // "default" whose pass draws with the engine's DefaultVS/DefaultFS (the
 // diffuse texture on the first UV set, and in the lightmap files the
-// lightmap on the second), and one material of it.
+// lightmap on the second, option LIGHTMAP), and one material of it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,11 @@ struct LightmapShaderFile {
   std::vector<LightmapShaderParameter> parameters;
   std::string bytes;
 };
+
+// The editor's display switches that the lightmap files' pass takes from
+// the driver's global parameters of the same names.
+inline constexpr const char* kLightmapDisplaySwitches[] = {"EDITOR_UseLightmap", "EDITOR_ShowLightmapOnly",
+                                                           "EDITOR_LightMapIntensity"};
 
 // Every file the conversion can choose, in a fixed order; the same bytes on
 // every run.

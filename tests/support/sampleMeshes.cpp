@@ -2,8 +2,9 @@
 // faces fall into one or two material groups, one node instancing it with its
 // material bindings, one effect over the engine's shader sources (a texture
 // tinted by a colour) and one material per texture, whose diffuse map names
-// the texture's image entry. Nodes for the exports follow, each hidden over a
-// geometry of its own. The textures are 16 x 16 uncompressed TGA files
+// the texture's image entry; the baked quay's and crate's materials are of
+// the bake effect instead, over two UV sets. Nodes for the exports follow,
+// each hidden over a geometry of its own. The textures are 16 x 16 uncompressed TGA files
 // with a two-colour pattern.
 #include "sampleMeshes.h"
 #include "tileSetWriter.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "bdaeWriter.h"
+#include "lightmapShaders.h"
 
 namespace lanthorn::test::bdae {
 
@@ -116,7 +118,39 @@ struct Sample {
   std::vector<Group> groups;
   std::vector<Texture> textures;  // one per group
   std::vector<Helper> helpers = {};
+  // Baked: its materials are of the bake effect "MTL_BEAST_CLASSIC" and its
+  // vertices carry a second UV set for the lightmap.
+  bool bake = false;
 };
+
+// The lightmap UVs of a baked mesh: every quad of every group (four
+// vertices each, in order) gets a cell of its own in an n x n grid over the
+// unit square, a sixteenth of a cell in from each side so that the baker's
+// texels of two faces never meet.
+std::vector<std::vector<float>> LightmapUvs(const std::vector<Group>& groups) {
+  size_t quads = 0;
+  for (const Group& g : groups) quads += g.positions.size() / 12;
+  size_t n = 1;
+  while (n * n < quads) ++n;
+  const float cell = 1.0f / static_cast<float>(n);
+  const float inset = cell / 16.0f;
+  // The corners' order of Group::quad: (0, 1), (1, 1), (1, 0), (0, 0).
+  const float corner[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  std::vector<std::vector<float>> uvs;
+  size_t quad = 0;
+  for (const Group& g : groups) {
+    std::vector<float> set;
+    for (size_t v = 0; v < g.positions.size() / 3; ++v) {
+      if (v > 0 && v % 4 == 0) ++quad;
+      const float u0 = static_cast<float>(quad % n) * cell, v0 = static_cast<float>(quad / n) * cell;
+      set.push_back(u0 + inset + corner[v % 4][0] * (cell - 2 * inset));
+      set.push_back(v0 + inset + corner[v % 4][1] * (cell - 2 * inset));
+    }
+    if (!g.positions.empty()) ++quad;
+    uvs.push_back(std::move(set));
+  }
+  return uvs;
+}
 
 // Uncompressed true-colour TGA, 24 bits, rows from the bottom.
 std::string Tga(const Texture& t) {
@@ -199,6 +233,27 @@ std::vector<Sample> Samples() {
                            {"lighthouse_lamp.tga", {255, 240, 160}, {40, 40, 40}, 2}};
     samples.push_back(std::move(lighthouse));
   }
+  {
+    // The baked quay north of the main one: a stone block of 12 x 8 metres,
+    // a metre high, and its wall of three metres along the north edge.
+    Sample quay{"bake_quay", std::vector<Group>(2), {}};
+    const float lo[3] = {-600.0f, -400.0f, 0.0f}, hi[3] = {600.0f, 400.0f, 100.0f};
+    box(quay.groups[0], lo, hi, 0x1F, 4.0f);
+    const float wall0[3] = {-600.0f, 360.0f, 100.0f}, wall1[3] = {600.0f, 400.0f, 400.0f};
+    box(quay.groups[1], wall0, wall1, 0x1F, 2.0f);
+    quay.textures = {{"bake_quay_stone.tga", {200, 200, 190}, {176, 176, 166}, 0},
+                     {"bake_quay_wall.tga", {150, 140, 128}, {128, 120, 110}, 1}};
+    quay.bake = true;
+    samples.push_back(std::move(quay));
+  }
+  {
+    Sample crate{"bake_crate", std::vector<Group>(1), {}};
+    const float lo[3] = {-50.0f, -50.0f, 0.0f}, hi[3] = {50.0f, 50.0f, 100.0f};
+    box(crate.groups[0], lo, hi);
+    crate.textures = {{"bake_crate.tga", {220, 176, 120}, {196, 150, 96}, 2}};
+    crate.bake = true;
+    samples.push_back(std::move(crate));
+  }
   // The exports' nodes. The quay's walkable floor spans its walking surface,
   // facing up, 5 cm below the stone so that the editor's collision display
   // does not flicker against it (the navigation mesh takes a hundred editor
@@ -247,11 +302,41 @@ EffectDescription SampleTexturedEffect() {
 
 namespace {
 
-int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups);
+// The bake effect: its texture times the lightmap on the second UV set, the
+// engine's LIGHTMAP option under the editor's display switches; its
+// parameters are the bake's own names.
+EffectDescription BakeEffect() {
+  PassDescription pass;
+  pass.state.cull = true;
+  pass.vertex.source = "DefaultVS.glsl";
+  pass.fragment.source = "DefaultFS.glsl";
+  for (PassStage* stage : {&pass.vertex, &pass.fragment}) stage->options = {{"TEXTURE0", ""}, {"LIGHTMAP", ""}};
+  pass.fragment.binds = {{"DiffuseMap", 0}, {"LightMapSampler", 1}, {"LightmapScaleOffset", 2}};
+  for (const char* display : kLightmapDisplaySwitches) pass.fragment.autos.push_back({display, display});
+  EffectDescription effect;
+  effect.techniques = {{"default", {pass}, 0}};
+  NewParamDescription diffuse;
+  diffuse.name = "DiffuseMapSampler";
+  diffuse.type = kSampler2D;
+  NewParamDescription lightmap;
+  lightmap.name = "LightMapSampler";
+  lightmap.type = kSampler2D;
+  NewParamDescription scaleOffset;
+  scaleOffset.name = "LightmapScaleOffset";
+  scaleOffset.type = kFloat4;
+  scaleOffset.hasDefault = true;
+  scaleOffset.defaultValue = ParamValue::FromFloats({1.0f, 1.0f, 0.0f, 0.0f}, 1);
+  effect.newParams = {diffuse, lightmap, scaleOffset};
+  return effect;
+}
+
+int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups, bool lightmapUvs = false);
 
 std::string Document(const Sample& sample) {
   DocumentWriter doc;
-  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", SampleTexturedEffect());
+  const char* effectName = sample.bake ? "MTL_BEAST_CLASSIC" : "textured";
+  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), effectName,
+         sample.bake ? BakeEffect() : SampleTexturedEffect());
 
   const auto groupCount = static_cast<uint32_t>(sample.groups.size());
   const Place images = doc.library(format::kRootImages, groupCount, format::kImageSize);
@@ -266,8 +351,9 @@ std::string Document(const Sample& sample) {
     ParamValue map;
     map.count = 1;
     map.references = {image};
-    Material(doc, materials.at(g * format::kMaterialSize), base, 0, {{"diffuseMap", kSampler2D, map}}, 0, "",
-             "#textured");
+    Material(doc, materials.at(g * format::kMaterialSize), base, 0,
+             {{sample.bake ? "DiffuseMapSampler" : "diffuseMap", kSampler2D, map}}, 0, "",
+             std::string("#") + effectName);
     MaterialBinding binding;
     binding.materialIndex = static_cast<int32_t>(g);
     binding.symbol = base;
@@ -276,7 +362,7 @@ std::string Document(const Sample& sample) {
 
   const auto geometries = static_cast<uint32_t>(1 + sample.helpers.size());
   const Place geometry = doc.library(format::kRootGeometries, geometries, format::kGeometrySize);
-  doc.geometry(geometry, sample.name + "-mesh", sample.name, MeshChunk(doc, sample.groups));
+  doc.geometry(geometry, sample.name + "-mesh", sample.name, MeshChunk(doc, sample.groups, sample.bake));
   for (uint32_t h = 1; h < geometries; ++h) {
     const Helper& helper = sample.helpers[h - 1];
     doc.geometry(geometry.at(h * format::kGeometrySize), helper.name + "-mesh", helper.name,
@@ -306,20 +392,26 @@ std::string Document(const Sample& sample) {
 }
 
 // The mesh chunk of a geometry: one vertex block of every group's positions,
-// then normals, then texture coordinates, each group a contiguous vertex
-// range with its own index chunk.
-int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups) {
+// then normals, then texture coordinates (and the lightmap's second set),
+// each group a contiguous vertex range with its own index chunk.
+int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups, bool lightmapUvs) {
   MeshDescription mesh;
   uint32_t vertexCount = 0;
   for (const Group& g : groups) vertexCount += static_cast<uint32_t>(g.positions.size() / 3);
   mesh.sources = {{12, 0, 6, 3}, {12, 12 * vertexCount, 6, 3}, {8, 24 * vertexCount, 6, 2}};
-  std::vector<float> positions, normals, uvs;
+  if (lightmapUvs) mesh.sources.push_back({8, 32 * vertexCount, 6, 2});
+  const std::vector<std::vector<float>> lightmap =
+      lightmapUvs ? LightmapUvs(groups) : std::vector<std::vector<float>>();
+  std::vector<float> positions, normals, uvs, uvs2;
+  size_t groupIndex = 0;
   float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
   uint32_t first = 0;
   for (const Group& g : groups) {
     positions.insert(positions.end(), g.positions.begin(), g.positions.end());
     normals.insert(normals.end(), g.normals.begin(), g.normals.end());
     uvs.insert(uvs.end(), g.uvs.begin(), g.uvs.end());
+    if (lightmapUvs) uvs2.insert(uvs2.end(), lightmap[groupIndex].begin(), lightmap[groupIndex].end());
+    ++groupIndex;
     for (size_t i = 0; i < g.positions.size(); ++i) {
       box[i % 3] = std::min(box[i % 3], g.positions[i]);
       box[3 + i % 3] = std::max(box[3 + i % 3], g.positions[i]);
@@ -328,6 +420,7 @@ int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups) {
     MeshGroup group;
     group.sources[1] = 1;  // normal
     group.sources[4] = 2;  // texture coordinates 0
+    if (lightmapUvs) group.sources[5] = 3;  // texture coordinates 1: the lightmap's
     group.firstVertex = first;
     group.lastVertex = first + count - 1;
     group.indexCount = static_cast<uint32_t>(g.indices.size());
@@ -339,6 +432,7 @@ int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups) {
   std::vector<float> vertices = positions;
   vertices.insert(vertices.end(), normals.begin(), normals.end());
   vertices.insert(vertices.end(), uvs.begin(), uvs.end());
+  vertices.insert(vertices.end(), uvs2.begin(), uvs2.end());
   mesh.vertexChunk = doc.rawChunk(Floats(vertices), true);
   return DescribedMeshChunk(doc, mesh, true);
 }

@@ -2,7 +2,9 @@
 // cylinders) with one or two textured materials each, written as ".bdae"
 // archives through the asset writer, and small patterned TGA textures. The
 // quay also holds a hidden walkable floor ("collide_quay_floor") and the
-// lighthouse a hidden occluder box ("occluder_lighthouse_tower").
+// lighthouse a hidden occluder box ("occluder_lighthouse_tower"). The baked
+// quay ("bake_quay", floor and wall) and crate ("bake_crate") carry bake
+// materials ("MTL_BEAST_CLASSIC") and a second UV set for their lightmap.
 #pragma once
 
 #include <string>

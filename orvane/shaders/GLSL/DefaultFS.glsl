@@ -1,7 +1,9 @@
 // The fragment stage of the engine's built-in effects. Options: VERTEX_COLOR,
 // MATERIAL_COLOR, TEXTURE0, TEXTURE1, CUBE_MAP, TEXTURE_ALPHA (the texture
 // gives only the alpha), COLOR_FILTER (the material colour filters the
-// result), ADDITIVE (colour weighted by alpha for additive blending).
+// result), ADDITIVE (colour weighted by alpha for additive blending),
+// LIGHTMAP (the lightmap on the second UV set, under the editor's display
+// switches).
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -25,7 +27,20 @@ varying mediump vec2 vTexCoord0;
 #ifdef TEXTURE1
 ORVANE_UNIFORM_PROPERTIES(DetailMap, (semantic=texture, texcoord=TexCoord1))
 uniform lowp sampler2D DetailMap;
+#endif
+#if defined(TEXTURE1) || defined(LIGHTMAP)
 varying mediump vec2 vTexCoord1;
+#endif
+#ifdef LIGHTMAP
+ORVANE_UNIFORM_PROPERTIES(LightMapSampler, (semantic=texture, texcoord=TexCoord1))
+uniform lowp sampler2D LightMapSampler;
+// The material's region of its lightmap page: scale in xy, offset in zw.
+uniform highp vec4 LightmapScaleOffset;
+// The editor's display switches: the lightmap multiplied in (1) or not (0),
+// shown alone (1), and its brightness.
+uniform int EDITOR_UseLightmap;
+uniform int EDITOR_ShowLightmapOnly;
+uniform mediump float EDITOR_LightMapIntensity;
 #endif
 #ifdef CUBE_MAP
 ORVANE_UNIFORM_PROPERTIES(EnvironmentMap, (semantic=texture))
@@ -58,6 +73,16 @@ void main()
 #endif
 #ifdef COLOR_FILTER
     color *= DiffuseColor;
+#endif
+#ifdef LIGHTMAP
+    if (EDITOR_UseLightmap != 0 || EDITOR_ShowLightmapOnly != 0) {
+        mediump vec2 lightmapCoord = vTexCoord1 * LightmapScaleOffset.xy + LightmapScaleOffset.zw;
+        mediump vec3 light = texture2D(LightMapSampler, lightmapCoord).rgb * EDITOR_LightMapIntensity;
+        if (EDITOR_ShowLightmapOnly != 0)
+            color.rgb = light;
+        else
+            color.rgb *= light;
+    }
 #endif
 #ifdef ADDITIVE
     color.rgb *= color.a;

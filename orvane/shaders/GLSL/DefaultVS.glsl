@@ -1,6 +1,7 @@
 // The vertex stage of the engine's built-in effects. Options: VERTEX_COLOR,
 // TEXTURE0, TEXTURE1 (texture coordinates passed on), CUBE_MAP (the
-// direction of the vertex for a cube map), ON_FAR (drawn on the far plane).
+// direction of the vertex for a cube map), ON_FAR (drawn on the far plane),
+// LIGHTMAP (the second set passed on for the lightmap).
 attribute highp vec4 Vertex;
 uniform highp mat4 WorldViewProjectionMatrix;
 
@@ -12,7 +13,7 @@ varying lowp vec4 vColor;
 attribute mediump vec2 TexCoord0;
 varying mediump vec2 vTexCoord0;
 #endif
-#ifdef TEXTURE1
+#if defined(TEXTURE1) || defined(LIGHTMAP)
 attribute mediump vec2 TexCoord1;
 varying mediump vec2 vTexCoord1;
 #endif
@@ -32,7 +33,7 @@ void main()
 #ifdef TEXTURE0
     vTexCoord0 = TexCoord0;
 #endif
-#ifdef TEXTURE1
+#if defined(TEXTURE1) || defined(LIGHTMAP)
     vTexCoord1 = TexCoord1;
 #endif
 #ifdef CUBE_MAP

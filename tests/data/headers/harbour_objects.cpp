@@ -6,6 +6,7 @@
 #include "harbour_objects.h"
 #include "ComponentBase.h" 
 #include "ComponentBeast_BaseLight.h" 
+#include "ComponentBeast_Material.h" 
 #include "ComponentBeast_PointLight.h" 
 #include "ComponentBeast_SpotLight.h" 
 #include "ComponentBehaviour.h" 
@@ -32,6 +33,7 @@ IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStrea
 	{
 		case COMPONENT_TEMPLATE_Base                            :	pComponent = new CComponentBase                            ;	break;
 		case COMPONENT_TEMPLATE_Beast_BaseLight                 :	pComponent = new CComponentBeast_BaseLight                 ;	break;
+		case COMPONENT_TEMPLATE_Beast_Material                  :	pComponent = new CComponentBeast_Material                  ;	break;
 		case COMPONENT_TEMPLATE_Beast_PointLight                :	pComponent = new CComponentBeast_PointLight                ;	break;
 		case COMPONENT_TEMPLATE_Beast_SpotLight                 :	pComponent = new CComponentBeast_SpotLight                 ;	break;
 		case COMPONENT_TEMPLATE_Behaviour                       :	pComponent = new CComponentBehaviour                       ;	break;

@@ -25,10 +25,12 @@ enum EGameObjectTemplate
 	GAME_OBJECT_TEMPLATE_PatrolPoint                      = 1010,
 	GAME_OBJECT_TEMPLATE_Trigger                          = 1011,
 	GAME_OBJECT_TEMPLATE_FogHorn                          = 1012,
-	GAME_OBJECT_TEMPLATE_Ground                           = 1013,
+	GAME_OBJECT_TEMPLATE_BakedQuay                        = 1013,
+	GAME_OBJECT_TEMPLATE_BakedCrate                       = 1014,
+	GAME_OBJECT_TEMPLATE_Ground                           = 1015,
 };
 
-#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1014
+#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1016
 
 #define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)
 #define GAME_OBJECT_TEMPLATE_END_OF_FILE ((short)0xFFFF)
@@ -39,6 +41,7 @@ enum EComponentTemplate
 {
 	COMPONENT_TEMPLATE_Base                             = 1362553,
 	COMPONENT_TEMPLATE_Beast_BaseLight                  = 2002768435,
+	COMPONENT_TEMPLATE_Beast_Material                   = 1340320643,
 	COMPONENT_TEMPLATE_Beast_PointLight                 = 665600990,
 	COMPONENT_TEMPLATE_Beast_SpotLight                  = 1765295070,
 	COMPONENT_TEMPLATE_Behaviour                        = 1447769023,
@@ -56,7 +59,7 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 18
+#define NO_COMPONENT_TEMPLATES 19
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 

@@ -47,6 +47,18 @@ constexpr SBuiltinShaderVariant BUILTIN_SHADER_VARIANTS[] = {
     {"Force Commit Texture", "TEXTURE0", "TEXTURE0", false, 7},
 };
 
+// Variants of the same sources that no built-in effect asks for but that
+// shipped effect files do: the lightmap files' diffuse texture with the
+// lightmap. They have entries in the shader pak's "file.map" too.
+struct SPakShaderVariant {
+  const char* VertexOptions;
+  const char* FragmentOptions;
+};
+
+constexpr SPakShaderVariant PAK_EXTRA_SHADER_VARIANTS[] = {
+    {"TEXTURE0 LIGHTMAP", "TEXTURE0 LIGHTMAP"},
+};
+
 inline ICodeShaderManager::SCodeDescription makeBuiltinDescription(const char* source, const char* options) {
   ICodeShaderManager::SCodeDescription description;
   description.SourceFile = source;
