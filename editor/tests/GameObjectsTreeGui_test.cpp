@@ -44,8 +44,9 @@ enum : int { kQuay = 1001, kCrate = 1003, kBarrel = 1004, kGuard = 1006, kMercha
 
 // The sample library's folders and templates in the order of the file.
 const char kSampleShape[] =
-    "Objects(Level(HarbourRoot),Props(Quay,Cargo(Crate,Barrel,CargoStack)),Characters(Guard,Merchant,Seagull),"
-    "Lights(Lantern,Lighthouse),Logic(PatrolPoint,Trigger,FogHorn),Terrain(Ground))";
+    "Objects(Level(HarbourRoot),Props(Quay,Cargo(Crate,Barrel,CargoStack)),Baked(BakedQuay,BakedCrate),"
+    "Characters(Guard,Merchant,Seagull),Lights(Lantern,Lighthouse),Logic(PatrolPoint,Trigger,FogHorn),"
+    "Terrain(Ground))";
 
 struct SGameTreeEngineDevice : lanthorn::test::SStagedEngineDevice {
   SGameTreeEngineDevice() : SStagedEngineDevice("lanthorn-game-objects-tree") {}
@@ -208,8 +209,9 @@ TEST_F(GameObjectsTreeGui, TheLibraryLoadFillsTheTreeTheSaveWalksItAndTheSelecti
   pugi::xml_document saved;
   ASSERT_TRUE(saved.load_file((mDir.path() / "harbour" / "libraries" / "harbour_objects.xml").c_str()));
   EXPECT_EQ(FileShape(saved.child("objects")),
-            "Characters(Guard,Merchant),Level(HarbourRoot),Lights(Lantern,Lighthouse),Logic(FogHorn,PatrolPoint,"
-            "Trigger),Props(Cargo(Barrel,CargoStack,Crate),Quay,Seagull),Terrain(Ground)");
+            "Baked(BakedCrate,BakedQuay),Characters(Guard,Merchant),Level(HarbourRoot),"
+            "Lights(Lantern,Lighthouse),Logic(FogHorn,PatrolPoint,Trigger),"
+            "Props(Cargo(Barrel,CargoStack,Crate),Quay,Seagull),Terrain(Ground)");
 }
 
 TEST_F(GameObjectsTreeGui, ChecksGreyTheFolderBelowAndHideTheTemplatesObjects) {
@@ -482,7 +484,7 @@ TEST_F(GameObjectsTreeGui, ThePaneFiltersOnEnterAndCancelRestoresExpansionChecks
   EXPECT_EQ(Shape(), kSampleShape);
   PressEnter();
   ASSERT_TRUE(PumpUntil([&] { return mTree->IsFiltering(); }));
-  EXPECT_EQ(Shape(), "Objects(Props(Cargo(Crate)))");
+  EXPECT_EQ(Shape(), "Objects(Baked(BakedCrate),Props(Cargo(Crate)))");
   EXPECT_EQ(mTree->GetItemText(mTree->GetSelection()), "Crate");
 
   // A check changed while filtered is undone by the cancel; the level's
@@ -505,8 +507,9 @@ TEST_F(GameObjectsTreeGui, ThePaneFiltersOnEnterAndCancelRestoresExpansionChecks
   EXPECT_TRUE(mTree->IsExpanded(Item("Cargo")));
   // The whole tree is back, in label order.
   EXPECT_EQ(Shape(),
-            "Objects(Characters(Guard,Merchant,Seagull),Level(HarbourRoot),Lights(Lantern,Lighthouse),"
-            "Logic(FogHorn,PatrolPoint,Trigger),Props(Cargo(Barrel,CargoStack,Crate),Quay),Terrain(Ground))");
+            "Objects(Baked(BakedCrate,BakedQuay),Characters(Guard,Merchant,Seagull),Level(HarbourRoot),"
+            "Lights(Lantern,Lighthouse),Logic(FogHorn,PatrolPoint,Trigger),"
+            "Props(Cargo(Barrel,CargoStack,Crate),Quay),Terrain(Ground))");
 
   // The first item of the selected label in tree order is selected again; a
   // selection the filter removes leaves none.

@@ -79,6 +79,8 @@ enum : int {
   kPatrol = 1011,
   kTrigger = 1012,
   kHorn = 1013,
+  kBakedQuay = 1014,  // the bakeable quay's group
+  kBakedLantern = 1019,
 };
 
 // The engine device, made before the window and the level so that it
@@ -242,7 +244,7 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
   if (!OpenSample()) return;
   std::vector<CLevelObject*> objects;
   mLevel.GetAllObjects(objects, nullptr);
-  ASSERT_EQ(objects.size(), 14u);
+  ASSERT_EQ(objects.size(), 20u);
   for (CLevelObject* object : objects) {
     const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
     ASSERT_TRUE(item.IsOk()) << object->GetName();
@@ -256,7 +258,8 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
       EXPECT_EQ(mTree->GetItemImage(item, wxTreeItemIcon_Expanded), 4);
     }
   }
-  EXPECT_EQ(RootIds(), (std::vector<int>{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn}));
+  EXPECT_EQ(RootIds(), (std::vector<int>{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger,
+                                         kHorn, kBakedQuay, kBakedLantern}));
   EXPECT_EQ(ChildIds(kStack), (std::vector<int>{kCrate, kBarrel}));
   const wxTreeItemId root = mTree->GetRootItem();
   EXPECT_TRUE(mTree->IsExpanded(root));
@@ -324,7 +327,9 @@ TEST_F(LevelObjectTreeGui, ThePaneFiltersOnEnterOrCancelAndKeepsTheSelection) {
   FocusOn(mPane->GetNameFilter());
   Type(WXK_RETURN);
   ASSERT_TRUE(PumpUntil([&] { return Shape() != whole; }));
-  EXPECT_EQ(Shape(), "Root(1000_Docks(1002_Stack01(1003_Crate01)))");
+  EXPECT_EQ(Shape(),
+            "Root(1000_Docks(1002_Stack01(1003_Crate01)),1014_BakedQuay(1016_BakedCrate01,1017_BakedCrate02,"
+            "1018_BakedCrate03))");
   // The crate is selected again; the quay, filtered out, is not.
   EXPECT_EQ(TreeSelectedIds(), (std::vector<int>{kCrate}));
   EXPECT_EQ(SelectedIds(), (std::vector<int>{kCrate}));
@@ -349,7 +354,7 @@ TEST_F(LevelObjectTreeGui, ThePaneFiltersOnEnterOrCancelAndKeepsTheSelection) {
       // descendant that passes both filters.
       {"docks", "", "Root(1000_Docks)"},
       {"docks", "quay", "Root"},
-      {"10", "quay", "Root(1000_Docks(1001_MainQuay))"},
+      {"10", "quay", "Root(1000_Docks(1001_MainQuay),1014_BakedQuay(1015_BakedQuay01))"},
       {"nothing", "", "Root"},
   };
   for (const auto& c : cases) {
@@ -384,9 +389,12 @@ TEST_F(LevelObjectTreeGui, SortToolsOrderByIdAndNameAndReverseTwiceRestores) {
     click.SetEventObject(mPane->GetToolBar());
     mPane->GetToolBar()->GetEventHandler()->ProcessEvent(click);
   };
-  const std::vector<int> byId{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger, kHorn};
+  const std::vector<int> byId{kDocks,  kPeople,  kGull, kLantern,   kLighthouse,
+                              kPatrol, kTrigger, kHorn, kBakedQuay, kBakedLantern};
   // Names by character codes: capitals before small letters.
-  const std::vector<int> byName{kDocks, kTrigger, kGull, kHorn, kLighthouse, kPatrol, kPeople, kLantern};
+  // "BakedQuayLantern" goes before "BakedQuay_1014": 'L' before '_'.
+  const std::vector<int> byName{kBakedLantern, kBakedQuay,  kDocks,  kTrigger, kGull,
+                                kHorn,         kLighthouse, kPatrol, kPeople,  kLantern};
   const auto reversed = [](std::vector<int> ids) {
     std::reverse(ids.begin(), ids.end());
     return ids;
@@ -519,7 +527,7 @@ TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
   if (!OpenSample()) return;
   std::vector<CLevelObject*> objects;
   mLevel.GetAllObjects(objects, nullptr);
-  ASSERT_EQ(objects.size(), 14u);
+  ASSERT_EQ(objects.size(), 20u);
   const auto expectRule = [&](const char* step) {
     objects.clear();
     mLevel.GetAllObjects(objects, nullptr);
@@ -681,7 +689,7 @@ TEST_F(LevelObjectTreeGui, ChecksOfItemsBelowCollapsedOnesAnswerAndShowTheirStat
   shownChildren[1]->SetVisible(false, true);
   hidden->SetVisible(false, true);
   hiddenChildren[1]->SetVisible(false, true);
-  for (int id : {kDocks, kPeople}) Object(id)->SetExpanded(false);
+  for (int id : {kDocks, kPeople, kBakedQuay}) Object(id)->SetExpanded(false);
   shown->SetExpanded(false);
   hidden->SetExpanded(false);
   mTree->ShowLevel();
@@ -718,6 +726,10 @@ TEST_F(LevelObjectTreeGui, ChecksOfItemsBelowCollapsedOnesAnswerAndShowTheirStat
 
   // Each group opened by a click on its button.
   for (const CLevelObject* group : {shown, hidden}) {
+    // Scrolled into view, the window raised and painted before the display
+    // server's click, which finds the button where the window shows it.
+    mTree->EnsureVisible(item(group));
+    SaveScreenshot(mWindow, "LevelObjectsPane_beforeExpand.png");
     const wxPoint label = LabelPoint(item(group));
     int button = -1;
     for (int x = 0; x < label.x && button < 0; ++x) {
@@ -854,7 +866,7 @@ TEST_F(LevelObjectTreeGui, RowsShownBySelectingInCollapsedGroupsDrawTheirChecksW
     cases.push_back({children[2], groupHidden ? 2 : 1});
     picked.push_back(children[2]);
   }
-  for (int id : {kDocks, kPeople}) Object(id)->SetExpanded(false);
+  for (int id : {kDocks, kPeople, kBakedQuay}) Object(id)->SetExpanded(false);
   mTree->ShowLevel();
   const auto item = [this](const CLevelObject* object) { return Item(object->GetId()); };
   for (CLevelObject* object : picked) mTree->SelectObjectItem(object);
@@ -1540,7 +1552,7 @@ TEST_F(LevelObjectTreeGui, TenThousandNestedGroupsFillAndDeleteInBoundedTime) {
   mTree->UnselectAll();
   mTree->SelectItem(mTree->FindItemByObject(mTree->GetRootItem(), top), true);
   mTree->DeleteSelection();
-  EXPECT_EQ(mLevel.GetObjects().size(), 15u);
+  EXPECT_EQ(mLevel.GetObjects().size(), 21u);
   // Generous for a loaded machine and a sanitizer build; a walk that went
   // quadratic would take hours.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
