@@ -100,11 +100,12 @@ TEST_F(TerrainObjectGui, GroundTakesItsSizeAndTheSampleTileSetAndIsSelectedByACl
   // Every new tile got the set's ground.
   EXPECT_EQ(terrain->GetTile(5, 9)->GetLayerTile(0), terrain->GetTileSet()->GetDefaultTile());
 
-  // A click on the terrain beside the quay selects it through the terrain's ray test.
+  // A click on the terrain beside the docks, where no object stands, selects it
+  // through the terrain's ray test.
   CSelectionManager::GetSingleton()->ClearSelection();
   Draw(2);
   const vector3df place = ground->GetPosition();
-  const wxPoint beside = ScreenOf(place + vector3df(0.0f, 1200.0f, 0.0f));
+  const wxPoint beside = ScreenOf(place + vector3df(1200.0f, 0.0f, 0.0f));
   ASSERT_TRUE(wxRect(Perspective()->GetClientSize()).Contains(beside)) << beside.x << ", " << beside.y;
   LeftClick(beside);
   EXPECT_EQ(CSelectionManager::GetSingleton()->GetFirstSelected(), ground) << mWorld.Entries();
