@@ -39,6 +39,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "UndoRedo/UndoManager.h"
 #include "benchSetUp.h"
+#include "clientBufferTestSupport.h"
 #include "lightmapper/lightmapperTesting.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/engineStartCounting.h"
@@ -207,16 +208,7 @@ struct SBakeDriverBench : lanthorn::bench::SBenchSetUp {
     return g;
   }
   orvane::video::IBufferPtr Stream(orvane::u16 kind, const void* bytes, size_t size) {
-    orvane::video::SBufferDescription description;
-    description.Kind = kind;
-    description.Size = static_cast<orvane::u32>(size);
-    auto* data = new orvane::u8[size];
-    std::memcpy(data, bytes, size);
-    description.ClientData = data;
-    description.TakeOwnership = 1;
-    orvane::video::IBufferPtr buffer;
-    driver->createBuffer(buffer, description);
-    return buffer;
+    return lanthorn::test::MakeClientBuffer(driver.get(), kind, bytes, size);
   }
   void BakeObject(CGameObjectTemplate* tmpl, const char* name, const SBakeBenchGeometry& g) {
     using namespace orvane::video;

@@ -22,6 +22,7 @@
 #include "LightBuilder/CustomSceneNodeUD.h"
 #include "beastBenchScene.h"
 #include "benchSetUp.h"
+#include "clientBufferTestSupport.h"
 #include "lightmapper/lightmapper.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/engineStartCounting.h"
@@ -44,16 +45,7 @@ struct SBeastJobBench : lanthorn::bench::SBenchSetUp {
   };
 
   orvane::video::IBufferPtr Stream(orvane::u16 kind, const void* bytes, size_t size) {
-    orvane::video::SBufferDescription description;
-    description.Kind = kind;
-    description.Size = static_cast<orvane::u32>(size);
-    auto* data = new orvane::u8[size];
-    std::memcpy(data, bytes, size);
-    description.ClientData = data;
-    description.TakeOwnership = 1;
-    orvane::video::IBufferPtr buffer;
-    driver->createBuffer(buffer, description);
-    return buffer;
+    return lanthorn::test::MakeClientBuffer(driver.get(), kind, bytes, size);
   }
 
   SBeastJobBench() {
