@@ -5,7 +5,11 @@
 # process start, not one per test; GoogleTest's own output names each test
 # that failed (./test.sh gathers those names after the run).
 #   cmake -D EXECUTABLE=... -D WORKING_DIR=... -D FILTER=-A.*:B.* -D TIMEOUT=60
-#         -D CTEST_FILE=... -P LanthornSuiteTests.cmake
+#         -D CTEST_FILE=... [-D DISPLAY=ON] -P LanthornSuiteTests.cmake
+# With DISPLAY=ON the listed tests need a display: each suite's test names
+# its tests one by one (FILTER may take only some tests of a suite), carries
+# the label `gui` and takes one X server from CTest's resources. A suite that
+# also has tests without a display is named "<Suite>:gui" here.
 # Names: a suite's own name ("FilesTest", "Harbour/PropertyTemplateChoiceRows");
 # a typed suite's instance takes its type ("LockContention<tbx::SpinLock>"),
 # never a number that changes as types are added. A suite whose tests are all
@@ -19,6 +23,33 @@ foreach(required EXECUTABLE WORKING_DIR CTEST_FILE TIMEOUT)
 endforeach()
 
 set(suite_filter_args)
+if(DISPLAY)
+  # The suites' whole listing, to tell the suites whose tests all need a
+  # display from those the display tests share with others.
+  execute_process(
+    COMMAND "${EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${WORKING_DIR}"
+    TIMEOUT ${TIMEOUT}
+    OUTPUT_VARIABLE all_listing
+    RESULT_VARIABLE all_result)
+  if(NOT all_result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${EXECUTABLE} failed (${all_result})")
+  endif()
+  string(REPLACE ";" "<semicolon>" all_listing "${all_listing}")
+  string(REPLACE "\n" ";" all_lines "${all_listing}")
+  set(all_current "")
+  foreach(line IN LISTS all_lines)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(NOT line MATCHES "^ ")
+      string(REGEX REPLACE "\\.( +#.*)?$" "" all_current "${line}")
+      set(all_count_${all_current} 0)
+    else()
+      math(EXPR all_count_${all_current} "${all_count_${all_current}} + 1")
+    endif()
+  endforeach()
+endif()
 if(FILTER)
   set(suite_filter_args "--gtest_filter=${FILTER}")
 endif()
@@ -65,8 +96,13 @@ foreach(line IN LISTS listing_lines)
     list(APPEND suites "${current}")
     set(suite_name_${current} "${name}")
     set(suite_enabled_${current} FALSE)
+    set(suite_tests_${current} "")
+    set(suite_count_${current} 0)
   else()
     string(STRIP "${line}" test)
+    string(REGEX REPLACE " +#.*$" "" test "${test}")
+    list(APPEND suite_tests_${current} "${current}.${test}")
+    math(EXPR suite_count_${current} "${suite_count_${current}} + 1")
     if(NOT current MATCHES "^DISABLED_" AND NOT test MATCHES "^DISABLED_")
       set(suite_enabled_${current} TRUE)
     endif()
@@ -76,9 +112,21 @@ endforeach()
 set(script "")
 foreach(suite IN LISTS suites)
   set(name "${suite_name_${suite}}")
-  string(APPEND script
-    "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*${excluded}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==])\n")
+  if(DISPLAY)
+    if(NOT suite_count_${suite} EQUAL all_count_${suite})
+      set(name "${name}:gui")
+    endif()
+    string(REPLACE ";" ":" display_filter "${suite_tests_${suite}}")
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${display_filter}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+      " LABELS gui RESOURCE_GROUPS display:1 ENVIRONMENT LSAN_OPTIONS=detect_leaks=0"
+      " ENVIRONMENT_MODIFICATION LANTHORN_TEST_NEEDS_DISPLAY=set:1)\n")
+  else()
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*${excluded}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==])\n")
+  endif()
   if(NOT suite_enabled_${suite})
     string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
   endif()

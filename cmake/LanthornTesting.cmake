@@ -1,12 +1,15 @@
-# Registers a GoogleTest executable with CTest. Test suites whose name ends in
-# "Gui" need a display and carry the label `gui`; ./test.sh runs every test
-# against Xvfb servers of its own, a GUI test on one server at a time. Each
-# GUI test is a CTest test of its own (one display each); the other tests
-# are registered a GoogleTest suite to a CTest test, named after the suite.
-# CTest names are the GoogleTest names as they are: parameterised cases keep
-# the readable names their suites give them, never a dump of the parameter's
-# bytes, which changes with every build (ctest -R and --rerun-failed need
-# stable names).
+# Registers a GoogleTest executable with CTest, one CTest test a GoogleTest
+# suite (listed after each link by cmake/LanthornSuiteTests.cmake): a process
+# start (the toolkit's libraries bound by the loader, and for a window test the
+# toolkit, the X connection and the GL context) costs more than most tests.
+# Tests of one suite share the process, so none may leave state behind for
+# the next. Test suites whose name ends in "Gui" need a display and carry the
+# label `gui`; ./test.sh runs every test against Xvfb servers of its own, and
+# a suite of window tests draws on one server of its own, test after test.
+# CTest names are the GoogleTest suite names as they are: parameterised cases
+# keep the readable names their suites give them, never a dump of the
+# parameter's bytes, which changes with every build (ctest -R and
+# --rerun-failed need stable names).
 # DISPLAY_TESTS names further suites ("Suite.*") or tests that need a display
 # although their names do not say so; they are labelled `gui` as well.
 set(LANTHORN_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/LanthornSuiteTests.cmake")
@@ -16,14 +19,16 @@ function(lanthorn_discover_tests target)
   foreach(pattern IN LISTS ARG_DISPLAY_TESTS)
     string(APPEND display_filter ":${pattern}")
   endforeach()
-  # The other tests run a GoogleTest suite to a process (one CTest test per
-  # suite, listed after each link by cmake/LanthornSuiteTests.cmake): a
-  # process start (the toolkit's libraries bound by the loader) costs more
-  # than most tests. Tests of one suite share the process, so none may leave
-  # state behind for the next.
   set(suite_tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(display_tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_display_suites.cmake")
+  # Mesa's drivers leak a little and are unloaded before the leak check, so
+  # their reports carry no names a suppression could match: the window tests
+  # run without it. A test that looks for its window by title must not find
+  # the window of another test's editor: each suite takes a display of its
+  # own from the servers ./test.sh lists for CTest, or takes turns on
+  # $DISPLAY without that list (tests/support/test_main.cpp).
   add_custom_command(TARGET ${target} POST_BUILD
-    BYPRODUCTS "${suite_tests_file}"
+    BYPRODUCTS "${suite_tests_file}" "${display_tests_file}"
     COMMAND "${CMAKE_COMMAND}"
             -D "EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
@@ -31,30 +36,24 @@ function(lanthorn_discover_tests target)
             -D "TIMEOUT=60"
             -D "CTEST_FILE=${suite_tests_file}"
             -P "${LANTHORN_SUITE_TESTS_SCRIPT}"
+    COMMAND "${CMAKE_COMMAND}"
+            -D "EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "FILTER=${display_filter}"
+            -D "DISPLAY=ON"
+            -D "TIMEOUT=60"
+            -D "CTEST_FILE=${display_tests_file}"
+            -P "${LANTHORN_SUITE_TESTS_SCRIPT}"
     VERBATIM)
   set(suite_include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(WRITE "${suite_include_file}"
-    "if(EXISTS \"${suite_tests_file}\")\n"
+    "if(EXISTS \"${suite_tests_file}\" AND EXISTS \"${display_tests_file}\")\n"
     "  include(\"${suite_tests_file}\")\n"
+    "  include(\"${display_tests_file}\")\n"
     "else()\n"
     "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suite_include_file}")
-  gtest_discover_tests(${target}
-    NO_PRETTY_VALUES
-    TEST_FILTER "${display_filter}"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    # Mesa's drivers leak a little and are unloaded before the leak check,
-    # so their reports carry no names a suppression could match. A test that
-    # looks for its window by title must not find the window of another
-    # test's editor: each test takes a display of its own from the servers
-    # ./test.sh lists for CTest, or takes turns on $DISPLAY without that list
-    # (tests/support/test_main.cpp).
-    PROPERTIES LABELS gui RESOURCE_GROUPS display:1
-               ENVIRONMENT "LSAN_OPTIONS=detect_leaks=0"
-               ENVIRONMENT_MODIFICATION "LANTHORN_TEST_NEEDS_DISPLAY=set:1"
-    TEST_LIST ${target}_DISPLAY_TESTS)
 endfunction()
 
 # Test files compiled in batches (cmake/LanthornUnity.cmake: the rules a file
