@@ -73,15 +73,19 @@ std::string WaitForEditorWindow(lanthorn::test::ChildProcess& editor, const std:
 // press may come before the window takes keys); false when it never does.
 bool PressUntil(const std::string& window, const std::string& keys, const std::function<bool()>& done,
                 const fs::path& tools) {
+  // The answer is the check that ended the wait: a key pressed again while a
+  // slow first press was still at work (Ctrl+R opening the level) can start
+  // the work anew, and a check made after that would see it half done.
   const auto deadline = std::chrono::steady_clock::now() + lanthorn::test::kGenerousWait;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
+  bool met = done();
+  while (!met && std::chrono::steady_clock::now() < deadline) {
     RunTool(kXdotool, {"windowfocus", "--sync", window}, tools);
     RunTool(kXdotool, {"key", "--clearmodifiers", keys}, tools);
     const auto pressed = std::chrono::steady_clock::now();
-    while (!done() && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5))
+    while (!(met = done()) && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5))
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return done();
+  return met;
 }
 
 TEST(LevelFileGui, CtrlSWritesBackWhatTheLoadCouldNotRead) {
