@@ -7,6 +7,13 @@
 //                        "share" (aim <= 0.10), with the whole bake's time;
 //   BM_BakeDriverMemory: the resident memory after one bake and after five,
 //                        as "growth" (aim <= 0.10).
+//   BM_SampleBakeShare:  the same share for the harbour sample's day level,
+//                        copied to a temporary folder and loaded as the
+//                        editor loads it (its models through the editor's
+//                        collada factory, its bake materials linked by a null
+//                        driver of the OpenGL family), baked with its shipped
+//                        "BeastSettings.xml" and light builder file;
+//   BM_SampleBakeMemory: the memory growth over five bakes of the sample.
 // The layer works on two workers.
 #include <chrono>
 #include <cstdio>
@@ -38,7 +45,13 @@
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "UndoRedo/UndoManager.h"
+#include "Orvane/CustomColladaFactory.h"
+#include "Solution/Solution.h"
+#include "bakeModel.h"
 #include "benchSetUp.h"
+#include "buildPaths.h"
+#include "levelViewBench.h"
+#include "orvane/collada/CColladaResFileManager.h"
 #include "clientBufferTestSupport.h"
 #include "lightmapper/lightmapperTesting.h"
 #include "materialRendererTestSupport.h"
@@ -72,6 +85,36 @@ class CBakeBenchSink : public std::streambuf {
     gBakeBenchLastPrint = Clock::now();
     return count;
   }
+};
+
+// One bake of the level with read-back, its levels of detail 0 and 1, as
+// the light build window starts it; the whole time and the library job's
+// run, in seconds.
+void TimedBake(CLevelManager& level, const std::filesystem::path& settings, float texelPerWorldUnit, double& whole,
+               double& run) {
+  CBakeBenchSink sink;
+  std::streambuf* former = std::cout.rdbuf(&sink);
+  const Clock::time_point start = Clock::now();
+  level.BakeLightmaps(settings.string(), false, false, 0, 1, texelPerWorldUnit);
+  const Clock::time_point end = Clock::now();
+  std::cout.rdbuf(former);
+  whole = std::chrono::duration<double>(end - start).count();
+  run = std::chrono::duration<double>(gBakeBenchLastPrint - gBakeBenchRunStart).count();
+}
+
+// The library job's run noted and two workers, for as long as a set-up
+// that bakes lives (its last member: ended before the other members).
+struct SBakeRunWatch {
+  SBakeRunWatch() {
+    BeastJob::setRunObserver(&NoteBakeBenchRun);
+    platform::lightmapper_testing::SetWorkerCount(2);
+  }
+  ~SBakeRunWatch() {
+    BeastJob::setRunObserver(nullptr);
+    platform::lightmapper_testing::StopWorkers();
+  }
+  SBakeRunWatch(const SBakeRunWatch&) = delete;
+  SBakeRunWatch& operator=(const SBakeRunWatch&) = delete;
 };
 
 struct SBakeBenchGeometry {
@@ -170,12 +213,8 @@ struct SBakeDriverBench : lanthorn::bench::SBenchSetUp {
     objects.AddTemplate(lantern);
     for (const float x : {-8.0f, 8.0f})
       level.CreateObject(level.GetRoot(), lantern)->SetPosition({x, 0.0f, 4.0f}, false, false);
-    BeastJob::setRunObserver(&NoteBakeBenchRun);
-    platform::lightmapper_testing::SetWorkerCount(2);
   }
   ~SBakeDriverBench() {
-    BeastJob::setRunObserver(nullptr);
-    platform::lightmapper_testing::StopWorkers();
     level.ClearLevel();
     level.ClearLevelPath();
     lights.reset();
@@ -243,15 +282,7 @@ struct SBakeDriverBench : lanthorn::bench::SBenchSetUp {
 
   // One bake; the whole time and the library job's run, in seconds.
   void Bake(double& whole, double& run) {
-    CBakeBenchSink sink;
-    std::streambuf* former = std::cout.rdbuf(&sink);
-    const Clock::time_point start = Clock::now();
-    level.BakeLightmaps((folder / "BeastSettings.xml").string(), false, false, 0, 1,
-                        lights->GetTexelPerWorldUnit());
-    const Clock::time_point end = Clock::now();
-    std::cout.rdbuf(former);
-    whole = std::chrono::duration<double>(end - start).count();
-    run = std::chrono::duration<double>(gBakeBenchLastPrint - gBakeBenchRunStart).count();
+    TimedBake(level, folder / "BeastSettings.xml", lights->GetTexelPerWorldUnit(), whole, run);
   }
 
   SEngine engine;
@@ -269,6 +300,83 @@ struct SBakeDriverBench : lanthorn::bench::SBenchSetUp {
   orvane::video::CMaterialRendererPtr renderer;
   std::unique_ptr<CLightBuilder> lights;
   std::filesystem::path folder;
+  SBakeRunWatch watch;
+};
+
+// The harbour sample in a folder of its own, its day level loaded.
+struct SSampleBakeBench : SLevelViewBench {
+  // The working folder under the temporary one, removed when the process
+  // ends (a kept set-up is never ended).
+  static const char* Folder() {
+    struct SRemoveAtExit {
+      std::string name = "lanthorn-sample-bake-bench-" + std::to_string(getpid());
+      ~SRemoveAtExit() {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() / name, ignored);
+      }
+    };
+    static const SRemoveAtExit folder;
+    return folder.name.c_str();
+  }
+
+  SSampleBakeBench()
+      : SLevelViewBench(Folder(), 1000, {}), folder(std::filesystem::temp_directory_path() / Folder()) {
+    linkingDriver = new lanthorn::test::CLinkingDriver();
+    orvane::video::test::addFallbackShader(linkingDriver.get());
+    device.SetVideoDriver(linkingDriver);
+    scene = new CCustomSceneManager(linkingDriver, nullptr, new CEditorCuller());
+    device.SetSceneManager(scene);
+    GetEditorFileSystem()->grab();
+    linkingDriver->getTextureManager()->setFileSystem(GetEditorFileSystem());
+    lights = std::make_unique<CLightBuilder>();
+    InitLightmapDisplayParameters(linkingDriver.get());
+    std::filesystem::copy(LANTHORN_SAMPLES_DIR, folder / "harbour", std::filesystem::copy_options::recursive);
+    SLibraryFiles files;
+    files.builtinFolder = wxString::FromUTF8((folder / "harbour").string());
+    objects.SetLibraryFiles(files);
+    const std::filesystem::path levelFile = folder / "harbour" / "levels" / "harbour_day.lv";
+    level.ClearLevel();
+    level.SetLevelPath(wxString::FromUTF8(levelFile.string()));
+    settings.SetWorkingDirectory(level.GetLevelPath());
+    loaded = level.Load(false);
+    for (const SLogEntry* entry : log.GetEntries())
+      if (entry->m_kind == SLogEntry::KIND_ERROR && problem.empty()) problem = entry->m_text.utf8_string();
+    log.Clear();
+  }
+  ~SSampleBakeBench() {
+    selection.ClearSelection();
+    level.ClearLevel();
+    device.SetSceneManager(nullptr);
+    scene = nullptr;
+    resources->unloadAll();
+    lights.reset();
+    device.SetVideoDriver(nullptr);
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  // One bake with the sample's settings; the whole time and the library
+  // job's run, in seconds.
+  void Bake(double& whole, double& run) {
+    TimedBake(level, folder / "harbour" / "levels" / "BeastSettings.xml", lights->GetTexelPerWorldUnit(), whole,
+              run);
+  }
+
+  std::filesystem::path folder;
+  orvane::video::CNullDriverPtr linkingDriver;
+  // The models load through the editor's file system, which knows the
+  // solution's content folders.
+  orvane::io::IFileSystemPtr fileSystem{GetEditorFileSystem()};
+  boost::intrusive_ptr<orvane::collada::CResFileManager> resources{
+      new orvane::collada::CResFileManager(fileSystem)};
+  CCustomColladaFactory factory{fileSystem.get()};
+  // The level finds its templates through the solution it belongs to.
+  CSolution solution;
+  std::unique_ptr<CLightBuilder> lights;
+  bool loaded = false;
+  std::string problem;
+  SBakeRunWatch watch;
 };
 
 // Resident memory in bytes.
@@ -279,8 +387,8 @@ double BakeBenchResident() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-void BM_BakeDriverShare(benchmark::State& state) {
-  SBakeDriverBench& bench = lanthorn::bench::KeptSetUp<SBakeDriverBench>();
+template <class Bench>
+void BakeShareOf(benchmark::State& state, Bench& bench) {
   double whole = 0, run = 0, wholeSum = 0, runSum = 0;
   bench.log.Clear();
   bench.Bake(whole, run);  // warm-up: the textures are loaded once
@@ -300,10 +408,14 @@ void BM_BakeDriverShare(benchmark::State& state) {
       break;
     }
 }
+
+void BM_BakeDriverShare(benchmark::State& state) {
+  BakeShareOf(state, lanthorn::bench::KeptSetUp<SBakeDriverBench>());
+}
 BENCHMARK(BM_BakeDriverShare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-void BM_BakeDriverMemory(benchmark::State& state) {
-  SBakeDriverBench& bench = lanthorn::bench::KeptSetUp<SBakeDriverBench>();
+template <class Bench>
+void BakeMemoryOf(benchmark::State& state, Bench& bench) {
   double whole = 0, run = 0;
   for (auto _ : state) {
     bench.Bake(whole, run);
@@ -315,6 +427,53 @@ void BM_BakeDriverMemory(benchmark::State& state) {
     state.counters["growth"] = (afterFive - afterOne) / afterOne;
   }
 }
+
+void BM_BakeDriverMemory(benchmark::State& state) {
+  BakeMemoryOf(state, lanthorn::bench::KeptSetUp<SBakeDriverBench>());
+}
 BENCHMARK(BM_BakeDriverMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample's set-up, or null (the benchmark stopped with why) when the
+// level did not load.
+SSampleBakeBench* LoadedSample(benchmark::State& state) {
+  SSampleBakeBench& bench = lanthorn::bench::KeptSetUp<SSampleBakeBench>();
+  if (bench.loaded && bench.problem.empty()) return &bench;
+  state.SkipWithError(("the sample did not load: " + bench.problem).c_str());
+  return nullptr;
+}
+
+// Whether the bake sent the sample's meshes with their textures and wrote
+// its first page.
+bool SampleBaked(benchmark::State& state, const SSampleBakeBench& bench) {
+  for (const SLogEntry* entry : bench.log.GetEntries()) {
+    const std::string text = entry->m_text.utf8_string();
+    if (text.find("Do not send mesh data") != std::string::npos ||
+        text.find("not given to the bake") != std::string::npos) {
+      state.SkipWithError(text.c_str());
+      return false;
+    }
+  }
+  if (!std::filesystem::exists(bench.folder / "harbour" / "levels" / "textures" / "g0000_lm.tga")) {
+    state.SkipWithError("the bake wrote no lightmap page");
+    return false;
+  }
+  return true;
+}
+
+void BM_SampleBakeShare(benchmark::State& state) {
+  SSampleBakeBench* bench = LoadedSample(state);
+  if (bench == nullptr) return;
+  BakeShareOf(state, *bench);
+  SampleBaked(state, *bench);
+}
+BENCHMARK(BM_SampleBakeShare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_SampleBakeMemory(benchmark::State& state) {
+  SSampleBakeBench* bench = LoadedSample(state);
+  if (bench == nullptr) return;
+  BakeMemoryOf(state, *bench);
+  SampleBaked(state, *bench);
+}
+BENCHMARK(BM_SampleBakeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include "LightBuilder/BakeMaterialData.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "LogManager/LogManager.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
@@ -34,15 +37,64 @@ const std::array<const char*, SBeastClassicMaterialWrapper::PARAM_COUNT> SBeastC
     "UseNormalMap",         "NormalMapSampler",   "WaterColorGain",          "WaterColorOffset",
     "ReflDistortFactor",    "UVTile",             "UVOffset",                "DoNotReceiveShadow"};
 
+namespace {
+
+// The wrapper's parameter ids for the renderer last looked up: a level's
+// bake materials share a few renderers, and looking the names up (each an
+// interned-text search and a scan of the parameters) for every material
+// was most of their set-up. The ids hold for a renderer whose parameters
+// have the same names in the same order as the one they were found on, so
+// the names are compared as texts: a renderer made later at a freed one's
+// address passes only with the same parameters. (The interned texts
+// themselves are not kept: they belong to the running engine.)
+struct SWrapperIdCache {
+  const orvane::video::CMaterialRenderer* renderer = nullptr;
+  std::vector<std::string> names;
+  std::array<u16, SBeastClassicMaterialWrapper::PARAM_COUNT> ids{};
+};
+
+std::mutex& WrapperIdCacheLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+SWrapperIdCache& WrapperIdCache() {
+  static SWrapperIdCache cache;
+  return cache;
+}
+
+const char* WrapperParameterName(const orvane::video::CMaterialRenderer& renderer, u16 index) {
+  const char* name = renderer.getParameterDef(index)->Name.c_str();
+  return name != nullptr ? name : "";
+}
+
+bool WrapperIdCacheHolds(const SWrapperIdCache& cache, const orvane::video::CMaterialRenderer& renderer) {
+  if (cache.renderer != &renderer || cache.names.size() != renderer.getParameterCount()) return false;
+  for (u16 i = 0; i < renderer.getParameterCount(); ++i)
+    if (cache.names[i] != WrapperParameterName(renderer, i)) return false;
+  return true;
+}
+
+}  // namespace
+
 SBeastClassicMaterialWrapper::SBeastClassicMaterialWrapper(const orvane::video::CMaterialPtr& source)
     : material(source.get()) {
   TBX_ASSERT_MSG(material != nullptr, "material");
   ids.fill(ABSENT);
   if (material == nullptr) return;
-  const char* renderer = material->getMaterialRenderer()->getName();
-  TBX_ASSERT_MSG(renderer != nullptr && NamePrefixMatches(renderer, kBeastClassicRenderer),
+  const orvane::video::CMaterialRenderer* renderer = material->getMaterialRenderer().get();
+  const char* rendererName = renderer->getName();
+  TBX_ASSERT_MSG(rendererName != nullptr && NamePrefixMatches(rendererName, kBeastClassicRenderer),
                  "a bake material's renderer is MTL_BEAST_CLASSIC");
-  for (size_t i = 0; i < ids.size(); ++i) ids[i] = material->getParameterID(kNames[i]);
+  const std::lock_guard<std::mutex> hold(WrapperIdCacheLock());
+  SWrapperIdCache& cache = WrapperIdCache();
+  if (!WrapperIdCacheHolds(cache, *renderer)) {
+    cache.renderer = renderer;
+    cache.names.clear();
+    for (u16 i = 0; i < renderer->getParameterCount(); ++i) cache.names.emplace_back(WrapperParameterName(*renderer, i));
+    for (size_t i = 0; i < cache.ids.size(); ++i) cache.ids[i] = renderer->getParameterID(kNames[i]);
+  }
+  ids = cache.ids;
 }
 
 bool SBeastClassicMaterialWrapper::getBool(u16 id) const {

@@ -65,6 +65,21 @@ class CScopedTgaTextures {
   bool mWasTga = false;
 };
 
+// The file the texture was loaded from, as the texture or its manager
+// records it; the texture's name for a texture without a recorded file.
+// The name alone is often no file: textures are named without their folder
+// and extension.
+std::string TextureFileOf(orvane::video::IVideoDriver* driver, const orvane::video::ITexturePtr& texture) {
+  if (!texture->getSourcePath().empty()) return texture->getSourcePath();
+  orvane::video::CTextureManager* textures = driver != nullptr ? driver->getTextureManager() : nullptr;
+  if (textures != nullptr && texture->getID() != orvane::video::ITexture::INVALID_ID &&
+      textures->getTexture(texture->getID()) == texture) {
+    const std::string path = textures->getTextureFileName(texture->getID());
+    if (!path.empty()) return path;
+  }
+  return texture->getName();
+}
+
 // The texture's file with everything from the first ".pvx" on replaced.
 std::string TgaSourceOf(const std::string& name) {
   const size_t pvx = name.find(".pvx");
@@ -149,7 +164,7 @@ ILBTextureHandle ExportTextureToBeast(orvane::video::IVideoDriver* driver, ILBMa
     return UploadBeastTexture(manager, name, width, height, format->library, packed.data());
   }
 
-  const std::string source = TgaSourceOf(texture->getName());
+  const std::string source = TgaSourceOf(TextureFileOf(driver, texture));
   orvane::video::CImagePtr image;
   {
     CScopedTgaTextures tga;

@@ -935,9 +935,29 @@ inline void ReadStreamFloats(const SFloatStream& stream, orvane::u32 index, floa
   std::memcpy(out, stream.data + static_cast<size_t>(index) * stream.stride, sizeof(float) * count);
 }
 
+// Whether the cofactor rows are orthogonal and of one length: the rows of a
+// rotation with a uniform scale s (or a reflection), each of length s^2.
+// Then a triangle's world area is its model area times that length.
+bool IsSimilarityCofactor(const float* k, float& areaScale) {
+  const double r0 = double(k[0]) * k[0] + double(k[1]) * k[1] + double(k[2]) * k[2];
+  const double r1 = double(k[3]) * k[3] + double(k[4]) * k[4] + double(k[5]) * k[5];
+  const double r2 = double(k[6]) * k[6] + double(k[7]) * k[7] + double(k[8]) * k[8];
+  const double d01 = double(k[0]) * k[3] + double(k[1]) * k[4] + double(k[2]) * k[5];
+  const double d02 = double(k[0]) * k[6] + double(k[1]) * k[7] + double(k[2]) * k[8];
+  const double d12 = double(k[3]) * k[6] + double(k[4]) * k[7] + double(k[5]) * k[8];
+  const double tolerance = 1e-6 * r0;
+  if (!(r0 > 0.0) || !std::isfinite(r0) || std::fabs(r1 - r0) > tolerance || std::fabs(r2 - r0) > tolerance ||
+      std::fabs(d01) > tolerance || std::fabs(d02) > tolerance || std::fabs(d12) > tolerance)
+    return false;
+  areaScale = static_cast<float>(std::sqrt(r0));
+  return true;
+}
+
 // Sums the triangles' areas. With `checked` a triangle any of whose areas is
-// not a finite number is left out and counted.
-template <bool checked>
+// not a finite number is left out and counted. With `similar` the world
+// areas are left to the caller, who scales the model area (the cofactor is
+// a similarity's).
+template <bool checked, bool similar = false>
 SAreaSums SumTriangleAreas(const STriangleInput& in, SSkipped& skipped) {
   SAreaSums sums;
   const float* k = in.cofactor;
@@ -957,10 +977,13 @@ SAreaSums SumTriangleAreas(const STriangleInput& in, SSkipped& skipped) {
     const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
     const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                         e1[0] * e2[1] - e1[1] * e2[0]};
-    const float w[3] = {k[0] * n[0] + k[1] * n[1] + k[2] * n[2], k[3] * n[0] + k[4] * n[1] + k[5] * n[2],
-                        k[6] * n[0] + k[7] * n[1] + k[8] * n[2]};
     const float local = 0.5f * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    const float world = 0.5f * std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    float world = 0.0f;
+    if constexpr (!similar) {
+      const float w[3] = {k[0] * n[0] + k[1] * n[1] + k[2] * n[2], k[3] * n[0] + k[4] * n[1] + k[5] * n[2],
+                          k[6] * n[0] + k[7] * n[1] + k[8] * n[2]};
+      world = 0.5f * std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    }
     float uv = 0.0f;
     if (withUVs) {
       float t0[2], t1[2], t2[2];
@@ -1064,7 +1087,14 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace&
   }
   input.indices = static_cast<const orvane::u8*>(indexMapping.getData()) + firstByte;
   SSkipped skipped;
-  SAreaSums bufferSums = SumTriangleAreas<false>(input, skipped);
+  float areaScale = 0.0f;
+  SAreaSums bufferSums;
+  if (IsSimilarityCofactor(cofactor, areaScale)) {
+    bufferSums = SumTriangleAreas<false, true>(input, skipped);
+    bufferSums.world = bufferSums.local * areaScale;
+  } else {
+    bufferSums = SumTriangleAreas<false>(input, skipped);
+  }
   if (!std::isfinite(bufferSums.local) || !std::isfinite(bufferSums.world) || !std::isfinite(bufferSums.uv)) {
     // Measured again, leaving out the triangles that are not finite.
     SSkipped ignored;

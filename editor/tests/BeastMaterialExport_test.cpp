@@ -386,3 +386,39 @@ TEST_F(BeastMaterialExportTest, ALibraryFailureThrowsItsStatus) {
     EXPECT_EQ(error.GetStatus(), ILB_ST_INVALID_STATE);
   }
 }
+
+// Materials of renderers that list the bake parameters in other orders, or
+// only some of them, made one after another: each wrapper's ids name its own
+// renderer's parameters, and a parameter its renderer lacks is absent.
+TEST_F(BeastMaterialExportTest, EachWrapperTakesTheIdsOfItsOwnRenderersParameters) {
+  std::vector<orvane::video::test::SParameterSpec> reversed, even;
+  for (size_t i = W::kNames.size(); i-- > 0;) reversed.push_back(beast_material_export_test::BakeParameter(W::kNames[i]));
+  for (size_t i = 0; i < W::kNames.size(); i += 2) even.push_back(beast_material_export_test::BakeParameter(W::kNames[i]));
+  const std::string classic = kBeastClassicRenderer;
+  const orvane::video::CMaterialRendererPtr reversedRenderer = orvane::video::test::defineRenderer(
+      mDriver.get(), (classic + "_REVERSED").c_str(), nullptr, {{"Lightmapped", 1, 700}}, reversed);
+  const orvane::video::CMaterialRendererPtr evenRenderer = orvane::video::test::defineRenderer(
+      mDriver.get(), (classic + "_EVEN").c_str(), nullptr, {{"Lightmapped", 1, 700}}, even);
+  ASSERT_TRUE(reversedRenderer && evenRenderer);
+  const struct {
+    const char* what;
+    orvane::video::CMaterialRendererPtr renderer;
+    bool evenOnly;
+  } cases[] = {{"in order", mRenderer, false},       {"reversed", reversedRenderer, false},
+               {"every other", evenRenderer, true}, {"reversed again", reversedRenderer, false},
+               {"in order again", mRenderer, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvane::video::CMaterialPtr material = orvane::video::CMaterial::allocate(c.renderer, "mb");
+    const W wrapper(material);
+    for (size_t p = 0; p < W::kNames.size(); ++p) {
+      if (c.evenOnly && p % 2 == 1) {
+        EXPECT_EQ(wrapper.ids[p], W::ABSENT) << W::kNames[p];
+        continue;
+      }
+      const orvane::video::SShaderParameterDef* def = c.renderer->getParameterDef(wrapper.ids[p]);
+      ASSERT_NE(def, nullptr) << W::kNames[p];
+      EXPECT_STREQ(def->Name.c_str(), W::kNames[p]);
+    }
+  }
+}

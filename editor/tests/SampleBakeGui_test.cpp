@@ -4,6 +4,7 @@
 // viewports then draw the lightmap multiplied into the stone (the crates'
 // shadows darker than the open quay) and, under "EDITOR_ShowLightmapOnly",
 // the lightmap alone.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/LightBuilder.h"
+#include "lightmapper/lightmapperTesting.h"
 #include "sampleViewFixture.h"
 
 using orvane::core::vector3df;
@@ -59,11 +61,21 @@ TEST_F(SampleBakeGui, TheBakedQuayShowsTheCratesShadowsAndTheLightmapAlone) {
 
   const std::filesystem::path levels = mFolder.path() / "harbour" / "levels";
   testing::internal::CaptureStdout();
+  platform::lightmapper_testing::RecordCalls(true);
   mWorld.mLevel.BakeLightmaps((levels / "BeastSettings.xml").string(), false, false, 0, 0,
                               mLights->GetTexelPerWorldUnit());
   const std::string printed = testing::internal::GetCapturedStdout();
+  const std::vector<std::string> calls = platform::lightmapper_testing::TakeRecordedCalls();
+  platform::lightmapper_testing::RecordCalls(false);
   // The bake itself reports no error (the library's lines begin "ERROR:").
   EXPECT_EQ(mWorld.ErrorEntries().find("ERROR:"), std::string::npos) << mWorld.ErrorEntries() << printed;
+  // The quay's and the crates' diffuse textures reach the bake from the
+  // files they were loaded from: the driver keeps no texels once they are
+  // on the card, and a texture's name is no file.
+  EXPECT_EQ((printed + mWorld.Entries()).find("Cannot open file"), std::string::npos) << printed << mWorld.Entries();
+  EXPECT_EQ(mWorld.Entries().find("not given to the bake"), std::string::npos) << mWorld.Entries();
+  // One upload each for the stone, the wall and the crate texture.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ILBBeginTexture"), 3);
   EXPECT_TRUE(std::filesystem::exists(mFolder.path() / "harbour" / "textures" / "g0000_lm.tga") ||
               std::filesystem::exists(levels / "textures" / "g0000_lm.tga"))
       << "the lightmap page is written into the copy";

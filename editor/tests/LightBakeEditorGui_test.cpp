@@ -1,0 +1,417 @@
+// The built editor baking the harbour sample as a user does, on an X server
+// and under openbox of the test's own, driven with xdotool: F10 opens "Light
+// Build Options" with the level's settings, 256 is typed into "Width/Height"
+// and "Build Lightmap" clicked; the perspective view then shows the baked
+// quay with the crate's shadow. The tool bar's "Lightmap Options" opens the
+// frame: the slider moved to 250 brightens the view 2.5 times, unticking "Use
+// Lightmap" brings the unlit stone back. Both windows close and open again,
+// and the level is saved while the frame is open. Pictures of each step are
+// left in screenshots/ beside the test program.
+//
+// Where a control lies in the editor's window is taken from the same form
+// built in this process (same toolkit, theme and fonts): the test asks that
+// both come out the same size before it clicks.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/image.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include "Forms/DlgLightBuildOptions.h"
+#include "Forms/FrameLightmapOptions.h"
+#include "Utils/BitmapResources.h"
+#include "orvane/core/matrix4.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "renderDeviceWindow.h"
+#include "wxGuiTest.h"
+#include "buildPaths.h"
+// Last: it brings X11's headers.
+#include "privateDisplay.h"
+
+namespace fs = std::filesystem;
+
+namespace light_bake_editor_gui_test {
+
+using lanthorn::test::ChildProcess;
+using lanthorn::test::kGenerousWait;
+using lanthorn::test::private_display::CPrivateDisplay;
+using lanthorn::test::private_display::FindPerspectiveCanvas;
+using lanthorn::test::private_display::FindShown;
+using lanthorn::test::private_display::ReadWindowPixels;
+using lanthorn::test::private_display::SCanvasWindow;
+using lanthorn::test::private_display::SWindowPixels;
+using lanthorn::test::private_display::WaitFor;
+
+constexpr char kXdotool[] = "/usr/bin/xdotool";
+constexpr char kImport[] = "/usr/bin/import";
+constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
+
+// The forms as the editor builds them, for where their controls lie.
+class CLayoutOfLightBuild : public DlgLightBuildOptions {
+ public:
+  using DlgLightBuildOptions::DlgLightBuildOptions;
+  using DlgLightBuildOptions::m_buttonBuildLightmap;
+  using DlgLightBuildOptions::m_buttonCancel;
+  using DlgLightBuildOptions::m_textCtrlMapSize;
+};
+class CLayoutOfLightmapOptions : public FrameLightmapOptions {
+ public:
+  using FrameLightmapOptions::FrameLightmapOptions;
+  using FrameLightmapOptions::m_checkBoxUseLightmap;
+  using FrameLightmapOptions::m_sliderLightmapScale;
+};
+
+wxPoint CentreOf(const wxWindow* control) {
+  const wxRect rect = control->GetRect();
+  return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+struct SRgb {
+  int r, g, b;
+};
+SRgb RgbOf(uint32_t pixel) {
+  return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+          static_cast<int>(pixel & 0xFF)};
+}
+int Brightness(const SRgb& c) { return c.r + c.g + c.b; }
+std::string Text(const SRgb& c) {
+  return std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b);
+}
+
+// Where the editor's perspective camera shows a point, in canvas pixels:
+// the camera stands where the settings put it and looks at the origin with
+// Z up. Its settings' angle of 90 degrees is taken as a horizontal angle
+// for the 4:3 shape the camera has when the settings reach it, and the
+// camera takes the angle found, not twice it, as its vertical angle; its
+// aspect then follows the canvas.
+wxPoint ViewOf(const orvane::core::vector3df& point, const orvane::core::vector3df& camera, int width,
+               int height) {
+  const float fovY = std::atan(std::tan(static_cast<float>(orvane::core::DEGTORAD64) * 45.0f) * 3.0f / 4.0f);
+  const orvane::core::matrix4 view = orvane::core::makeLookAtViewMatrix(
+      camera, orvane::core::vector3df(0.0f, 0.0f, 0.0f), orvane::core::vector3df(0.0f, 0.0f, 1.0f));
+  const orvane::core::matrix4 projection = orvane::scene::makePerspectiveProjection(
+      fovY, static_cast<float>(width) / static_cast<float>(height), 10.0f, 100000.0f);
+  orvane::core::vector4df clip(point.X, point.Y, point.Z, 1.0f);
+  (projection * view).transformVect(clip);
+  return wxPoint(static_cast<int>(width * 0.5f * (clip.X / clip.W + 1.0f)),
+                 static_cast<int>(height * 0.5f * (1.0f - clip.Y / clip.W)));
+}
+
+// The top left of the first place where the bitmap shows in the pixels.
+std::optional<wxPoint> FindBitmap(const SWindowPixels& pixels, const wxBitmap& bitmap) {
+  const wxImage image = bitmap.ConvertToImage();
+  const int w = image.GetWidth(), h = image.GetHeight();
+  std::vector<uint32_t> wanted;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      wanted.push_back((uint32_t(image.GetRed(x, y)) << 16) | (uint32_t(image.GetGreen(x, y)) << 8) |
+                       image.GetBlue(x, y));
+  for (int top = 0; top + h <= pixels.height; ++top)
+    for (int left = 0; left + w <= pixels.width; ++left) {
+      bool same = true;
+      for (int y = 0; y < h && same; ++y)
+        for (int x = 0; x < w && same; ++x) same = pixels.At(left + x, top + y) == wanted[y * w + x];
+      if (same) return wxPoint(left, top);
+    }
+  return std::nullopt;
+}
+
+// Counts the bytes of a UTF-16 text's ASCII characters: the light builder
+// writes its settings in UTF-16.
+std::string AsciiOfUtf16(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    if (bytes[i + 1] == 0) text += bytes[i];
+  return text;
+}
+
+class LightBakeEditorGui : public WxGuiTest {
+ protected:
+  // Runs a tool on the test's server to its end; false when it failed. Its
+  // output goes to a folder of its own, apart from the editor's.
+  bool Tool(const std::string& program, const std::vector<std::string>& args) {
+    const fs::path folder = mFolder.path() / "tools";
+    fs::create_directories(folder);
+    ChildProcess tool(program, args, folder, {{"DISPLAY", mScreen->Name()}});
+    return tool.Started() && tool.Wait(kGenerousWait) == 0;
+  }
+  bool Xdotool(const std::vector<std::string>& args) { return Tool(kXdotool, args); }
+
+  // The editor's window of that title, once it is shown.
+  Window WaitForWindow(const std::string& title) {
+    Window window = 0;
+    WaitFor([&] {
+      window = FindShown(mScreen->Connection(), title);
+      return window != 0 || mEditor->Wait(std::chrono::milliseconds(0)).has_value();
+    });
+    return window;
+  }
+  bool WaitUntilGone(const std::string& title) {
+    return WaitFor([&] { return FindShown(mScreen->Connection(), title) == 0; });
+  }
+
+  // Clicks at a point of a window's inside.
+  bool Click(Window window, wxPoint at) {
+    return Xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(at.x),
+                    std::to_string(at.y)}) &&
+           Xdotool({"click", "1"});
+  }
+  // Keys pressed on a window that has taken the focus.
+  bool Keys(Window window, const std::vector<std::string>& keys) {
+    std::vector<std::string> args{"windowfocus", "--sync", std::to_string(window)};
+    if (!Xdotool(args)) return false;
+    args = {"key", "--clearmodifiers", "--delay", "20"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return Xdotool(args);
+  }
+  // A window's picture as the display shows it, as screenshots/<name>.
+  void Shoot(Window window, const std::string& name) {
+    const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(Tool(kImport, {"-silent", "-window", std::to_string(window), (shots / name).string()})) << name;
+  }
+
+  // The perspective canvas's pixels at the two stone points, read once the
+  // view shows what `shows` accepts.
+  bool WaitForStone(const std::function<bool(SRgb, SRgb)>& shows) {
+    return WaitFor([&] {
+      const SWindowPixels pixels = ReadWindowPixels(mScreen->Connection(), mCanvas.id);
+      if (pixels.width != mCanvas.width || pixels.height != mCanvas.height) return false;
+      mShadowed = RgbOf(pixels.At(mShadowedAt.x, mShadowedAt.y));
+      mOpen = RgbOf(pixels.At(mOpenAt.x, mOpenAt.y));
+      return shows(mShadowed, mOpen);
+    });
+  }
+
+  lanthorn::test::ScopedTempDir mFolder{"lanthorn-light-bake-editor"};
+  std::optional<CPrivateDisplay> mScreen;
+  std::optional<ChildProcess> mEditor;
+  SCanvasWindow mCanvas{};
+  wxPoint mShadowedAt, mOpenAt;
+  SRgb mShadowed{}, mOpen{};
+};
+
+// The baked quay's stone top lies at height 100 around (0, 1400); its lantern
+// hangs at (0, 1350, 400). The crate at (-250, 1350) stands between the
+// lantern and the stone at x = -380 on the lantern's row; the stone at
+// x = 380, as far from the lantern, is in the open.
+const orvane::core::vector3df kShadowedStone(-380.0f, 1350.0f, 100.0f);
+const orvane::core::vector3df kOpenStone(380.0f, 1350.0f, 100.0f);
+const orvane::core::vector3df kCamera(0.0f, 4000.0f, 3000.0f);
+
+// The stone's texture is a checker of (200, 200, 190) and (176, 176, 166).
+bool IsUnlitStone(const SRgb& c) {
+  return c.r >= 176 && c.r <= 200 && c.g >= 176 && c.g <= 200 && c.b >= 166 && c.b <= 190;
+}
+
+TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display for the forms' layout";
+  for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox", kXdotool, kImport})
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
+  ASSERT_TRUE(StartWindows());
+
+  mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
+  ASSERT_TRUE(mScreen->Started()) << mScreen->Problem();
+  Display* display = mScreen->Connection();
+
+  // The user's copy of the sample; the editor's settings place the
+  // perspective camera.
+  const fs::path level = lanthorn::test::StageSampleFolder(mFolder.path());
+  const fs::path levels = level.parent_path();
+  lanthorn::test::WriteAll(mFolder.path() / "config.xml",
+                           "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n"
+                           "    <EditorCameraPosX value=\"0\" />\n    <EditorCameraPosY value=\"4000\" />\n"
+                           "    <EditorCameraPosZ value=\"3000\" />\n</Config>\n");
+  auto environment = lanthorn::test::SanitizerEnvironment(mFolder.path());
+  environment["XDG_CONFIG_HOME"] = mFolder.path().string();
+  environment["TMPDIR"] = mFolder.path().string();
+  environment["DISPLAY"] = mScreen->Name();
+  mEditor.emplace(lanthorn::test::PlaceEditor(mFolder.path()).string(), std::vector<std::string>{"-l", level.string()},
+                  mFolder.path(), environment);
+  ASSERT_TRUE(mEditor->Started());
+
+  const Window mainWindow = WaitForWindow(kMainTitle);
+  ASSERT_NE(mainWindow, 0u) << mEditor->Stdout() << mEditor->Stderr();
+  // The whole screen, so that every tool bar shows.
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(mainWindow), "0", "0"}));
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", std::to_string(mainWindow), "1900", "1150"}));
+
+  // The unlit quay, drawn once the canvas has its new size.
+  std::optional<SCanvasWindow> canvas;
+  ASSERT_TRUE(WaitFor([&] {
+    canvas = FindPerspectiveCanvas(display, mainWindow);
+    if (!canvas || canvas->width < 600) return false;
+    mCanvas = *canvas;
+    mShadowedAt = ViewOf(kShadowedStone, kCamera, mCanvas.width, mCanvas.height);
+    mOpenAt = ViewOf(kOpenStone, kCamera, mCanvas.width, mCanvas.height);
+    return mShadowedAt.x > 0 && mOpenAt.x < mCanvas.width && mShadowedAt.y < mCanvas.height &&
+           mOpenAt.y < mCanvas.height && mShadowedAt.y > 0;
+  })) << (canvas ? std::to_string(canvas->width) : std::string("no canvas"));
+  const bool unlit =
+      WaitForStone([](SRgb shadowed, SRgb open) { return IsUnlitStone(shadowed) && IsUnlitStone(open); });
+  Shoot(mainWindow, "LightBakeEditorGui.unlit.png");
+  ASSERT_TRUE(unlit) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
+  const SRgb unlitShadowed = mShadowed, unlitOpen = mOpen;
+
+  // F10: the dialog, laid out as this process lays the form out.
+  const auto pressed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Keys(mainWindow, {"F10"}));
+  Window dialog = WaitForWindow("Light Build Options");
+  ASSERT_NE(dialog, 0u) << mEditor->Stdout();
+  std::cout << "\"Light Build Options\" shown "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count()
+            << " ms after F10 was sent\n";
+  // Moved off the perspective view, which the test reads.
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(dialog), "1040", "540"}));
+  auto* layout = new CLayoutOfLightBuild(nullptr);
+  XWindowAttributes shown;
+  ASSERT_TRUE(XGetWindowAttributes(display, dialog, &shown));
+  EXPECT_EQ(wxSize(shown.width, shown.height), layout->GetClientSize()) << "the dialog is laid out otherwise";
+  const wxPoint mapSize = CentreOf(layout->m_textCtrlMapSize);
+  const wxPoint build = CentreOf(layout->m_buttonBuildLightmap);
+  const wxPoint cancel = CentreOf(layout->m_buttonCancel);
+  layout->Destroy();
+  Shoot(dialog, "LightBakeEditorGui.dialog.png");
+
+  // 256 typed over the level's 512, then the bake.
+  ASSERT_TRUE(Click(dialog, mapSize));
+  ASSERT_TRUE(Keys(dialog, {"ctrl+a", "2", "5", "6"}));
+  ASSERT_TRUE(Click(dialog, build));
+  // The crate's shadow: the stone behind it darker than the stone in the open.
+  const bool baked =
+      WaitForStone([](SRgb shadowed, SRgb open) { return Brightness(shadowed) * 10 < Brightness(open) * 8; });
+  Shoot(mainWindow, "LightBakeEditorGui.baked.png");
+  ASSERT_TRUE(baked) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen) << "\n" << mEditor->Stdout();
+  const SRgb bakedShadowed = mShadowed, bakedOpen = mOpen;
+  // The page, in the export folder "textures" beside the level, is 256
+  // texels a side (a TGA's width and height at bytes 12 to 15).
+  const fs::path page = levels / "textures" / "g0000_lm.tga";
+  const std::string tga = lanthorn::test::ReadAll(page);
+  ASSERT_GE(tga.size(), 18u) << page;
+  EXPECT_EQ((uint8_t(tga[12]) | uint8_t(tga[13]) << 8), 256);
+  EXPECT_EQ((uint8_t(tga[14]) | uint8_t(tga[15]) << 8), 256);
+
+  // The close box stores the settings in the level's file; opened again and
+  // left with "Cancel", the dialog writes nothing.
+  const fs::path settings = levels / "harbour_day_LightBuilder.xml";
+  ASSERT_TRUE(Keys(dialog, {"alt+F4"}));
+  ASSERT_TRUE(WaitUntilGone("Light Build Options"));
+  const std::string stored = lanthorn::test::ReadAll(settings);
+  EXPECT_NE(AsciiOfUtf16(stored).find("<int name=\"LightmapDimension\" value=\"256\" />"), std::string::npos)
+      << AsciiOfUtf16(stored);
+  ASSERT_TRUE(Keys(mainWindow, {"F10"}));
+  dialog = WaitForWindow("Light Build Options");
+  ASSERT_NE(dialog, 0u);
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(dialog), "1040", "540"}));
+  Shoot(dialog, "LightBakeEditorGui.dialogAgain.png");
+  ASSERT_TRUE(Click(dialog, cancel));
+  ASSERT_TRUE(WaitUntilGone("Light Build Options"));
+  EXPECT_EQ(lanthorn::test::ReadAll(settings), stored);
+
+  // The tool bar's "Lightmap Options" tool.
+  const wxBitmap tool = GetBitmapResource("lightmapres");
+  std::optional<wxPoint> toolAt;
+  ASSERT_TRUE(WaitFor([&] {
+    toolAt = FindBitmap(ReadWindowPixels(display, mainWindow), tool);
+    return toolAt.has_value();
+  })) << "the tool bar shows no \"Lightmap Options\" tool";
+  const wxPoint toolCentre(toolAt->x + tool.GetWidth() / 2, toolAt->y + tool.GetHeight() / 2);
+  ASSERT_TRUE(Click(mainWindow, toolCentre));
+  Window frame = WaitForWindow("Lightmap Options");
+  ASSERT_NE(frame, 0u) << mEditor->Stdout();
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(frame), "1300", "640"}));
+  auto* options = new CLayoutOfLightmapOptions(nullptr);
+  ASSERT_TRUE(XGetWindowAttributes(display, frame, &shown));
+  EXPECT_EQ(wxSize(shown.width, shown.height), options->GetClientSize()) << "the frame is laid out otherwise";
+  const wxPoint slider = CentreOf(options->m_sliderLightmapScale);
+  const wxPoint useLightmap = CentreOf(options->m_checkBoxUseLightmap);
+  options->Destroy();
+
+  // The slider from 100 to 250: Home takes it to 0, each Right one step on.
+  // The view brightens while the steps come in.
+  ASSERT_TRUE(Click(frame, slider));
+  std::vector<std::string> steps{"Home"};
+  steps.insert(steps.end(), 250, "Right");
+  ASSERT_TRUE(Keys(frame, steps));
+  const auto brighter = [](SRgb now, SRgb before) {
+    const auto up = [](int value, int from) { return value >= std::min(255, from * 3 / 2); };
+    return up(now.r, before.r) && up(now.g, before.g) && up(now.b, before.b);
+  };
+  EXPECT_TRUE(WaitForStone([&](SRgb shadowed, SRgb open) {
+    return brighter(shadowed, bakedShadowed) && brighter(open, bakedOpen);
+  })) << "shadowed " << Text(mShadowed) << " from " << Text(bakedShadowed) << "; open " << Text(mOpen) << " from "
+      << Text(bakedOpen);
+  Shoot(frame, "LightBakeEditorGui.options.png");
+  Shoot(mainWindow, "LightBakeEditorGui.brightened.png");
+
+  // "Use Lightmap" unticked: the unlit stone again. The click comes after
+  // the steps, so every step has been taken once it shows.
+  ASSERT_TRUE(Click(frame, useLightmap));
+  const auto same = [](SRgb a, SRgb b) {
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+  };
+  const auto unlitAgain = [&](SRgb shadowed, SRgb open) {
+    return same(shadowed, unlitShadowed) && same(open, unlitOpen);
+  };
+  EXPECT_TRUE(WaitForStone(unlitAgain)) << "shadowed " << Text(mShadowed) << " (unlit " << Text(unlitShadowed)
+                                        << "); open " << Text(mOpen) << " (unlit " << Text(unlitOpen) << ")";
+  Shoot(mainWindow, "LightBakeEditorGui.unticked.png");
+
+  // Ticked again: the lightmap at 2.5 times its light, up to white (the
+  // read-back values are rounded, and 2.5 times a rounding is 1.25).
+  ASSERT_TRUE(Click(frame, useLightmap));
+  const auto times2_5 = [](SRgb now, SRgb before) {
+    const auto near = [](int value, int from) { return std::abs(value - std::min(255.0, from * 2.5)) <= 2.5; };
+    return near(now.r, before.r) && near(now.g, before.g) && near(now.b, before.b);
+  };
+  const auto brightened = [&](SRgb shadowed, SRgb open) {
+    return times2_5(shadowed, bakedShadowed) && times2_5(open, bakedOpen);
+  };
+  EXPECT_TRUE(WaitForStone(brightened)) << "shadowed " << Text(mShadowed) << " from " << Text(bakedShadowed)
+                                        << "; open " << Text(mOpen) << " from " << Text(bakedOpen);
+
+  // Saved with Ctrl+S while the frame is open; the frame stays.
+  ASSERT_TRUE(Keys(mainWindow, {"ctrl+s"}));
+  EXPECT_TRUE(WaitFor([&] { return mEditor->Stdout().find("SAVE : Saved") != std::string::npos; }))
+      << mEditor->Stdout();
+  EXPECT_NE(FindShown(display, "Lightmap Options"), 0u);
+
+  // Closed and opened again: "Use Lightmap" shows the display's state (on:
+  // a click turns the lightmap off), and the slider, back at 100, leaves
+  // the intensity set: ticked again, the view is as bright as before.
+  ASSERT_TRUE(Keys(frame, {"alt+F4"}));
+  ASSERT_TRUE(WaitUntilGone("Lightmap Options"));
+  ASSERT_TRUE(Click(mainWindow, toolCentre));
+  frame = WaitForWindow("Lightmap Options");
+  ASSERT_NE(frame, 0u);
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(frame), "1300", "640"}));
+  Shoot(frame, "LightBakeEditorGui.optionsAgain.png");
+  ASSERT_TRUE(Click(frame, useLightmap));
+  EXPECT_TRUE(WaitForStone(unlitAgain)) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
+  ASSERT_TRUE(Click(frame, useLightmap));
+  EXPECT_TRUE(WaitForStone(brightened)) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
+
+  mEditor->Signal(SIGTERM);
+  EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();
+  // The bake had the quay's and the crates' textures.
+  for (const char* fault : {"Cannot open file", "not given to the bake"})
+    EXPECT_EQ(mEditor->Stdout().find(fault), std::string::npos) << mEditor->Stdout();
+  EXPECT_EQ(mEditor->Stderr().find("X Window System error"), std::string::npos) << mEditor->Stderr();
+  StopWindows();
+}
+
+}  // namespace light_bake_editor_gui_test
