@@ -36,6 +36,9 @@ class CTerrainBuilderManager {
   // an index out of range.
   orvane::video::CMaterialPtr GetMaterial(size_t index) const;
   size_t GetMaterialCount() const { return m_Materials.size(); }
+  // Materials built elsewhere in place of the file's, for a driver that
+  // cannot build the file's shaders (the tests' recording driver).
+  void UseMaterials(std::vector<orvane::video::CMaterialPtr> materials) { m_Materials = std::move(materials); }
 
   // The brush's settings as the scene nodes read them; null before Init.
   CTerrainBrush* GetBrush() const { return m_Brush.get(); }

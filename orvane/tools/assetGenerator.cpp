@@ -119,8 +119,13 @@ std::string terrainEffects() {
   layered.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "VERTEX_COLOR TERRAIN");
   for (uint16_t layer = 0; layer < 4; ++layer)
     layered.fragment.binds.push_back({"LayerMap" + std::to_string(layer), layer});
+  // The grid's lines and the outline blend by their alpha: lines of a
+  // detail level that is off are transparent.
   bdae::PassDescription coloured;
   coloured.state.cull = false;
+  coloured.state.blend = true;
+  coloured.state.srcFactor = EBF_SRC_ALPHA;
+  coloured.state.dstFactor = EBF_ONE_MINUS_SRC_ALPHA;
   coloured.vertex = stage(BUILTIN_VERTEX_SOURCE, "VERTEX_COLOR");
   coloured.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "VERTEX_COLOR");
   effect.techniques.push_back({"default", {layered}, 0});
