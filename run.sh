@@ -32,11 +32,11 @@ if [[ ! -e "$registry" ]] || stale orvane || stale build/editor/engine; then
 fi
 
 # The render device mounts "editor_data" from the working folder, and the
-# engine opens its built-in effects (and, with no engine path registered, its
-# shader pak) there too: link the built ones into this folder, where the
+# engine opens its built-in effects, the terrain builder its own and (with
+# no engine path registered) the engine its shader pak there too: link the built ones into this folder, where the
 # editor runs so that relative paths given as switches keep their meaning.
 # Anything of those names that is not such a link is left alone.
-for name in editor_data DefaultEffects.bdae Shaders.zip; do
+for name in editor_data DefaultEffects.bdae TerrainEffects.bdae Shaders.zip; do
   if [[ -L "$name" || ! -e "$name" ]]; then ln -sfn "build/editor/$name" "$name"; fi
 done
 

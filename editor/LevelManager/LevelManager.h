@@ -39,6 +39,7 @@ class CMemoryStream;
 class CMeshInfoText;
 class CObjectProperty;
 class ObjectsExplorerTree;
+class CTerrain;
 class CNavMeshObject;
 class CNavSpaceObject;
 class CPropertiesContainer;
@@ -409,6 +410,7 @@ class CLevelManager {
                            CPropertiesContainer* container);
   CBaseProperty* SetLoadedPropertyValue(CLevelObject* object, const SLevelReadName& name,
                                         const SLevelReadName& component, const char* value);
+  static CTerrain* FindTerrainPart(CLevelObject* object);
   CNavMeshObject* FindNavMeshPart(CLevelObject* object);
   CNavSpaceObject* FindNavSpacePart(CLevelObject* object);
   void AttachAllBuiltinObjects(CLevelObject* object);

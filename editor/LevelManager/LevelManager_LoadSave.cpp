@@ -35,6 +35,7 @@
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
+#include "TerrainBuilder/Terrain.h"
 #include "LevelManager/LevelManager.h"
 #include "Utils/Utils.h"
 #include "LevelManager/LevelObject.h"
@@ -1213,8 +1214,12 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
         return;
       }
       // The parts come with the template, before the content: its values and
-      // built-in data are read into them.
+      // built-in data are read into them. A terrain takes its owner at once,
+      // so that the values read (its size, its tile set) reach it before its
+      // "terrain_data" element, whose tiles need them.
       IBuiltinObject::CreateBuiltinObjects(object);
+      if (object->GetTemplate()->IsTerrain())
+        for (const std::unique_ptr<IBuiltinObject>& part : object->GetBuiltinObjects()) part->SetOwner(object);
     }
     if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, kNoReadComponent, nullptr);
     // The id is read with the content, after the parts were made.
@@ -1391,15 +1396,23 @@ void CLevelManager::ReadObjectElement(CLevelObject* object, const pugi::xml_node
     if (copy == nullptr || !copy->IsTerrain()) {
       EditorLogError("LOAD : 'terrain_data' tag found on an object that isn't a terrain!!!");
       KeepUnreadInContent(object, element);
+    } else if (CTerrain* terrain = FindTerrainPart(object)) {
+      // A terrain file that does not load leaves the level loading: the
+      // terrain keeps its tiles and the file is not written over.
+      terrain->LoadTerrain(element);
     } else {
       EditorLogError("LOAD : Object \"" + object->GetObjectName() +
-                     "\" is a terrain; terrain files cannot be read yet!!!");
+                     "\" has no terrain part to read 'terrain_data' into!!!");
       m_loadFailed = true;
     }
   } else {
     EditorLogError("LOAD : WRONG TAG FOUND - expected 'component' or 'property'!!!");
     KeepUnreadInContent(object, element);
   }
+}
+
+CTerrain* CLevelManager::FindTerrainPart(CLevelObject* object) {
+  return dynamic_cast<CTerrain*>(object->GetBuiltinObject(BUILTIN_TERRAIN));
 }
 
 CNavMeshObject* CLevelManager::FindNavMeshPart(CLevelObject* object) {
@@ -1595,6 +1608,11 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
     if (const CNavMeshObject* navMesh = FindNavMeshPart(object)) navMesh->WriteNavMeshData(content);
   if (copy->IsNavSpace())
     if (const CNavSpaceObject* navSpace = FindNavSpacePart(object)) navSpace->WriteNavSpaceData(content);
+  // The terrain's tiles go to its side file; the copies (autosave, backups)
+  // only name it.
+  if (copy->IsTerrain())
+    if (CTerrain* terrain = FindTerrainPart(object))
+      if (!terrain->SaveTerrain(content, object->GetId(), object->GetObjectName(), !copyOnly)) m_saveFailed = true;
 
   if (exportedGroup) {
     SaveChildren(object, element, copyOnly);
@@ -1949,7 +1967,8 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
   if (object == nullptr || m_saveFailed) return;
   CGameObjectTemplate* copy = object->GetTemplate();
   const bool builtinData = copy != nullptr && ((copy->IsNavMesh() && FindNavMeshPart(object) != nullptr) ||
-                                               (copy->IsNavSpace() && FindNavSpacePart(object) != nullptr));
+                                               (copy->IsNavSpace() && FindNavSpacePart(object) != nullptr) ||
+                                               (copy->IsTerrain() && FindTerrainPart(object) != nullptr));
   // Kept unknown elements, navigation data and content that goes to a
   // fragment file are built as documents.
   const bool toFragment = object->GetUserProperty() != nullptr && UserIndex(object) > 0 && !copyOnly;

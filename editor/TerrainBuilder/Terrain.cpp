@@ -24,8 +24,8 @@
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TerrainTileSide.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
+#include "TerrainBuilder/TiledTerrainSceneNode.h"
 #include "Utils/SceneChangeCount.h"
-#include "orvane/scene/CEmptySceneNode.h"
 
 using orvane::core::aabbox3df;
 using orvane::core::line3df;
@@ -85,7 +85,9 @@ class CResizeProgress {
 
 CTerrain::CTerrain(int ownerId) : IBuiltinObject(ownerId) {
   m_LightDirection = vector3df(0.5f, 0.5f, 1.0f).normalize();
-  m_SceneNode = IBuiltinObject::CreateAnchorNode(ownerId);
+  // The node carries the owner's id, as every built-in part's node does.
+  m_SceneNode = new CTiledTerrainSceneNode(ownerId);
+  IBuiltinObject::AddToSceneRoot(m_SceneNode.get());
   m_TilePool = std::make_unique<CTerrainTilePool>(1);
   m_BorderTile = new CTerrainTile(this, 0, 0, false);
   m_BorderTile->CacheNeighbours();
@@ -425,6 +427,7 @@ bool CTerrain::Resize(const vector2di& size) {
     }
   }
   progress.Update(100, L"Done");
+  if (CTiledTerrainSceneNode* node = GetTerrainNode()) node->SetTerrain(this);
   UpdateNodeBox();
   ResizeTilePool(m_Width * m_Height);
   m_Ready = true;
@@ -434,13 +437,23 @@ bool CTerrain::Resize(const vector2di& size) {
 }
 
 void CTerrain::UpdateNodeBox() {
-  // The plain node stands in for the terrain's own node until that draws the
-  // tiles: its box is what the level's picking and culling see of the grid.
-  auto* node = dynamic_cast<orvane::scene::CEmptySceneNode*>(m_SceneNode.get());
-  if (node == nullptr) return;
-  const float halfWidth = static_cast<float>(m_Width / 2) * m_TileSize;
-  const float halfHeight = static_cast<float>(m_Height / 2) * m_TileSize;
-  node->setBoundingBox(aabbox3df(-halfWidth, -halfHeight, m_MinHeight, halfWidth, halfHeight, m_MaxHeight));
+  if (CTiledTerrainSceneNode* node = GetTerrainNode()) node->UpdateBoundingBox();
+}
+
+CTiledTerrainSceneNode* CTerrain::GetTerrainNode() const {
+  return dynamic_cast<CTiledTerrainSceneNode*>(m_SceneNode.get());
+}
+
+std::list<CTerrainRenderList*>* CTerrain::GetRenderLists() const {
+  CTiledTerrainSceneNode* node = GetTerrainNode();
+  return node != nullptr ? &node->GetRenderLists() : nullptr;
+}
+
+int CTerrain::AssignOverlayIndices() {
+  int next = 0;
+  for (int c = 1; c <= m_Width; ++c)
+    for (int r = 1; r <= m_Height; ++r) next = GetTile(c, r)->AssignOverlayIndices(next);
+  return next;
 }
 
 void CTerrain::AllocateBlockBoxes() {
@@ -491,6 +504,10 @@ void CTerrain::ResizeTilePool(int count) {
   m_TilePool->Resize(static_cast<orvane::u32>(slots));
   for (int c = 1; c <= m_Width; ++c)
     for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->InvalidateGeometry();
+  if (CTiledTerrainSceneNode* node = GetTerrainNode()) {
+    node->CreateTileBuffer();
+    node->MarkAllRenderListsDirty();
+  }
 }
 
 void CTerrain::ExtendHeightRange(const CTerrainTile* tile, float height) {

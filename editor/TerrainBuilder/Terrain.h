@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,16 @@
 #include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 
+namespace pugi {
+class xml_node;
+}
+
 class CBaseProperty;
 class CMemoryStream;
+class CTerrainRenderList;
 class CTerrainTile;
 class CTerrainTileSide;
+class CTiledTerrainSceneNode;
 class CTile;
 class CTileSet;
 
@@ -64,6 +71,14 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   bool IsSnapToGrid() const { return m_SnapToGrid; }
   int GetShownTileFlag() const { return m_ShownTileFlag; }
   int GetGridStep() const { return m_GridStep; }
+  orvane::video::SColor GetGridColour(int slot) const { return m_GridColours[slot & 3]; }
+  // The terrain's scene node, which draws it; its render lists (null
+  // without a node).
+  CTiledTerrainSceneNode* GetTerrainNode() const;
+  std::list<CTerrainRenderList*>* GetRenderLists() const;
+  // Numbers every cliff face column by column from 0 (the export overlay's
+  // quads); the face count.
+  int AssignOverlayIndices();
   bool IsNormalWinding() const { return m_NormalWinding; }
   bool IsShowingMultiLayerCliffs() const { return m_ShowMultiLayerCliffs; }
   const std::vector<CTerrainTileSide*>& GetOverflowSides() const { return m_OverflowSides; }
@@ -91,6 +106,7 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   const std::vector<CTerrainTile*>& GetUndoTiles() const { return m_UndoTiles; }
 
   void SetWireframe(bool on) { m_Wireframe = on; }
+  void SetNormalWinding(bool on) { m_NormalWinding = on; }
   void SetVertexPaintOnly(bool on) { m_VertexPaintOnly = on; }
   void SetSnapToGrid(bool on) { m_SnapToGrid = on; }
   void SetShowMultiLayerCliffs(bool on) { m_ShowMultiLayerCliffs = on; }
@@ -136,6 +152,31 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   bool RayPickInWorld(const orvane::core::vector3df& start, const orvane::core::vector3df& end,
                       orvane::core::vector3df& hit, orvane::core::triangle3df& triangle);
   CTerrainTile* PickTile(const orvane::core::line3df& segment, int& corner, orvane::core::vector3df& hit);
+
+  // The ".terr" side file with the tiles (TerrainFile.cpp). SaveTerrain
+  // appends the "terrain_data" element naming it to the object's element
+  // and, unless only the element is wanted, replaces the file beside the
+  // level; false when the file could not be written. A terrain whose file
+  // failed to load keeps that file: the element names it again and it is
+  // not written over.
+  bool SaveTerrain(pugi::xml_node& element, int objectId, const wxString& objectName, bool writeFile = true);
+  // Reads the file the element names (its first attribute, a plain file
+  // name) from the level's folder.
+  bool LoadTerrain(const pugi::xml_node& element);
+  // Reads the file into the present grid; on any failure the tiles are left
+  // as they were.
+  bool LoadTerrainFile(const wxString& path);
+  // The same from the file's bytes; `path` names the file in messages.
+  bool LoadTerrainBytes(const unsigned char* data, size_t size, const wxString& path);
+  // Writes the tiles into the file (replaced in one step).
+  bool WriteTerrainFile(const wxString& path) const;
+  // The file's bytes: width and height, then the tile records.
+  void WriteTerrainBytes(CMemoryStream& stream) const;
+  // "<level>_<id>_<object>.terr", with the characters no file name may hold
+  // replaced by "_" and the object's name shortened to fit a file name.
+  static wxString SideFileName(const wxString& levelName, int objectId, const wxString& objectName);
+  // The file a failed load left alone (kept at every save), or empty.
+  const wxString& GetUnreadFileName() const { return m_UnreadFileName; }
 
   int GetRttTileSize() const { return m_RttTileSize; }
   int GetRttTextureSize() const { return m_RttTextureSize; }
@@ -216,4 +257,5 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   std::unique_ptr<CTerrainTilePool> m_TilePool;
   bool m_NormalWinding = true;
   int m_ShownTileFlag = 0;
+  wxString m_UnreadFileName;
 };

@@ -6,14 +6,20 @@
 #include "Memory/Memory.h"
 #include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "LogManager/LogManager.h"
+#include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
 #include "Utils/Utils.h"
+#include "orvane/collada/CColladaDatabase.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
 
 namespace {
 CTerrainBuilderManager* sTerrainBuilderManager = nullptr;
+
+// The effects "./TerrainEffects.bdae" must hold: the terrain's own.
+constexpr orvane::u32 kTerrainEffectCount = 1;
 
 // Textures forced on while a tile set loads: the texture manager's flag 1
 // set, the driver's texture-creation bit 1 and the resource factory's
@@ -64,13 +70,45 @@ CTerrainBuilderManager::CTerrainBuilderManager() {
 CTerrainBuilderManager::~CTerrainBuilderManager() {
   TBX_ASSERT_MSG(sTerrainBuilderManager != nullptr, "Singleton");
   if (sTerrainBuilderManager == this) sTerrainBuilderManager = nullptr;
+  m_Brush.reset();
+  m_Materials.clear();
   for (CTileSet* tileSet : m_TileSets) delete tileSet;
   m_TileSets.clear();
 }
 
 CTerrainBuilderManager* CTerrainBuilderManager::GetSingleton() { return sTerrainBuilderManager; }
 
-void CTerrainBuilderManager::Init() {}
+void CTerrainBuilderManager::Init() {
+  LoadEffects();
+  if (!m_Brush) m_Brush = std::make_unique<CTerrainBrush>();
+}
+
+bool CTerrainBuilderManager::LoadEffects() {
+  m_Materials.clear();
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+  if (driver == nullptr) {
+    EditorLogError("Terrain effects: no render device to build \"./TerrainEffects.bdae\" with");
+    return false;
+  }
+  orvane::collada::CColladaDatabase database("./TerrainEffects.bdae");
+  const orvane::u32 count = database.getCollada() != nullptr ? database.getEffectCount() : 0;
+  if (count < kTerrainEffectCount) {
+    EditorLogError("Terrain effects: \"./TerrainEffects.bdae\" holds no terrain effect");
+    return false;
+  }
+  m_Materials.resize(count);
+  for (orvane::u32 i = 0; i < count; ++i) {
+    const orvane::collada::CMaterialRendererHandle renderer =
+        database.constructEffectByIndex(driver, static_cast<orvane::s32>(i), nullptr);
+    if (renderer) m_Materials[i] = orvane::video::CMaterial::allocate(renderer, renderer->getName());
+  }
+  return m_Materials[0] != nullptr;
+}
+
+orvane::video::CMaterialPtr CTerrainBuilderManager::GetMaterial(size_t index) const {
+  return index < m_Materials.size() ? m_Materials[index] : orvane::video::CMaterialPtr();
+}
 
 void CTerrainBuilderManager::Activate() {
   m_active = true;

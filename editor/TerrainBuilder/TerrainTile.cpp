@@ -365,26 +365,3 @@ int CTerrainTile::GetMaxCornerLevel() const { return RangeOver(1, 2, 3, true); }
 int CTerrainTile::GetMinLowerCornerLevel() const { return RangeOver(1, 8, 9, false); }
 int CTerrainTile::GetMaxLowerCornerLevel() const { return RangeOver(1, 8, 9, true); }
 
-bool CTerrainTile::Pick(const orvane::core::line3df& segment, float length, const vector3df& direction,
-                        const orvane::core::aabbox3df& segmentBox, vector3df& hit, float& bestDistance,
-                        orvane::core::triangle3df& triangle) const {
-  if (!m_IsReal) return false;
-  // The plain layout: two triangles split along the diagonal from corner 3 to corner 12.
-  const vector3df c3 = GetCornerPosition(3, true);
-  const vector3df c6 = GetCornerPosition(6, true);
-  const vector3df c9 = GetCornerPosition(9, true);
-  const vector3df c12 = GetCornerPosition(12, true);
-  const orvane::core::triangle3df halves[2] = {{c3, c6, c12}, {c3, c12, c9}};
-  bool found = false;
-  for (const orvane::core::triangle3df& half : halves) {
-    vector3df point;
-    if (!half.intersectSegment(segment, length, direction, segmentBox, point)) continue;
-    const float distance = point.getDistanceFrom(segment.start);
-    if (distance >= bestDistance) continue;
-    bestDistance = distance;
-    hit = point;
-    triangle = half;
-    found = true;
-  }
-  return found;
-}

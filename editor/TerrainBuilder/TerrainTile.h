@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <boost/intrusive/list_hook.hpp>
 
 #include "orvane/core/SColor.h"
 #include "orvane/core/aabbox3d.h"
@@ -13,9 +17,12 @@
 
 class CMemoryStream;
 class CTerrain;
+class CTerrainRenderList;
 class CTerrainTileSide;
 class CTile;
+struct STerrainLineVertex;
 struct STerrainTileSlot;
+struct STerrainTileVertex;
 
 // Levels with offsets and colours run from kMinTileLevel to kMaxTileLevel.
 inline constexpr int kMinTileLevel = -10;
@@ -50,6 +57,9 @@ void ResetTerrainJitter();
 
 class CTerrainTile {
  public:
+  using RenderListHook = boost::intrusive::list_member_hook<>;
+  // A tile and one of its vertices (0..5).
+  using VertexRef = std::pair<CTerrainTile*, int>;
   // A ground tile of the grid (isReal) or the terrain's border tile.
   CTerrainTile(CTerrain* terrain, int column, int row, bool isReal);
   // A face tile of the side at that level.
@@ -135,9 +145,43 @@ class CTerrainTile {
   void MarkNeighbourhoodDirty();
   void InvalidateGeometry();
   void SetPosition(int column, int row);
-  // Render lists come with the tile geometry; until then a tile belongs to none.
-  void JoinRenderList() {}
-  void LeaveRenderList() {}
+  // Geometry (TerrainTileGeometry.cpp). `vertices` is the start of the
+  // terrain's tile vertex buffer; a tile writes the six vertices from
+  // GetVertexBase.
+  bool AllocateSlot();
+  uint32_t GetVertexBase() const;
+  bool HasGeometry() const { return m_Vertices != nullptr; }
+  // False only when the tile pool has no slot left.
+  bool BuildGeometry(STerrainTileVertex* vertices);
+  bool BuildSimpleGeometry(STerrainTileVertex* vertices);
+  void SetLayerUvs(STerrainTileVertex* vertices, uint32_t base, int vertex, int uvCorner) const;
+  // Appends the tile's six indices at indices[count] and advances count.
+  void WriteIndices(uint32_t* indices, int32_t& count) const;
+  orvane::core::vector3df GetNormal(int vertex) const;
+  void ComputeLighting();
+  void CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out);
+  // The number of vertices the tile uses: 6 on a split ground tile, else 4.
+  int GetUsedVertexCount() const;
+  orvane::video::SColor GetFaceColour(int vertex) const { return m_FaceColours[vertex % 6]; }
+  int GetLitVertices() const { return m_LitVertices; }
+
+  // Render lists.
+  void JoinRenderList();
+  void LeaveRenderList();
+  CTerrainRenderList* GetRenderList() const { return m_RenderList; }
+
+  // Grid lines and overlays: the scene node's line buffers.
+  void BuildGridLines(STerrainLineVertex* vertices, uint32_t* indices);
+  void BuildTileOverlay(STerrainLineVertex* vertices, uint32_t* indices) const;
+  void BuildFaceOverlay(STerrainLineVertex* vertices, uint32_t* indices) const;
+  int AssignOverlayIndices(int first);
+  int GetOverlayIndex() const { return m_OverlayIndex; }
+
+  // The brush cursor's corner highlight.
+  int GetCornerVertexIndex(int corner, bool first) const;
+  orvane::core::vector3df GetVertexPosition(int corner, bool first) const;
+  void BuildCornerHighlight(STerrainLineVertex* vertices, uint32_t& vertexCount, uint16_t* indices,
+                            uint32_t& indexCount, int corner) const;
 
   // Saves the parts named by flags that this tile has not saved yet in the
   // terrain's open undo record.
@@ -170,8 +214,8 @@ class CTerrainTile {
   int GetMaxLowerCornerLevel() const;
 
   // The hit of the segment (with its length, unit direction and box) with
-  // the tile's two triangles, when nearer than bestDistance, which then
-  // becomes the hit's distance.
+  // the tile's two triangles and then its cliff faces, when nearer than
+  // bestDistance, which then becomes the hit's distance.
   bool Pick(const orvane::core::line3df& segment, float length, const orvane::core::vector3df& direction,
             const orvane::core::aabbox3df& segmentBox, orvane::core::vector3df& hit, float& bestDistance,
             orvane::core::triangle3df& triangle) const;
@@ -188,9 +232,25 @@ class CTerrainTile {
   bool ReadLayers(CMemoryStream& stream, uint32_t flags);
   bool ReadRange(CMemoryStream& stream, CTerrainTile* owner, bool colours);
   void WriteRange(CMemoryStream& stream, const CTerrainTile* owner, int low, int high, bool colours) const;
+  // Geometry helpers: the positions (with levels), corners and levels of
+  // the used vertices.
+  int LayoutVertices(int corners[6], int levels[6]) const;
+  orvane::core::vector3df VertexPositionAt(int corner, int level) const;
+  int LayoutPositions(orvane::core::vector3df positions[6]) const;
+  bool PickTriangles(const orvane::core::line3df& segment, float length, const orvane::core::vector3df& direction,
+                     const orvane::core::aabbox3df& segmentBox, orvane::core::vector3df& hit, float& bestDistance,
+                     orvane::core::triangle3df& triangle) const;
+  void WriteOverlayQuad(STerrainLineVertex* vertices, uint32_t* indices, uint32_t quad,
+                        orvane::video::SColor colour) const;
 
+ public:
+  // The render list's link; only CTerrainRenderList uses it.
+  RenderListHook m_RenderListHook;
+
+ private:
   CTerrain* m_Terrain;
-  orvane::core::vector3df* m_Vertices = nullptr;
+  STerrainTileVertex* m_Vertices = nullptr;
+  CTerrainRenderList* m_RenderList = nullptr;
   STerrainTileSlot* m_PoolSlot = nullptr;
   uint8_t m_QueuedForRebuild = 0;
   uint8_t m_QueuedForGrid = 0;

@@ -5,6 +5,7 @@
 //   orvane_asset_generator gizmo-models <folder for ConeGreen, ConeBleu and CollisionBox>
 //   orvane_asset_generator editor-shapes <folder for SemiSphere, Cylinder, Sphere and the two editor textures>
 //   orvane_asset_generator lightmap-shaders <folder for "lightmap.bdae", "textured.bdae" and their variants>
+//   orvane_asset_generator terrain-effects <TerrainEffects.bdae to write>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -96,6 +97,45 @@ std::string defaultEffects() {
   return bdae::Archive(doc.finish());
 }
 
+// "TerrainEffects.bdae": effect 0 is the terrain editor's material. Its base
+// techniques: 0 and 1 the tiles' four layer maps ("LayerMap0".."LayerMap3",
+// the material's texture parameters in that order) under the vertex colour,
+// 2 the vertex colour alone (vertex paint, grid lines, brush outline), 3 the
+// same as 1 for the render-to-texture pass. Both faces are drawn: the tiles
+// wind their triangles one way on screen and the other way into a texture.
+std::string terrainEffects() {
+  bdae::DocumentWriter doc;
+  const bdae::Place effects = doc.library(bdae::format::kRootEffects, 1, bdae::format::kEffectSize);
+  bdae::EffectDescription effect;
+  for (int layer = 0; layer < 4; ++layer) {
+    bdae::NewParamDescription map;
+    map.name = "LayerMap" + std::to_string(layer);
+    map.type = bdae::kSampler2D;
+    effect.newParams.push_back(map);
+  }
+  bdae::PassDescription layered;
+  layered.state.cull = false;
+  layered.vertex = stage(BUILTIN_VERTEX_SOURCE, "VERTEX_COLOR TERRAIN");
+  layered.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "VERTEX_COLOR TERRAIN");
+  for (uint16_t layer = 0; layer < 4; ++layer)
+    layered.fragment.binds.push_back({"LayerMap" + std::to_string(layer), layer});
+  // The grid's lines and the outline blend by their alpha: lines of a
+  // detail level that is off are transparent.
+  bdae::PassDescription coloured;
+  coloured.state.cull = false;
+  coloured.state.blend = true;
+  coloured.state.srcFactor = EBF_SRC_ALPHA;
+  coloured.state.dstFactor = EBF_ONE_MINUS_SRC_ALPHA;
+  coloured.vertex = stage(BUILTIN_VERTEX_SOURCE, "VERTEX_COLOR");
+  coloured.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "VERTEX_COLOR");
+  effect.techniques.push_back({"default", {layered}, 0});
+  effect.techniques.push_back({"layers", {layered}, 0});
+  effect.techniques.push_back({"vertex_color", {coloured}, 0});
+  effect.techniques.push_back({"render_to_texture", {layered}, 0});
+  bdae::Effect(doc, effects.at(0), "Terrain", effect);
+  return bdae::Archive(doc.finish());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +145,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The harbour sample's meshes and textures (samples/content/common).
+  if (argc == 3 && std::string_view(argv[1]) == "terrain-effects") {
+    if (bdae::WriteFile(argv[2], terrainEffects())) return 0;
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    return 1;
+  }
   if (argc == 3 && std::string_view(argv[1]) == "sample-meshes") {
     if (bdae::WriteSampleMeshFiles(argv[2])) return 0;
     std::fprintf(stderr, "%s: cannot write the sample meshes below %s\n", argv[0], argv[2]);
@@ -137,7 +182,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
-               " | gizmo-models <folder> | editor-shapes <folder> | lightmap-shaders <folder>\n",
+               " | gizmo-models <folder> | editor-shapes <folder> | lightmap-shaders <folder>"
+               " | terrain-effects <TerrainEffects.bdae>\n",
                argv[0]);
   return 2;
 }

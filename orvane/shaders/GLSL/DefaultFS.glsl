@@ -3,7 +3,8 @@
 // gives only the alpha), COLOR_FILTER (the material colour filters the
 // result), ADDITIVE (colour weighted by alpha for additive blending),
 // LIGHTMAP (the lightmap on the second UV set, under the editor's display
-// switches).
+// switches), TERRAIN (four layer maps, each laid over the ones below it by
+// its own alpha).
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -47,10 +48,38 @@ ORVANE_UNIFORM_PROPERTIES(EnvironmentMap, (semantic=texture))
 uniform lowp samplerCube EnvironmentMap;
 varying mediump vec3 vDirection;
 #endif
+#ifdef TERRAIN
+ORVANE_UNIFORM_PROPERTIES(LayerMap0, (semantic=texture, texcoord=TexCoord0))
+uniform lowp sampler2D LayerMap0;
+ORVANE_UNIFORM_PROPERTIES(LayerMap1, (semantic=texture, texcoord=TexCoord1))
+uniform lowp sampler2D LayerMap1;
+ORVANE_UNIFORM_PROPERTIES(LayerMap2, (semantic=texture, texcoord=TexCoord2))
+uniform lowp sampler2D LayerMap2;
+ORVANE_UNIFORM_PROPERTIES(LayerMap3, (semantic=texture, texcoord=TexCoord3))
+uniform lowp sampler2D LayerMap3;
+varying mediump vec2 vLayer0;
+varying mediump vec2 vLayer1;
+varying mediump vec2 vLayer2;
+varying mediump vec2 vLayer3;
+#endif
 
 void main()
 {
     lowp vec4 color = vec4(1.0);
+#ifdef TERRAIN
+    // A tile's layers from the bottom up; an empty layer is a transparent
+    // texture and leaves what is below it.
+    lowp vec4 ground = texture2D(LayerMap0, vLayer0);
+    lowp vec4 layer = texture2D(LayerMap1, vLayer1);
+    ground.rgb = mix(ground.rgb, layer.rgb, layer.a);
+    ground.a = max(ground.a, layer.a);
+    layer = texture2D(LayerMap2, vLayer2);
+    ground.rgb = mix(ground.rgb, layer.rgb, layer.a);
+    ground.a = max(ground.a, layer.a);
+    layer = texture2D(LayerMap3, vLayer3);
+    ground.rgb = mix(ground.rgb, layer.rgb, layer.a);
+    color = vec4(ground.rgb, 1.0);
+#endif
 #ifdef VERTEX_COLOR
     color *= vColor;
 #endif

@@ -1,7 +1,8 @@
 // The vertex stage of the engine's built-in effects. Options: VERTEX_COLOR,
 // TEXTURE0, TEXTURE1 (texture coordinates passed on), CUBE_MAP (the
 // direction of the vertex for a cube map), ON_FAR (drawn on the far plane),
-// LIGHTMAP (the second set passed on for the lightmap).
+// LIGHTMAP (the second set passed on for the lightmap), TERRAIN (the four
+// layer sets of a terrain tile passed on).
 attribute highp vec4 Vertex;
 uniform highp mat4 WorldViewProjectionMatrix;
 
@@ -19,6 +20,16 @@ varying mediump vec2 vTexCoord1;
 #endif
 #ifdef CUBE_MAP
 varying mediump vec3 vDirection;
+#endif
+#ifdef TERRAIN
+attribute mediump vec2 TexCoord0;
+attribute mediump vec2 TexCoord1;
+attribute mediump vec2 TexCoord2;
+attribute mediump vec2 TexCoord3;
+varying mediump vec2 vLayer0;
+varying mediump vec2 vLayer1;
+varying mediump vec2 vLayer2;
+varying mediump vec2 vLayer3;
 #endif
 
 void main()
@@ -38,5 +49,11 @@ void main()
 #endif
 #ifdef CUBE_MAP
     vDirection = Vertex.xyz;
+#endif
+#ifdef TERRAIN
+    vLayer0 = TexCoord0;
+    vLayer1 = TexCoord1;
+    vLayer2 = TexCoord2;
+    vLayer3 = TexCoord3;
 #endif
 }

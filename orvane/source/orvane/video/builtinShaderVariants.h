@@ -49,7 +49,8 @@ constexpr SBuiltinShaderVariant BUILTIN_SHADER_VARIANTS[] = {
 
 // Variants of the same sources that no built-in effect asks for but that
 // shipped effect files do: the lightmap files' diffuse texture with the
-// lightmap. They have entries in the shader pak's "file.map" too.
+// lightmap, and the editor's terrain effect (four layer maps under the
+// vertex colour). They have entries in the shader pak's "file.map" too.
 struct SPakShaderVariant {
   const char* VertexOptions;
   const char* FragmentOptions;
@@ -57,6 +58,7 @@ struct SPakShaderVariant {
 
 constexpr SPakShaderVariant PAK_EXTRA_SHADER_VARIANTS[] = {
     {"TEXTURE0 LIGHTMAP", "TEXTURE0 LIGHTMAP"},
+    {"VERTEX_COLOR TERRAIN", "VERTEX_COLOR TERRAIN"},
 };
 
 inline ICodeShaderManager::SCodeDescription makeBuiltinDescription(const char* source, const char* options) {

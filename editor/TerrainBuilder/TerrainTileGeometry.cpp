@@ -1,0 +1,551 @@
+// What a terrain tile writes into the terrain node's buffers: its vertices
+// (positions, layer UVs, lit colours), its indices in its render list, its
+// grid lines and overlay quads, and the brush cursor's corner highlight;
+// also its ray test and the render lists it belongs to.
+#include <algorithm>
+#include <cmath>
+#include <list>
+
+#include "TerrainBuilder/Terrain.h"
+#include "TerrainBuilder/TerrainRenderList.h"
+#include "TerrainBuilder/TerrainTile.h"
+#include "TerrainBuilder/TerrainTilePool.h"
+#include "TerrainBuilder/TerrainTileSide.h"
+#include "TerrainBuilder/TileSet/Tile.h"
+#include "TerrainBuilder/TileSet/TileBase.h"
+
+using orvane::core::aabbox3df;
+using orvane::core::line3df;
+using orvane::core::triangle3df;
+using orvane::core::vector2df;
+using orvane::core::vector3df;
+using orvane::video::SColor;
+
+namespace {
+
+constexpr SColor kOpaqueWhite(255, 255, 255, 255);
+constexpr SColor kTransparentBlack(0, 0, 0, 0);
+constexpr SColor kOverlayRed(70, 255, 0, 0);
+constexpr SColor kOverlayGreen(70, 0, 255, 0);
+constexpr SColor kOverlayBlue(70, 0, 0, 255);
+
+// UV corners 0..3 belong to the tile's corners 3, 6, 12 and 9.
+constexpr int kPlainCorners[4] = {3, 6, 12, 9};
+constexpr int kSplit312Corners[6] = {3, 6, 12, 12, 9, 3};
+constexpr int kSplit96Corners[6] = {3, 6, 9, 9, 6, 12};
+constexpr int kPlainUvs[4] = {0, 1, 2, 3};
+constexpr int kSplit312Uvs[6] = {0, 1, 2, 2, 3, 0};
+constexpr int kSplit96Uvs[6] = {0, 1, 3, 3, 1, 2};
+
+// The directions whose neighbours share a ground tile's vertices.
+constexpr int kLightingNeighbours[8] = {1, 3, 2, 6, 4, 12, 8, 9};
+
+vector3df PlaneNormal(const vector3df& a, const vector3df& b, const vector3df& c) {
+  vector3df normal = (b - a).crossProduct(c - a);
+  return normal.normalize();
+}
+
+vector3df Lifted(vector3df point, float by) {
+  point.Z += by;
+  return point;
+}
+
+// One component of a lit vertex colour.
+orvane::u32 LitComponent(orvane::u32 corner, orvane::u32 diffuse, orvane::u32 ambient, float factor) {
+  const orvane::u32 modulated = std::min<orvane::u32>(255, static_cast<orvane::u32>(diffuse / 255.0f * corner));
+  const orvane::u32 scaled = std::min<orvane::u32>(255, static_cast<orvane::u32>(modulated * factor));
+  return std::min<orvane::u32>(255, scaled + ambient);
+}
+
+}  // namespace
+
+// ---- Slots and layouts ----
+
+bool CTerrainTile::AllocateSlot() {
+  m_PoolSlot = nullptr;
+  return m_Terrain->GetTilePool()->Acquire(m_PoolSlot);
+}
+
+uint32_t CTerrainTile::GetVertexBase() const { return m_PoolSlot != nullptr ? m_PoolSlot->index * 6 : 0; }
+
+int CTerrainTile::LayoutVertices(int corners[6], int levels[6]) const {
+  const int* layout = kPlainCorners;
+  int count = 4;
+  int top = m_Level;
+  int bottom = m_Level;
+  if (m_Side == nullptr && m_Sides[2]->GetCount() > 0) {
+    layout = kSplit312Corners;
+    count = 6;
+    top = m_Sides[2]->GetTop();
+    bottom = m_Sides[2]->GetBase();
+    if ((m_HighSides & 0x11) != 0) std::swap(top, bottom);
+  } else if (m_Side == nullptr && m_Sides[3]->GetCount() > 0) {
+    layout = kSplit96Corners;
+    count = 6;
+    top = m_Sides[3]->GetTop();
+    bottom = m_Sides[3]->GetBase();
+    if ((m_HighSides & 0x30) != 0) std::swap(top, bottom);
+  }
+  for (int k = 0; k < count; ++k) {
+    corners[k] = layout[k];
+    if (m_Side != nullptr)
+      levels[k] = (layout[k] & 2) != 0 ? m_Level + 1 : m_Level;
+    else
+      levels[k] = count == 4 ? m_Level : k < 3 ? top : bottom;
+  }
+  return count;
+}
+
+int CTerrainTile::GetUsedVertexCount() const {
+  if (m_Side != nullptr) return 4;
+  return m_Sides[2]->GetCount() > 0 || m_Sides[3]->GetCount() > 0 ? 6 : 4;
+}
+
+vector3df CTerrainTile::VertexPositionAt(int corner, int level) const {
+  const int direction = GetCornerOwnerDirection(corner);
+  return vector3df(GetOriginX(), GetOriginY(), 0) + GetCornerBase(direction) + *GetLevelOffset(direction, level);
+}
+
+int CTerrainTile::LayoutPositions(vector3df positions[6]) const {
+  int corners[6];
+  int levels[6];
+  const int count = LayoutVertices(corners, levels);
+  for (int k = 0; k < count; ++k) positions[k] = VertexPositionAt(corners[k], levels[k]);
+  return count;
+}
+
+// ---- Geometry ----
+
+bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
+  if (!m_IsReal) return true;
+  bool newSlot = false;
+  if (m_Vertices == nullptr) {
+    if (!AllocateSlot()) return false;
+    newSlot = true;
+  }
+  m_Vertices = vertices;
+  if (m_Side == nullptr) {
+    for (CTerrainTileSide* side : m_Sides)
+      for (int k = 0; k < side->GetCount(); ++k)
+        if (!side->GetFaceAt(k)->BuildGeometry(vertices)) return false;
+  }
+  int corners[6];
+  int levels[6];
+  const int count = LayoutVertices(corners, levels);
+  const uint32_t base = GetVertexBase();
+  vector3df positions[6];
+  for (int k = 0; k < count; ++k) {
+    positions[k] = VertexPositionAt(corners[k], levels[k]);
+    vertices[base + static_cast<uint32_t>(k)].Pos = positions[k];
+    m_FaceColours[k] = *GetLevelColour(GetCornerOwnerDirection(corners[k]), levels[k]);
+  }
+  m_Normals[0] = PlaneNormal(positions[0], positions[1], positions[2]);
+  m_Normals[1] = count == 4 ? PlaneNormal(positions[2], positions[3], positions[0])
+                            : PlaneNormal(positions[3], positions[4], positions[5]);
+  if (newSlot)
+    for (uint32_t k = 0; k < 6; ++k) vertices[base + k].Color = kOpaqueWhite;
+  const int* uvs = count == 4 ? kPlainUvs : corners[2] == 12 ? kSplit312Uvs : kSplit96Uvs;
+  for (int k = 0; k < count; ++k) SetLayerUvs(vertices, base, k, uvs[k]);
+  m_QueuedForRebuild = 0;
+  m_LitVertices = 0;
+  return true;
+}
+
+bool CTerrainTile::BuildSimpleGeometry(STerrainTileVertex* vertices) {
+  if (!m_IsReal) return true;
+  if (m_Vertices == nullptr && !AllocateSlot()) return false;
+  m_Vertices = vertices;
+  if (m_Side == nullptr) {
+    for (CTerrainTileSide* side : m_Sides)
+      for (int k = 0; k < side->GetCount(); ++k)
+        if (!side->GetFaceAt(k)->BuildSimpleGeometry(vertices)) return false;
+  }
+  int corners[6];
+  int levels[6];
+  const int count = LayoutVertices(corners, levels);
+  const uint32_t base = GetVertexBase();
+  for (int k = 0; k < count; ++k) {
+    STerrainTileVertex& vertex = vertices[base + static_cast<uint32_t>(k)];
+    if (m_Side != nullptr) {
+      vertex.Pos = vector3df(0, 0, 0);
+    } else {
+      vector3df corner = GetCornerBase(GetCornerOwnerDirection(corners[k]));
+      corner.Z = 0;
+      vertex.Pos = vector3df(GetOriginX(), GetOriginY(), 0) + corner;
+    }
+    vertex.Color = kOpaqueWhite;
+  }
+  const int* uvs = count == 4 ? kPlainUvs : corners[2] == 12 ? kSplit312Uvs : kSplit96Uvs;
+  for (int k = 0; k < count; ++k) SetLayerUvs(vertices, base, k, uvs[k]);
+  return true;
+}
+
+void CTerrainTile::SetLayerUvs(STerrainTileVertex* vertices, uint32_t base, int vertex, int uvCorner) const {
+  STerrainTileVertex& target = vertices[base + static_cast<uint32_t>(vertex)];
+  for (int l = 0; l < 4; ++l) {
+    const CTile* type = m_LayerTiles[l];
+    if (type == nullptr) continue;
+    if (type->m_Overlay == 0) {
+      const int mask = static_cast<uint8_t>(m_LayerMasks[l]) & 15;
+      const size_t variation = static_cast<uint8_t>(m_LayerVariations[l]);
+      const std::vector<CTileBase*>& group = type->m_Bases[static_cast<size_t>(mask)];
+      if (variation < group.size() && group[variation] != nullptr)
+        target.UV[l] = group[variation]->m_UV[uvCorner & 3];
+      continue;
+    }
+    if (type->m_Bases[0].empty() || type->m_Bases[0][0] == nullptr) continue;
+    const CTileBase* first = type->m_Bases[0][0];
+    const vector2df uv0 = first->m_UV[0];
+    const vector2df uv1 = first->m_UV[1];
+    const vector2df uv3 = first->m_UV[3];
+    const int cellColumn = static_cast<uint8_t>(m_LayerMasks[l]) >> 4 & 15;
+    const int cellRow = static_cast<uint8_t>(m_LayerMasks[l]) & 15;
+    const int width = static_cast<uint8_t>(m_LayerVariations[l]) >> 4 & 15;
+    const int height = static_cast<uint8_t>(m_LayerVariations[l]) & 15;
+    // An overlay without cells shows its whole square.
+    if (width == 0 || height == 0) {
+      target.UV[l] = first->m_UV[uvCorner & 3];
+      continue;
+    }
+    const float du = (uv1.X - uv0.X) / static_cast<float>(width);
+    const float dv = (uv3.Y - uv0.Y) / static_cast<float>(height);
+    vector2df uv(uv0.X + static_cast<float>(cellColumn) * du,
+                 uv0.Y + static_cast<float>(height - cellRow - 1) * dv);
+    if (uvCorner == 1 || uvCorner == 2) uv.X += du;
+    if (uvCorner == 2 || uvCorner == 3) uv.Y += dv;
+    const float angle = static_cast<float>(m_LayerRotations[l]) * 3.14159265358979f / 180.0f;
+    const vector2df centre(uv0.X + (uv1.X - uv0.X) / 2, uv0.Y + (uv3.Y - uv0.Y) / 2);
+    const float x = uv.X - centre.X;
+    const float y = uv.Y - centre.Y;
+    target.UV[l] = vector2df(centre.X + std::cos(angle) * x - std::sin(angle) * y,
+                             centre.Y + std::sin(angle) * x + std::cos(angle) * y);
+  }
+}
+
+void CTerrainTile::WriteIndices(uint32_t* indices, int32_t& count) const {
+  const uint32_t i = GetVertexBase();
+  const bool six = GetUsedVertexCount() == 6;
+  uint32_t* out = indices + count;
+  if (m_Terrain->IsNormalWinding()) {
+    const uint32_t written[6] = {i, i + 2, i + 1, i + 3, six ? i + 5 : i, six ? i + 4 : i + 2};
+    std::copy(written, written + 6, out);
+  } else {
+    const uint32_t written[6] = {i, i + 1, i + 2, six ? i + 3 : i + 2, six ? i + 4 : i + 3, six ? i + 5 : i};
+    std::copy(written, written + 6, out);
+  }
+  count += 6;
+}
+
+vector3df CTerrainTile::GetNormal(int vertex) const {
+  if (!m_IsReal) return vector3df(0, 0, 0);
+  if (m_Side == nullptr && m_HighSides != 0) return vertex < 3 ? m_Normals[0] : m_Normals[1];
+  vector3df sum = m_Normals[0] + m_Normals[1];
+  return sum.normalize();
+}
+
+void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out) {
+  if (other == nullptr || !other->m_IsReal || m_Vertices == nullptr) return;
+  const vector3df& position = m_Vertices[GetVertexBase() + static_cast<uint32_t>(vertex)].Pos;
+  auto collect = [&](CTerrainTile* tile, int count) {
+    if (tile->m_Vertices == nullptr) return;
+    const uint32_t base = tile->GetVertexBase();
+    for (int k = 0; k < count; ++k) {
+      const vector3df& p = tile->m_Vertices[base + static_cast<uint32_t>(k)].Pos;
+      if (p.X == position.X && p.Y == position.Y && p.Z == position.Z) out.emplace_back(tile, k);
+    }
+  };
+  collect(other, other->m_HighSides != 0 ? 6 : 4);
+  for (CTerrainTileSide* side : other->m_Sides)
+    for (int f = 0; f < side->GetCount(); ++f) collect(side->GetFaceAt(f), 4);
+}
+
+void CTerrainTile::ComputeLighting() {
+  if (!m_IsReal || m_Vertices == nullptr) return;
+  if (m_Side == nullptr)
+    for (CTerrainTileSide* side : m_Sides)
+      for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->ComputeLighting();
+  CTerrainTile* owner = m_Side != nullptr ? m_Side->GetOwner() : this;
+  const int count = m_Side == nullptr && m_HighSides != 0 ? 6 : 4;
+  const vector3df& light = m_Terrain->GetLightDirection();
+  const bool lit = !(light.X == 0 && light.Y == 0 && light.Z == 0);
+  const SColor diffuse = m_Terrain->GetDiffuseColor();
+  const SColor ambient = m_Terrain->GetAmbientColor();
+  std::vector<VertexRef> shared;
+  for (int v = 0; v < count; ++v) {
+    if ((m_LitVertices >> v & 1) != 0) continue;
+    shared.clear();
+    CollectSharedVertices(owner, v, shared);
+    for (int direction : kLightingNeighbours) {
+      CTerrainTile* neighbour = owner->GetNeighbour(direction);
+      if (neighbour != owner) CollectSharedVertices(neighbour, v, shared);
+    }
+    vector3df normal(0, 0, 0);
+    for (const VertexRef& ref : shared) normal += ref.first->GetNormal(0);
+    normal.normalize();
+    const float factor = std::max(0.0f, normal.dotProduct(light));
+    for (const auto& [tile, k] : shared) {
+      const SColor corner = tile->m_FaceColours[k];
+      SColor colour = corner;
+      if (lit) {
+        colour = SColor(LitComponent(corner.getAlpha(), diffuse.getAlpha(), ambient.getAlpha(), factor),
+                        LitComponent(corner.getRed(), diffuse.getRed(), ambient.getRed(), factor),
+                        LitComponent(corner.getGreen(), diffuse.getGreen(), ambient.getGreen(), factor),
+                        LitComponent(corner.getBlue(), diffuse.getBlue(), ambient.getBlue(), factor));
+      }
+      tile->m_Vertices[tile->GetVertexBase() + static_cast<uint32_t>(k)].Color = colour;
+      tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
+    }
+  }
+}
+
+// ---- Render lists ----
+
+void CTerrainTile::JoinRenderList() {
+  if (!m_IsReal) return;
+  if (m_RenderList != nullptr && m_RenderList->Matches(this)) {
+    m_RenderList->MarkDirty();
+    return;
+  }
+  if (m_RenderList != nullptr) {
+    const bool unpainted = m_LayerCount == 0;
+    LeaveRenderList();
+    if (unpainted) return;
+  }
+  std::list<CTerrainRenderList*>* lists = m_Terrain->GetRenderLists();
+  if (lists == nullptr) return;
+  for (CTerrainRenderList* list : *lists) {
+    if (!list->Matches(this)) continue;
+    list->AddTile(this);
+    list->MarkDirty();
+    m_RenderList = list;
+    return;
+  }
+  auto* list = new CTerrainRenderList(m_Terrain->GetWidth() * m_Terrain->GetHeight());
+  for (int l = 0; l < 4; ++l)
+    list->SetTexture(l, m_LayerTiles[l] != nullptr ? m_LayerTiles[l]->m_Texture : CTerrainRenderList::TexturePtr());
+  list->AddTile(this);
+  lists->push_back(list);
+  list->MarkDirty();
+  m_RenderList = list;
+}
+
+void CTerrainTile::LeaveRenderList() {
+  CTerrainRenderList* list = m_RenderList;
+  if (list == nullptr) return;
+  m_RenderList = nullptr;
+  list->RemoveTile(this);
+  list->MarkDirty();
+  if (!list->IsEmpty()) return;
+  if (std::list<CTerrainRenderList*>* lists = m_Terrain->GetRenderLists()) lists->remove(list);
+  delete list;
+}
+
+// ---- Grid lines and overlays ----
+
+void CTerrainTile::BuildGridLines(STerrainLineVertex* vertices, uint32_t* indices) {
+  if (!m_IsReal || m_Side != nullptr) return;
+  const int width = m_Terrain->GetWidth();
+  const int height = m_Terrain->GetHeight();
+  const int detail = m_Terrain->GetGridDetail();
+  const int step = std::max(m_Terrain->GetGridStep(), 1);
+  const float lift = m_Terrain->GetTileSize() * 0.05f;
+  const vector3df p3 = GetCornerPosition(3, true);
+  const vector3df p6 = GetCornerPosition(6, true);
+  const vector3df p9 = GetCornerPosition(9, true);
+  const vector3df p12 = GetCornerPosition(12, true);
+  const SColor minor = detail >= 2 ? m_Terrain->GetGridColour(2) : kTransparentBlack;
+  auto line = [&](uint32_t at, const vector3df& a, const vector3df& b, SColor colour, float by) {
+    vertices[at] = {Lifted(a, by), colour};
+    vertices[at + 1] = {Lifted(b, by), colour};
+    indices[at] = at;
+    indices[at + 1] = at + 1;
+  };
+  const uint32_t t = static_cast<uint32_t>((m_Row - 1) * width + m_Column - 1);
+  line(4 * t, p3, p9, (m_Column - 1) % step == 0 ? m_Terrain->GetGridColour(1) : minor, lift);
+  line(4 * t + 2, p3, p6, m_Row % step == 0 ? m_Terrain->GetGridColour(1) : minor, lift);
+
+  // The detail lines, after the base part of the buffers.
+  const uint32_t cells = static_cast<uint32_t>(width * height);
+  const uint32_t detailAt = static_cast<uint32_t>((width + 2) * (height + 2) * 4) + 12 * t;
+  const SColor fine = m_Terrain->GetGridColour(3);
+  for (int j = 1; j <= 3; ++j) {
+    const float f = static_cast<float>(j) / 4.0f;
+    line(detailAt + 4 * static_cast<uint32_t>(j - 1), p3 + (p6 - p3) * f, p9 + (p12 - p9) * f, fine, lift);
+    line(detailAt + 4 * static_cast<uint32_t>(j - 1) + 2, p3 + (p9 - p3) * f, p6 + (p12 - p6) * f, fine, lift);
+  }
+
+  // The playable area's edges, in the base part's places after the tiles'
+  // own: the left and right edge of each row, then the lower and upper edge
+  // of each column.
+  const orvane::core::vector2di playable = m_Terrain->GetPlayableSize();
+  const int marginX = (width - playable.X) / 2;
+  const int marginY = (height - playable.Y) / 2;
+  const SColor red(255, 255, 0, 0);
+  if (m_Column == marginX + 1 || m_Column == width - marginX + 1) {
+    const uint32_t u = m_Column < width / 2 ? 0 : 1;
+    const bool inside = marginY + 1 < m_Row && m_Row <= height - marginY + 1;
+    line(4 * cells + 4 * static_cast<uint32_t>(m_Row - 1) + 2 * u, p3, p9, inside ? red : kTransparentBlack,
+         4 * lift);
+  }
+  if (m_Row == marginY || m_Row == height - marginY) {
+    const uint32_t u = m_Row < height / 2 ? 0 : 1;
+    const bool inside = marginX + 1 <= m_Column && m_Column < width - marginX + 1;
+    line(4 * cells + 4 * static_cast<uint32_t>(height) + 4 * static_cast<uint32_t>(m_Column - 1) + 2 * u, p3, p6,
+         inside ? red : kTransparentBlack, 4 * lift);
+  }
+  m_QueuedForGrid = 0;
+}
+
+void CTerrainTile::WriteOverlayQuad(STerrainLineVertex* vertices, uint32_t* indices, uint32_t quad,
+                                    SColor colour) const {
+  const uint32_t v = 4 * quad;
+  vertices[v] = {GetCornerPosition(3, true), colour};
+  vertices[v + 1] = {GetCornerPosition(6, true), colour};
+  vertices[v + 2] = {GetCornerPosition(12, true), colour};
+  vertices[v + 3] = {GetCornerPosition(9, true), colour};
+  const uint32_t written[6] = {v, v + 2, v + 1, v + 3, v + 2, v};
+  std::copy(written, written + 6, indices + 6 * quad);
+}
+
+void CTerrainTile::BuildTileOverlay(STerrainLineVertex* vertices, uint32_t* indices) const {
+  if (!m_IsReal || m_Side != nullptr) return;
+  const uint32_t t = static_cast<uint32_t>((m_Row - 1) * m_Terrain->GetWidth() + m_Column - 1);
+  const bool collision = HasTileFlag(0);
+  SColor colour = kOverlayGreen;
+  if (m_Terrain->GetShownTileFlag() == 0 && collision) colour = kOverlayRed;
+  if (m_Terrain->GetShownTileFlag() == 1 && (collision || HasTileFlag(1))) colour = kOverlayBlue;
+  WriteOverlayQuad(vertices, indices, t, colour);
+}
+
+void CTerrainTile::BuildFaceOverlay(STerrainLineVertex* vertices, uint32_t* indices) const {
+  if (!m_IsReal) return;
+  if (m_Side == nullptr) {
+    for (const CTerrainTileSide* side : m_Sides)
+      for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->BuildFaceOverlay(vertices, indices);
+    return;
+  }
+  const int side = m_Side->GetIndex();
+  const int high = m_Side->GetOwner()->m_HighSides;
+  bool leftOut = side == 5;
+  if (m_Terrain->IsAggressiveExport())
+    leftOut = leftOut || (side == 2 && (high & 0x11) != 0) || (side == 3 && (high & 0x03) != 0);
+  if ((m_ExportFlags & 1) != 0) leftOut = false;
+  WriteOverlayQuad(vertices, indices, static_cast<uint32_t>(m_OverlayIndex), leftOut ? kOverlayRed : kOverlayGreen);
+}
+
+int CTerrainTile::AssignOverlayIndices(int first) {
+  if (m_Side != nullptr) return first;
+  for (CTerrainTileSide* side : m_Sides)
+    for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->m_OverlayIndex = first++;
+  return first;
+}
+
+// ---- Picking ----
+
+bool CTerrainTile::PickTriangles(const line3df& segment, float length, const vector3df& direction,
+                                 const aabbox3df& segmentBox, vector3df& hit, float& bestDistance,
+                                 triangle3df& triangle) const {
+  vector3df p[6];
+  const int count = LayoutPositions(p);
+  const triangle3df halves[2] = {{p[0], p[2], p[1]},
+                                 count == 6 ? triangle3df(p[3], p[5], p[4]) : triangle3df(p[3], p[0], p[2])};
+  bool found = false;
+  for (const triangle3df& half : halves) {
+    vector3df point;
+    if (!half.intersectSegment(segment, length, direction, segmentBox, point)) continue;
+    const float distance = point.getDistanceFrom(segment.start);
+    if (distance >= bestDistance) continue;
+    bestDistance = distance;
+    hit = point;
+    triangle = half;
+    found = true;
+  }
+  return found;
+}
+
+bool CTerrainTile::Pick(const line3df& segment, float length, const vector3df& direction,
+                        const aabbox3df& segmentBox, vector3df& hit, float& bestDistance,
+                        triangle3df& triangle) const {
+  if (!m_IsReal) return false;
+  bool found = PickTriangles(segment, length, direction, segmentBox, hit, bestDistance, triangle);
+  if (m_Side != nullptr) return found;
+  for (const CTerrainTileSide* side : m_Sides)
+    for (int f = 0; f < side->GetCount(); ++f)
+      if (side->GetFaceAt(f)->PickTriangles(segment, length, direction, segmentBox, hit, bestDistance, triangle))
+        found = true;
+  return found;
+}
+
+// ---- Corner highlight ----
+
+int CTerrainTile::GetCornerVertexIndex(int corner, bool first) const {
+  int corners[6];
+  int levels[6];
+  const int count = LayoutVertices(corners, levels);
+  if (count == 4) {
+    switch (corner) {
+      case 3: return 0;
+      case 6: return 1;
+      case 12: return 2;
+      default: return 3;
+    }
+  }
+  if (corners[2] == 12) {
+    switch (corner) {
+      case 3: return first ? 0 : 5;
+      case 6: return 1;
+      case 12: return first ? 2 : 3;
+      default: return 4;
+    }
+  }
+  switch (corner) {
+    case 3: return 0;
+    case 6: return first ? 1 : 4;
+    case 9: return first ? 2 : 3;
+    default: return 5;
+  }
+}
+
+vector3df CTerrainTile::GetVertexPosition(int corner, bool first) const {
+  vector3df positions[6];
+  LayoutPositions(positions);
+  return positions[GetCornerVertexIndex(corner, first)];
+}
+
+void CTerrainTile::BuildCornerHighlight(STerrainLineVertex* vertices, uint32_t& vertexCount, uint16_t* indices,
+                                        uint32_t& indexCount, int corner) const {
+  static constexpr int kNext[16] = {0, 0, 0, 6, 0, 0, 12, 0, 0, 3, 0, 0, 9, 0, 0, 0};
+  static constexpr int kPrevious[16] = {0, 0, 0, 9, 0, 0, 3, 0, 0, 12, 0, 0, 6, 0, 0, 0};
+  corner &= 15;
+  const int next = kNext[corner];
+  const int previous = kPrevious[corner];
+  if (next == 0) return;
+  const bool split312 = m_Sides[2]->GetCount() > 0 && m_Side == nullptr;
+  const bool split96 = !split312 && m_Sides[3]->GetCount() > 0 && m_Side == nullptr;
+  const bool onDiagonal = m_HighSides != 0 && ((split312 && (corner == 3 || corner == 12)) ||
+                                               (split96 && (corner == 6 || corner == 9)));
+  vector3df a, a2, b, c, c2, e;
+  if (onDiagonal) {
+    const int other = split312 ? (corner == 3 ? 12 : 3) : (corner == 6 ? 9 : 6);
+    a = GetVertexPosition(corner, true);
+    a2 = GetVertexPosition(corner, false);
+    const vector3df o = GetVertexPosition(other, true);
+    c = (a + o) * 0.5f;
+    c2 = (a2 + o) * 0.5f;
+    b = (a + GetVertexPosition(next, true)) * 0.5f;
+    e = (a2 + GetVertexPosition(previous, false)) * 0.5f;
+  } else {
+    a = a2 = GetVertexPosition(corner, true);
+    c = c2 = (GetVertexPosition(3, true) + GetVertexPosition(12, true)) * 0.5f;
+    b = (a + GetVertexPosition(next, true)) * 0.5f;
+    e = (a + GetVertexPosition(previous, true)) * 0.5f;
+  }
+  const uint32_t v = vertexCount;
+  const vector3df written[6] = {a, b, c, a2, c2, e};
+  for (int k = 0; k < 6; ++k) vertices[v + static_cast<uint32_t>(k)].Pos = written[k];
+  const uint16_t first = static_cast<uint16_t>(v);
+  const uint16_t order[6] = {0, 2, 1, 3, 5, 4};
+  for (int k = 0; k < 6; ++k) indices[indexCount + static_cast<uint32_t>(k)] = static_cast<uint16_t>(first + order[k]);
+  vertexCount += 6;
+  indexCount += 6;
+}
