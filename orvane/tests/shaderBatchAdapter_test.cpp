@@ -209,10 +209,10 @@ TEST_F(BatchMaterialTest, OneBatchMaterialNamedAfterTheFirstSource) {
 TEST_F(BatchMaterialTest, SourceValuesReachTheBatchMaterialByTheirType) {
   ITexturePtr stone = makeTexture("stone");
   ITexturePtr atlas = makeTexture("atlas");
-  ITexturePtr packed = makeTexture("packed");
-  packed->setLinkedTexture(atlas);
-  ITexturePtr unpacked = makeTexture("unpacked");
-  unpacked->setLinkedTexture(atlas);
+  // Regions of the atlas: they share its data.
+  ITexturePtr packed = mDriver->getTextureManager()->createVirtualTexture("packed", atlas, 0, 0, 2, 2);
+  ITexturePtr unpacked = mDriver->getTextureManager()->createVirtualTexture("unpacked", atlas, 2, 2, 2, 2);
+  ASSERT_TRUE(packed && unpacked);
   core::matrix4 shifted;
   shifted[12] = 5.f;
   shifted[0] = 2.f;
@@ -239,7 +239,7 @@ TEST_F(BatchMaterialTest, SourceValuesReachTheBatchMaterialByTheirType) {
   ASSERT_TRUE(batch->getParameter(base + TEXTURE, 0, texture));
   EXPECT_EQ(texture, unpacked.get()) << "a texture parameter without an index keeps the source's texture";
   ASSERT_TRUE(batch->getParameter(base + ATLAS_TEXTURE, 0, texture));
-  EXPECT_EQ(texture, atlas.get()) << "the texture that holds the source texture's data";
+  EXPECT_EQ(texture, atlas.get()) << "the texture whose data the source texture shares";
   core::matrix4 m4;
   ASSERT_TRUE(batch->getParameter(base + TEXTURE_MATRIX, 0, m4));
   EXPECT_TRUE(m4.isIdentity());
@@ -273,7 +273,7 @@ TEST_F(BatchMaterialTest, SourceValuesReachTheBatchMaterialByTheirType) {
   ASSERT_TRUE(batch->getParameter(base + TINT, 0, v4));
   EXPECT_EQ(v4, core::vector4df(1, 0, 0, 1));
   ASSERT_TRUE(batch->getParameter(base + ATLAS_TEXTURE, 0, texture));
-  EXPECT_EQ(texture, stone.get()) << "a texture that refers to none is set as it is";
+  EXPECT_EQ(texture, stone.get()) << "a texture of its own is set as it is";
 }
 
 TEST_F(BatchMaterialTest, LaterSourcesBringTheirRenderState) {

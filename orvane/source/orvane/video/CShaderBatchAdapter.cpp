@@ -293,10 +293,9 @@ void CShaderBatchAdapter::copyParameters(const CMaterial& source, u8 technique) 
         for (u32 i = 0; i < def->ArraySize; ++i) {
           ITexture* texture = nullptr;
           if (sourceDef) source.getParameter(sourceId, i, texture);
-          // A texture whose data lives in another is drawn from that one.
-          if (texture && sourceDef && sourceDef->Extra != SShaderParameterDef::NO_EXTRA &&
-              texture->getLinkedTexture())
-            texture = texture->getLinkedTexture().get();
+          // A region of another texture (an atlas) is drawn from that one.
+          if (texture && sourceDef && sourceDef->Extra != SShaderParameterDef::NO_EXTRA && texture->getParent())
+            texture = texture->getParent().get();
           batch.setParameter(batchId, i, texture);
         }
         break;
