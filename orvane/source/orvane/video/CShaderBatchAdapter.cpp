@@ -2,6 +2,7 @@
 // material per shader, the batch comparison and the geometry append.
 #include "CShaderBatchAdapter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -399,8 +400,8 @@ template <typename Index>
 bool writtenIndicesInRange(const Index* indices, u32 count, u32 first, u32 end) {
   Index low = ~Index(0), high = 0;
   for (u32 i = 0; i < count; ++i) {
-    low = indices[i] < low ? indices[i] : low;
-    high = indices[i] > high ? indices[i] : high;
+    low = std::min(low, indices[i]);
+    high = std::max(high, indices[i]);
   }
   return count == 0 || (low >= first && high < end);
 }
