@@ -68,7 +68,8 @@ inline u32 SSegmentGridWriter::write(CBatchMesh<>& mesh, io::IWriteFile* dataFil
     record.VertexBytes = static_cast<s32>(segment->getVertexCount() * stride);
     record.IndexBytes = static_cast<s32>(segment->getIndexCount() * 2);
     if (segment->getBoundingBox() != nullptr) record.Box = *segment->getBoundingBox();
-    gridBox.includeBox(record.Box);
+    // A segment without a box (no vertices) widens nothing.
+    if (!record.Box.isEmpty()) gridBox.includeBox(record.Box);
     records.push_back(record);
   }
   if (records.empty()) return 0;
