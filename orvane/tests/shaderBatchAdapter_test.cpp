@@ -150,7 +150,7 @@ class BatchMaterialTest : public testing::Test {
 
   void SetUp() override {
     mDriver = new CRecordingDriver(true);
-    const std::vector<STableParameter> parameters = {
+    mParameters = {
         {"texture", ESPT_TEXTURE, ESPVT_SAMPLER_2D},
         {"atlasTexture", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1, 0},
         {"textureMatrix", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT_MATRIX_4},
@@ -164,15 +164,15 @@ class BatchMaterialTest : public testing::Test {
         {"bones", ESPT_BONE_MATRICES, ESPVT_FLOAT_MATRIX_4},
         {"instanced", ESPT_COLOR, ESPVT_FLOAT_VECTOR_4, 1, SShaderParameterDef::NO_EXTRA, ESPF_INSTANCIABLE},
     };
+    const std::vector<STableParameter>& parameters = mParameters;
     std::vector<SShaderParameterDef> shaderParameters;
-    std::vector<u16> slots;
     for (u16 i = 0; i < parameters.size(); ++i) {
       shaderParameters.emplace_back(parameters[i].Name, parameters[i].Type, parameters[i].ValueType, 1, i,
                                     SShaderParameterDef::UNSET, parameters[i].Extra, parameters[i].Flags);
-      slots.push_back(i);
+      mSlots.push_back(i);
     }
     mShader = shaderReading({EVA_POSITION, EVA_TEXCOORD0}, shaderParameters);
-    mRenderer = makeTableRenderer(mDriver.get(), "stone", {{"t", {{mShader, slots}}}}, parameters);
+    mRenderer = makeTableRenderer(mDriver.get(), "stone", {{"t", {{mShader, mSlots}}}}, parameters);
     ASSERT_TRUE(mRenderer);
     mMaterial = CMaterial::allocate(mRenderer, "wall");
     ASSERT_TRUE(mMaterial);
@@ -186,6 +186,8 @@ class BatchMaterialTest : public testing::Test {
   }
 
   boost::intrusive_ptr<CRecordingDriver> mDriver;
+  std::vector<STableParameter> mParameters;
+  std::vector<u16> mSlots;
   IShaderPtr mShader;
   CMaterialRendererPtr mRenderer;
   CMaterialPtr mMaterial;
@@ -282,22 +284,11 @@ TEST_F(BatchMaterialTest, LaterSourcesBringTheirRenderState) {
   ASSERT_NE(batch, nullptr);
   SRenderState blended = mRenderer->getPass(0, 0).RenderState;
   blended.BlendEnable = 1;
+  // The same parameters but a float where the first renderer has a colour.
+  std::vector<STableParameter> parameters = mParameters;
+  parameters[TINT].ValueType = ESPVT_FLOAT;
   CMaterialRendererPtr other =
-      makeTableRenderer(mDriver.get(), "stoneBlended", {{"t", {{mShader, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, blended}}}},
-                        {{"texture", ESPT_TEXTURE, ESPVT_SAMPLER_2D},
-                         {"atlasTexture", ESPT_TEXTURE, ESPVT_SAMPLER_2D, 1, 0},
-                         {"textureMatrix", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT_MATRIX_4},
-                         {"textureMatrix3", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT_MATRIX_3},
-                         {"scaleOffset", ESPT_TEXCOORD_SCALE_OFFSET, ESPVT_FLOAT_VECTOR_4},
-                         {"scale2", ESPT_TEXCOORD_SCALE, ESPVT_FLOAT_VECTOR_2},
-                         {"scale3", ESPT_TEXCOORD_SCALE, ESPVT_FLOAT_VECTOR_3},
-                         {"offset2", ESPT_TEXCOORD_OFFSET, ESPVT_FLOAT_VECTOR_2},
-                         {"offset3", ESPT_TEXCOORD_OFFSET, ESPVT_FLOAT_VECTOR_3},
-                         // Another type where the first renderer has a colour: skipped.
-                         {"tint", ESPT_COLOR, ESPVT_FLOAT},
-                         {"bones", ESPT_BONE_MATRICES, ESPVT_FLOAT_MATRIX_4},
-                         {"instanced", ESPT_COLOR, ESPVT_FLOAT_VECTOR_4, 1, SShaderParameterDef::NO_EXTRA,
-                          ESPF_INSTANCIABLE}});
+      makeTableRenderer(mDriver.get(), "stoneBlended", {{"t", {{mShader, mSlots, blended}}}}, parameters);
   ASSERT_TRUE(other);
   ASSERT_TRUE(batch->setParameter(TINT, 0, core::vector4df(0.5f, 0.5f, 0.5f, 0.5f)));
   CMaterialPtr source = CMaterial::allocate(other, "glass");
