@@ -31,6 +31,7 @@
 #include "orvane/video/textureAtlas.h"
 #include "platform/files.h"
 #include "scopedCustomFolders.h"
+#include "tbx/core/thread.h"
 #include "testSupport.h"
 #include "video/texturePixelFormat.h"
 
@@ -454,6 +455,78 @@ TEST_F(ExportAtlasRemap, TheBuildPutsTextureOptionsAndLookUpBackAndNumbersFromZe
     CLevelManager::StartAtlasFiles();
   }
   GetEditorFileSystem()->UsePvxTextures();
+}
+
+TEST_F(ExportAtlasRemap, TheBuildDrawsTheLevelsMeshNodesIntoAnAtlasFileTheMaterialsThenUse) {
+  // Mesh nodes of the level's scene, drawn through the draw compiler as an
+  // export draws them, on the main thread as the editor does; both textures
+  // have a TGA file in the level folder. The fixture's own atlas goes: the
+  // build's atlas is the texture manager's "atlas".
+  tbx::ThreadMgr::Get()->SetMainThread();
+  mRegion = nullptr;
+  mAtlas = nullptr;
+  const orvane::scene::CSceneManagerPtr scene(new orvane::scene::CSceneManager(nullptr, mDriver.get()));
+  Touch("rock.tga");
+  Touch("moss.tga");
+  const orvane::video::ITexturePtr rock = Texture("models\\rock.png", 16, 16);
+  const orvane::video::ITexturePtr moss = Texture("models\\moss.png", 16, 16);
+  // The sampler reads the mesh's texture coordinates 0 (attribute 1), which
+  // the shader takes from the vertices.
+  const orvane::video::CMaterialRendererPtr meshCoords = orvane::scene::atlas_test::defineAtlasRenderer(
+      mDriver.get(), "AtlasMeshCoordsDiffuse",
+      {{{"DiffuseMapSampler", orvane::video::ESPT_TEXTURE, orvane::video::ESPVT_SAMPLER_2D, 0,
+         orvane::video::EVA_TEXCOORD0}}},
+      912);
+  ASSERT_TRUE(meshCoords);
+  const auto material = [&](const orvane::video::ITexturePtr& diffuse) {
+    const orvane::video::CMaterialPtr made = orvane::video::CMaterial::allocate(meshCoords, "m");
+    made->setParameter(made->getParameterID("DiffuseMapSampler"), 0, diffuse);
+    made->setUserData(new SMaterialTag);
+    return made;
+  };
+  const orvane::video::CMaterialPtr rockMaterial = material(rock);
+  const orvane::video::CMaterialPtr mossMaterial = material(moss);
+  const orvane::scene::CMeshBufferPtr rockBuffer = MeshBuffer(VertexBuffer());
+  const orvane::scene::CMeshBufferPtr mossBuffer = MeshBuffer(VertexBuffer());
+  orvane::scene::ISceneNode* root = scene->getRootSceneNode();
+  const orvane::scene::ISceneNodePtr rockNode(new orvane::scene::CMeshSceneNode(Mesh(rockBuffer, rockMaterial), root));
+  const orvane::scene::ISceneNodePtr mossNode(new orvane::scene::CMeshSceneNode(Mesh(mossBuffer, mossMaterial), root));
+  root->refreshAbsoluteTransformation(true, true);
+
+  CLevelManager level;
+  EXPECT_TRUE(level.BuildExportAtlas(scene.get(), {rockNode, mossNode}));
+  EXPECT_EQ(Errors(), 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"moss.tga", "rock.tga", "textures/atlas0.tga"}));
+
+  // Both materials now draw from regions of the one written atlas.
+  const orvane::u16 sampler = rockMaterial->getParameterID("DiffuseMapSampler");
+  orvane::video::ITexturePtr rockHeld, mossHeld;
+  ASSERT_TRUE(rockMaterial->getParameter(sampler, 0, rockHeld));
+  ASSERT_TRUE(mossMaterial->getParameter(sampler, 0, mossHeld));
+  ASSERT_TRUE(rockHeld && mossHeld);
+  EXPECT_NE(rockHeld, rock);
+  EXPECT_NE(mossHeld, moss);
+  ASSERT_TRUE(rockHeld->getParent());
+  EXPECT_EQ(rockHeld->getParent(), mossHeld->getParent());
+  const orvane::video::ITexturePtr atlas = rockHeld->getParent();
+
+  // The file holds the atlas: a TGA of its size, as ImageMagick reads it.
+  const std::string file = (mDir.path() / "textures" / "atlas0.tga").string();
+  EXPECT_NE(atlas->getName().find("atlas0"), std::string::npos) << atlas->getName();
+  std::string identified;
+  {
+    FILE* pipe = popen(("identify -format '%m %w %h' '" + file + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[64] = {};
+    identified = fgets(buffer, sizeof buffer, pipe) != nullptr ? buffer : "";
+    pclose(pipe);
+  }
+  EXPECT_EQ(identified, "TGA " + std::to_string(atlas->getWidth()) + " " + std::to_string(atlas->getHeight()));
+  // Their coordinates moved into their regions, each its own.
+  EXPECT_NE(Uv(*rockBuffer), std::make_pair(0.5f, 0.5f));
+  EXPECT_NE(Uv(*rockBuffer), Uv(*mossBuffer));
+  rockNode->remove();
+  mossNode->remove();
 }
 
 }  // namespace

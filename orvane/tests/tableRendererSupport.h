@@ -36,6 +36,8 @@ struct STableParameter {
   u8 Type;
   u8 ValueType;
   u16 ArraySize = 1;
+  u16 Extra = SShaderParameterDef::NO_EXTRA;
+  u8 Flags = 0;
 };
 
 // A linked shader with the given vertex-stage parameters (none engine
@@ -59,7 +61,7 @@ inline CMaterialRendererPtr makeTableRenderer(IVideoDriver* driver, const char* 
   u32 offset = 0;
   for (const STableParameter& parameter : parameters) {
     definitions.emplace_back(parameter.Name, parameter.Type, parameter.ValueType, parameter.ArraySize,
-                             static_cast<s32>(offset));
+                             static_cast<s32>(offset), SShaderParameterDef::UNSET, parameter.Extra, parameter.Flags);
     offset += u32(parameter.ArraySize) * getShaderParameterValueTypeSize(parameter.ValueType);
   }
   std::vector<std::vector<SMaterialRendererPassSource>> passes(techniques.size());

@@ -47,6 +47,17 @@ struct SBatchAppendDestination {
   s32 Reserved = -1;
 };
 
+// Receives a batch's vertex layout: begin, one call per attribute (its
+// number, byte offset, component type and count), then the vertex size;
+// what end answers is the description's result.
+class IVertexLayoutBuilder {
+ public:
+  virtual ~IVertexLayoutBuilder() = default;
+  virtual void begin() = 0;
+  virtual void addAttribute(u8 attribute, u32 offset, u16 valueType, u8 count) = 0;
+  virtual bool end(u32 vertexSize) = 0;
+};
+
 class IShaderBatcher : public IReferenceCounted {
  public:
   // Writes the draw's vertices (transformed by the driver's world matrix)

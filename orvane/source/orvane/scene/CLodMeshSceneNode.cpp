@@ -5,6 +5,7 @@
 #include "orvane/os.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "drawingDriver.h"
 #include "orvane/scene/ICuller.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -87,7 +88,7 @@ void CLodMeshSceneNode::registerBuffer(void* context, const IMeshPtr& mesh, u32 
 }
 
 bool CLodMeshSceneNode::onRegisterSceneNode(void* context) {
-  video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
+  video::IVideoDriver* driver = drawingDriverOf(m_sceneManager);
   if (driver == nullptr || CurrentLod >= LodMeshes.size()) return true;
   const std::vector<IMeshPtr>& meshes = LodMeshes[CurrentLod];
   const bool receiver = getCustomFlag();

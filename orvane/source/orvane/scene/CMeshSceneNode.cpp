@@ -9,6 +9,7 @@
 #include "orvane/CTaskHandler.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CSceneManager.h"
+#include "drawingDriver.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/IVideoDriver.h"
@@ -79,7 +80,7 @@ CMeshSceneNode::CMeshSceneNode(const IMeshPtr& mesh, const char* source, s32 id,
 CMeshSceneNode::~CMeshSceneNode() { delete[] mUidCache.load(); }
 
 bool CMeshSceneNode::onRegisterSceneNode(void* context) {
-  video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
+  video::IVideoDriver* driver = drawingDriverOf(m_sceneManager);
   if (!mMesh || driver == nullptr) return true;
   mMesh->onRegisterForRendering();
   const bool receiver = getCustomFlag();
@@ -111,7 +112,7 @@ void CMeshSceneNode::render(void* context) {
   }
   tbx::debugger::ProfilerScope scope("[Orvane] CMeshSceneNode::renderInternal", description, category);
 
-  video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
+  video::IVideoDriver* driver = drawingDriverOf(m_sceneManager);
   if (!mMesh || driver == nullptr) return;
   const bool onMainThread = tbx::IsMainThread();
   if (onMainThread) applyTransformation(driver);
@@ -140,7 +141,7 @@ void CMeshSceneNode::render(void* context) {
     tbx::Task task(
         [self, index] {
           video::IVideoDriver* mainDriver =
-              self->m_sceneManager != nullptr ? self->m_sceneManager->getVideoDriver() : nullptr;
+              drawingDriverOf(self->m_sceneManager);
           if (self->mMesh && mainDriver != nullptr) self->applyTransformation(mainDriver);
           self->drawBuffer(index);
         },
@@ -157,7 +158,7 @@ void CMeshSceneNode::applyTransformation(video::IVideoDriver* driver) {
 
 void CMeshSceneNode::drawBuffer(u32 index) {
   TBX_ASSERT_MSG(tbx::IsMainThread(), "mesh scene node drawn off the main thread");
-  video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
+  video::IVideoDriver* driver = drawingDriverOf(m_sceneManager);
   if (!mMesh || driver == nullptr) return;
   const CMeshBufferPtr buffer(mMesh->getMeshBuffer(index));
   if (!buffer) return;

@@ -3,6 +3,7 @@
 #include "orvane/scene/CPlainMeshSceneNode.h"
 
 #include "orvane/scene/CSceneManager.h"
+#include "drawingDriver.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/IVideoDriver.h"
@@ -31,7 +32,7 @@ bool CPlainMeshSceneNode::onRegisterSceneNode(void* context) {
 }
 
 void CPlainMeshSceneNode::render(void* context) {
-  video::IVideoDriver* driver = m_sceneManager != nullptr ? m_sceneManager->getVideoDriver() : nullptr;
+  video::IVideoDriver* driver = drawingDriverOf(m_sceneManager);
   if (!mMesh || driver == nullptr) return;
   // Only what the registration gave is drawn: no buffer -1, none past the end.
   const u32 argument = renderArgumentFromContext(context);

@@ -97,8 +97,16 @@ T* appendIndexed(u16 type, u32 first, u32 end, u16 indexType, const void* in, T*
                  u32 vertexOffset) {
   if (first >= end) return out;
   // A 16-bit list copied into a packed 16-bit list needs no conversion.
-  if (sizeof(T) == 2 && indexType == EIT_16BIT && type == EPT_TRIANGLES && stride == 6 && vertexOffset == 0) {
-    std::memcpy(out, static_cast<const u16*>(in) + 3 * size_t(first), size_t(end - first) * 6);
+  if (sizeof(T) == 2 && indexType == EIT_16BIT && type == EPT_TRIANGLES && stride == 6) {
+    const u16* from = static_cast<const u16*>(in) + 3 * size_t(first);
+    const size_t count = size_t(end - first) * 3;
+    if (vertexOffset == 0) {
+      std::memcpy(out, from, count * 2);
+    } else {
+      // Rebased in one flat loop the compiler vectorizes.
+      u16* to = reinterpret_cast<u16*>(out);
+      for (size_t i = 0; i < count; ++i) to[i] = static_cast<u16>(u32(from[i]) + vertexOffset);
+    }
     return advance(out, (end - first) * 6);
   }
   switch (indexType) {

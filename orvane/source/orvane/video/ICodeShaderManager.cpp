@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "CShaderBatcher.h"
+#include "CShaderBatchAdapter.h"
 #include "orvane/CTaskHandler.h"
 #include "orvane/IDevice.h"
 #include "orvane/io/IReadFile.h"
@@ -87,7 +87,7 @@ bool ICodeShaderManager::isDriverRegistered(const IVideoDriver* driver) const {
 IShaderBatcherPtr ICodeShaderManager::getShaderBatcher(const IShaderPtr& shader) {
   if (!shader) return nullptr;
   IShaderBatcherPtr& batcher = mBatchers[shader->getID()];
-  if (!batcher) batcher = new CShaderBatcher(shader);
+  if (!batcher) batcher = new CShaderBatchAdapter(shader);
   return batcher;
 }
 
