@@ -57,7 +57,7 @@ class IColladaSceneNodeAnimator : public CSceneNodeAnimatorBase {
   const std::string& getName() const { return Name; }
   void setInterpolationMode(s32 mode) { InterpolationMode = mode; }
   s32 getInterpolationMode() const { return InterpolationMode; }
-  f32 getDuration() const { return Duration; }
+  virtual f32 getDuration() const { return Duration; }
 
   const CEventsManagerPtr& getEventsManager() const { return EventsManager; }
   // Also copies the manager's callback and user data into the animator.

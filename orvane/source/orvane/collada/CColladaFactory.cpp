@@ -19,7 +19,9 @@
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
@@ -139,6 +141,9 @@ ISceneNodeAnimatorPtr CColladaFactory::createAnimatorOfKind(CColladaDatabase& da
       return new CSceneNodeAnimatorSet(CAnimationSetPtr(set));
     return new CSceneNodeAnimatorSet(database);
   }
+  // The blenders start empty: their owner adds the children.
+  if (kind == 2) return new CSceneNodeAnimatorBlender;
+  if (kind == 4) return new CSceneNodeAnimatorTrackBlender;
   return notAvailable<ISceneNodeAnimatorPtr>("createAnimatorOfKind");
 }
 
