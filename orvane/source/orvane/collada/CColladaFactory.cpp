@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/collada/CColladaAnimationPackage.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaLightSceneNode.h"
@@ -401,8 +402,11 @@ ISceneNodeHandle CColladaFactory::createLibrary228Node(CColladaDatabase&, const 
   return notAvailable<ISceneNodeHandle>("createLibrary228Node");
 }
 
-IReferenceCountedPtr CColladaFactory::createAnimationPackage(CColladaDatabase&, const u8*) {
-  return notAvailable<IReferenceCountedPtr>("createAnimationPackage");
+IReferenceCountedPtr CColladaFactory::createAnimationPackage(CColladaDatabase& database, const u8* package) {
+  if (!package) return nullptr;
+  // A refused record is reported by the package, which then holds nothing.
+  const CColladaAnimationPackagePtr built = new CColladaAnimationPackage(database, package);
+  return built->isValid() ? built : nullptr;
 }
 
 IReferenceCountedPtr CColladaFactory::createAnimationSet(CColladaDatabase&, const u8*) { return nullptr; }
