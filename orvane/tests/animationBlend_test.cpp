@@ -17,6 +17,8 @@
 #include "logCapture.h"
 #include "orvane/collada/CAnimationBlender.h"
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/scene/ISceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
@@ -547,3 +549,60 @@ TEST_F(AnimationBlend, TrackBlenderStoppedByAnInputPutsTheMaskBack) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Two ranges of one document blended on its scene.
+
+class AnimationBlendScene : public ColladaDriverTest {};
+
+TEST_F(AnimationBlendScene, TwoClipsMixOnANodeThroughTheRootsUpdate) {
+  // "mover" goes from (0, 0, 0) to (10, 20, 30) and turns from the identity
+  // to half a turn about Y over 0-1000 ms. Clip "early" is 0-400 ms, clip
+  // "late" 600-1000 ms, each looping.
+  const SPlayedDocument d{{"mover"},
+                          {Keyed("mover", 1, 3, {0, 1000}, {0, 0, 0, 10, 20, 30}),
+                           Keyed("mover", 5, 4, {0, 1000}, {0, 0, 0, 1, 0, 1, 0, 0})},
+                          {.start = 0, .end = 1000}};
+  const std::string path = Write("mixed.bdae", PlayedDocument(d));
+  CColladaDatabase db(path.c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getAnimators().size(), 1u);
+  auto* own = dynamic_cast<CSceneNodeAnimatorSet*>(root->getAnimators().front().get());
+  ASSERT_NE(own, nullptr);
+  const CAnimationSetPtr set = own->getAnimationSet();
+  ASSERT_EQ(set->TrackCount, 2);
+  root->removeAnimators();
+
+  const CSceneNodeAnimatorSetPtr early = new CSceneNodeAnimatorSet(set);
+  const CSceneNodeAnimatorSetPtr late = new CSceneNodeAnimatorSet(set);
+  early->setTimelineController(new CLoopingTimelineController);
+  late->setTimelineController(new CLoopingTimelineController);
+  early->getTimelineController()->setRange(0, 400, false);
+  late->getTimelineController()->setRange(600, 1000, false);
+  const CSceneNodeAnimatorBlenderPtr blender = new CSceneNodeAnimatorBlender;
+  blender->addAnimator(early);
+  blender->addAnimator(late);
+  blender->setWeight(0, 0.3f);
+  blender->setWeight(1, 0.7f);
+  root->addAnimator(blender);
+  ASSERT_TRUE(blender->getBinding());
+  EXPECT_EQ(late->getBinding(), blender->getBinding());
+
+  root->onAnimate(700);
+  scene::ISceneNode* mover = root->findNode("mover");
+  ASSERT_NE(mover, nullptr);
+  // At 700 ms "early" wraps to 300 ms: (3, 6, 9), a turn of 0.3 pi about Y;
+  // "late" is at 700 ms: (7, 14, 21), 0.7 pi. Positions: 0.3 * early + 0.7 *
+  // late = (5.8, 11.6, 17.4). Rotations: the slerp from early to late at 0.7
+  // turns 0.3 pi + 0.7 * 0.4 pi = 0.58 pi, the quaternion (0, sin 0.29 pi,
+  // 0, cos 0.29 pi) = (0, 0.7901550, 0, 0.6129071).
+  EXPECT_NEAR(mover->getPosition().X, 5.8f, 1e-5f);
+  EXPECT_NEAR(mover->getPosition().Y, 11.6f, 1e-5f);
+  EXPECT_NEAR(mover->getPosition().Z, 17.4f, 1e-5f);
+  EXPECT_NEAR(mover->getRotation().X, 0.0f, 1e-5f);
+  EXPECT_NEAR(mover->getRotation().Y, 0.7901550f, 1e-5f);
+  EXPECT_NEAR(mover->getRotation().Z, 0.0f, 1e-5f);
+  EXPECT_NEAR(mover->getRotation().W, 0.6129071f, 1e-5f);
+  root->removeAnimators();
+}
