@@ -265,8 +265,8 @@ void PlayBlenders(const CColladaDatabase& db, const uint8_t* data, size_t size) 
   buffer.resize(2);
   for (size_t w = 0; w + 1 < weights.size(); w += 2) {
     const f32 time = 100.0f * static_cast<f32>(w) - 50.0f;
-    for (CSceneNodeAnimatorBlenderBase* each :
-         {static_cast<CSceneNodeAnimatorBlenderBase*>(blender.get()), trackBlender.get()}) {
+    CSceneNodeAnimatorBlenderBase* const both[] = {blender.get(), trackBlender.get()};
+    for (CSceneNodeAnimatorBlenderBase* each : both) {
       each->setWeight(0, weights[w]);
       each->setWeight(1, weights[w + 1]);
       each->setAdditive((w / 2) % 3 == 2);

@@ -26,9 +26,6 @@ class CSceneNodeAnimatorBlenderBase : public IColladaSceneNodeAnimator {
   // Resets the binding's lists, then applies.
   void applyAnimation(f32 time, const CAnimationTargetPtr& binding) override;
   void getTrackValue(s32 track, f32 time, void* out) override;
-  // A blender without an animation set (no child yet) has nothing to bind:
-  // reported, nothing attached.
-  void onAttachedToNode(scene::ISceneNode* node) override;
 
   // Called before the blend is prepared; nothing here.
   virtual void onPrepare() {}

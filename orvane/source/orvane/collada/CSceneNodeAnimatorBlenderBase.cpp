@@ -1,6 +1,5 @@
 #include "orvane/collada/CSceneNodeAnimatorBlenderBase.h"
 
-#include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/os.h"
 #include "tbx/core/assert.h"
@@ -32,16 +31,6 @@ void CSceneNodeAnimatorBlenderBase::applyAnimation(f32 time, const CAnimationTar
 }
 
 void CSceneNodeAnimatorBlenderBase::getTrackValue(s32, f32, void*) {}
-
-void CSceneNodeAnimatorBlenderBase::onAttachedToNode(scene::ISceneNode* node) {
-  auto* root = dynamic_cast<CRootSceneNode*>(node);
-  if (!root) return;
-  if (!getAnimationSet()) {
-    os::logf(ELL_ERROR, "the blender %s has no child to take an animation set from: not attached", Name.c_str());
-    return;
-  }
-  setBinding(new CAnimationTarget(root, getAnimationSet()));
-}
 
 bool CSceneNodeAnimatorBlenderBase::addAnimator(const IColladaSceneNodeAnimatorPtr& animator) {
   if (!animator) {

@@ -1,0 +1,214 @@
+// The animator base and the attachment of collada animators to a scene's
+// root: the target made per attachment, the hooks, the root's animation
+// callback, the debugger's scene service, the clip forwarders with and
+// without a timeline controller, and what destruction lets go.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "animationPlaybackSupport.h"
+#include "clipTableImage.h"
+#include "logCapture.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/IAnimatorSceneService.h"
+#include "orvane/scene/CEmptySceneNode.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::test;
+using namespace orvane::collada;
+
+// Keeps the first registration of an animator and counts the others.
+class CTestSceneService : public IAnimatorSceneService {
+ public:
+  CTestSceneService() { setAnimatorSceneService(this); }
+  ~CTestSceneService() override { setAnimatorSceneService(nullptr); }
+  void registerAnimator(IColladaSceneNodeAnimator* animator, CRootSceneNode* root) override {
+    for (const auto& r : Registered)
+      if (r.first == animator) {
+        ++Refused;
+        return;
+      }
+    Registered.emplace_back(animator, root);
+  }
+  void unregisterAnimator(IColladaSceneNodeAnimator* animator) override {
+    Unregistered.push_back(animator);
+    std::erase_if(Registered, [&](const auto& r) { return r.first == animator; });
+  }
+  std::vector<std::pair<IColladaSceneNodeAnimator*, CRootSceneNode*>> Registered;
+  std::vector<IColladaSceneNodeAnimator*> Unregistered;
+  int Refused = 0;
+};
+
+class CHookedAnimator : public CSceneNodeAnimatorSet {
+ public:
+  using CSceneNodeAnimatorSet::CSceneNodeAnimatorSet;
+  void onAttach(CRootSceneNode* root, const CAnimationTargetPtr& target) override {
+    Calls.push_back("attach");
+    Roots.push_back(root);
+    Targets.push_back(target.get());
+  }
+  void onDetach(CRootSceneNode*, const CAnimationTargetPtr& target) override {
+    Calls.push_back("detach");
+    Targets.push_back(target.get());
+  }
+  std::vector<std::string> Calls;
+  std::vector<CRootSceneNode*> Roots;
+  std::vector<const CAnimationTarget*> Targets;
+};
+
+// A controller whose end is seen.
+class CWatchedController : public CTimelineController {
+ public:
+  explicit CWatchedController(bool* died) : Died(died) {}
+  ~CWatchedController() override { *Died = true; }
+  bool* Died;
+};
+
+// A collada animator without a controller of its own.
+class CBareAnimator : public IColladaSceneNodeAnimator {
+ public:
+  const CAnimationSetPtr& getAnimationSet() const override { return Set; }
+  void applyAnimation(f32, const CAnimationTargetPtr&) override {}
+  bool computeAnimationValues(f32, const CAnimationTargetPtr&, const SAnimationSlot&) override { return false; }
+  void applyAnimationValues(f32, const CAnimationTargetPtr&) override {}
+  void getTrackValue(s32, f32, void*) override {}
+  CAnimationSetPtr Set;
+};
+
+class AnimatorBase : public ColladaDriverTest {
+ protected:
+  boost::intrusive_ptr<CRootSceneNode> Scene() {
+    const SPlayedDocument d{{"mover"}, {Keyed("mover", 1, 3, {0, 1000}, {0, 0, 0, 10, 20, 30})}};
+    CColladaDatabase db(Write("based.bdae", PlayedDocument(d)).c_str(), 0, nullptr);
+    boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+    if (root && !root->getAnimators().empty()) {
+      Set = dynamic_cast<IColladaSceneNodeAnimator*>(root->getAnimators().front().get())->getAnimationSet();
+      root->removeAnimators();
+    }
+    return root;
+  }
+  void TearDown() override {
+    Set = nullptr;
+    ColladaDriverTest::TearDown();
+  }
+  CAnimationSetPtr Set;
+};
+
+TEST_F(AnimatorBase, AttachingBindsHooksInstallsTheCallbackAndRegisters) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(Set);
+  CTestSceneService service;
+  const boost::intrusive_ptr<CHookedAnimator> animator = new CHookedAnimator(Set);
+  animator->attachToRoot(root.get());
+  const CAnimationTargetPtr first = animator->getBinding();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->getTarget(0), root->findNode("mover"));
+  EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach"}));
+  EXPECT_EQ(animator->Roots, (std::vector<CRootSceneNode*>{root.get()}));
+  EXPECT_EQ(animator->Targets, (std::vector<const CAnimationTarget*>{first.get()}));
+  const auto* callback = dynamic_cast<CRootAnimationCallback*>(root->getAnimationCallback().get());
+  ASSERT_NE(callback, nullptr);
+  EXPECT_EQ(callback->getRoot(), root.get());
+  EXPECT_EQ(callback->getAnimator(), animator.get());
+  ASSERT_EQ(service.Registered.size(), 1u);
+  EXPECT_EQ(service.Registered[0].second, root.get());
+
+  // Again: a new target and a new callback; the service keeps the first
+  // registration and reports the second.
+  const void* firstCallback = callback;
+  animator->attachToRoot(root.get());
+  EXPECT_NE(animator->getBinding(), first);
+  EXPECT_NE(root->getAnimationCallback().get(), firstCallback);
+  EXPECT_EQ(service.Registered.size(), 1u);
+  EXPECT_EQ(service.Refused, 1);
+
+  animator->detachFromRoot(root.get());
+  EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach", "attach", "detach"}));
+  EXPECT_EQ(animator->Targets.back(), animator->getBinding().get());
+  EXPECT_TRUE(service.Registered.empty());
+  EXPECT_EQ(service.Unregistered, (std::vector<IColladaSceneNodeAnimator*>{animator.get()}));
+
+  // Only a collada root takes an animator.
+  const boost::intrusive_ptr<CHookedAnimator> other = new CHookedAnimator(Set);
+  const scene::ISceneNodePtr plain = new scene::CEmptySceneNode();
+  LogCapture logs;
+  other->attachToRoot(plain.get());
+  other->detachFromRoot(plain.get());
+  EXPECT_FALSE(other->getBinding());
+  EXPECT_TRUE(other->Calls.empty());
+  EXPECT_EQ(logs.lines().size(), 2u);
+  EXPECT_EQ(service.Registered.size(), 0u);
+}
+
+TEST_F(AnimatorBase, AddingToTheRootAttachesAndDestructionUnregisters) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  CTestSceneService service;
+  bool controllerDied = false;
+  IColladaSceneNodeAnimator* address = nullptr;
+  {
+    const boost::intrusive_ptr<CHookedAnimator> animator = new CHookedAnimator(Set);
+    animator->setTimelineController(new CWatchedController(&controllerDied));
+    address = animator.get();
+    root->addAnimator(animator);
+    EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach"}));
+    root->removeAnimators();
+    EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach", "detach"}));
+    animator->attachToRoot(root.get());
+    EXPECT_FALSE(controllerDied);
+  }
+  // The root's callback holds neither root nor animator: the animator went.
+  EXPECT_TRUE(controllerDied);
+  EXPECT_EQ(service.Unregistered, (std::vector<IColladaSceneNodeAnimator*>{address, address}));
+  EXPECT_TRUE(service.Registered.empty());
+}
+
+TEST_F(AnimatorBase, ClipForwardersReachTheControllerOrAnswerWithoutOne) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  const CClipImage& clips = IdleAndRunClips();
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(Set);
+  const CTimelineControllerPtr controller = new CTimelineController;
+  controller->setClipTable(clips.table(), clips.view());
+  animator->setTimelineController(controller);
+  EXPECT_EQ(animator->findClip("RUN"), 1);
+  EXPECT_EQ(animator->setClipByName("run"), 1);
+  EXPECT_EQ(controller->getStart(), 1000.0f);
+  EXPECT_EQ(animator->setClip(0), 0);
+  EXPECT_EQ(controller->getEnd(), 1000.0f);
+  {
+    LogCapture logs;
+    EXPECT_EQ(animator->findClip("walk"), -1);
+    EXPECT_EQ(logs.count("Unknown animation clip: walk", ELL_ERROR), 1);
+  }
+
+  // A replaced controller is let go: it dies when nothing else holds it.
+  bool died = false;
+  animator->setTimelineController(new CWatchedController(&died));
+  EXPECT_FALSE(died);
+  animator->setTimelineController(controller);
+  EXPECT_TRUE(died);
+
+  // An animator without a controller: an empty reference, -1, and its
+  // timeline goes nowhere.
+  const boost::intrusive_ptr<CBareAnimator> bare = new CBareAnimator;
+  bare->setTimelineController(controller);
+  bare->setTimelineController(nullptr);
+  EXPECT_FALSE(bare->getTimelineController());
+  LogCapture logs;
+  EXPECT_EQ(bare->setClip(1), -1);
+  EXPECT_EQ(bare->setClipByName("run"), -1);
+  EXPECT_EQ(bare->findClip("run"), -1);
+  bare->advanceTimeline(500);
+  EXPECT_EQ(logs.lines().size(), 4u);
+  for (const auto& line : logs.lines()) EXPECT_EQ(line.level, ELL_ERROR) << line.text;
+  EXPECT_EQ(controller->getStart(), 0.0f) << "the controller let go was not reached";
+}
+
+}  // namespace
