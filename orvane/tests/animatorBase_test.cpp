@@ -15,6 +15,8 @@
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/IAnimatorSceneService.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
+#include "orvane/video/SLight.h"
 
 namespace {
 
@@ -209,6 +211,43 @@ TEST_F(AnimatorBase, ClipForwardersReachTheControllerOrAnswerWithoutOne) {
   EXPECT_EQ(logs.lines().size(), 4u);
   for (const auto& line : logs.lines()) EXPECT_EQ(line.level, ELL_ERROR) << line.text;
   EXPECT_EQ(controller->getStart(), 0.0f) << "the controller let go was not reached";
+}
+
+}  // namespace
+
+namespace {
+
+// A light "lamp-light" instanced by the node "lamp", and a channel of kind
+// 22 on it: the first float of the light's data after its two colours
+// (byte 36), from 0 at 0 ms to 1 at 1000 ms.
+std::string LitDocument() {
+  SPlayedDocument d{{"lamp"}, {Keyed("lamp-light", 22, 1, {0, 1000}, {0, 1})}};
+  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+    bdae::LightDescription light;
+    light.kind = 1;
+    light.type = video::ELT_POINT;
+    bdae::Light(doc, doc.library(bdae::format::kRootLights, 1, bdae::format::kLightSize), "lamp-light", light);
+    doc.instance(doc.instances(firstNode, 1), bdae::kLight, bdae::LightInstance(doc, "#lamp-light", 0));
+  };
+  return PlayedDocument(d);
+}
+
+TEST_F(AnimatorBase, ALightTrackDrivesTheLightsData) {
+  CColladaDatabase db(Write("lit.bdae", LitDocument()).c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getLights().size(), 1u);
+  auto* light = dynamic_cast<scene::CLightSceneNode*>(root->getLights().front().get());
+  ASSERT_NE(light, nullptr);
+  ASSERT_EQ(root->getAnimators().size(), 1u);
+  auto* animator = dynamic_cast<IColladaSceneNodeAnimator*>(root->getAnimators().front().get());
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->getAnimationSet()->TrackCount, 1);
+  EXPECT_EQ(animator->getBinding()->getTarget(0), light->getLight().get());
+  root->onAnimate(250);
+  // A quarter of the way from 0 to 1: the specular colour's red.
+  EXPECT_NEAR(light->getLight()->SpecularColor.r, 0.25f, 1e-6f);
+  root->removeAnimators();
 }
 
 }  // namespace

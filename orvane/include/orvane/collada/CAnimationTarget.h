@@ -16,6 +16,7 @@
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
+#include "orvane/video/SLight.h"
 
 namespace orvane::collada {
 
@@ -34,7 +35,7 @@ class CAnimationTarget : public IReferenceCounted {
   // The tracks resolved in the root's scene: node transforms and visibility
   // by the node's name (the motion node name is the root itself), cameras
   // by name or by the id of their camera in the document, materials and
-  // their parameters by id, bind weights by the node's UID (an anchor the
+  // their parameters by id, lights by name, bind weights by the node's UID (an anchor the
   // node lacks waits with the node bindings manager).
   CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set);
   ~CAnimationTarget() override;
@@ -80,6 +81,8 @@ class CAnimationTarget : public IReferenceCounted {
   std::vector<video::CMaterialPtr> HeldMaterials;
   // The morphing meshes morph-weight tracks drive.
   std::vector<scene::IMeshPtr> HeldMorphs;
+  // The data of the lights light tracks drive.
+  std::vector<video::SLightPtr> HeldLights;
   CTrackMaskPtr Mask;
   CTrackApplierTablePtr ApplyTable;
   CTrackIndexListPtr GeneralList;

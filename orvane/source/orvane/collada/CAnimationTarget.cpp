@@ -8,12 +8,25 @@
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/video/CMaterial.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/strings.h"
 
 namespace orvane::collada {
+namespace {
+
+// The root's light of that name, or (lights built from the document carry
+// the light's id as their UID) of that id.
+scene::ISceneNode* lightOf(const CRootSceneNode& root, const char* name) {
+  if (scene::ISceneNode* named = root.findLight(name)) return named;
+  for (const scene::ISceneNodePtr& light : root.getLights())
+    if (name && light->getUID() && std::strcmp(light->getUID(), name) == 0) return light.get();
+  return nullptr;
+}
+
+}  // namespace
 namespace {
 
 constexpr const char* kMotionNode = "Orvane_MotionNode-node";
@@ -91,6 +104,12 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       STrackTargetBinding weight;
       weight.index = track.subIndex + 1;
       setTarget(t, morph, weight);
+    } else if (kind >= 19 && kind <= 24) {
+      // The light's data, held while the target lives.
+      auto* light = dynamic_cast<scene::CLightSceneNode*>(lightOf(*root, track.name));
+      if (!light || !light->getLight()) continue;
+      HeldLights.push_back(light->getLight());
+      setTarget(t, light->getLight().get());
     } else if (kind == 34 || kind == 118) {
       video::CMaterialPtr material = root->getMaterialByName(track.name);
       if (!material) continue;
@@ -116,8 +135,8 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       else
         scene::CNodeBindingsManager::addAnimationBinding(this, node, t, &anchor);
     }
-    // Lights and controller parameters find no object in this scene yet:
-    // their tracks keep no target.
+    // Controller parameters find no object in this scene yet: their tracks
+    // keep no target.
   }
   root->clearConstructedNodes();
 }
