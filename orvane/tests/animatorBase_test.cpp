@@ -2,6 +2,8 @@
 // root: the target made per attachment, the hooks, the root's animation
 // callback, the debugger's scene service, the clip forwarders with and
 // without a timeline controller, and what destruction lets go.
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "animationPlaybackSupport.h"
 #include "clipTableImage.h"
 #include "logCapture.h"
+#include "orvane/collada/CColladaControllerSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/IAnimatorSceneService.h"
@@ -248,6 +251,78 @@ TEST_F(AnimatorBase, ALightTrackDrivesTheLightsData) {
   // A quarter of the way from 0 to 1: the specular colour's red.
   EXPECT_NEAR(light->getLight()->SpecularColor.r, 0.25f, 1e-6f);
   root->removeAnimators();
+}
+
+}  // namespace
+
+namespace {
+
+// A controller whose parameters are words in a table.
+class CParameterController : public CColladaControllerSceneNode {
+ public:
+  CParameterController(const CColladaDatabase& database, const u8* description, const char* name)
+      : CColladaControllerSceneNode(database, description, 1, "") {
+    setName(name);
+  }
+  void* getControllerParameter(s32 id) override {
+    const auto found = Parameters.find(id);
+    return found == Parameters.end() ? nullptr : &found->second;
+  }
+  std::map<s32, u32> Parameters;
+};
+
+TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  const CColladaDatabase& db = root->getDatabase();
+  const boost::intrusive_ptr<CParameterController> open = new CParameterController(db, db.findNode("mover"), "Emitter");
+  const boost::intrusive_ptr<CParameterController> guarded =
+      new CParameterController(db, db.findNode("mover"), "guarded");
+  open->Parameters = {{12, 0}, {16, 0}, {21, 0}, {23, 0}, {54, 0}, {56, 0}, {31, 0}, {33, 0x100}};
+  guarded->Parameters = {{21, 0}, {23, 1}, {31, 0}, {33, 1}, {54, 0}};
+  for (const auto& controller : {open, guarded}) {
+    root->addChild(controller.get());
+    root->addControllerNode(controller.get());
+  }
+  struct SCase {
+    s32 kind;
+    const char* name;
+    const void* expected;
+  };
+  const SCase cases[] = {
+      {36, "emitter", nullptr},
+      {37, "emitter", &open->Parameters[12]},
+      {40, "EMITTER", &open->Parameters[16]},
+      {48, "emitter", &open->Parameters[21]},
+      {48, "guarded", nullptr},            // guard 23 reads 1
+      {54, "guarded", nullptr},            // guard 56 missing
+      {54, "emitter", &open->Parameters[54]},
+      {92, "emitter", &open->Parameters[31]},  // guard 33's byte is 0
+      {92, "guarded", nullptr},
+      {38, "emitter", nullptr},            // no parameter 76
+      {81, "emitter", nullptr},            // a kind that writes no parameter
+      {37, "missing", nullptr},
+  };
+  const CAnimationSetPtr set = new CAnimationSet;
+  for (const SCase& c : cases) {
+    STrackTarget target;
+    target.name = c.name;
+    target.type = c.kind;
+    set->TrackTargets.push_back(target);
+    set->TrackHandlers.push_back(nullptr);
+    set->ValueOffsets.push_back(static_cast<u32>(set->ValueSizes.size()) * 4);
+    set->ValueSizes.push_back(4);
+  }
+  set->TrackCount = static_cast<s32>(std::size(cases));
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->Set = set;
+  animator->attachToRoot(root.get());
+  ASSERT_TRUE(animator->getBinding());
+  for (s32 t = 0; t < set->TrackCount; ++t)
+    EXPECT_EQ(animator->getBinding()->getTarget(t), cases[t].expected) << cases[t].kind << " " << cases[t].name;
+  EXPECT_EQ(open->getControllerAnimator(), animator) << "the controller's own animation";
+  EXPECT_FALSE(guarded->getControllerAnimator());
+  open->setControllerAnimator(nullptr);
 }
 
 }  // namespace

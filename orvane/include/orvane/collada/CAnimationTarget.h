@@ -15,6 +15,7 @@
 #include "orvane/collada/CTrackMask.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/scene/IMesh.h"
+#include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/SLight.h"
 
@@ -37,7 +38,10 @@ class CAnimationTarget : public IReferenceCounted {
   // by name or by the id of their camera in the document, materials and
   // their parameters by id, lights by name, bind weights by the node's UID (an anchor the
   // node lacks waits with the node bindings manager).
-  CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set);
+  // Controller tracks reach the root's controller nodes: the controller's
+  // own animation (kind 36) is given `animator`, parameters are written in
+  // the controller's storage.
+  CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set, scene::ISceneNodeAnimator* animator = nullptr);
   ~CAnimationTarget() override;
 
   void setTarget(s32 track, void* target, const STrackTargetBinding& binding = {});
@@ -72,7 +76,7 @@ class CAnimationTarget : public IReferenceCounted {
 
  private:
   void build();
-  void resolve(CRootSceneNode* root);
+  void resolve(CRootSceneNode* root, scene::ISceneNodeAnimator* animator);
 
   CAnimationSetPtr Set;
   std::vector<void*> Targets;

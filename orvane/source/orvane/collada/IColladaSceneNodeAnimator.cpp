@@ -59,7 +59,7 @@ void IColladaSceneNodeAnimator::attachToRoot(scene::ISceneNode* node) {
     os::logf(ELL_ERROR, "the animator %s has no animation set to bind: not attached", Name.c_str());
     return;
   }
-  setBinding(new CAnimationTarget(root, getAnimationSet()));
+  setBinding(new CAnimationTarget(root, getAnimationSet(), this));
   onAttach(root, Binding);
   root->setAnimationCallback(new CRootAnimationCallback(root, this));
   if (IAnimatorSceneService* service = getAnimatorSceneService()) service->registerAnimator(this, root);
