@@ -326,3 +326,33 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimatorBase, ThreeHundredNamedNodesAllResolve) {
+  SPlayedDocument d;
+  for (int i = 0; i < 300; ++i) {
+    d.nodes.push_back("node" + std::to_string(i));
+    d.channels.push_back(Keyed(d.nodes.back(), 1, 3, {0, 1000}, {0, 0, 0, 1, 1, 1}));
+  }
+  CColladaDatabase db(Write("crowd.bdae", PlayedDocument(d)).c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getAnimators().size(), 1u);
+  auto* animator = dynamic_cast<IColladaSceneNodeAnimator*>(root->getAnimators().front().get());
+  ASSERT_NE(animator, nullptr);
+  const CAnimationSetPtr& set = animator->getAnimationSet();
+  ASSERT_EQ(set->TrackCount, 300);
+  int resolved = 0;
+  for (s32 t = 0; t < set->TrackCount; ++t) {
+    scene::ISceneNode* node = root->findNode(set->getTrackTarget(t).name);
+    ASSERT_NE(node, nullptr) << set->getTrackTarget(t).name;
+    EXPECT_EQ(animator->getBinding()->getTarget(t), node) << set->getTrackTarget(t).name;
+    resolved += animator->getBinding()->getTarget(t) == node;
+  }
+  EXPECT_EQ(resolved, 300);
+  EXPECT_TRUE(root->getConstructedNodes().empty()) << "the constructed nodes are taken";
+  root->removeAnimators();
+}
+
+}  // namespace
