@@ -94,6 +94,13 @@ struct SBlendFixture {
   f32 frame = 0;
 };
 
+// The blender side: kBlends evaluations into the slot at the next frame.
+void computeBlends(SBlendFixture& f, CSceneNodeAnimatorBlender& blender, const SAnimationSlot& slot) {
+  const f32 time = f.nextTime();
+  for (int b = 0; b < kBlends; ++b) blender.computeAnimationValues(time, f.binding, slot);
+  benchmark::DoNotOptimize(slot.buffer->value(slot.index, 0));
+}
+
 void BM_BlendTwoSets60Tracks(benchmark::State& state) {
   SBlendFixture f(state);
   const CSceneNodeAnimatorBlenderPtr blender = new CSceneNodeAnimatorBlender;
@@ -108,11 +115,7 @@ void BM_BlendTwoSets60Tracks(benchmark::State& state) {
   std::vector<f32> mixed(static_cast<size_t>(kBlendTracks) * 3);
   bench::sideBySide(
       state, "blender",
-      [&] {
-        const f32 time = f.nextTime();
-        for (int b = 0; b < kBlends; ++b) blender->computeAnimationValues(time, f.binding, slot);
-        benchmark::DoNotOptimize(out.value(0, 0));
-      },
+      [&] { computeBlends(f, *blender, slot); },
       "sets_and_sum",
       [&] {
         const f32 time = f.nextTime();
@@ -143,11 +146,7 @@ void BM_BlendOneActiveInput60Tracks(benchmark::State& state) {
   const SAnimationSlot slot{&out, 0};
   bench::sideBySide(
       state, "blender",
-      [&] {
-        const f32 time = f.nextTime();
-        for (int b = 0; b < kBlends; ++b) blender->computeAnimationValues(time, f.binding, slot);
-        benchmark::DoNotOptimize(out.value(0, 0));
-      },
+      [&] { computeBlends(f, *blender, slot); },
       "input_alone",
       [&] {
         const f32 time = f.nextTime();

@@ -169,21 +169,30 @@ void FireEvents(const CColladaDatabase& db, const uint8_t* data, size_t size) {
 
 int IgnoreValue(const CTrackHandler*, void*, const STrackTargetBinding*, u8, const void*, void*) { return 1; }
 
-void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t size) {
-  const CAnimationSetPtr set = new CAnimationSet;
-  set->addAnimationLibrary(db);
-  set->compile();
-  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
-  const CAnimationTargetPtr binding = new CAnimationTarget(set);
-  // Node transforms and visibility go to scene nodes; other kinds stay
-  // without a target.
-  std::vector<scene::ISceneNodePtr> nodes;
-  for (s32 t = 0; t < set->TrackCount; ++t) {
-    const s32 kind = set->getTrackTarget(t).type;
-    if ((kind < 1 || kind > 13) && kind != 28) continue;
-    nodes.push_back(new scene::CEmptySceneNode());
-    binding->setTarget(t, static_cast<scene::ISceneNode*>(nodes.back().get()));
+// The document's animation set, and a binding whose node transform and
+// visibility tracks go to scene nodes; other kinds stay without a target.
+struct SFuzzBinding {
+  explicit SFuzzBinding(const CColladaDatabase& db) : set(new CAnimationSet) {
+    set->addAnimationLibrary(db);
+    set->compile();
+    binding = new CAnimationTarget(set);
+    for (s32 t = 0; t < set->TrackCount; ++t) {
+      const s32 kind = set->getTrackTarget(t).type;
+      if ((kind < 1 || kind > 13) && kind != 28) continue;
+      nodes.push_back(new scene::CEmptySceneNode());
+      binding->setTarget(t, static_cast<scene::ISceneNode*>(nodes.back().get()));
+    }
   }
+  CAnimationSetPtr set;
+  CAnimationTargetPtr binding;
+  std::vector<scene::ISceneNodePtr> nodes;
+};
+
+void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t size) {
+  const SFuzzBinding bound(db);
+  const CAnimationSetPtr& set = bound.set;
+  const CAnimationTargetPtr& binding = bound.binding;
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
   u32 fired = 0;
   animator->setEventsCallback(&CountEvent, &fired);
   CAnimationValuesBuffer buffer(binding);
@@ -236,17 +245,9 @@ std::vector<f32> FuzzWeights(const uint8_t* data, size_t size) {
 }
 
 void PlayBlenders(const CColladaDatabase& db, const uint8_t* data, size_t size) {
-  const CAnimationSetPtr set = new CAnimationSet;
-  set->addAnimationLibrary(db);
-  set->compile();
-  const CAnimationTargetPtr binding = new CAnimationTarget(set);
-  std::vector<scene::ISceneNodePtr> nodes;
-  for (s32 t = 0; t < set->TrackCount; ++t) {
-    const s32 kind = set->getTrackTarget(t).type;
-    if ((kind < 1 || kind > 13) && kind != 28) continue;
-    nodes.push_back(new scene::CEmptySceneNode());
-    binding->setTarget(t, static_cast<scene::ISceneNode*>(nodes.back().get()));
-  }
+  const SFuzzBinding bound(db);
+  const CAnimationSetPtr& set = bound.set;
+  const CAnimationTargetPtr& binding = bound.binding;
   const CSceneNodeAnimatorBlenderPtr blender = new CSceneNodeAnimatorBlender;
   const CSceneNodeAnimatorTrackBlenderPtr trackBlender = new CSceneNodeAnimatorTrackBlender;
   for (int i = 0; i < 2; ++i) {
