@@ -295,4 +295,43 @@ TEST(TrackKinds, CompatibilityTable) {
           << a << " " << b;
 }
 
+class CNamedFilterObject : public collada::ITrackFilterObject {
+ public:
+  explicit CNamedFilterObject(const char* name) : Name(name) {}
+  const char* getName() const override { return Name; }
+  const char* Name;
+};
+
+TEST(TrackKinds, FilterEntriesMakeOneRecordUntilReset) {
+  const CNamedFilterObject hip("hip"), knee("knee");
+  std::vector<collada::STrackFilterEntry> entries(3);
+  entries[0].object = &hip;
+  entries[0].value = 7;
+  entries[0].counter = 4;
+  entries[1].object = &knee;
+  entries[1].value = 9;
+  collada::completeFilterEntries(entries);
+  ASSERT_TRUE(entries[0].record && entries[1].record && entries[2].record);
+  EXPECT_EQ(entries[0].record->name, "hip");
+  EXPECT_EQ(entries[0].record->value, 7u);
+  EXPECT_EQ(entries[1].record->name, "knee");
+  EXPECT_EQ(entries[2].record->name, "") << "no object, no name";
+  const collada::STrackFilterRecord* first = entries[0].record.get();
+  collada::completeFilterEntries(entries);
+  EXPECT_EQ(entries[0].record.get(), first) << "no second record";
+  EXPECT_EQ(entries[0].counter, 4u);
+  collada::resetFilterEntries(entries);
+  for (const auto& entry : entries) {
+    EXPECT_EQ(entry.counter, 0u);
+    EXPECT_FALSE(entry.record);
+    EXPECT_FALSE(entry.recordMade);
+  }
+  // After a reset the next completion makes a new record.
+  entries[0].value = 8;
+  collada::completeFilterEntries(entries);
+  ASSERT_TRUE(entries[0].record);
+  EXPECT_TRUE(entries[0].recordMade);
+  EXPECT_EQ(entries[0].record->value, 8u);
+}
+
 }  // namespace

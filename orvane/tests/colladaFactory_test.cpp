@@ -221,7 +221,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createBillboardSceneNode", [&] { return !factory.createBillboardSceneNode(database, record); }},
       {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
-      {"createAnimationPackage", [&] { return !factory.createAnimationPackage(database, record); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };
   for (const StandIn& s : standIns) {

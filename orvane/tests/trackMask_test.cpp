@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assertCapture.h"
 #include "orvane/collada/CAnimationTarget.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/collada/CTrackMask.h"
@@ -25,10 +26,19 @@ TEST(TrackMask, WordsBitsAndLists) {
   const CTrackMask none(0);
   EXPECT_TRUE(none.isEmpty());
   EXPECT_EQ(none.getStorageSize(), 4u);
+  // Inverting keeps the bits past the tracks clear: a mask of no track is
+  // empty.
   mask.invert();
-  EXPECT_EQ(mask.getWords(), (std::vector<u32>{0u, 0xFFFFFFFEu}));
-  EXPECT_TRUE(Listed(mask).empty()) << "bits past the tracks are never listed";
-  EXPECT_FALSE(mask.isEmpty()) << "but they are words with bits";
+  EXPECT_EQ(mask.getWords(), (std::vector<u32>{0u, 0u}));
+  EXPECT_TRUE(Listed(mask).empty());
+  EXPECT_TRUE(mask.isEmpty());
+  mask.invert();
+  EXPECT_EQ(mask.getWords(), (std::vector<u32>{0xFFFFFFFFu, 0x00000001u})) << "exactly the 33 tracks";
+  EXPECT_EQ(Listed(mask).size(), 33u);
+  CTrackMask empty(0);
+  empty.invert();
+  EXPECT_TRUE(empty.isEmpty());
+  EXPECT_EQ(empty.getWords().size(), 1u);
   mask.setAll();
   mask.clear(1);
   mask.clear(32);
@@ -41,6 +51,15 @@ TEST(TrackMask, WordsBitsAndLists) {
   EXPECT_EQ(Listed(mask), expected);
   const CTrackMask copy(mask);
   EXPECT_EQ(copy.getWords(), mask.getWords());
+  // Masks of another count are refused, and nothing changes.
+  CTrackMask five(5);
+  {
+    test::AssertCapture asserts;
+    EXPECT_FALSE(five.assign(mask));
+    EXPECT_FALSE(five.intersect(mask));
+    EXPECT_EQ(asserts.count("masks of 5 and 33 tracks"), 2);
+  }
+  EXPECT_EQ(five.getWords(), (std::vector<u32>{0x1Fu}));
 }
 
 int Applier(const CTrackHandler*, void*, const STrackTargetBinding*, u8, const void*, void*) { return 1; }

@@ -7,22 +7,30 @@
 // and the entries of the library at root offset 100 are read as event tracks
 // and fired over spans taken from the input. Last an animator set plays the
 // document's clip for a few frames, applied to scene nodes and computed into
-// values buffers, with and without an applier table taking changes. Nothing may crash or read
-// outside the image, the clips' data and the blocks' chunks.
+// values buffers, with and without an applier table taking changes; a
+// blender of two animator sets and a track blender play it with weights
+// taken from the input (NaN, negative and huge ones among them), and the
+// entries of the library at root offset 100 are read as animation package
+// records. Nothing may crash or read outside the image, the clips' data and
+// the blocks' chunks.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "bdaeFuzzFiles.h"
+#include "orvane/collada/CColladaAnimationPackage.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CEventsManager.h"
+#include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/collada/CTrackHandler.h"
 #include "orvane/collada/SCollada.h"
@@ -161,21 +169,30 @@ void FireEvents(const CColladaDatabase& db, const uint8_t* data, size_t size) {
 
 int IgnoreValue(const CTrackHandler*, void*, const STrackTargetBinding*, u8, const void*, void*) { return 1; }
 
-void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t size) {
-  const CAnimationSetPtr set = new CAnimationSet;
-  set->addAnimationLibrary(db);
-  set->compile();
-  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
-  const CAnimationTargetPtr binding = new CAnimationTarget(set);
-  // Node transforms and visibility go to scene nodes; other kinds stay
-  // without a target.
-  std::vector<scene::ISceneNodePtr> nodes;
-  for (s32 t = 0; t < set->TrackCount; ++t) {
-    const s32 kind = set->getTrackTarget(t).type;
-    if ((kind < 1 || kind > 13) && kind != 28) continue;
-    nodes.push_back(new scene::CEmptySceneNode());
-    binding->setTarget(t, static_cast<scene::ISceneNode*>(nodes.back().get()));
+// The document's animation set, and a binding whose node transform and
+// visibility tracks go to scene nodes; other kinds stay without a target.
+struct SFuzzBinding {
+  explicit SFuzzBinding(const CColladaDatabase& db) : set(new CAnimationSet) {
+    set->addAnimationLibrary(db);
+    set->compile();
+    binding = new CAnimationTarget(set);
+    for (s32 t = 0; t < set->TrackCount; ++t) {
+      const s32 kind = set->getTrackTarget(t).type;
+      if ((kind < 1 || kind > 13) && kind != 28) continue;
+      nodes.push_back(new scene::CEmptySceneNode());
+      binding->setTarget(t, static_cast<scene::ISceneNode*>(nodes.back().get()));
+    }
   }
+  CAnimationSetPtr set;
+  CAnimationTargetPtr binding;
+  std::vector<scene::ISceneNodePtr> nodes;
+};
+
+void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t size) {
+  const SFuzzBinding bound(db);
+  const CAnimationSetPtr& set = bound.set;
+  const CAnimationTargetPtr& binding = bound.binding;
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(set);
   u32 fired = 0;
   animator->setEventsCallback(&CountEvent, &fired);
   CAnimationValuesBuffer buffer(binding);
@@ -214,6 +231,64 @@ void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t siz
   if (fired == 0xFFFFFFFFu) std::abort();
 }
 
+// Weights: a few hostile ones, then floats from the input's first bytes.
+std::vector<f32> FuzzWeights(const uint8_t* data, size_t size) {
+  std::vector<f32> weights = {0.5f, 0.5f, 0.0f, 1.0f, std::numeric_limits<f32>::quiet_NaN(), 1.0f,
+                              -1.0f, 2.0f, std::numeric_limits<f32>::infinity(), 0.25f, 3.0e38f, 3.0e38f,
+                              1e-8f, 1e-8f, -std::numeric_limits<f32>::infinity(), 0.0f};
+  for (size_t at = 0; at + 4 <= size && at < 64; at += 4) {
+    f32 value;
+    std::memcpy(&value, data + at, 4);
+    weights.push_back(value);
+  }
+  return weights;
+}
+
+void PlayBlenders(const CColladaDatabase& db, const uint8_t* data, size_t size) {
+  const SFuzzBinding bound(db);
+  const CAnimationSetPtr& set = bound.set;
+  const CAnimationTargetPtr& binding = bound.binding;
+  const CSceneNodeAnimatorBlenderPtr blender = new CSceneNodeAnimatorBlender;
+  const CSceneNodeAnimatorTrackBlenderPtr trackBlender = new CSceneNodeAnimatorTrackBlender;
+  for (int i = 0; i < 2; ++i) {
+    const CSceneNodeAnimatorSetPtr input = new CSceneNodeAnimatorSet(set);
+    input->setTimelineController(new CLoopingTimelineController);
+    blender->addAnimator(input);
+    trackBlender->addAnimator(new CSceneNodeAnimatorSet(set));
+  }
+  const std::vector<f32> weights = FuzzWeights(data, size);
+  const CTrackWeightsPtr trackWeights = new CTrackWeights(static_cast<u32>(set->TrackCount));
+  for (size_t t = 0; t < trackWeights->Weights.size(); ++t) trackWeights->Weights[t] = weights[t % weights.size()];
+  trackBlender->setTrackWeights(trackWeights);
+  blender->setBinding(binding);
+  trackBlender->setBinding(binding);
+  CAnimationValuesBuffer buffer(binding);
+  buffer.resize(2);
+  for (size_t w = 0; w + 1 < weights.size(); w += 2) {
+    const f32 time = 100.0f * static_cast<f32>(w) - 50.0f;
+    CSceneNodeAnimatorBlenderBase* const both[] = {blender.get(), trackBlender.get()};
+    for (CSceneNodeAnimatorBlenderBase* each : both) {
+      each->setWeight(0, weights[w]);
+      each->setWeight(1, weights[w + 1]);
+      each->setAdditive((w / 2) % 3 == 2);
+      each->applyAnimation(time, binding);
+      each->computeAnimationValues(time, binding, {&buffer, static_cast<u32>(w & 1)});
+    }
+  }
+}
+
+void BuildPackages(CColladaDatabase& db) {
+  const u32 count = db.getLibraryCount(100, 64);
+  for (u32 i = 0; i < count && i < 8; ++i) {
+    const IReferenceCountedPtr built =
+        db.getFactory()->createAnimationPackage(db, db.getLibraryEntry(100, 64, static_cast<s32>(i)));
+    if (auto* package = dynamic_cast<CColladaAnimationPackage*>(built.get())) {
+      package->findClip(nullptr);
+      package->findClip("idle");
+    }
+  }
+}
+
 CResFileManager* Manager() {
   static CResFileManager* manager = MakeFuzzResFileManager(gBytes, kName);
   return manager;
@@ -232,6 +307,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       PlayStreamed(db);
       FireEvents(db, data, size);
       PlayAnimatorSet(db, data, size);
+      PlayBlenders(db, data, size);
+      BuildPackages(db);
     }
   }
   manager->unloadAll();

@@ -330,6 +330,38 @@ void DocumentWriter::idEntry(Place entry, const std::string& id, uint32_t idOffs
   mImage.text(entry.at(idOffset), id);
 }
 
+Place DocumentWriter::animationPackage(const AnimationPackage& package) {
+  const Place record = mImage.block(52);
+  mImage.text(record.at(0), package.id);
+  mImage.text(record.at(4), package.name);
+  mImage.put32(record.at(8), static_cast<uint32_t>(package.setValue));
+  const auto table = [&](uint32_t field, size_t count, int64_t written, uint32_t entrySize) {
+    const uint32_t n = static_cast<uint32_t>(count);
+    const Place first = n ? mImage.block(n * entrySize) : Place{};
+    mImage.array(record.at(field), n, first);
+    if (written >= 0) {
+      mImage.put32(record.at(field), static_cast<uint32_t>(written));
+      // A count with no entries still needs somewhere to point.
+      if (!n && written) mImage.reference(record.at(field + 4), record);
+    }
+    return first;
+  };
+  const Place files = table(20, package.files.size(), package.fileCount, 24);
+  for (size_t i = 0; i < package.files.size(); ++i)
+    if (!package.files[i].empty()) mImage.text(files.at(static_cast<uint32_t>(i) * 24 + 8), package.files[i]);
+  const Place clips = table(28, package.clips.size(), package.clipCount, 24);
+  for (size_t i = 0; i < package.clips.size(); ++i) {
+    const Place clip = clips.at(static_cast<uint32_t>(i) * 24);
+    mImage.text(clip, package.clips[i].id);
+    mImage.text(clip.at(4), package.clips[i].name);
+    if (!package.clips[i].base.empty()) mImage.text(clip.at(8), package.clips[i].base);
+  }
+  const Place controllers = table(44, package.controllers.size(), -1, 16);
+  for (size_t i = 0; i < package.controllers.size(); ++i)
+    mImage.put32(controllers.at(static_cast<uint32_t>(i) * 16 + 8), static_cast<uint32_t>(package.controllers[i]));
+  return record;
+}
+
 Place DocumentWriter::visualScene(Place entry, const std::string& id, uint32_t nodeCount) {
   mImage.text(entry.at(0), id);
   if (nodeCount == 0) return {};

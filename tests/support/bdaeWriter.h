@@ -345,6 +345,28 @@ class DocumentWriter {
   };
   int morphChunk(const MorphRecord& morph, bool zlib);
 
+  // An animation package record (52 bytes, in a block of its own) with its
+  // file entries (24 bytes: the file's name at 8), clip entries (24 bytes:
+  // id, name, the id of the clip it derives from) and controller entries
+  // (16 bytes: the type at 8). A count given as -1 writes the number of
+  // entries; any other is written in its place.
+  struct AnimationPackageClip {
+    std::string id;
+    std::string name;
+    std::string base;  // empty: none
+  };
+  struct AnimationPackage {
+    std::string id;
+    std::string name;
+    int32_t setValue = 0;
+    std::vector<std::string> files{};
+    std::vector<AnimationPackageClip> clips{};
+    std::vector<int32_t> controllers{};
+    int64_t fileCount = -1;
+    int64_t clipCount = -1;
+  };
+  Place animationPackage(const AnimationPackage& package);
+
   std::string finish(Written* written = nullptr) const { return mImage.finish(written); }
 
  private:

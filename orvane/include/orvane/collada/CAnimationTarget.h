@@ -15,7 +15,9 @@
 #include "orvane/collada/CTrackMask.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/scene/IMesh.h"
+#include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
+#include "orvane/video/SLight.h"
 
 namespace orvane::collada {
 
@@ -34,9 +36,12 @@ class CAnimationTarget : public IReferenceCounted {
   // The tracks resolved in the root's scene: node transforms and visibility
   // by the node's name (the motion node name is the root itself), cameras
   // by name or by the id of their camera in the document, materials and
-  // their parameters by id, bind weights by the node's UID (an anchor the
+  // their parameters by id, lights by name, bind weights by the node's UID (an anchor the
   // node lacks waits with the node bindings manager).
-  CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set);
+  // Controller tracks reach the root's controller nodes: the controller's
+  // own animation (kind 36) is given `animator`, parameters are written in
+  // the controller's storage.
+  CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set, scene::ISceneNodeAnimator* animator = nullptr);
   ~CAnimationTarget() override;
 
   void setTarget(s32 track, void* target, const STrackTargetBinding& binding = {});
@@ -71,7 +76,7 @@ class CAnimationTarget : public IReferenceCounted {
 
  private:
   void build();
-  void resolve(CRootSceneNode* root);
+  void resolve(CRootSceneNode* root, scene::ISceneNodeAnimator* animator);
 
   CAnimationSetPtr Set;
   std::vector<void*> Targets;
@@ -80,6 +85,8 @@ class CAnimationTarget : public IReferenceCounted {
   std::vector<video::CMaterialPtr> HeldMaterials;
   // The morphing meshes morph-weight tracks drive.
   std::vector<scene::IMeshPtr> HeldMorphs;
+  // The data of the lights light tracks drive.
+  std::vector<video::SLightPtr> HeldLights;
   CTrackMaskPtr Mask;
   CTrackApplierTablePtr ApplyTable;
   CTrackIndexListPtr GeneralList;

@@ -8,6 +8,7 @@
 
 #include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/scene/IMesh.h"
+#include "orvane/scene/ISceneNodeAnimator.h"
 
 namespace orvane::collada {
 
@@ -25,6 +26,13 @@ class CColladaControllerSceneNode : public CColladaSceneNode {
   // found under (null and empty: none).
   virtual void setControllerSource(const scene::IMeshPtr& mesh, const char* name);
 
+  // The storage of the controller's parameter of that id, which animation
+  // tracks write; null when the controller has none (none here).
+  virtual void* getControllerParameter(s32 id);
+  // The animator that drives the controller itself (held).
+  void setControllerAnimator(const scene::ISceneNodeAnimatorPtr& animator) { ControllerAnimator = animator; }
+  const scene::ISceneNodeAnimatorPtr& getControllerAnimator() const { return ControllerAnimator; }
+
   s32 getControllerKind() const { return ControllerKind; }
   const char* getControllerSourceId() const { return SourceId.c_str(); }
   const scene::IMeshPtr& getSourceMesh() const { return SourceMesh; }
@@ -35,6 +43,7 @@ class CColladaControllerSceneNode : public CColladaSceneNode {
   std::string SourceId;
   scene::IMeshPtr SourceMesh;
   std::string SourceName;
+  scene::ISceneNodeAnimatorPtr ControllerAnimator;
 };
 
 }  // namespace orvane::collada

@@ -1,5 +1,6 @@
 // The base of the engine's scene-node animators: the timeline controller
-// that keeps the animator's time, and the clip operations forwarded to it.
+// that keeps the animator's time, the clip operations forwarded to it, and
+// the attachment to a scene's root (nothing here).
 #pragma once
 
 #include "orvane/collada/ITimelineController.h"
@@ -14,10 +15,13 @@ class CSceneNodeAnimatorBase : public scene::ISceneNodeAnimator {
   virtual void setTimelineController(const ITimelineControllerPtr& controller) { Controller = controller; }
   const ITimelineControllerPtr& getTimelineController() const { return Controller; }
 
-  // Forwarded to the controller, which must be set.
-  s32 setClipByName(const char* name) { return Controller->setClipByName(name); }
-  s32 setClip(s32 index) { return Controller->setClip(index); }
-  s32 findClip(const char* name) const { return Controller->getClipIndex(name); }
+  // Forwarded to the controller; without one: reported, -1.
+  s32 setClipByName(const char* name);
+  s32 setClip(s32 index);
+  s32 findClip(const char* name) const;
+
+  virtual void attachToRoot(scene::ISceneNode* node) { (void)node; }
+  virtual void detachFromRoot(scene::ISceneNode* node) { (void)node; }
 
  protected:
   ~CSceneNodeAnimatorBase() override = default;

@@ -32,7 +32,7 @@ class CTrackMask : public IReferenceCounted {
   // nothing changes).
   bool assign(const CTrackMask& other);
   bool intersect(const CTrackMask& other);
-  // Complements every word, the bits past the tracks too.
+  // Complements the tracks' bits; the bits past them stay clear.
   void invert();
   // At least one word, also for 0 tracks.
   const std::vector<u32>& getWords() const { return Words; }

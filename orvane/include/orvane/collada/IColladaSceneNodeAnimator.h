@@ -18,6 +18,22 @@
 namespace orvane::collada {
 
 class CAnimationValuesBuffer;
+class CRootSceneNode;
+class IColladaSceneNodeAnimator;
+
+// What a root holds for the animator attached to it; it holds neither (the
+// root holds it, and the root's animators hold the root's objects).
+class CRootAnimationCallback : public IReferenceCounted {
+ public:
+  CRootAnimationCallback(CRootSceneNode* root, IColladaSceneNodeAnimator* animator)
+      : Root(root), Animator(animator) {}
+  CRootSceneNode* getRoot() const { return Root; }
+  IColladaSceneNodeAnimator* getAnimator() const { return Animator; }
+
+ private:
+  CRootSceneNode* Root;
+  IColladaSceneNodeAnimator* Animator;
+};
 
 // Where a computed sample goes: sample `index` of a values buffer.
 struct SAnimationSlot {
@@ -35,11 +51,23 @@ class IColladaSceneNodeAnimator : public CSceneNodeAnimatorBase {
   // Adds 1 to the binding's update stamp and updates the animation at the
   // time. Without a binding: reported, and nothing else happens.
   void animateNode(scene::ISceneNode* node, f32 time) override;
-  // Goes to the time on the timeline controller.
+  // Goes to the time on the timeline controller; without one: reported,
+  // nothing moves.
   void advanceTimeline(f32 time) override;
-  // On a collada root: binds the animator to the objects of the root's
-  // scene (a new animation target).
+  // On a collada root: attachToRoot; other nodes are left alone.
   void onAttachedToNode(scene::ISceneNode* node) override;
+  void onDetachedFromNode(scene::ISceneNode* node) override;
+  // Binds the animator to the objects of the root's scene (a new animation
+  // target, replacing the last), calls onAttach, installs the root's
+  // animation callback and registers with the debugger's scene service.
+  // A node that is not a collada root, or an animator without animation
+  // set, is reported and nothing is attached.
+  void attachToRoot(scene::ISceneNode* node) override;
+  // onDetach, and the animator leaves the debugger's scene service.
+  void detachFromRoot(scene::ISceneNode* node) override;
+  // Hooks of the attachment; the target is set.
+  virtual void onAttach(CRootSceneNode* root, const CAnimationTargetPtr& target);
+  virtual void onDetach(CRootSceneNode* root, const CAnimationTargetPtr& target);
   // The concrete animator's update: applies the animation at the time.
   virtual int updateAnimation(f32 time, const CAnimationTargetPtr& binding);
 
@@ -57,7 +85,7 @@ class IColladaSceneNodeAnimator : public CSceneNodeAnimatorBase {
   const std::string& getName() const { return Name; }
   void setInterpolationMode(s32 mode) { InterpolationMode = mode; }
   s32 getInterpolationMode() const { return InterpolationMode; }
-  f32 getDuration() const { return Duration; }
+  virtual f32 getDuration() const { return Duration; }
 
   const CEventsManagerPtr& getEventsManager() const { return EventsManager; }
   // Also copies the manager's callback and user data into the animator.
@@ -66,7 +94,9 @@ class IColladaSceneNodeAnimator : public CSceneNodeAnimatorBase {
   void setEventsCallback(scene::EventCallback callback, void* userData);
 
  protected:
-  ~IColladaSceneNodeAnimator() override = default;
+  // Leaves the debugger's scene service, then lets the target and the
+  // controller go.
+  ~IColladaSceneNodeAnimator() override;
 
   std::string Name;
   CAnimationTargetPtr Binding;

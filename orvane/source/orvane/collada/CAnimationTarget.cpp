@@ -5,15 +5,29 @@
 #include <utility>
 
 #include "orvane/collada/CColladaCameraSceneNode.h"
+#include "orvane/collada/CColladaControllerSceneNode.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/video/CMaterial.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/strings.h"
 
 namespace orvane::collada {
+namespace {
+
+// The root's light of that name, or (lights built from the document carry
+// the light's id as their UID) of that id.
+scene::ISceneNode* lightOf(const CRootSceneNode& root, const char* name) {
+  if (scene::ISceneNode* named = root.findLight(name)) return named;
+  for (const scene::ISceneNodePtr& light : root.getLights())
+    if (name && light->getUID() && std::strcmp(light->getUID(), name) == 0) return light.get();
+  return nullptr;
+}
+
+}  // namespace
 namespace {
 
 constexpr const char* kMotionNode = "Orvane_MotionNode-node";
@@ -42,13 +56,53 @@ scene::CCameraSceneNode* findCamera(const CRootSceneNode& root, const char* name
   return nullptr;
 }
 
+// The controller parameter a track kind writes and the parameter that must
+// read 0 for it to be written (-1: none); 92 to 96 guard with a byte.
+struct SControllerParameter {
+  s32 id = -1;
+  s32 guard = -1;
+};
+
+SControllerParameter controllerParameterOf(s32 kind) {
+  struct SRange {
+    s32 first, last, id, guard;
+  };
+  static constexpr SRange kRanges[] = {
+      {37, 37, 12, -1}, {38, 38, 76, -1}, {39, 39, 77, -1}, {40, 43, 16, -1}, {44, 47, 19, -1},
+      {48, 51, 21, 23}, {52, 52, 51, -1}, {53, 53, 52, -1}, {54, 54, 54, 56}, {55, 58, 48, -1},
+      {59, 62, 49, -1}, {63, 63, 57, -1}, {64, 64, 41, -1}, {65, 65, 42, -1}, {66, 66, 43, -1},
+      {67, 67, 65, -1}, {68, 68, 67, -1}, {69, 69, 59, -1}, {70, 70, 60, -1}, {71, 71, 62, 64},
+      {72, 75, 74, -1}, {76, 76, 79, -1}, {77, 77, 80, -1}, {78, 78, 81, 83}, {79, 79, 84, 86},
+      {80, 80, 87, 89}, {92, 96, 31, 33}};
+  for (const SRange& r : kRanges)
+    if (kind >= r.first && kind <= r.last) return {r.id, r.guard};
+  return {};
+}
+
+// The storage a controller track writes: with a guard, only while the guard
+// reads 0 (a byte for kinds 92 to 96, else 32 bits).
+void* controllerStorage(CColladaControllerSceneNode& controller, s32 kind) {
+  const SControllerParameter parameter = controllerParameterOf(kind);
+  if (parameter.id < 0) return nullptr;
+  if (parameter.guard >= 0) {
+    const void* guard = controller.getControllerParameter(parameter.guard);
+    if (!guard) return nullptr;
+    u32 value = 0;
+    std::memcpy(&value, guard, kind >= 92 ? 1 : 4);
+    if (value != 0) return nullptr;
+  }
+  return controller.getControllerParameter(parameter.id);
+}
+
 }  // namespace
 
 CAnimationTarget::CAnimationTarget(const CAnimationSetPtr& set) : Set(set) { build(); }
 
-CAnimationTarget::CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set) : Set(set) {
+CAnimationTarget::CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set,
+                                   scene::ISceneNodeAnimator* animator)
+    : Set(set) {
   build();
-  if (root) resolve(root);
+  if (root) resolve(root, animator);
 }
 
 // Tracks still waiting for an anchor must not reach a target that is gone.
@@ -64,7 +118,7 @@ void CAnimationTarget::build() {
   ApplyList = new CTrackIndexList(count);
 }
 
-void CAnimationTarget::resolve(CRootSceneNode* root) {
+void CAnimationTarget::resolve(CRootSceneNode* root, scene::ISceneNodeAnimator* animator) {
   std::vector<std::pair<std::string, scene::ISceneNode*>> nodes;
   nodes.reserve(128);
   collectNodes(*root, *root, nodes);
@@ -91,6 +145,12 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
       STrackTargetBinding weight;
       weight.index = track.subIndex + 1;
       setTarget(t, morph, weight);
+    } else if (kind >= 19 && kind <= 24) {
+      // The light's data, held while the target lives.
+      auto* light = dynamic_cast<scene::CLightSceneNode*>(lightOf(*root, track.name));
+      if (!light || !light->getLight()) continue;
+      HeldLights.push_back(light->getLight());
+      setTarget(t, light->getLight().get());
     } else if (kind == 34 || kind == 118) {
       video::CMaterialPtr material = root->getMaterialByName(track.name);
       if (!material) continue;
@@ -115,9 +175,16 @@ void CAnimationTarget::resolve(CRootSceneNode* root) {
         setTarget(t, node.get(), anchor);
       else
         scene::CNodeBindingsManager::addAnimationBinding(this, node, t, &anchor);
+    } else if (kind == 36 || controllerParameterOf(kind).id >= 0) {
+      CColladaControllerSceneNode* controller = root->findControllerNode(track.name);
+      if (!controller) continue;
+      // The controller's own animation: the track itself writes nothing.
+      if (kind == 36) {
+        if (animator) controller->setControllerAnimator(animator);
+        continue;
+      }
+      setTarget(t, controllerStorage(*controller, kind));
     }
-    // Lights and controller parameters find no object in this scene yet:
-    // their tracks keep no target.
   }
   root->clearConstructedNodes();
 }

@@ -9,6 +9,11 @@ CColladaControllerSceneNode::CColladaControllerSceneNode(const CColladaDatabase&
 
 void CColladaControllerSceneNode::resolveControllerNodes(scene::ISceneNode* root) { (void)root; }
 
+void* CColladaControllerSceneNode::getControllerParameter(s32 id) {
+  (void)id;
+  return nullptr;
+}
+
 void CColladaControllerSceneNode::setControllerSource(const scene::IMeshPtr& mesh, const char* name) {
   SourceMesh = mesh;
   SourceName = name ? name : "";

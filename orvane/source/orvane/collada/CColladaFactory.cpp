@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/collada/CColladaAnimationPackage.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaLightSceneNode.h"
@@ -19,7 +20,9 @@
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
@@ -139,6 +142,9 @@ ISceneNodeAnimatorPtr CColladaFactory::createAnimatorOfKind(CColladaDatabase& da
       return new CSceneNodeAnimatorSet(CAnimationSetPtr(set));
     return new CSceneNodeAnimatorSet(database);
   }
+  // The blenders start empty: their owner adds the children.
+  if (kind == 2) return new CSceneNodeAnimatorBlender;
+  if (kind == 4) return new CSceneNodeAnimatorTrackBlender;
   return notAvailable<ISceneNodeAnimatorPtr>("createAnimatorOfKind");
 }
 
@@ -396,8 +402,11 @@ ISceneNodeHandle CColladaFactory::createLibrary228Node(CColladaDatabase&, const 
   return notAvailable<ISceneNodeHandle>("createLibrary228Node");
 }
 
-IReferenceCountedPtr CColladaFactory::createAnimationPackage(CColladaDatabase&, const u8*) {
-  return notAvailable<IReferenceCountedPtr>("createAnimationPackage");
+IReferenceCountedPtr CColladaFactory::createAnimationPackage(CColladaDatabase& database, const u8* package) {
+  if (!package) return nullptr;
+  // A refused record is reported by the package, which then holds nothing.
+  const CColladaAnimationPackagePtr built = new CColladaAnimationPackage(database, package);
+  return built->isValid() ? built : nullptr;
 }
 
 IReferenceCountedPtr CColladaFactory::createAnimationSet(CColladaDatabase&, const u8*) { return nullptr; }

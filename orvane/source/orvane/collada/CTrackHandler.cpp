@@ -110,7 +110,11 @@ bool greater(T key, f32 x) {
 // Whether the value at `time` lies after key k rather than on it.
 template <typename T>
 bool notExact(const u8* times, s32 last, s32 k, f32 time) {
-  return k != last && keyMilliseconds(keyAt<T>(times, k)) != static_cast<s32>(time);
+  if (k == last) return false;
+  // A time outside the range of whole milliseconds (a clip's range from a
+  // file can put it there) is no key's time.
+  if (!(time > -2147483648.0f && time < 2147483648.0f)) return true;
+  return keyMilliseconds(keyAt<T>(times, k)) != static_cast<s32>(time);
 }
 
 template <typename T>

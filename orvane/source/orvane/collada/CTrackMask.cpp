@@ -59,6 +59,10 @@ bool CTrackMask::intersect(const CTrackMask& other) {
 
 void CTrackMask::invert() {
   for (u32& w : Words) w = ~w;
+  // Bits past the tracks stay clear, so a mask of no track reads as empty.
+  const u32 full = TrackCount / 32;
+  for (u32 w = full + (TrackCount % 32 ? 1 : 0); w < Words.size(); ++w) Words[w] = 0;
+  if (TrackCount % 32) Words[full] &= (1u << (TrackCount % 32)) - 1u;
 }
 
 void CTrackIndexList::fill(const CTrackMask& mask) {

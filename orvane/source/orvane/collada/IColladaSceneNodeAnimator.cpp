@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/IAnimatorSceneService.h"
+#include "orvane/os.h"
 #include "orvane/core/profilerCategories.h"
 #include "tbx/core/assert.h"
 #include "tbx/debugger/profiler.h"
@@ -26,15 +28,67 @@ void IColladaSceneNodeAnimator::animateNode(scene::ISceneNode* node, f32 time) {
   updateAnimation(time, Binding);
 }
 
+IColladaSceneNodeAnimator::~IColladaSceneNodeAnimator() {
+  if (IAnimatorSceneService* service = getAnimatorSceneService()) service->unregisterAnimator(this);
+  Binding = nullptr;
+}
+
 void IColladaSceneNodeAnimator::advanceTimeline(f32 time) {
-  TBX_ASSERT_MSG(Controller, "the animator %s has no timeline controller", Name.c_str());
-  if (Controller) Controller->setTime(time);
+  if (!Controller) {
+    os::logf(ELL_ERROR, "the animator %s has no timeline controller: its timeline stays", Name.c_str());
+    return;
+  }
+  Controller->setTime(time);
 }
 
 void IColladaSceneNodeAnimator::onAttachedToNode(scene::ISceneNode* node) {
-  if (auto* root = dynamic_cast<CRootSceneNode*>(node))
-    setBinding(new CAnimationTarget(root, getAnimationSet()));
+  if (dynamic_cast<CRootSceneNode*>(node)) attachToRoot(node);
 }
+
+void IColladaSceneNodeAnimator::onDetachedFromNode(scene::ISceneNode* node) {
+  if (dynamic_cast<CRootSceneNode*>(node)) detachFromRoot(node);
+}
+
+void IColladaSceneNodeAnimator::attachToRoot(scene::ISceneNode* node) {
+  auto* root = dynamic_cast<CRootSceneNode*>(node);
+  if (!root) {
+    os::logf(ELL_ERROR, "the animator %s attaches to collada roots only: not attached", Name.c_str());
+    return;
+  }
+  if (!getAnimationSet()) {
+    os::logf(ELL_ERROR, "the animator %s has no animation set to bind: not attached", Name.c_str());
+    return;
+  }
+  setBinding(new CAnimationTarget(root, getAnimationSet(), this));
+  onAttach(root, Binding);
+  root->setAnimationCallback(new CRootAnimationCallback(root, this));
+  if (IAnimatorSceneService* service = getAnimatorSceneService()) service->registerAnimator(this, root);
+}
+
+void IColladaSceneNodeAnimator::detachFromRoot(scene::ISceneNode* node) {
+  auto* root = dynamic_cast<CRootSceneNode*>(node);
+  if (!root) {
+    os::logf(ELL_ERROR, "the animator %s detaches from collada roots only", Name.c_str());
+    return;
+  }
+  onDetach(root, Binding);
+  if (IAnimatorSceneService* service = getAnimatorSceneService()) service->unregisterAnimator(this);
+}
+
+void IColladaSceneNodeAnimator::onAttach(CRootSceneNode*, const CAnimationTargetPtr& target) {
+  TBX_ASSERT_MSG(target, "the animator %s attached without a target", Name.c_str());
+}
+
+void IColladaSceneNodeAnimator::onDetach(CRootSceneNode*, const CAnimationTargetPtr& target) {
+  TBX_ASSERT_MSG(target, "the animator %s detached without a target", Name.c_str());
+}
+
+namespace {
+IAnimatorSceneService* gAnimatorSceneService = nullptr;
+}  // namespace
+
+IAnimatorSceneService* getAnimatorSceneService() { return gAnimatorSceneService; }
+void setAnimatorSceneService(IAnimatorSceneService* service) { gAnimatorSceneService = service; }
 
 int IColladaSceneNodeAnimator::updateAnimation(f32 time, const CAnimationTargetPtr& binding) {
   applyAnimation(time, binding);

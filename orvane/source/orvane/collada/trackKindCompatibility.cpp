@@ -40,4 +40,21 @@ bool areTrackKindsCompatible(s32 a, s32 b) {
   return table()[a].test(static_cast<size_t>(b));
 }
 
+void resetFilterEntries(std::vector<STrackFilterEntry>& entries) {
+  for (STrackFilterEntry& entry : entries) {
+    entry.counter = 0;
+    entry.record.reset();
+    entry.recordMade = false;
+  }
+}
+
+void completeFilterEntries(std::vector<STrackFilterEntry>& entries) {
+  for (STrackFilterEntry& entry : entries) {
+    if (entry.recordMade) continue;
+    const char* name = entry.object ? entry.object->getName() : nullptr;
+    entry.record = std::make_unique<STrackFilterRecord>(STrackFilterRecord{name ? name : "", entry.value});
+    entry.recordMade = true;
+  }
+}
+
 }  // namespace orvane::collada

@@ -1,0 +1,358 @@
+// The animator base and the attachment of collada animators to a scene's
+// root: the target made per attachment, the hooks, the root's animation
+// callback, the debugger's scene service, the clip forwarders with and
+// without a timeline controller, and what destruction lets go.
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "animationPlaybackSupport.h"
+#include "clipTableImage.h"
+#include "logCapture.h"
+#include "orvane/collada/CColladaControllerSceneNode.h"
+#include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/IAnimatorSceneService.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
+#include "orvane/video/SLight.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::test;
+using namespace orvane::collada;
+
+// Keeps the first registration of an animator and counts the others.
+class CTestSceneService : public IAnimatorSceneService {
+ public:
+  CTestSceneService() { setAnimatorSceneService(this); }
+  ~CTestSceneService() override { setAnimatorSceneService(nullptr); }
+  void registerAnimator(IColladaSceneNodeAnimator* animator, CRootSceneNode* root) override {
+    for (const auto& r : Registered)
+      if (r.first == animator) {
+        ++Refused;
+        return;
+      }
+    Registered.emplace_back(animator, root);
+  }
+  void unregisterAnimator(IColladaSceneNodeAnimator* animator) override {
+    Unregistered.push_back(animator);
+    std::erase_if(Registered, [&](const auto& r) { return r.first == animator; });
+  }
+  std::vector<std::pair<IColladaSceneNodeAnimator*, CRootSceneNode*>> Registered;
+  std::vector<IColladaSceneNodeAnimator*> Unregistered;
+  int Refused = 0;
+};
+
+class CHookedAnimator : public CSceneNodeAnimatorSet {
+ public:
+  using CSceneNodeAnimatorSet::CSceneNodeAnimatorSet;
+  void onAttach(CRootSceneNode* root, const CAnimationTargetPtr& target) override {
+    Calls.push_back("attach");
+    Roots.push_back(root);
+    Targets.push_back(target.get());
+  }
+  void onDetach(CRootSceneNode*, const CAnimationTargetPtr& target) override {
+    Calls.push_back("detach");
+    Targets.push_back(target.get());
+  }
+  std::vector<std::string> Calls;
+  std::vector<CRootSceneNode*> Roots;
+  std::vector<const CAnimationTarget*> Targets;
+};
+
+// A controller whose end is seen.
+class CWatchedController : public CTimelineController {
+ public:
+  explicit CWatchedController(bool* died) : Died(died) {}
+  ~CWatchedController() override { *Died = true; }
+  bool* Died;
+};
+
+// A collada animator without a controller of its own.
+class CBareAnimator : public IColladaSceneNodeAnimator {
+ public:
+  const CAnimationSetPtr& getAnimationSet() const override { return Set; }
+  void applyAnimation(f32, const CAnimationTargetPtr&) override {}
+  bool computeAnimationValues(f32, const CAnimationTargetPtr&, const SAnimationSlot&) override { return false; }
+  void applyAnimationValues(f32, const CAnimationTargetPtr&) override {}
+  void getTrackValue(s32, f32, void*) override {}
+  CAnimationSetPtr Set;
+};
+
+class AnimatorBase : public ColladaDriverTest {
+ protected:
+  boost::intrusive_ptr<CRootSceneNode> Scene() {
+    const SPlayedDocument d{{"mover"}, {Keyed("mover", 1, 3, {0, 1000}, {0, 0, 0, 10, 20, 30})}};
+    CColladaDatabase db(Write("based.bdae", PlayedDocument(d)).c_str(), 0, nullptr);
+    boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+    if (root && !root->getAnimators().empty()) {
+      Set = dynamic_cast<IColladaSceneNodeAnimator*>(root->getAnimators().front().get())->getAnimationSet();
+      root->removeAnimators();
+    }
+    return root;
+  }
+  void TearDown() override {
+    Set = nullptr;
+    ColladaDriverTest::TearDown();
+  }
+  CAnimationSetPtr Set;
+};
+
+TEST_F(AnimatorBase, AttachingBindsHooksInstallsTheCallbackAndRegisters) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(Set);
+  CTestSceneService service;
+  const boost::intrusive_ptr<CHookedAnimator> animator = new CHookedAnimator(Set);
+  animator->attachToRoot(root.get());
+  const CAnimationTargetPtr first = animator->getBinding();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->getTarget(0), root->findNode("mover"));
+  EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach"}));
+  EXPECT_EQ(animator->Roots, (std::vector<CRootSceneNode*>{root.get()}));
+  EXPECT_EQ(animator->Targets, (std::vector<const CAnimationTarget*>{first.get()}));
+  const auto* callback = dynamic_cast<CRootAnimationCallback*>(root->getAnimationCallback().get());
+  ASSERT_NE(callback, nullptr);
+  EXPECT_EQ(callback->getRoot(), root.get());
+  EXPECT_EQ(callback->getAnimator(), animator.get());
+  ASSERT_EQ(service.Registered.size(), 1u);
+  EXPECT_EQ(service.Registered[0].second, root.get());
+
+  // Again: a new target and a new callback; the service keeps the first
+  // registration and reports the second.
+  const void* firstCallback = callback;
+  animator->attachToRoot(root.get());
+  EXPECT_NE(animator->getBinding(), first);
+  EXPECT_NE(root->getAnimationCallback().get(), firstCallback);
+  EXPECT_EQ(service.Registered.size(), 1u);
+  EXPECT_EQ(service.Refused, 1);
+
+  animator->detachFromRoot(root.get());
+  EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach", "attach", "detach"}));
+  EXPECT_EQ(animator->Targets.back(), animator->getBinding().get());
+  EXPECT_TRUE(service.Registered.empty());
+  EXPECT_EQ(service.Unregistered, (std::vector<IColladaSceneNodeAnimator*>{animator.get()}));
+
+  // Only a collada root takes an animator.
+  const boost::intrusive_ptr<CHookedAnimator> other = new CHookedAnimator(Set);
+  const scene::ISceneNodePtr plain = new scene::CEmptySceneNode();
+  LogCapture logs;
+  other->attachToRoot(plain.get());
+  other->detachFromRoot(plain.get());
+  EXPECT_FALSE(other->getBinding());
+  EXPECT_TRUE(other->Calls.empty());
+  EXPECT_EQ(logs.lines().size(), 2u);
+  EXPECT_EQ(service.Registered.size(), 0u);
+}
+
+TEST_F(AnimatorBase, AddingToTheRootAttachesAndDestructionUnregisters) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  CTestSceneService service;
+  bool controllerDied = false;
+  IColladaSceneNodeAnimator* address = nullptr;
+  {
+    const boost::intrusive_ptr<CHookedAnimator> animator = new CHookedAnimator(Set);
+    animator->setTimelineController(new CWatchedController(&controllerDied));
+    address = animator.get();
+    root->addAnimator(animator);
+    EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach"}));
+    root->removeAnimators();
+    EXPECT_EQ(animator->Calls, (std::vector<std::string>{"attach", "detach"}));
+    animator->attachToRoot(root.get());
+    EXPECT_FALSE(controllerDied);
+  }
+  // The root's callback holds neither root nor animator: the animator went.
+  EXPECT_TRUE(controllerDied);
+  EXPECT_EQ(service.Unregistered, (std::vector<IColladaSceneNodeAnimator*>{address, address}));
+  EXPECT_TRUE(service.Registered.empty());
+}
+
+TEST_F(AnimatorBase, ClipForwardersReachTheControllerOrAnswerWithoutOne) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  const CClipImage& clips = IdleAndRunClips();
+  const CSceneNodeAnimatorSetPtr animator = new CSceneNodeAnimatorSet(Set);
+  const CTimelineControllerPtr controller = new CTimelineController;
+  controller->setClipTable(clips.table(), clips.view());
+  animator->setTimelineController(controller);
+  EXPECT_EQ(animator->findClip("RUN"), 1);
+  EXPECT_EQ(animator->setClipByName("run"), 1);
+  EXPECT_EQ(controller->getStart(), 1000.0f);
+  EXPECT_EQ(animator->setClip(0), 0);
+  EXPECT_EQ(controller->getEnd(), 1000.0f);
+  {
+    LogCapture logs;
+    EXPECT_EQ(animator->findClip("walk"), -1);
+    EXPECT_EQ(logs.count("Unknown animation clip: walk", ELL_ERROR), 1);
+  }
+
+  // A replaced controller is let go: it dies when nothing else holds it.
+  bool died = false;
+  animator->setTimelineController(new CWatchedController(&died));
+  EXPECT_FALSE(died);
+  animator->setTimelineController(controller);
+  EXPECT_TRUE(died);
+
+  // An animator without a controller: an empty reference, -1, and its
+  // timeline goes nowhere.
+  const boost::intrusive_ptr<CBareAnimator> bare = new CBareAnimator;
+  bare->setTimelineController(controller);
+  bare->setTimelineController(nullptr);
+  EXPECT_FALSE(bare->getTimelineController());
+  LogCapture logs;
+  EXPECT_EQ(bare->setClip(1), -1);
+  EXPECT_EQ(bare->setClipByName("run"), -1);
+  EXPECT_EQ(bare->findClip("run"), -1);
+  bare->advanceTimeline(500);
+  EXPECT_EQ(logs.lines().size(), 4u);
+  for (const auto& line : logs.lines()) EXPECT_EQ(line.level, ELL_ERROR) << line.text;
+  EXPECT_EQ(controller->getStart(), 0.0f) << "the controller let go was not reached";
+}
+
+}  // namespace
+
+namespace {
+
+// A light "lamp-light" instanced by the node "lamp", and a channel of kind
+// 22 on it: the first float of the light's data after its two colours
+// (byte 36), from 0 at 0 ms to 1 at 1000 ms.
+std::string LitDocument() {
+  SPlayedDocument d{{"lamp"}, {Keyed("lamp-light", 22, 1, {0, 1000}, {0, 1})}};
+  d.more = [](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+    bdae::LightDescription light;
+    light.kind = 1;
+    light.type = video::ELT_POINT;
+    bdae::Light(doc, doc.library(bdae::format::kRootLights, 1, bdae::format::kLightSize), "lamp-light", light);
+    doc.instance(doc.instances(firstNode, 1), bdae::kLight, bdae::LightInstance(doc, "#lamp-light", 0));
+  };
+  return PlayedDocument(d);
+}
+
+TEST_F(AnimatorBase, ALightTrackDrivesTheLightsData) {
+  CColladaDatabase db(Write("lit.bdae", LitDocument()).c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getLights().size(), 1u);
+  auto* light = dynamic_cast<scene::CLightSceneNode*>(root->getLights().front().get());
+  ASSERT_NE(light, nullptr);
+  ASSERT_EQ(root->getAnimators().size(), 1u);
+  auto* animator = dynamic_cast<IColladaSceneNodeAnimator*>(root->getAnimators().front().get());
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->getAnimationSet()->TrackCount, 1);
+  EXPECT_EQ(animator->getBinding()->getTarget(0), light->getLight().get());
+  root->onAnimate(250);
+  // A quarter of the way from 0 to 1: the specular colour's red.
+  EXPECT_NEAR(light->getLight()->SpecularColor.r, 0.25f, 1e-6f);
+  root->removeAnimators();
+}
+
+}  // namespace
+
+namespace {
+
+// A controller whose parameters are words in a table.
+class CParameterController : public CColladaControllerSceneNode {
+ public:
+  CParameterController(const CColladaDatabase& database, const u8* description, const char* name)
+      : CColladaControllerSceneNode(database, description, 1, "") {
+    setName(name);
+  }
+  void* getControllerParameter(s32 id) override {
+    const auto found = Parameters.find(id);
+    return found == Parameters.end() ? nullptr : &found->second;
+  }
+  std::map<s32, u32> Parameters;
+};
+
+TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  const CColladaDatabase& db = root->getDatabase();
+  const boost::intrusive_ptr<CParameterController> open = new CParameterController(db, db.findNode("mover"), "Emitter");
+  const boost::intrusive_ptr<CParameterController> guarded =
+      new CParameterController(db, db.findNode("mover"), "guarded");
+  open->Parameters = {{12, 0}, {16, 0}, {21, 0}, {23, 0}, {54, 0}, {56, 0}, {31, 0}, {33, 0x100}};
+  guarded->Parameters = {{21, 0}, {23, 1}, {31, 0}, {33, 1}, {54, 0}};
+  for (const auto& controller : {open, guarded}) {
+    root->addChild(controller.get());
+    root->addControllerNode(controller.get());
+  }
+  struct SCase {
+    s32 kind;
+    const char* name;
+    const void* expected;
+  };
+  const SCase cases[] = {
+      {36, "emitter", nullptr},
+      {37, "emitter", &open->Parameters[12]},
+      {40, "EMITTER", &open->Parameters[16]},
+      {48, "emitter", &open->Parameters[21]},
+      {48, "guarded", nullptr},            // guard 23 reads 1
+      {54, "guarded", nullptr},            // guard 56 missing
+      {54, "emitter", &open->Parameters[54]},
+      {92, "emitter", &open->Parameters[31]},  // guard 33's byte is 0
+      {92, "guarded", nullptr},
+      {38, "emitter", nullptr},            // no parameter 76
+      {81, "emitter", nullptr},            // a kind that writes no parameter
+      {37, "missing", nullptr},
+  };
+  const CAnimationSetPtr set = new CAnimationSet;
+  for (const SCase& c : cases) {
+    STrackTarget target;
+    target.name = c.name;
+    target.type = c.kind;
+    set->TrackTargets.push_back(target);
+    set->TrackHandlers.push_back(nullptr);
+    set->ValueOffsets.push_back(static_cast<u32>(set->ValueSizes.size()) * 4);
+    set->ValueSizes.push_back(4);
+  }
+  set->TrackCount = static_cast<s32>(std::size(cases));
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->Set = set;
+  animator->attachToRoot(root.get());
+  ASSERT_TRUE(animator->getBinding());
+  for (s32 t = 0; t < set->TrackCount; ++t)
+    EXPECT_EQ(animator->getBinding()->getTarget(t), cases[t].expected) << cases[t].kind << " " << cases[t].name;
+  EXPECT_EQ(open->getControllerAnimator(), animator) << "the controller's own animation";
+  EXPECT_FALSE(guarded->getControllerAnimator());
+  open->setControllerAnimator(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimatorBase, ThreeHundredNamedNodesAllResolve) {
+  SPlayedDocument d;
+  for (int i = 0; i < 300; ++i) {
+    d.nodes.push_back("node" + std::to_string(i));
+    d.channels.push_back(Keyed(d.nodes.back(), 1, 3, {0, 1000}, {0, 0, 0, 1, 1, 1}));
+  }
+  CColladaDatabase db(Write("crowd.bdae", PlayedDocument(d)).c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> root = db.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->getAnimators().size(), 1u);
+  auto* animator = dynamic_cast<IColladaSceneNodeAnimator*>(root->getAnimators().front().get());
+  ASSERT_NE(animator, nullptr);
+  const CAnimationSetPtr& set = animator->getAnimationSet();
+  ASSERT_EQ(set->TrackCount, 300);
+  int resolved = 0;
+  for (s32 t = 0; t < set->TrackCount; ++t) {
+    scene::ISceneNode* node = root->findNode(set->getTrackTarget(t).name);
+    ASSERT_NE(node, nullptr) << set->getTrackTarget(t).name;
+    EXPECT_EQ(animator->getBinding()->getTarget(t), node) << set->getTrackTarget(t).name;
+    resolved += animator->getBinding()->getTarget(t) == node;
+  }
+  EXPECT_EQ(resolved, 300);
+  EXPECT_TRUE(root->getConstructedNodes().empty()) << "the constructed nodes are taken";
+  root->removeAnimators();
+}
+
+}  // namespace
