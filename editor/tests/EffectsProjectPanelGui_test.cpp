@@ -543,30 +543,10 @@ TEST_F(EffectsProjectPanelGui, DeletingWhatThePagesHoldEmptiesThem) {
 
 TEST_F(EffectsProjectPanelGui, ASavedProjectEqualsTheFixtureFileBuiltToTheSameTree) {
   const wxTreeItemId sparks = AddFilter(Root(), "Sparks & <Embers> \"h\xC3\xB6t\"\r\n");
-  AddEffect(sparks, "Fire", 0, effects_fixture_project::RichEffect("Fire", 0));
+  AddEffect(sparks, "Fire", 0, effects_fixture_project::ProjectEffect("Fire", 0));
   const wxTreeItemId inner = AddFilter(sparks, "Inner");
   AddEffect(inner, "Hollow \xE2\x9C\xA6 \xF0\x9F\x94\xA5", 0);
-  AddEffect(Root(), "Smoke <2> & \"grey\"", 0, effects_fixture_project::RichEffect("Smoke <2> & \"grey\"", 2));
-  // The fixture file holds the track keys 0 and 1 with zero values.
-  for (IEffectInterface* listed : m_manager.Effects)
-    for (const cindel::CEmitterInstancePtr& emitter : dynamic_cast<CPSEffect*>(listed)->GetEmitters())
-      for (int32_t key = 0; key < 2; ++key) {
-        float time = 0.0f;
-        float unused[4] = {};
-        if (cindel::CPSAnim_Color* colours = emitter->getColorAnim(); colours && key < colours->getNumKeyFrames()) {
-          colours->getKeyFrame(key, time, unused[0], unused[1], unused[2], unused[3]);
-          colours->setKeyFrame(key, time, 0.0f, 0.0f, 0.0f, 0.0f);
-        }
-        if (cindel::CPSAnim_Size* sizes = emitter->getSizeAnim(); sizes && key < sizes->getNumKeyFrames()) {
-          sizes->getKeyFrame(key, time, unused[0], unused[1]);
-          sizes->setKeyFrame(key, time, 0.0f, 0.0f);
-        }
-        if (cindel::CPSAnim_Dir* directions = emitter->getDirAnim(); directions && key < directions->getNumKeyFrames()) {
-          directions->getKeyFrame(key, time, unused[0], unused[1], unused[2]);
-          directions->setKeyFrame(key, time, 0.0f, 0.0f, 0.0f);
-        }
-      }
-  // The hollow effect's name is its label.
+  AddEffect(Root(), "Smoke <2> & \"grey\"", 0, effects_fixture_project::ProjectEffect("Smoke <2> & \"grey\"", 2));
   const std::string path = (m_folder.path() / "fixture.xml").string();
   ASSERT_TRUE(CEffectsProjectXml::SaveProjectXml(path.c_str(), m_panel->GetProjectTree()));
   auto read = [](const fs::path& file) {
