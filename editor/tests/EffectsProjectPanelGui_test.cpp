@@ -745,4 +745,78 @@ TEST_F(EffectsProjectPanelGui, FileCommandsForgetThePathOfWhatIsNoProjectFile) {
   EXPECT_TRUE(Logged("Convert feature not present. Recompile the editor using: __CQE_COMPILE_WITH_DEPRECATED__"));
 }
 
+// A project of 500 effects of 10 emitters, with names that repeat and names
+// that are empty, opens whole; a dragged effect dropped on each kind of item
+// lands where the kind allows and nothing is lost.
+TEST_F(EffectsProjectPanelGui, ALargeProjectWithRepeatedAndEmptyNamesOpensWholeAndTakesDropsAnywhere) {
+  const std::string path = (m_folder.path() / "large.xml").string();
+  {
+    CEffectsProjectItems items;
+    const wxTreeItemId filter = items.AppendFilter(items.GetRootItem(), "half");
+    for (int i = 0; i < 500; ++i) {
+      const std::string name = i % 3 == 0 ? "same" : (i % 3 == 1 ? "" : "fx" + std::to_string(i));
+      auto* effect = new CPSEffect(wxString::FromUTF8(name));
+      for (int e = 0; e < 10; ++e) {
+        cindel::CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
+        emitter->setName(e % 2 == 0 ? "ps" : "");
+        effect->AddEmitter(emitter);
+      }
+      m_manager.Effects.push_back(effect);
+      const wxTreeItemId item =
+          items.AppendItem(i < 250 ? filter : items.GetRootItem(), wxString::FromUTF8(name), new CEffectTreeItemData(effect));
+      for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters())
+        items.AppendItem(item, wxString::FromUTF8(emitter->getName()), new CEffectTreeItemData(emitter, effect));
+    }
+    ASSERT_TRUE(CEffectsProjectXml::SaveProjectXml(path.c_str(), items));
+  }
+  m_panel->OpenProjectFile(path);
+  ASSERT_EQ(m_manager.Effects.size(), 500u);
+  const wxTreeItemId filter = Find(Root(), "half");
+  ASSERT_TRUE(filter.IsOk());
+  EXPECT_EQ(Tree().GetChildrenCount(filter, false), 250u);
+  EXPECT_EQ(Tree().GetChildrenCount(Root(), true), 1u + 500u * 11u);
+
+  // One effect of the root dragged onto each kind of item in turn.
+  wxTreeItemIdValue cookie;
+  wxTreeItemId dragged = Tree().GetFirstChild(Root(), cookie);
+  while (dragged.IsOk() && (Data(dragged) == nullptr || Data(dragged)->IsFilter()))
+    dragged = Tree().GetNextChild(Root(), cookie);
+  ASSERT_TRUE(dragged.IsOk());
+  CPSEffect* effect = EffectOf(dragged);
+  wxTreeItemIdValue inner;
+  const wxTreeItemId effectInFilter = Tree().GetFirstChild(filter, inner);
+  const wxTreeItemId systemInFilter = Tree().GetLastChild(effectInFilter);
+  auto drop = [&](const wxTreeItemId& onto) {
+    Tree().UnselectAll();
+    Tree().SelectItem(dragged);
+    wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, &Tree(), dragged);
+    Tree().GetEventHandler()->ProcessEvent(begin);
+    wxTreeEvent end(wxEVT_TREE_END_DRAG, &Tree(), onto);
+    Tree().GetEventHandler()->ProcessEvent(end);
+    // The moved item is found again by its effect.
+    std::function<wxTreeItemId(const wxTreeItemId&)> search = [&](const wxTreeItemId& at) -> wxTreeItemId {
+      if (Data(at) != nullptr && Data(at)->IsEffect() && Data(at)->GetEffect() == effect) return at;
+      wxTreeItemIdValue walk;
+      for (wxTreeItemId child = Tree().GetFirstChild(at, walk); child.IsOk(); child = Tree().GetNextChild(at, walk))
+        if (const wxTreeItemId found = search(child); found.IsOk()) return found;
+      return wxTreeItemId();
+    };
+    dragged = search(Root());
+    ASSERT_TRUE(dragged.IsOk());
+    EXPECT_EQ(Tree().GetChildrenCount(dragged, false), 10u);
+  };
+  ASSERT_NO_FATAL_FAILURE(drop(systemInFilter));  // beside the effect, in the filter
+  EXPECT_EQ(Tree().GetItemParent(dragged), filter);
+  ASSERT_NO_FATAL_FAILURE(drop(Root()));
+  EXPECT_EQ(Tree().GetItemParent(dragged), Root());
+  ASSERT_NO_FATAL_FAILURE(drop(filter));
+  EXPECT_EQ(Tree().GetItemParent(dragged), filter);
+  ASSERT_NO_FATAL_FAILURE(drop(wxTreeItemId()));  // no item: the root
+  EXPECT_EQ(Tree().GetItemParent(dragged), Root());
+  ASSERT_NO_FATAL_FAILURE(drop(dragged));  // onto itself: refused
+  EXPECT_EQ(Tree().GetItemParent(dragged), Root());
+  EXPECT_EQ(m_manager.Effects.size(), 500u);
+  EXPECT_EQ(Tree().GetChildrenCount(Root(), true), 1u + 500u * 11u);
+}
+
 }  // namespace effects_project_panel_gui_test
