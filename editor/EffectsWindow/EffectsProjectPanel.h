@@ -112,8 +112,11 @@ class EffectsProjectPanel : public ProjectPanel {
   void OnNewParticleSystem(wxCommandEvent& event);
   void OnClone(wxCommandEvent& event);
 
- private:
+  // Appends an item for every listed effect and its emitters, then sorts the
+  // whole tree.
   void FillTree();
+
+ private:
   CEffectTreeItemData* DataOf(const wxTreeItemId& item) const;
   // The data of the first selected item; none when nothing is selected or
   // that item is the root.
