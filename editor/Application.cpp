@@ -436,8 +436,15 @@ int CMainApp::OnExit() {
     if (!IsBatchMode() && !IsExportBatchStreaming()) {
       settings->Save();
       // The effects settings write their own file once more after the
-      // settings' save has written it.
-      if (CEffectsConfig* effectsConfig = settings->GetEffectsConfig()) effectsConfig->Save(nullptr);
+      // settings' save has written it; a failed write keeps the old file and
+      // is logged.
+      CEffectsConfig* effectsConfig = settings->GetEffectsConfig();
+      if (effectsConfig != nullptr && !effectsConfig->Save(nullptr)) {
+        if (CLogManager* log = CLogManager::GetSingleton())
+          log->LogError(wxString::Format("Cannot save the effects editor settings to '%s/eff_config.xml'; the "
+                                         "previous file is kept.",
+                                         effectsConfig->GetSettingsFolder()));
+      }
     }
     DeleteManager("CEditorProperties", settings);
   }

@@ -35,12 +35,17 @@ void CFormConnections::ConnectOwn(wxEvtHandler* form, wxEventType type, wxObject
   m_rows.push_back({form, wxID_ANY, type, handler, nullptr});
 }
 
+void CFormConnections::ConnectOwn(wxEvtHandler* form, int id, wxEventType type, wxObjectEventFunction handler) {
+  form->Connect(id, type, handler);
+  m_rows.push_back({form, id, type, handler, nullptr});
+}
+
 void CFormConnections::DisconnectAll() {
   for (const SRow& row : m_rows) {
     if (row.sink)
       row.source->Disconnect(row.id, row.type, row.handler, nullptr, row.sink);
     else
-      row.source->Disconnect(row.type, row.handler);
+      row.source->Disconnect(row.id, row.type, row.handler);
   }
   m_rows.clear();
 }

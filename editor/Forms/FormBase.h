@@ -35,6 +35,9 @@ class CFormConnections {
   // A row of the form's own events: the form's Connect without a sink, so
   // that the form dispatches to its own handler.
   void ConnectOwn(wxEvtHandler* form, wxEventType type, wxObjectEventFunction handler);
+  // A row of the form's own events for one identifier (a menu item or a
+  // tool of the form).
+  void ConnectOwn(wxEvtHandler* form, int id, wxEventType type, wxObjectEventFunction handler);
   // A form that deletes something of its own (a popup menu) calls this first
   // in its destructor.
   void DisconnectAll();
@@ -43,7 +46,7 @@ class CFormConnections {
  private:
   struct SRow {
     wxEvtHandler* source;
-    int id;  // wxID_ANY but for a row made on the form for a control's id
+    int id;  // wxID_ANY but for a row made for one identifier
     wxEventType type;
     wxObjectEventFunction handler;
     wxEvtHandler* sink;  // null for the form's own events

@@ -72,7 +72,7 @@ class CUpdateProgress {
 };
 
 // The leading decimal integer of a text, 0 when it starts with none.
-int LeadingInt(const wxString& text) {
+int MaintenanceLeadingInt(const wxString& text) {
   const std::string narrow = text.utf8_string();
   const long value = std::strtol(narrow.c_str(), nullptr, 10);
   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
@@ -274,7 +274,7 @@ void CGameObjectsManager::LoadEnumFromFile(const wxString& fileName, const wxStr
     return;
   }
   std::vector<wxString> values;
-  ReadEnumFileValues(bytes, param1, LeadingInt(param2), values);
+  ReadEnumFileValues(bytes, param1, MaintenanceLeadingInt(param2), values);
   enumDefinition->ClearValues();
   for (const wxString& value : values) enumDefinition->AddValue(value);
 }

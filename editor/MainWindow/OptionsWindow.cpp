@@ -212,7 +212,7 @@ COptionsWindow::COptionsWindow(wxWindow* parent, wxWindowID id, const wxString& 
   if (CEffectsConfig* effects = settings->GetEffectsConfig()) {
     m_filePickerMesh->SetPath(effects->GetEnvMeshFile());
     m_filePickerAnim->SetPath(effects->GetEnvAnimFile());
-    m_filePickerBackgroundImage->SetPath(effects->GetBGImage());
+    m_filePickerBackgroundImage->SetPath(effects->GetBackgroundImage());
     m_checkBoxLoopAnim->SetValue(effects->IsEnvLoopAnim());
     m_checkBoxVisible->SetValue(effects->IsEnvVisible());
     LoadEnvMesh();
@@ -220,7 +220,7 @@ COptionsWindow::COptionsWindow(wxWindow* parent, wxWindowID id, const wxString& 
     LoadEnvAnim();
     OptionsWindowSelectText(m_choiceAnimation, effects->GetEnvPlayAnim());
     OptionsWindowSelectText(m_choiceLinkNode, effects->GetEnvLinkNode());
-    m_colourPickerEffectsBackground->SetColour(effects->GetBGColor());
+    m_colourPickerEffectsBackground->SetColour(effects->GetBackgroundColour());
   }
   m_colourPickerBackground->SetColour(settings->GetEditorBGColor());
   m_colourPickerGolBackground->SetColour(settings->GetColour());
@@ -670,7 +670,7 @@ void COptionsWindow::LoadEnvBGImage() {
   const orvane::scene::CSceneManager* scene = manager != nullptr ? manager->GetEmitterSceneManager().get() : nullptr;
   orvane::video::IVideoDriver* driver = scene != nullptr ? scene->getVideoDriver() : nullptr;
   orvane::video::CTextureManager* textures = driver != nullptr ? driver->getTextureManager() : nullptr;
-  const std::string path = effects != nullptr ? effects->GetBGImage().utf8_string() : std::string();
+  const std::string path = effects != nullptr ? effects->GetBackgroundImage().utf8_string() : std::string();
   m_backgroundTexture = textures != nullptr && !path.empty() ? textures->getTexture(path.c_str(), nullptr) : nullptr;
 }
 
@@ -742,12 +742,12 @@ void COptionsWindow::OnMeshScaleKillFocus(wxFocusEvent& event) {
 }
 
 void COptionsWindow::OnBackgroundImageChanged(wxFileDirPickerEvent& event) {
-  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetBGImage(event.GetPath());
+  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetBackgroundImage(event.GetPath());
   LoadEnvBGImage();
 }
 
 void COptionsWindow::OnEffectsBackgroundColourChanged(wxColourPickerEvent& event) {
-  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetBGColor(event.GetColour());
+  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetBackgroundColour(event.GetColour());
 }
 
 void COptionsWindow::OnClearMeshClick(wxCommandEvent&) {
@@ -780,6 +780,6 @@ void COptionsWindow::OnClearAnimClick(wxCommandEvent&) {
 // it held are emptied.
 void COptionsWindow::OnClearBackgroundImageClick(wxCommandEvent&) {
   m_filePickerBackgroundImage->SetPath(wxString());
-  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetBGImage(wxString());
+  if (CEffectsConfig* effects = GetEffectsConfig()) effects->SetBackgroundImage(wxString());
   m_backgroundTexture = nullptr;
 }

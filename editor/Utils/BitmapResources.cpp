@@ -179,6 +179,8 @@ const SResource kResources[] = {
     {"cm_insertspawnpoint", INITIALS("SP")},
     {"icon1", DrawObject, 32, 32},    {"icon2", DrawSelectedObject, 32, 32}, {"icon3", DrawGroup, 32, 32},
     {"icon4", DrawSelectedGroup, 32, 32}, {"icon5", DrawOpenGroup, 32, 32},
+    // The effects editor's effect items.
+    {"folder_icon", INITIALS("fx")},
     {"unchecked", DrawUnchecked, 32, 13}, {"checked", DrawChecked, 32, 13}, {"checkedgrey", DrawCheckedGrey, 32, 13},
     {"numerical", DrawNumerical},     {"alphabetical", DrawAlphabetical}, {"reverse", DrawReverse},
     // The script window's tools.

@@ -167,8 +167,10 @@ void FillSavedSettings(CEditorProperties& s) {
   s.GetCameraProperties(0)->SetScheme(2);
   s.GetCameraProperties(0)->GetFov().Set(59.5f, 10.0f, 120.0f);
   s.GetCameraProperties(2)->GetPanSensitivity().SetLogarithmicScale(true);
-  s.GetEffectsConfig()->SetBGImage("sky.png");
+  s.GetEffectsConfig()->SetBackgroundImage("sky.png");
   s.GetEffectsConfig()->SetEnvVisible(false);
+  s.GetEffectsConfig()->SetWorkingDirectory("/data/effects");
+  s.GetEffectsConfig()->SetGameEmulator("/data/game/game_debug");
   TiXmlElement shortcut("Shortcut");
   shortcut.SetAttribute("NAME", "Script");
   shortcut.SetAttribute("CTRL", 1);
@@ -281,7 +283,7 @@ void ExpectSavedSettings(CEditorProperties& s) {
   EXPECT_FLOAT_EQ(s.GetCameraProperties(0)->GetFov().GetValue(), 59.5f);
   EXPECT_FLOAT_EQ(s.GetCameraProperties(0)->GetFov().GetMin(), 10.0f);
   EXPECT_TRUE(s.GetCameraProperties(2)->GetPanSensitivity().IsLogarithmic());
-  EXPECT_EQ(s.GetEffectsConfig()->GetBGImage(), "sky.png");
+  EXPECT_EQ(s.GetEffectsConfig()->GetBackgroundImage(), "sky.png");
   EXPECT_FALSE(s.GetEffectsConfig()->IsEnvVisible());
   EXPECT_EQ(FindShortcutByKeys(true, false, true, WXK_F12), FindShortcutByName("Script"));
 }
@@ -373,7 +375,7 @@ TEST_F(ConfigFile, EmptyConfigLeavesAFreshSettingsObject) {
   WriteAll(EffectsPath(), "<Config version=\"2.21\"><BGImage value=\"stars.png\" /></Config>");
   CEditorProperties settings;
   settings.LoadConfig();
-  EXPECT_EQ(settings.GetEffectsConfig()->GetBGImage(), "stars.png");
+  EXPECT_EQ(settings.GetEffectsConfig()->GetBackgroundImage(), "stars.png");
 }
 
 struct HandEditedCase {
@@ -455,14 +457,14 @@ const HandEditedCase kHandEditedCases[] = {
      "<BGImage value=\"inner.png\" /></EffectsConfig></Config>",
      [](CEditorProperties& s) {
        EXPECT_NE(s.GetWorkingDirectory(), "/elsewhere");
-       EXPECT_EQ(s.GetEffectsConfig()->GetBGImage(), "inner.png");
+       EXPECT_EQ(s.GetEffectsConfig()->GetBackgroundImage(), "inner.png");
      }},
     {"OlderMajorVersionReadsNothingBelowConfig",
      "<Config version=\"-1.0\"><EditMode value=\"3\" /><EffectsConfig><BGImage value=\"inner.png\" />"
      "</EffectsConfig></Config>",
      [](CEditorProperties& s) {
        EXPECT_EQ(s.GetEditMode(), 1);
-       EXPECT_EQ(s.GetEffectsConfig()->GetBGImage(), "own-file.png");
+       EXPECT_EQ(s.GetEffectsConfig()->GetBackgroundImage(), "own-file.png");
      }},
     {"NewerOrUnreadableVersionIsReadAnyway",
      "<Config version=\"7.3\"><EditMode value=\"3\" /><Inner><Config version=\"abc\"><GeometryMode "
@@ -525,12 +527,12 @@ const HandEditedCase kHandEditedCases[] = {
      [](CEditorProperties& s) {
        EXPECT_EQ(s.GetEditMode(), 1);
        EXPECT_FLOAT_EQ(s.GetUnit(), 50.0f);
-       EXPECT_EQ(s.GetEffectsConfig()->GetBGImage(), "own-file.png");
+       EXPECT_EQ(s.GetEffectsConfig()->GetBackgroundImage(), "own-file.png");
      }},
     {"EmptyFileReadsNothing", "",
      [](CEditorProperties& s) {
        EXPECT_EQ(s.GetEditMode(), 1);
-       EXPECT_EQ(s.GetEffectsConfig()->GetBGImage(), "own-file.png");
+       EXPECT_EQ(s.GetEffectsConfig()->GetBackgroundImage(), "own-file.png");
      }},
     {"WindowsLineEndsAndCodePageTexts",
      "<?xml version=\"1.0\" ?>\r\n<Config version=\"0.10\">\r\n    <LastDevice value=\"caf\xE9\" />\r\n"

@@ -185,7 +185,7 @@ TEST_F(OptionsWindowGui, EveryControlShowsItsSetting) {
   s.SetHideSmallObjectsSize(12.9f);
   Effects().SetEnvLoopAnim(true);
   Effects().SetEnvVisible(false);
-  Effects().SetBGColor(wxColour(70, 80, 90));
+  Effects().SetBackgroundColour(wxColour(70, 80, 90));
   Effects().SetEnvLinkNode("Bone1");
   IWireframeBox::SetShowWireframe(false);
 
@@ -444,7 +444,7 @@ TEST_F(OptionsWindowGui, SliderStoresItsPositionAndUnitsFollowTheirChoices) {
   wxColourPickerEvent effects(d.m_colourPickerEffectsBackground, d.m_colourPickerEffectsBackground->GetId(),
                               wxColour(7, 8, 9));
   d.m_colourPickerEffectsBackground->GetEventHandler()->ProcessEvent(effects);
-  EXPECT_EQ(Effects().GetBGColor(), wxColour(7, 8, 9));
+  EXPECT_EQ(Effects().GetBackgroundColour(), wxColour(7, 8, 9));
 }
 
 TEST_F(OptionsWindowGui, SelectionRowsListNoneAndTheTemplatesByName) {
@@ -618,11 +618,11 @@ TEST_F(OptionsWindowGui, UnreadableAnimationIsLoggedAndClearEmptiesBothLists) {
 TEST_F(OptionsWindowGui, BackgroundImageClearEmptiesPickerSettingAndTexture) {
   CTestOptions& d = Make();
   PickOptionPath(d.m_filePickerBackgroundImage, "/no/such/picture.tga");
-  EXPECT_EQ(Effects().GetBGImage(), "/no/such/picture.tga");
+  EXPECT_EQ(Effects().GetBackgroundImage(), "/no/such/picture.tga");
   EXPECT_FALSE(d.GetBackgroundTexture());
   Send(d.m_buttonClearBackgroundImage, wxEVT_COMMAND_BUTTON_CLICKED);
   EXPECT_TRUE(d.m_filePickerBackgroundImage->GetPath().empty());
-  EXPECT_EQ(Effects().GetBGImage(), "");
+  EXPECT_EQ(Effects().GetBackgroundImage(), "");
   EXPECT_FALSE(d.GetBackgroundTexture());
 }
 
@@ -647,7 +647,7 @@ TEST_F(OptionsWindowGui, SettingsAHandEditedFileCouldHoldOpenTheDialogWithFinite
   s.SetGridUnits(99);
   s.SetSystemUnits(-3);
   Effects().SetEnvMeshFile(wxString::FromUTF8((temp.path() / "notascene.bdae").string()));
-  Effects().SetBGImage(wxString::FromUTF8((temp.path() / "missing.tga").string()));
+  Effects().SetBackgroundImage(wxString::FromUTF8((temp.path() / "missing.tga").string()));
 
   auto dialog = std::make_unique<CTestOptions>(mParent);
   CTestOptions& d = *dialog;
@@ -681,7 +681,7 @@ TEST_F(OptionsWindowGui, ScreenshotOfEveryPageFilledFromSettings) {
   Settings().SetHideSmallObjectsSize(37.0f);
   Settings().SetEditorBGColor(wxColour(40, 90, 160));
   Settings().SetSystemUnits(4);
-  Effects().SetBGColor(wxColour(200, 120, 40));
+  Effects().SetBackgroundColour(wxColour(200, 120, 40));
   CTestOptions& d = Make();
   d.RefreshSelectionMap();
   d.meshToLoad = MakeMesh();

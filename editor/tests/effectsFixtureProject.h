@@ -89,4 +89,29 @@ inline std::unique_ptr<CPSEffect> RichEffect(const char* name, int firstShape) {
   return effect;
 }
 
+// The fixture's effects with the values of keys 0 and 1 of the colour, size
+// and direction tracks zero, as the checked-in project file holds them.
+inline std::unique_ptr<CPSEffect> ProjectEffect(const char* name, int firstShape) {
+  std::unique_ptr<CPSEffect> effect = RichEffect(name, firstShape);
+  for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters()) {
+    for (int32_t key = 0; key < 2; ++key) {
+      float time = 0.0f;
+      float unused[4] = {};
+      if (cindel::CPSAnim_Color* colours = emitter->getColorAnim(); colours && key < colours->getNumKeyFrames()) {
+        colours->getKeyFrame(key, time, unused[0], unused[1], unused[2], unused[3]);
+        colours->setKeyFrame(key, time, 0.0f, 0.0f, 0.0f, 0.0f);
+      }
+      if (cindel::CPSAnim_Size* sizes = emitter->getSizeAnim(); sizes && key < sizes->getNumKeyFrames()) {
+        sizes->getKeyFrame(key, time, unused[0], unused[1]);
+        sizes->setKeyFrame(key, time, 0.0f, 0.0f);
+      }
+      if (cindel::CPSAnim_Dir* directions = emitter->getDirAnim(); directions && key < directions->getNumKeyFrames()) {
+        directions->getKeyFrame(key, time, unused[0], unused[1], unused[2]);
+        directions->setKeyFrame(key, time, 0.0f, 0.0f, 0.0f);
+      }
+    }
+  }
+  return effect;
+}
+
 }  // namespace effects_fixture_project

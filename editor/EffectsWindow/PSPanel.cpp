@@ -1,0 +1,15 @@
+// The property notebook's form: the notebook in a box sizer.
+#include "EffectsWindow/PSPanel.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/sizer.h>
+
+#include "Forms/FormBase.h"
+
+PSPanel::PSPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxPanel(parent, id, pos, size, style) {
+  auto* sizerTop = new wxBoxSizer(wxVERTICAL);
+  m_notebook = new wxAuiNotebook(this, 1001, wxDefaultPosition, wxDefaultSize, wxAUI_NB_SCROLL_BUTTONS);
+  FormAdd(sizerTop, m_notebook, 1, wxEXPAND | wxALL, 5);
+  FormSetSizer(this, sizerTop, false, false);
+}

@@ -1,0 +1,48 @@
+// libFuzzer target for the effects editor's settings file: the input is
+// stored as "eff_config.xml" and read into fresh settings, which write their
+// file again; a second set of settings reading that file must write the same
+// bytes. The files live in a folder of the run's own, the working folder.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ParticleSystem_CQE/EffectsConfig.h"
+
+namespace {
+
+const std::string& EffectsConfigFuzzFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/effectsConfig_fuzz.XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr || chdir(made) != 0) std::abort();
+    return std::string(made);
+  }();
+  return folder;
+}
+
+std::string ReadEffectsConfigFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = EffectsConfigFuzzFolder() + "/eff_config.xml";
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                 static_cast<std::streamsize>(size));
+  CEffectsConfig first;
+  first.Load(nullptr);
+  if (!first.Save(nullptr)) std::abort();
+  const std::string written = ReadEffectsConfigFile(path);
+  CEffectsConfig second;
+  second.Load(nullptr);
+  if (!second.Save(nullptr)) std::abort();
+  if (ReadEffectsConfigFile(path) != written) std::abort();
+  return 0;
+}
