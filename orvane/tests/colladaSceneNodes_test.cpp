@@ -9,13 +9,13 @@
 
 #include "collada/skinData.h"
 #include "colladaTestSupport.h"
-#include "skinTestSupport.h"
 #include "orvane/collada/CColladaBillboardSceneNode.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/CSkinnedMeshSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
+#include "skinTestSupport.h"
 
 namespace orvane::test {
 namespace colladaSceneNodes_test {
@@ -71,7 +71,8 @@ TEST_F(ColladaSceneNodes, BillboardBoxIsSymmetricAboutTheNode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     collada::CColladaDatabase database = Document(&c.data);
-    const collada::ISceneNodeHandle node = database.getFactory()->createBillboardSceneNode(database, Board(database));
+    const collada::ISceneNodeHandle node =
+        database.getFactory()->createBillboardSceneNode(database, Board(database));
     auto* board = dynamic_cast<CColladaBillboardSceneNode*>(node.get());
     ASSERT_TRUE(board);
     EXPECT_EQ(board->getType(), scene::MakeNodeType('d', 'a', 'e', 'b'));
@@ -94,11 +95,13 @@ TEST_F(ColladaSceneNodes, BillboardBoxIsSymmetricAboutTheNode) {
 TEST_F(ColladaSceneNodes, ANodeWithoutBillboardDataIsBuiltPlain) {
   collada::CColladaDatabase database = Document(nullptr);
   LogCapture log;
-  const collada::ISceneNodeHandle node = database.getFactory()->createBillboardSceneNode(database, Board(database));
+  const collada::ISceneNodeHandle node =
+      database.getFactory()->createBillboardSceneNode(database, Board(database));
   ASSERT_TRUE(node);
   EXPECT_EQ(node->getType(), scene::ESNT_COLLADA_NODE);
   EXPECT_STREQ(node->getUID(), "board");
-  EXPECT_EQ(skinning::LinesWith(log, "node board has no billboard data it can read; built as a plain node"), 1);
+  EXPECT_EQ(skinning::LinesWith(log, "node board has no billboard data it can read; built as a plain node"),
+            1);
 }
 
 TEST_F(ColladaSceneNodes, CameraLooksAlongItsRecordsViewingDirection) {
@@ -149,7 +152,8 @@ TEST_F(ColladaSceneNodes, SkinnedMeshNodeKeepsAnEmptyBoxAndAppliesTheRootTransfo
   collada::CColladaDatabase database(collada::CResFilePtr(), nullptr);
   const collada::CSkinnedMeshPtr skin = new collada::CSkinnedMesh(database, "skin", source, data);
   ASSERT_TRUE(skin->isValid());
-  const collada::ISceneNodeHandle handle = database.getFactory()->createSkinnedMeshSceneNode(database, skin, nullptr);
+  const collada::ISceneNodeHandle handle =
+      database.getFactory()->createSkinnedMeshSceneNode(database, skin, nullptr);
   auto* node = dynamic_cast<collada::CSkinnedMeshSceneNode*>(handle.get());
   ASSERT_TRUE(node);
   EXPECT_EQ(node->getType(), scene::MakeNodeType('d', 'a', 'e', 's'));

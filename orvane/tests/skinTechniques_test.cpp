@@ -13,12 +13,12 @@
 
 #include "collada/detail/CColladaHardwareMatrixSkinTechnique.h"
 #include "collada/detail/CColladaSoftwareSkinTechnique.h"
-#include "skinTestSupport.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CVertexStreams.h"
 #include "platform/dialogs.h"
+#include "skinTestSupport.h"
 
 namespace orvane::test {
 namespace skinTechniques_test {
@@ -60,12 +60,15 @@ core::matrix4 QuarterTurnZ(f32 x, f32 y, f32 z) {
 // bone_matrices of a given size (and a weight_mask unless asked not to).
 class SkinTechniques : public video::test::CRendererTest {
  protected:
-  video::IBufferPtr Buffer(const void* data, u32 size) { return skinning::HostBuffer(driver.get(), data, size); }
+  video::IBufferPtr Buffer(const void* data, u32 size) {
+    return skinning::HostBuffer(driver.get(), data, size);
+  }
 
   // A source of the vertices with positions and normals (each its own
   // float buffer), tangents and binormals when given.
   scene::CMeshBufferPtr Source(const std::vector<SV3>& positions, const std::vector<SV3>& normals,
-                               const std::vector<SV3>& tangents = {}, const std::vector<SV3>& binormals = {}) {
+                               const std::vector<SV3>& tangents = {},
+                               const std::vector<SV3>& binormals = {}) {
     u32 mask = Bit(video::EVA_POSITION) | Bit(video::EVA_NORMAL);
     if (!tangents.empty()) mask |= Bit(video::EVA_TANGENT0) | Bit(video::EVA_BINORMAL0);
     const auto count = static_cast<u32>(positions.size());
@@ -112,7 +115,8 @@ class SkinTechniques : public video::test::CRendererTest {
   video::CMaterialPtr Material(u32 attributes, u16 boneMatrices = 0, bool weightMask = true) {
     ++mRenderers;
     return skinning::AttributeMaterial(driver.get(), "skinning" + std::to_string(mRenderers),
-                                       static_cast<u16>(700 + mRenderers), attributes, boneMatrices, weightMask);
+                                       static_cast<u16>(700 + mRenderers), attributes, boneMatrices,
+                                       weightMask);
   }
 
   static std::vector<SV3> Read(const scene::CMeshBuffer& buffer, u32 attribute) {
@@ -158,7 +162,7 @@ TEST(SkinPalette, IsTheAffineProductOfTheBoneAndItsInverseBindMatrix) {
   inverseBind[1] = -1;
   inverseBind[4] = 1;
   // Columns c < 3: sum over k of J[4k + r] B[4c + k]; the translation adds J[12 + r].
-  const f32 expected[16] = {1, 0, 0, 0,   0, 2, 0, 0,   0, 0, 1, 0,   2, 7, 9, 1};
+  const f32 expected[16] = {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 2, 7, 9, 1};
   // Row by row from the formula: palette[0] = J0*B0 + J4*B1 + J8*B2 = 0*0 + (-1)*(-1) + 0 = 1,
   // palette[5] = J1*B4 + J5*B5 + J9*B6 = 2*1 + 0 + 0 = 2, palette[12] = J0*1 + J4*2 + J8*3 + 4 = -2 + 4 = 2,
   // palette[13] = J1*1 + J5*2 + J9*3 + 5 = 2 + 5 = 7, palette[14] = 3 + 6 = 9.
@@ -269,7 +273,8 @@ TEST_F(SkinTechniques, SoftwareWritesOnlyWhatTheMaterialReadsOncePerFrame) {
   Skin(1, {{{0}, {1}}, {{0}, {1}}, {{0}, {1}}});
   BindJoints({&lifted, &lifted});
   CColladaSoftwareSkinTechnique technique(mSkin, mBinding);
-  const scene::CMeshBufferPtr source = Source({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+  const scene::CMeshBufferPtr source =
+      Source({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
   SSkinEntry entry;
   entry.Material = Material(Bit(video::EVA_POSITION));
   entry.TechniqueIndex = 0;
@@ -279,7 +284,8 @@ TEST_F(SkinTechniques, SoftwareWritesOnlyWhatTheMaterialReadsOncePerFrame) {
   EXPECT_TRUE(HasStorage(*entry.Output.Buffer, video::EVA_POSITION));
   EXPECT_FALSE(HasStorage(*entry.Output.Buffer, video::EVA_NORMAL));
   // The bone streams point into the influence data.
-  EXPECT_EQ(entry.Output.Buffer->getVertexStreams()->cfind(video::EVA_SKIN_INDICES)->Buffer, mSkin.InfluenceBuffer);
+  EXPECT_EQ(entry.Output.Buffer->getVertexStreams()->cfind(video::EVA_SKIN_INDICES)->Buffer,
+            mSkin.InfluenceBuffer);
 
   technique.skin(0, entry, *source);
   EXPECT_EQ(technique.getBlendCount(), 1u);
@@ -290,12 +296,14 @@ TEST_F(SkinTechniques, SoftwareWritesOnlyWhatTheMaterialReadsOncePerFrame) {
   BindJoints({&moved, &moved});
   technique.skin(0, entry, *source);
   EXPECT_EQ(technique.getBlendCount(), 1u);
-  ExpectNear(Read(*entry.Output.Buffer, video::EVA_POSITION), {{0, 10, 0}, {1, 10, 0}, {0, 11, 0}}, "skipped");
+  ExpectNear(Read(*entry.Output.Buffer, video::EVA_POSITION), {{0, 10, 0}, {1, 10, 0}, {0, 11, 0}},
+             "skipped");
   // A new frame (the mesh clears the mask) blends again.
   entry.DoneMask = 0;
   EXPECT_EQ(technique.prepareBuffer(0, 0, driver.get(), entry, *source), 16u);
   EXPECT_EQ(technique.getBlendCount(), 2u);
-  ExpectNear(Read(*entry.Output.Buffer, video::EVA_POSITION), {{0, 20, 0}, {1, 20, 0}, {0, 21, 0}}, "next frame");
+  ExpectNear(Read(*entry.Output.Buffer, video::EVA_POSITION), {{0, 20, 0}, {1, 20, 0}, {0, 21, 0}},
+             "next frame");
 }
 
 TEST_F(SkinTechniques, SoftwareHardwareOnlyEmptiesEverySkinnableStream) {
@@ -303,8 +311,8 @@ TEST_F(SkinTechniques, SoftwareHardwareOnlyEmptiesEverySkinnableStream) {
   const core::matrix4 identity;
   BindJoints({&identity, &identity});
   CColladaSoftwareSkinTechnique technique(mSkin, mBinding);
-  const scene::CMeshBufferPtr source = Source({{0, 0, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 0}},
-                                              {{0, 1, 0}, {0, 1, 0}});
+  const scene::CMeshBufferPtr source =
+      Source({{0, 0, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 1, 0}});
   SSkinEntry entry;
   entry.Material = Material(Bit(video::EVA_POSITION) | Bit(video::EVA_NORMAL));
   entry.TechniqueIndex = 0;
@@ -348,7 +356,8 @@ TEST_F(SkinTechniques, SoftwareWithASkinningShaderWarnsOnceAndNeutralisesTheShad
   CColladaSoftwareSkinTechnique technique(mSkin, mBinding);
   const scene::CMeshBufferPtr source = Source({{1, 2, 3}}, {{0, 0, 1}});
   SSkinEntry entry;
-  entry.Material = Material(Bit(video::EVA_POSITION) | Bit(video::EVA_SKIN_WEIGHTS) | Bit(video::EVA_SKIN_INDICES), 8);
+  entry.Material =
+      Material(Bit(video::EVA_POSITION) | Bit(video::EVA_SKIN_WEIGHTS) | Bit(video::EVA_SKIN_INDICES), 8);
   entry.TechniqueIndex = 0;
   ASSERT_TRUE(entry.Material->getMaterialRenderer()->getPass(0, 0).Shader->isSkinned());
   const video::CMaterialRenderer& renderer = *entry.Material->getMaterialRenderer();
@@ -360,10 +369,12 @@ TEST_F(SkinTechniques, SoftwareWithASkinningShaderWarnsOnceAndNeutralisesTheShad
     CIgnoringPresenter presenter;
     ASSERT_TRUE(technique.updateEntry(entry, *source, driver.get(), false, kHostSettings));
     ASSERT_EQ(presenter.Shown.size(), 1u);
-    EXPECT_NE(presenter.Shown[0].find("[Orvane] - Performance warning.\n\nThe software skinning technique is used with "
-                                      "a hardware skinning shader."),
+    EXPECT_NE(presenter.Shown[0].find(
+                  "[Orvane] - Performance warning.\n\nThe software skinning technique is used with "
+                  "a hardware skinning shader."),
               std::string::npos);
-    EXPECT_NE(presenter.Shown[0].find("While initializing <#body> skin controller\nBones used: 2\n"), std::string::npos);
+    EXPECT_NE(presenter.Shown[0].find("While initializing <#body> skin controller\nBones used: 2\n"),
+              std::string::npos);
     // Answered "ignore": silent from now on.
     EXPECT_TRUE(technique.updateEntry(entry, *source, driver.get(), false, kHostSettings));
     EXPECT_EQ(presenter.Shown.size(), 1u);
@@ -394,7 +405,10 @@ TEST_F(SkinTechniques, SoftwareDoesNotSkinInfluencesItCannotTrust) {
     const char* logged;
   } cases[] = {
       {"a bone index at the bone count", 1, {{{0}, {1}}, {{2}, {1}}}, "vertex 1 names bone 2 of 2"},
-      {"five weights per vertex", 5, {{{0}, {1}}, {{0}, {1}}}, "influences of 5 weights per vertex cannot be used"},
+      {"five weights per vertex",
+       5,
+       {{{0}, {1}}, {{0}, {1}}},
+       "influences of 5 weights per vertex cannot be used"},
       {"fewer records than vertices", 1, {{{0}, {1}}}, "lie outside its influence data"},
   };
   for (const Case& c : cases) {
@@ -444,8 +458,9 @@ TEST_F(SkinTechniques, HardwareUploadsThePaletteAndWeightMask) {
     CColladaHardwareMatrixSkinTechnique technique(mSkin, mBinding);
     const scene::CMeshBufferPtr source = Source({{1, 2, 3}}, {{0, 0, 1}});
     SSkinEntry entry;
-    entry.Material = Material(Bit(video::EVA_POSITION) | Bit(video::EVA_SKIN_WEIGHTS) | Bit(video::EVA_SKIN_INDICES),
-                              c.boneMatrices, c.weightMask);
+    entry.Material =
+        Material(Bit(video::EVA_POSITION) | Bit(video::EVA_SKIN_WEIGHTS) | Bit(video::EVA_SKIN_INDICES),
+                 c.boneMatrices, c.weightMask);
     entry.TechniqueIndex = 0;
     entry.PaletteBase = c.paletteBase;
     entry.InfluenceOverride = c.influenceOverride;
@@ -502,7 +517,8 @@ TEST_F(SkinTechniques, HardwareLooksParametersUpOncePerRendererAndSkipsAPaletteT
   const u32 skinned = Bit(video::EVA_POSITION) | Bit(video::EVA_SKIN_WEIGHTS) | Bit(video::EVA_SKIN_INDICES);
   SSkinEntry entry;
   entry.Material = Material(skinned, 4);
-  const video::CMaterialPtr sibling = video::CMaterial::allocate(entry.Material->getMaterialRenderer(), "sibling", 0);
+  const video::CMaterialPtr sibling =
+      video::CMaterial::allocate(entry.Material->getMaterialRenderer(), "sibling", 0);
   technique.updateEntry(entry, *source, driver.get(), false, kHostSettings);
   technique.skin(0, entry, *source);
   technique.skin(0, entry, *source, sibling);

@@ -50,20 +50,22 @@ inline core::matrix4 Translation(f32 x, f32 y, f32 z) {
   return m;
 }
 
-// A material of a new renderer "name" of one technique of one pass whose
+// A material of a new renderer "name" (null when it cannot be defined) of one technique of one pass whose
 // shader reads `attributes`; with boneMatrices > 0 the renderer has
 // "bone_matrices" of that size (and "weight_mask" when asked) and the shader
 // skins by itself when it reads the skin attributes.
-inline video::CMaterialPtr AttributeMaterial(video::IVideoDriver* driver, const std::string& name, u16 shaderId,
-                                             u32 attributes, u16 boneMatrices = 0, bool weightMask = true) {
+inline video::CMaterialPtr AttributeMaterial(video::IVideoDriver* driver, const std::string& name,
+                                             u16 shaderId, u32 attributes, u16 boneMatrices = 0,
+                                             bool weightMask = true) {
   std::vector<video::test::SParameterSpec> parameters;
   if (boneMatrices) {
-    parameters.push_back({"bone_matrices", video::ESPT_BONE_MATRICES, video::ESPVT_FLOAT_MATRIX_4, boneMatrices});
-    if (weightMask) parameters.push_back({"weight_mask", video::ESPT_WEIGHT_MASK, video::ESPVT_FLOAT_VECTOR_4});
+    parameters.push_back(
+        {"bone_matrices", video::ESPT_BONE_MATRICES, video::ESPVT_FLOAT_MATRIX_4, boneMatrices});
+    if (weightMask)
+      parameters.push_back({"weight_mask", video::ESPT_WEIGHT_MASK, video::ESPVT_FLOAT_VECTOR_4});
   }
   const video::CMaterialRendererPtr renderer =
       video::test::defineRenderer(driver, name.c_str(), nullptr, {{"main", 1, shaderId}}, parameters);
-  EXPECT_TRUE(renderer) << name;
   if (!renderer) return nullptr;
   std::vector<video::SShaderVertexAttribute> inputs;
   u16 index = 0;

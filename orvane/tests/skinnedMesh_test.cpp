@@ -91,8 +91,8 @@ class SkinnedMesh : public ColladaDriverTest {
     bdae::TriangleShapes(doc, {kTriangle});
     const bdae::Place entry = doc.library(bdae::format::kRootControllers, 1, bdae::format::kControllerSize);
     doc.controller(entry, 0, "skin", "Skin", doc.skinChunk(record, false));
-    mDatabase = collada::CColladaDatabase(Write("skin" + std::to_string(mFiles++) + ".bdae", doc.finish()).c_str(), 0,
-                                          nullptr);
+    mDatabase = collada::CColladaDatabase(
+        Write("skin" + std::to_string(mFiles++) + ".bdae", doc.finish()).c_str(), 0, nullptr);
     mRoot = new collada::CRootSceneNode(mDatabase);
     const collada::IMeshHandle mesh = mDatabase.constructControllerById(mDriver.get(), "skin", mRoot.get());
     return dynamic_cast<CSkinnedMesh*>(mesh.get());
@@ -169,7 +169,8 @@ TEST_F(SkinnedMesh, SkinsTheSourceByTheMovedBones) {
   Frame(*skin);
   ExpectVertices(Read(skin->getMeshBuffer(0), video::EVA_POSITION), {{1, 0, 0}, {2, 0, 0}, {1, 1.5f, 0}});
   // The source is untouched and skinned buffers are drawn under the identity.
-  ExpectVertices(Read(skin->getSourceMesh()->getMeshBuffer(0), video::EVA_POSITION), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  ExpectVertices(Read(skin->getSourceMesh()->getMeshBuffer(0), video::EVA_POSITION),
+                 {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   EXPECT_TRUE(skin->getRootTransformation().isIdentity());
   EXPECT_EQ(mRoot->getPendingSkins().size(), 1u);
 }
@@ -238,9 +239,11 @@ TEST_F(SkinnedMesh, BoxComesFromTheBoneBoxesOrTheBonePositions) {
   } cases[] = {
       // The hip at (0, 0, 0) and the arm moved to (0, 3, 0).
       {"bone positions", {}, core::aabbox3df(0, 0, 0, 0, 3, 0)},
-      {"bone boxes under the bones", {{-1, -1, -1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}},
+      {"bone boxes under the bones",
+       {{-1, -1, -1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}},
        core::aabbox3df(-1, -1, -1, 1, 4, 1)},
-      {"an inverted bone box is left out", {{-1, -1, -1, 1, 1, 1}, {1, 1, 1, 0, 0, 0}},
+      {"an inverted bone box is left out",
+       {{-1, -1, -1, 1, 1, 1}, {1, 1, 1, 0, 0, 0}},
        core::aabbox3df(-1, -1, -1, 1, 1, 1)},
   };
   for (const Case& c : cases) {
@@ -294,7 +297,8 @@ TEST_F(SkinnedMesh, TakesAtMost32SourceBuffers) {
     const CSkinnedMeshPtr skin = new CSkinnedMesh(mDatabase, "many", source, data);
     EXPECT_EQ(skin->isValid(), buffers == 32);
     EXPECT_EQ(skin->getMeshBufferCount(), buffers == 32 ? 32u : 0u);
-    EXPECT_EQ(skinning::LinesWith(log, "skin controller many is refused: its source has 33 buffers"), buffers == 32 ? 0 : 1);
+    EXPECT_EQ(skinning::LinesWith(log, "skin controller many is refused: its source has 33 buffers"),
+              buffers == 32 ? 0 : 1);
   }
 }
 
@@ -304,11 +308,26 @@ TEST_F(SkinnedMesh, ControllersItCannotBuildAreRefusedWithTheirId) {
     SkinRecord record;
     const char* logged;
   } cases[] = {
-      {"a source without '#'", [] { auto r = TriangleSkin(); r.source = "shape-0"; return r; }(),
+      {"a source without '#'",
+       [] {
+         auto r = TriangleSkin();
+         r.source = "shape-0";
+         return r;
+       }(),
        "its source is not a local reference"},
-      {"no source mesh", [] { auto r = TriangleSkin(); r.source = "#nothing"; return r; }(),
+      {"no source mesh",
+       [] {
+         auto r = TriangleSkin();
+         r.source = "#nothing";
+         return r;
+       }(),
        "its source mesh could not be built"},
-      {"no influence data", [] { auto r = TriangleSkin(); r.influences.clear(); return r; }(),
+      {"no influence data",
+       [] {
+         auto r = TriangleSkin();
+         r.influences.clear();
+         return r;
+       }(),
        "its influence data could not be loaded"},
   };
   for (const Case& c : cases) {

@@ -37,8 +37,8 @@ class CSkinnedMesh : public CColladaMeshBase, public ISkeletonBinding {
   // local reference, whose source cannot be built, whose bone list or
   // influence data cannot be read, or whose source has more than 32 buffers
   // is refused with an error line naming it: isValid answers false.
-  CSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* controller, CRootSceneNode* owner,
-               u8 flag = 0);
+  CSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* controller,
+               CRootSceneNode* owner, u8 flag = 0);
   // From a source mesh and skin data already made; refused like the above.
   CSkinnedMesh(const CColladaDatabase& database, const char* objectId, const scene::IMeshPtr& source,
                const SSkinControllerData& skin, u8 flag = 0);

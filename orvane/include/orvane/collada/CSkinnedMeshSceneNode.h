@@ -13,8 +13,8 @@ class CSkinnedMeshSceneNode : public scene::CMeshSceneNode {
  public:
   // Positioned by its world box's centre; batches take every attribute of
   // its buffers but position and normal.
-  explicit CSkinnedMeshSceneNode(const scene::IMeshPtr& mesh, scene::ISceneNode* parent = nullptr, s32 id = -1,
-                                 u32 type = scene::ESNT_COLLADA_SKIN_MESH);
+  explicit CSkinnedMeshSceneNode(const scene::IMeshPtr& mesh, scene::ISceneNode* parent = nullptr,
+                                 s32 id = -1, u32 type = scene::ESNT_COLLADA_SKIN_MESH);
 
   // The box is recomputed after the mesh moved its bones.
   void onAnimate(f32 time) override;

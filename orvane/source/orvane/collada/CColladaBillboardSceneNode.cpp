@@ -14,8 +14,9 @@ namespace {
 
 const u8* billboardRecord(const CColladaDatabase& database, const u8* description) {
   const res::view view = database.getView();
-  return description && view.holds(description, SNode::kSize) ? view.reference(description + SNode::kBillboard, SBillboard::kSize)
-                                                               : nullptr;
+  return description && view.holds(description, SNode::kSize)
+             ? view.reference(description + SNode::kBillboard, SBillboard::kSize)
+             : nullptr;
 }
 
 // The unit vector, or null for one of length 0.
@@ -30,7 +31,8 @@ bool CColladaBillboardSceneNode::hasBillboardData(const CColladaDatabase& databa
   return billboardRecord(database, description) != nullptr;
 }
 
-CColladaBillboardSceneNode::CColladaBillboardSceneNode(const CColladaDatabase& database, const u8* description)
+CColladaBillboardSceneNode::CColladaBillboardSceneNode(const CColladaDatabase& database,
+                                                       const u8* description)
     : CColladaSceneNode(database, description) {
   if (const u8* record = billboardRecord(database, description)) {
     mKind = res::readS32(record + SBillboard::kKind);
@@ -100,8 +102,10 @@ bool CColladaBillboardSceneNode::updateAbsoluteTransformation() {
     f32 angle = std::acos(std::clamp(a.dotProduct(b), -1.0f, 1.0f));
     if (a.crossProduct(b).dotProduct(axis) < 0.0f) angle = -angle;
     const f32 c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
-    forward = core::vector3df(t * axis.X * axis.Z + s * axis.Y, t * axis.Y * axis.Z - s * axis.X, t * axis.Z * axis.Z + c);
-    side = core::vector3df(t * axis.X * axis.X + c, t * axis.X * axis.Y + s * axis.Z, t * axis.X * axis.Z - s * axis.Y);
+    forward = core::vector3df(t * axis.X * axis.Z + s * axis.Y, t * axis.Y * axis.Z - s * axis.X,
+                              t * axis.Z * axis.Z + c);
+    side = core::vector3df(t * axis.X * axis.X + c, t * axis.X * axis.Y + s * axis.Z,
+                           t * axis.X * axis.Z - s * axis.Y);
     up = unitOrZero(forward.crossProduct(side));
   } else if (mFacing == SBillboard::ECameraAxes) {
     forward = unitOrZero(-cameraView);

@@ -11,7 +11,6 @@
 
 #include "detail/CColladaSoftwareSkinTechnique.h"
 #include "detail/ISkinTechnique.h"
-#include "skinData.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/SCollada.h"
@@ -19,6 +18,7 @@
 #include "orvane/video/CStreamBufferProvider.h"
 #include "orvane/video/IVideoDriver.h"
 #include "resOnDemand.h"
+#include "skinData.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
@@ -125,7 +125,8 @@ CSkinnedMesh::CSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driv
     }
     Skin->BoneNames.emplace_back(name);
   }
-  const u8* inverse = joints.count ? within.reference(skin + SSkin::kInverseBindMatrices, joints.count * 64u) : nullptr;
+  const u8* inverse =
+      joints.count ? within.reference(skin + SSkin::kInverseBindMatrices, joints.count * 64u) : nullptr;
   if (joints.count && !inverse) {
     refuse("its inverse bind matrices lie outside its data");
     return;
@@ -175,8 +176,8 @@ CSkinnedMesh::CSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driv
   finishConstruction(flag);
 }
 
-CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, const char* objectId, const scene::IMeshPtr& source,
-                           const SSkinControllerData& skin, u8 flag)
+CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, const char* objectId,
+                           const scene::IMeshPtr& source, const SSkinControllerData& skin, u8 flag)
     : CColladaMeshBase(database),
       ObjectId(objectId ? objectId : ""),
       FileName(database.getFileName() ? database.getFileName() : ""),
@@ -196,7 +197,8 @@ void CSkinnedMesh::finishConstruction(u8 flag) {
   const u32 buffers = Source->getMeshBufferCount();
   if (buffers > MAX_BUFFERS) {
     char why[96];
-    std::snprintf(why, sizeof(why), "its source has %u buffers; a skin draws at most %u", buffers, MAX_BUFFERS);
+    std::snprintf(why, sizeof(why), "its source has %u buffers; a skin draws at most %u", buffers,
+                  MAX_BUFFERS);
     refuse(why);
     return;
   }
@@ -213,7 +215,8 @@ void CSkinnedMesh::finishConstruction(u8 flag) {
   CLanFactory& factory = *CLanFactory::getInstance();
   Hardware = factory.createHardwareMatrixSkinTechnique(*Skin, *Binding);
   Software = factory.createSoftwareSkinTechnique(*Skin, *Binding);
-  if (auto* software = dynamic_cast<detail::CColladaSoftwareSkinTechnique*>(Software.get())) software->setFlag(flag);
+  if (auto* software = dynamic_cast<detail::CColladaSoftwareSkinTechnique*>(Software.get()))
+    software->setFlag(flag);
   // Skinned drawing starts on.
   mStateFlags = 0x3;
 }
@@ -226,7 +229,8 @@ CSkinnedMesh::~CSkinnedMesh() {
 }
 
 void CSkinnedMesh::refuse(const char* why) {
-  os::logf(ELL_ERROR, "database %s: skin controller %s is refused: %s", FileName.c_str(), ObjectId.c_str(), why);
+  os::logf(ELL_ERROR, "database %s: skin controller %s is refused: %s", FileName.c_str(), ObjectId.c_str(),
+           why);
   Source = nullptr;
   Entries.clear();
 }
@@ -325,7 +329,8 @@ void CSkinnedMesh::chooseTechnique(u32 index) {
   const u8 technique = entry.Material ? entry.Material->getTechnique() : 0;
   if (entry.Technique && entry.TechniqueIndex == technique) return;
   entry.TechniqueIndex = technique;
-  const video::CMaterialRenderer* renderer = entry.Material ? entry.Material->getMaterialRenderer().get() : nullptr;
+  const video::CMaterialRenderer* renderer =
+      entry.Material ? entry.Material->getMaterialRenderer().get() : nullptr;
   entry.Technique = renderer && Hardware->supports(*renderer, technique) ? Hardware.get() : Software.get();
 }
 
@@ -382,8 +387,8 @@ void CSkinnedMesh::setSkinnedDrawing(bool on) {
       entry.PreviousTechniqueIndex = 255;
       updateBufferTechnique(i);
     } else {
-      entry.Output.Buffer->getVertexStreams()->copyStreams(*source->getVertexStreams(), detail::SKINNABLE_ATTRIBUTES,
-                                                           0);
+      entry.Output.Buffer->getVertexStreams()->copyStreams(*source->getVertexStreams(),
+                                                           detail::SKINNABLE_ATTRIBUTES, 0);
       entry.RequiredMask = 0;
       entry.DoneMask = 0;
     }

@@ -5,7 +5,8 @@
 
 namespace orvane::collada {
 
-CSkinnedMeshSceneNode::CSkinnedMeshSceneNode(const scene::IMeshPtr& mesh, scene::ISceneNode* parent, s32 id, u32 type)
+CSkinnedMeshSceneNode::CSkinnedMeshSceneNode(const scene::IMeshPtr& mesh, scene::ISceneNode* parent, s32 id,
+                                             u32 type)
     : CMeshSceneNode(mesh, parent, id, type) {
   raiseFlags(scene::ESNF_POSITION_BY_BOX_CENTRE);
   setBatchAttributeMask(~((1u << 0) | (1u << 15)));
@@ -22,9 +23,11 @@ void CSkinnedMeshSceneNode::onAnimate(f32 time) {
 const core::aabbox3df& CSkinnedMeshSceneNode::getTransformedBoundingBox() {
   if ((getFlags() & scene::ESNF_BOX_DIRTY) == 0) return m_transformedBoundingBox;
   const scene::IMesh* mesh = getMesh();
-  const core::aabbox3df box = mesh ? mesh->getBoundingBox() : core::aabbox3df(core::vector3df(0.0f, 0.0f, 0.0f));
+  const core::aabbox3df box =
+      mesh ? mesh->getBoundingBox() : core::aabbox3df(core::vector3df(0.0f, 0.0f, 0.0f));
   m_transformedBoundingBox = box;
-  const bool empty = box.MaxCorner.X < box.MinCorner.X || box.MaxCorner.Y < box.MinCorner.Y || box.MaxCorner.Z < box.MinCorner.Z;
+  const bool empty = box.MaxCorner.X < box.MinCorner.X || box.MaxCorner.Y < box.MinCorner.Y ||
+                     box.MaxCorner.Z < box.MinCorner.Z;
   if (!empty) getAbsoluteTransformation().transformBoxEx(m_transformedBoundingBox);
   dropFlags(scene::ESNF_BOX_DIRTY);
   return m_transformedBoundingBox;

@@ -26,14 +26,16 @@ bool CColladaHardwareMatrixSkinTechnique::supports(const video::CMaterialRendere
 }
 
 bool CColladaHardwareMatrixSkinTechnique::updateEntry(SSkinEntry& entry, const scene::CMeshBuffer& source,
-                                                      video::IVideoDriver*, bool, const SDynamicBufferSettings&) {
+                                                      video::IVideoDriver*, bool,
+                                                      const SDynamicBufferSettings&) {
   setupSkinnedOutputBuffer(source, entry.Output, skinData);
   if (skinData.InfluenceBuffer) skinData.InfluenceBuffer->setUsage(video::EBU_STATIC);
   entry.RequiredMask = 0;
   return false;
 }
 
-std::pair<u16, u16> CColladaHardwareMatrixSkinTechnique::parameterIds(const video::CMaterialRenderer& renderer) {
+std::pair<u16, u16> CColladaHardwareMatrixSkinTechnique::parameterIds(
+    const video::CMaterialRenderer& renderer) {
   const auto found = mParameterIds.find(renderer.getID());
   if (found != mParameterIds.end()) return found->second;
   const std::pair<u16, u16> ids{renderer.findParameterOfType(video::ESPT_BONE_MATRICES),
@@ -48,16 +50,18 @@ void CColladaHardwareMatrixSkinTechnique::skin(u32, SSkinEntry& entry, const sce
   bindBones();
   const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
   const auto [bones, weights] = parameterIds(renderer);
-  const video::SShaderParameterDef* def = bones != kNoSkinParameter ? renderer.getParameterDef(bones) : nullptr;
+  const video::SShaderParameterDef* def =
+      bones != kNoSkinParameter ? renderer.getParameterDef(bones) : nullptr;
   buildPalette(mPalette);
   const u32 size = def && def->ArraySize != 0xFFFF ? def->ArraySize : 0;
   if (!def || static_cast<u64>(mPalette.size()) + entry.PaletteBase > size) {
     if (!mWarnedPaletteSize) {
       mWarnedPaletteSize = true;
-      os::logf(ELL_WARNING,
-               "Skin %s: %zu bones from element %u do not fit the bone_matrices of %u elements of renderer %s; "
-               "nothing uploaded",
-               getSkin().SourceId.c_str(), mPalette.size(), entry.PaletteBase, size, renderer.getName());
+      os::logf(
+          ELL_WARNING,
+          "Skin %s: %zu bones from element %u do not fit the bone_matrices of %u elements of renderer %s; "
+          "nothing uploaded",
+          getSkin().SourceId.c_str(), mPalette.size(), entry.PaletteBase, size, renderer.getName());
     }
     return;
   }
@@ -66,14 +70,14 @@ void CColladaHardwareMatrixSkinTechnique::skin(u32, SSkinEntry& entry, const sce
   if (weights != kNoSkinParameter) {
     u32 n = entry.InfluenceOverride != 0xFF ? entry.InfluenceOverride : getSkin().WeightsPerVertex;
     if (n > 4) n = 4;
-    material->setParameter(weights, 0,
-                           core::vector4df(n > 0 ? 1.0f : 0.0f, n > 1 ? 1.0f : 0.0f, n > 2 ? 1.0f : 0.0f,
-                                           n > 3 ? 1.0f : 0.0f));
+    material->setParameter(
+        weights, 0,
+        core::vector4df(n > 0 ? 1.0f : 0.0f, n > 1 ? 1.0f : 0.0f, n > 2 ? 1.0f : 0.0f, n > 3 ? 1.0f : 0.0f));
   }
 }
 
-u32 CColladaHardwareMatrixSkinTechnique::prepareBuffer(u32 pass, u32 index, video::IVideoDriver*, SSkinEntry& entry,
-                                                       const scene::CMeshBuffer& source) {
+u32 CColladaHardwareMatrixSkinTechnique::prepareBuffer(u32 pass, u32 index, video::IVideoDriver*,
+                                                       SSkinEntry& entry, const scene::CMeshBuffer& source) {
   if (pass == 1) skin(index, entry, source);
   return kHardwareNothingToDo;
 }

@@ -113,10 +113,12 @@ bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::
     for (video::SVertexStreamEntry* stream = out.begin(); stream != out.end(); ++stream)
       if (attributes & softwareBit(stream->AttributeId)) out.setStreamAt(stream, emptySoftwareFloat3());
     if (!entry.Storage) entry.Storage = std::make_unique<video::CStreamBufferProvider>(driver);
-    const u32 status = entry.Storage->prepare(out.getVertexCount(), attributes, out, static_cast<u8>(settings.Usage),
-                                              static_cast<u8>(settings.Copies));
+    const u32 status =
+        entry.Storage->prepare(out.getVertexCount(), attributes, out, static_cast<u8>(settings.Usage),
+                               static_cast<u8>(settings.Copies));
     if (status != video::CStreamBufferProvider::OK) {
-      os::logf(ELL_ERROR, "Skin %s: no storage for its skinned vertices (status %u); it is drawn in bind pose",
+      os::logf(ELL_ERROR,
+               "Skin %s: no storage for its skinned vertices (status %u); it is drawn in bind pose",
                skinData.SourceId.c_str(), status);
       out.copyStreams(*from, attributes, 0);
       entry.RequiredMask = 0;
@@ -131,7 +133,8 @@ bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::
     if ((bit & SKINNABLE_ATTRIBUTES) && !(bit & attributes)) out.setStreamAt(stream, emptySoftwareFloat3());
   }
 
-  const video::CMaterialRenderer* renderer = entry.Material ? entry.Material->getMaterialRenderer().get() : nullptr;
+  const video::CMaterialRenderer* renderer =
+      entry.Material ? entry.Material->getMaterialRenderer().get() : nullptr;
   mShaderSkinning = renderer && usesSkinningShader(*renderer, entry.TechniqueIndex);
   if (mShaderSkinning) {
     if (skinData.InfluenceBuffer) skinData.InfluenceBuffer->setUsage(video::EBU_STATIC);
@@ -140,12 +143,13 @@ bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::
       kept.Buffer = nullptr;
       out.setStreamAt(indices, kept);
     }
-    TBX_ASSERT_MSG(false,
-                   "[Orvane] - Performance warning.\n\nThe software skinning technique is used with a hardware "
-                   "skinning shader. That means that something is not compatible with the hardware technique. The "
-                   "most common case is that the mesh is using more bones than the shader can handle.\n\nWhile "
-                   "initializing <%s> skin controller\nBones used: %d\n",
-                   skinData.SourceId.c_str(), skinData.BoneCount);
+    TBX_ASSERT_MSG(
+        false,
+        "[Orvane] - Performance warning.\n\nThe software skinning technique is used with a hardware "
+        "skinning shader. That means that something is not compatible with the hardware technique. The "
+        "most common case is that the mesh is using more bones than the shader can handle.\n\nWhile "
+        "initializing <%s> skin controller\nBones used: %d\n",
+        skinData.SourceId.c_str(), skinData.BoneCount);
   }
   return !hardwareOnly;
 }
@@ -156,7 +160,8 @@ void CColladaSoftwareSkinTechnique::skin(u32 index, SSkinEntry& entry, const sce
   bindBones();
   const video::CVertexStreams& from = *source.getVertexStreams();
   const video::CVertexStreams& out = *entry.Output.Buffer->getVertexStreams();
-  const u32 used = collada::getTechniqueAttributeMask(material.get()) & 0x3FFFFFF & out.getAttributeMask() & SKINNABLE_ATTRIBUTES;
+  const u32 used = collada::getTechniqueAttributeMask(material.get()) & 0x3FFFFFF & out.getAttributeMask() &
+                   SKINNABLE_ATTRIBUTES;
   const u32 need = entry.RequiredMask | used;
   if (need != entry.DoneMask && entry.Skinnable) {
     entry.DoneMask |= entry.RequiredMask != 0 ? need : 0u;
@@ -167,17 +172,19 @@ void CColladaSoftwareSkinTechnique::skin(u32 index, SSkinEntry& entry, const sce
     const u32 flags = (index & 0x80000000u) ? video::EBMF_INVALIDATE : 0u;
     const u32 n = skinData.WeightsPerVertex;
     const u32 recordSize = 4 + 4 * n;
-    const u8* influences = skinData.InfluenceBuffer ? static_cast<const u8*>(skinData.InfluenceBuffer->getData()) : nullptr;
+    const u8* influences =
+        skinData.InfluenceBuffer ? static_cast<const u8*>(skinData.InfluenceBuffer->getData()) : nullptr;
     const video::SVertexStreamEntry* indices = out.cfind(video::EVA_SKIN_INDICES);
 
     SSkinBlendedStream positions, normals, tangents, binormals;
-    const bool havePositions = softwareFloat3Stream(from, video::EVA_POSITION) && !from.isPositionQuantized() &&
+    const bool havePositions = softwareFloat3Stream(from, video::EVA_POSITION) &&
+                               !from.isPositionQuantized() &&
                                positions.map(softwareFloat3Stream(from, video::EVA_POSITION),
                                              softwareFloat3Stream(out, video::EVA_POSITION), first, flags);
     if (havePositions && influences && indices != out.end() && end > first) {
-      const bool haveNormals = (need & kSkinNormalBit) &&
-                               normals.map(softwareFloat3Stream(from, video::EVA_NORMAL),
-                                           softwareFloat3Stream(out, video::EVA_NORMAL), first, flags);
+      const bool haveNormals =
+          (need & kSkinNormalBit) && normals.map(softwareFloat3Stream(from, video::EVA_NORMAL),
+                                                 softwareFloat3Stream(out, video::EVA_NORMAL), first, flags);
       const bool haveFrame = haveNormals && (need & kSkinTangentBit) && (need & kSkinBinormalBit) &&
                              tangents.map(softwareFloat3Stream(from, video::EVA_TANGENT0),
                                           softwareFloat3Stream(out, video::EVA_TANGENT0), first, flags) &&
@@ -242,9 +249,9 @@ void CColladaSoftwareSkinTechnique::neutralizeShaderSkinning(video::CMaterial& m
   const u16 mask = renderer->findParameterOfType(video::ESPT_WEIGHT_MASK);
   if (mask != 0xFFFF) {
     const u32 n = skinData.WeightsPerVertex;
-    material.setParameter(mask, 0,
-                          core::vector4df(n > 0 ? 1.0f : 0.0f, n > 1 ? 1.0f : 0.0f, n > 2 ? 1.0f : 0.0f,
-                                          n > 3 ? 1.0f : 0.0f));
+    material.setParameter(
+        mask, 0,
+        core::vector4df(n > 0 ? 1.0f : 0.0f, n > 1 ? 1.0f : 0.0f, n > 2 ? 1.0f : 0.0f, n > 3 ? 1.0f : 0.0f));
   }
 }
 

@@ -33,7 +33,8 @@ u32 getTechniqueAttributeMask(const video::CMaterialRenderer& renderer, u8 techn
   if (technique >= renderer.getTechniqueCount()) return 0;
   u32 mask = 0;
   for (u8 p = 0; p < renderer.getPassCount(technique); ++p)
-    if (const video::IShaderPtr& shader = renderer.getPass(technique, p).Shader) mask |= shader->getVertexAttributeMask();
+    if (const video::IShaderPtr& shader = renderer.getPass(technique, p).Shader)
+      mask |= shader->getVertexAttributeMask();
   return mask;
 }
 
@@ -70,7 +71,8 @@ void ISkinTechnique::buildPalette(std::vector<core::matrix4>& palette) {
       continue;
     }
     static const core::matrix4 identity;
-    const core::matrix4& inverse = j < skinData.InverseBindMatrices.size() ? skinData.InverseBindMatrices[j] : identity;
+    const core::matrix4& inverse =
+        j < skinData.InverseBindMatrices.size() ? skinData.InverseBindMatrices[j] : identity;
     palette[j] = affineProduct(*joint, inverse);
     for (u32 e = 0; e < 16; ++e) {
       if (!std::isfinite(palette[j][e])) {
@@ -82,7 +84,8 @@ void ISkinTechnique::buildPalette(std::vector<core::matrix4>& palette) {
   }
   if (nonFinite && !warnedNonFinite) {
     warnedNonFinite = true;
-    os::logf(ELL_WARNING, "Skin %s: a bone's transformation is not finite; its vertices are drawn in bind pose",
+    os::logf(ELL_WARNING,
+             "Skin %s: a bone's transformation is not finite; its vertices are drawn in bind pose",
              skinData.SourceId.c_str());
   }
 }
@@ -90,14 +93,16 @@ void ISkinTechnique::buildPalette(std::vector<core::matrix4>& palette) {
 bool ISkinTechnique::checkInfluences(const SSkinControllerData& skin, u32 first, u32 end) {
   const u8 weights = skin.WeightsPerVertex;
   if (weights == 0 || weights > kMaxWeightsPerVertex) {
-    os::logf(ELL_ERROR, "Skin %s has %u weights per vertex; it is not skinned", skin.SourceId.c_str(), weights);
+    os::logf(ELL_ERROR, "Skin %s has %u weights per vertex; it is not skinned", skin.SourceId.c_str(),
+             weights);
     return false;
   }
   const u32 stride = 4u + 4u * weights;
   const void* data = skin.InfluenceBuffer ? skin.InfluenceBuffer->getData() : nullptr;
   const u64 size = skin.InfluenceBuffer ? skin.InfluenceBuffer->getSize() : 0;
   if (!data || static_cast<u64>(end) * stride > size) {
-    os::logf(ELL_ERROR, "Skin %s: the influences of vertices %u to %u lie outside its influence data; it is not skinned",
+    os::logf(ELL_ERROR,
+             "Skin %s: the influences of vertices %u to %u lie outside its influence data; it is not skinned",
              skin.SourceId.c_str(), first, end);
     return false;
   }
@@ -106,8 +111,8 @@ bool ISkinTechnique::checkInfluences(const SSkinControllerData& skin, u32 first,
   for (u32 v = first; v < end; ++v, record += stride) {
     for (u32 k = 0; k < weights; ++k) {
       if (record[k] >= bones) {
-        os::logf(ELL_ERROR, "Skin %s: vertex %u names bone %u of %u; it is not skinned", skin.SourceId.c_str(), v,
-                 record[k], bones);
+        os::logf(ELL_ERROR, "Skin %s: vertex %u names bone %u of %u; it is not skinned",
+                 skin.SourceId.c_str(), v, record[k], bones);
         return false;
       }
     }
@@ -150,7 +155,8 @@ bool ISkinTechnique::setupSkinnedOutputBuffer(const scene::CMeshBuffer& source, 
   }
   const u8 weights = skin.WeightsPerVertex;
   if (weights == 0 || weights > kMaxWeightsPerVertex || !skin.InfluenceBuffer) {
-    os::logf(ELL_ERROR, "Skin %s: influences of %u weights per vertex cannot be used", skin.SourceId.c_str(), weights);
+    os::logf(ELL_ERROR, "Skin %s: influences of %u weights per vertex cannot be used", skin.SourceId.c_str(),
+             weights);
     return false;
   }
   const u32 stride = (weights + 1u) * 4u;
@@ -161,7 +167,8 @@ bool ISkinTechnique::setupSkinnedOutputBuffer(const scene::CMeshBuffer& source, 
   }
 
   if (!output.Buffer) {
-    output.Buffer = new scene::CMeshBuffer(from->getAttributeMask() | kSkinAttributes, source.getPrimitiveStream(), 1);
+    output.Buffer =
+        new scene::CMeshBuffer(from->getAttributeMask() | kSkinAttributes, source.getPrimitiveStream(), 1);
   }
   const video::CVertexStreamsPtr& to = output.Buffer->getVertexStreams();
   const u8 indices = to ? to->getStreamIndex(video::EVA_SKIN_INDICES) : 255;
