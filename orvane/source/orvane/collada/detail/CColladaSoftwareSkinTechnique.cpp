@@ -87,6 +87,62 @@ struct SSkinBlendedStream {
   }
 };
 
+// The blend of `count` vertices, one loop per set of streams so that no
+// vertex tests which streams exist.
+template <bool kNormals, bool kFrame>
+void blendSkinnedVertices(u32 count, u32 n, const u8* record, const core::matrix4* palette,
+                          SSkinBlendedStream& positions, SSkinBlendedStream& normals,
+                          SSkinBlendedStream& tangents, SSkinBlendedStream& binormals) {
+  const u32 recordSize = 4 + 4 * n;
+  const u8* positionFrom = positions.From;
+  u8* positionTo = positions.To;
+  const u8* normalFrom = normals.From;
+  u8* normalTo = normals.To;
+  const u8* tangentFrom = tangents.From;
+  u8* tangentTo = tangents.To;
+  const u8* binormalFrom = binormals.From;
+  u8* binormalTo = binormals.To;
+  for (u32 v = 0; v < count; ++v, record += recordSize) {
+    SSkinVec3 position{0, 0, 0}, normal{0, 0, 0}, tangent{0, 0, 0}, binormal{0, 0, 0};
+    const SSkinVec3 p = loadSkinVec3(positionFrom);
+    SSkinVec3 nv{0, 0, 0}, tv{0, 0, 0}, bv{0, 0, 0};
+    if constexpr (kNormals) nv = loadSkinVec3(normalFrom);
+    if constexpr (kFrame) {
+      tv = loadSkinVec3(tangentFrom);
+      bv = loadSkinVec3(binormalFrom);
+    }
+    f32 weights[4];
+    std::memcpy(weights, record + 4, 4 * n);
+    for (u32 k = 0; k < n; ++k) {
+      const f32 w = weights[k];
+      if (w == 0.0f) break;
+      const core::matrix4& m = palette[record[k]];
+      addSkinnedPoint(position, m, p, w);
+      if constexpr (kNormals) addSkinnedVector(normal, m, nv, w);
+      if constexpr (kFrame) {
+        addSkinnedVector(tangent, m, tv, w);
+        addSkinnedVector(binormal, m, bv, w);
+      }
+    }
+    storeSkinVec3(positionTo, position);
+    positionFrom += positions.FromStride;
+    positionTo += positions.ToStride;
+    if constexpr (kNormals) {
+      storeSkinVec3(normalTo, normal);
+      normalFrom += normals.FromStride;
+      normalTo += normals.ToStride;
+    }
+    if constexpr (kFrame) {
+      storeSkinVec3(tangentTo, tangent);
+      storeSkinVec3(binormalTo, binormal);
+      tangentFrom += tangents.FromStride;
+      tangentTo += tangents.ToStride;
+      binormalFrom += binormals.FromStride;
+      binormalTo += binormals.ToStride;
+    }
+  }
+}
+
 }  // namespace
 
 bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::CMeshBuffer& source,
@@ -191,46 +247,21 @@ void CColladaSoftwareSkinTechnique::skin(u32 index, SSkinEntry& entry, const sce
                              binormals.map(softwareFloat3Stream(from, video::EVA_BINORMAL0),
                                            softwareFloat3Stream(out, video::EVA_BINORMAL0), first, flags);
       buildPalette(mPalette);
-      const u32 bones = static_cast<u32>(mPalette.size());
+      // The influences were checked against the skin's bone count; a binding
+      // of fewer bones (no root to bind to) draws the others in bind pose.
+      if (mPalette.size() < static_cast<size_t>(skinData.BoneCount))
+        mPalette.resize(static_cast<size_t>(skinData.BoneCount), core::matrix4());
       const u8* record = influences + indices->Offset + static_cast<size_t>(first) * recordSize;
-      for (u32 v = first; v < end; ++v, record += recordSize) {
-        SSkinVec3 position{0, 0, 0}, normal{0, 0, 0}, tangent{0, 0, 0}, binormal{0, 0, 0};
-        const SSkinVec3 p = loadSkinVec3(positions.From);
-        const SSkinVec3 nv = haveNormals ? loadSkinVec3(normals.From) : SSkinVec3{0, 0, 0};
-        const SSkinVec3 tv = haveFrame ? loadSkinVec3(tangents.From) : SSkinVec3{0, 0, 0};
-        const SSkinVec3 bv = haveFrame ? loadSkinVec3(binormals.From) : SSkinVec3{0, 0, 0};
-        for (u32 k = 0; k < n; ++k) {
-          f32 w;
-          std::memcpy(&w, record + 4 + 4 * k, sizeof(w));
-          if (w == 0.0f) break;
-          // The influences were checked against the bone count; a binding
-          // of fewer bones than the skin declares falls back to bind pose.
-          static const core::matrix4 identity;
-          const core::matrix4& m = record[k] < bones ? mPalette[record[k]] : identity;
-          addSkinnedPoint(position, m, p, w);
-          if (haveNormals) addSkinnedVector(normal, m, nv, w);
-          if (haveFrame) {
-            addSkinnedVector(tangent, m, tv, w);
-            addSkinnedVector(binormal, m, bv, w);
-          }
-        }
-        storeSkinVec3(positions.To, position);
-        positions.From += positions.FromStride;
-        positions.To += positions.ToStride;
-        if (haveNormals) {
-          storeSkinVec3(normals.To, normal);
-          normals.From += normals.FromStride;
-          normals.To += normals.ToStride;
-        }
-        if (haveFrame) {
-          storeSkinVec3(tangents.To, tangent);
-          storeSkinVec3(binormals.To, binormal);
-          tangents.From += tangents.FromStride;
-          tangents.To += tangents.ToStride;
-          binormals.From += binormals.FromStride;
-          binormals.To += binormals.ToStride;
-        }
-      }
+      const u32 count = end - first;
+      if (haveFrame)
+        blendSkinnedVertices<true, true>(count, n, record, mPalette.data(), positions, normals, tangents,
+                                         binormals);
+      else if (haveNormals)
+        blendSkinnedVertices<true, false>(count, n, record, mPalette.data(), positions, normals, tangents,
+                                          binormals);
+      else
+        blendSkinnedVertices<false, false>(count, n, record, mPalette.data(), positions, normals, tangents,
+                                           binormals);
       ++mBlendCount;
     }
   }
