@@ -39,13 +39,7 @@ class ColladaSceneNodes : public ColladaDriverTest {
     const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
     mNode = doc.visualScene(scenes, "scene", 1);
     doc.node(mNode, "board", "Board");
-    if (data) {
-      const bdae::Place record = doc.image().block(32);
-      doc.image().put32(record, static_cast<uint32_t>(data->kind));
-      doc.image().put32(record.at(4), static_cast<uint32_t>(data->facing));
-      for (uint32_t i = 0; i < 3; ++i) doc.image().putF32(record.at(20 + 4 * i), data->axis[i]);
-      doc.image().reference(mNode.at(format::kNodeBillboard), record);
-    }
+    if (data) bdae::BillboardData(doc, mNode, data->kind, data->facing, data->axis);
     bdae::SceneInstances(doc, {"#scene"});
     const std::string path = Write("nodes" + std::to_string(mFiles++) + ".bdae", doc.finish());
     return collada::CColladaDatabase(path.c_str(), 0, nullptr);

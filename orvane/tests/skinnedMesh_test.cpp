@@ -362,10 +362,7 @@ TEST_F(SkinnedMesh, ASceneWithASkinAndABillboardConstructsAndSkins) {
   doc.instance(doc.instances(body, 1), bdae::kController, bdae::GeometryInstance(doc, "#skin", {}));
   const bdae::Place board = top.at(2 * format::kNodeSize);
   doc.node(board, "board", "Board");
-  const bdae::Place billboard = doc.image().block(32);
-  doc.image().put32(billboard, 2);
-  doc.image().putF32(billboard.at(24), 1.0f);
-  doc.image().reference(board.at(format::kNodeBillboard), billboard);
+  bdae::BillboardData(doc, board, 2, 0, {0, 1, 0});
   bdae::SceneInstances(doc, {"#scene"});
   const std::string path = Write("scene.bdae", doc.finish());
 

@@ -515,10 +515,7 @@ std::string Skins() {
   }
   const bdae::Place board = top.at((kCount + 1) * format::kNodeSize);
   doc.node(board, "board", "Board");
-  const bdae::Place billboard = doc.image().block(32);
-  doc.image().put32(billboard, 2);
-  doc.image().putF32(billboard.at(24), 1.0f);
-  doc.image().reference(board.at(format::kNodeBillboard), billboard);
+  bdae::BillboardData(doc, board, 2, 0, {0, 1, 0});
   bdae::SceneInstances(doc, {"#main"});
   return doc.finish();
 }

@@ -1244,6 +1244,15 @@ Place LodGroup(DocumentWriter& doc, const std::string& baseId, uint32_t levelNod
 // Cameras, the asset information's up axis, and IK chain descriptions.
 namespace lanthorn::test::bdae {
 
+void BillboardData(DocumentWriter& doc, Place node, int32_t kind, int32_t facing, const float (&axis)[3]) {
+  ImageWriter& image = doc.image();
+  const Place record = image.block(32);
+  image.put32(record, static_cast<uint32_t>(kind));
+  image.put32(record.at(4), static_cast<uint32_t>(facing));
+  for (uint32_t i = 0; i < 3; ++i) image.putF32(record.at(20 + 4 * i), axis[i]);
+  image.reference(node.at(format::kNodeBillboard), record);
+}
+
 void Camera(DocumentWriter& doc, Place entry, const std::string& id, const CameraDescription& camera) {
   ImageWriter& image = doc.image();
   image.text(entry, id);

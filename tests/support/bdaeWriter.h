@@ -562,6 +562,11 @@ struct NodeTransform {
 };
 void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform);
 
+// Billboard data for the node (referenced from its field 88): the kind at 0
+// (2 turns about the axis only), the facing at 4 (2 takes the camera's own
+// axes) and the axis at 20.
+void BillboardData(DocumentWriter& doc, Place node, int32_t kind, int32_t facing, const float (&axis)[3]);
+
 // The record of a light instance: its URL and rendering layer.
 Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
 

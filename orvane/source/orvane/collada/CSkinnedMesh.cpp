@@ -15,6 +15,7 @@
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/os.h"
+#include "controllerNesting.h"
 #include "orvane/video/CStreamBufferProvider.h"
 #include "orvane/video/IVideoDriver.h"
 #include "resOnDemand.h"
@@ -29,19 +30,6 @@ std::mutex& skinRecordMutex() {
   static std::mutex mutex;
   return mutex;
 }
-
-// A skin's source may be another controller: deeper chains, or one leading
-// back to itself, are refused.
-constexpr int kMaxSkinNesting = 8;
-thread_local int tSkinNesting = 0;
-
-class SSkinNestingScope {
- public:
-  SSkinNestingScope() { ++tSkinNesting; }
-  ~SSkinNestingScope() { --tSkinNesting; }
-  SSkinNestingScope(const SSkinNestingScope&) = delete;
-  SSkinNestingScope& operator=(const SSkinNestingScope&) = delete;
-};
 
 core::matrix4 readMatrix(const u8* at) {
   f32 values[16];
@@ -161,11 +149,11 @@ CSkinnedMesh::CSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driv
     return;
   }
 
-  if (tSkinNesting >= kMaxSkinNesting) {
+  if (SControllerNestingScope::isTooDeep()) {
     refuse("its source is a chain of controllers too deep, or one that leads back to itself");
     return;
   }
-  SSkinNestingScope nesting;
+  SControllerNestingScope nesting;
   scene::IMeshPtr mesh = database.constructGeometryById(driver, source + 1);
   if (!mesh && owner) mesh = database.constructControllerById(driver, source + 1, owner);
   if (!mesh) {
