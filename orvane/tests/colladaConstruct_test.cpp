@@ -72,7 +72,8 @@ class CTestFactory : public CColladaFactory {
   collada::IMeshHandle createMesh(CColladaDatabase& database, video::IVideoDriver*, const u8*) override {
     return new CTestMesh(database, 2);
   }
-  collada::IMeshHandle createSkinnedMesh(CColladaDatabase& database, const u8*, CRootSceneNode*) override {
+  collada::IMeshHandle createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver*, const u8*,
+                                        CRootSceneNode*) override {
     return new CTestMesh(database, 1);
   }
   collada::IMeshHandle createMorphingMesh(CColladaDatabase& database, video::IVideoDriver*, const u8*,

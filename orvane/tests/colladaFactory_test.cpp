@@ -216,10 +216,7 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
     const char* hook;
     std::function<bool()> buildsNothing;
   } standIns[] = {
-      {"createSkinnedMeshSceneNode", [&] { return !factory.createSkinnedMeshSceneNode(database, mesh, nullptr); }},
       {"createModularMeshSceneNode", [&] { return !factory.createModularMeshSceneNode(database, mesh, nullptr); }},
-      {"createBillboardSceneNode", [&] { return !factory.createBillboardSceneNode(database, record); }},
-      {"createSkinnedMesh", [&] { return !factory.createSkinnedMesh(database, record, nullptr); }},
       {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };

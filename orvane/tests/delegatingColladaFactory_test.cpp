@@ -248,9 +248,9 @@ class CRecordingFactory : public CColladaFactory {
     note(44, {Word(&database)});
     return Root;
   }
-  IMeshHandle createSkinnedMesh(CColladaDatabase& database, const u8* controller,
+  IMeshHandle createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* controller,
                                 CRootSceneNode* root) override {
-    note(45, {Word(&database), Word(controller), Word(root)});
+    note(45, {Word(&database), Word(driver), Word(controller), Word(root)});
     return Mesh;
   }
   IReferenceCountedPtr createLODSelector(CColladaDatabase& database, const u8* controller,
@@ -512,7 +512,7 @@ TEST_F(DelegatingColladaFactory, PassesEveryHookOnButTheFourteenItKeeps) {
       {44, "createRootSceneNode", [&](CColladaFactory& f) { return Show(f.createRootSceneNode(database)); }},
       {45, "createSkinnedMesh",
        [&](CColladaFactory& f) {
-         return Show(f.createSkinnedMesh(database, Bytes(45, 2), Fake<CRootSceneNode>(45, 3)));
+         return Show(f.createSkinnedMesh(database, driver.get(), Bytes(45, 3), Fake<CRootSceneNode>(45, 4)));
        }},
       {46, "createLODSelector",
        [&](CColladaFactory& f) {

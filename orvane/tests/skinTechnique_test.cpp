@@ -23,6 +23,17 @@ using collada::detail::SSkinnedOutput;
 class CTestSkinTechnique : public ISkinTechnique {
  public:
   CTestSkinTechnique(const SSkinControllerData& skin, SBoneBinding& binding) : ISkinTechnique(skin, binding) {}
+  bool isSoftware() const override { return false; }
+  bool usesOwnStreams() const override { return false; }
+  bool updateEntry(collada::detail::SSkinEntry&, const scene::CMeshBuffer&, video::IVideoDriver*, bool,
+                   const collada::detail::SDynamicBufferSettings&) override {
+    return false;
+  }
+  void skin(u32, collada::detail::SSkinEntry&, const scene::CMeshBuffer&, const video::CMaterialPtr&) override {}
+  bool supports(const video::CMaterialRenderer&, u8) override { return false; }
+  u32 prepareBuffer(u32, u32, video::IVideoDriver*, collada::detail::SSkinEntry&, const scene::CMeshBuffer&) override {
+    return 16;
+  }
 };
 
 class CBoneNode : public scene::CEmptySceneNode {

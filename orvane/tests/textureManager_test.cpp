@@ -20,6 +20,7 @@
 #include "tbx/task/taskManager.h"
 #include "testSupport.h"
 #include "textureTestSupport.h"
+#include "video/texturePixelFormat.h"
 
 namespace orvane::video {
 namespace {

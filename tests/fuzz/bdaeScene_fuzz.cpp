@@ -19,8 +19,10 @@
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/core/CSharedStringHeap.h"
 #include "orvane/os.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CNullDriver.h"
@@ -96,6 +98,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               if (morph->prepareBuffer(1, world.driver, i) & 4) morph->releaseBuffer(world.driver, i);
             }
           }
+        }
+      }
+      // Each skin drawn for one frame with its bones moved: skinned on the
+      // processor (the buffers have no materials).
+      if (root) {
+        std::vector<scene::ISceneNodePtr> skins;
+        root->collectNodesOfType(scene::ESNT_COLLADA_SKIN_MESH, skins);
+        for (const scene::ISceneNodePtr& node : skins) {
+          auto* skin = dynamic_cast<CSkinnedMesh*>(scene::getNodeMesh(node.get()));
+          if (!skin) continue;
+          root->setPosition(core::vector3df(0.0f, 1.0f, 0.0f));
+          root->refreshAbsoluteTransformation(true, true);
+          skin->onAnimate(0.0f);
+          skin->onRegisterForRendering();
+          for (u32 i = 0; i < skin->getMeshBufferCount(); ++i) {
+            skin->prepareBuffer(0, world.driver, i);
+            if (skin->prepareBuffer(1, world.driver, i) & 4) skin->releaseBuffer(world.driver, i);
+          }
+          if (skin->getBoundingBox().MinCorner.X == 12345.0f) std::abort();
         }
       }
       // Every material with its effect's renderer, built anew each run.

@@ -7,7 +7,8 @@
 // vertex inputs name the streams' semantics; LOD meshes and LOD groups;
 // particle systems of every emitter shape and system type; forces of every
 // kind linked from a particle system; an emitter with animation channels;
-// morph controllers sound and broken.
+// morph controllers sound and broken, skin controllers sound and broken and
+// a billboard.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -468,6 +469,57 @@ std::string Morphs() {
   return doc.finish();
 }
 
+// Skin controllers with an instance each over a skeleton Hip > Arm: a sound
+// skin of two influences with bone boxes, one of four influences, one naming
+// a bone past its bone list, one whose influence data is short, one without
+// a source; and a billboard node turning about Y.
+std::string Skins() {
+  bdae::DocumentWriter doc;
+  bdae::TriangleShapes(doc, {{{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}}});
+  using Record = bdae::DocumentWriter::SkinRecord;
+  const auto influence = &bdae::DocumentWriter::Influence;
+  Record sound;
+  sound.source = "#shape-0";
+  sound.joints = {"Hip", "Arm"};
+  sound.inverseBindMatrices = {{}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1}};
+  sound.maxInfluences = 2;
+  sound.influences = influence({0, 0}, {1, 0}, 2) + influence({0, 1}, {0.5f, 0.5f}, 2) + influence({1, 0}, {1, 0}, 2);
+  sound.jointBoxes = {{-1, -1, -1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}};
+  Record four = sound;
+  four.maxInfluences = 4;
+  four.influences = influence({0, 1, 0, 1}, {0.25f, 0.25f, 0.25f, 0.25f}, 4) + influence({1, 0, 0, 0}, {1, 0, 0, 0}, 4) +
+                    influence({0, 0, 0, 0}, {1, 0, 0, 0}, 4);
+  Record past = sound;
+  past.influences = influence({0, 7}, {0.5f, 0.5f}, 2) + influence({0, 0}, {1, 0}, 2) + influence({0, 0}, {1, 0}, 2);
+  Record shortData = sound;
+  shortData.influences = influence({0, 0}, {1, 0}, 2);
+  Record sourceless = sound;
+  sourceless.source = "shape-0";
+  const Record records[] = {sound, four, past, shortData, sourceless};
+  const char* ids[] = {"skin", "four", "past", "short", "sourceless"};
+  constexpr uint32_t kCount = sizeof(ids) / sizeof(ids[0]);
+  const bdae::Place controllers = doc.library(format::kRootControllers, kCount, format::kControllerSize);
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", kCount + 2);
+  doc.node(top, "Hip", "Hip");
+  const bdae::Place arm = doc.children(top, 1);
+  doc.node(arm, "Arm", "Arm");
+  bdae::NodeTransform armAt;
+  armAt.position[1] = 2;
+  bdae::SetNodeTransform(doc, arm, armAt);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    doc.controller(controllers.at(i * format::kControllerSize), 0, ids[i], ids[i], doc.skinChunk(records[i], false));
+    const bdae::Place node = top.at((i + 1) * format::kNodeSize);
+    doc.node(node, std::string(ids[i]) + "-node", ids[i]);
+    doc.instance(doc.instances(node, 1), bdae::kController, bdae::GeometryInstance(doc, std::string("#") + ids[i], {}));
+  }
+  const bdae::Place board = top.at((kCount + 1) * format::kNodeSize);
+  doc.node(board, "board", "Board");
+  bdae::BillboardData(doc, board, 2, 0, {0, 1, 0});
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,6 +537,7 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/lods.bdae", Lods()) && ok;
   ok = bdae::WriteFile(folder + "/particles.bdae", Particles()) && ok;
   ok = bdae::WriteFile(folder + "/morphs.bdae", Morphs()) && ok;
+  ok = bdae::WriteFile(folder + "/skins.bdae", Skins()) && ok;
   ok = bdae::WriteFile(folder + "/forces.bdae", Forces()) && ok;
   ok = bdae::WriteFile(folder + "/animated-particles.bdae", AnimatedParticles()) && ok;
   // Found by the target: a material's effect field on a mesh record's

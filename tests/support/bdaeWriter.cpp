@@ -592,6 +592,49 @@ int DocumentWriter::skinChunk(int skinningChunk, int secondChunk, const std::str
   return mImage.chunk(skin, zlib);
 }
 
+int DocumentWriter::skinChunk(const SkinRecord& record, bool zlib) {
+  const auto joints = static_cast<uint32_t>(record.joints.size());
+  const auto boxes = static_cast<uint32_t>(record.jointBoxes.size());
+  const uint32_t matricesAt = format::kSkinSize;
+  const uint32_t jointsAt = matricesAt + 64 * joints;
+  const uint32_t boxesAt = jointsAt + 8 * joints;
+  const uint32_t textsAt = boxesAt + 24 * boxes;
+  const int influences = record.influences.empty() ? -1 : rawChunk(record.influences, false);
+  ChunkWriter skin(textsAt);
+  if (joints) skin.reference(4, matricesAt);
+  for (uint32_t i = 0; i < 16; ++i) skin.putF32(8 + 4 * i, i < record.bindShape.size() ? record.bindShape[i] : 0.0f);
+  if (influences >= 0) skin.onDemand(88, influences);
+  skin.array(80, joints, jointsAt);
+  skin.array(152, boxes, boxesAt);
+  skin.put8(168, record.maxInfluences);
+  for (uint32_t j = 0; j < joints; ++j) {
+    const std::vector<float>& m = j < record.inverseBindMatrices.size() ? record.inverseBindMatrices[j]
+                                                                      : std::vector<float>{};
+    for (uint32_t i = 0; i < 16; ++i)
+      skin.putF32(matricesAt + 64 * j + 4 * i, i < m.size() ? m[i] : (i % 5 == 0 ? 1.0f : 0.0f));
+  }
+  for (uint32_t b = 0; b < boxes; ++b)
+    for (uint32_t i = 0; i < 6 && i < record.jointBoxes[b].size(); ++i)
+      skin.putF32(boxesAt + 24 * b + 4 * i, record.jointBoxes[b][i]);
+  std::string text;
+  const uint32_t source = textsAt + AppendString(text, record.source);
+  std::vector<uint32_t> names;
+  for (const std::string& joint : record.joints) names.push_back(textsAt + AppendString(text, joint));
+  skin.payload() += text;
+  skin.pointer(72, source);
+  for (uint32_t j = 0; j < joints; ++j) skin.pointer(jointsAt + 8 * j, names[j]);
+  return mImage.chunk(skin, zlib);
+}
+
+std::string DocumentWriter::Influence(const std::vector<uint8_t>& bones, const std::vector<float>& weights,
+                                      uint8_t maxInfluences) {
+  std::string bytes(4 + 4 * static_cast<size_t>(maxInfluences), '\0');
+  for (size_t k = 0; k < 4 && k < bones.size(); ++k) bytes[k] = static_cast<char>(bones[k]);
+  for (size_t k = 0; k < maxInfluences && k < weights.size(); ++k)
+    std::memcpy(&bytes[4 + 4 * k], &weights[k], sizeof(float));
+  return bytes;
+}
+
 int DocumentWriter::morphChunk(const std::string& source, bool zlib) { return morphChunk(MorphRecord{source}, zlib); }
 
 int DocumentWriter::morphChunk(const MorphRecord& record, bool zlib) {
@@ -1233,6 +1276,15 @@ Place LodGroup(DocumentWriter& doc, const std::string& baseId, uint32_t levelNod
 // Cameras, the asset information's up axis, and IK chain descriptions.
 namespace lanthorn::test::bdae {
 
+void BillboardData(DocumentWriter& doc, Place node, int32_t kind, int32_t facing, const float (&axis)[3]) {
+  ImageWriter& image = doc.image();
+  const Place record = image.block(32);
+  image.put32(record, static_cast<uint32_t>(kind));
+  image.put32(record.at(4), static_cast<uint32_t>(facing));
+  for (uint32_t i = 0; i < 3; ++i) image.putF32(record.at(20 + 4 * i), axis[i]);
+  image.reference(node.at(format::kNodeBillboard), record);
+}
+
 void Camera(DocumentWriter& doc, Place entry, const std::string& id, const CameraDescription& camera) {
   ImageWriter& image = doc.image();
   image.text(entry, id);
@@ -1241,6 +1293,10 @@ void Camera(DocumentWriter& doc, Place entry, const std::string& id, const Camer
   image.putF32(entry.at(16), camera.aspect);
   image.putF32(entry.at(20), camera.zNear);
   image.putF32(entry.at(24), camera.zFar);
+  for (uint32_t i = 0; i < 3; ++i) {
+    image.putF32(entry.at(28 + 4 * i), camera.up[i]);
+    image.putF32(entry.at(40 + 4 * i), camera.view[i]);
+  }
 }
 
 void Light(DocumentWriter& doc, Place entry, const std::string& id, const LightDescription& light) {

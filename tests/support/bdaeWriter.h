@@ -344,6 +344,25 @@ class DocumentWriter {
     int32_t count = -1;
   };
   int morphChunk(const MorphRecord& morph, bool zlib);
+  // A whole skin record (SSkin): the inverse bind matrices referenced from
+  // 4 (16 floats per joint), the bind-shape matrix at 8, the source text at
+  // 72, the joints at 80 (8-byte elements, each a pointer to the joint's
+  // name), the influence data's chunk at 88 (per vertex 4 bone-index bytes,
+  // then maxInfluences floats), the joint boxes at 152 (minimum x, y, z,
+  // maximum x, y, z) and the maximum influences per vertex at 168.
+  struct SkinRecord {
+    std::string source;
+    std::vector<std::string> joints{};
+    std::vector<std::vector<float>> inverseBindMatrices{};  // identity where missing
+    std::vector<float> bindShape{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint8_t maxInfluences = 1;
+    std::string influences{};  // the influence data's bytes; none writes no chunk
+    std::vector<std::vector<float>> jointBoxes{};
+  };
+  int skinChunk(const SkinRecord& skin, bool zlib);
+  // The bytes of one vertex's influence record: its bone indices and weights.
+  static std::string Influence(const std::vector<uint8_t>& bones, const std::vector<float>& weights,
+                               uint8_t maxInfluences);
 
   // An animation package record (52 bytes, in a block of its own) with its
   // file entries (24 bytes: the file's name at 8), clip entries (24 bytes:
@@ -564,6 +583,11 @@ struct NodeTransform {
   uint32_t visible = 1;
 };
 void SetNodeTransform(DocumentWriter& doc, Place node, const NodeTransform& transform);
+
+// Billboard data for the node (referenced from its field 88): the kind at 0
+// (2 turns about the axis only), the facing at 4 (2 takes the camera's own
+// axes) and the axis at 20.
+void BillboardData(DocumentWriter& doc, Place node, int32_t kind, int32_t facing, const float (&axis)[3]);
 
 // The record of a light instance: its URL and rendering layer.
 Place LightInstance(DocumentWriter& doc, const std::string& url, int32_t layer);
@@ -799,6 +823,9 @@ struct CameraDescription {
   float aspect = 1.5f;
   float zNear = 2.0f;
   float zFar = 500.0f;
+  // The up and viewing directions at 28 and 40 (zero: none given).
+  float up[3] = {0.0f, 0.0f, 0.0f};
+  float view[3] = {0.0f, 0.0f, 0.0f};
 };
 // Writes the camera's id and settings into its entry of the cameras library.
 void Camera(DocumentWriter& doc, Place entry, const std::string& id, const CameraDescription& camera);

@@ -3,6 +3,8 @@
 // constructing a subclass: the last factory constructed is the one in use.
 #pragma once
 
+#include <memory>
+
 #include <boost/intrusive_ptr.hpp>
 
 namespace tbx {
@@ -22,7 +24,12 @@ class CSceneManager;
 }
 namespace collada {
 class ITimelineController;
+struct SSkinControllerData;
+struct SBoneBinding;
+namespace detail {
+class ISkinTechnique;
 }
+}  // namespace collada
 
 class CLanFactory {
  public:
@@ -44,6 +51,12 @@ class CLanFactory {
   // A new timeline controller for an animator: time 0, range 0 to 0, speed
   // 1, not looping.
   virtual boost::intrusive_ptr<collada::ITimelineController> createTimelineController();
+  // The two skin techniques a skinned mesh keeps for its skin and bone
+  // binding (both outlive the technique).
+  virtual std::unique_ptr<collada::detail::ISkinTechnique> createSoftwareSkinTechnique(
+      const collada::SSkinControllerData& skin, collada::SBoneBinding& binding);
+  virtual std::unique_ptr<collada::detail::ISkinTechnique> createHardwareMatrixSkinTechnique(
+      const collada::SSkinControllerData& skin, collada::SBoneBinding& binding);
 };
 
 }  // namespace orvane

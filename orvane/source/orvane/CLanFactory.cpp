@@ -1,6 +1,8 @@
 // The engine's factory registry and its defaults.
 #include "orvane/CLanFactory.h"
 
+#include "collada/detail/CColladaHardwareMatrixSkinTechnique.h"
+#include "collada/detail/CColladaSoftwareSkinTechnique.h"
 #include "orvane/collada/CTimelineController.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CSceneManager.h"
@@ -42,6 +44,16 @@ boost::intrusive_ptr<collada::ITimelineController> CLanFactory::createTimelineCo
   controller->setLooping(false);
   controller->setRange(0.0f, 0.0f, true);
   return controller;
+}
+
+std::unique_ptr<collada::detail::ISkinTechnique> CLanFactory::createSoftwareSkinTechnique(
+    const collada::SSkinControllerData& skin, collada::SBoneBinding& binding) {
+  return std::make_unique<collada::detail::CColladaSoftwareSkinTechnique>(skin, binding);
+}
+
+std::unique_ptr<collada::detail::ISkinTechnique> CLanFactory::createHardwareMatrixSkinTechnique(
+    const collada::SSkinControllerData& skin, collada::SBoneBinding& binding) {
+  return std::make_unique<collada::detail::CColladaHardwareMatrixSkinTechnique>(skin, binding);
 }
 
 }  // namespace orvane

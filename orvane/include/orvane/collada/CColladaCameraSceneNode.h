@@ -34,6 +34,12 @@ class CColladaCameraSceneNode : public scene::CTargetCameraSceneNode {
   // The document's aspect ratio stays when the camera enters a scene; only a
   // record without a usable one takes the render target's.
   void onSceneManagerChanged() override;
+  // Without a followed node, the up vector and the look-at point come from
+  // the record's up and viewing directions turned by the absolute
+  // transformation (the point as far out as the camera's largest
+  // coordinate, at least 1); a zero direction keeps what the camera has.
+  // With one, the camera aims at it. Then it registers as a camera.
+  bool onRegisterSceneNode(void* context) override;
 
  protected:
   ~CColladaCameraSceneNode() override;

@@ -67,7 +67,7 @@ class CDelegatingColladaFactory : public CColladaFactory {
   ISceneNodeHandle createModularMeshSceneNode(CColladaDatabase& database, const IMeshHandle& mesh,
                                               const u8* extraData) override;
   boost::intrusive_ptr<CRootSceneNode> createRootSceneNode(CColladaDatabase& database) override;
-  IMeshHandle createSkinnedMesh(CColladaDatabase& database, const u8* controller,
+  IMeshHandle createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* controller,
                                 CRootSceneNode* root) override;
   IReferenceCountedPtr createLODSelector(CColladaDatabase& database, const u8* controller,
                                          CRootSceneNode* root) override;

@@ -164,6 +164,8 @@ struct SCamera {
   static constexpr u32 kAspect = 16;
   static constexpr u32 kNear = 20;
   static constexpr u32 kFar = 24;
+  static constexpr u32 kUpDirection = 28;    // three f32
+  static constexpr u32 kViewDirection = 40;  // three f32
   static constexpr u32 kSize = 64;
 };
 
@@ -254,6 +256,16 @@ struct SNode {
   static constexpr u32 kExtraData = 84;         // reference handed to the node hooks
   static constexpr u32 kBillboard = 88;         // reference; set: a billboard node
   static constexpr u32 kSize = 96;
+};
+
+// The billboard data of a node (SNode::kBillboard).
+struct SBillboard {
+  static constexpr u32 kKind = 0;    // s32: 2 turns about the axis only
+  static constexpr u32 kFacing = 4;  // s32: 2 takes the camera's own axes
+  static constexpr u32 kAxis = 20;   // three f32
+  static constexpr u32 kSize = 32;
+  static constexpr s32 EConstrained = 2;
+  static constexpr s32 ECameraAxes = 2;
 };
 
 enum EInstanceKind : s32 {
@@ -413,7 +425,14 @@ struct SPrimitiveGroup {
 };
 
 struct SSkin {
+  static constexpr u32 kInverseBindMatrices = 4;  // reference to one matrix4 (16 f32) per joint
+  static constexpr u32 kBindShapeMatrix = 8;      // matrix4, in place
   static constexpr u32 kSource = 72;
+  static constexpr u32 kJoints = 80;  // {count, offset} of 8-byte elements, a name text first
+  static constexpr u32 kJointBoxes = 152;  // {count, offset} of 24-byte boxes (minimum, maximum)
+  static constexpr u32 kMaxInfluences = 168;  // u8, 1 to 4
+  static constexpr u32 kJointSize = 8;
+  static constexpr u32 kJointBoxSize = 24;
   static constexpr u32 kSkinningData = 88;  // on-demand record
   static constexpr u32 kSecondBlock = 120;  // on-demand record
   static constexpr u32 kVertexBuffer = 160; // run-time: video::IBuffer*

@@ -16,7 +16,34 @@ const char* refusal(f32 value, bool positive) {
   return nullptr;
 }
 
+core::vector3df readCameraDirection(const u8* at) {
+  return core::vector3df(res::readF32(at), res::readF32(at + 4), res::readF32(at + 8));
+}
+
+bool isUsableDirection(const core::vector3df& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && (v.X != 0.0f || v.Y != 0.0f || v.Z != 0.0f);
+}
+
 }  // namespace
+
+bool CColladaCameraSceneNode::onRegisterSceneNode(void* context) {
+  if (getTargetNode() || !mRecord || !mDatabase.getView().holds(mRecord, SCamera::kSize))
+    return CTargetCameraSceneNode::onRegisterSceneNode(context);
+  const core::matrix4& absolute = getAbsoluteTransformation();
+  core::vector3df up = readCameraDirection(mRecord + SCamera::kUpDirection);
+  if (isUsableDirection(up)) {
+    absolute.rotateVect(up);
+    setUpVector(up);
+  }
+  core::vector3df view = readCameraDirection(mRecord + SCamera::kViewDirection);
+  if (!isUsableDirection(view)) return CTargetCameraSceneNode::onRegisterSceneNode(context);
+  absolute.rotateVect(view);
+  const core::vector3df position = getAbsolutePosition();
+  f32 t = std::fmax(std::fabs(position.X), std::fmax(std::fabs(position.Y), std::fabs(position.Z)));
+  if (!(t >= 1.0f)) t = 1.0f;
+  setTarget(absolute.getTranslation() + view * t);
+  return CCameraSceneNode::onRegisterSceneNode(context);
+}
 
 CColladaCameraSceneNode::CColladaCameraSceneNode(const CColladaDatabase& database, const u8* camera)
     : CTargetCameraSceneNode(nullptr, core::vector3df(0.0f, 0.0f, 0.0f), 0),

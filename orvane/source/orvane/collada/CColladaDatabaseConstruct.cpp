@@ -9,6 +9,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
+#include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
@@ -155,6 +156,11 @@ IMeshHandle CColladaDatabase::constructControllerInstance(video::IVideoDriver* d
     morph->initRenderBuffers(driver, factory->isSharingProcessBufferForController(*this, controller),
                              {params.first, params.second, static_cast<u8>(params.flag)});
   }
+  // So are a skin's, once its materials tell each buffer's technique.
+  if (auto* skin = dynamic_cast<CSkinnedMesh*>(target)) {
+    const SBufferParams params = factory->getSkinBufferParams(*this, findController(url + 1));
+    skin->initRenderBuffers(driver, false, params.first, params.second);
+  }
   for (u32 i = 0; i < bindings.count; ++i) {
     const CMaterialHandle material = target->getMaterial(i);
     const CMaterialVertexAttributeMapHandle map = factory->createMaterialVertexAttributeMap(
@@ -190,10 +196,9 @@ IMeshHandle CColladaDatabase::constructController(video::IVideoDriver* driver, c
 IMeshHandle CColladaDatabase::constructSkin(video::IVideoDriver* driver, const u8* controller, CRootSceneNode* root) {
   const char* id = controller ? getView().text(controller + SController::kId) : nullptr;
   CColladaProfileScope profile("[Orvane] CColladaDatabase::constructSkin", "id: %s", id ? id : "(null)");
-  (void)driver;
   TBX_ASSERT_MSG(controller && root, "a skin is constructed from a controller into a root");
   if (!controller || !root) return nullptr;
-  IMeshHandle skin = factory->createSkinnedMesh(*this, controller, root);
+  IMeshHandle skin = factory->createSkinnedMesh(*this, driver, controller, root);
   if (skin) root->addSkin(skin);
   return skin;
 }

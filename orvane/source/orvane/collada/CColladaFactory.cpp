@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "orvane/collada/CColladaAnimationPackage.h"
+#include "orvane/collada/CColladaBillboardSceneNode.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaLightSceneNode.h"
@@ -23,6 +24,8 @@
 #include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
+#include "orvane/collada/CSkinnedMesh.h"
+#include "orvane/collada/CSkinnedMeshSceneNode.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
@@ -328,8 +331,16 @@ ISceneNodeHandle CColladaFactory::createNodeSceneNode(CColladaDatabase& database
   return new CColladaSceneNode(database, node);
 }
 
-ISceneNodeHandle CColladaFactory::createBillboardSceneNode(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createBillboardSceneNode");
+ISceneNodeHandle CColladaFactory::createBillboardSceneNode(CColladaDatabase& database, const u8* node) {
+  if (!node) return nullptr;
+  if (!CColladaBillboardSceneNode::hasBillboardData(database, node)) {
+    const res::view view = database.getView();
+    const char* id = view.holds(node, SNode::kSize) ? view.text(node + SNode::kId) : nullptr;
+    os::logf(ELL_WARNING, "database %s: node %s has no billboard data it can read; built as a plain node",
+             database.getFileName() ? database.getFileName() : "", id ? id : "");
+    return new CColladaSceneNode(database, node);
+  }
+  return new CColladaBillboardSceneNode(database, node);
 }
 
 ISceneNodeHandle CColladaFactory::createCameraSceneNode(CColladaDatabase& database, const u8* camera) {
@@ -341,8 +352,8 @@ ISceneNodeHandle CColladaFactory::createMeshSceneNode(CColladaDatabase&, const I
   return new scene::CMeshSceneNode(mesh, nullptr, 0, scene::ESNT_COLLADA_MESH);
 }
 
-ISceneNodeHandle CColladaFactory::createSkinnedMeshSceneNode(CColladaDatabase&, const IMeshHandle&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createSkinnedMeshSceneNode");
+ISceneNodeHandle CColladaFactory::createSkinnedMeshSceneNode(CColladaDatabase&, const IMeshHandle& mesh, const u8*) {
+  return new CSkinnedMeshSceneNode(mesh);
 }
 
 ISceneNodeHandle CColladaFactory::createModularMeshSceneNode(CColladaDatabase&, const IMeshHandle&, const u8*) {
@@ -353,8 +364,12 @@ boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(CColla
   return new CRootSceneNode(database);
 }
 
-IMeshHandle CColladaFactory::createSkinnedMesh(CColladaDatabase&, const u8*, CRootSceneNode*) {
-  return notAvailable<IMeshHandle>("createSkinnedMesh");
+IMeshHandle CColladaFactory::createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver,
+                                               const u8* controller, CRootSceneNode* root) {
+  if (!controller) return nullptr;
+  // A refused skin has said why in the log, naming its controller.
+  const CSkinnedMeshPtr skin = new CSkinnedMesh(database, driver, controller, root);
+  return skin->isValid() ? IMeshHandle(skin) : nullptr;
 }
 
 IMeshHandle CColladaFactory::createModularMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "controllerNesting.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/os.h"
@@ -24,19 +25,6 @@ std::mutex& morphMutex() {
   static std::mutex mutex;
   return mutex;
 }
-
-// A morph's base may be another controller: a chain deeper than this (or one
-// that leads back to itself) is refused rather than built forever.
-constexpr int kMaxMorphNesting = 8;
-thread_local int tMorphNesting = 0;
-
-class SNestingScope {
- public:
-  SNestingScope() { ++tMorphNesting; }
-  ~SNestingScope() { --tMorphNesting; }
-  SNestingScope(const SNestingScope&) = delete;
-  SNestingScope& operator=(const SNestingScope&) = delete;
-};
 
 // Statuses of the blended streams' storage.
 constexpr u32 kStorageFilled = 4;   // the streams point to storage to fill
@@ -136,11 +124,11 @@ CMorphingMesh::CMorphingMesh(CColladaDatabase& database, video::IVideoDriver* dr
     refuse("its morph data could not be loaded");
     return;
   }
-  if (tMorphNesting >= kMaxMorphNesting) {
+  if (SControllerNestingScope::isTooDeep()) {
     refuse("its base is a chain of controllers too deep, or one that leads back to itself");
     return;
   }
-  SNestingScope nesting;
+  SControllerNestingScope nesting;
   buildTargets(database, driver, chunk.begin, within, owner);
 }
 

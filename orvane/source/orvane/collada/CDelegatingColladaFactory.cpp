@@ -184,9 +184,9 @@ boost::intrusive_ptr<CRootSceneNode> CDelegatingColladaFactory::createRootSceneN
   return mWrapped->createRootSceneNode(database);
 }
 
-IMeshHandle CDelegatingColladaFactory::createSkinnedMesh(CColladaDatabase& database, const u8* controller,
-                                                         CRootSceneNode* root) {
-  return mWrapped->createSkinnedMesh(database, controller, root);
+IMeshHandle CDelegatingColladaFactory::createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver,
+                                                         const u8* controller, CRootSceneNode* root) {
+  return mWrapped->createSkinnedMesh(database, driver, controller, root);
 }
 
 IReferenceCountedPtr CDelegatingColladaFactory::createLODSelector(CColladaDatabase& database,

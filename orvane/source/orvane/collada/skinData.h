@@ -5,8 +5,10 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include "orvane/core/aabbox3d.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/core/orvaneString.h"
 #include "orvane/core/orvaneTypes.h"
@@ -22,6 +24,15 @@ struct SSkinControllerData {
   // this many 32-bit weights.
   u8 WeightsPerVertex = 0;
   video::IBufferPtr InfluenceBuffer;
+  // The skin's source id ('#' and a geometry or controller id).
+  std::string SourceId;
+  // One per bone: the inverse of the bone's transformation at bind time.
+  std::vector<core::matrix4> InverseBindMatrices;
+  // Applied to the source's vertices before the bones' transformations.
+  core::matrix4 BindShapeMatrix;
+  // Per bone, its vertices' box in the bone's space; empty when the skin
+  // gives none.
+  std::vector<core::aabbox3df> BoneBoxes;
 };
 
 struct SBoneBinding {

@@ -1,0 +1,43 @@
+// The skinned mesh node: its world box and its rooted absolute transformation.
+#include "orvane/collada/CSkinnedMeshSceneNode.h"
+
+#include "orvane/collada/CSkinnedMesh.h"
+
+namespace orvane::collada {
+
+CSkinnedMeshSceneNode::CSkinnedMeshSceneNode(const scene::IMeshPtr& mesh, scene::ISceneNode* parent, s32 id,
+                                             u32 type)
+    : CMeshSceneNode(mesh, parent, id, type) {
+  raiseFlags(scene::ESNF_POSITION_BY_BOX_CENTRE);
+  setBatchAttributeMask(~((1u << 0) | (1u << 15)));
+}
+
+CSkinnedMeshSceneNode::~CSkinnedMeshSceneNode() = default;
+
+void CSkinnedMeshSceneNode::onAnimate(f32 time) {
+  raiseFlags(scene::ESNF_BOX_DIRTY);
+  CMeshSceneNode::onAnimate(time);
+  raiseFlags(scene::ESNF_BOX_DIRTY);
+}
+
+const core::aabbox3df& CSkinnedMeshSceneNode::getTransformedBoundingBox() {
+  if ((getFlags() & scene::ESNF_BOX_DIRTY) == 0) return m_transformedBoundingBox;
+  const scene::IMesh* mesh = getMesh();
+  const core::aabbox3df box =
+      mesh ? mesh->getBoundingBox() : core::aabbox3df(core::vector3df(0.0f, 0.0f, 0.0f));
+  m_transformedBoundingBox = box;
+  const bool empty = box.MaxCorner.X < box.MinCorner.X || box.MaxCorner.Y < box.MinCorner.Y ||
+                     box.MaxCorner.Z < box.MinCorner.Z;
+  if (!empty) getAbsoluteTransformation().transformBoxEx(m_transformedBoundingBox);
+  dropFlags(scene::ESNF_BOX_DIRTY);
+  return m_transformedBoundingBox;
+}
+
+const core::matrix4& CSkinnedMeshSceneNode::getAbsoluteTransformation() const {
+  const core::matrix4& own = ISceneNode::getAbsoluteTransformation();
+  const auto* skinned = dynamic_cast<const CSkinnedMesh*>(getMesh());
+  mRootedAbsolute = skinned ? own * skinned->getRootTransformation() : own;
+  return mRootedAbsolute;
+}
+
+}  // namespace orvane::collada

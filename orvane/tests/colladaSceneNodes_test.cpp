@@ -1,0 +1,173 @@
+// The collada scene nodes of billboards, cameras and skinned meshes: the
+// billboard's symmetric box and its turn to the camera, the camera's look-at
+// point from its record's directions, and the skinned mesh node's world box
+// and rooted absolute transformation.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "collada/skinData.h"
+#include "colladaTestSupport.h"
+#include "orvane/collada/CColladaBillboardSceneNode.h"
+#include "orvane/collada/CColladaCameraSceneNode.h"
+#include "orvane/collada/CSkinnedMesh.h"
+#include "orvane/collada/CSkinnedMeshSceneNode.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSimpleMesh.h"
+#include "skinTestSupport.h"
+
+namespace orvane::test {
+namespace colladaSceneNodes_test {
+
+using collada::CColladaBillboardSceneNode;
+namespace format = bdae::format;
+
+struct SBillboardData {
+  s32 kind;
+  s32 facing;
+  f32 axis[3];
+};
+
+class ColladaSceneNodes : public ColladaDriverTest {
+ protected:
+  // A document whose visual scene has the node "board" with billboard data
+  // (none for a null `data`) and the camera "camera-a".
+  collada::CColladaDatabase Document(const SBillboardData* data, const bdae::CameraDescription& camera = {}) {
+    bdae::DocumentWriter doc;
+    bdae::Camera(doc, doc.library(format::kRootCameras, 1, format::kCameraSize), "camera-a", camera);
+    const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+    mNode = doc.visualScene(scenes, "scene", 1);
+    doc.node(mNode, "board", "Board");
+    if (data) bdae::BillboardData(doc, mNode, data->kind, data->facing, data->axis);
+    bdae::SceneInstances(doc, {"#scene"});
+    const std::string path = Write("nodes" + std::to_string(mFiles++) + ".bdae", doc.finish());
+    return collada::CColladaDatabase(path.c_str(), 0, nullptr);
+  }
+  static const u8* Board(collada::CColladaDatabase& database) { return database.findNode("board"); }
+
+  bdae::Place mNode;
+  int mFiles = 0;
+};
+
+TEST_F(ColladaSceneNodes, BillboardBoxIsSymmetricAboutTheNode) {
+  const f32 r = std::sqrt(14.0f);  // |(1, 3, 2)|, the larger corner
+  struct Case {
+    const char* name;
+    SBillboardData data;
+    core::aabbox3df expected;
+  } cases[] = {
+      {"turning about (0, 1, 0)", {2, 0, {0, 1, 0}}, core::aabbox3df(-r, 0, -r, r, 3, r)},
+      {"turning about (1, 0, 0)", {2, 0, {1, 0, 0}}, core::aabbox3df(-1, -r, -r, 1, r, r)},
+      {"turning about (0.6, 0.8, 0)", {2, 0, {0.6f, 0.8f, 0}}, core::aabbox3df(-r, -r, -r, r, r, r)},
+      {"facing freely", {0, 0, {0, 1, 0}}, core::aabbox3df(-r, -r, -r, r, r, r)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    collada::CColladaDatabase database = Document(&c.data);
+    const collada::ISceneNodeHandle node =
+        database.getFactory()->createBillboardSceneNode(database, Board(database));
+    auto* board = dynamic_cast<CColladaBillboardSceneNode*>(node.get());
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->getType(), scene::MakeNodeType('d', 'a', 'e', 'b'));
+    board->setBoundingBox(core::aabbox3df(-1, 0, -2, 1, 3, 2));
+    EXPECT_EQ(board->getBoundingBox(), c.expected);
+
+    // The world box is the local one under the parent.
+    const scene::CEmptySceneNodePtr parent = new scene::CEmptySceneNode();
+    parent->setPosition({10, 0, 0});
+    parent->updateAbsoluteTransformation();
+    parent->addChild(board);
+    board->updateAbsoluteTransformation();
+    core::aabbox3df world = c.expected;
+    world.MinCorner.X += 10;
+    world.MaxCorner.X += 10;
+    EXPECT_EQ(board->getTransformedBoundingBox(), world);
+  }
+}
+
+TEST_F(ColladaSceneNodes, ANodeWithoutBillboardDataIsBuiltPlain) {
+  collada::CColladaDatabase database = Document(nullptr);
+  LogCapture log;
+  const collada::ISceneNodeHandle node =
+      database.getFactory()->createBillboardSceneNode(database, Board(database));
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->getType(), scene::ESNT_COLLADA_NODE);
+  EXPECT_STREQ(node->getUID(), "board");
+  EXPECT_EQ(skinning::LinesWith(log, "node board has no billboard data it can read; built as a plain node"),
+            1);
+}
+
+TEST_F(ColladaSceneNodes, CameraLooksAlongItsRecordsViewingDirection) {
+  struct Case {
+    f32 z;
+    f32 distance;
+  } cases[] = {{0.5f, 1.0f}, {10.0f, 10.0f}, {-3.0f, 3.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    bdae::CameraDescription description;
+    description.up[1] = 1;
+    description.view[2] = -1;
+    collada::CColladaDatabase database = Document(nullptr, description);
+    const collada::ISceneNodeHandle node =
+        database.getFactory()->createCameraSceneNode(database, database.findCamera("camera-a"));
+    auto* camera = dynamic_cast<collada::CColladaCameraSceneNode*>(node.get());
+    ASSERT_TRUE(camera);
+    camera->setPosition({0, 0, c.z});
+    camera->updateAbsoluteTransformation();
+    camera->onRegisterSceneNode(nullptr);
+    EXPECT_EQ(camera->getType(), scene::MakeNodeType('d', 'a', 'e', 'c'));
+    EXPECT_NEAR(camera->getTarget().getDistanceFrom(core::vector3df(0, 0, c.z)), c.distance, 1e-5f);
+    EXPECT_NEAR(camera->getTarget().Z, c.z - c.distance, 1e-5f);
+    EXPECT_EQ(camera->getUpVector(), core::vector3df(0, 1, 0));
+  }
+}
+
+TEST_F(ColladaSceneNodes, CameraWithoutRecordDirectionsKeepsItsAim) {
+  collada::CColladaDatabase database = Document(nullptr);
+  const collada::ISceneNodeHandle node =
+      database.getFactory()->createCameraSceneNode(database, database.findCamera("camera-a"));
+  auto* camera = dynamic_cast<collada::CColladaCameraSceneNode*>(node.get());
+  ASSERT_TRUE(camera);
+  const core::vector3df up = camera->getUpVector();
+  camera->setPosition({0, 0, 2});
+  camera->updateAbsoluteTransformation();
+  camera->onRegisterSceneNode(nullptr);
+  // The target camera's own aim: straight ahead along its third axis.
+  EXPECT_EQ(camera->getTarget(), core::vector3df(0, 0, -98));
+  EXPECT_EQ(camera->getUpVector(), up);
+}
+
+TEST_F(ColladaSceneNodes, SkinnedMeshNodeKeepsAnEmptyBoxAndAppliesTheRootTransformation) {
+  boost::intrusive_ptr<scene::CSimpleMesh> source = new scene::CSimpleMesh();
+  source->addMeshBuffer(new scene::CMeshBuffer(1u << video::EVA_POSITION, video::CPrimitiveStream()));
+  collada::SSkinControllerData data;
+  data.BindShapeMatrix[12] = 1;  // moves by (1, 0, 0)
+  collada::CColladaDatabase database(collada::CResFilePtr(), nullptr);
+  const collada::CSkinnedMeshPtr skin = new collada::CSkinnedMesh(database, "skin", source, data);
+  ASSERT_TRUE(skin->isValid());
+  const collada::ISceneNodeHandle handle =
+      database.getFactory()->createSkinnedMeshSceneNode(database, skin, nullptr);
+  auto* node = dynamic_cast<collada::CSkinnedMeshSceneNode*>(handle.get());
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->getType(), scene::MakeNodeType('d', 'a', 'e', 's'));
+  EXPECT_NE(node->getFlags() & scene::ESNF_POSITION_BY_BOX_CENTRE, 0u);
+  EXPECT_EQ(node->getBatchAttributeMask(), ~((1u << video::EVA_POSITION) | (1u << video::EVA_NORMAL)));
+
+  // The source's box is empty: so is the node's world box.
+  ASSERT_TRUE(skin->getBoundingBox().isEmpty());
+  node->setScale({2, 2, 2});
+  node->updateAbsoluteTransformation();
+  node->onAnimate(0);
+  EXPECT_TRUE(node->getTransformedBoundingBox().isEmpty());
+
+  // Skinned drawing on: the identity root; off: the bind shape first, then
+  // the node's scale.
+  EXPECT_EQ(node->getAbsoluteTransformation().getTranslation(), core::vector3df(0, 0, 0));
+  skin->setSkinnedDrawing(false);
+  EXPECT_EQ(node->getAbsoluteTransformation().getTranslation(), core::vector3df(2, 0, 0));
+  EXPECT_EQ(node->getAbsoluteTransformation()[0], 2.0f);
+}
+
+}  // namespace colladaSceneNodes_test
+}  // namespace orvane::test
