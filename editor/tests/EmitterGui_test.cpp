@@ -24,77 +24,7 @@ using lanthorn::test::SFormItem;
 
 std::vector<std::string> sEmitterCalls;
 
-class CRecordingEmitter : public Emitter {
- public:
-  using Emitter::Emitter;
-  using Emitter::m_scrolledWindow;
-  using Emitter::m_staticTextDirection;
-  using Emitter::m_staticTextDirectionX;
-  using Emitter::m_textDirectionX;
-  using Emitter::m_staticTextDirectionY;
-  using Emitter::m_textDirectionY;
-  using Emitter::m_staticTextDirectionZ;
-  using Emitter::m_textDirectionZ;
-  using Emitter::m_staticTextSpeedVariation;
-  using Emitter::m_sliderSpeedVariation;
-  using Emitter::m_textSpeedVariation;
-  using Emitter::m_staticTextMinParticles;
-  using Emitter::m_textMinParticles;
-  using Emitter::m_staticTextMaxParticles;
-  using Emitter::m_textMaxParticles;
-  using Emitter::m_staticTextMinLifeTime;
-  using Emitter::m_textMinLifeTime;
-  using Emitter::m_staticTextMaxLifeTime;
-  using Emitter::m_textMaxLifeTime;
-  using Emitter::m_staticTextMinRestartTime;
-  using Emitter::m_textMinRestartTime;
-  using Emitter::m_staticTextMaxRestartTime;
-  using Emitter::m_textMaxRestartTime;
-  using Emitter::m_staticTextStartDelay;
-  using Emitter::m_textStartDelay;
-  using Emitter::m_staticTextDiffusionX;
-  using Emitter::m_sliderDiffusionX;
-  using Emitter::m_textDiffusionX;
-  using Emitter::m_staticTextDiffusionY;
-  using Emitter::m_sliderDiffusionY;
-  using Emitter::m_textDiffusionY;
-  using Emitter::m_staticTextDiffusionZ;
-  using Emitter::m_sliderDiffusionZ;
-  using Emitter::m_textDiffusionZ;
-  using Emitter::m_checkBoxInterpolatedPos;
-  using Emitter::m_buttonDirectionAnimation;
-  using Emitter::m_staticTextAttachedNode;
-  using Emitter::m_filePickerAttachedNode;
-  using Emitter::m_buttonClearAttachedNode;
-  using Emitter::m_checkBoxCoronas;
-
- protected:
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionXKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionYKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionZKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnSpeedVariationChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnSpeedVariationKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnMinParticlesKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnMaxParticlesKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnMinLifeTimeKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnMaxLifeTimeKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnMinRestartTimeKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnMaxRestartTimeKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnStartDelayKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionXChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionXKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionYChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionYKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionZChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionZKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnInterpolatedPos, wxCommandEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionAnimation, wxCommandEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnAttachedNodeFileChanged, wxFileDirPickerEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnClearAttachedNode, wxCommandEvent)
-  RECORD_FORM_HANDLER(sEmitterCalls, OnCoronas, wxCommandEvent)
-};
-
-// The plain form with its members open to the test.
+// The form with its members open to the test.
 class COpenEmitter : public Emitter {
  public:
   using Emitter::Emitter;
@@ -138,6 +68,37 @@ class COpenEmitter : public Emitter {
   using Emitter::m_filePickerAttachedNode;
   using Emitter::m_buttonClearAttachedNode;
   using Emitter::m_checkBoxCoronas;
+};
+
+// Records every handler call and lets the event go on, as the form does.
+class CRecordingEmitter : public COpenEmitter {
+ public:
+  using COpenEmitter::COpenEmitter;
+
+ protected:
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionXKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionYKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionZKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnSpeedVariationChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnSpeedVariationKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnMinParticlesKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnMaxParticlesKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnMinLifeTimeKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnMaxLifeTimeKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnMinRestartTimeKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnMaxRestartTimeKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnStartDelayKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionXChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionXKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionYChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionYKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionZChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDiffusionZKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnInterpolatedPos, wxCommandEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnDirectionAnimation, wxCommandEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnAttachedNodeFileChanged, wxFileDirPickerEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnClearAttachedNode, wxCommandEvent)
+  RECORD_FORM_HANDLER(sEmitterCalls, OnCoronas, wxCommandEvent)
 };
 
 template <class Form>

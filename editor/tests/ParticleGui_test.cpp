@@ -26,120 +26,7 @@ using lanthorn::test::SConnectRow;
 
 std::vector<std::string> sParticleCalls;
 
-class CRecordingParticle : public Particle {
- public:
-  using Particle::Particle;
-  using Particle::m_scrolledWindow;
-  using Particle::m_staticTextType;
-  using Particle::m_choiceType;
-  using Particle::m_staticTextAlign;
-  using Particle::m_choiceAlign;
-  using Particle::m_staticTextWidth;
-  using Particle::m_textWidth;
-  using Particle::m_staticTextHeight;
-  using Particle::m_textHeight;
-  using Particle::m_staticTextInitialRotation;
-  using Particle::m_textInitialRotationX;
-  using Particle::m_textInitialRotationY;
-  using Particle::m_textInitialRotationZ;
-  using Particle::m_staticTextSizeVariation;
-  using Particle::m_sliderSizeVariation;
-  using Particle::m_textSizeVariation;
-  using Particle::m_staticTextMinColor;
-  using Particle::m_colourPickerMin;
-  using Particle::m_staticTextMinAlpha;
-  using Particle::m_sliderMinAlpha;
-  using Particle::m_textMinAlpha;
-  using Particle::m_staticTextMaxColor;
-  using Particle::m_colourPickerMax;
-  using Particle::m_staticTextMaxAlpha;
-  using Particle::m_sliderMaxAlpha;
-  using Particle::m_textMaxAlpha;
-  using Particle::m_staticTextMinLifeTime;
-  using Particle::m_textMinLifeTime;
-  using Particle::m_staticTextMaxLifeTime;
-  using Particle::m_textMaxLifeTime;
-  using Particle::m_staticTextMinRotation;
-  using Particle::m_sliderMinRotation;
-  using Particle::m_textMinRotation;
-  using Particle::m_staticTextMaxRotation;
-  using Particle::m_sliderMaxRotation;
-  using Particle::m_textMaxRotation;
-  using Particle::m_checkBoxDirectionalRotation;
-  using Particle::m_staticTextLayer;
-  using Particle::m_textLayer;
-  using Particle::m_checkBoxTextureAnimation;
-  using Particle::m_staticTextFrames;
-  using Particle::m_textFramesX;
-  using Particle::m_textFramesY;
-  using Particle::m_staticTextAnimationLength;
-  using Particle::m_textAnimationLength;
-  using Particle::m_buttonUVMapping;
-  using Particle::m_buttonColorAnimation;
-  using Particle::m_buttonSizeAnimation;
-  using Particle::m_buttonCSInfluences;
-  using Particle::m_staticTextMesh;
-  using Particle::m_filePickerMesh;
-  using Particle::m_staticTextSounds;
-  using Particle::m_listBoxSounds;
-  using Particle::m_filePickerSound;
-  using Particle::m_buttonAddSound;
-  using Particle::m_buttonRemoveSound;
-  using Particle::m_staticTextSoundParams;
-  using Particle::m_choiceSound;
-  using Particle::m_textSoundRadius;
-  using Particle::m_textSoundFadeIn;
-  using Particle::m_textSoundFadeOut;
-  using Particle::m_checkBoxLoopable;
-
- protected:
-  RECORD_FORM_HANDLER(sParticleCalls, OnTypeChoice, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnAlignChoice, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnWidthKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnHeightKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnInitialRotationXKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnInitialRotationYKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnInitialRotationZKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSizeVariationChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSizeVariationKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMinColourChanged, wxColourPickerEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMinAlphaChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMinAlphaKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMaxColourChanged, wxColourPickerEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMaxAlphaChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMaxAlphaKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMinLifeTimeKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMaxLifeTimeKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMinRotationChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMinRotationKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMaxRotationChanged, wxScrollEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMaxRotationKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnDirectionalRotation, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnLayerKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnTextureAnimation, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnFramesXTextEnter, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnFramesXKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnFramesYTextEnter, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnFramesYKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnAnimationLengthTextEnter, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnAnimationLengthKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnUVMapping, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnColorAnimation, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSizeAnimation, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnCSInfluences, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnMeshFileChanged, wxFileDirPickerEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnAddSound, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnRemoveSound, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSoundChoice, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSoundRadiusTextEnter, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSoundRadiusKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeInTextEnter, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeInKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeOutTextEnter, wxCommandEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeOutKillFocus, wxFocusEvent)
-  RECORD_FORM_HANDLER(sParticleCalls, OnLoopable, wxCommandEvent)
-};
-
+// The form with its members open to the test.
 class COpenParticle : public Particle {
  public:
   using Particle::Particle;
@@ -205,6 +92,59 @@ class COpenParticle : public Particle {
   using Particle::m_textSoundFadeIn;
   using Particle::m_textSoundFadeOut;
   using Particle::m_checkBoxLoopable;
+};
+
+// Records every handler call and lets the event go on, as the form does.
+class CRecordingParticle : public COpenParticle {
+ public:
+  using COpenParticle::COpenParticle;
+
+ protected:
+  RECORD_FORM_HANDLER(sParticleCalls, OnTypeChoice, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnAlignChoice, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnWidthKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnHeightKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnInitialRotationXKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnInitialRotationYKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnInitialRotationZKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSizeVariationChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSizeVariationKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMinColourChanged, wxColourPickerEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMinAlphaChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMinAlphaKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMaxColourChanged, wxColourPickerEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMaxAlphaChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMaxAlphaKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMinLifeTimeKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMaxLifeTimeKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMinRotationChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMinRotationKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMaxRotationChanged, wxScrollEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMaxRotationKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnDirectionalRotation, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnLayerKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnTextureAnimation, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnFramesXTextEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnFramesXKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnFramesYTextEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnFramesYKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnAnimationLengthTextEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnAnimationLengthKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnUVMapping, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnColorAnimation, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSizeAnimation, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnCSInfluences, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnMeshFileChanged, wxFileDirPickerEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnAddSound, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnRemoveSound, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSoundChoice, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSoundRadiusTextEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSoundRadiusKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeInTextEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeInKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeOutTextEnter, wxCommandEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnSoundFadeOutKillFocus, wxFocusEvent)
+  RECORD_FORM_HANDLER(sParticleCalls, OnLoopable, wxCommandEvent)
 };
 
 template <class Form>
