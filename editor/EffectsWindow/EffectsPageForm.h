@@ -3,9 +3,13 @@
 // out, and the controls with the settings the pages give them.
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
+class wxButton;
 class wxFlexGridSizer;
+class wxGrid;
 class wxPanel;
 class wxScrolledWindow;
 class wxSizer;
@@ -43,3 +47,21 @@ void EffectsPageAxes(wxWindow* parent, wxSizer* group, wxStaticText*& labelX, wx
 // slider of 0 to 100 at 50, 350 pixels wide.
 void EffectsPageStartEnd(wxWindow* parent, wxSizer* outer, wxStaticText*& startLabel, wxSlider*& start,
                          wxStaticText*& endLabel, wxSlider*& end);
+
+// A button of a dialog form, with wxID_ANY, added with proportion 0 and the
+// flags.
+wxButton* EffectsDialogButton(wxWindow* parent, wxSizer* sizer, const wxString& label, int flags);
+// A keyframe grid of the dialog forms over its own string table: editable,
+// with grid lines, column labels 30 high, row labels 80 wide, both centred,
+// cells aligned left and top, no drag of the whole grid or of the columns'
+// order. The column widths and the row height are set where given (an empty
+// list and -1 keep the grid's defaults).
+wxGrid* EffectsKeyGrid(wxWindow* parent, int rows, const std::vector<wxString>& labels,
+                       const std::vector<int>& widths, int rowHeight, bool dragColumnSize, bool dragRowSize);
+// The key buttons of a keyframe dialog, "Move Up", "Move Down", "Delete Key"
+// and "Clone Key", each added to the sizer with wxALL.
+void EffectsKeyButtons(wxWindow* parent, wxSizer* sizer, wxButton*& up, wxButton*& down, wxButton*& remove,
+                       wxButton*& clone);
+// "Ok", "Cancel" and "Apply" of a keyframe dialog, right-aligned in a grid
+// of one row that is added right-aligned to the outer sizer.
+void EffectsDialogButtons(wxWindow* parent, wxSizer* outer, wxButton*& ok, wxButton*& cancel, wxButton*& apply);

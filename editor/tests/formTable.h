@@ -177,7 +177,8 @@ inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
     event = std::make_unique<wxAuiNotebookEvent>(type, source->GetId());
   else if (type == wxEVT_UPDATE_UI)
     event = std::make_unique<wxUpdateUIEvent>(source->GetId());
-  else if (type == wxEVT_GRID_CELL_LEFT_DCLICK || type == wxEVT_GRID_CELL_RIGHT_DCLICK)
+  else if (type == wxEVT_GRID_CELL_LEFT_DCLICK || type == wxEVT_GRID_CELL_RIGHT_DCLICK ||
+           type == wxEVT_GRID_CELL_CHANGED || type == wxEVT_GRID_SELECT_CELL)
     event = std::make_unique<wxGridEvent>(source->GetId(), type, source, 0, 0);
   else
     event = std::make_unique<wxCommandEvent>(type, source->GetId());
