@@ -12,6 +12,8 @@
 #include <wx/filepicker.h>
 #include <wx/frame.h>
 #include <wx/generic/filepickerg.h>
+#include <wx/grid.h>
+#include <wx/timer.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -74,6 +76,69 @@ inline ::testing::AssertionResult ClickInto(wxWindow* field) {
   if (!PumpUntil([&] { return clicks.buttonUps > 0 && wxWindow::FindFocus() == field; }))
     return ::testing::AssertionFailure() << "the click did not focus the field (" << clicks.buttonUps
                                          << " releases)";
+  return ::testing::AssertionSuccess();
+}
+
+// Clicks the middle of the window through the display, once the pointer
+// is there and the display shows the window under it; waits for the
+// release.
+inline ::testing::AssertionResult ClickAt(wxWindow* target) {
+  if (!PumpUntil([target] { return target->IsShownOnScreen(); }))
+    return ::testing::AssertionFailure() << "the window is not shown";
+  wxUIActionSimulator mouse;
+  wxPoint at;
+  const bool ready = PumpUntil([&] {
+    const wxRect area = target->GetScreenRect();
+    const wxPoint middle = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
+    if (middle != at) {
+      at = middle;
+      mouse.MouseMove(at);
+      return false;
+    }
+    return wxGetMousePosition() == at && wxFindWindowAtPoint(at) == target;
+  });
+  if (!ready) return ::testing::AssertionFailure() << "the pointer never stood on the window";
+  CInputFilter clicks;
+  mouse.MouseClick();
+  if (!PumpUntil([&] { return clicks.buttonUps > 0; })) return ::testing::AssertionFailure() << "no release came";
+  return ::testing::AssertionSuccess();
+}
+
+// Types into a grid cell as its editor does: the text stored, then the
+// change reported.
+inline void TypeIntoCell(wxGrid* grid, int row, int col, const wxString& text) {
+  grid->SetCellValue(row, col, text);
+  wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, col);
+  grid->GetEventHandler()->ProcessEvent(changed);
+}
+
+// Sends the control its command event (a button's click by default).
+inline void SendCommand(wxWindow* control, wxEventType type = wxEVT_COMMAND_BUTTON_CLICKED) {
+  wxCommandEvent command(type, control->GetId());
+  command.SetEventObject(control);
+  control->GetEventHandler()->ProcessEvent(command);
+}
+
+// Clicks the button through the display; once a dialog of the kind runs
+// modally on the screen, `inside` works on it, and a dialog `inside` left
+// open is ended. False when no such dialog came or its loop did not end.
+template <class Dialog>
+::testing::AssertionResult ClickIntoModal(wxWindow* button, const std::function<void(Dialog*)>& inside) {
+  wxTimer poll;
+  bool finished = false;
+  poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    Dialog* dialog = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* found = dynamic_cast<Dialog*>(window)) dialog = found;
+    if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen()) return;
+    poll.Stop();
+    inside(dialog);
+    if (!PumpUntil([&] { return !dialog->IsModal(); })) dialog->EndModal(wxID_CANCEL);
+    finished = true;
+  });
+  poll.Start(50);
+  if (::testing::AssertionResult clicked = ClickAt(button); !clicked) return clicked;
+  if (!PumpUntil([&] { return finished; }, 60000)) return ::testing::AssertionFailure() << "no dialog ran";
   return ::testing::AssertionSuccess();
 }
 
