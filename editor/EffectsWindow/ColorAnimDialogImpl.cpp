@@ -55,10 +55,6 @@ void ColorAnimDialogImpl::SetRowColour(int row, const wxColour& colour) {
   m_grid->ForceRefresh();
 }
 
-void ColorAnimDialogImpl::KeepFreeRow() {
-  if (m_keyCount >= m_grid->GetNumberRows()) m_grid->AppendRows(m_keyCount - m_grid->GetNumberRows() + 1);
-}
-
 void ColorAnimDialogImpl::PaintRowFromCells(int row) {
   const int alpha = ColourByte(KeyCellFloat(m_grid, row, 1));
   const int red = ColourByte(KeyCellFloat(m_grid, row, 2));
@@ -73,7 +69,7 @@ void ColorAnimDialogImpl::OnInitDialog(wxInitDialogEvent& event) {
   const int32_t count = track ? track->getNumKeyFrames() : 0;
   if (count > 0) {
     m_keyCount = count;
-    KeepFreeRow();
+    KeepFreeKeyRow(m_grid, m_keyCount);
     for (int32_t key = 0; key < count; ++key) {
       float time = 0, red = 0, green = 0, blue = 0, alpha = 0;
       track->getKeyFrame(key, time, red, green, blue, alpha);
@@ -113,7 +109,7 @@ void ColorAnimDialogImpl::OnGridCellChange(wxGridEvent& event) {
   }
   if (row == m_keyCount) {
     ++m_keyCount;
-    KeepFreeRow();
+    KeepFreeKeyRow(m_grid, m_keyCount);
   }
   long value = KeyCellInt(m_grid, row, col);
   bool filled = false;
@@ -167,21 +163,12 @@ void ColorAnimDialogImpl::OnColourChanged(wxColourPickerEvent& event) {
   const wxColour picked = event.GetColour();
   SetRowValues(row, time, alpha, picked.Red(), picked.Green(), picked.Blue());
   SetRowColour(row, wxColour(picked.Red(), picked.Green(), picked.Blue(), alpha));
-  KeepFreeRow();
+  KeepFreeKeyRow(m_grid, m_keyCount);
   event.Skip();
 }
 
-wxArrayInt ColorAnimDialogImpl::RowsToEdit() {
-  wxArrayInt rows = m_grid->GetSelectedRows();
-  if (rows.empty()) {
-    m_grid->SelectRow(m_grid->GetGridCursorRow(), false);
-    rows = m_grid->GetSelectedRows();
-  }
-  return rows;
-}
-
 void ColorAnimDialogImpl::OnMoveUp(wxCommandEvent& event) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   bool first = true;
   for (size_t i = rows.size(); i-- > 0;) {
     const int row = rows[i];
@@ -197,7 +184,7 @@ void ColorAnimDialogImpl::OnMoveUp(wxCommandEvent& event) {
 }
 
 void ColorAnimDialogImpl::OnMoveDown(wxCommandEvent& event) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   bool first = true;
   for (const int row : rows) {
     if (row < 2 || row >= m_keyCount - 1) continue;
@@ -212,7 +199,7 @@ void ColorAnimDialogImpl::OnMoveDown(wxCommandEvent& event) {
 }
 
 void ColorAnimDialogImpl::OnDeleteKey(wxCommandEvent&) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   m_grid->ClearSelection();
   for (size_t i = rows.size(); i-- > 0;) {
     const int row = rows[i];
@@ -229,7 +216,7 @@ void ColorAnimDialogImpl::OnDeleteKey(wxCommandEvent&) {
 }
 
 void ColorAnimDialogImpl::OnCloneKey(wxCommandEvent&) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   bool first = true;
   for (size_t i = rows.size(); i-- > 0;) {
     const int row = rows[i];
@@ -241,7 +228,7 @@ void ColorAnimDialogImpl::OnCloneKey(wxCommandEvent&) {
     m_grid->SelectRow(row + 1, first);
     first = false;
     ++m_keyCount;
-    KeepFreeRow();
+    KeepFreeKeyRow(m_grid, m_keyCount);
   }
   m_grid->ForceRefresh();
 }

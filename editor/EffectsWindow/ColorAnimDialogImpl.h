@@ -47,10 +47,6 @@ class ColorAnimDialogImpl : public ColorAnimDialog {
   int32_t m_keyCount = 0;
 
  private:
-  // Appends rows until one free row follows the keys.
-  void KeepFreeRow();
   // Paints a row from its cells, channels read as numbers cut to bytes.
   void PaintRowFromCells(int row);
-  // The selected rows, or the cursor's row (then selected) when none is.
-  wxArrayInt RowsToEdit();
 };

@@ -32,17 +32,13 @@ void EmtDirectionAnimImpl::SetRowValues(int row, int time, float x, float y, flo
   for (int col = 1; col <= 3; ++col) m_grid->SetCellValue(row, col, tbx::FormatF(components[col - 1]));
 }
 
-void EmtDirectionAnimImpl::KeepFreeRow() {
-  if (m_keyCount >= m_grid->GetNumberRows()) m_grid->AppendRows(m_keyCount - m_grid->GetNumberRows() + 1);
-}
-
 void EmtDirectionAnimImpl::OnInitDialog(wxInitDialogEvent& event) {
   const cindel::CEmitterInstancePtr emitter = DirectionPageEmitter();
   const cindel::CPSAnim_Dir* track = emitter ? emitter->getDirAnim() : nullptr;
   const int32_t count = track ? track->getNumKeyFrames() : 0;
   if (count > 0) {
     m_keyCount = count;
-    KeepFreeRow();
+    KeepFreeKeyRow(m_grid, m_keyCount);
     for (int32_t key = 0; key < count; ++key) {
       float time = 0, x = 0, y = 0, z = 0;
       track->getKeyFrame(key, time, x, y, z);
@@ -73,17 +69,8 @@ void EmtDirectionAnimImpl::OnGridCellChange(wxGridEvent& event) {
   event.Skip();
 }
 
-wxArrayInt EmtDirectionAnimImpl::RowsToEdit() {
-  wxArrayInt rows = m_grid->GetSelectedRows();
-  if (rows.empty()) {
-    m_grid->SelectRow(m_grid->GetGridCursorRow(), false);
-    rows = m_grid->GetSelectedRows();
-  }
-  return rows;
-}
-
 void EmtDirectionAnimImpl::OnMoveUp(wxCommandEvent& event) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   bool first = true;
   for (size_t i = rows.size(); i-- > 0;) {
     const int row = rows[i];
@@ -97,7 +84,7 @@ void EmtDirectionAnimImpl::OnMoveUp(wxCommandEvent& event) {
 }
 
 void EmtDirectionAnimImpl::OnMoveDown(wxCommandEvent& event) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   bool first = true;
   for (size_t i = rows.size(); i-- > 0;) {
     const int row = rows[i];
@@ -111,7 +98,7 @@ void EmtDirectionAnimImpl::OnMoveDown(wxCommandEvent& event) {
 }
 
 void EmtDirectionAnimImpl::OnDeleteKey(wxCommandEvent&) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   m_grid->ClearSelection();
   for (size_t i = rows.size(); i-- > 0;) {
     const int row = rows[i];
@@ -124,7 +111,7 @@ void EmtDirectionAnimImpl::OnDeleteKey(wxCommandEvent&) {
 }
 
 void EmtDirectionAnimImpl::OnCloneKey(wxCommandEvent&) {
-  const wxArrayInt rows = RowsToEdit();
+  const wxArrayInt rows = KeyRowsToEdit(m_grid);
   bool first = true;
   for (size_t i = rows.size(); i-- > 0;) {
     const int row = rows[i];
@@ -133,7 +120,7 @@ void EmtDirectionAnimImpl::OnCloneKey(wxCommandEvent&) {
     m_grid->SelectRow(row + 1, first);
     first = false;
     ++m_keyCount;
-    KeepFreeRow();
+    KeepFreeKeyRow(m_grid, m_keyCount);
   }
   m_grid->ForceRefresh();
 }
@@ -144,7 +131,7 @@ void EmtDirectionAnimImpl::ApplyToEmitter() {
   int32_t count = 0;
   while (count < m_grid->GetNumberRows() && !m_grid->GetCellValue(count, 0).empty()) ++count;
   m_keyCount = count;
-  KeepFreeRow();
+  KeepFreeKeyRow(m_grid, m_keyCount);
   m_emitter = emitter;
   cindel::CPSAnim_Dir* track = emitter->getDirAnim();
   if (track == nullptr) track = emitter->createDirAnim();

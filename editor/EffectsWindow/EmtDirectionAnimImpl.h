@@ -37,10 +37,4 @@ class EmtDirectionAnimImpl : public EmtDirectionAnimDialog {
   cindel::CEmitterInstancePtr m_emitter;
   // Rows from the top that hold keys.
   int32_t m_keyCount = 0;
-
- private:
-  // Appends rows until one free row follows the keys.
-  void KeepFreeRow();
-  // The selected rows, or the cursor's row (then selected) when none is.
-  wxArrayInt RowsToEdit();
 };

@@ -33,3 +33,16 @@ void SwapKeyCells(wxGrid* grid, int rowA, int rowB, int first, int last) {
 void CopyKeyRow(wxGrid* grid, int from, int to, int cols) {
   for (int col = 0; col < cols; ++col) grid->SetCellValue(to, col, grid->GetCellValue(from, col));
 }
+
+wxArrayInt KeyRowsToEdit(wxGrid* grid) {
+  wxArrayInt rows = grid->GetSelectedRows();
+  if (rows.empty()) {
+    grid->SelectRow(grid->GetGridCursorRow(), false);
+    rows = grid->GetSelectedRows();
+  }
+  return rows;
+}
+
+void KeepFreeKeyRow(wxGrid* grid, int keys) {
+  if (keys >= grid->GetNumberRows()) grid->AppendRows(keys - grid->GetNumberRows() + 1);
+}

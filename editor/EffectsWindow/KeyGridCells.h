@@ -3,6 +3,8 @@
 // with a number reads as 0.
 #pragma once
 
+#include <wx/dynarray.h>
+
 class wxGrid;
 
 // The cell read as a base-10 integer, stopping at the first character that
@@ -15,3 +17,8 @@ float KeyCellFloat(const wxGrid* grid, int row, int col);
 void SwapKeyCells(wxGrid* grid, int rowA, int rowB, int first, int last);
 // Copies the texts of the first `cols` columns of one row into another.
 void CopyKeyRow(wxGrid* grid, int from, int to, int cols);
+// The grid's selected rows; when none is selected, the cursor's row, which
+// is then selected.
+wxArrayInt KeyRowsToEdit(wxGrid* grid);
+// Appends rows until one free row follows the first `keys` rows.
+void KeepFreeKeyRow(wxGrid* grid, int keys);
