@@ -36,6 +36,7 @@ namespace {
 using orvane::core::aabbox3df;
 using orvane::core::quaternion;
 using orvane::core::vector3df;
+using orvane::scene::CEmptySceneNode;
 
 struct SMeshNodesWorld : lanthorn::test::LevelObjectFixture {
   void TestBody() override {}

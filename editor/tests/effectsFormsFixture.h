@@ -4,16 +4,145 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/filepicker.h>
 #include <wx/frame.h>
+#include <wx/generic/filepickerg.h>
+#include <wx/grid.h>
+#include <wx/timer.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
 
 #include "formTable.h"
 #include "openboxSession.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
+
+namespace lanthorn::test {
+
+// Each row's event, sent to the form used alone, is left skipped: the form
+// handles nothing itself.
+inline void ExpectEveryRowSkipped(const std::vector<SConnectRow>& rows) {
+  for (const SConnectRow& row : rows) {
+    SCOPED_TRACE(row.handler);
+    std::unique_ptr<wxEvent> event = MakeEvent(row.type, row.source);
+    row.source->GetEventHandler()->ProcessEvent(*event);
+    EXPECT_TRUE(event->GetSkipped());
+  }
+}
+
+// None of the events reaches a handler when sent to any of the sources.
+inline void ExpectNoHandler(const std::vector<wxWindow*>& sources, const std::vector<wxEventType>& types,
+                            const std::vector<std::string>& calls) {
+  const size_t before = calls.size();
+  for (wxWindow* source : sources)
+    for (wxEventType type : types) {
+      std::unique_ptr<wxEvent> event = MakeEvent(type, source);
+      source->GetEventHandler()->ProcessEvent(*event);
+    }
+  EXPECT_EQ(calls.size(), before);
+}
+
+// The message and wildcard a file picker's dialog is opened with.
+struct SPickerDialog : wxGenericFileDirButton {
+  static wxString Message(wxFilePickerCtrl* picker) { return Button(picker)->*(&SPickerDialog::m_message); }
+  static wxString Wildcard(wxFilePickerCtrl* picker) { return Button(picker)->*(&SPickerDialog::m_wildcard); }
+  static wxGenericFileDirButton* Button(wxFilePickerCtrl* picker) {
+    auto* button = dynamic_cast<wxGenericFileDirButton*>(picker->GetPickerCtrl());
+    EXPECT_NE(button, nullptr);
+    return button;
+  }
+};
+
+// Moves the keyboard focus into the field through the display: a click in
+// it, waited for until the field has the focus.
+inline ::testing::AssertionResult ClickInto(wxWindow* field) {
+  if (!PumpUntil([field] { return field->IsShownOnScreen(); }))
+    return ::testing::AssertionFailure() << "the field is not shown";
+  const wxRect area = field->GetScreenRect();
+  const wxPoint at = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
+  wxUIActionSimulator input;
+  input.MouseMove(at);
+  if (!PumpUntil([at] { return wxGetMousePosition() == at; }))
+    return ::testing::AssertionFailure() << "the pointer stayed at " << wxGetMousePosition().x << ","
+                                         << wxGetMousePosition().y << ", not " << at.x << "," << at.y;
+  CInputFilter clicks;
+  input.MouseClick();
+  if (!PumpUntil([&] { return clicks.buttonUps > 0 && wxWindow::FindFocus() == field; }))
+    return ::testing::AssertionFailure() << "the click did not focus the field (" << clicks.buttonUps
+                                         << " releases)";
+  return ::testing::AssertionSuccess();
+}
+
+// Clicks the middle of the window through the display, once the pointer
+// is there and the display shows the window under it; waits for the
+// release.
+inline ::testing::AssertionResult ClickAt(wxWindow* target) {
+  if (!PumpUntil([target] { return target->IsShownOnScreen(); }))
+    return ::testing::AssertionFailure() << "the window is not shown";
+  wxUIActionSimulator mouse;
+  wxPoint at;
+  const bool ready = PumpUntil([&] {
+    const wxRect area = target->GetScreenRect();
+    const wxPoint middle = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
+    if (middle != at) {
+      at = middle;
+      mouse.MouseMove(at);
+      return false;
+    }
+    return wxGetMousePosition() == at && wxFindWindowAtPoint(at) == target;
+  });
+  if (!ready) return ::testing::AssertionFailure() << "the pointer never stood on the window";
+  CInputFilter clicks;
+  mouse.MouseClick();
+  if (!PumpUntil([&] { return clicks.buttonUps > 0; })) return ::testing::AssertionFailure() << "no release came";
+  return ::testing::AssertionSuccess();
+}
+
+// Types into a grid cell as its editor does: the text stored, then the
+// change reported.
+inline void TypeIntoCell(wxGrid* grid, int row, int col, const wxString& text) {
+  grid->SetCellValue(row, col, text);
+  wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, col);
+  grid->GetEventHandler()->ProcessEvent(changed);
+}
+
+// Sends the control its command event (a button's click by default).
+inline void SendCommand(wxWindow* control, wxEventType type = wxEVT_COMMAND_BUTTON_CLICKED) {
+  wxCommandEvent command(type, control->GetId());
+  command.SetEventObject(control);
+  control->GetEventHandler()->ProcessEvent(command);
+}
+
+// Clicks the button through the display; once a dialog of the kind runs
+// modally on the screen, `inside` works on it, and a dialog `inside` left
+// open is ended. False when no such dialog came or its loop did not end.
+template <class Dialog>
+::testing::AssertionResult ClickIntoModal(wxWindow* button, const std::function<void(Dialog*)>& inside) {
+  wxTimer poll;
+  bool finished = false;
+  poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    Dialog* dialog = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* found = dynamic_cast<Dialog*>(window)) dialog = found;
+    if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen()) return;
+    poll.Stop();
+    inside(dialog);
+    if (!PumpUntil([&] { return !dialog->IsModal(); })) dialog->EndModal(wxID_CANCEL);
+    finished = true;
+  });
+  poll.Start(50);
+  if (::testing::AssertionResult clicked = ClickAt(button); !clicked) return clicked;
+  if (!PumpUntil([&] { return finished; }, 60000)) return ::testing::AssertionFailure() << "no dialog ran";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace lanthorn::test
 
 class EffectsFormsGui : public WxGuiTest {
  protected:
@@ -43,8 +172,11 @@ class EffectsFormsGui : public WxGuiTest {
     sizer->Add(form, 1, wxEXPAND);
     mFrame->SetSizer(sizer);
     mFrame->Layout();
+    // The frame is mapped once the page has been painted: the window
+    // manager shows it only after telling the toolkit its borders.
+    CPaintFilter painted(form);
     mFrame->Show();
-    ASSERT_TRUE(lanthorn::test::PumpUntil([this] { return mFrame->IsShownOnScreen(); }));
+    ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return painted.painted; }));
   }
 
   lanthorn::test::ScopedTempDir mDir{"lanthorn-effects-forms"};

@@ -159,6 +159,13 @@ inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
       type == wxEVT_SCROLL_LINEDOWN || type == wxEVT_SCROLL_PAGEUP || type == wxEVT_SCROLL_PAGEDOWN ||
       type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE || type == wxEVT_SCROLL_CHANGED)
     event = std::make_unique<wxScrollEvent>(type, source->GetId());
+  else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_UP ||
+           type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP || type == wxEVT_MOTION || type == wxEVT_LEFT_DCLICK ||
+           type == wxEVT_MIDDLE_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_LEAVE_WINDOW ||
+           type == wxEVT_ENTER_WINDOW || type == wxEVT_MOUSEWHEEL)
+    event = std::make_unique<wxMouseEvent>(type);
+  else if (type == wxEVT_ERASE_BACKGROUND)
+    event = std::make_unique<wxEraseEvent>(source->GetId());
   else if (type == wxEVT_KEY_DOWN)
     event = std::make_unique<wxKeyEvent>(type);
   else if (type == wxEVT_CLOSE_WINDOW)
@@ -177,7 +184,8 @@ inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
     event = std::make_unique<wxAuiNotebookEvent>(type, source->GetId());
   else if (type == wxEVT_UPDATE_UI)
     event = std::make_unique<wxUpdateUIEvent>(source->GetId());
-  else if (type == wxEVT_GRID_CELL_LEFT_DCLICK || type == wxEVT_GRID_CELL_RIGHT_DCLICK)
+  else if (type == wxEVT_GRID_CELL_LEFT_DCLICK || type == wxEVT_GRID_CELL_RIGHT_DCLICK ||
+           type == wxEVT_GRID_CELL_CHANGED || type == wxEVT_GRID_SELECT_CELL)
     event = std::make_unique<wxGridEvent>(source->GetId(), type, source, 0, 0);
   else
     event = std::make_unique<wxCommandEvent>(type, source->GetId());
