@@ -36,6 +36,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "TerrainBuilder/TerrainBuilderManager.h"
 #include "Utils/Utils.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "orvane/core/orvaneMath.h"
@@ -273,10 +274,14 @@ void CLevelCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
   if (orvane::scene::CSceneManager* scene = CanvasSceneManager())
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
 
-  // Geometry building takes the events in its own manager; terrain editing
-  // has none in this build, so nothing happens there.
+  // Geometry building and terrain editing take the events in their own
+  // managers.
   if (EditMode() == kGeometryBuilding) {
     if (GeometryBuilderManager* geometry = GeometryBuilderManager::GetSingleton()) geometry->OnEvent(event);
+    return;
+  }
+  if (EditMode() == kTerrainEditing) {
+    if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnMouseEvent(event);
     return;
   }
   if (EditMode() != kObjectEditing) return;
@@ -408,7 +413,9 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
         SendCameraKey(input, FlyingKey(input.code));
       else if (input.mode == kObjectEditing)
         m_aHeld = true;
-      else if (input.mode != kTerrainEditing)
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyDown(event);
+      else
         event.Skip();
       break;
     case 'D':
@@ -423,17 +430,23 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
     case 'w':
       if (input.flying)
         SendCameraKey(input, FlyingKey(input.code));
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyDown(event);
       else
         event.Skip();
       break;
     case 'X':
     case 'x':
+      if (input.mode == kTerrainEditing) TerrainKeyDown(event);
       break;
     case 'Z':
     case 'z':
-      if (input.mode == kObjectEditing)
+      if (input.mode == kObjectEditing) {
         if (CSelectionManager* selection = CSelectionManager::GetSingleton())
           if (selection->GetSelectionCount() > 0) selection->FocusSelection(CLevelWindow::GetActive());
+      } else if (input.mode == kTerrainEditing) {
+        TerrainKeyDown(event);
+      }
       break;
     default:
       if (input.code >= '1' && input.code <= '9') {
@@ -445,7 +458,10 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
         } else if (m_shiftDown) {
           HoldQuickTemplate(input.code - '1');
         }
-      } else if (input.mode != kTerrainEditing) {
+        if (input.mode == kTerrainEditing) TerrainKeyDown(event);
+      } else if (input.mode == kTerrainEditing) {
+        TerrainKeyDown(event);
+      } else {
         event.Skip();
       }
       break;
@@ -453,10 +469,25 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
 }
 
+void CLevelCanvas::TerrainKeyDown(wxKeyEvent& event) {
+  if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnKeyDown(event);
+}
+
+void CLevelCanvas::TerrainKeyUp(wxKeyEvent& event) {
+  if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnKeyUp(event);
+}
+
 bool CLevelCanvas::TakesKey(const wxKeyEvent& event) {
   const int code = event.GetKeyCode();
   const bool flightLetter = FlyingKey(code) >= 0;
-  if (EditMode() == kTerrainEditing && (!flightLetter || Upper(code) == 'A')) return false;
+  // Ctrl and Alt combinations (undo, redo, saving) stay with the shortcuts.
+  const bool combined = event.ControlDown() || event.AltDown();
+  if (EditMode() == kTerrainEditing && !combined && (!flightLetter || Upper(code) == 'A')) return false;
+  // A current terrain keeps the letters of the brush parameters for the
+  // terrain builder.
+  if (EditMode() == kTerrainEditing && !combined && !IsFlyingScheme(GetCameraProperties()))
+    if (const CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton())
+      if (terrain->TakesKey(code)) return false;
   if (!flightLetter || event.ControlDown() || event.AltDown()) return true;
   const CCameraProperties* properties = GetCameraProperties();
   if (!IsFlyingScheme(properties)) return true;
@@ -482,24 +513,32 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
         SendCameraKey(input, FlyingKey(input.code));
       else if (input.mode == kObjectEditing)
         m_aHeld = false;
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyUp(event);
       break;
     case 'D':
     case 'E':
     case 'Q':
     case 'S':
     case 'W':
-      if (input.flying) SendCameraKey(input, FlyingKey(input.code));
+      if (input.flying)
+        SendCameraKey(input, FlyingKey(input.code));
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyUp(event);
       break;
     case 'R':
       if (input.mode == kObjectEditing) RestoreSavedCamera();
       break;
     case 'X':
+      if (input.mode == kTerrainEditing) TerrainKeyUp(event);
       break;
     default:
       if (input.code >= '1' && input.code <= '9') {
         if (m_shiftDown)
           if (CEditorProperties* settings = CEditorProperties::GetSingleton()) settings->SetPickedTemplate(-1);
-      } else if (input.mode != kTerrainEditing) {
+      } else if (input.mode == kTerrainEditing) {
+        TerrainKeyUp(event);
+      } else {
         event.Skip();
       }
       break;
