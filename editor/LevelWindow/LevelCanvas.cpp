@@ -428,7 +428,9 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
     case 's':
     case 'W':
     case 'w':
-      if (input.flying)
+      if (TerrainTakesLetter(event))
+        TerrainKeyDown(event);
+      else if (input.flying)
         SendCameraKey(input, FlyingKey(input.code));
       else if (input.mode == kTerrainEditing)
         TerrainKeyDown(event);
@@ -469,12 +471,28 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
 }
 
+// A current terrain keeps the letters of the brush parameters for the
+// terrain builder, unless the camera flies with them now ("Quorl" flies
+// only while the right button is held).
+bool CLevelCanvas::TerrainTakesLetter(const wxKeyEvent& event) {
+  if (EditMode() != kTerrainEditing || event.ControlDown() || event.AltDown()) return false;
+  const CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton();
+  if (terrain == nullptr || !terrain->TakesKey(event.GetKeyCode())) return false;
+  const CCameraProperties* properties = GetCameraProperties();
+  if (!IsFlyingScheme(properties)) return true;
+  return properties->GetScheme() == kQuorlScheme && !wxGetMouseState().RightIsDown();
+}
+
+// The shortcuts were offered the key first (TakesKey): what the terrain
+// builder leaves goes no further than the viewport.
 void CLevelCanvas::TerrainKeyDown(wxKeyEvent& event) {
   if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnKeyDown(event);
+  event.Skip(false);
 }
 
 void CLevelCanvas::TerrainKeyUp(wxKeyEvent& event) {
   if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnKeyUp(event);
+  event.Skip(false);
 }
 
 bool CLevelCanvas::TakesKey(const wxKeyEvent& event) {
@@ -483,11 +501,7 @@ bool CLevelCanvas::TakesKey(const wxKeyEvent& event) {
   // Ctrl and Alt combinations (undo, redo, saving) stay with the shortcuts.
   const bool combined = event.ControlDown() || event.AltDown();
   if (EditMode() == kTerrainEditing && !combined && (!flightLetter || Upper(code) == 'A')) return false;
-  // A current terrain keeps the letters of the brush parameters for the
-  // terrain builder.
-  if (EditMode() == kTerrainEditing && !combined && !IsFlyingScheme(GetCameraProperties()))
-    if (const CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton())
-      if (terrain->TakesKey(code)) return false;
+  if (TerrainTakesLetter(event)) return false;
   if (!flightLetter || event.ControlDown() || event.AltDown()) return true;
   const CCameraProperties* properties = GetCameraProperties();
   if (!IsFlyingScheme(properties)) return true;
@@ -521,7 +535,9 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
     case 'Q':
     case 'S':
     case 'W':
-      if (input.flying)
+      if (TerrainTakesLetter(event))
+        TerrainKeyUp(event);
+      else if (input.flying)
         SendCameraKey(input, FlyingKey(input.code));
       else if (input.mode == kTerrainEditing)
         TerrainKeyUp(event);

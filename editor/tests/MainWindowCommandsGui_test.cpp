@@ -26,6 +26,7 @@
 #include "MainWindow/MainWindow.h"
 #include "ObjectExplorer/GameObjectsTree.h"
 #include "ShortcutManager.h"
+#include "LevelManager/SelectionManager.h"
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
@@ -535,6 +536,9 @@ TEST_F(MainWindowCommandsGui, TerrainEditingKeepsItsViewportKeysButTheFlightLett
   // opens the current command's first colour picker, the transform mode
   // stays.
   mTerrain.Init();
+  // The terrain here is no level object: the selection, which holds none,
+  // must not take it away again.
+  CSelectionManager::GetSingleton()->RemoveInspector(&mTerrain);
   CTerrain terrain(3);
   ASSERT_TRUE(terrain.Resize({4, 4}));
   mTerrain.SetCurrentTerrain(&terrain);
@@ -546,6 +550,7 @@ TEST_F(MainWindowCommandsGui, TerrainEditingKeepsItsViewportKeysButTheFlightLett
     colour = wxColour(200, 10, 20);
     return true;
   });
+  ASSERT_TRUE(FocusOnScreen(canvas));
   Type('w');
   EXPECT_TRUE(PumpUntil([&] { return !asked.empty(); }));
   EXPECT_EQ(asked.size(), 1u);

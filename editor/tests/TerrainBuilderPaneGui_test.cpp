@@ -19,6 +19,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrush.h"
@@ -62,6 +63,9 @@ class TerrainBuilderPaneGui : public lanthorn::test::MainWindowFixture {
     mWindow->Show();
     ASSERT_TRUE(PumpUntil([this] { return mWindow->IsShownOnScreen(); }));
     m_builder.Init();
+    // The terrain here is no level object: the selection, which holds none,
+    // must not take it away again.
+    CSelectionManager::GetSingleton()->RemoveInspector(&m_builder);
     m_terrain = std::make_unique<CTerrain>(5);
     ASSERT_TRUE(m_terrain->Resize({64, 32}));
   }
@@ -257,6 +261,7 @@ TEST_F(TerrainBuilderPaneGui, KeysInTheViewportShowInThePageAfterTheIdleUpdate) 
   ASSERT_FALSE(Tools()->GetBoolCheck(0)->GetValue());
   CLevelCanvas* canvas = mWindow->GetLevelWindow(0)->GetCanvas();
   ASSERT_NO_FATAL_FAILURE(FocusOn(canvas));
+  ASSERT_EQ(m_builder.GetTerrain(), m_terrain.get());
   wxUIActionSimulator().Char('e');
   EXPECT_TRUE(PumpUntil([&] { return Brush().GetBoolValue(0); }));
   EXPECT_TRUE(PumpUntil([&] { return Tools()->GetBoolCheck(0)->GetValue(); }));
