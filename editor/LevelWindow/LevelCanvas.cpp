@@ -102,6 +102,18 @@ bool IsFlyingScheme(const CCameraProperties* properties) {
   return scheme >= 4 && scheme <= 6;
 }
 
+// A current terrain keeps the letters of the brush parameters for the
+// terrain builder, unless the camera flies with them now ("Quorl" flies
+// only while the right button is held).
+bool TerrainTakesLetter(CLevelCanvas& canvas, const wxKeyEvent& event) {
+  if (EditMode() != kTerrainEditing || event.ControlDown() || event.AltDown()) return false;
+  const CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton();
+  if (terrain == nullptr || !terrain->TakesKey(event.GetKeyCode())) return false;
+  const CCameraProperties* properties = canvas.GetCameraProperties();
+  if (!IsFlyingScheme(properties)) return true;
+  return properties->GetScheme() == kQuorlScheme && !wxGetMouseState().RightIsDown();
+}
+
 orvane::scene::CSceneManager* CanvasSceneManager() {
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   return device ? device->GetSceneManager() : nullptr;
@@ -428,7 +440,7 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
     case 's':
     case 'W':
     case 'w':
-      if (TerrainTakesLetter(event))
+      if (TerrainTakesLetter(*this, event))
         TerrainKeyDown(event);
       else if (input.flying)
         SendCameraKey(input, FlyingKey(input.code));
@@ -471,18 +483,6 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
 }
 
-// A current terrain keeps the letters of the brush parameters for the
-// terrain builder, unless the camera flies with them now ("Quorl" flies
-// only while the right button is held).
-bool CLevelCanvas::TerrainTakesLetter(const wxKeyEvent& event) {
-  if (EditMode() != kTerrainEditing || event.ControlDown() || event.AltDown()) return false;
-  const CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton();
-  if (terrain == nullptr || !terrain->TakesKey(event.GetKeyCode())) return false;
-  const CCameraProperties* properties = GetCameraProperties();
-  if (!IsFlyingScheme(properties)) return true;
-  return properties->GetScheme() == kQuorlScheme && !wxGetMouseState().RightIsDown();
-}
-
 // The shortcuts were offered the key first (TakesKey): what the terrain
 // builder leaves goes no further than the viewport.
 void CLevelCanvas::TerrainKeyDown(wxKeyEvent& event) {
@@ -501,7 +501,7 @@ bool CLevelCanvas::TakesKey(const wxKeyEvent& event) {
   // Ctrl and Alt combinations (undo, redo, saving) stay with the shortcuts.
   const bool combined = event.ControlDown() || event.AltDown();
   if (EditMode() == kTerrainEditing && !combined && (!flightLetter || Upper(code) == 'A')) return false;
-  if (TerrainTakesLetter(event)) return false;
+  if (TerrainTakesLetter(*this, event)) return false;
   if (!flightLetter || event.ControlDown() || event.AltDown()) return true;
   const CCameraProperties* properties = GetCameraProperties();
   if (!IsFlyingScheme(properties)) return true;
@@ -535,7 +535,7 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
     case 'Q':
     case 'S':
     case 'W':
-      if (TerrainTakesLetter(event))
+      if (TerrainTakesLetter(*this, event))
         TerrainKeyUp(event);
       else if (input.flying)
         SendCameraKey(input, FlyingKey(input.code));

@@ -110,7 +110,6 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   // terrain editing either, which keeps every key but D, E, Q, S and W from
   // the shortcuts.
   bool TakesKey(const wxKeyEvent& event);
-  bool TerrainTakesLetter(const wxKeyEvent& event);
   // Hand a key to the terrain builder (edit mode 3).
   static void TerrainKeyDown(wxKeyEvent& event);
   static void TerrainKeyUp(wxKeyEvent& event);
