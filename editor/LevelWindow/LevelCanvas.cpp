@@ -36,6 +36,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "TerrainBuilder/TerrainBuilderManager.h"
 #include "Utils/Utils.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "orvane/core/orvaneMath.h"
@@ -99,6 +100,18 @@ constexpr int kQuorlScheme = 6;
 bool IsFlyingScheme(const CCameraProperties* properties) {
   const int scheme = properties ? properties->GetScheme() : 0;
   return scheme >= 4 && scheme <= 6;
+}
+
+// A current terrain keeps the letters of the brush parameters for the
+// terrain builder, unless the camera flies with them now ("Quorl" flies
+// only while the right button is held).
+bool TerrainTakesLetter(CLevelCanvas& canvas, const wxKeyEvent& event) {
+  if (EditMode() != kTerrainEditing || event.ControlDown() || event.AltDown()) return false;
+  const CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton();
+  if (terrain == nullptr || !terrain->TakesKey(event.GetKeyCode())) return false;
+  const CCameraProperties* properties = canvas.GetCameraProperties();
+  if (!IsFlyingScheme(properties)) return true;
+  return properties->GetScheme() == kQuorlScheme && !wxGetMouseState().RightIsDown();
 }
 
 orvane::scene::CSceneManager* CanvasSceneManager() {
@@ -273,10 +286,14 @@ void CLevelCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
   if (orvane::scene::CSceneManager* scene = CanvasSceneManager())
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
 
-  // Geometry building takes the events in its own manager; terrain editing
-  // has none in this build, so nothing happens there.
+  // Geometry building and terrain editing take the events in their own
+  // managers.
   if (EditMode() == kGeometryBuilding) {
     if (GeometryBuilderManager* geometry = GeometryBuilderManager::GetSingleton()) geometry->OnEvent(event);
+    return;
+  }
+  if (EditMode() == kTerrainEditing) {
+    if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnMouseEvent(event);
     return;
   }
   if (EditMode() != kObjectEditing) return;
@@ -408,7 +425,9 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
         SendCameraKey(input, FlyingKey(input.code));
       else if (input.mode == kObjectEditing)
         m_aHeld = true;
-      else if (input.mode != kTerrainEditing)
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyDown(event);
+      else
         event.Skip();
       break;
     case 'D':
@@ -421,19 +440,27 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
     case 's':
     case 'W':
     case 'w':
-      if (input.flying)
+      if (TerrainTakesLetter(*this, event))
+        TerrainKeyDown(event);
+      else if (input.flying)
         SendCameraKey(input, FlyingKey(input.code));
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyDown(event);
       else
         event.Skip();
       break;
     case 'X':
     case 'x':
+      if (input.mode == kTerrainEditing) TerrainKeyDown(event);
       break;
     case 'Z':
     case 'z':
-      if (input.mode == kObjectEditing)
+      if (input.mode == kObjectEditing) {
         if (CSelectionManager* selection = CSelectionManager::GetSingleton())
           if (selection->GetSelectionCount() > 0) selection->FocusSelection(CLevelWindow::GetActive());
+      } else if (input.mode == kTerrainEditing) {
+        TerrainKeyDown(event);
+      }
       break;
     default:
       if (input.code >= '1' && input.code <= '9') {
@@ -445,7 +472,10 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
         } else if (m_shiftDown) {
           HoldQuickTemplate(input.code - '1');
         }
-      } else if (input.mode != kTerrainEditing) {
+        if (input.mode == kTerrainEditing) TerrainKeyDown(event);
+      } else if (input.mode == kTerrainEditing) {
+        TerrainKeyDown(event);
+      } else {
         event.Skip();
       }
       break;
@@ -453,10 +483,25 @@ void CLevelCanvas::OnKeyDown(wxKeyEvent& event) {
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
 }
 
+// The shortcuts were offered the key first (TakesKey): what the terrain
+// builder leaves goes no further than the viewport.
+void CLevelCanvas::TerrainKeyDown(wxKeyEvent& event) {
+  if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnKeyDown(event);
+  event.Skip(false);
+}
+
+void CLevelCanvas::TerrainKeyUp(wxKeyEvent& event) {
+  if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnKeyUp(event);
+  event.Skip(false);
+}
+
 bool CLevelCanvas::TakesKey(const wxKeyEvent& event) {
   const int code = event.GetKeyCode();
   const bool flightLetter = FlyingKey(code) >= 0;
-  if (EditMode() == kTerrainEditing && (!flightLetter || Upper(code) == 'A')) return false;
+  // Ctrl and Alt combinations (undo, redo, saving) stay with the shortcuts.
+  const bool combined = event.ControlDown() || event.AltDown();
+  if (EditMode() == kTerrainEditing && !combined && (!flightLetter || Upper(code) == 'A')) return false;
+  if (TerrainTakesLetter(*this, event)) return false;
   if (!flightLetter || event.ControlDown() || event.AltDown()) return true;
   const CCameraProperties* properties = GetCameraProperties();
   if (!IsFlyingScheme(properties)) return true;
@@ -482,24 +527,34 @@ void CLevelCanvas::OnKeyUp(wxKeyEvent& event) {
         SendCameraKey(input, FlyingKey(input.code));
       else if (input.mode == kObjectEditing)
         m_aHeld = false;
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyUp(event);
       break;
     case 'D':
     case 'E':
     case 'Q':
     case 'S':
     case 'W':
-      if (input.flying) SendCameraKey(input, FlyingKey(input.code));
+      if (TerrainTakesLetter(*this, event))
+        TerrainKeyUp(event);
+      else if (input.flying)
+        SendCameraKey(input, FlyingKey(input.code));
+      else if (input.mode == kTerrainEditing)
+        TerrainKeyUp(event);
       break;
     case 'R':
       if (input.mode == kObjectEditing) RestoreSavedCamera();
       break;
     case 'X':
+      if (input.mode == kTerrainEditing) TerrainKeyUp(event);
       break;
     default:
       if (input.code >= '1' && input.code <= '9') {
         if (m_shiftDown)
           if (CEditorProperties* settings = CEditorProperties::GetSingleton()) settings->SetPickedTemplate(-1);
-      } else if (input.mode != kTerrainEditing) {
+      } else if (input.mode == kTerrainEditing) {
+        TerrainKeyUp(event);
+      } else {
         event.Skip();
       }
       break;

@@ -110,6 +110,9 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   // terrain editing either, which keeps every key but D, E, Q, S and W from
   // the shortcuts.
   bool TakesKey(const wxKeyEvent& event);
+  // Hand a key to the terrain builder (edit mode 3).
+  static void TerrainKeyDown(wxKeyEvent& event);
+  static void TerrainKeyUp(wxKeyEvent& event);
   // One frame of the viewport: scene, overlay, orientation tripod.
   void Render() override;
 

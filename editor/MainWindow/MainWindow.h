@@ -93,6 +93,7 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // leaves the other canvases and the grid for a later call.
   int InitViewports();
   wxAuiManager& GetAuiManager() { return m_auiManager; }
+  CTerrainBuilderWindow* GetTerrainBuilder() const { return m_pTerrainBuilder; }
   CLogWindow* GetLogWindow() const { return m_pLogWindow; }
   CObjectPropertiesWindow* GetObjectProperties() const { return m_pObjectProperties; }
   CurveEditorFrame* GetCurveEditor() const { return m_pCurveEditor; }

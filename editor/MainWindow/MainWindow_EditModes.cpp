@@ -70,7 +70,7 @@ void MainWindow::ShowModePane(int mode) {
       ShowPane("GeometryTools", true);
       break;
     case 3:
-      if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->Activate();
+      if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->StartEditing();
       ShowPane("Terrain Builder", true);
       break;
     default:
@@ -87,7 +87,7 @@ void MainWindow::HideModePane(int mode) {
       ShowPane("GeometryTools", false);
       break;
     case 3:
-      if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->Deactivate();
+      if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->StopEditing();
       ShowPane("Terrain Builder", false);
       break;
     default:

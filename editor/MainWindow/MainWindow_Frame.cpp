@@ -21,6 +21,8 @@
 #include "MainWindow/MultiWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "SpriteManager/SpriteManagerWindow.h"
+#include "TerrainBuilder/Terrain.h"
+#include "TerrainBuilder/TerrainBuilderManager.h"
 #include "orvane/CTaskHandler.h"
 #include "tbx/core/time.h"
 #include "tbx/task/taskManager.h"

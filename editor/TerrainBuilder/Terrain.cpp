@@ -18,8 +18,10 @@
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
+#include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TerrainTileSide.h"
@@ -314,6 +316,9 @@ void CTerrain::SelectTileSet(CTileSet* tileSet) {
   MarkAllDirty();
   MarkRttDirty();
   m_Ready = true;
+  // The builder's palette shows the tiles of the terrain being edited.
+  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton(); manager != nullptr && manager->GetTerrain() == this)
+    manager->RefreshTilePalette();
 }
 
 void CTerrain::PaintDefaultTile(CTerrainTile* tile) {
@@ -676,11 +681,23 @@ void CTerrain::CommitUndoRecord() {
 
 void CTerrain::UpdateStroke() {
   if (m_StrokeStarted) DiscardUndoRecord();
+  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton())
+    if (CTerrainBrush* brush = manager->GetBrush(); brush != nullptr && brush->GetTerrain() == this)
+      brush->ProcessEvents();
   if (m_StrokeEnded) {
     CommitUndoRecord();
     // A stroke that changed nothing leaves nothing to commit later.
     m_StrokeEnded = false;
   }
+}
+
+void CTerrain::ForgetSizeProperty(const CBaseProperty* property) {
+  if (m_SizeProperty == property) m_SizeProperty = nullptr;
+}
+
+void CTerrain::ShowOwnerSelection(bool shown) {
+  if (GetOwner() == nullptr) return;
+  if (orvane::scene::ISceneNode* mark = GetOwner()->GetSelectionNode()) mark->setVisible(shown);
 }
 
 void CTerrain::ApplyUndoRedo(int /*key*/, const void* data, int size) {

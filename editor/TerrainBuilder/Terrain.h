@@ -192,9 +192,14 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   void AddUndoTile(CTerrainTile* tile) { m_UndoTiles.push_back(tile); }
   void DiscardUndoRecord();
   void CommitUndoRecord();
-  // The brush's part of a frame (its queued events) runs between the two
-  // halves; the brush comes with terrain editing.
+  // Once per frame: a stroke that starts opens the capture, the brush
+  // applies its queued events, and a stroke that ends becomes one record.
   void UpdateStroke();
+  // A "Size" property made for one change only (the resize dialog's) is
+  // not kept as the one the terrain reports its size through.
+  void ForgetSizeProperty(const CBaseProperty* property);
+  // Shows or hides the owning object's selection display.
+  void ShowOwnerSelection(bool shown);
   void StartStroke() { m_StrokeStarted = true; }
   void EndStroke() { m_StrokeEnded = true; }
   bool IsStrokeEnded() const { return m_StrokeEnded; }

@@ -188,6 +188,11 @@ const SResource kResources[] = {
     {"next", INITIALS(">>")},
     // The sound browser's buttons.
     {"sound_play", INITIALS(">")},    {"sound_stop", INITIALS("[]")},    {"sound_refresh", INITIALS("RF")},
+    // The terrain builder's brush commands.
+    {"tb_height_brush_0", INITIALS("H+")}, {"tb_height_brush_2", INITIALS("HS")}, {"tb_height_brush_1", INITIALS("HD")},
+    {"tb_cliff_brush_1", INITIALS("CL")}, {"tb_ramp_brush", INITIALS("RA")},      {"tb_cliff_brush_2", INITIALS("CR")},
+    {"tb_tile_erase", INITIALS("ER")},    {"tb_vertex_paint", INITIALS("VP")},    {"tb_vertex_picker", INITIALS("VC")},
+    {"tb_tile_collisions", INITIALS("CO")}, {"tb_tile_export", INITIALS("EX")},
 };
 
 wxBitmap Draw(Glyph glyph, int depth, int size) {

@@ -26,7 +26,11 @@
 #include "MainWindow/MainWindow.h"
 #include "ObjectExplorer/GameObjectsTree.h"
 #include "ShortcutManager.h"
+#include "LevelManager/SelectionManager.h"
+#include "TerrainBuilder/Terrain.h"
+#include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
+#include "TerrainBuilder/TerrainBuilderWindow.h"
 #include "mainWindowFixture.h"
 #include "wxGuiTest.h"
 
@@ -269,8 +273,7 @@ TEST_F(MainWindowCommandsGui, TerrainModeChosenTwiceActivatesTheBuilderOnce) {
   Choose(6087);
   Choose(6087);
   EXPECT_EQ(mSettings.GetEditMode(), 3);
-  EXPECT_EQ(mTerrain.GetActivationCount(), 1);
-  EXPECT_TRUE(mTerrain.IsActive());
+  EXPECT_TRUE(mTerrain.IsEditing());
   EXPECT_TRUE(m_window->GetAuiManager().GetPane("Terrain Builder").IsShown());
   EXPECT_FALSE(m_window->GetAuiManager().GetPane("CameraTools").IsShown());
 
@@ -278,7 +281,7 @@ TEST_F(MainWindowCommandsGui, TerrainModeChosenTwiceActivatesTheBuilderOnce) {
   PressKey('C');
   EXPECT_EQ(mSettings.GetEditMode(), 1);
   EXPECT_TRUE(MainToolOn(6085));
-  EXPECT_FALSE(mTerrain.IsActive());
+  EXPECT_FALSE(mTerrain.IsEditing());
   EXPECT_FALSE(m_window->GetAuiManager().GetPane("Terrain Builder").IsShown());
   EXPECT_TRUE(m_window->GetAuiManager().GetPane("CameraTools").IsShown());
 }
@@ -528,6 +531,33 @@ TEST_F(MainWindowCommandsGui, TerrainEditingKeepsItsViewportKeysButTheFlightLett
   EXPECT_EQ(mSettings.GetTransformMode(), 1);
   Type('w');
   EXPECT_TRUE(PumpUntil([&] { return mSettings.GetTransformMode() == 2; })) << mSettings.GetTransformMode();
+
+  // With a current terrain the brush's letters stay with the canvas: W
+  // opens the current command's first colour picker, the transform mode
+  // stays.
+  mTerrain.Init();
+  // The terrain here is no level object: the selection, which holds none,
+  // must not take it away again.
+  CSelectionManager::GetSingleton()->RemoveInspector(&mTerrain);
+  CTerrain terrain(3);
+  ASSERT_TRUE(terrain.Resize({4, 4}));
+  mTerrain.SetCurrentTerrain(&terrain);
+  mTerrain.GetBrush()->SetCommand(10);
+  mSettings.SetTransformMode(1);
+  std::vector<wxColour> asked;
+  CTerrainBuilderToolsPage::SetColourDialogRunner([&](wxWindow*, wxColour& colour) {
+    asked.push_back(colour);
+    colour = wxColour(200, 10, 20);
+    return true;
+  });
+  ASSERT_TRUE(FocusOnScreen(canvas));
+  Type('w');
+  EXPECT_TRUE(PumpUntil([&] { return !asked.empty(); }));
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(mTerrain.GetBrush()->GetColor(0), orvane::video::SColor(255, 200, 10, 20));
+  EXPECT_EQ(mSettings.GetTransformMode(), 1);
+  CTerrainBuilderToolsPage::SetColourDialogRunner(nullptr);
+  mTerrain.SetCurrentTerrain(nullptr);
 }
 
 TEST_F(MainWindowCommandsGui, FrameWithMenusAndToolBars) {

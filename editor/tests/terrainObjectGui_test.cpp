@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <wx/aui/auibook.h>
+#include <wx/bmpbuttn.h>
 #include <wx/propgrid/manager.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -18,9 +21,14 @@
 #include "LogManager/LogWindow.h"
 #include "MainWindow/ObjectPropertiesGrid.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "TerrainBuilder/Terrain.h"
+#include "TerrainBuilder/TerrainBrush.h"
+#include "TerrainBuilder/TerrainBrushCommands.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
+#include "TerrainBuilder/TerrainBuilderWindow.h"
 #include "TerrainBuilder/TerrainTile.h"
+#include "TerrainBuilder/TileSet/Tile.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
 #include "sampleViewFixture.h"
 
@@ -165,6 +173,164 @@ TEST_F(TerrainObjectGui, TilesetOnAnUnsavedLevelAsksForASaveAndStaysEmpty) {
   tileset->GetValueString(text);
   EXPECT_EQ(text, "");
   EXPECT_TRUE(PumpUntil([&] { return Row("BuiltinTerrain.Tileset") == ""; })) << Row("BuiltinTerrain.Tileset");
+}
+
+// Terrain editing in the running main window: the terrain mode chosen from
+// the tool bar with the sample's 16 x 16 "Ground" selected, Raise clicked
+// on the tools page and a left drag across the terrain, Ctrl+Z, a tile
+// button and a drag painting that tile, and the mode left again.
+// Screenshots: terrainRaisedByABrushStroke.png, terrainBuilderSampleTiles.png,
+// terrainBuilderSampleGrid.png.
+class TerrainEditingGui : public TerrainObjectGui {
+ protected:
+  // The sample's "Ground" 16 x 16 on the sample tile set, selected.
+  CTerrain* PlaceSampleTerrain() {
+    CLevelObject* ground = PlaceGround();
+    CTerrain* terrain = TerrainOf(ground);
+    if (terrain == nullptr) return nullptr;
+    Edit("BuiltinTerrain.Size.width", wxVariant(16L));
+    Edit("BuiltinTerrain.Size.height", wxVariant(16L));
+    Edit("BuiltinTerrain.Tileset", wxVariant(wxString::FromUTF8(SampleTileSet().string())));
+    EXPECT_TRUE(PumpUntil([&] { return terrain->GetWidth() == 16 && terrain->GetTileSet() != nullptr; }));
+    return terrain;
+  }
+  void Choose(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(mWindow);
+    mWindow->GetEventHandler()->ProcessEvent(event);
+  }
+  static void Press(wxWindow* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  }
+  CTerrainBuilderToolsPage* Tools() const { return mWindow->GetTerrainBuilder()->GetToolsPage(); }
+  // A left drag through the points, one frame for each event.
+  void Drag(const std::vector<wxPoint>& path) {
+    Mouse(wxEVT_MOTION, path.front());
+    Draw(1);
+    Mouse(wxEVT_LEFT_DOWN, path.front(), 0, false, true);
+    Draw(1);
+    for (const wxPoint& at : path) {
+      Mouse(wxEVT_MOTION, at, 0, false, true);
+      Draw(1);
+    }
+    Mouse(wxEVT_LEFT_UP, path.back());
+    Draw(2);
+  }
+  // The screen points along a row of tiles of the terrain, at the
+  // centres of tiles `from` to `to` of row `row`.
+  std::vector<wxPoint> AlongRow(const CTerrain* terrain, int row, int from, int to) {
+    std::vector<wxPoint> path;
+    for (int c = from; c <= to; ++c) {
+      const CTerrainTile* tile = terrain->GetTile(c, row);
+      const vector3df centre = (tile->GetCornerPosition(3, true) + tile->GetCornerPosition(12, true)) * 0.5f;
+      path.push_back(ScreenOf(TerrainOwnerPosition(terrain) + centre));
+    }
+    return path;
+  }
+  static vector3df TerrainOwnerPosition(const CTerrain* terrain) {
+    vector3df at;
+    terrain->GetSceneNode()->getAbsoluteTransformation().transformVect(at);
+    return at;
+  }
+  static std::vector<float> Heights(CTerrain* terrain) {
+    std::vector<float> heights;
+    for (int c = 0; c <= terrain->GetWidth(); ++c)
+      for (int r = 0; r <= terrain->GetHeight(); ++r) heights.push_back(*terrain->GetHeightCell(c, r));
+    return heights;
+  }
+};
+
+TEST_F(TerrainEditingGui, RaiseAndPaintThroughThePaneAndTheViewportEachUndoneAsOneStroke) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  mTerrainBuilder.Init();
+
+  CTerrain* terrain = PlaceSampleTerrain();
+  ASSERT_NE(terrain, nullptr) << mWorld.Entries();
+  CLevelObject* ground = terrain->GetOwner();
+  ASSERT_EQ(CSelectionManager::GetSingleton()->GetFirstSelected(), ground);
+  EXPECT_EQ(mTerrainBuilder.GetTerrain(), terrain);
+  // The palette holds the sample tile set's tiles.
+  size_t tileButtons = 0;
+  for (int group = 0; group < 4; ++group) tileButtons += Tools()->GetTileButtons(group).size();
+  EXPECT_GT(tileButtons, 0u);
+
+  // Terrain mode from the tool bar: the pane shows and the brush is on the terrain.
+  Choose(6087);
+  EXPECT_TRUE(mWindow->GetAuiManager().GetPane("Terrain Builder").IsShown());
+  EXPECT_TRUE(mTerrainBuilder.IsEditing());
+  CTerrainBrush* brush = mTerrainBuilder.GetBrush();
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(brush->GetTerrain(), terrain);
+
+  // Raise at full intensity, radius 1, dragged along row 8.
+  wxBitmapButton* raise = nullptr;
+  for (wxBitmapButton* button : Tools()->GetCommandButtons())
+    if (button->GetId() == CTerrainBuilderToolsPage::kCommandButtonId + 1) raise = button;
+  ASSERT_NE(raise, nullptr);
+  Press(raise);
+  ASSERT_EQ(brush->GetCommandId(), 1);
+  wxSlider* intensity = Tools()->GetIntSlider(0);
+  intensity->SetValue(100);
+  wxScrollEvent scrolled(wxEVT_SCROLL_CHANGED, intensity->GetId(), 100);
+  scrolled.SetEventObject(intensity);
+  intensity->GetEventHandler()->ProcessEvent(scrolled);
+  ASSERT_EQ(brush->GetIntValue(0), 100);
+  const std::vector<float> flat = Heights(terrain);
+  Drag(AlongRow(terrain, 8, 5, 11));
+  for (int c = 6; c <= 10; ++c) EXPECT_GT(terrain->GetTile(c, 8)->GetCornerHeight(3), 0.0f) << c;
+  EXPECT_FLOAT_EQ(terrain->GetTile(2, 14)->GetCornerHeight(3), 0.0f);
+  Perspective()->RequestDraw();
+  Draw(3);
+  SaveScreenshot(mWindow, "terrainRaisedByABrushStroke.png");
+
+  // Ctrl+Z takes the whole stroke back, byte for byte.
+  Perspective()->SetFocus();
+  ASSERT_TRUE(DrawUntil([&] { return wxWindow::FindFocus() == Perspective(); }));
+  wxUIActionSimulator().Char('Z', wxMOD_CONTROL);
+  EXPECT_TRUE(DrawUntil([&] { return Heights(terrain) == flat; })) << mWorld.Entries();
+
+  // A tile button and a drag paint that tile.
+  wxBitmapButton* tileButton = nullptr;
+  CTile* paint = nullptr;
+  for (wxBitmapButton* button : Tools()->GetTileButtons(0)) {
+    CTile* tile = terrain->GetTileSet()->FindTile(std::string(button->GetToolTipText().utf8_str()));
+    if (tile != nullptr && tile->m_Overlay == 0 && tile->m_Cliff == 0 && tile->m_Layer == 0 &&
+        tile != terrain->GetTile(8, 4)->GetLayerTile(0)) {
+      tileButton = button;
+      paint = tile;
+      break;
+    }
+  }
+  ASSERT_NE(tileButton, nullptr);
+  Press(tileButton);
+  EXPECT_EQ(brush->GetCommandId(), 8);
+  EXPECT_EQ(brush->GetPaintTile(), paint);
+  Drag(AlongRow(terrain, 4, 6, 10));
+  for (int c = 7; c <= 9; ++c) EXPECT_EQ(terrain->GetTile(c, 4)->GetLayerTile(0), paint) << c;
+  mWindow->GetTerrainBuilder()->GetNotebook()->SetSelection(0);
+  SaveScreenshot(mWindow, "terrainBuilderSampleTiles.png");
+  mWindow->GetTerrainBuilder()->GetNotebook()->SetSelection(1);
+  SaveScreenshot(mWindow, "terrainBuilderSampleGrid.png");
+
+  // Saved while the mode is on, the level keeps the terrain.
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+
+  // Leaving the mode hides the pane, takes the brush off the terrain and
+  // shows the terrain's selection again.
+  orvane::scene::ISceneNode* selection = ground->GetSelectionNode();
+  ASSERT_NE(selection, nullptr);
+  EXPECT_FALSE(selection->isVisible());
+  Choose(6085);
+  EXPECT_FALSE(mWindow->GetAuiManager().GetPane("Terrain Builder").IsShown());
+  EXPECT_FALSE(mTerrainBuilder.IsEditing());
+  EXPECT_TRUE(selection->isVisible());
+  mTerrainBuilder.SetCurrentTerrain(nullptr);
 }
 
 }  // namespace terrain_gui
