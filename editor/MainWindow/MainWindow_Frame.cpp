@@ -185,6 +185,10 @@ void MainWindow::UpdateFrame() {
 
   if (m_pMultiWindow) m_pMultiWindow->Tick();
   CheckBuiltinPlacement();
+  // The terrain being edited turns the brush events queued since the last
+  // frame into its stroke.
+  if (CTerrainBuilderManager* terrainBuilder = CTerrainBuilderManager::GetSingleton())
+    if (CTerrain* terrain = terrainBuilder->GetTerrain()) terrain->UpdateStroke();
   if (m_pCinematicEditor)
     if (CCINED_AnimationPanel* panel = m_pCinematicEditor->GetAnimationPanel()) panel->Advance(ClampToInt(elapsed));
 
