@@ -7,6 +7,7 @@
 
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrushCommands.h"
+#include "TerrainBuilder/TerrainBrushSceneNode.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
@@ -49,7 +50,9 @@ vector3df BrushTileNormal(const CTerrainTile* tile) {
 
 }  // namespace
 
-CTerrainBrush::CTerrainBrush() = default;
+// The outline's node lives as long as the brush; it is bound at the first
+// attach and hung under the edited terrain's node.
+CTerrainBrush::CTerrainBrush() : m_pNode(new CTerrainBrushSceneNode(kOutlineNodeId)) {}
 
 CTerrainBrush::~CTerrainBrush() {
   ClearTargets();
@@ -284,6 +287,7 @@ void CTerrainBrush::Attach() {
     else if (tileSet->m_Tiles.size() == 1)
       m_pPaintTile = tileSet->m_Tiles[0];
   }
+  if (auto* outline = dynamic_cast<CTerrainBrushSceneNode*>(m_pNode.get())) outline->SetBrush(this);
   if (m_pNode && m_pTerrain->GetSceneNode()) {
     m_pNode->remove();
     m_pTerrain->GetSceneNode()->addChild(m_pNode.get());

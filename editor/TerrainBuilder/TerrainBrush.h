@@ -42,6 +42,8 @@ struct STerrainBrushOutlineVertex {
 class CTerrainBrush {
  public:
   static constexpr int kMaxRadius = 10;
+  // The id of the outline's scene node.
+  static constexpr int kOutlineNodeId = 1234;
   static constexpr int kIntSlots = 4;
   static constexpr int kColourSlots = 3;
   static constexpr int kColorSlots = kColourSlots;

@@ -25,6 +25,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
@@ -181,7 +182,10 @@ bool CTerrainBuilderManager::LoadEffects() {
   orvane::collada::CColladaDatabase database("./TerrainEffects.bdae");
   const orvane::u32 count = database.getCollada() != nullptr ? database.getEffectCount() : 0;
   if (count < kTerrainEffectCount) {
-    EditorLogError("Terrain effects: \"./TerrainEffects.bdae\" holds no terrain effect");
+    EditorLogError(
+        "Terrain effects: \"./TerrainEffects.bdae\" is missing or holds no terrain effect; the terrain is drawn "
+        "with the built-in material 0");
+    UseBuiltinTerrainMaterial(driver);
     return false;
   }
   m_Materials.resize(count);
@@ -190,7 +194,22 @@ bool CTerrainBuilderManager::LoadEffects() {
         database.constructEffectByIndex(driver, static_cast<orvane::s32>(i), nullptr);
     if (renderer) m_Materials[i] = orvane::video::CMaterial::allocate(renderer, renderer->getName());
   }
-  return m_Materials[0] != nullptr;
+  if (m_Materials[0] != nullptr) return true;
+  EditorLogError(
+      "Terrain effects: effect 0 of \"./TerrainEffects.bdae\" could not be built; the terrain is drawn with the "
+      "built-in material 0");
+  UseBuiltinTerrainMaterial(driver);
+  return false;
+}
+
+// Material 0 of the engine's built-in effects ("DefaultEffects.bdae") in
+// place of the terrain material, so the terrain and the brush still draw.
+void CTerrainBuilderManager::UseBuiltinTerrainMaterial(orvane::video::IVideoDriver* driver) {
+  m_Materials.clear();
+  if (orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager())
+    if (orvane::video::CMaterialPtr material =
+            renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0, nullptr))
+      m_Materials.push_back(material);
 }
 
 orvane::video::CMaterialPtr CTerrainBuilderManager::GetMaterial(size_t index) const {

@@ -26,6 +26,10 @@ class CTerrainTile;
 class CTileSet;
 class wxKeyEvent;
 
+namespace orvane::video {
+class IVideoDriver;
+}
+
 namespace tbx {
 struct CoreEvent;
 struct MouseEvent;
@@ -71,9 +75,10 @@ class CTerrainBuilderManager : public CLevelObjectInspector {
   bool IsInitialized() const { return m_Initialized; }
 
   // One material per effect of "./TerrainEffects.bdae" (at least one, the
-  // material the terrain and brush nodes draw with). False, with a log
-  // line, when the file gives no effect or there is no render device; the
-  // materials are then empty.
+  // material the terrain and brush nodes draw with). False, with a logged
+  // error, when there is no render device (no materials then), or when the
+  // file is missing, holds no effect or its effect 0 cannot be built:
+  // material 0 is then the engine's built-in material 0.
   bool LoadEffects();
   // A referenced copy of material `index`; empty before LoadEffects or for
   // an index out of range.
@@ -131,6 +136,7 @@ class CTerrainBuilderManager : public CLevelObjectInspector {
   bool IsParamKeyHeld(int i) const { return i >= 0 && i < 4 && m_ParamKeys[i]; }
 
  private:
+  void UseBuiltinTerrainMaterial(orvane::video::IVideoDriver* driver);
   ITerrainBuilderView& View() const;
 
   CTerrain* m_Terrain = nullptr;

@@ -304,7 +304,9 @@ void CTiledTerrainSceneNode::render(void* context) {
   orvane::video::CMaterialPtr material = getMaterial(0);
   if (material && m_TileStreams) {
     const bool vertexPaint = m_Terrain->IsVertexPaintOnly();
-    material->setBaseTechnique(vertexPaint ? 2 : renderValue == 2 ? 3 : 1);
+    // The built-in stand-in for a missing terrain effect has technique 0 only.
+    const orvane::u8 technique = vertexPaint ? 2 : renderValue == 2 ? 3 : 1;
+    if (technique < material->getBaseTechniqueCount()) material->setBaseTechnique(technique);
     int selected = -1;
     if (brush != nullptr && (command == CTerrainBrush::kTilePaint || command == CTerrainBrush::kEraseTile) &&
         brush->GetBoolValue(0))
@@ -336,7 +338,7 @@ void CTiledTerrainSceneNode::render(void* context) {
   }
 
   if (m_Terrain->GetGridDetail() > 0 && material && m_GridStreams && m_GridIndexBuffer) {
-    material->setBaseTechnique(2);
+    if (material->getBaseTechniqueCount() > 2) material->setBaseTechnique(2);
     driver->setMaterial(material);
     const u32 count = m_Terrain->GetGridDetail() == 3 ? m_GridIndexCount : m_GridBaseIndexCount;
     driver->drawPrimitives(m_GridStreams.get(),

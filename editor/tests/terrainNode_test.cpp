@@ -3,6 +3,7 @@
 // frame binds: the batches' layer textures, the grid's index counts and the
 // overlays of the brush commands that show them.
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "MainWindow/EditorProperties.h"
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrush.h"
+#include "TerrainBuilder/TerrainBrushSceneNode.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainRenderList.h"
 #include "TerrainBuilder/TerrainTile.h"
@@ -78,7 +80,7 @@ class TerrainNodeTest : public lanthorn::test::CEditorSceneFixture {
     m_builder->Init();
     // The recording driver builds no shaders of the file's effect: a
     // renderer of the same techniques and four texture parameters stands in.
-    if (!m_builder->GetMaterial(0)) {
+    if (!m_builder->LoadEffects()) {
       using namespace orvane::video;
       const CMaterialRendererPtr renderer = test::defineRenderer(
           m_driver.get(), "Terrain", &m_factory,
@@ -312,6 +314,113 @@ TEST_F(TerrainNodeTest, AnExhaustedPoolGrowsAndTheGeometryPassRunsAgain) {
           EXPECT_TRUE(tile->GetSide(side)->GetFaceAt(f)->HasGeometry());
     }
   EXPECT_TRUE(m_terrain->GetRebuildTiles().empty());
+}
+
+// A view from above: canvas point (x, y) looks down on world (x, y).
+class CTerrainNodeTopView : public ITerrainBuilderView {
+ public:
+  bool IsCtrlDown() const override { return false; }
+  void SendCameraEvent(const tbx::CoreEvent&) override {}
+  bool GetPickRay(int x, int y, orvane::core::line3df& ray) const override {
+    ray = orvane::core::line3df(orvane::core::vector3df(static_cast<float>(x), static_cast<float>(y), 5000.0f),
+                                orvane::core::vector3df(static_cast<float>(x), static_cast<float>(y), -5000.0f));
+    return true;
+  }
+  bool GetCameraPosition(orvane::core::vector3df& position) const override {
+    position = orvane::core::vector3df(0.0f, 0.0f, 1000.0f);
+    return true;
+  }
+};
+
+TEST_F(TerrainNodeTest, TheBrushNodeDrawsTheOutlineUnderTheTerrainAndKeepsItWhileNoTileIsHovered) {
+  ASSERT_TRUE(m_terrain->Resize({4, 4}));
+  PaintAll(1);
+  CTerrainNodeTopView view;
+  m_builder->SetView(&view);
+  m_builder->SetCurrentTerrain(m_terrain.get());
+  m_builder->StartEditing();
+  auto* outline = dynamic_cast<CTerrainBrushSceneNode*>(Brush().GetNode().get());
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(outline->getID(), 1234);
+  EXPECT_EQ(outline->getParent(), Node()) << "attached under the terrain's node";
+
+  const CTerrainTile* tile = m_terrain->GetTile(2, 2);
+  const orvane::core::vector3df centre = (tile->GetCornerPosition(3, false) + tile->GetCornerPosition(12, false)) * 0.5f;
+  Brush().SetMousePosition(static_cast<int>(centre.X), static_cast<int>(centre.Y));
+  outline->onAnimate(0.0f);
+  ASSERT_EQ(Brush().GetHoveredTile(), tile);
+  std::vector<STerrainBrushOutlineVertex> vertices;
+  std::vector<uint16_t> indices;
+  orvane::core::aabbox3df box;
+  Brush().BuildOutline(vertices, indices, box);
+  ASSERT_FALSE(indices.empty());
+  EXPECT_EQ(outline->GetVertexCount(), vertices.size());
+  EXPECT_EQ(outline->GetIndexCount(), indices.size());
+  EXPECT_EQ(outline->getBoundingBox().MinCorner, box.MinCorner);
+  EXPECT_EQ(outline->getBoundingBox().MaxCorner, box.MaxCorner);
+
+  auto drawOutline = [&] {
+    Recorder().Draws.clear();
+    outline->render(orvane::scene::renderArgumentToContext(1));
+    return Recorder().Draws;
+  };
+  std::vector<STerrainDraw> draws = drawOutline();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].primitive, 6u) << "filled triangles";
+  EXPECT_EQ(draws[0].indexCount, indices.size());
+  EXPECT_EQ(draws[0].technique, 2);
+
+  // Off the terrain nothing is hovered, and the last outline stays.
+  Brush().SetMousePosition(-100000, -100000);
+  outline->onAnimate(0.0f);
+  EXPECT_EQ(Brush().GetHoveredTile(), nullptr);
+  EXPECT_EQ(outline->GetIndexCount(), indices.size());
+  draws = drawOutline();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].indexCount, indices.size());
+
+  m_builder->StopEditing();
+  EXPECT_EQ(outline->getParent(), nullptr) << "detached when editing stops";
+  m_builder->SetView(nullptr);
+}
+
+// Without a usable "TerrainEffects.bdae" the builder says so and falls back
+// to the engine's built-in material 0, so the terrain is still drawn.
+TEST_F(TerrainNodeTest, UnusableTerrainEffectsLogAnErrorAndFallBackToBuiltinMaterialZero) {
+  struct SCase {
+    const char* name;
+    bool present;  // false: the file is removed; true: it is left empty
+  };
+  const SCase cases[] = {{"missing file", false}, {"file holding no effect", true}};
+  const orvane::video::CMaterialRendererPtr builtin =
+      m_driver->getMaterialRendererManager()->getBuiltinMaterialRenderer(m_driver.get(), 0);
+  ASSERT_TRUE(builtin);
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    const fs::path effects = fs::current_path() / "TerrainEffects.bdae";
+    fs::remove(effects);
+    if (test.present) std::ofstream(effects, std::ios::binary).flush();
+    const size_t logged = m_log.GetEntries().size();
+    EXPECT_FALSE(m_builder->LoadEffects());
+    bool named = false;
+    for (size_t i = logged; i < m_log.GetEntries().size(); ++i) {
+      const SLogEntry* entry = m_log.GetEntries()[i];
+      if (entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text.Contains("TerrainEffects.bdae")) named = true;
+    }
+    EXPECT_TRUE(named) << "an error naming the effects file";
+    const orvane::video::CMaterialPtr material = m_builder->GetMaterial(0);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->getMaterialRenderer().get(), builtin.get());
+
+    // A terrain made now draws its painted tiles with that material.
+    m_terrain = std::make_unique<CTerrain>(8);
+    m_terrain->SelectTileSet(&m_tileSet);
+    ASSERT_TRUE(m_terrain->Resize({2, 2}));
+    PaintAll(1);
+    const std::vector<STerrainDraw> tiles = DrawsOf(Frame(), 6);
+    EXPECT_FALSE(tiles.empty()) << "the tiles are drawn";
+    for (const STerrainDraw& draw : tiles) EXPECT_EQ(draw.technique, 0) << "the built-in material's only technique";
+  }
 }
 
 }  // namespace
