@@ -52,7 +52,7 @@ CTerrainBrushSceneNode::CTerrainBrushSceneNode(orvane::s32 id) : ISceneNode(id) 
 void CTerrainBrushSceneNode::SetBrush(CTerrainBrush* brush) {
   if (m_Brush != nullptr || brush == nullptr) return;
   m_Brush = brush;
-  if (const CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton())
+  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton())
     m_Material = manager->GetMaterial(0);
   orvane::video::IVideoDriver* driver = BrushNodeDriver(m_sceneManager);
   m_Streams = orvane::video::CVertexStreams::createFromMask(kOutlineAttributes);

@@ -165,7 +165,10 @@ CTerrainBuilderManager* CTerrainBuilderManager::GetSingleton() { return sTerrain
 
 void CTerrainBuilderManager::Init() {
   if (m_Initialized) return;
-  LoadEffects();
+  // Without a render device yet (the editor makes it with the first
+  // viewport) the effects load at the first material request.
+  if (const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton(); device != nullptr && device->GetVideoDriver())
+    LoadEffects();
   m_Brush = std::make_unique<CTerrainBrush>();
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->AddInspector(this);
   m_Initialized = true;
@@ -179,6 +182,7 @@ bool CTerrainBuilderManager::LoadEffects() {
     EditorLogError("Terrain effects: no render device to build \"./TerrainEffects.bdae\" with");
     return false;
   }
+  m_EffectsLoaded = true;
   orvane::collada::CColladaDatabase database("./TerrainEffects.bdae");
   const orvane::u32 count = database.getCollada() != nullptr ? database.getEffectCount() : 0;
   if (count < kTerrainEffectCount) {
@@ -212,7 +216,8 @@ void CTerrainBuilderManager::UseBuiltinTerrainMaterial(orvane::video::IVideoDriv
       m_Materials.push_back(material);
 }
 
-orvane::video::CMaterialPtr CTerrainBuilderManager::GetMaterial(size_t index) const {
+orvane::video::CMaterialPtr CTerrainBuilderManager::GetMaterial(size_t index) {
+  if (!m_EffectsLoaded && m_Initialized) LoadEffects();
   return index < m_Materials.size() ? m_Materials[index] : orvane::video::CMaterialPtr();
 }
 

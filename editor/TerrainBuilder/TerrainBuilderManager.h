@@ -80,13 +80,18 @@ class CTerrainBuilderManager : public CLevelObjectInspector {
   // file is missing, holds no effect or its effect 0 cannot be built:
   // material 0 is then the engine's built-in material 0.
   bool LoadEffects();
-  // A referenced copy of material `index`; empty before LoadEffects or for
-  // an index out of range.
-  orvane::video::CMaterialPtr GetMaterial(size_t index) const;
+  // A referenced copy of material `index`; the first request after Init
+  // loads the effects once a render device exists (the editor makes it with
+  // the first viewport, after Init). Empty without a render device or for an
+  // index out of range.
+  orvane::video::CMaterialPtr GetMaterial(size_t index);
   size_t GetMaterialCount() const { return m_Materials.size(); }
   // Materials built elsewhere in place of the file's, for a driver that
   // cannot build the file's shaders (the tests' recording driver).
-  void UseMaterials(std::vector<orvane::video::CMaterialPtr> materials) { m_Materials = std::move(materials); }
+  void UseMaterials(std::vector<orvane::video::CMaterialPtr> materials) {
+    m_Materials = std::move(materials);
+    m_EffectsLoaded = true;
+  }
 
   CTerrain* GetTerrain() const { return m_Terrain; }
   CTerrainBrush* GetBrush() const { return m_Brush.get(); }
@@ -143,6 +148,8 @@ class CTerrainBuilderManager : public CLevelObjectInspector {
   std::unique_ptr<CTerrainBrush> m_Brush;
   std::vector<CTileSet*> m_TileSets;
   std::vector<orvane::video::CMaterialPtr> m_Materials;
+  // LoadEffects ran with a render device: its result, good or not, stands.
+  bool m_EffectsLoaded = false;
   bool m_Initialized = false;
   bool m_Editing = false;
   bool m_MouseDown = false;

@@ -108,7 +108,7 @@ void CTiledTerrainSceneNode::SetTerrain(CTerrain* terrain) {
   DropBuffers();
   m_Terrain = terrain;
   orvane::video::IVideoDriver* driver = TerrainNodeDriver(m_sceneManager);
-  if (const CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton())
+  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton())
     m_TerrainMaterial = manager->GetMaterial(0);
   if (driver != nullptr && !m_BaseMaterial)
     if (orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager())

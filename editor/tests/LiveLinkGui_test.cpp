@@ -686,7 +686,10 @@ TEST_F(LiveLinkGui, ConnectionsPastTheCapAreRefusedAtOnce) {
 // redrawing and another peer is served at once.
 TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
   constexpr int kPeers = 100;
-  constexpr int kReplyTimeMs = 5000;
+  // Long enough that on a loaded machine the hundred requests and the prompt
+  // peer's are all made before the first stalled peer's time is over.
+  constexpr int kReplyTimeMs = 15000;
+  constexpr auto kLongestStandStill = std::chrono::milliseconds(2500);
   mWindow->SetLiveLinkTimeout(kReplyTimeMs);
   // The prompt peer stays connected, asking nothing, to the end.
   mWindow->GetSocketServer()->SetIdleTimeout(60000);
@@ -725,6 +728,6 @@ TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
   EXPECT_GT(probe.Paints(), 10);
   // Each stalled peer used to hold the window for its whole time; the
   // longest stand-still is far below one.
-  EXPECT_LT(probe.LongestGap(), std::chrono::milliseconds(kReplyTimeMs / 2));
+  EXPECT_LT(probe.LongestGap(), kLongestStandStill);
   SaveScreenshot(mWindow, "liveLinkStalledPeers.png");
 }
