@@ -271,6 +271,22 @@ class CParameterController : public CColladaControllerSceneNode {
   std::map<s32, u32> Parameters;
 };
 
+// A set of tracks named and typed by hand, without handlers.
+CAnimationSetPtr HandMadeSet(const std::vector<std::pair<const char*, s32>>& tracks) {
+  const CAnimationSetPtr set = new CAnimationSet;
+  for (const auto& [name, kind] : tracks) {
+    STrackTarget target;
+    target.name = name;
+    target.type = kind;
+    set->TrackTargets.push_back(target);
+    set->TrackHandlers.push_back(nullptr);
+    set->ValueOffsets.push_back(static_cast<u32>(set->ValueSizes.size()) * 4);
+    set->ValueSizes.push_back(4);
+  }
+  set->TrackCount = static_cast<s32>(tracks.size());
+  return set;
+}
+
 TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
   const auto root = Scene();
   ASSERT_TRUE(root);
@@ -303,17 +319,9 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
       {81, "emitter", nullptr},            // a kind that writes no parameter
       {37, "missing", nullptr},
   };
-  const CAnimationSetPtr set = new CAnimationSet;
-  for (const SCase& c : cases) {
-    STrackTarget target;
-    target.name = c.name;
-    target.type = c.kind;
-    set->TrackTargets.push_back(target);
-    set->TrackHandlers.push_back(nullptr);
-    set->ValueOffsets.push_back(static_cast<u32>(set->ValueSizes.size()) * 4);
-    set->ValueSizes.push_back(4);
-  }
-  set->TrackCount = static_cast<s32>(std::size(cases));
+  std::vector<std::pair<const char*, s32>> tracks;
+  for (const SCase& c : cases) tracks.emplace_back(c.name, c.kind);
+  const CAnimationSetPtr set = HandMadeSet(tracks);
   const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
   animator->Set = set;
   animator->attachToRoot(root.get());
@@ -328,6 +336,76 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
 }  // namespace
 
 namespace {
+
+TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  scene::ISceneNode* mover = root->findNode("mover");
+  ASSERT_TRUE(mover);
+  struct SCase {
+    s32 kind;
+    const char* name;
+    const void* expected;
+    const char* error;  // the error line a refused track logs
+  };
+  const SCase cases[] = {
+      {1, "Orvane_MotionNode-node", root.get(), nullptr},
+      {1, "mover", mover, nullptr},
+      {5, "mover", mover, nullptr},
+      {9, "mover", mover, nullptr},
+      {13, "mover", mover, nullptr},
+      {28, "mover", mover, nullptr},
+      {2, "MOVER", nullptr, nullptr},  // names of nodes match exactly
+      {6, "mover", nullptr, nullptr},
+      {7, "mover", nullptr, nullptr},
+      {8, "mover", nullptr, nullptr},
+      {100, "mover", nullptr, nullptr},
+      {0, "mover", nullptr, nullptr},
+      {125, "mover", nullptr, "Animation track 12 of kind 125 for \"mover\": no such kind"},
+      {-7, "mover", nullptr, "Animation track 13 of kind -7 for \"mover\": no such kind"},
+  };
+  std::vector<std::pair<const char*, s32>> tracks;
+  for (const SCase& c : cases) tracks.emplace_back(c.name, c.kind);
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->Set = HandMadeSet(tracks);
+  LogCapture log;
+  animator->attachToRoot(root.get());
+  ASSERT_TRUE(animator->getBinding());
+  for (s32 t = 0; t < animator->Set->TrackCount; ++t) {
+    const SCase& c = cases[t];
+    EXPECT_EQ(animator->getBinding()->getTarget(t), c.expected) << c.kind << " " << c.name;
+    if (c.error) EXPECT_EQ(log.count(c.error, ELL_ERROR), 1) << c.error;
+  }
+  EXPECT_EQ(log.lines().size(), 2u);
+  animator->detachFromRoot(root.get());
+}
+
+// Track lists hold 16-bit track indices: a set of more tracks than they can
+// name gets a target without tracks, and says so.
+TEST_F(AnimatorBase, ASetOfMoreTracksThanListsCanNameIsRefused) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  std::vector<std::pair<const char*, s32>> tracks(65536, {"mover", 1});
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->Set = HandMadeSet(tracks);
+  LogCapture log;
+  animator->attachToRoot(root.get());
+  ASSERT_TRUE(animator->getBinding());
+  EXPECT_EQ(animator->getBinding()->getTrackCount(), 0);
+  EXPECT_EQ(log.count("An animation target takes at most 65535 tracks, not 65536", ELL_ERROR), 1);
+  animator->getBinding()->refreshTrackLists();
+  EXPECT_TRUE(animator->getBinding()->getAllTracks().empty());
+  animator->detachFromRoot(root.get());
+
+  tracks.pop_back();
+  const boost::intrusive_ptr<CBareAnimator> fits = new CBareAnimator;
+  fits->Set = HandMadeSet(tracks);
+  fits->attachToRoot(root.get());
+  ASSERT_TRUE(fits->getBinding());
+  EXPECT_EQ(fits->getBinding()->getTrackCount(), 65535);
+  EXPECT_EQ(fits->getBinding()->getTarget(65534), root->findNode("mover"));
+  fits->detachFromRoot(root.get());
+}
 
 TEST_F(AnimatorBase, ThreeHundredNamedNodesAllResolve) {
   SPlayedDocument d;
