@@ -271,6 +271,29 @@ class CParameterController : public CColladaControllerSceneNode {
   std::map<s32, u32> Parameters;
 };
 
+// The collada animator's timeline moves by the delta it is given, through
+// its controller's update, and plays on across the clip's end when it loops.
+TEST_F(AnimatorBase, AdvancingTheTimelineMovesItByTheDelta) {
+  const CClipImage& clips = IdleAndRunClips();
+  const CTimelineControllerPtr controller = new CTimelineController;
+  controller->setClipTable(clips.table(), clips.view());
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->setTimelineController(controller);
+  ASSERT_EQ(animator->setClip(0), 0);
+  ASSERT_EQ(controller->getStart(), 0.0f);
+  ASSERT_EQ(controller->getEnd(), 1000.0f);
+  controller->setTime(100.0f);
+  struct SStep {
+    f32 delta;
+    f32 time;
+  };
+  const SStep steps[] = {{250.0f, 350.0f}, {250.0f, 600.0f}, {0.0f, 600.0f}, {500.0f, 100.0f}};
+  for (const SStep& step : steps) {
+    animator->advanceTimeline(step.delta);
+    EXPECT_FLOAT_EQ(controller->getCurrentTime(), step.time) << "after " << step.delta;
+  }
+}
+
 // A set of tracks named and typed by hand, without handlers.
 CAnimationSetPtr HandMadeSet(const std::vector<std::pair<const char*, s32>>& tracks) {
   const CAnimationSetPtr set = new CAnimationSet;
