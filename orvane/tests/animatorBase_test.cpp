@@ -365,6 +365,15 @@ TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
   ASSERT_TRUE(root);
   scene::ISceneNode* mover = root->findNode("mover");
   ASSERT_TRUE(mover);
+  // The scene of another document placed under this one: its nodes are that
+  // document's, not this scene's.
+  const SPlayedDocument other{{"hidden"}, {Keyed("hidden", 1, 3, {0, 1000}, {0, 0, 0, 1, 1, 1})}};
+  CColladaDatabase otherDb(Write("other.bdae", PlayedDocument(other)).c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> nested = otherDb.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(nested);
+  nested->removeAnimators();
+  ASSERT_TRUE(nested->findNode("hidden"));
+  root->addChild(nested.get());
   struct SCase {
     s32 kind;
     const char* name;
@@ -379,13 +388,14 @@ TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
       {13, "mover", mover, nullptr},
       {28, "mover", mover, nullptr},
       {2, "MOVER", nullptr, nullptr},  // names of nodes match exactly
+      {1, "hidden", nullptr, nullptr},  // under the nested root of another document
       {6, "mover", nullptr, nullptr},
       {7, "mover", nullptr, nullptr},
       {8, "mover", nullptr, nullptr},
       {100, "mover", nullptr, nullptr},
       {0, "mover", nullptr, nullptr},
-      {125, "mover", nullptr, "Animation track 12 of kind 125 for \"mover\": no such kind"},
-      {-7, "mover", nullptr, "Animation track 13 of kind -7 for \"mover\": no such kind"},
+      {125, "mover", nullptr, "Animation track 13 of kind 125 for \"mover\": no such kind"},
+      {-7, "mover", nullptr, "Animation track 14 of kind -7 for \"mover\": no such kind"},
   };
   std::vector<std::pair<const char*, s32>> tracks;
   for (const SCase& c : cases) tracks.emplace_back(c.name, c.kind);
@@ -401,6 +411,7 @@ TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
   }
   EXPECT_EQ(log.lines().size(), 2u);
   animator->detachFromRoot(root.get());
+  root->removeChild(nested.get());
 }
 
 // Track lists hold 16-bit track indices: a set of more tracks than they can
