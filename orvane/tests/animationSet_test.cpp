@@ -334,4 +334,44 @@ TEST(TrackKinds, FilterEntriesMakeOneRecordUntilReset) {
   EXPECT_EQ(entries[0].record->value, 8u);
 }
 
+// Compiling a set starts its filter's entries afresh and completes them:
+// each entry counts the set's tracks of its object and gets a new record.
+TEST_F(AnimationSet, CompileCountsAndCompletesTheFilterEntries) {
+  std::vector<std::string> calls;
+  auto owned = std::make_unique<CRecordingFilter>(&calls);
+  CRecordingFilter* filter = owned.get();
+  const CNamedFilterObject a("a"), b("b"), skip("skip"), none("none");
+  filter->Entries.resize(5);
+  filter->Entries[0].object = &a;
+  filter->Entries[0].value = 3;
+  filter->Entries[1].object = &b;
+  filter->Entries[1].value = 5;
+  filter->Entries[2].object = &skip;
+  filter->Entries[3].object = &none;
+  // An entry left over from an earlier use: its count and record go.
+  filter->Entries[3].counter = 9;
+  filter->Entries[3].value = 1;
+  filter->Entries[3].record = std::make_unique<collada::STrackFilterRecord>(collada::STrackFilterRecord{"old", 0});
+  filter->Entries[3].recordMade = true;
+  const CAnimationSetPtr set =
+      Compile({{{}, {Position("a"), Fov("a"), Position("skip")}}, {{}, {Position("a"), Position("b")}}}, 1,
+              std::move(owned));
+  EXPECT_EQ(Tracks(*set), (std::vector<std::string>{"a/1/0", "b/1/0", "a/16/0"}));
+  struct SExpected {
+    u32 counter;
+    const char* name;
+    u32 value;
+  };
+  const SExpected expected[] = {{2, "a", 3}, {1, "b", 5}, {0, "skip", 0}, {0, "none", 1}, {0, "", 0}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const collada::STrackFilterEntry& entry = filter->Entries[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entry.counter, expected[i].counter);
+    ASSERT_TRUE(entry.record);
+    EXPECT_TRUE(entry.recordMade);
+    EXPECT_EQ(entry.record->name, expected[i].name);
+    EXPECT_EQ(entry.record->value, expected[i].value);
+  }
+}
+
 }  // namespace

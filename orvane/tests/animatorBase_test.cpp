@@ -271,6 +271,45 @@ class CParameterController : public CColladaControllerSceneNode {
   std::map<s32, u32> Parameters;
 };
 
+// The collada animator's timeline moves by the delta it is given, through
+// its controller's update, and plays on across the clip's end when it loops.
+TEST_F(AnimatorBase, AdvancingTheTimelineMovesItByTheDelta) {
+  const CClipImage& clips = IdleAndRunClips();
+  const CTimelineControllerPtr controller = new CTimelineController;
+  controller->setClipTable(clips.table(), clips.view());
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->setTimelineController(controller);
+  ASSERT_EQ(animator->setClip(0), 0);
+  ASSERT_EQ(controller->getStart(), 0.0f);
+  ASSERT_EQ(controller->getEnd(), 1000.0f);
+  controller->setTime(100.0f);
+  struct SStep {
+    f32 delta;
+    f32 time;
+  };
+  const SStep steps[] = {{250.0f, 350.0f}, {250.0f, 600.0f}, {0.0f, 600.0f}, {500.0f, 100.0f}};
+  for (const SStep& step : steps) {
+    animator->advanceTimeline(step.delta);
+    EXPECT_FLOAT_EQ(controller->getCurrentTime(), step.time) << "after " << step.delta;
+  }
+}
+
+// A set of tracks named and typed by hand, without handlers.
+CAnimationSetPtr HandMadeSet(const std::vector<std::pair<const char*, s32>>& tracks) {
+  const CAnimationSetPtr set = new CAnimationSet;
+  for (const auto& [name, kind] : tracks) {
+    STrackTarget target;
+    target.name = name;
+    target.type = kind;
+    set->TrackTargets.push_back(target);
+    set->TrackHandlers.push_back(nullptr);
+    set->ValueOffsets.push_back(static_cast<u32>(set->ValueSizes.size()) * 4);
+    set->ValueSizes.push_back(4);
+  }
+  set->TrackCount = static_cast<s32>(tracks.size());
+  return set;
+}
+
 TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
   const auto root = Scene();
   ASSERT_TRUE(root);
@@ -303,17 +342,9 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
       {81, "emitter", nullptr},            // a kind that writes no parameter
       {37, "missing", nullptr},
   };
-  const CAnimationSetPtr set = new CAnimationSet;
-  for (const SCase& c : cases) {
-    STrackTarget target;
-    target.name = c.name;
-    target.type = c.kind;
-    set->TrackTargets.push_back(target);
-    set->TrackHandlers.push_back(nullptr);
-    set->ValueOffsets.push_back(static_cast<u32>(set->ValueSizes.size()) * 4);
-    set->ValueSizes.push_back(4);
-  }
-  set->TrackCount = static_cast<s32>(std::size(cases));
+  std::vector<std::pair<const char*, s32>> tracks;
+  for (const SCase& c : cases) tracks.emplace_back(c.name, c.kind);
+  const CAnimationSetPtr set = HandMadeSet(tracks);
   const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
   animator->Set = set;
   animator->attachToRoot(root.get());
@@ -328,6 +359,87 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
 }  // namespace
 
 namespace {
+
+TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  scene::ISceneNode* mover = root->findNode("mover");
+  ASSERT_TRUE(mover);
+  // The scene of another document placed under this one: its nodes are that
+  // document's, not this scene's.
+  const SPlayedDocument other{{"hidden"}, {Keyed("hidden", 1, 3, {0, 1000}, {0, 0, 0, 1, 1, 1})}};
+  CColladaDatabase otherDb(Write("other.bdae", PlayedDocument(other)).c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> nested = otherDb.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(nested);
+  nested->removeAnimators();
+  ASSERT_TRUE(nested->findNode("hidden"));
+  root->addChild(nested.get());
+  struct SCase {
+    s32 kind;
+    const char* name;
+    const void* expected;
+    const char* error;  // the error line a refused track logs
+  };
+  const SCase cases[] = {
+      {1, "Orvane_MotionNode-node", root.get(), nullptr},
+      {1, "mover", mover, nullptr},
+      {5, "mover", mover, nullptr},
+      {9, "mover", mover, nullptr},
+      {13, "mover", mover, nullptr},
+      {28, "mover", mover, nullptr},
+      {2, "MOVER", nullptr, nullptr},  // names of nodes match exactly
+      {1, "hidden", nullptr, nullptr},  // under the nested root of another document
+      {6, "mover", nullptr, nullptr},
+      {7, "mover", nullptr, nullptr},
+      {8, "mover", nullptr, nullptr},
+      {100, "mover", nullptr, nullptr},
+      {0, "mover", nullptr, nullptr},
+      {125, "mover", nullptr, "Animation track 13 of kind 125 for \"mover\": no such kind"},
+      {-7, "mover", nullptr, "Animation track 14 of kind -7 for \"mover\": no such kind"},
+  };
+  std::vector<std::pair<const char*, s32>> tracks;
+  for (const SCase& c : cases) tracks.emplace_back(c.name, c.kind);
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->Set = HandMadeSet(tracks);
+  LogCapture log;
+  animator->attachToRoot(root.get());
+  ASSERT_TRUE(animator->getBinding());
+  for (s32 t = 0; t < animator->Set->TrackCount; ++t) {
+    const SCase& c = cases[t];
+    EXPECT_EQ(animator->getBinding()->getTarget(t), c.expected) << c.kind << " " << c.name;
+    if (c.error) EXPECT_EQ(log.count(c.error, ELL_ERROR), 1) << c.error;
+  }
+  EXPECT_EQ(log.lines().size(), 2u);
+  animator->detachFromRoot(root.get());
+  root->removeChild(nested.get());
+}
+
+// Track lists hold 16-bit track indices: a set of more tracks than they can
+// name gets a target without tracks, and says so.
+TEST_F(AnimatorBase, ASetOfMoreTracksThanListsCanNameIsRefused) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  std::vector<std::pair<const char*, s32>> tracks(65536, {"mover", 1});
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->Set = HandMadeSet(tracks);
+  LogCapture log;
+  animator->attachToRoot(root.get());
+  ASSERT_TRUE(animator->getBinding());
+  EXPECT_EQ(animator->getBinding()->getTrackCount(), 0);
+  EXPECT_EQ(log.count("An animation target takes at most 65535 tracks, not 65536", ELL_ERROR), 1);
+  animator->getBinding()->refreshTrackLists();
+  EXPECT_TRUE(animator->getBinding()->getAllTracks().empty());
+  animator->detachFromRoot(root.get());
+
+  tracks.pop_back();
+  const boost::intrusive_ptr<CBareAnimator> fits = new CBareAnimator;
+  fits->Set = HandMadeSet(tracks);
+  fits->attachToRoot(root.get());
+  ASSERT_TRUE(fits->getBinding());
+  EXPECT_EQ(fits->getBinding()->getTrackCount(), 65535);
+  EXPECT_EQ(fits->getBinding()->getTarget(65534), root->findNode("mover"));
+  fits->detachFromRoot(root.get());
+}
 
 TEST_F(AnimatorBase, ThreeHundredNamedNodesAllResolve) {
   SPlayedDocument d;

@@ -62,6 +62,87 @@ TEST(TrackMask, WordsBitsAndLists) {
   EXPECT_EQ(five.getWords(), (std::vector<u32>{0x1Fu}));
 }
 
+// A target of `count` tracks over a set without documents.
+CAnimationTargetPtr TargetOfTracks(s32 count) {
+  CAnimationSetPtr set = new CAnimationSet;
+  set->TrackCount = count;
+  set->ValueSizes.assign(static_cast<size_t>(count), 4);
+  set->TrackTargets.resize(static_cast<size_t>(count));
+  return new CAnimationTarget(set);
+}
+
+CTrackMaskPtr MaskOf(u32 count, const std::vector<s32>& tracks) {
+  CTrackMaskPtr mask = new CTrackMask(count);
+  mask->invert();
+  for (const s32 t : tracks) mask->set(t);
+  return mask;
+}
+
+TEST(TrackLists, AllMotionAndSampledTracks) {
+  using L = std::vector<u16>;
+  struct SCase {
+    const char* name;
+    std::vector<s32> mask;  // empty: no track mask
+    L all, motion, sampled;
+  };
+  // A motion state over tracks {1, 3} of 5.
+  const SCase cases[] = {
+      {"no mask", {}, {0, 1, 2, 3, 4}, {1, 3}, {0, 2, 4}},
+      {"mask {0, 1}", {0, 1}, {0, 1}, {1}, {0}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CAnimationTargetPtr target = TargetOfTracks(5);
+    if (!c.mask.empty()) ASSERT_TRUE(target->setMask(MaskOf(5, c.mask)));
+    const CTrackMaskPtr motion = MaskOf(5, {1, 3});
+    ASSERT_TRUE(target->setMotionState(new CAnimationMotionState(motion)));
+    target->refreshTrackLists();
+    EXPECT_EQ(target->getAllTracks(), c.all);
+    EXPECT_EQ(target->getMotionTracks(), c.motion);
+    EXPECT_EQ(target->getSampledTracks(), c.sampled);
+    EXPECT_EQ(Listed(*motion), (L{1, 3})) << "the motion state's own mask is left as it was";
+  }
+}
+
+TEST(TrackLists, RebuiltOnlyAfterAChangeAndKeptWithoutMotionState) {
+  using L = std::vector<u16>;
+  const CAnimationTargetPtr target = TargetOfTracks(5);
+  target->refreshTrackLists();
+  EXPECT_EQ(target->getRefreshCount(), 1u);
+  EXPECT_EQ(target->getAllTracks(), (L{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(target->getMotionTracks().empty()) << "no motion state has filled them yet";
+  EXPECT_TRUE(target->getSampledTracks().empty());
+  target->refreshTrackLists();
+  EXPECT_EQ(target->getRefreshCount(), 1u) << "nothing changed";
+
+  ASSERT_TRUE(target->setMotionState(new CAnimationMotionState(MaskOf(5, {1, 3}))));
+  target->refreshTrackLists();
+  EXPECT_EQ(target->getRefreshCount(), 2u);
+  EXPECT_EQ(target->getMotionTracks(), (L{1, 3}));
+
+  // Without a motion state the motion and sampled lists keep what the last
+  // motion state made of them; only the list of all tracks follows the mask.
+  ASSERT_TRUE(target->setMotionState(nullptr));
+  ASSERT_TRUE(target->setMask(MaskOf(5, {2, 3})));
+  target->refreshTrackLists();
+  EXPECT_EQ(target->getRefreshCount(), 3u);
+  EXPECT_EQ(target->getAllTracks(), (L{2, 3}));
+  EXPECT_EQ(target->getMotionTracks(), (L{1, 3}));
+  EXPECT_EQ(target->getSampledTracks(), (L{0, 2, 4}));
+  target->refreshTrackLists();
+  EXPECT_EQ(target->getRefreshCount(), 3u);
+
+  // A motion state of another track count is refused, and changes nothing.
+  {
+    test::AssertCapture asserts;
+    EXPECT_FALSE(target->setMotionState(new CAnimationMotionState(MaskOf(4, {1}))));
+    EXPECT_EQ(asserts.count("a motion state of 4 tracks for a target of 5"), 1);
+  }
+  target->refreshTrackLists();
+  EXPECT_EQ(target->getRefreshCount(), 3u);
+  EXPECT_FALSE(target->getMotionState());
+}
+
 int Applier(const CTrackHandler*, void*, const STrackTargetBinding*, u8, const void*, void*) { return 1; }
 
 TEST(TrackApplierTable, MaskHoldsTracksWithAnApplierThatAreEnabled) {

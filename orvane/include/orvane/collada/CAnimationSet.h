@@ -13,6 +13,7 @@
 
 #include "orvane/IReferenceCounted.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/trackKindCompatibility.h"
 #include "orvane/core/orvaneTypes.h"
 
 namespace orvane::collada {
@@ -40,7 +41,10 @@ struct SAnimationBinding {
 };
 
 // Chooses the tracks of a set while it compiles, and may give a constant
-// value for a track that a clip lacks.
+// value for a track that a clip lacks. Each compilation starts the entries
+// afresh (counters 0, records released) and ends with every entry counting
+// the set's tracks that animate its object (by name) and holding a record
+// of that object's name and the entry's value.
 class ITrackFilter {
  public:
   virtual ~ITrackFilter() = default;
@@ -52,6 +56,8 @@ class ITrackFilter {
     (void)targets;
     (void)handlers;
   }
+
+  std::vector<STrackFilterEntry> Entries;
 };
 
 class CAnimationSet : public IReferenceCounted {

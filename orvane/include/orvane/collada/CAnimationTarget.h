@@ -25,10 +25,24 @@ class CRootSceneNode;
 class CTrackApplierTable;
 using CTrackApplierTablePtr = boost::intrusive_ptr<CTrackApplierTable>;
 
+// The relative-motion state of a target: the tracks whose change, not their
+// value, moves the animated object.
+class CAnimationMotionState : public IReferenceCounted {
+ public:
+  explicit CAnimationMotionState(const CTrackMaskPtr& mask) : Mask(mask) {}
+  const CTrackMaskPtr& getMask() const { return Mask; }
+
+ private:
+  CTrackMaskPtr Mask;
+};
+
+using CAnimationMotionStatePtr = boost::intrusive_ptr<CAnimationMotionState>;
+
 class CAnimationTarget : public IReferenceCounted {
  public:
-  // The list the evaluation walks: the delta list while deltas are computed,
-  // the apply list while a pass runs with an apply table.
+  // The list the evaluation walks: with a motion state, its tracks while
+  // deltas are computed and the other tracks while a pass runs; otherwise
+  // every track in play.
   enum EState : s32 { ES_IDLE = 0, ES_DELTA = 1, ES_PASS = 2 };
 
   // Every track without a target.
@@ -56,6 +70,10 @@ class CAnimationTarget : public IReferenceCounted {
   // A mask must count the target's tracks (reported and refused otherwise);
   // null plays every track. Both setters make the lists stale.
   bool setMask(const CTrackMaskPtr& mask);
+  // The motion state's mask must count the target's tracks (reported and
+  // refused otherwise); null removes the state.
+  bool setMotionState(const CAnimationMotionStatePtr& state);
+  const CAnimationMotionStatePtr& getMotionState() const { return MotionState; }
   const CTrackMaskPtr& getMask() const { return Mask; }
   void setApplyTable(const CTrackApplierTablePtr& table);
   const CTrackApplierTablePtr& getApplyTable() const { return ApplyTable; }
@@ -67,6 +85,14 @@ class CAnimationTarget : public IReferenceCounted {
   void refreshTrackLists();
   // The list of the current state (rebuilt first when stale).
   const std::vector<u16>& getCurrentList();
+  // As the last refresh left them: every track in play; of those, the
+  // motion state's; and the tracks in play outside the motion state. The
+  // last two keep their contents while there is no motion state.
+  const std::vector<u16>& getAllTracks() const { return AllTracks->Indices; }
+  const std::vector<u16>& getMotionTracks() const { return MotionTracks->Indices; }
+  const std::vector<u16>& getSampledTracks() const { return SampledTracks->Indices; }
+  // How many times the lists were rebuilt.
+  u32 getRefreshCount() const { return RefreshCount; }
 
   // Incremented before every application.
   u32 AnimateCount = 0;
@@ -89,10 +115,12 @@ class CAnimationTarget : public IReferenceCounted {
   std::vector<video::SLightPtr> HeldLights;
   CTrackMaskPtr Mask;
   CTrackApplierTablePtr ApplyTable;
-  CTrackIndexListPtr GeneralList;
-  CTrackIndexListPtr DeltaList;
-  CTrackIndexListPtr ApplyList;
+  CAnimationMotionStatePtr MotionState;
+  CTrackIndexListPtr AllTracks;
+  CTrackIndexListPtr MotionTracks;
+  CTrackIndexListPtr SampledTracks;
   bool ListsDirty = true;
+  u32 RefreshCount = 0;
 };
 
 using CAnimationTargetPtr = boost::intrusive_ptr<CAnimationTarget>;

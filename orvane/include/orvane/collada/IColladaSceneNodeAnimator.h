@@ -51,9 +51,9 @@ class IColladaSceneNodeAnimator : public CSceneNodeAnimatorBase {
   // Adds 1 to the binding's update stamp and updates the animation at the
   // time. Without a binding: reported, and nothing else happens.
   void animateNode(scene::ISceneNode* node, f32 time) override;
-  // Goes to the time on the timeline controller; without one: reported,
-  // nothing moves.
-  void advanceTimeline(f32 time) override;
+  // Moves the timeline controller on by the delta (its update); without a
+  // controller: reported, nothing moves.
+  void advanceTimeline(f32 delta) override;
   // On a collada root: attachToRoot; other nodes are left alone.
   void onAttachedToNode(scene::ISceneNode* node) override;
   void onDetachedFromNode(scene::ISceneNode* node) override;

@@ -139,7 +139,10 @@ void CAnimationSet::compile() {
   const u32 first = getChannels(Libraries[0]).count;
   TrackTargets.reserve(first);
   TrackHandlers.reserve(first);
-  if (Filter) Filter->begin();
+  if (Filter) {
+    resetFilterEntries(Filter->Entries);
+    Filter->begin();
+  }
   for (const CColladaDatabase& library : Libraries) {
     const res::array channels = getChannels(library);
     const res::view view = library.getView();
@@ -194,6 +197,15 @@ void CAnimationSet::compile() {
     StartTimes[c] = static_cast<f32>(res::readS32(header + SAnimationClipHeader::kStart));
     EndTimes[c] = static_cast<f32>(res::readS32(header + SAnimationClipHeader::kEnd));
     Durations[c] = EndTimes[c] - StartTimes[c];
+  }
+  if (Filter) {
+    for (STrackFilterEntry& entry : Filter->Entries) {
+      const char* name = entry.object ? entry.object->getName() : nullptr;
+      if (!name) continue;
+      for (const STrackTarget& target : TrackTargets)
+        if (std::strcmp(target.name, name) == 0) ++entry.counter;
+    }
+    completeFilterEntries(Filter->Entries);
   }
 }
 

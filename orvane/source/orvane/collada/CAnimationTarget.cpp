@@ -1,7 +1,10 @@
 #include "orvane/collada/CAnimationTarget.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "orvane/collada/CColladaCameraSceneNode.h"
@@ -9,6 +12,7 @@
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CTrackApplierTable.h"
+#include "orvane/os.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/video/CMaterial.h"
@@ -31,6 +35,7 @@ scene::ISceneNode* lightOf(const CRootSceneNode& root, const char* name) {
 namespace {
 
 constexpr const char* kMotionNode = "Orvane_MotionNode-node";
+constexpr u32 kMaxTracks = 0xFFFF;
 
 // The named nodes of the root's scene, depth first in child order; a nested
 // root of another document is skipped with its subtree.
@@ -109,13 +114,18 @@ CAnimationTarget::CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr&
 CAnimationTarget::~CAnimationTarget() { scene::CNodeBindingsManager::removeAnimationBindings(this); }
 
 void CAnimationTarget::build() {
-  const u32 count = Set ? static_cast<u32>(Set->TrackCount) : 0;
+  u32 count = Set ? static_cast<u32>(std::max(Set->TrackCount, 0)) : 0;
+  // The track lists name tracks with 16 bits: a larger set gets no tracks.
+  if (count > kMaxTracks) {
+    os::logf(ELL_ERROR, "An animation target takes at most %u tracks, not %u", kMaxTracks, count);
+    count = 0;
+  }
   Targets.assign(count, nullptr);
   TargetParams.assign(count, STrackTargetBinding{});
   for (u32 t = 0; t < count; ++t) SampleSize += Set->ValueSizes[t];
-  GeneralList = new CTrackIndexList(count);
-  DeltaList = new CTrackIndexList(count);
-  ApplyList = new CTrackIndexList(count);
+  AllTracks = new CTrackIndexList(count);
+  MotionTracks = new CTrackIndexList(count);
+  SampledTracks = new CTrackIndexList(count);
 }
 
 void CAnimationTarget::resolve(CRootSceneNode* root, scene::ISceneNodeAnimator* animator) {
@@ -123,16 +133,26 @@ void CAnimationTarget::resolve(CRootSceneNode* root, scene::ISceneNodeAnimator* 
   nodes.reserve(128);
   collectNodes(*root, *root, nodes);
   for (const auto& [name, node] : root->getConstructedNodes()) nodes.emplace_back(name, node.get());
-  const auto byName = [&nodes](const char* name) -> scene::ISceneNode* {
-    for (const auto& [own, node] : nodes)
-      if (own == name) return node;
-    return nullptr;
+  // The first node of each name, as a walk of the list would find it.
+  std::unordered_map<std::string_view, scene::ISceneNode*> firstOfName;
+  firstOfName.reserve(nodes.size());
+  for (const auto& [name, node] : nodes) firstOfName.emplace(name, node);
+  const auto byName = [&firstOfName](const char* name) -> scene::ISceneNode* {
+    const auto found = name ? firstOfName.find(name) : firstOfName.end();
+    return found == firstOfName.end() ? nullptr : found->second;
   };
   for (s32 t = 0; t < getTrackCount(); ++t) {
     const STrackTarget& track = Set->getTrackTarget(t);
     const s32 kind = track.type;
-    if ((kind >= 1 && kind <= 13) || kind == 28) {
-      scene::ISceneNode* node = std::strcmp(track.name, kMotionNode) == 0 ? root : byName(track.name);
+    if (kind < 0 || kind > 124) {
+      os::logf(ELL_ERROR, "Animation track %d of kind %d for \"%s\": no such kind", t, kind,
+               track.name ? track.name : "");
+      continue;
+    }
+    // Kinds 6 to 8 have no target.
+    if ((kind >= 1 && kind <= 5) || (kind >= 9 && kind <= 13) || kind == 28) {
+      scene::ISceneNode* node =
+          track.name && std::strcmp(track.name, kMotionNode) == 0 ? root : byName(track.name);
       setTarget(t, node);
     } else if (kind >= 14 && kind <= 17) {
       setTarget(t, findCamera(*root, track.name));
@@ -204,6 +224,17 @@ bool CAnimationTarget::setMask(const CTrackMaskPtr& mask) {
   return true;
 }
 
+bool CAnimationTarget::setMotionState(const CAnimationMotionStatePtr& state) {
+  const CTrackMask* mask = state ? state->getMask().get() : nullptr;
+  const bool fits = !state || (mask && mask->getTrackCount() == static_cast<u32>(getTrackCount()));
+  TBX_ASSERT_MSG(fits, "a motion state of %u tracks for a target of %d", mask ? mask->getTrackCount() : 0u,
+                 getTrackCount());
+  if (!fits) return false;
+  if (state != MotionState) ListsDirty = true;
+  MotionState = state;
+  return true;
+}
+
 void CAnimationTarget::setApplyTable(const CTrackApplierTablePtr& table) {
   if (table != ApplyTable) ListsDirty = true;
   ApplyTable = table;
@@ -212,21 +243,32 @@ void CAnimationTarget::setApplyTable(const CTrackApplierTablePtr& table) {
 void CAnimationTarget::refreshTrackLists() {
   if (!ListsDirty) return;
   const u32 count = static_cast<u32>(getTrackCount());
-  if (Mask && Mask->getTrackCount() != 0)
-    GeneralList->fill(*Mask);
+  // A mask over no tracks plays every track, as isTrackEnabled says.
+  const CTrackMask* mask = Mask && Mask->getTrackCount() != 0 ? Mask.get() : nullptr;
+  if (mask)
+    AllTracks->fill(*mask);
   else
-    GeneralList->fillAll(count);
-  // While deltas are computed the mask is the delta mask: the same rule.
-  DeltaList->Indices = GeneralList->Indices;
-  ApplyList->Indices = GeneralList->Indices;
+    AllTracks->fillAll(count);
+  if (MotionState) {
+    const CTrackMask& motion = *MotionState->getMask();
+    CTrackMask m(motion);
+    if (mask) m.intersect(*mask);
+    MotionTracks->fill(m);
+    // The rest of the tracks in play; the state's own mask stays as it is.
+    m.assign(motion);
+    m.invert();
+    if (mask) m.intersect(*mask);
+    SampledTracks->fill(m);
+  }
   ListsDirty = false;
+  ++RefreshCount;
 }
 
 const std::vector<u16>& CAnimationTarget::getCurrentList() {
   refreshTrackLists();
-  if (State == ES_DELTA) return DeltaList->Indices;
-  if (State == ES_PASS && ApplyTable) return ApplyList->Indices;
-  return GeneralList->Indices;
+  if (MotionState && State == ES_DELTA) return MotionTracks->Indices;
+  if (MotionState && State == ES_PASS) return SampledTracks->Indices;
+  return AllTracks->Indices;
 }
 
 }  // namespace orvane::collada

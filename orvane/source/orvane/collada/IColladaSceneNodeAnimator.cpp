@@ -33,12 +33,12 @@ IColladaSceneNodeAnimator::~IColladaSceneNodeAnimator() {
   Binding = nullptr;
 }
 
-void IColladaSceneNodeAnimator::advanceTimeline(f32 time) {
+void IColladaSceneNodeAnimator::advanceTimeline(f32 delta) {
   if (!Controller) {
     os::logf(ELL_ERROR, "the animator %s has no timeline controller: its timeline stays", Name.c_str());
     return;
   }
-  Controller->setTime(time);
+  Controller->update(delta);
 }
 
 void IColladaSceneNodeAnimator::onAttachedToNode(scene::ISceneNode* node) {
