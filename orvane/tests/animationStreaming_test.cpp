@@ -160,6 +160,7 @@ TEST_F(AnimationStreaming, ASuccessorOutlivesItsLastUserWhileItsPredecessorPlays
 TEST_F(AnimationStreaming, ASuccessorReachedFromTwoBlocksStaysWithItsLastPredecessor) {
   struct SCase {
     const char* name;
+    bool wholeRange;  // no clip given: the document's whole range is the clip's
     s32 clipStart, clipEnd;
     s32 outsideTime;     // before the clip's start or after its end
     s32 insideTime;      // in the clip's last block
@@ -167,8 +168,9 @@ TEST_F(AnimationStreaming, ASuccessorReachedFromTwoBlocksStaysWithItsLastPredece
     u32 successorRecord;
   };
   const SCase cases[] = {
-      {"a block before the clip leads into its first block", 150, 250, 10, 250, 100, 1},
-      {"a block after the clip loops to its first block", 0, 150, 250, 150, 0, 0},
+      {"a block before the clip leads into its first block", false, 150, 250, 10, 250, 100, 1},
+      {"a block after the clip loops to its first block", false, 0, 150, 250, 150, 0, 0},
+      {"a block before the document's whole range leads into its first block", true, 150, 250, -1, 250, 100, 1},
   };
   const auto linksPaired = [](const CAnimationBlock* block) {
     const CAnimationBlock* next = block->getNext();
@@ -179,11 +181,14 @@ TEST_F(AnimationStreaming, ASuccessorReachedFromTwoBlocksStaysWithItsLastPredece
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     AssertRecorder asserts;
-    auto db = Open({.blocks = EvenBlocks(3, 100)});
-    const SClip clip(c.clipStart, c.clipEnd);
+    SStreamedDocumentOptions options{.blocks = EvenBlocks(3, 100)};
+    if (c.wholeRange) options.wholeRange = {c.clipStart, c.clipEnd};
+    auto db = Open(options);
+    const SClip given(c.clipStart, c.clipEnd);
+    const SClip* clip = c.wholeRange ? nullptr : &given;
     SAnimationBlockHolder outside, inside;
-    Play(Key(*db, c.outsideTime, &clip), outside);
-    Play(Key(*db, c.insideTime, &clip), inside);
+    Play(Key(*db, c.outsideTime, clip), outside);
+    Play(Key(*db, c.insideTime, clip), inside);
     ASSERT_NE(outside.block, nullptr);
     ASSERT_NE(inside.block, nullptr);
     CAnimationBlock* successor = inside.block->getNext();
@@ -201,7 +206,7 @@ TEST_F(AnimationStreaming, ASuccessorReachedFromTwoBlocksStaysWithItsLastPredece
     EXPECT_NE(res::data(BlockRecord(*db, c.successorRecord)), nullptr) << "the successor keeps its keys";
 
     // Playing on reaches the successor along the chain.
-    Play(Key(*db, std::max(c.successorStart + 1, c.clipStart), &clip), inside);
+    Play(Key(*db, std::max(c.successorStart + 1, c.clipStart), clip), inside);
     EXPECT_EQ(inside.block, successor);
     mStreaming->releaseHolder(inside);
     EXPECT_EQ(mStreaming->getBlockCount(), 0u);
