@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct SKeyedChannel {
   bdae::DocumentWriter::ChannelRecord channel;
   std::vector<int32_t> times;  // milliseconds
   std::vector<float> values;   // componentsPerKey floats a key
+  // The key time source the channel names in place of its own (one past
+  // the key table, say); its times are still written.
+  std::optional<uint32_t> timeSource{};
 };
 
 struct SPlayedDocument {
@@ -64,7 +68,7 @@ inline std::string PlayedDocument(const SPlayedDocument& d) {
   std::vector<std::string> sources;
   for (uint32_t i = 0; i < d.channels.size(); ++i) {
     bdae::DocumentWriter::ChannelRecord record = d.channels[i].channel;
-    record.timeSource = 2 * i;
+    record.timeSource = d.channels[i].timeSource.value_or(2 * i);
     record.valueSource = 2 * i + 1;
     records.push_back(record);
     sources.push_back(BytesOf(d.channels[i].times));

@@ -3,6 +3,7 @@
 // lifetimes along a chain, the chunk cache with and without a limit, the
 // check of a block's keys, documents not exported for streaming, unloading,
 // and two threads playing one file.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -150,6 +151,67 @@ TEST_F(AnimationStreaming, ASuccessorOutlivesItsLastUserWhileItsPredecessorPlays
   EXPECT_EQ(mStreaming->getBlockCount(), 0u) << "the predecessor takes its successor along";
   EXPECT_EQ(res::data(BlockRecord(*db, 0)), nullptr);
   EXPECT_EQ(res::data(BlockRecord(*db, 1)), nullptr);
+}
+
+// A block played outside the clip and a block of the clip both reach the
+// same block as their successor. The later link holds: dropping the block
+// played outside must leave the other block's successor alive and linked
+// both ways, and every link answered by its back-link.
+TEST_F(AnimationStreaming, ASuccessorReachedFromTwoBlocksStaysWithItsLastPredecessor) {
+  struct SCase {
+    const char* name;
+    bool wholeRange;  // no clip given: the document's whole range is the clip's
+    s32 clipStart, clipEnd;
+    s32 outsideTime;     // before the clip's start or after its end
+    s32 insideTime;      // in the clip's last block
+    s32 successorStart;  // the block both reach: the one covering the clip's start
+    u32 successorRecord;
+  };
+  const SCase cases[] = {
+      {"a block before the clip leads into its first block", false, 150, 250, 10, 250, 100, 1},
+      {"a block after the clip loops to its first block", false, 0, 150, 250, 150, 0, 0},
+      {"a block before the document's whole range leads into its first block", true, 150, 250, -1, 250, 100, 1},
+  };
+  const auto linksPaired = [](const CAnimationBlock* block) {
+    const CAnimationBlock* next = block->getNext();
+    const CAnimationBlock* previous = block->getPrevious();
+    return (!next || next == block || next->getPrevious() == block) &&
+           (!previous || previous == block || previous->getNext() == block);
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AssertRecorder asserts;
+    SStreamedDocumentOptions options{.blocks = EvenBlocks(3, 100)};
+    if (c.wholeRange) options.wholeRange = {c.clipStart, c.clipEnd};
+    auto db = Open(options);
+    const SClip given(c.clipStart, c.clipEnd);
+    const SClip* clip = c.wholeRange ? nullptr : &given;
+    SAnimationBlockHolder outside, inside;
+    Play(Key(*db, c.outsideTime, clip), outside);
+    Play(Key(*db, c.insideTime, clip), inside);
+    ASSERT_NE(outside.block, nullptr);
+    ASSERT_NE(inside.block, nullptr);
+    CAnimationBlock* successor = inside.block->getNext();
+    ASSERT_NE(successor, nullptr);
+    EXPECT_EQ(successor->getStart(), c.successorStart);
+    EXPECT_EQ(successor->getPrevious(), inside.block);
+    EXPECT_TRUE(linksPaired(outside.block));
+    EXPECT_TRUE(linksPaired(inside.block));
+
+    mStreaming->releaseHolder(outside);
+    ASSERT_EQ(mStreaming->getBlockCount(), 2u) << "the block in use and its prepared successor";
+    ASSERT_EQ(inside.block->getNext(), successor);
+    EXPECT_EQ(successor->getPrevious(), inside.block);
+    EXPECT_TRUE(linksPaired(successor));
+    EXPECT_NE(res::data(BlockRecord(*db, c.successorRecord)), nullptr) << "the successor keeps its keys";
+
+    // Playing on reaches the successor along the chain.
+    Play(Key(*db, std::max(c.successorStart + 1, c.clipStart), clip), inside);
+    EXPECT_EQ(inside.block, successor);
+    mStreaming->releaseHolder(inside);
+    EXPECT_EQ(mStreaming->getBlockCount(), 0u);
+    EXPECT_EQ(asserts.texts(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(AnimationStreaming, WithoutACacheDataGoesWithTheLastBlock) {

@@ -391,6 +391,9 @@ class AnimatorPasses : public AnimatorSet {
     h.sharedKeyTimes = sharedKeys;
     std::vector<SKeyedChannel> channels = {Position("n")};
     if (second) channels.push_back(Position("m"));
+    Build(channels, h);
+  }
+  void Build(const std::vector<SKeyedChannel>& channels, const bdae::DocumentWriter::ClipHeader& h) {
     Set_ = Set({{{"n", "m"}, channels, h}});
     for (s32 t = 0; t < Set_->TrackCount; ++t) {
       Set_->Bindings[static_cast<size_t>(t)].Handler = &Spy;
@@ -440,6 +443,41 @@ TEST_F(AnimatorPasses, InterpolationModesOnBothKeyPaths) {
     Animator->applyAnimation(c.time, Binding);
     EXPECT_EQ(Spy.Calls, (std::vector<std::string>{c.call}));
     Spy.Calls.clear();
+  }
+}
+
+// A clip whose tracks share key times finds its keys on the library's
+// first channel. When the block's key table does not hold that channel's
+// times (the channel failed its load check, so the block never checked it,
+// or it names a source past the table), no key is found: the keyed tracks
+// keep their values and the pass reads nothing outside the table.
+TEST_F(AnimatorPasses, SharedKeyTimesOutsideTheBlockPlayNoKeys) {
+  struct SCase {
+    const char* name;
+    uint16_t firstStride;  // under 12 bytes a key of three floats fails its load check
+    std::string warning;
+  };
+  const SCase cases[] = {
+      {"first channel not animated", 4, "share the key times of a channel that is not animated"},
+      {"first channel checked", 12, "its keys do not fit its channels"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SKeyedChannel first = Position("n");
+    first.channel.stride = c.firstStride;
+    first.timeSource = 0x01000000u;
+    Build({first, Position("m")}, {.start = 0, .end = 1000, .sharedKeyTimes = true});
+    mLog.clear();
+    for (const f32 time : {500.0f, 600.0f}) Animator->applyAnimation(time, Binding);
+    EXPECT_EQ(Spy.Calls, std::vector<std::string>{});
+    int warnings = 0;
+    for (const CLogRecorder::SLine& line : mLog.lines())
+      warnings += line.level == ELL_WARNING && line.text.find(c.warning) != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    Spy.Calls.clear();
+    Binding = nullptr;
+    Animator = nullptr;
+    Set_ = nullptr;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ struct SStreamedDocumentOptions {
   // Bytes of patterned padding after each block's keys (a larger chunk that
   // zlib has work with).
   uint32_t padding = 0;
+  // The document's whole range; by default from the first block's start to
+  // the last block's end.
+  std::optional<std::pair<int32_t, int32_t>> wholeRange;
 };
 
 inline std::string StreamedDocument(const SStreamedDocumentOptions& options,
@@ -62,9 +66,11 @@ inline std::string StreamedDocument(const SStreamedDocumentOptions& options,
     image.onDemand(record.at(8), chunks[i]);
   }
   // The document's whole range: a clip record in the root.
-  if (count) {
-    image.put32(doc.root().at(48), static_cast<uint32_t>(options.blocks.front().first));
-    image.put32(doc.root().at(52), static_cast<uint32_t>(options.blocks.back().second));
+  if (count || options.wholeRange) {
+    const auto [first, last] =
+        options.wholeRange.value_or(std::pair{options.blocks.front().first, options.blocks.back().second});
+    image.put32(doc.root().at(48), static_cast<uint32_t>(first));
+    image.put32(doc.root().at(52), static_cast<uint32_t>(last));
   }
   doc.animationFlags(options.animationFlags);
   return doc.finish(written);

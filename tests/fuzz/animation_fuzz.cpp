@@ -13,6 +13,13 @@
 // entries of the library at root offset 100 are read as animation package
 // records. Nothing may crash or read outside the image, the clips' data and
 // the blocks' chunks.
+// Inputs kept in the tree: tests/fuzz/findings/animation-*.bdae (one is a
+// streamed document of three 100 ms blocks whose whole range is 150-250, so
+// that a block played before the range and the range's last block both reach
+// the block covering its start as their successor, and one a clip sharing
+// key times whose first channel fails its load check and names a time source
+// past the block's key table); given alone each is run once:
+//   build-fuzz/tests/fuzz/animation_fuzz tests/fuzz/findings/animation-*.bdae
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -117,6 +117,8 @@ class CSceneNodeAnimatorSet : public IColladaSceneNodeAnimator {
   s32 CurrentClip = 0;
   u32 CombineMode = 0;
   u32 ClipFlag = 0;
+  // Whether the current clip was told to share key times it cannot read.
+  bool SharedTimesUnreadableLogged = false;
   SAnimationBlockHolder CurrentBlock;
 };
 

@@ -177,6 +177,15 @@ void CAnimationBlock::prepareNextBlock() {
   CAnimationBlock* next = manager().getBlock(key);
   TBX_ASSERT(next && next != this);
   if (!next || next == this) return;
+  // A block can be the successor of two blocks: the clip's last block loops
+  // to the block covering its start, which may already follow a block played
+  // before the clip's start or after its end. Links stay paired: the earlier
+  // predecessor lets it go, so no block names a successor that is freed with
+  // another block's chain.
+  if (next->Previous && next->Previous != this) {
+    TBX_ASSERT(next->Previous->Next == next);
+    next->Previous->Next = nullptr;
+  }
   Next = next;
   next->Previous = this;
 }

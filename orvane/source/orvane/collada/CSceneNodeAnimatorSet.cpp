@@ -8,6 +8,7 @@
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/collada/CTrackHandler.h"
+#include "orvane/os.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
@@ -160,6 +161,7 @@ bool CSceneNodeAnimatorSet::setCurrentClip(s32 index) {
   if (!inside || !Controller) return false;
   BindingBase = set.TrackCount * index;
   CurrentClip = index;
+  SharedTimesUnreadableLogged = false;
   const u8* header = clipHeader();
   ClipFlag = header ? res::read32(header + SAnimationClipHeader::kFlags) & 1u : 0u;
   const size_t clip = static_cast<size_t>(index);
@@ -233,8 +235,24 @@ bool CSceneNodeAnimatorSet::setUpKeys(f32 time, SKeys& keys) {
   const res::array channels =
       CAnimationSet::getChannels(AnimationSet->Libraries[static_cast<size_t>(CurrentClip)]);
   if (channels.count == 0) return true;
+  // The block checked the key sources of the channels with a handler only:
+  // the times of a first channel without one may lie anywhere.
+  const u8* reference = channels.at(0, SAnimationChannel::kSize);
+  if (!runtimeSlot<CTrackHandler>(reference + SAnimationChannel::kHandler)) {
+    if (!SharedTimesUnreadableLogged) {
+      const char* file = AnimationSet->Libraries[static_cast<size_t>(CurrentClip)].getFileName();
+      os::logf(ELL_WARNING,
+               "Animation clip %d of \"%s\" plays no keys: its tracks share the key times of a channel that is "
+               "not animated",
+               CurrentClip, file ? file : "");
+      SharedTimesUnreadableLogged = true;
+    }
+    keys.data = nullptr;
+    keys.shared = false;
+    return false;
+  }
   STrack first;
-  first.channel = channels.at(0, SAnimationChannel::kSize);
+  first.channel = reference;
   first.keySources = keys.data;
   first.cache = &keys.cache;
   const bool between = findKeyCached(first, time, &keys.key, &keys.factor, KeyCursors[0]);
