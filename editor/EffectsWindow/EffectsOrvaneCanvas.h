@@ -63,9 +63,12 @@ class CEffectsOrvaneCanvas : public wxGLCanvas {
   void OnSize(wxSizeEvent& event);
   void OnPaint(wxPaintEvent& event);
 
+ protected:
+  // Every event that reaches the camera passes here.
+  virtual void SendCameraEvent(const tbx::CoreEvent& event);
+
  private:
   void OnKey(wxKeyEvent& event, bool down);
-  void SendCameraEvent(const tbx::CoreEvent& event);
 
   CEditorCamera* m_camera = nullptr;
   orvane::scene::CSceneManagerPtr m_sceneManager;
