@@ -253,6 +253,9 @@ void CMainApp::OnFatalException() { WriteCrashReport(); }
 void CMainApp::ClearMainWindow() {
   if (m_pMainWindow) Trace().push_back("-MainWindow");
   m_pMainWindow = nullptr;
+  // The effects window goes with the main window, its parent: no frame step
+  // may reach it from here on.
+  m_pEffectsWindow = nullptr;
 }
 
 const std::vector<std::string>& CMainApp::GetLifecycleTrace() { return Trace(); }
