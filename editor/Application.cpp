@@ -31,7 +31,11 @@
 #include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "EffectsWindow/EffectsOrvaneCanvas.h"
+#include "EffectsWindow/EffectsWindow.h"
+#include "EffectsWindow/PSPropertiesPanel.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/OptionsWindow.h"
 #include "Memory/Memory.h"
 #include "Memory/MemoryAllocator.h"
 #include "Memory/ObjectMemoryAllocator.h"
@@ -249,6 +253,9 @@ void CMainApp::OnFatalException() { WriteCrashReport(); }
 void CMainApp::ClearMainWindow() {
   if (m_pMainWindow) Trace().push_back("-MainWindow");
   m_pMainWindow = nullptr;
+  // The effects window goes with the main window, its parent: no frame step
+  // may reach it from here on.
+  m_pEffectsWindow = nullptr;
 }
 
 const std::vector<std::string>& CMainApp::GetLifecycleTrace() { return Trace(); }
@@ -374,8 +381,8 @@ bool CMainApp::OnInit() {
     sunOcclusion->SetSource(&GetEditorSunOcclusionSource());
   CreateManager<CAnimEventManager>("CAnimEventManager");
   {
-    // The effects live in the render device's scene until the effects editor
-    // gives its preview scene.
+    // The effects start in the render device's scene; the effects editor
+    // window gives them its preview scene once the device exists.
     CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
     const orvane::scene::CSceneManagerPtr scene(device != nullptr ? device->GetSceneManager() : nullptr);
     if (CEffectsManagerCQE* effects = CreateManager<CEffectsManagerCQE>("CEffectsManagerCQE", scene))
@@ -406,11 +413,39 @@ bool CMainApp::OnInit() {
     // The light builder was made before the render device: its display
     // switches and textures need the device's driver.
     if (CLightBuilder* lightBuilder = CLightBuilder::GetSingleton()) lightBuilder->OnDeviceCreated();
+    CreateEffectsWindow();
   }
   OpenSolutionFromCommandLine();
   OpenLevelFromCommandLine();
   SwitchSceneFog();
   return true;
+}
+
+void CMainApp::CreateEffectsWindow() {
+  // The preview canvas makes its scene on the engine device's driver, which
+  // the first level viewport has made by now.
+  if (IsBatchMode() || m_pMainWindow == nullptr || m_pEffectsWindow != nullptr) return;
+  m_pEffectsWindow = EDITOR_NEW CEffectsWindow(m_pMainWindow);
+  if (m_pEffectsWindow == nullptr) return;
+  Trace().push_back("+CEffectsWindow");
+  ConnectEffectsWindow(*m_pEffectsWindow, m_pMainWindow);
+}
+
+void CMainApp::ConnectEffectsWindow(CEffectsWindow& window, MainWindow* mainWindow) {
+  CEffectsOrvaneCanvas* canvas = window.GetCanvas();
+  if (const CEffectsConfig* effectsConfig = GetEffectsConfig())
+    canvas->SetBackgroundImage(effectsConfig->GetBackgroundImage());
+  if (CEffectsManagerCQE* effects = CEffectsManagerCQE::GetSingleton()) {
+    effects->PropertiesPanel =
+        dynamic_cast<PSPropertiesPanel*>(window.GetAuiManager().GetPane("PSProperties").window);
+    effects->SetSceneManagers(canvas->GetSceneManager());
+  }
+  // The Options window's environment mesh and animation move to the
+  // preview's scene.
+  if (COptionsWindow* options = mainWindow != nullptr ? mainWindow->GetOptionsWindow() : nullptr) {
+    options->LoadEnvMesh();
+    options->LoadEnvAnim();
+  }
 }
 
 void CMainApp::SwitchSceneFog() const {
@@ -431,6 +466,8 @@ int CMainApp::OnExit() {
     delete top;
     SetTopWindow(nullptr);
   }
+  // The effects window went with the main window, its parent.
+  m_pEffectsWindow = nullptr;
 
   if (CEditorProperties* settings = CEditorProperties::GetSingleton()) {
     if (!IsBatchMode() && !IsExportBatchStreaming()) {
@@ -492,10 +529,12 @@ bool CMainApp::ProcessIdle() {
   // More idle time only while a viewport waits for a picture it can draw;
   // otherwise the editor sleeps until input, a clock or a repaint wakes it.
   const bool moreRequested = wxApp::ProcessIdle();
-  return moreRequested || (m_pMainWindow && m_pMainWindow->NeedsAnotherFrame());
+  return moreRequested || (m_pMainWindow && m_pMainWindow->NeedsAnotherFrame()) ||
+         (m_pEffectsWindow && m_pEffectsWindow->NeedsAnotherFrame());
 }
 
 void CMainApp::Tick() {
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) device->Run();
   if (m_pMainWindow) m_pMainWindow->UpdateFrame();
+  if (m_pEffectsWindow) m_pEffectsWindow->Tick();
 }

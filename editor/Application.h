@@ -77,6 +77,10 @@ class CMainApp : public wxApp {
   // The main window's destructor calls this.
   void ClearMainWindow();
   CEffectsWindow* GetEffectsWindow() const { return m_pEffectsWindow; }
+  // What start-up does with a new effects window: the background image, the
+  // effects manager's property panel and preview scene, and the Options
+  // window's environment in that scene.
+  static void ConnectEffectsWindow(CEffectsWindow& window, MainWindow* mainWindow);
   // The last step of start-up: outside batch mode the scene fog is switched
   // on, unless the settings' "DisableFog" is set, and off otherwise.
   void SwitchSceneFog() const;
@@ -109,6 +113,9 @@ class CMainApp : public wxApp {
  private:
   // Any export switch, -ebstr included: such runs never wait for a person.
   bool HasExportSwitch() const;
+  // Makes the effects editor window over the engine device (not in batch
+  // runs) and gives the effects manager its preview scene and property panel.
+  void CreateEffectsWindow();
   bool ReportMissingExportFile(const wxString& fileName);
   void EndBatchExport(bool succeeded);
   void BuildDeviceArguments();

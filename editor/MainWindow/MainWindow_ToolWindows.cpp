@@ -31,7 +31,7 @@
 #include "MainWindow/OptionsWindow.h"
 #include "ShortcutsWindow.h"
 #include "MainWindow/PanelSliderCamera.h"
-#include "ParticlesSystem/EffectsWindow.h"
+#include "EffectsWindow/EffectsWindow.h"
 #include "ScriptEditor/ScriptWindow.h"
 #include "Solution/Solution.h"
 #include "SoundManager/SoundManagerWindow.h"
@@ -366,10 +366,8 @@ void MainWindow::OnToolsCommand(wxCommandEvent& event) {
       OpenBeastConfigWindow();
       break;
     case 6053:
-      if (CEffectsWindow* effects = wxGetApp().GetEffectsWindow())
-        ShowAndRaise(effects);
-      else
-        EditorLogWarning("Cindels editor: the effects editor window is not open in this run.");
+      // The application's one effects window; none in batch runs.
+      if (CEffectsWindow* effects = CEffectsWindow::GetSingleton()) ShowAndRaise(effects);
       break;
     default:
       break;

@@ -45,7 +45,7 @@
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
-#include "ParticlesSystem/EffectsWindow.h"
+#include "EffectsWindow/EffectsWindow.h"
 #include "Utils/Utils.h"
 #include "orvane/IDevice.h"
 #include "orvane/collada/CColladaDatabase.h"

@@ -89,6 +89,7 @@ class CMainOrvaneDevice {
   void SetEffectsSceneManager(const orvane::scene::CSceneManagerPtr& sceneManager) {
     m_effectsSceneManager = sceneManager;
   }
+  const orvane::scene::CSceneManagerPtr& GetEffectsSceneManager() const { return m_effectsSceneManager; }
   void SetTimeScale(float scale) { m_timeScale = scale; }
   float GetTimeScale() const { return m_timeScale; }
   void PauseEffects() { m_effectsPaused = true; }

@@ -1,0 +1,467 @@
+// The effects editor window over the running main window with the harbour
+// sample open, under a window manager: opened from the Tools menu and the
+// tool, its panes and menu commands, closing that only hides it, the frame
+// step driven by the frame clock and the focus, the preview drawn and read
+// back, the camera input of the canvas and the status bar's camera controls.
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/aui/aui.h>
+#include <wx/bmpbuttn.h>
+#include <wx/menu.h>
+#include <wx/slider.h>
+#include <wx/uiaction.h>
+
+#include "Application.h"
+#include "EffectsWindow/EffectsExportPanel.h"
+#include "EffectsWindow/EffectsOrvaneCanvas.h"
+#include "EffectsWindow/EffectsProjectPanel.h"
+#include "EffectsWindow/EffectsScalePanel.h"
+#include "EffectsWindow/EffectsStatusBar.h"
+#include "EffectsWindow/EffectsTimePanel.h"
+#include "EffectsWindow/EffectsWindow.h"
+#include "EffectsWindow/PSPropertiesPanel.h"
+#include "MainWindow/CameraProperties.h"
+#include "ParticleSystem_CQE/EffectsConfig.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticlesSystem/CPSEffect.h"
+#include "messageBoxes.h"
+#include "tbx/core/event.h"
+#include "openboxSession.h"
+#include "sampleViewFixture.h"
+
+namespace effects_window_gui_test {
+
+using lanthorn::test::sample_view::CSampleViewFixture;
+using lanthorn::test::sample_view::sFocused;
+using lanthorn::test::sample_view::sNow;
+using lanthorn::test::sample_view::TestClock;
+using lanthorn::test::sample_view::TestFocus;
+
+class EffectsWindowGui : public CSampleViewFixture {
+ protected:
+  void SetUp() override {
+    if (!StartWindows()) GTEST_SKIP() << "no display";
+    ASSERT_NO_FATAL_FAILURE(m_windowManager.Start(mFolder.path() / "openbox"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheSample());
+    CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+    ASSERT_NE(device, nullptr);
+    m_manager = std::make_unique<CEffectsManagerCQE>(orvane::scene::CSceneManagerPtr(device->GetSceneManager()));
+    m_window = new CEffectsWindow(mWindow);
+    CMainApp::ConnectEffectsWindow(*m_window, mWindow);
+    sNow = 1000;
+    sFocused = nullptr;
+    MainWindow::SetFrameClock(&TestClock);
+    MainWindow::SetFocusSource(&TestFocus);
+  }
+  void TearDown() override {
+    // The effects window goes with the main window, its parent.
+    if (m_window != nullptr && CEffectsWindow::GetSingleton() == m_window) {
+      m_window->Destroy();
+      wxTheApp->Yield(true);
+    }
+    m_window = nullptr;
+    CSampleViewFixture::TearDown();
+    m_manager.reset();
+    m_windowManager.End(mFolder.path() / "borders", [this](const std::function<bool()>& done) { return PumpUntil(done); });
+  }
+
+  void MainCommand(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(mWindow);
+    mWindow->GetEventHandler()->ProcessEvent(event);
+  }
+  void WindowCommand(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(m_window);
+    m_window->GetEventHandler()->ProcessEvent(event);
+  }
+  bool ShowsOnScreen() {
+    return PumpUntil([this] { return m_window->IsShown() && m_window->GetCanvas()->IsShownOnScreen(); });
+  }
+  wxAuiPaneInfo& Pane(const char* name) { return m_window->GetAuiManager().GetPane(name); }
+  // Frames of the window's step with the canvas holding the focus, 16 ms apart.
+  void Frames(int count, int stepMs = 16) {
+    sFocused = m_window->GetCanvas();
+    for (int i = 0; i < count; ++i) {
+      sNow += static_cast<uint64_t>(stepMs);
+      m_window->Tick();
+      wxTheApp->Yield(true);
+    }
+  }
+  // An effect with one particle system made as a user makes it in the
+  // project panel: "New Effect", then a new particle system under it.
+  cindel::CEmitterInstancePtr NewEmitter() {
+    EffectsProjectPanel* panel = m_window->GetProjectPanel();
+    wxTreeCtrl& tree = *panel->GetTreeCtrl();
+    tree.SelectItem(tree.GetRootItem());
+    PanelCommand(EffectsProjectPanel::kMenuNewEffect);
+    if (m_manager->Effects.empty()) return nullptr;
+    auto* effect = dynamic_cast<CPSEffect*>(m_manager->Effects.back());
+    if (effect == nullptr) return nullptr;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
+         item = tree.GetNextChild(tree.GetRootItem(), cookie))
+      if (tree.GetItemText(item) == wxString::FromUTF8(effect->GetName())) tree.SelectItem(item);
+    PanelCommand(EffectsProjectPanel::kMenuNewParticleSystem);
+    return effect->GetEmitters().empty() ? nullptr : effect->GetEmitters().back();
+  }
+  void PanelCommand(int id) {
+    wxCommandEvent event(wxEVT_COMMAND_MENU_SELECTED, id);
+    event.SetEventObject(m_window->GetProjectPanel());
+    m_window->GetProjectPanel()->ProcessWindowEvent(event);
+  }
+  lanthorn::test::COpenboxSession m_windowManager;
+  std::unique_ptr<CEffectsManagerCQE> m_manager;
+  CEffectsWindow* m_window = nullptr;
+};
+
+TEST_F(EffectsWindowGui, TheWindowHasItsTitleSizeAndSixPanes) {
+  EXPECT_EQ(m_window->GetId(), 666);
+  EXPECT_EQ(m_window->GetTitle(), "Cindel Effects Editor v2.21 - New Project");
+  EXPECT_EQ(m_window->GetSize(), wxSize(1024, 768));
+  EXPECT_EQ(m_window->GetName(), "frame");
+  EXPECT_FALSE(m_window->IsShown());
+  EXPECT_EQ(m_window->GetCanvas()->GetId(), 1112);
+  EXPECT_EQ(m_window->GetCanvas()->GetName(), "Effects");
+  EXPECT_EQ(m_window->GetSceneManager(), m_window->GetCanvas()->GetSceneManager());
+  EXPECT_EQ(CMainOrvaneDevice::GetSingleton()->GetEffectsSceneManager(), m_window->GetSceneManager());
+  EXPECT_EQ(m_manager->GetEmitterSceneManager(), m_window->GetSceneManager());
+  EXPECT_EQ(m_manager->PropertiesPanel, m_window->GetPropertiesPanel());
+
+  struct SPane {
+    const char* name;
+    const char* caption;
+    wxWindow* window;
+    int direction;
+    int layer;
+    wxSize best;
+    bool floating;
+    bool hidden;
+    bool closeButton;
+  };
+  const SPane panes[] = {
+      {"Project Window", "Project Window", m_window->GetProjectPanel(), wxAUI_DOCK_LEFT, 0, wxSize(160, 600), false, false, false},
+      {"Canvas", "Canvas", m_window->GetCanvas(), wxAUI_DOCK_CENTER, 0, wxSize(160, 600), false, false, false},
+      {"PSProperties", "PSProperties", m_window->GetPropertiesPanel(), wxAUI_DOCK_BOTTOM, 3, wxSize(600, 800), false, false, false},
+      {"Time", "Time", m_window->GetTimePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true, true},
+      {"Export", "Export", m_window->GetExportPanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true, true},
+      {"Scale", "Batch scale", m_window->GetScalePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(300, 450), true, true, true},
+  };
+  wxAuiPaneInfoArray& all = m_window->GetAuiManager().GetAllPanes();
+  ASSERT_EQ(all.GetCount(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    const SPane& want = panes[i];
+    const wxAuiPaneInfo& pane = all[i];
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(pane.name, want.name);
+    EXPECT_EQ(pane.caption, want.caption);
+    EXPECT_EQ(pane.window, want.window);
+    EXPECT_EQ(pane.dock_direction, want.direction);
+    EXPECT_EQ(pane.dock_layer, want.layer);
+    EXPECT_EQ(pane.best_size, want.best);
+    EXPECT_EQ(pane.IsFloating(), want.floating);
+    EXPECT_EQ(pane.IsShown(), !want.hidden);
+    EXPECT_EQ(pane.HasCloseButton(), want.closeButton);
+    EXPECT_TRUE(pane.IsDestroyOnClose() == false);
+    if (i != 1) EXPECT_TRUE(pane.HasPinButton());
+  }
+  EXPECT_NE(dynamic_cast<CEffectsStatusBar*>(m_window->GetStatusBar()), nullptr);
+  EXPECT_EQ(m_window->GetStatusBar()->GetFieldsCount(), 5);
+}
+
+TEST_F(EffectsWindowGui, TheToolsCommandAndTheToolShowTheWindowAndClosingOnlyHidesIt) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  EXPECT_TRUE(Pane("Project Window").IsShown());
+  EXPECT_TRUE(Pane("PSProperties").IsShown());
+  Frames(3);
+  SaveScreenshot(m_window, "EffectsWindowOpenedGui.png");
+
+  // An unchanged (new) project hides without a question.
+  lanthorn::test::ScopedMessageBoxes boxes;
+  EXPECT_TRUE(m_window->Close());
+  ASSERT_TRUE(PumpUntil([this] { return !m_window->IsShown(); }));
+  EXPECT_TRUE(boxes.Requests().empty());
+  EXPECT_EQ(CEffectsWindow::GetSingleton(), m_window);
+  EXPECT_FALSE(Pane("Project Window").IsShown());
+  EXPECT_FALSE(Pane("PSProperties").IsShown());
+
+  // The tool of the same purpose shows the same window again.
+  MainCommand(6077);
+  ASSERT_TRUE(ShowsOnScreen());
+  EXPECT_TRUE(Pane("Project Window").IsShown());
+  EXPECT_TRUE(Pane("PSProperties").IsShown());
+  m_window->Close();
+  ASSERT_TRUE(PumpUntil([this] { return !m_window->IsShown(); }));
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+}
+
+TEST_F(EffectsWindowGui, ClosingAChangedProjectAsksAndCancelKeepsTheWindow) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  ASSERT_NE(NewEmitter(), nullptr);
+  struct SCase {
+    platform::dialogs::Answer answer;
+    bool shownAfter;
+  };
+  for (const SCase& c : {SCase{platform::dialogs::Answer::Cancel, true}, SCase{platform::dialogs::Answer::No, false}}) {
+    lanthorn::test::ScopedMessageBoxes boxes(c.answer);
+    m_window->Close();
+    wxTheApp->Yield(true);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].caption, "Warning");
+    EXPECT_EQ(boxes.Requests()[0].text,
+              "Effects file has changed. Do you want to save changes before quitting the program?");
+    EXPECT_EQ(boxes.Requests()[0].buttons, platform::dialogs::Buttons::YesNoCancel);
+    EXPECT_EQ(m_window->IsShown(), c.shownAfter);
+  }
+  EXPECT_EQ(CEffectsWindow::GetSingleton(), m_window);
+}
+
+TEST_F(EffectsWindowGui, TheMenuTogglesTheFloatingPanes) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  const std::pair<int, const char*> toggles[] = {{1009, "Time"}, {1011, "Scale"}, {1012, "Export"}};
+  for (const auto& [id, name] : toggles) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(Pane(name).IsShown());
+    WindowCommand(id);
+    EXPECT_TRUE(Pane(name).IsShown());
+    EXPECT_TRUE(Pane(name).IsFloating());
+  }
+  ASSERT_TRUE(PumpUntil([this] { return m_window->GetTimePanel()->IsShownOnScreen() && m_window->GetScalePanel()->IsShownOnScreen() && m_window->GetExportPanel()->IsShownOnScreen(); }));
+  for (wxWindow* panel : {static_cast<wxWindow*>(m_window->GetTimePanel()), static_cast<wxWindow*>(m_window->GetScalePanel()),
+                          static_cast<wxWindow*>(m_window->GetExportPanel())}) {
+    auto* floating = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(panel));
+    ASSERT_NE(floating, nullptr);
+    SaveScreenshot(floating, "EffectsWindowFloating" + Pane(panel == m_window->GetTimePanel() ? "Time" : panel == m_window->GetScalePanel() ? "Scale" : "Export").name.utf8_string() + "Gui.png");
+  }
+  for (const auto& [id, name] : toggles) {
+    WindowCommand(id);
+    EXPECT_FALSE(Pane(name).IsShown()) << name;
+  }
+}
+
+TEST_F(EffectsWindowGui, TheFrameStepAdvancesOnlyWithTheFocusAndByTheWholeGap) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  const cindel::CEmitterInstancePtr emitter = NewEmitter();
+  ASSERT_NE(emitter, nullptr);
+  ASSERT_TRUE(CMainOrvaneDevice::GetSingleton() != nullptr);
+  CEffectsOrvaneCanvas* canvas = m_window->GetCanvas();
+
+  // The first frame with the focus advances 0 ms.
+  const uint32_t age0 = emitter->getSystemAge();
+  Frames(1);
+  EXPECT_EQ(emitter->getSystemAge(), age0);
+  Frames(1, 40);
+  EXPECT_EQ(emitter->getSystemAge(), age0 + 40);
+
+  // With the focus in the main window nothing advances and nothing draws.
+  sFocused = Perspective();
+  const int draws = canvas->GetDrawCount();
+  const uint32_t age1 = emitter->getSystemAge();
+  for (int i = 0; i < 5; ++i) {
+    sNow += 100;
+    m_window->Tick();
+  }
+  EXPECT_EQ(emitter->getSystemAge(), age1);
+  EXPECT_EQ(canvas->GetDrawCount(), draws);
+
+  // Back in the window, the first frame advances the whole gap at once.
+  sFocused = canvas;
+  sNow += 100;
+  m_window->Tick();
+  EXPECT_EQ(emitter->getSystemAge(), age1 + 600);
+  EXPECT_EQ(canvas->GetDrawCount(), draws + 1);
+
+  // A clock that went back advances nothing; paused advances nothing, an
+  // armed step once.
+  sNow = 200;
+  m_window->Tick();
+  EXPECT_EQ(emitter->getSystemAge(), age1 + 600);
+  CMainOrvaneDevice::GetSingleton()->PauseEffects();
+  Frames(1, 30);
+  EXPECT_EQ(emitter->getSystemAge(), age1 + 600);
+  CMainOrvaneDevice::GetSingleton()->StepEffects();
+  Frames(2, 30);
+  EXPECT_EQ(emitter->getSystemAge(), age1 + 630);
+  CMainOrvaneDevice::GetSingleton()->ResumeEffects();
+}
+
+TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  auto* bar = dynamic_cast<CEffectsStatusBar*>(m_window->GetStatusBar());
+  ASSERT_NE(bar, nullptr);
+  CCameraProperties* record = CEffectsStatusBar::GetCameraProperties();
+  ASSERT_NE(record, nullptr);
+  const int widths[5] = {-1, 90, 70, 70, 80};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bar->GetStatusWidth(i), widths[i]) << i;
+  for (wxSlider* slider : {bar->GetPanSlider(), bar->GetRotateSlider()}) {
+    EXPECT_EQ(slider->GetMin(), 0);
+    EXPECT_EQ(slider->GetMax(), 1000);
+  }
+
+  // "Kovath" from the scheme menu.
+  wxCommandEvent choose(wxEVT_MENU, CEffectsStatusBar::ID_FIRST_SCHEME_ITEM + 2);
+  choose.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(choose);
+  EXPECT_EQ(record->GetScheme(), 2);
+  EXPECT_EQ(bar->GetStatusText(2), "Kovath");
+  wxMenu* menu = bar->MakeSchemeMenu();
+  EXPECT_TRUE(menu->IsChecked(CEffectsStatusBar::ID_FIRST_SCHEME_ITEM + 2));
+  EXPECT_FALSE(menu->IsChecked(CEffectsStatusBar::ID_FIRST_SCHEME_ITEM + 5));
+  delete menu;
+
+  // The pan slider sets pan and zoom alike, the rotate slider rotation only.
+  const float rotate = record->GetRotateSensitivity().GetValue();
+  bar->GetPanSlider()->SetValue(700);
+  wxCommandEvent pan(wxEVT_SLIDER, CEffectsStatusBar::ID_PAN_SLIDER);
+  pan.SetEventObject(bar->GetPanSlider());
+  bar->GetEventHandler()->ProcessEvent(pan);
+  EXPECT_EQ(record->GetPanSensitivity().GetValue(), record->GetZoomSensitivity().GetValue());
+  EXPECT_EQ(record->GetRotateSensitivity().GetValue(), rotate);
+  const float panned = record->GetPanSensitivity().GetValue();
+  bar->GetRotateSlider()->SetValue(100);
+  wxCommandEvent turn(wxEVT_SLIDER, CEffectsStatusBar::ID_ROTATE_SLIDER);
+  turn.SetEventObject(bar->GetRotateSlider());
+  bar->GetEventHandler()->ProcessEvent(turn);
+  EXPECT_NE(record->GetRotateSensitivity().GetValue(), rotate);
+  EXPECT_EQ(record->GetPanSensitivity().GetValue(), panned);
+
+  // A change made elsewhere moves the slider and its tool tip.
+  const LimitedValueFloat& setting = record->GetPanSensitivity();
+  const float wanted = setting.GetMin() + (setting.GetMax() - setting.GetMin()) / 4.0f;
+  record->GetPanSensitivity().SetValue(wanted);
+  EXPECT_EQ(bar->GetPanSlider()->GetToolTipText(),
+            wxString::Format("Pan Sensitivity - %f", static_cast<double>(record->GetPanSensitivity().GetValue())));
+  EXPECT_EQ(bar->GetPanSlider()->GetValue(),
+            ValueToSliderPosition(record->GetPanSensitivity().GetValue(), setting.GetMin(), setting.GetMax(), 0,
+                                  1000, setting.IsLogarithmic()));
+
+  // A wider bar keeps the button 2 pixels from the end of field 2 and the
+  // sliders centred.
+  m_window->SetSize(wxSize(1200, 768));
+  ASSERT_TRUE(PumpUntil([&] { return m_window->GetSize().x == 1200; }));
+  bar->PlaceControls();
+  wxRect field;
+  ASSERT_TRUE(bar->GetFieldRect(2, field));
+  const wxRect button = bar->GetSchemeButton()->GetRect();
+  EXPECT_EQ(button.x + button.width, field.x + field.width - 2);
+  for (const auto& [index, slider] : {std::pair<int, wxSlider*>{3, bar->GetPanSlider()}, {4, bar->GetRotateSlider()}}) {
+    ASSERT_TRUE(bar->GetFieldRect(index, field));
+    EXPECT_EQ(slider->GetRect().x, field.x + (field.width - slider->GetSize().x) / 2) << index;
+  }
+  SaveScreenshot(m_window, "EffectsWindowStatusBarGui.png");
+}
+
+// A preview canvas that keeps what reaches its camera.
+class CRecordingCanvas : public CEffectsOrvaneCanvas {
+ public:
+  using CEffectsOrvaneCanvas::CEffectsOrvaneCanvas;
+  struct SSent {
+    int kind;
+    int button;
+    int key;
+    float wheel;
+    bool operator==(const SSent&) const = default;
+  };
+  std::vector<SSent> sent;
+
+ protected:
+  void SendCameraEvent(const tbx::CoreEvent& event) override {
+    SSent record{event.mType, -1, -1, 0.0f};
+    if (event.mType == tbx::IET_KEY_PRESSED || event.mType == tbx::IET_KEY_RELEASED) {
+      record.key = static_cast<const tbx::KeyboardEvent&>(event).mKeyCode;
+    } else {
+      const auto& mouse = static_cast<const tbx::MouseEvent&>(event);
+      record.button = mouse.mButton;
+      record.wheel = mouse.mWheelDelta;
+    }
+    sent.push_back(record);
+    CEffectsOrvaneCanvas::SendCameraEvent(event);
+  }
+};
+
+void PrintTo(const CRecordingCanvas::SSent& s, std::ostream* out) {
+  *out << "{kind " << s.kind << ", button " << s.button << ", key " << s.key << ", wheel " << s.wheel << "}";
+}
+
+TEST_F(EffectsWindowGui, TheCanvasTurnsMouseAndKeysIntoCameraEvents) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Effects canvas", wxPoint(0, 0), wxSize(400, 300));
+  auto* canvas = new CRecordingCanvas(frame, 1112, wxDefaultPosition, wxDefaultSize, 0, "Effects");
+  CMainOrvaneDevice::GetSingleton()->SetPixelFormat(canvas);
+  canvas->InitCamera(0);
+  frame->Show();
+  ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+  using S = CRecordingCanvas::SSent;
+  const auto key = [&](int code, bool down) {
+    wxKeyEvent event(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
+    event.m_keyCode = code;
+    event.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(event);
+  };
+  const auto mouse = [&](wxEventType type, int wheel = 0) {
+    wxMouseEvent event(type);
+    event.m_x = 20;
+    event.m_y = 30;
+    event.m_wheelRotation = wheel;
+    event.m_wheelDelta = 120;
+    event.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(event);
+  };
+  struct SCase {
+    const char* what;
+    std::function<void()> act;
+    std::vector<S> want;
+  };
+  const SCase cases[] = {
+      {"Z down", [&] { key('Z', true); }, {S{tbx::IET_KEY_PRESSED, -1, 35, 0.0f}}},
+      {"Z up", [&] { key('Z', false); }, {}},
+      {"A", [&] { key('A', true); key('A', false); }, {S{204, -1, 10, 0.0f}, S{205, -1, 10, 0.0f}}},
+      {"D", [&] { key('D', true); }, {S{204, -1, 13, 0.0f}}},
+      {"S", [&] { key('S', true); }, {S{204, -1, 28, 0.0f}}},
+      {"W", [&] { key('W', true); }, {S{204, -1, 32, 0.0f}}},
+      {"Ctrl", [&] { key(WXK_CONTROL, true); }, {S{204, -1, 93, 0.0f}}},
+      {"Alt", [&] { key(WXK_ALT, true); }, {S{204, -1, 95, 0.0f}}},
+      {"Q", [&] { key('Q', true); key('Q', false); }, {}},
+      {"wheel 240", [&] { mouse(wxEVT_MOUSEWHEEL, 240); }, {S{203, -1, -1, 2.0f}}},
+      {"wheel -120", [&] { mouse(wxEVT_MOUSEWHEEL, -120); }, {S{203, -1, -1, -1.0f}}},
+      {"middle double", [&] { mouse(wxEVT_MIDDLE_DCLICK); }, {}},
+      {"right double", [&] { mouse(wxEVT_RIGHT_DCLICK); }, {}},
+      {"aux1 down", [&] { mouse(wxEVT_AUX1_DOWN); }, {}},
+      {"aux2 up", [&] { mouse(wxEVT_AUX2_UP); }, {}},
+      {"leaving, no drag", [&] { mouse(wxEVT_LEAVE_WINDOW); },
+       {S{201, 0, -1, 0.0f}, S{201, 1, -1, 0.0f}, S{201, 2, -1, 0.0f}}},
+  };
+  for (const SCase& c : cases) {
+    canvas->sent.clear();
+    c.act();
+    EXPECT_EQ(canvas->sent, c.want) << c.what;
+  }
+
+  // A canvas of height 0 keeps the camera's aspect.
+  const float aspect = canvas->GetCamera()->getAspectRatio();
+  ASSERT_TRUE(std::isfinite(aspect));
+  wxSizeEvent collapse(wxSize(300, 0));
+  collapse.SetEventObject(canvas);
+  canvas->GetEventHandler()->ProcessEvent(collapse);
+  EXPECT_EQ(canvas->GetCamera()->getAspectRatio(), aspect);
+  // Input makes the camera active on the canvas's own scene, not the level's.
+  orvane::scene::CSceneManager* level = CMainOrvaneDevice::GetSingleton()->GetSceneManager();
+  const auto* levelCamera = level->getActiveCamera().get();
+  mouse(wxEVT_MOTION);
+  EXPECT_EQ(canvas->GetSceneManager()->getActiveCamera().get(), canvas->GetCamera());
+  EXPECT_EQ(level->getActiveCamera().get(), levelCamera);
+  frame->Destroy();
+  wxTheApp->Yield(true);
+}
+
+}  // namespace effects_window_gui_test
