@@ -55,19 +55,6 @@ void putIndexFormat(Bytes& out) {
   for (int i = 0; i < 4; ++i) putInfoU32(out, 0);
 }
 
-std::vector<std::vector<std::string>> ConverterRuns(const std::string& log) {
-  std::vector<std::vector<std::string>> runs(1);
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (line == "--end--")
-      runs.emplace_back();
-    else
-      runs.back().push_back(line);
-  }
-  runs.pop_back();
-  return runs;
-}
-
 bool LoggedErrorContaining(const LogCapture& log, const std::string& text) {
   for (const auto& line : log.lines())
     if (line.level == ELL_ERROR && line.text.find(text) != std::string::npos) return true;
@@ -178,7 +165,7 @@ TEST_F(BatchInfoWriterTest, RecordsHoldMaterialMapsAndFormatsFilledUpToTheLonges
     EXPECT_EQ(bytesOf(*file), expected);
 
     // The converter made the materials from a document naming both materials.
-    const std::vector<std::vector<std::string>> runs = ConverterRuns(mRuns);
+    const std::vector<std::vector<std::string>> runs = ReadConverterRuns(mRuns);
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].size(), 5u);
     EXPECT_EQ(runs[0][0], "-i");
