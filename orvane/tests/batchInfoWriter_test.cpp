@@ -16,6 +16,7 @@
 #include "colladaTestSupport.h"
 #include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/IOUtils.h"
+#include "orvane/scene/CBatchMesh_impl.h"
 #include "platform/registry.h"
 #include "tableRendererSupport.h"
 #include "videoDriverTestSupport.h"
@@ -180,6 +181,39 @@ TEST_F(BatchInfoWriterTest, RecordsHoldMaterialMapsAndFormatsFilledUpToTheLonges
     EXPECT_NE(document.find("stone"), std::string::npos);
     EXPECT_NE(document.find("glass"), std::string::npos);
     EXPECT_TRUE(tempIsEmpty()) << "the document and the converted file are removed";
+  });
+}
+
+// The batch mesh's entry reads its batches' materials, attribute maps and
+// streams: one batch of a "stone" mesh buffer gives the position-only record.
+TEST_F(BatchInfoWriterTest, ABatchMeshGivesTheRecordsOfItsBatches) {
+  RunIsolated([this] {
+    UseStandIn();
+    const io::SBatchInfoSource source = batch("stone", false);
+    const std::vector<u16> indices = {0, 1, 2};
+    std::vector<scene::SBatchDescription> descriptions(1);
+    descriptions[0].Material = source.Material;
+    descriptions[0].MeshBuffer = new scene::CMeshBuffer(
+        source.VertexStreams,
+        video::CPrimitiveStream(video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_INDEX_DATA, indices.data(), 6),
+                                0, 3, 0, 3, video::EIT_16BIT, video::EPT_TRIANGLES));
+    scene::SSegmentRecord record;
+    record.Id = 0;
+    record.Info.VertexCount = 3;
+    record.Info.IndexCount = 3;
+    record.Info.Flags = scene::ESF_ENABLED | scene::ESF_GRID;
+    descriptions[0].Segments.push_back(record);
+    scene::CBatchMesh<> mesh;
+    ASSERT_TRUE(mesh.buildBatches(descriptions, 1, mDriver.get(), scene::SBatchBufferConfig(0, 1, false)));
+
+    io::CMemoryWriteFilePtr file = new io::CMemoryWriteFile;
+    Bytes materials;
+    EXPECT_EQ(io::writeBatchInfo(mesh, target(), file, materials), 101u);
+    const Bytes written = bytesOf(*file);
+    ASSERT_EQ(written.size(), 4u + 101u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 6), (Bytes{101, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(written[6], 0) << "the position is fed by stream 0";
+    EXPECT_FALSE(materials.empty());
   });
 }
 
