@@ -5,6 +5,8 @@
 //                            each run closed by a line "--end--"
 //   LANTHORN_CONVERTER_MODE  "fail": leave everything as it is; "wait": first
 //                            create "<log>.started" and wait for "<log>.release"
+// An input that is a plain COLLADA document (named ".dae") becomes the inner
+// document of the archive written at -o.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +50,14 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
     else if (std::strcmp(argv[i], "-quantized") == 0) quantized = true;
   }
-  for (const lanthorn::test::ZipTestEntry& entry : lanthorn::test::ReadZipEntries(bdae::ReadFile(input))) {
+  const std::string inputBytes = bdae::ReadFile(input);
+  if (input.size() > 4 && input.compare(input.size() - 4, 4, ".dae") == 0) {
+    if (inputBytes.empty()) return 1;
+    bdae::ArchiveOptions options;
+    options.source = inputBytes;
+    return bdae::WriteFile(output, bdae::Archive(inputBytes, options)) ? 0 : 1;
+  }
+  for (const lanthorn::test::ZipTestEntry& entry : lanthorn::test::ReadZipEntries(inputBytes)) {
     if (entry.name != "source.dae") continue;
     bdae::ArchiveOptions options;
     options.source = entry.data;

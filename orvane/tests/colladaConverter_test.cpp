@@ -27,18 +27,7 @@ namespace fs = std::filesystem;
 constexpr const char* kKey = "Software\\Hollenby\\Lanthorn\\ColladaConverter";
 
 // Each run of the stand-in as the list of its arguments.
-std::vector<std::vector<std::string>> Runs(const std::string& log) {
-  std::vector<std::vector<std::string>> runs(1);
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (line == "--end--")
-      runs.emplace_back();
-    else
-      runs.back().push_back(line);
-  }
-  runs.pop_back();
-  return runs;
-}
+std::vector<std::vector<std::string>> Runs(const std::string& log) { return ReadConverterRuns(log); }
 
 bool WaitFor(const std::string& path) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -207,6 +208,21 @@ inline SChunkRecords RecordsOf(const collada::CResFilePtr& file) {
 }  // namespace orvane::test
 
 namespace orvane::test {
+
+// The runs the stand-in converter appended to its log, each as the list of
+// its arguments.
+inline std::vector<std::vector<std::string>> ReadConverterRuns(const std::string& log) {
+  std::vector<std::vector<std::string>> runs(1);
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "--end--")
+      runs.emplace_back();
+    else
+      runs.back().push_back(line);
+  }
+  runs.pop_back();
+  return runs;
+}
 
 // Runs a test body in a process of its own (the framework's process-wide
 // state, such as the converter path read once from the registry, stays

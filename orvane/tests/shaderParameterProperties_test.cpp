@@ -12,7 +12,7 @@
 namespace orvane::video {
 namespace {
 
-using test::LogCapture;
+using orvane::test::LogCapture;
 
 std::vector<SShaderVertexAttribute> attributesOf(std::initializer_list<std::pair<const char*, u8>> list) {
   std::vector<SShaderVertexAttribute> attributes;

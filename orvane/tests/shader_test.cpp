@@ -18,7 +18,7 @@
 namespace orvane::video {
 namespace {
 
-using test::LogCapture;
+using orvane::test::LogCapture;
 
 // The description of one program: two attributes, four vertex-stage
 // parameters (one supplied by the driver) and one extra one.
