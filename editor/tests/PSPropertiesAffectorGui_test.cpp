@@ -48,12 +48,7 @@ class COpenGravityPage : public PSPropertiesGravity {
   using PSPropertiesGravity::m_textGravityY;
 };
 
-void EndScrollAt(wxSlider* slider, int position) {
-  slider->SetValue(position);
-  wxScrollEvent ended(wxEVT_SCROLL_CHANGED, slider->GetId(), position, wxHORIZONTAL);
-  ended.SetEventObject(slider);
-  slider->GetEventHandler()->ProcessEvent(ended);
-}
+using lanthorn::test::EndScrollAt;
 
 std::vector<std::string> Captions(wxAuiNotebook* notebook) {
   std::vector<std::string> captions;
@@ -143,12 +138,7 @@ TEST_F(PSPropertiesAffectorGui, AttractionKeepsItsOrderAndShowsTheNearestPercent
   EXPECT_EQ(field->getEndTime(), 0.29f);
   EXPECT_EQ(page->m_sliderEnd->GetValue(), 28);
 
-  ASSERT_TRUE(lanthorn::test::ClickInto(page->m_textPointY));
-  page->m_textPointY->SelectAll();
-  wxUIActionSimulator keys;
-  keys.Text("6");
-  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return page->m_textPointY->GetValue() == "6"; }));
-  ASSERT_TRUE(lanthorn::test::ClickInto(page->m_textSpeed));
+  ASSERT_TRUE(lanthorn::test::TypeAndLeave(page->m_textPointY, "6", page->m_textSpeed));
   EXPECT_EQ(field->getPoint(), vector3df(0.f, 6.f, 0.f));
   SaveScreenshot(mFrame, "psproperties-attraction.png");
 }
@@ -169,12 +159,7 @@ TEST_F(PSPropertiesAffectorGui, GravityTruncatesAndDragsTheOtherBoundAlong) {
   EXPECT_FLOAT_EQ(field->getEndTime(), 0.5f);
   EXPECT_EQ(page->m_sliderEnd->GetValue(), 50);
 
-  ASSERT_TRUE(lanthorn::test::ClickInto(page->m_textGravityX));
-  page->m_textGravityX->SelectAll();
-  wxUIActionSimulator keys;
-  keys.Text("0.25");
-  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return page->m_textGravityX->GetValue() == "0.25"; }));
-  ASSERT_TRUE(lanthorn::test::ClickInto(page->m_textGravityY));
+  ASSERT_TRUE(lanthorn::test::TypeAndLeave(page->m_textGravityX, "0.25", page->m_textGravityY));
   EXPECT_EQ(field->getGravity(), vector3df(0.25f, -0.03f, 0.f));
   SaveScreenshot(mFrame, "psproperties-gravity.png");
 }

@@ -56,27 +56,6 @@ class PSPropertiesEmitterGui : public EffectsFormsGui {
     ASSERT_NO_FATAL_FAILURE(ShowInFrame(mPage));
   }
 
-  // Types the text into the field through the display, then clicks another
-  // field so that the first loses the keyboard focus.
-  void TypeAndLeave(wxTextCtrl* field, const std::string& text, wxTextCtrl* next) {
-    ASSERT_TRUE(lanthorn::test::ClickInto(field));
-    field->SelectAll();
-    wxUIActionSimulator keys;
-    keys.Text(text.c_str());
-    ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return field->GetValue() == wxString::FromUTF8(text); }))
-        << "the field shows " << field->GetValue();
-    ASSERT_TRUE(lanthorn::test::ClickInto(next));
-  }
-
-  // Ends a slider movement at the position, as the toolkit reports a
-  // released thumb.
-  static void EndScrollAt(wxSlider* slider, int position) {
-    slider->SetValue(position);
-    wxScrollEvent ended(wxEVT_SCROLL_CHANGED, slider->GetId(), position, wxHORIZONTAL);
-    ended.SetEventObject(slider);
-    slider->GetEventHandler()->ProcessEvent(ended);
-  }
-
   COpenEmitterPage* mPage = nullptr;
 };
 
@@ -173,7 +152,7 @@ TEST_F(PSPropertiesEmitterGui, TextsApplyWhenTheFocusLeavesThem) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.typed);
     wxTextCtrl* next = c.field == mPage->m_textDirectionY ? mPage->m_textDirectionX : mPage->m_textDirectionY;
-    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(c.field, c.typed, next));
+    ASSERT_TRUE(lanthorn::test::TypeAndLeave(c.field, c.typed, next));
     c.check(*emitter);
   }
   // The next fill shows what was stored.
@@ -215,7 +194,7 @@ TEST_F(PSPropertiesEmitterGui, SlidersApplyWhereTheMovementEnds) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.position);
-    EndScrollAt(c.slider, c.position);
+    lanthorn::test::EndScrollAt(c.slider, c.position);
     EXPECT_EQ(c.stored(), c.position);
     EXPECT_EQ(c.text->GetValue(), wxString::Format("%d", c.position));
   }

@@ -65,13 +65,8 @@ class PSPropertiesEmitterShapeGui : public EffectsFormsGui {
     lanthorn::test::SendCommand(mPage->m_choiceShape, wxEVT_COMMAND_CHOICE_SELECTED);
   }
   void TypeAndLeave(wxTextCtrl* field, const std::string& text) {
-    ASSERT_TRUE(lanthorn::test::ClickInto(field));
-    field->SelectAll();
-    wxUIActionSimulator keys;
-    keys.Text(text.c_str());
-    ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return field->GetValue() == wxString::FromUTF8(text); }));
     wxTextCtrl* other = field == mPage->m_textCenterY ? mPage->m_textCenterZ : mPage->m_textCenterY;
-    ASSERT_TRUE(lanthorn::test::ClickInto(other));
+    ASSERT_TRUE(lanthorn::test::TypeAndLeave(field, text, other));
   }
   std::vector<std::string> Texts(const std::vector<wxTextCtrl*>& fields) const {
     std::vector<std::string> texts;

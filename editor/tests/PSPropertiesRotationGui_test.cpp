@@ -37,19 +37,9 @@ class PSPropertiesRotationGui : public EffectsFormsGui {
     mPage = new COpenRotationPage(TestFrame(), mField.get());
     ASSERT_NO_FATAL_FAILURE(ShowInFrame(mPage));
   }
-  static void EndScrollAt(wxSlider* slider, int position) {
-    slider->SetValue(position);
-    wxScrollEvent ended(wxEVT_SCROLL_CHANGED, slider->GetId(), position, wxHORIZONTAL);
-    ended.SetEventObject(slider);
-    slider->GetEventHandler()->ProcessEvent(ended);
-  }
   void TypeAndLeave(wxTextCtrl* field, const std::string& text) {
-    ASSERT_TRUE(lanthorn::test::ClickInto(field));
-    field->SelectAll();
-    wxUIActionSimulator keys;
-    keys.Text(text.c_str());
-    ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return field->GetValue() == wxString::FromUTF8(text); }));
-    ASSERT_TRUE(lanthorn::test::ClickInto(field == mPage->m_textPivotX ? mPage->m_textPivotZ : mPage->m_textPivotX));
+    wxTextCtrl* other = field == mPage->m_textPivotX ? mPage->m_textPivotZ : mPage->m_textPivotX;
+    ASSERT_TRUE(lanthorn::test::TypeAndLeave(field, text, other));
   }
 
   boost::intrusive_ptr<cindel::CFFRotation> mField;
@@ -77,16 +67,16 @@ TEST_F(PSPropertiesRotationGui, ShowsTheFieldAndWritesTypedComponentsAlone) {
 
 TEST_F(PSPropertiesRotationGui, StartAndEndDragEachOtherAlong) {
   ASSERT_NO_FATAL_FAILURE(Open(0.2f, 0.6f));
-  EndScrollAt(mPage->m_sliderStart, 80);
+  lanthorn::test::EndScrollAt(mPage->m_sliderStart, 80);
   EXPECT_FLOAT_EQ(mField->getStartTime(), 0.8f);
   EXPECT_FLOAT_EQ(mField->getEndTime(), 0.8f);
   EXPECT_EQ(mPage->m_sliderEnd->GetValue(), 80);
-  EndScrollAt(mPage->m_sliderEnd, 30);
+  lanthorn::test::EndScrollAt(mPage->m_sliderEnd, 30);
   EXPECT_FLOAT_EQ(mField->getEndTime(), 0.3f);
   EXPECT_FLOAT_EQ(mField->getStartTime(), 0.3f);
   EXPECT_EQ(mPage->m_sliderStart->GetValue(), 30);
   // Moves that keep the order move one end alone.
-  EndScrollAt(mPage->m_sliderEnd, 70);
+  lanthorn::test::EndScrollAt(mPage->m_sliderEnd, 70);
   EXPECT_FLOAT_EQ(mField->getEndTime(), 0.7f);
   EXPECT_FLOAT_EQ(mField->getStartTime(), 0.3f);
   EXPECT_EQ(mPage->m_sliderStart->GetValue(), 30);
