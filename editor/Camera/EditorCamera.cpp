@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EffectsWindow/PSPropertiesParticle.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorCameraViewer.h"
 #include "Memory/Memory.h"
@@ -567,7 +568,21 @@ float CEditorCamera::GetSpeedFactor(float delta) const {
   return std::clamp(std::fabs(delta), 1.0f, 10.0f);
 }
 
-void CEditorCamera::AimAtSelection() {}
+// The effects editor's camera: the particle page's emitter is its focus, a
+// box shape at the middle of its box, any other shape at its centre.
+void CEditorCamera::AimAtSelection() {
+  if (!IsKeyStateSet(GetFirstModifier())) return;
+  const PSPropertiesParticle* page = PSPropertiesParticle::GetSingleton();
+  const cindel::CEmitterInstancePtr emitter = page != nullptr ? page->GetEmitter() : cindel::CEmitterInstancePtr();
+  cindel::IEmitterShape* shape = emitter ? emitter->getShape() : nullptr;
+  if (shape == nullptr) return;
+  if (shape->getType() == cindel::EST_BOX) {
+    const orvane::core::aabbox3df& box = static_cast<cindel::CEmitter_Box*>(shape)->getBox();
+    setTarget((box.MinCorner + box.MaxCorner) / 2.0f);
+  } else {
+    setTarget(shape->getCenter());
+  }
+}
 
 bool CEditorCamera::HasFocusTarget() const { return false; }
 

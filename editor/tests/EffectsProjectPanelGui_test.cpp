@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,16 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/aui/auibook.h>
 #include <wx/uiaction.h>
 
 #include "Camera/EditorCamera.h"
 #include "EffectsWindow/EffectsProjectPanel.h"
 #include "EffectsWindow/EffectsProjectXml.h"
+#include "EffectsWindow/PSPropertiesEmitter.h"
+#include "EffectsWindow/PSPropertiesEmitterShape.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
+#include "EffectsWindow/PSPropertiesParticle.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "IO/MemoryStream.h"
@@ -539,6 +544,125 @@ TEST_F(EffectsProjectPanelGui, DeletingWhatThePagesHoldEmptiesThem) {
   Command(EffectsProjectPanel::kMenuDelete);
   EXPECT_EQ(m_properties->GetEffect(), nullptr);
   EXPECT_TRUE(m_manager.Effects.empty());
+}
+
+// The text fields of a page in the order its form lays them out.
+std::vector<wxTextCtrl*> PageFields(wxWindow* page) {
+  std::vector<wxTextCtrl*> fields;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+      if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+      walk(child);
+    }
+  };
+  walk(page);
+  return fields;
+}
+
+TEST_F(EffectsProjectPanelGui, ThePagesEditTheEmitterSelectedInTheTree) {
+  auto* notebook = dynamic_cast<wxAuiNotebook*>(m_properties->FindWindow(1001));
+  ASSERT_NE(notebook, nullptr);
+  ASSERT_EQ(notebook->GetPageCount(), 4u);
+  const std::vector<std::string> captions = {"EmitterShape", "Emitter", "Particle", "Force Fields"};
+  for (size_t page = 0; page < captions.size(); ++page) {
+    EXPECT_EQ(notebook->GetPageText(page).utf8_string(), captions[page]);
+    EXPECT_EQ(notebook->GetPage(page)->IsEnabled(), page == 3) << page;
+  }
+  EXPECT_EQ(PSPropertiesParticle::GetSingleton(), m_properties->GetParticlePage());
+
+  const wxTreeItemId fx = AddEffect(Root(), "fx", 2);
+  const cindel::CEmitterInstancePtr first = EffectOf(fx)->GetEmitters()[0];
+  const cindel::CEmitterInstancePtr second = EffectOf(fx)->GetEmitters()[1];
+  first->setDirection(orvane::core::vector3df(1.f, 2.f, 3.f));
+  second->setDirection(orvane::core::vector3df(-1.f, 0.5f, 0.f));
+  second->setShape(new cindel::CEmitter_Point(orvane::core::vector3df(6.f, 7.f, 8.f)));
+
+  ASSERT_NO_FATAL_FAILURE(ClickItem(Find(fx, "fx-ps0")));
+  for (size_t page = 0; page < notebook->GetPageCount(); ++page) EXPECT_TRUE(notebook->GetPage(page)->IsEnabled());
+  EXPECT_EQ(m_properties->GetShapePage()->GetEmitter(), first);
+  EXPECT_EQ(m_properties->GetParticlePage()->GetEmitter(), first);
+  notebook->SetSelection(1);
+  const std::vector<wxTextCtrl*> emitterFields = PageFields(m_properties->GetEmitterPage());
+  ASSERT_GE(emitterFields.size(), 3u);
+  EXPECT_EQ(emitterFields[0]->GetValue(), "1.000000");
+  EXPECT_EQ(emitterFields[2]->GetValue(), "3.000000");
+
+  // Typed into direction X and left: the selected emitter changes.
+  SaveScreenshot(m_frame, "EffectsPropertiesEmitterPageShown.png");
+  ASSERT_TRUE(lanthorn::test::ClickInto(emitterFields[0]));
+  emitterFields[0]->SelectAll();
+  wxUIActionSimulator keys;
+  keys.Text("4");
+  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return emitterFields[0]->GetValue() == "4"; }));
+  ASSERT_TRUE(lanthorn::test::ClickInto(emitterFields[1]));
+  EXPECT_EQ(first->getDirection(), orvane::core::vector3df(4.f, 2.f, 3.f));
+  SaveScreenshot(m_frame, "EffectsPropertiesEmitterPage.png");
+
+  // Another emitter refreshes every page.
+  ASSERT_NO_FATAL_FAILURE(ClickItem(Find(fx, "fx-ps1")));
+  EXPECT_EQ(emitterFields[0]->GetValue(), "-1.000000");
+  EXPECT_EQ(m_properties->GetEmitterPage()->GetEmitter(), second);
+  notebook->SetSelection(0);
+  const std::vector<wxTextCtrl*> shapeFields = PageFields(m_properties->GetShapePage());
+  ASSERT_GE(shapeFields.size(), 3u);
+  EXPECT_EQ(shapeFields[0]->GetValue(), "6.000000");
+  EXPECT_EQ(shapeFields[2]->GetValue(), "8.000000");
+  SaveScreenshot(m_frame, "EffectsPropertiesShapePage.png");
+
+  // The same emitter again shows what changed in it meanwhile.
+  second->setDirection(orvane::core::vector3df(9.f, 0.f, 0.f));
+  m_properties->SetEmitter(second);
+  EXPECT_EQ(emitterFields[0]->GetValue(), "9.000000");
+
+  // No selection: every page disabled, still showing the last emitter.
+  ASSERT_NO_FATAL_FAILURE(ClickItem(Root()));
+  EXPECT_FALSE(m_properties->GetEmitter());
+  for (size_t page = 0; page < notebook->GetPageCount(); ++page) EXPECT_FALSE(notebook->GetPage(page)->IsEnabled());
+  EXPECT_EQ(m_properties->GetEmitterPage()->GetEmitter(), second);
+  EXPECT_EQ(emitterFields[0]->GetValue(), "9.000000");
+}
+
+TEST_F(EffectsProjectPanelGui, StrangeEmitterValuesAreShownAndNothingIsWrittenBack) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct SCase {
+    const char* name;
+    std::function<void(cindel::CEmitterInstance&)> make;
+  };
+  const std::vector<SCase> cases = {
+      {"no shape, not-a-number direction, counts beyond the sliders",
+       [nan](cindel::CEmitterInstance& e) {
+         e.setShape(cindel::IEmitterShapePtr());
+         e.setDirection(orvane::core::vector3df(nan, -nan, 1e30f));
+         e.setSpeedVariation(0xFFFFFFFFu);
+         e.setMaxAngleDegYZ(-400);
+         e.setMaxAngleDegXY(100000);
+         e.setSysMinLifeTime(-5);
+       }},
+      {"a box of not-a-number edges and a spin field",
+       [nan](cindel::CEmitterInstance& e) {
+         e.setShape(new cindel::CEmitter_Box(
+             orvane::core::aabbox3df(orvane::core::vector3df(nan, 0.f, 0.f), orvane::core::vector3df(1.f, nan, 2.f))));
+         e.addForceField(e.createSpin(5, 1, 2.f, -1.f));
+       }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cindel::CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
+    c.make(*emitter);
+    const cindel::IEmitterShapePtr shape = emitter->getShapePtr();
+    const uint32_t speedVariation = emitter->getSpeedVariation();
+    const int32_t angleYZ = emitter->getMaxAngleDegYZ();
+    const int32_t angleXY = emitter->getMaxAngleDegXY();
+    const size_t fields = emitter->getForceFields().size();
+    m_properties->SetEmitter(emitter);
+    m_properties->SetEmitter(emitter);
+    EXPECT_EQ(emitter->getShapePtr(), shape);
+    EXPECT_EQ(emitter->getSpeedVariation(), speedVariation);
+    EXPECT_EQ(emitter->getMaxAngleDegYZ(), angleYZ);
+    EXPECT_EQ(emitter->getMaxAngleDegXY(), angleXY);
+    EXPECT_EQ(emitter->getForceFields().size(), fields);
+    EXPECT_TRUE(m_properties->ArePagesEnabled());
+  }
 }
 
 TEST_F(EffectsProjectPanelGui, ASavedProjectEqualsTheFixtureFileBuiltToTheSameTree) {

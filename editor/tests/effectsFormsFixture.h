@@ -15,6 +15,8 @@
 #include <wx/grid.h>
 #include <wx/timer.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -77,6 +79,27 @@ inline ::testing::AssertionResult ClickInto(wxWindow* field) {
     return ::testing::AssertionFailure() << "the click did not focus the field (" << clicks.buttonUps
                                          << " releases)";
   return ::testing::AssertionSuccess();
+}
+
+// Types the text into the field through the display, then clicks the next
+// field so that the first loses the keyboard focus.
+inline ::testing::AssertionResult TypeAndLeave(wxTextCtrl* field, const std::string& text, wxWindow* next) {
+  if (::testing::AssertionResult clicked = ClickInto(field); !clicked) return clicked;
+  field->SelectAll();
+  wxUIActionSimulator keys;
+  keys.Text(text.c_str());
+  if (!PumpUntil([&] { return field->GetValue() == wxString::FromUTF8(text); }))
+    return ::testing::AssertionFailure() << "the field shows " << field->GetValue();
+  return ClickInto(next);
+}
+
+// Ends a slider movement at the position, as the toolkit reports a
+// released thumb.
+inline void EndScrollAt(wxSlider* slider, int position) {
+  slider->SetValue(position);
+  wxScrollEvent ended(wxEVT_SCROLL_CHANGED, slider->GetId(), position, wxHORIZONTAL);
+  ended.SetEventObject(slider);
+  slider->GetEventHandler()->ProcessEvent(ended);
 }
 
 // Clicks the middle of the window through the display, once the pointer
