@@ -198,7 +198,7 @@ TEST_F(SampleMeshConstruction, SkinnedGuardRaisesItsArmOverItsClip) {
   const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
   ASSERT_TRUE(root);
   for (const auto& line : mLog.lines())
-    for (const char* missing : {"not available", "Cannot open", "Could not find", "not found", "not valid"})
+    for (const char* missing : {"not available", "Refused", "Cannot open", "Could not find", "not found", "not valid"})
       EXPECT_EQ(line.text.find(missing), std::string::npos) << line.text;
   const scene::ISceneNodePtr holder = root->findNodeByName("guard_skinned");
   ASSERT_TRUE(holder);

@@ -387,7 +387,7 @@ void GuardSkeleton(DocumentWriter& doc, Place spine) {
   SetNodeTransform(doc, arm, shoulder);
 
   // One translation channel of the arm's joint, keyed in milliseconds, in
-  // one clip embedded in the file.
+  // one clip.
   DocumentWriter::ChannelRecord channel;
   channel.id = "guard_arm-translation";
   channel.target = "guard_arm";
@@ -401,7 +401,10 @@ void GuardSkeleton(DocumentWriter& doc, Place spine) {
                                         kShoulder[0], kShoulder[1], kRaisedShoulderZ};
   std::string timeBytes(times.size() * sizeof(int32_t), '\\0');
   std::memcpy(timeBytes.data(), times.data(), timeBytes.size());
-  const std::string keys = DocumentWriter::keyTable({timeBytes, Floats(positions)});
+  // The clip's keys are a chunk of the file's dynamic area, which the
+  // animation streaming loads when the clip plays (streamed animations).
+  doc.animationFlags(2);
+  const int keys = doc.rawChunk(DocumentWriter::keyTable({timeBytes, Floats(positions)}), false);
   ImageWriter& image = doc.image();
   const Place table = image.block(8);
   const Place clip = image.block(format::kClipSize);
@@ -409,9 +412,7 @@ void GuardSkeleton(DocumentWriter& doc, Place spine) {
   image.reference(doc.root().at(format::kRootClipTable), table);
   image.put32(clip, 0);
   image.put32(clip.at(4), static_cast<uint32_t>(kRaiseMilliseconds));
-  const Place data = image.block(static_cast<uint32_t>(keys.size()), 4);
-  image.bytes(data.block) = keys;
-  image.onDemandEmbedded(clip.at(8), data, static_cast<uint32_t>(keys.size()));
+  image.onDemand(clip.at(8), keys);
   DocumentWriter::ClipHeader header;
   header.end = kRaiseMilliseconds;
   doc.clipHeader(header);
@@ -462,7 +463,7 @@ std::string Document(const Sample& sample) {
     // The skin instance, then the skeleton beside the node and the clip.
     const Place controllers = doc.library(format::kRootControllers, 1, format::kControllerSize);
     doc.controller(controllers, 0, sample.name + "-skin", sample.name + "-skin",
-                   doc.skinChunk(GuardSkin(sample), true));
+                   doc.skinChunk(GuardSkin(sample), false));
     const auto skinInstance = GeometryInstance(doc, "#" + sample.name + "-skin", bindings);
     doc.instance(doc.instances(node, 1), kController, skinInstance);
     GuardSkeleton(doc, node.at(geometries * format::kNodeSize));
