@@ -13,7 +13,9 @@
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/CSkinnedMeshSceneNode.h"
+#include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "skinTestSupport.h"
 
@@ -83,6 +85,79 @@ TEST_F(ColladaSceneNodes, BillboardBoxIsSymmetricAboutTheNode) {
     world.MinCorner.X += 10;
     world.MaxCorner.X += 10;
     EXPECT_EQ(board->getTransformedBoundingBox(), world);
+  }
+}
+
+// With an active camera the billboard's own third axis turns towards the
+// camera (about the record's axis when constrained, to the camera's position
+// when free, against the camera's viewing direction when it takes the
+// camera's axes); its translation and scale stay the node's.
+TEST_F(ColladaSceneNodes, BillboardTurnsTowardsTheActiveCamera) {
+  const f32 h = std::sqrt(0.5f);
+  struct Case {
+    const char* name;
+    SBillboardData data;
+    core::vector3df eye, target;
+    core::vector3df facing;  // the node's third axis, unit length
+    core::vector3df up;      // its second axis, unit length (zero: not checked)
+  } cases[] = {
+      {"about (0, 1, 0), camera on +x", {2, 0, {0, 1, 0}}, {30, 0, 0}, {20, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"about (0, 1, 0), camera above and behind", {2, 0, {0, 1, 0}}, {20, 40, -10}, {20, 0, 0}, {0, 0, -1},
+       {0, 1, 0}},
+      {"about (0, 1, 0), camera at 45 degrees", {2, 0, {0, 1, 0}}, {30, 5, 10}, {20, 0, 0}, {h, 0, h}, {0, 1, 0}},
+      {"about (1, 0, 0), camera above", {2, 0, {1, 0, 0}}, {25, 10, 0}, {20, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+      {"free, camera at (3, 4, 0) from the node", {0, 0, {0, 1, 0}}, {23, 4, 0}, {20, 0, 0}, {0.6f, 0.8f, 0},
+       {0, 0, 0}},
+      {"the camera's axes, camera off to the side", {0, 2, {0, 1, 0}}, {30, 0, 10}, {30, 0, 0}, {0, 0, 1},
+       {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const video::CNullDriverPtr driver = new video::CNullDriver(nullptr, false);
+    const boost::intrusive_ptr<scene::CSceneManager> manager = new scene::CSceneManager(nullptr, driver.get());
+    const scene::CCameraSceneNodePtr camera = new scene::CCameraSceneNode(-1, c.eye, c.target);
+    camera->setUpVector({0, 1, 0});
+    manager->getRootSceneNode()->addChild(camera.get());
+    camera->updateAbsoluteTransformation();
+    camera->onRegisterSceneNode(nullptr);
+    manager->setActiveCamera(camera);
+
+    collada::CColladaDatabase database = Document(&c.data);
+    const collada::ISceneNodeHandle node =
+        database.getFactory()->createBillboardSceneNode(database, Board(database));
+    auto* board = dynamic_cast<CColladaBillboardSceneNode*>(node.get());
+    ASSERT_TRUE(board);
+    // The node stands at (20, 0, 0): (10, 0, 0) of its own under a parent at
+    // (10, 0, 0); it is drawn twice its size.
+    const scene::CEmptySceneNodePtr parent = new scene::CEmptySceneNode();
+    parent->setPosition({10, 0, 0});
+    manager->getRootSceneNode()->addChild(parent.get());
+    parent->updateAbsoluteTransformation();
+    parent->addChild(board);
+    board->setPosition({10, 0, 0});
+    board->setScale({2, 2, 2});
+    ASSERT_TRUE(board->updateAbsoluteTransformation());
+
+    const core::matrix4& m = board->getAbsoluteTransformation();
+    const core::vector3df side(m[0], m[1], m[2]), up(m[4], m[5], m[6]), forward(m[8], m[9], m[10]);
+    EXPECT_NEAR((forward * 0.5f - c.facing).getLength(), 0.0f, 1e-5f)
+        << forward.X << " " << forward.Y << " " << forward.Z;
+    if (c.up.getLengthSQ() > 0.0f) EXPECT_NEAR((up * 0.5f - c.up).getLength(), 0.0f, 1e-5f);
+    // An orthogonal frame of the node's scale.
+    EXPECT_NEAR(side.getLength(), 2.0f, 1e-5f);
+    EXPECT_NEAR(up.getLength(), 2.0f, 1e-5f);
+    EXPECT_NEAR(side.dotProduct(up), 0.0f, 1e-4f);
+    EXPECT_NEAR(side.dotProduct(forward), 0.0f, 1e-4f);
+    EXPECT_NEAR(up.dotProduct(forward), 0.0f, 1e-4f);
+    EXPECT_GT(side.crossProduct(up).dotProduct(forward), 0.0f) << "a turn, never a mirror image";
+    EXPECT_EQ(m.getTranslation(), core::vector3df(20, 0, 0));
+
+    // Without an active camera the node's own rotation holds.
+    manager->setActiveCamera(nullptr);
+    board->updateAbsoluteTransformation();
+    EXPECT_EQ(board->getAbsoluteTransformation()[8], 0.0f);
+    EXPECT_EQ(board->getAbsoluteTransformation()[10], 2.0f);
+    parent->removeChild(board);
   }
 }
 

@@ -4,6 +4,7 @@
 // every mesh constructs through the engine's collada factory with its
 // textures found in the sample's textures folder beside the meshes folder,
 // and stands as the editor shows it: z up, in centimetres, on its origin.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -27,8 +30,9 @@ const std::string kContent = LANTHORN_SAMPLE_CONTENT;
 
 TEST(SampleMeshes, CommittedFilesAreTheGeneratorsOutput) {
   const auto files = bdae::SampleMeshFiles();
-  EXPECT_EQ(files.size(), 8u + 14u + 3u)
-      << "eight meshes and their fourteen textures, the terrain tile set and its two textures";
+  EXPECT_EQ(files.size(), 9u + 14u + 3u)
+      << "nine meshes (the skinned guard wears the guard's textures) and their fourteen textures, the terrain"
+         " tile set and its two textures";
   for (const auto& file : files) {
     const std::string committed = bdae::ReadFile(kContent + "/" + file.path);
     EXPECT_EQ(committed.size(), file.bytes.size()) << file.path;
@@ -178,6 +182,82 @@ TEST_F(SampleMeshConstruction, NodesAnswerTheirDocumentIdsAsUids) {
       EXPECT_EQ(root->findNodeByUID(uid), node) << uid;
     }
     EXPECT_TRUE(root->findNodeByUID(name.c_str())) << "the mesh's node, by its id";
+  }
+}
+
+// The skinned guard: its scene holds a skinned-mesh node ("daes") over the
+// skin of its mesh, bound to the skeleton guard_spine > guard_arm; its
+// one clip (0 to 1000 ms) lifts the shoulder joint from 130 to 190 cm, so
+// half way the arm's vertices stand 30 cm higher and at the end 60 cm,
+// while the body's and the head's stay where the mesh has them.
+TEST_F(SampleMeshConstruction, SkinnedGuardRaisesItsArmOverItsClip) {
+  ASSERT_EQ(bdae::SampleSkinnedMeshNames(), std::vector<std::string>{"guard_skinned"});
+  const std::string path = kContent + "/meshes/guard_skinned.bdae";
+  collada::CColladaDatabase database(path.c_str());
+  ASSERT_TRUE(database.getResFile());
+  const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  for (const auto& line : mLog.lines())
+    for (const char* missing : {"not available", "Refused", "Cannot open", "Could not find", "not found", "not valid"})
+      EXPECT_EQ(line.text.find(missing), std::string::npos) << line.text;
+  const scene::ISceneNodePtr holder = root->findNodeByName("guard_skinned");
+  ASSERT_TRUE(holder);
+  const scene::ISceneNodePtr node = holder->findNodeByType(scene::MakeNodeType('d', 'a', 'e', 's'));
+  ASSERT_TRUE(node);
+  auto* skin = dynamic_cast<collada::CSkinnedMesh*>(scene::getNodeMesh(node.get()));
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(skin->getMeshBufferCount(), 2u) << "the uniform (body and arm) and the face";
+  ASSERT_TRUE(root->findNodeByName("guard_spine") && root->findNodeByName("guard_arm"));
+
+  const scene::ISceneNodeAnimatorPtr animator = database.constructAnimator();
+  auto* set = dynamic_cast<collada::CSceneNodeAnimatorSet*>(animator.get());
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->getAnimationSet()->getClipCount(), 1);
+  set->onAttachedToNode(root.get());
+  ASSERT_TRUE(set->setCurrentClip(0));
+
+  // The uniform's buffer: the body's box (24 vertices), then the arm's.
+  const auto positions = [&](f32 time) {
+    set->animateNode(root.get(), time);
+    root->onAnimate(time);
+    root->refreshAbsoluteTransformation(true, true);
+    skin->onAnimate(time);
+    skin->onRegisterForRendering();
+    skin->prepareBuffer(0, mDriver.get(), 0);
+    std::vector<core::vector3df> out;
+    const scene::CMeshBuffer* buffer = skin->getMeshBuffer(0);
+    const video::SVertexStreamEntry* stream = buffer->getVertexStreams()->cfind(video::EVA_POSITION);
+    if (stream == buffer->getVertexStreams()->end() || !stream->Buffer) return out;
+    video::SMappedVertexStream map(stream, video::EBA_READ);
+    const u32 first = buffer->getPrimitiveStream().getFirstVertex();
+    for (u32 v = first; map.get() && v < buffer->getPrimitiveStream().getVertexEnd(); ++v) {
+      core::vector3df p;
+      std::memcpy(&p, map.get() + static_cast<size_t>(v) * stream->Stride, sizeof(p));
+      out.push_back(p);
+    }
+    return out;
+  };
+  const std::vector<core::vector3df> bind = positions(0);
+  ASSERT_EQ(bind.size(), 48u);
+  for (u32 v = 0; v < 24; ++v) {
+    EXPECT_TRUE(bind[v].X >= -25 && bind[v].X <= 25 && bind[v].Z >= 0 && bind[v].Z <= 140) << v;
+    EXPECT_TRUE(bind[24 + v].X >= 25 && bind[24 + v].X <= 37 && bind[24 + v].Z >= 70 && bind[24 + v].Z <= 130)
+        << 24 + v;
+  }
+  struct Case {
+    f32 time;
+    f32 lift;
+  } cases[] = {{500, 30}, {1000, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    const std::vector<core::vector3df> posed = positions(c.time);
+    ASSERT_EQ(posed.size(), bind.size());
+    for (u32 v = 0; v < 48; ++v) {
+      const f32 lift = v < 24 ? 0.0f : c.lift;
+      EXPECT_NEAR(posed[v].X, bind[v].X, 1e-3f) << v;
+      EXPECT_NEAR(posed[v].Y, bind[v].Y, 1e-3f) << v;
+      EXPECT_NEAR(posed[v].Z, bind[v].Z + lift, 1e-3f) << v;
+    }
   }
 }
 

@@ -600,10 +600,12 @@ int DocumentWriter::skinChunk(const SkinRecord& record, bool zlib) {
   const uint32_t boxesAt = jointsAt + 8 * joints;
   const uint32_t textsAt = boxesAt + 24 * boxes;
   const int influences = record.influences.empty() ? -1 : rawChunk(record.influences, false);
+  const int second = record.secondBlock.empty() ? -1 : rawChunk(record.secondBlock, false);
   ChunkWriter skin(textsAt);
   if (joints) skin.reference(4, matricesAt);
   for (uint32_t i = 0; i < 16; ++i) skin.putF32(8 + 4 * i, i < record.bindShape.size() ? record.bindShape[i] : 0.0f);
   if (influences >= 0) skin.onDemand(88, influences);
+  if (second >= 0) skin.onDemand(120, second);
   skin.array(80, joints, jointsAt);
   skin.array(152, boxes, boxesAt);
   skin.put8(168, record.maxInfluences);

@@ -349,7 +349,8 @@ class DocumentWriter {
   // 72, the joints at 80 (8-byte elements, each a pointer to the joint's
   // name), the influence data's chunk at 88 (per vertex 4 bone-index bytes,
   // then maxInfluences floats), the joint boxes at 152 (minimum x, y, z,
-  // maximum x, y, z) and the maximum influences per vertex at 168.
+  // maximum x, y, z), the second data block at 120 and the maximum influences
+  // per vertex at 168.
   struct SkinRecord {
     std::string source;
     std::vector<std::string> joints{};
@@ -358,6 +359,9 @@ class DocumentWriter {
     uint8_t maxInfluences = 1;
     std::string influences{};  // the influence data's bytes; none writes no chunk
     std::vector<std::vector<float>> jointBoxes{};
+    // The second data block's bytes (referenced from 120), which loading
+    // reads in with the influence data; none writes no chunk.
+    std::string secondBlock = std::string(4, '\0');
   };
   int skinChunk(const SkinRecord& skin, bool zlib);
   // The bytes of one vertex's influence record: its bone indices and weights.

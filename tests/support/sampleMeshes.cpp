@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "bdaeWriter.h"
@@ -121,6 +122,11 @@ struct Sample {
   // Baked: its materials are of the bake effect "MTL_BEAST_CLASSIC" and its
   // vertices carry a second UV set for the lightmap.
   bool bake = false;
+  // Skinned: per vertex (all groups' vertices in order) the joint that moves
+  // it; empty for a plain mesh.
+  std::vector<uint8_t> vertexJoints = {};
+  // Writes the skeleton's nodes, the skin's joints and its clip.
+  bool skinned() const { return !vertexJoints.empty(); }
 };
 
 // The lightmap UVs of a baked mesh: every quad of every group (four
@@ -211,6 +217,24 @@ std::vector<Sample> Samples() {
     box(guard.groups[1], head0, head1);
     guard.textures = {{"guard_uniform.tga", {40, 60, 120}, {200, 180, 60}, 1},
                       {"guard_face.tga", {224, 184, 152}, {200, 160, 128}, 0}};
+    samples.push_back(std::move(guard));
+  }
+  {
+    // The guard again with a right arm hanging from the shoulder, skinned to
+    // a skeleton of two joints: the body and head follow the spine, the arm
+    // its own joint (see GuardSkeleton).
+    Sample guard{"guard_skinned", std::vector<Group>(2), {}};
+    const float legs[3] = {-25.0f, -15.0f, 0.0f}, body[3] = {25.0f, 15.0f, 140.0f};
+    box(guard.groups[0], legs, body);
+    const float arm0[3] = {25.0f, -6.0f, 70.0f}, arm1[3] = {37.0f, 6.0f, 130.0f};
+    box(guard.groups[0], arm0, arm1);
+    const float head0[3] = {-15.0f, -15.0f, 140.0f}, head1[3] = {15.0f, 15.0f, 175.0f};
+    box(guard.groups[1], head0, head1);
+    guard.textures = {{"guard_uniform.tga", {40, 60, 120}, {200, 180, 60}, 1},
+                      {"guard_face.tga", {224, 184, 152}, {200, 160, 128}, 0}};
+    guard.vertexJoints.assign(24, 0);        // the body
+    guard.vertexJoints.resize(48, 1);        // the arm
+    guard.vertexJoints.resize(72, 0);        // the head
     samples.push_back(std::move(guard));
   }
   {
@@ -332,6 +356,68 @@ EffectDescription BakeEffect() {
 
 int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups, bool lightmapUvs = false);
 
+// The skinned guard's skeleton: "guard_spine" at the origin and its child
+// "guard_arm" at the right shoulder, (31, 0, 130). Its clip "raises" the
+// arm over one second: the shoulder's joint rises from 130 to 190 cm, the
+// arm with it, while the rest of the figure stays.
+constexpr float kShoulder[3] = {31.0f, 0.0f, 130.0f};
+constexpr float kRaisedShoulderZ = 190.0f;
+constexpr int32_t kRaiseMilliseconds = 1000;
+
+DocumentWriter::SkinRecord GuardSkin(const Sample& sample) {
+  DocumentWriter::SkinRecord skin;
+  skin.source = "#" + sample.name + "-mesh";
+  skin.joints = {"guard_spine", "guard_arm"};
+  skin.inverseBindMatrices = {{},
+                              {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -kShoulder[0], -kShoulder[1], -kShoulder[2], 1}};
+  // Each joint's box in its own space: the body and head about the spine,
+  // the arm hanging below the shoulder.
+  skin.jointBoxes = {{-25, -15, 0, 25, 15, 175}, {-6, -6, -60, 6, 6, 0}};
+  skin.maxInfluences = 1;
+  for (const uint8_t joint : sample.vertexJoints) skin.influences += DocumentWriter::Influence({joint}, {1.0f}, 1);
+  return skin;
+}
+
+void GuardSkeleton(DocumentWriter& doc, Place spine) {
+  doc.node(spine, "guard_spine", "guard_spine");
+  const Place arm = doc.children(spine, 1);
+  doc.node(arm, "guard_arm", "guard_arm");
+  NodeTransform shoulder;
+  std::copy(kShoulder, kShoulder + 3, shoulder.position);
+  SetNodeTransform(doc, arm, shoulder);
+
+  // One translation channel of the arm's joint, keyed in milliseconds, in
+  // one clip.
+  DocumentWriter::ChannelRecord channel;
+  channel.id = "guard_arm-translation";
+  channel.target = "guard_arm";
+  channel.kind = 1;
+  channel.timeType = 4;
+  channel.timeSource = 0;
+  channel.valueSource = 1;
+  doc.channelRecords({channel});
+  const std::vector<int32_t> times = {0, kRaiseMilliseconds};
+  const std::vector<float> positions = {kShoulder[0], kShoulder[1], kShoulder[2],
+                                        kShoulder[0], kShoulder[1], kRaisedShoulderZ};
+  std::string timeBytes(times.size() * sizeof(int32_t), '\\0');
+  std::memcpy(timeBytes.data(), times.data(), timeBytes.size());
+  // The clip's keys are a chunk of the file's dynamic area, which the
+  // animation streaming loads when the clip plays (streamed animations).
+  doc.animationFlags(2);
+  const int keys = doc.rawChunk(DocumentWriter::keyTable({timeBytes, Floats(positions)}), false);
+  ImageWriter& image = doc.image();
+  const Place table = image.block(8);
+  const Place clip = image.block(format::kClipSize);
+  image.array(table, 1, clip);
+  image.reference(doc.root().at(format::kRootClipTable), table);
+  image.put32(clip, 0);
+  image.put32(clip.at(4), static_cast<uint32_t>(kRaiseMilliseconds));
+  image.onDemand(clip.at(8), keys);
+  DocumentWriter::ClipHeader header;
+  header.end = kRaiseMilliseconds;
+  doc.clipHeader(header);
+}
+
 std::string Document(const Sample& sample) {
   DocumentWriter doc;
   const char* effectName = sample.bake ? "MTL_BEAST_CLASSIC" : "textured";
@@ -370,13 +456,23 @@ std::string Document(const Sample& sample) {
   }
 
   const Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
-  const Place node = doc.visualScene(scenes, "scene", geometries);
+  const Place node = doc.visualScene(scenes, "scene", geometries + (sample.skinned() ? 1 : 0));
   VisualSceneName(doc, scenes, sample.name);
   doc.node(node, sample.name, sample.name);
-  // The instance's record is written before the node's instance list, as the
-  // committed files hold them: two writes into doc never share one call.
-  const auto meshInstance = GeometryInstance(doc, "#" + sample.name + "-mesh", bindings);
-  doc.instance(doc.instances(node, 1), kGeometry, meshInstance);
+  if (sample.skinned()) {
+    // The skin instance, then the skeleton beside the node and the clip.
+    const Place controllers = doc.library(format::kRootControllers, 1, format::kControllerSize);
+    doc.controller(controllers, 0, sample.name + "-skin", sample.name + "-skin",
+                   doc.skinChunk(GuardSkin(sample), false));
+    const auto skinInstance = GeometryInstance(doc, "#" + sample.name + "-skin", bindings);
+    doc.instance(doc.instances(node, 1), kController, skinInstance);
+    GuardSkeleton(doc, node.at(geometries * format::kNodeSize));
+  } else {
+    // The instance's record is written before the node's instance list, as the
+    // committed files hold them: two writes into doc never share one call.
+    const auto meshInstance = GeometryInstance(doc, "#" + sample.name + "-mesh", bindings);
+    doc.instance(doc.instances(node, 1), kGeometry, meshInstance);
+  }
   for (uint32_t h = 1; h < geometries; ++h) {
     const Helper& helper = sample.helpers[h - 1];
     const Place helperNode = node.at(h * format::kNodeSize);
@@ -441,9 +537,15 @@ int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups, bool lightm
 
 std::vector<SampleFile> SampleMeshFiles() {
   std::vector<SampleFile> files;
+  std::vector<std::string> written;
   for (const Sample& sample : Samples()) {
     files.push_back({"meshes/" + sample.name + ".bdae", Document(sample)});
-    for (const Texture& texture : sample.textures) files.push_back({"textures/" + texture.name, Tga(texture)});
+    for (const Texture& texture : sample.textures) {
+      // The skinned guard wears the guard's textures.
+      if (std::find(written.begin(), written.end(), texture.name) != written.end()) continue;
+      written.push_back(texture.name);
+      files.push_back({"textures/" + texture.name, Tga(texture)});
+    }
   }
   for (SampleFile& file : SampleTileSetFiles()) files.push_back(std::move(file));
   return files;
@@ -451,7 +553,15 @@ std::vector<SampleFile> SampleMeshFiles() {
 
 std::vector<std::string> SampleMeshNames() {
   std::vector<std::string> names;
-  for (const Sample& sample : Samples()) names.push_back(sample.name);
+  for (const Sample& sample : Samples())
+    if (!sample.skinned()) names.push_back(sample.name);
+  return names;
+}
+
+std::vector<std::string> SampleSkinnedMeshNames() {
+  std::vector<std::string> names;
+  for (const Sample& sample : Samples())
+    if (sample.skinned()) names.push_back(sample.name);
   return names;
 }
 

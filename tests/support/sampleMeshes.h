@@ -5,6 +5,9 @@
 // lighthouse a hidden occluder box ("occluder_lighthouse_tower"). The baked
 // quay ("bake_quay", floor and wall) and crate ("bake_crate") carry bake
 // materials ("MTL_BEAST_CLASSIC") and a second UV set for their lightmap.
+// "guard_skinned" is the guard with a hanging arm, skinned to a two-joint
+// skeleton ("guard_spine", "guard_arm") with a one-second clip that raises
+// the arm.
 #pragma once
 
 #include <string>
@@ -28,9 +31,10 @@ std::vector<SampleFile> SampleMeshFiles();
 // the top-left 16 x 16 texels of its texture and its bases.
 std::vector<SampleFile> SampleTileSetFiles();
 
-// The meshes' names ("quay", "crate", ...) and, per mesh, its textures'
-// file names, for tests.
+// The plain meshes' names ("quay", "crate", ...), the skinned ones'
+// ("guard_skinned") and, per mesh, its textures' file names, for tests.
 std::vector<std::string> SampleMeshNames();
+std::vector<std::string> SampleSkinnedMeshNames();
 std::vector<std::string> SampleTextureNames(const std::string& mesh);
 
 // The samples' effect: a texture ("diffuseMap", a 2D sampler) tinted by a

@@ -84,11 +84,12 @@ bool CColladaBillboardSceneNode::updateAbsoluteTransformation() {
   parent.transformVect(position);
   const core::vector3df eye = camera->getAbsolutePosition();
   const core::matrix4& view = camera->getViewMatrix();
-  // The camera's side, up and viewing axes in world space (the rows of the
-  // view matrix's rotation).
+  // The camera's side, up and backward axes in world space (the rows of the
+  // view matrix's rotation): the view looks along -Z, so its third axis
+  // points from what it sees back towards the camera.
   const core::vector3df cameraSide(view[0], view[4], view[8]);
   const core::vector3df cameraUp(view[1], view[5], view[9]);
-  const core::vector3df cameraView(view[2], view[6], view[10]);
+  const core::vector3df cameraBack(view[2], view[6], view[10]);
 
   core::vector3df side, up, forward;
   if (mKind == SBillboard::EConstrained) {
@@ -108,7 +109,9 @@ bool CColladaBillboardSceneNode::updateAbsoluteTransformation() {
                            t * axis.X * axis.Z - s * axis.Y);
     up = unitOrZero(forward.crossProduct(side));
   } else if (mFacing == SBillboard::ECameraAxes) {
-    forward = unitOrZero(-cameraView);
+    // Facing the camera as its own frame does: a right-handed frame whose
+    // third axis points back at the camera's plane.
+    forward = unitOrZero(cameraBack);
     side = unitOrZero(cameraSide);
     up = unitOrZero(cameraUp);
   } else {
