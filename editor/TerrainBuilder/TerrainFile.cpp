@@ -189,7 +189,9 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
 
   // The tiles as they are, put back when the file turns out to be cut or
   // to hold a record that does not belong where it stands.
-  CMemoryStream before(1024);
+  // Sized like the file: the grid's own bytes are of the same order, and a
+  // stream growing by doubling copies what it holds several times over.
+  CMemoryStream before(static_cast<int>(size));
   WriteTerrainBytes(before);
 
   CTerrainFileProgress progress;
