@@ -192,6 +192,9 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   // Sized like the file: the grid's own bytes are of the same order, and a
   // stream growing by doubling copies what it holds several times over.
   CMemoryStream before(static_cast<int>(size));
+  // A file too large for a second buffer of its size: the stream then starts
+  // small and grows to what the grid needs, as any.
+  if (before.GetCapacity() == 0) before.Reset(1024);
   WriteTerrainBytes(before);
 
   CTerrainFileProgress progress;
