@@ -84,8 +84,14 @@ BENCHMARK(BM_TerrainGeometryFloor)->Unit(benchmark::kMillisecond);
 void BM_TerrainFileLoad(benchmark::State& state) {
   STerrainFileBench& bench = lanthorn::bench::KeptSetUp<STerrainFileBench>();
   const wxString path = wxString::FromUTF8(bench.path);
-  for (auto _ : state)
+  for (auto _ : state) {
     if (!bench.terrain->LoadTerrainFile(path)) state.SkipWithError("the file did not load");
+    // A load queues every tile for the next frame's pass, which empties the
+    // queues again; left alone they would grow by the whole grid each
+    // iteration and time their own growth.
+    bench.terrain->ClearRebuildList();
+    bench.terrain->ClearGridList();
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
 }
 BENCHMARK(BM_TerrainFileLoad)->Unit(benchmark::kMillisecond);

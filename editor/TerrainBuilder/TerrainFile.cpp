@@ -189,7 +189,12 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
 
   // The tiles as they are, put back when the file turns out to be cut or
   // to hold a record that does not belong where it stands.
-  CMemoryStream before(1024);
+  // Sized like the file: the grid's own bytes are of the same order, and a
+  // stream growing by doubling copies what it holds several times over.
+  CMemoryStream before(static_cast<int>(size));
+  // A file too large for a second buffer of its size: the stream then starts
+  // small and grows to what the grid needs, as any.
+  if (before.GetCapacity() == 0) before.Reset(1024);
   WriteTerrainBytes(before);
 
   CTerrainFileProgress progress;

@@ -55,12 +55,12 @@ CTerrainTile::CTerrainTile(CTerrain* terrain, int column, int row, bool isReal)
 
 CTerrainTile::CTerrainTile(CTerrainTileSide* side, int level)
     : m_Terrain(side->GetOwner()->m_Terrain),
+      m_Side(side),
       m_QueuedForRebuild(1),
       m_QueuedForGrid(1),
       m_IsReal(1),
       m_Column(side->GetOwner()->m_Column),
       m_Row(side->GetOwner()->m_Row),
-      m_Side(side),
       m_Level(level) {}
 
 CTerrainTile::~CTerrainTile() {
@@ -319,7 +319,7 @@ void CTerrainTile::InvalidateGeometry() {
   m_PoolSlot = nullptr;
   m_Vertices = nullptr;
   ForceMarkDirty();
-  if (m_Side != nullptr) return;
+  if (m_Side != nullptr || m_SideMask == 0) return;
   for (CTerrainTileSide* side : m_Sides)
     for (int k = 0; k < side->GetCount(); ++k) side->GetFaceAt(k)->InvalidateGeometry();
 }
@@ -345,7 +345,7 @@ void CTerrainTile::RecordUndo(uint32_t flags) {
 
 int CTerrainTile::GetTopLevel() const {
   int top = m_Level;
-  if (m_Side != nullptr) return top;
+  if (m_Side != nullptr || m_SideMask == 0) return top;
   for (const CTerrainTileSide* side : m_Sides)
     if (side->GetCount() != 0) top = std::max(top, side->GetTop());
   return top;

@@ -243,41 +243,44 @@ class CTerrainTile {
   void WriteOverlayQuad(STerrainLineVertex* vertices, uint32_t* indices, uint32_t quad,
                         orvane::video::SColor colour) const;
 
- public:
-  // The render list's link; only CTerrainRenderList uses it.
-  RenderListHook m_RenderListHook;
-
  private:
+  // The fields the geometry pass and the lighting read of every tile and of
+  // its neighbours come first, close together: the pass visits tens of
+  // thousands of tiles, each one's own allocation.
   CTerrain* m_Terrain;
   STerrainTileVertex* m_Vertices = nullptr;
-  CTerrainRenderList* m_RenderList = nullptr;
   STerrainTileSlot* m_PoolSlot = nullptr;
+  CTerrainTileSide* m_Side = nullptr;
   uint8_t m_QueuedForRebuild = 0;
   uint8_t m_QueuedForGrid = 0;
-  int32_t m_UndoFlags = 0;
   uint8_t m_IsReal;
+  uint8_t m_SideMask = 0;
+  uint8_t m_HighSides = 0;
+  uint8_t m_LitVertices = 0;
   int32_t m_Column;
   int32_t m_Row;
+  int32_t m_Level = 0;
   orvane::core::vector3df m_Normals[2];
-  uint8_t m_LitVertices = 0;
+  orvane::video::SColor m_FaceColours[6];
   CTile* m_LayerTiles[4] = {};
   int8_t m_LayerMasks[4] = {};
   int8_t m_LayerVariations[4] = {};
   int16_t m_LayerRotations[4] = {};
   int32_t m_LayerCount = 0;
+  int32_t m_UndoFlags = 0;
+  CTerrainRenderList* m_RenderList = nullptr;
   CTerrainTileSide* m_Sides[6] = {};
   CTerrainTile* m_Neighbours[6] = {};
-  uint8_t m_SideMask = 0;
-  uint8_t m_HighSides = 0;
-  CTerrainTileSide* m_Side = nullptr;
-  int32_t m_Level = 0;
   orvane::core::vector3df m_LevelOffsets[kTileLevelCount];
   orvane::video::SColor m_LevelColours[kTileLevelCount];
-  orvane::video::SColor m_FaceColours[6];
   int32_t m_RampLow = NO_RAMP;
   int32_t m_RampHigh = NO_RAMP;
   uint8_t m_TileFlags = 0;
   uint8_t m_ExportFlags = 0;
   int32_t m_OverlayIndex = 0;
   uint8_t m_CliffsNotLower = 0;
+
+ public:
+  // The render list's link; only CTerrainRenderList uses it.
+  RenderListHook m_RenderListHook;
 };

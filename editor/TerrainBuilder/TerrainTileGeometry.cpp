@@ -124,7 +124,7 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
     newSlot = true;
   }
   m_Vertices = vertices;
-  if (m_Side == nullptr) {
+  if (m_Side == nullptr && m_SideMask != 0) {
     for (CTerrainTileSide* side : m_Sides)
       for (int k = 0; k < side->GetCount(); ++k)
         if (!side->GetFaceAt(k)->BuildGeometry(vertices)) return false;
@@ -255,30 +255,35 @@ void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::v
     }
   };
   collect(other, other->m_HighSides != 0 ? 6 : 4);
+  // Most tiles have no cliff: their sides, each an object of its own, are
+  // not looked at then.
+  if (other->m_SideMask == 0) return;
   for (CTerrainTileSide* side : other->m_Sides)
     for (int f = 0; f < side->GetCount(); ++f) collect(side->GetFaceAt(f), 4);
 }
 
 void CTerrainTile::ComputeLighting() {
   if (!m_IsReal || m_Vertices == nullptr) return;
-  if (m_Side == nullptr)
+  if (m_Side == nullptr && m_SideMask != 0)
     for (CTerrainTileSide* side : m_Sides)
       for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->ComputeLighting();
-  CTerrainTile* owner = m_Side != nullptr ? m_Side->GetOwner() : this;
   const int count = m_Side == nullptr && m_HighSides != 0 ? 6 : 4;
+  if (m_LitVertices == (1 << count) - 1) return;
+  CTerrainTile* owner = m_Side != nullptr ? m_Side->GetOwner() : this;
   const vector3df& light = m_Terrain->GetLightDirection();
   const bool lit = !(light.X == 0 && light.Y == 0 && light.Z == 0);
   const SColor diffuse = m_Terrain->GetDiffuseColor();
   const SColor ambient = m_Terrain->GetAmbientColor();
-  std::vector<VertexRef> shared;
+  CTerrainTile* neighbours[8];
+  for (int n = 0; n < 8; ++n) neighbours[n] = owner->GetNeighbour(kLightingNeighbours[n]);
+  // Kept between calls: the pass lights every tile, one vertex at a time.
+  thread_local std::vector<VertexRef> shared;
   for (int v = 0; v < count; ++v) {
     if ((m_LitVertices >> v & 1) != 0) continue;
     shared.clear();
     CollectSharedVertices(owner, v, shared);
-    for (int direction : kLightingNeighbours) {
-      CTerrainTile* neighbour = owner->GetNeighbour(direction);
+    for (CTerrainTile* neighbour : neighbours)
       if (neighbour != owner) CollectSharedVertices(neighbour, v, shared);
-    }
     vector3df normal(0, 0, 0);
     for (const VertexRef& ref : shared) normal += ref.first->GetNormal(0);
     normal.normalize();

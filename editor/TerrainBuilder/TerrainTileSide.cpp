@@ -339,7 +339,9 @@ void CTerrainTile::LinkSideFaces(int side) {
 
 void CTerrainTile::LinkAllSideFaces() {
   if (!m_IsReal || m_Side != nullptr) return;
-  for (int i = 0; i < 6; ++i) LinkSideFaces(i);
+  // A side without faces has nothing to link.
+  for (int i = 0; i < 6; ++i)
+    if ((m_SideMask >> i & 1) != 0) LinkSideFaces(i);
 }
 
 void CTerrainTile::RelinkFaces() {
