@@ -11,6 +11,7 @@
 #include "Camera/EditorCamera.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelWindow/Controls/ControlCanvas.h"
+#include "LevelWindow/OrvaneCanvas.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/EditorProperties.h"
@@ -223,25 +224,7 @@ void CEffectsOrvaneCanvas::DispatchInputEvent(const tbx::CoreEvent& event) {
 
 void CEffectsOrvaneCanvas::OnMouseEnterLeave(const tbx::MouseEvent& event, bool leaving) {
   if (!leaving || m_camera == nullptr) return;
-  if (m_camera->IsMouseButtonDown(m_camera->GetFirstButton()) ||
-      m_camera->IsMouseButtonDown(m_camera->GetSecondButton()) ||
-      m_camera->IsMouseButtonDown(m_camera->GetThirdButton())) {
-    const wxSize size = GetSize();
-    int x = event.mPosition.x;
-    int y = event.mPosition.y;
-    if (x <= 0)
-      x += size.x;
-    else if (x >= size.x)
-      x -= size.x;
-    if (y <= 0)
-      y += size.y;
-    else if (y >= size.y)
-      y -= size.y;
-    m_camera->SetCursorPosition(x, y);
-    m_camera->SetPreviousCursorPosition(x, y);
-    WarpPointer(x, y);
-    return;
-  }
+  if (WrapCameraDragIn(*this, m_camera, event.mPosition.x, event.mPosition.y)) return;
   for (int32_t button = 0; button < 3; ++button) {
     tbx::MouseEvent released(tbx::IET_MOUSE_BTN_UP);
     released.mButton = button;

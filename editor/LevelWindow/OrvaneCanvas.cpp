@@ -166,14 +166,12 @@ void COrvaneCanvas::NoteDrawn() {
   m_drawnView = CurrentView();
 }
 
-bool COrvaneCanvas::WrapCameraDrag(const tbx::MouseEvent& leaving) {
-  if (m_camera == nullptr || !(m_camera->IsMouseButtonDown(m_camera->GetFirstButton()) ||
-                               m_camera->IsMouseButtonDown(m_camera->GetSecondButton()) ||
-                               m_camera->IsMouseButtonDown(m_camera->GetThirdButton())))
+bool WrapCameraDragIn(wxWindow& canvas, CEditorCamera* camera, int x, int y) {
+  if (camera == nullptr || !(camera->IsMouseButtonDown(camera->GetFirstButton()) ||
+                             camera->IsMouseButtonDown(camera->GetSecondButton()) ||
+                             camera->IsMouseButtonDown(camera->GetThirdButton())))
     return false;
-  const wxSize size = GetSize();
-  int x = leaving.mPosition.x;
-  int y = leaving.mPosition.y;
+  const wxSize size = canvas.GetSize();
   if (x <= 0)
     x += size.x;
   else if (x >= size.x)
@@ -182,10 +180,14 @@ bool COrvaneCanvas::WrapCameraDrag(const tbx::MouseEvent& leaving) {
     y += size.y;
   else if (y >= size.y)
     y -= size.y;
-  m_camera->SetCursorPosition(x, y);
-  m_camera->SetPreviousCursorPosition(x, y);
-  WarpPointer(x, y);
+  camera->SetCursorPosition(x, y);
+  camera->SetPreviousCursorPosition(x, y);
+  canvas.WarpPointer(x, y);
   return true;
+}
+
+bool COrvaneCanvas::WrapCameraDrag(const tbx::MouseEvent& leaving) {
+  return WrapCameraDragIn(*this, m_camera, leaving.mPosition.x, leaving.mPosition.y);
 }
 
 void COrvaneCanvas::OnMouseEvent(wxMouseEvent& event) {

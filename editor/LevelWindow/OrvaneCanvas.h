@@ -21,6 +21,11 @@ struct CoreEvent;
 struct MouseEvent;
 }  // namespace tbx
 
+// While one of the camera's drag buttons is held, the pointer that left the
+// canvas at (x, y) comes back in at the opposite edge as far as it went out,
+// and the camera sees no motion from the jump; false when no drag goes on.
+bool WrapCameraDragIn(wxWindow& canvas, CEditorCamera* camera, int x, int y);
+
 class COrvaneCanvas : public wxGLCanvas {
  public:
   // Stock cursor ids the editor sets on its canvases (wxStockCursor values).
