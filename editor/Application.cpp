@@ -10,8 +10,8 @@
 #include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/dataobj.h>
-#include <wx/log.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 #include <wx/time.h>
@@ -19,6 +19,9 @@
 
 #include "Components/StringManager.h"
 #include "CrashReport.h"
+#include "EffectsWindow/EffectsOrvaneCanvas.h"
+#include "EffectsWindow/EffectsWindow.h"
+#include "EffectsWindow/PSPropertiesPanel.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GeometryBuilder/GeometryBuilderManager.h"
 #include "LevelManager/Animation/AnimEventManager.h"
@@ -26,14 +29,12 @@
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelManager/SunOcclusionSource.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
-#include "EffectsWindow/EffectsOrvaneCanvas.h"
-#include "EffectsWindow/EffectsWindow.h"
-#include "EffectsWindow/PSPropertiesPanel.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/OptionsWindow.h"
 #include "Memory/Memory.h"
@@ -49,7 +50,6 @@
 #include "UndoRedo/UndoManager.h"
 #include "Utils/EditorConfig.h"
 #include "commonExtend/SunOcclusionManager.h"
-#include "LevelManager/SunOcclusionSource.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -478,9 +478,10 @@ int CMainApp::OnExit() {
       CEffectsConfig* effectsConfig = settings->GetEffectsConfig();
       if (effectsConfig != nullptr && !effectsConfig->Save(nullptr)) {
         if (CLogManager* log = CLogManager::GetSingleton())
-          log->LogError(wxString::Format("Cannot save the effects editor settings to '%s/eff_config.xml'; the "
-                                         "previous file is kept.",
-                                         effectsConfig->GetSettingsFolder()));
+          log->LogError(
+              wxString::Format("Cannot save the effects editor settings to '%s/eff_config.xml'; the "
+                               "previous file is kept.",
+                               effectsConfig->GetSettingsFolder()));
       }
     }
     DeleteManager("CEditorProperties", settings);

@@ -26,9 +26,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "Components/BaseProperty.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -42,19 +41,19 @@
 #include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "UndoRedo/UndoManager.h"
-#include "Orvane/CustomColladaFactory.h"
 #include "Solution/Solution.h"
+#include "UndoRedo/UndoManager.h"
 #include "bakeModel.h"
 #include "benchSetUp.h"
 #include "buildPaths.h"
-#include "levelViewBench.h"
-#include "orvane/collada/CColladaResFileManager.h"
 #include "clientBufferTestSupport.h"
+#include "levelViewBench.h"
 #include "lightmapper/lightmapperTesting.h"
 #include "materialRendererTestSupport.h"
+#include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -90,8 +89,8 @@ class CBakeBenchSink : public std::streambuf {
 // One bake of the level with read-back, its levels of detail 0 and 1, as
 // the light build window starts it; the whole time and the library job's
 // run, in seconds.
-void TimedBake(CLevelManager& level, const std::filesystem::path& settings, float texelPerWorldUnit, double& whole,
-               double& run) {
+void TimedBake(CLevelManager& level, const std::filesystem::path& settings, float texelPerWorldUnit,
+               double& whole, double& run) {
   CBakeBenchSink sink;
   std::streambuf* former = std::cout.rdbuf(&sink);
   const Clock::time_point start = Clock::now();
@@ -359,8 +358,8 @@ struct SSampleBakeBench : SLevelViewBench {
   // One bake with the sample's settings; the whole time and the library
   // job's run, in seconds.
   void Bake(double& whole, double& run) {
-    TimedBake(level, folder / "harbour" / "levels" / "BeastSettings.xml", lights->GetTexelPerWorldUnit(), whole,
-              run);
+    TimedBake(level, folder / "harbour" / "levels" / "BeastSettings.xml", lights->GetTexelPerWorldUnit(),
+              whole, run);
   }
 
   std::filesystem::path folder;

@@ -51,7 +51,8 @@ void BM_EffectsProjectPanelFillOverAppendRatio(benchmark::State& state) {
     }
     manager.Effects.push_back(effect);
   }
-  for (int e = 0; e < kPanelBenchEmitters; ++e) emitterNames.push_back(wxString::Format("ps%d", kPanelBenchEmitters - e));
+  for (int e = 0; e < kPanelBenchEmitters; ++e)
+    emitterNames.push_back(wxString::Format("ps%d", kPanelBenchEmitters - e));
 
   auto* frame = new wxFrame(nullptr, wxID_ANY, "effects project");
   auto* panel = new CBenchProjectPanel(frame);
@@ -75,7 +76,8 @@ void BM_EffectsProjectPanelFillOverAppendRatio(benchmark::State& state) {
     const wxTreeItemId root = plain->AddRoot("Root", 2, 3);
     for (const wxString& name : effectNames) {
       const wxTreeItemId item = plain->AppendItem(root, name, 4, 4);
-      for (const wxString& emitter : emitterNames) plain->SetItemState(plain->AppendItem(item, emitter, 0, 1), 1);
+      for (const wxString& emitter : emitterNames)
+        plain->SetItemState(plain->AppendItem(item, emitter, 0, 1), 1);
     }
     append += lanthorn::bench::SecondsSince(start);
   }

@@ -92,7 +92,8 @@ void BM_TerrainFileLoad(benchmark::State& state) {
     bench.terrain->ClearRebuildList();
     bench.terrain->ClearGridList();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bench.bytes.size()));
 }
 BENCHMARK(BM_TerrainFileLoad)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +106,8 @@ void BM_TerrainFileReadFloor(benchmark::State& state) {
     std::fclose(file);
     benchmark::DoNotOptimize(read);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bench.bytes.size()));
 }
 BENCHMARK(BM_TerrainFileReadFloor)->Unit(benchmark::kMillisecond);
 
@@ -114,7 +116,8 @@ void BM_TerrainFileSave(benchmark::State& state) {
   const wxString path = wxString::FromUTF8(bench.path);
   for (auto _ : state)
     if (!bench.terrain->WriteTerrainFile(path)) state.SkipWithError("the file was not written");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bench.bytes.size()));
 }
 BENCHMARK(BM_TerrainFileSave)->Unit(benchmark::kMillisecond);
 
@@ -128,7 +131,8 @@ void BM_TerrainFileWriteFloor(benchmark::State& state) {
     std::fclose(file);
     benchmark::DoNotOptimize(written);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bench.bytes.size()));
 }
 BENCHMARK(BM_TerrainFileWriteFloor)->Unit(benchmark::kMillisecond);
 

@@ -114,9 +114,7 @@ void BM_BlendTwoSets60Tracks(benchmark::State& state) {
   const f32 weights[2] = {0.5f, 0.5f};
   std::vector<f32> mixed(static_cast<size_t>(kBlendTracks) * 3);
   bench::sideBySide(
-      state, "blender",
-      [&] { computeBlends(f, *blender, slot); },
-      "sets_and_sum",
+      state, "blender", [&] { computeBlends(f, *blender, slot); }, "sets_and_sum",
       [&] {
         const f32 time = f.nextTime();
         for (int b = 0; b < kBlends; ++b) {
@@ -145,9 +143,7 @@ void BM_BlendOneActiveInput60Tracks(benchmark::State& state) {
   out.resize(1);
   const SAnimationSlot slot{&out, 0};
   bench::sideBySide(
-      state, "blender",
-      [&] { computeBlends(f, *blender, slot); },
-      "input_alone",
+      state, "blender", [&] { computeBlends(f, *blender, slot); }, "input_alone",
       [&] {
         const f32 time = f.nextTime();
         for (int b = 0; b < kBlends; ++b) f.inputs[0]->computeAnimationValues(time, f.binding, slot);

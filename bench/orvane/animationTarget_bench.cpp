@@ -73,7 +73,8 @@ void BM_BuildTarget2000Nodes5000Tracks(benchmark::State& state) {
           const CAnimationTargetPtr target = new CAnimationTarget(root.get(), set);
           benchmark::DoNotOptimize(target->getTarget(kTargetBenchTracks - 1));
         },
-        "map", [&] {
+        "map",
+        [&] {
           std::unordered_map<std::string, scene::ISceneNode*> byName;
           for (const scene::ISceneNodePtr& node : nodes) byName.emplace(node->getName(), node.get());
           for (int t = 0; t < kTargetBenchTracks; ++t) {
@@ -114,7 +115,8 @@ void BM_RefreshTrackLists5000Tracks(benchmark::State& state) {
         target->refreshTrackLists();
         benchmark::DoNotOptimize(target->getSampledTracks().data());
       },
-      "loop", [&] {
+      "loop",
+      [&] {
         all.clear();
         moving.clear();
         sampled.clear();

@@ -573,7 +573,8 @@ float CEditorCamera::GetSpeedFactor(float delta) const {
 void CEditorCamera::AimAtSelection() {
   if (!IsKeyStateSet(GetFirstModifier())) return;
   const PSPropertiesParticle* page = PSPropertiesParticle::GetSingleton();
-  const cindel::CEmitterInstancePtr emitter = page != nullptr ? page->GetEmitter() : cindel::CEmitterInstancePtr();
+  const cindel::CEmitterInstancePtr emitter =
+      page != nullptr ? page->GetEmitter() : cindel::CEmitterInstancePtr();
   cindel::IEmitterShape* shape = emitter ? emitter->getShape() : nullptr;
   if (shape == nullptr) return;
   if (shape->getType() == cindel::EST_BOX) {

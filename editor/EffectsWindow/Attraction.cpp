@@ -16,8 +16,8 @@ Attraction::Attraction(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   m_staticTextPoint = EffectsPageLabel(this, "Point");
   add(outer, m_staticTextPoint);
   wxFlexGridSizer* point = EffectsPageGrid(2, 6);
-  EffectsPageAxes(this, point, m_staticTextPointX, m_textPointX, m_staticTextPointY, m_textPointY, m_staticTextPointZ,
-                  m_textPointZ);
+  EffectsPageAxes(this, point, m_staticTextPointX, m_textPointX, m_staticTextPointY, m_textPointY,
+                  m_staticTextPointZ, m_textPointZ);
   FormAdd(outer, point, 1, wxEXPAND, 5);
   m_staticTextSpeed = EffectsPageLabel(this, "Speed");
   add(outer, m_staticTextSpeed);
@@ -36,14 +36,24 @@ Attraction::Attraction(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   EffectsPageStartEnd(this, outer, m_staticTextStart, m_sliderStart, m_staticTextEnd, m_sliderEnd);
   FormSetSizer(this, outer, false, false);
 
-  m_connections.Connect(m_textPointX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnPointXKillFocus), this);
-  m_connections.Connect(m_textPointY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnPointYKillFocus), this);
-  m_connections.Connect(m_textPointZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnPointZKillFocus), this);
-  m_connections.Connect(m_textSpeed, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnSpeedKillFocus), this);
-  m_connections.Connect(m_checkBoxAttract, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Attraction::OnAttract), this);
-  m_connections.Connect(m_checkBoxAttractX, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Attraction::OnAttractX), this);
-  m_connections.Connect(m_checkBoxAttractY, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Attraction::OnAttractY), this);
-  m_connections.Connect(m_checkBoxAttractZ, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Attraction::OnAttractZ), this);
-  m_connections.Connect(m_sliderStart, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Attraction::OnStartChanged), this);
-  m_connections.Connect(m_sliderEnd, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Attraction::OnEndChanged), this);
+  m_connections.Connect(m_textPointX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnPointXKillFocus),
+                        this);
+  m_connections.Connect(m_textPointY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnPointYKillFocus),
+                        this);
+  m_connections.Connect(m_textPointZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnPointZKillFocus),
+                        this);
+  m_connections.Connect(m_textSpeed, wxEVT_KILL_FOCUS, wxFocusEventHandler(Attraction::OnSpeedKillFocus),
+                        this);
+  m_connections.Connect(m_checkBoxAttract, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(Attraction::OnAttract), this);
+  m_connections.Connect(m_checkBoxAttractX, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(Attraction::OnAttractX), this);
+  m_connections.Connect(m_checkBoxAttractY, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(Attraction::OnAttractY), this);
+  m_connections.Connect(m_checkBoxAttractZ, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(Attraction::OnAttractZ), this);
+  m_connections.Connect(m_sliderStart, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Attraction::OnStartChanged),
+                        this);
+  m_connections.Connect(m_sliderEnd, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Attraction::OnEndChanged),
+                        this);
 }

@@ -3,8 +3,8 @@
 #include "EffectsWindow/CSInfluenceDialog.h"
 
 #include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -14,8 +14,8 @@
 
 void CSInfluenceDialog::OnGridCellChange(wxGridEvent& event) { event.Skip(); }
 
-CSInfluenceDialog::CSInfluenceDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                                      long style)
+CSInfluenceDialog::CSInfluenceDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                                     const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style) {
   auto* sizerTop = new wxBoxSizer(wxVERTICAL);
   wxFlexGridSizer* main = EffectsPageGrid(3, 4);
@@ -61,17 +61,30 @@ CSInfluenceDialog::CSInfluenceDialog(wxWindow* parent, wxWindowID id, const wxSt
   FormSetSizer(this, sizerTop, false, true);
 
   m_connections.ConnectOwn(this, wxEVT_CLOSE_WINDOW, wxCloseEventHandler(CSInfluenceDialog::OnClose));
-  m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(CSInfluenceDialog::OnInitDialog));
-  m_connections.Connect(m_gridPosition, wxEVT_GRID_CELL_CHANGED, wxGridEventHandler(CSInfluenceDialog::OnGridCellChange), this);
-  m_connections.Connect(m_gridRotation, wxEVT_GRID_CELL_CHANGED, wxGridEventHandler(CSInfluenceDialog::OnGridCellChange), this);
-  m_connections.Connect(m_gridScale, wxEVT_GRID_CELL_CHANGED, wxGridEventHandler(CSInfluenceDialog::OnGridCellChange), this);
-  m_connections.Connect(m_buttonMoveUp, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnMoveUp), this);
-  m_connections.Connect(m_buttonMoveDown, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnMoveDown), this);
-  m_connections.Connect(m_buttonClone, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnClone), this);
-  m_connections.Connect(m_buttonDelete, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnDelete), this);
-  m_connections.Connect(m_choiceTransform, wxEVT_COMMAND_CHOICE_SELECTED, wxCommandEventHandler(CSInfluenceDialog::OnTransformChoice), this);
-  m_connections.Connect(m_checkBoxEditAll, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnEditAllGrids), this);
-  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnApply), this);
-  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnOk), this);
-  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(CSInfluenceDialog::OnCancel), this);
+  m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG,
+                           wxInitDialogEventHandler(CSInfluenceDialog::OnInitDialog));
+  m_connections.Connect(m_gridPosition, wxEVT_GRID_CELL_CHANGED,
+                        wxGridEventHandler(CSInfluenceDialog::OnGridCellChange), this);
+  m_connections.Connect(m_gridRotation, wxEVT_GRID_CELL_CHANGED,
+                        wxGridEventHandler(CSInfluenceDialog::OnGridCellChange), this);
+  m_connections.Connect(m_gridScale, wxEVT_GRID_CELL_CHANGED,
+                        wxGridEventHandler(CSInfluenceDialog::OnGridCellChange), this);
+  m_connections.Connect(m_buttonMoveUp, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnMoveUp), this);
+  m_connections.Connect(m_buttonMoveDown, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnMoveDown), this);
+  m_connections.Connect(m_buttonClone, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnClone), this);
+  m_connections.Connect(m_buttonDelete, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnDelete), this);
+  m_connections.Connect(m_choiceTransform, wxEVT_COMMAND_CHOICE_SELECTED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnTransformChoice), this);
+  m_connections.Connect(m_checkBoxEditAll, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnEditAllGrids), this);
+  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnApply), this);
+  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnOk), this);
+  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(CSInfluenceDialog::OnCancel), this);
 }

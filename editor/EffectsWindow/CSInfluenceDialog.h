@@ -18,7 +18,8 @@ class wxGridEvent;
 
 class CSInfluenceDialog : public wxDialog {
  public:
-  CSInfluenceDialog(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = "Local/World Coordinate System Influence",
+  CSInfluenceDialog(wxWindow* parent, wxWindowID id = wxID_ANY,
+                    const wxString& title = "Local/World Coordinate System Influence",
                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(564, 235),
                     long style = wxDEFAULT_DIALOG_STYLE);
 

@@ -148,7 +148,8 @@ void CSInfluenceDialogImpl::OnGridCellChange(wxGridEvent& event) {
       wxGrid* other = ChannelGrid(channel);
       if (other == grid) continue;
       HoldInfluenceRows(other, row + 2);
-      for (int cell = 0; cell < kInfluenceColumns; ++cell) other->SetCellValue(row, cell, grid->GetCellValue(row, cell));
+      for (int cell = 0; cell < kInfluenceColumns; ++cell)
+        other->SetCellValue(row, cell, grid->GetCellValue(row, cell));
     }
   event.Skip();
 }
@@ -242,7 +243,8 @@ void CSInfluenceDialogImpl::OnDelete(wxCommandEvent& event) {
       for (int col = 0; col < kInfluenceColumns; ++col)
         m_currentGrid->SetCellValue(s, col, m_currentGrid->GetCellValue(s + 1, col));
     --m_keyCount;
-    for (int col = 0; col < kInfluenceColumns; ++col) m_currentGrid->SetCellValue(m_keyCount, col, wxEmptyString);
+    for (int col = 0; col < kInfluenceColumns; ++col)
+      m_currentGrid->SetCellValue(m_keyCount, col, wxEmptyString);
   }
   m_currentGrid->ClearSelection();
   FinishKeyEdit();

@@ -18,8 +18,8 @@ class wxStaticText;
 class ColorAnimDialog : public wxDialog {
  public:
   ColorAnimDialog(wxWindow* parent, wxWindowID id = 1015, const wxString& title = "Color Animation",
-                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(608, 330),
-                    long style = wxDEFAULT_DIALOG_STYLE);
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(608, 330),
+                  long style = wxDEFAULT_DIALOG_STYLE);
 
  protected:
   virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }

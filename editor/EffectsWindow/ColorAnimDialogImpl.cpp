@@ -16,7 +16,9 @@ namespace {
 constexpr int kChannelColumns = 4;  // A, R, G, B after the time column
 
 int ColourByte(long value) { return static_cast<int>(std::clamp(value, 0L, 255L)); }
-int ColourByte(float value) { return std::isfinite(value) ? static_cast<int>(std::clamp(value, 0.0f, 255.0f)) : 0; }
+int ColourByte(float value) {
+  return std::isfinite(value) ? static_cast<int>(std::clamp(value, 0.0f, 255.0f)) : 0;
+}
 
 double ColourLightness(int red, int green, int blue) {
   const int high = std::max({red, green, blue});
@@ -32,7 +34,8 @@ cindel::CEmitterInstancePtr ColourPageEmitter() {
 }  // namespace
 
 ColorAnimDialogImpl::ColorAnimDialogImpl(wxWindow* parent)
-    : ColorAnimDialog(parent, 1015, "Color Animation", wxDefaultPosition, wxSize(608, 330), wxDEFAULT_DIALOG_STYLE) {}
+    : ColorAnimDialog(parent, 1015, "Color Animation", wxDefaultPosition, wxSize(608, 330),
+                      wxDEFAULT_DIALOG_STYLE) {}
 
 void ColorAnimDialogImpl::SetRowValues(int row, int time, int alpha, int red, int green, int blue) {
   const int values[] = {time, alpha, red, green, blue};
@@ -51,7 +54,8 @@ void ColorAnimDialogImpl::SetRowColour(int row, const wxColour& colour) {
   const int overGreen = static_cast<int>(green * p + (1 - p) * 255);
   const int overBlue = static_cast<int>(blue * p + (1 - p) * 255);
   m_grid->SetCellBackgroundColour(row, 1, wxColour(overRed, overGreen, overBlue));
-  m_grid->SetCellTextColour(row, 1, ColourLightness(overRed, overGreen, overBlue) > 0.5 ? *wxBLACK : *wxWHITE);
+  m_grid->SetCellTextColour(row, 1,
+                            ColourLightness(overRed, overGreen, overBlue) > 0.5 ? *wxBLACK : *wxWHITE);
   m_grid->ForceRefresh();
 }
 
@@ -82,7 +86,8 @@ void ColorAnimDialogImpl::OnInitDialog(wxInitDialogEvent& event) {
   } else {
     // Without keys both fixed keys start in the minimum start colour (white
     // without an emitter).
-    const orvane::video::SColor start = emitter ? emitter->getMinStartColor() : orvane::video::SColor(255, 255, 255, 255);
+    const orvane::video::SColor start =
+        emitter ? emitter->getMinStartColor() : orvane::video::SColor(255, 255, 255, 255);
     for (int row = 0; row < 2; ++row) {
       SetRowValues(row, 0, start.getAlpha(), start.getRed(), start.getGreen(), start.getBlue());
       SetRowColour(row, wxColour(start.getRed(), start.getGreen(), start.getBlue(), start.getAlpha()));
@@ -127,13 +132,16 @@ void ColorAnimDialogImpl::OnGridCellChange(wxGridEvent& event) {
   } else {
     const float low = row > 0 ? KeyCellFloat(m_grid, row - 1, 0) : 0.0f;
     const float high = row < m_keyCount - 1 ? KeyCellFloat(m_grid, row + 1, 0) : 100.0f;
-    const double held = std::min(std::max(static_cast<double>(value), static_cast<double>(low)), static_cast<double>(high));
+    const double held =
+        std::min(std::max(static_cast<double>(value), static_cast<double>(low)), static_cast<double>(high));
     value = static_cast<long>(held);
     fillEmptyChannels(-1);
   }
   if (filled) {
-    const int alpha = ColourByte(KeyCellFloat(m_grid, row, 1)), red = ColourByte(KeyCellFloat(m_grid, row, 2));
-    const int green = ColourByte(KeyCellFloat(m_grid, row, 3)), blue = ColourByte(KeyCellFloat(m_grid, row, 4));
+    const int alpha = ColourByte(KeyCellFloat(m_grid, row, 1)),
+              red = ColourByte(KeyCellFloat(m_grid, row, 2));
+    const int green = ColourByte(KeyCellFloat(m_grid, row, 3)),
+              blue = ColourByte(KeyCellFloat(m_grid, row, 4));
     SetRowValues(row, static_cast<int>(KeyCellInt(m_grid, row, 0)), alpha, red, green, blue);
     SetRowColour(row, wxColour(red, green, blue, alpha));
   }
@@ -146,8 +154,9 @@ void ColorAnimDialogImpl::OnGridCellChange(wxGridEvent& event) {
 void ColorAnimDialogImpl::OnGridSelectCell(wxGridEvent& event) {
   const int row = event.GetRow();
   if (row >= 0 && row < m_keyCount)
-    m_colourPicker->SetColour(wxColour(ColourByte(KeyCellInt(m_grid, row, 2)), ColourByte(KeyCellInt(m_grid, row, 3)),
-                                       ColourByte(KeyCellInt(m_grid, row, 4)), ColourByte(KeyCellInt(m_grid, row, 1))));
+    m_colourPicker->SetColour(
+        wxColour(ColourByte(KeyCellInt(m_grid, row, 2)), ColourByte(KeyCellInt(m_grid, row, 3)),
+                 ColourByte(KeyCellInt(m_grid, row, 4)), ColourByte(KeyCellInt(m_grid, row, 1))));
   event.Skip();
 }
 
@@ -242,7 +251,8 @@ void ColorAnimDialogImpl::ApplyToEmitter() {
   track->setNumKeyFrames(m_keyCount);
   for (int32_t key = 0; key < m_keyCount; ++key)
     track->setKeyFrame(key, KeyCellFloat(m_grid, key, 0) * 0.01f, KeyCellFloat(m_grid, key, 2),
-                       KeyCellFloat(m_grid, key, 3), KeyCellFloat(m_grid, key, 4), KeyCellFloat(m_grid, key, 1));
+                       KeyCellFloat(m_grid, key, 3), KeyCellFloat(m_grid, key, 4),
+                       KeyCellFloat(m_grid, key, 1));
 }
 
 void ColorAnimDialogImpl::OnApply(wxCommandEvent& event) {

@@ -74,10 +74,12 @@ MenuBar::MenuBar(long style) : wxMenuBar(style) {
   m_connections.ConnectOwn(this, kEffectsMenuSaveAs, selected, wxCommandEventHandler(MenuBar::OnSaveAs));
   m_connections.ConnectOwn(this, kEffectsMenuImport, selected, wxCommandEventHandler(MenuBar::OnImport));
   m_connections.ConnectOwn(this, kEffectsMenuExport, selected, wxCommandEventHandler(MenuBar::OnExport));
-  m_connections.ConnectOwn(this, kEffectsMenuConvertXml, selected, wxCommandEventHandler(MenuBar::OnConvertXml));
+  m_connections.ConnectOwn(this, kEffectsMenuConvertXml, selected,
+                           wxCommandEventHandler(MenuBar::OnConvertXml));
   m_connections.ConnectOwn(this, kEffectsMenuConvertXmlUM, selected,
                            wxCommandEventHandler(MenuBar::OnConvertXmlUM));
-  m_connections.ConnectOwn(this, kEffectsMenuTimeControl, selected, wxCommandEventHandler(MenuBar::OnTimeControl));
+  m_connections.ConnectOwn(this, kEffectsMenuTimeControl, selected,
+                           wxCommandEventHandler(MenuBar::OnTimeControl));
   m_connections.ConnectOwn(this, kEffectsMenuReloadTexture, selected,
                            wxCommandEventHandler(MenuBar::OnReloadTexture));
   m_connections.ConnectOwn(this, kEffectsMenuExportSettings, selected,
@@ -85,14 +87,15 @@ MenuBar::MenuBar(long style) : wxMenuBar(style) {
   m_connections.ConnectOwn(this, kEffectsMenuAbout, selected, wxCommandEventHandler(MenuBar::OnAbout));
 }
 
-ProjectPanel::ProjectPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+ProjectPanel::ProjectPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style)
     : wxPanel(parent, id, pos, size, style) {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   m_toolBarFilters =
       new wxToolBar(this, kEffectsToolBarFiltersId, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL);
-  m_toolBarFilters->AddTool(kEffectsToolAddFilter, "tool", GetBitmapResource("open"), wxNullBitmap, wxITEM_NORMAL,
-                            "Add Filter", wxEmptyString, nullptr);
+  m_toolBarFilters->AddTool(kEffectsToolAddFilter, "tool", GetBitmapResource("open"), wxNullBitmap,
+                            wxITEM_NORMAL, "Add Filter", wxEmptyString, nullptr);
   m_toolBarFilters->Realize();
   FormAdd(top, m_toolBarFilters, 0, wxEXPAND, 5);
 
@@ -102,8 +105,8 @@ ProjectPanel::ProjectPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 
   m_toolBarPlayback =
       new wxToolBar(this, kEffectsToolBarPlaybackId, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL);
-  m_checkBoxLoop = new wxCheckBox(m_toolBarPlayback, kEffectsCheckBoxLoopId, "Loop", wxDefaultPosition,
-                                  wxDefaultSize, 0);
+  m_checkBoxLoop =
+      new wxCheckBox(m_toolBarPlayback, kEffectsCheckBoxLoopId, "Loop", wxDefaultPosition, wxDefaultSize, 0);
   m_toolBarPlayback->AddControl(m_checkBoxLoop, wxEmptyString);
   m_buttonRestart = new wxButton(m_toolBarPlayback, kEffectsButtonRestartId, "Restart", wxDefaultPosition,
                                  wxDefaultSize, 0);
@@ -114,7 +117,8 @@ ProjectPanel::ProjectPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   m_toolBarPlayback->Realize();
   FormAdd(top, m_toolBarPlayback, 0, wxEXPAND, 5);
 
-  m_toolBarView = new wxToolBar(this, kEffectsToolBarViewId, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL);
+  m_toolBarView =
+      new wxToolBar(this, kEffectsToolBarViewId, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL);
   m_toolBarView->AddSeparator();
   m_checkBoxGrid =
       new wxCheckBox(m_toolBarView, kEffectsCheckBoxGridId, "Grid", wxDefaultPosition, wxDefaultSize, 0);
@@ -126,7 +130,8 @@ ProjectPanel::ProjectPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   m_toolBarView->Realize();
   FormAdd(top, m_toolBarView, 0, wxEXPAND, 5);
 
-  m_toolBarStats = new wxToolBar(this, kEffectsToolBarStatsId, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL);
+  m_toolBarStats =
+      new wxToolBar(this, kEffectsToolBarStatsId, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL);
   m_staticTextParticleCount = AddEffectsToolBarText(m_toolBarStats, "Particle Count");
   m_toolBarStats->AddSeparator();
   m_particleCount = AddEffectsToolBarText(m_toolBarStats, "0");
@@ -143,30 +148,30 @@ ProjectPanel::ProjectPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 
   m_connections.ConnectOwn(this, kEffectsToolAddFilter, wxEVT_COMMAND_MENU_SELECTED,
                            wxCommandEventHandler(ProjectPanel::OnAddFilter));
-  m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_BEGIN_DRAG, wxTreeEventHandler(ProjectPanel::OnTreeBeginDrag),
-                        this);
-  m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_END_DRAG, wxTreeEventHandler(ProjectPanel::OnTreeEndDrag),
-                        this);
+  m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_BEGIN_DRAG,
+                        wxTreeEventHandler(ProjectPanel::OnTreeBeginDrag), this);
+  m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_END_DRAG,
+                        wxTreeEventHandler(ProjectPanel::OnTreeEndDrag), this);
   m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_END_LABEL_EDIT,
                         wxTreeEventHandler(ProjectPanel::OnTreeEndLabelEdit), this);
   m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_ITEM_ACTIVATED,
                         wxTreeEventHandler(ProjectPanel::OnTreeItemActivated), this);
-  m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_ITEM_MENU, wxTreeEventHandler(ProjectPanel::OnTreeItemMenu),
-                        this);
+  m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_ITEM_MENU,
+                        wxTreeEventHandler(ProjectPanel::OnTreeItemMenu), this);
   m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_SEL_CHANGED,
                         wxTreeEventHandler(ProjectPanel::OnTreeSelChanged), this);
   m_connections.Connect(m_treeCtrl, wxEVT_COMMAND_TREE_STATE_IMAGE_CLICK,
                         wxTreeEventHandler(ProjectPanel::OnTreeStateImageClick), this);
-  m_connections.Connect(m_checkBoxLoop, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(ProjectPanel::OnLoop),
-                        this);
+  m_connections.Connect(m_checkBoxLoop, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(ProjectPanel::OnLoop), this);
   m_connections.Connect(m_buttonRestart, wxEVT_COMMAND_BUTTON_CLICKED,
                         wxCommandEventHandler(ProjectPanel::OnRestart), this);
-  m_connections.Connect(m_buttonPause, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ProjectPanel::OnPause),
-                        this);
-  m_connections.Connect(m_checkBoxGrid, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(ProjectPanel::OnGrid),
-                        this);
-  m_connections.Connect(m_checkBoxAxes, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(ProjectPanel::OnAxes),
-                        this);
+  m_connections.Connect(m_buttonPause, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ProjectPanel::OnPause), this);
+  m_connections.Connect(m_checkBoxGrid, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(ProjectPanel::OnGrid), this);
+  m_connections.Connect(m_checkBoxAxes, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(ProjectPanel::OnAxes), this);
 }
 
 AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -183,7 +188,8 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
   FormSetSizer(this, top, false, true);
 
   m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(AboutDialog::OnInitDialog));
-  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(AboutDialog::OnOk), this);
+  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(AboutDialog::OnOk),
+                        this);
 }
 
 TimePanel::TimePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -193,10 +199,11 @@ TimePanel::TimePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
   FormAdd(top, m_checkBoxReverseTime, 0, wxALL, 5);
   m_staticTextSpeed = FormStaticText(this, "Speed multiplier");
   FormAdd(top, m_staticTextSpeed, 0, wxALL, 5);
-  m_sliderSpeed =
-      new wxSlider(this, kEffectsSliderSpeedId, 100, 0, 500, wxDefaultPosition, wxSize(300, -1), wxSL_HORIZONTAL);
+  m_sliderSpeed = new wxSlider(this, kEffectsSliderSpeedId, 100, 0, 500, wxDefaultPosition, wxSize(300, -1),
+                               wxSL_HORIZONTAL);
   FormAdd(top, m_sliderSpeed, 0, wxALL, 5);
-  m_textCtrlSpeed = new wxTextCtrl(this, kEffectsTextSpeedId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+  m_textCtrlSpeed =
+      new wxTextCtrl(this, kEffectsTextSpeedId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(top, m_textCtrlSpeed, 0, wxALL, 5);
   m_checkBoxStepMode = new wxCheckBox(this, wxID_ANY, "Step Mode", wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(top, m_checkBoxStepMode, 0, wxALL, 5);
@@ -207,15 +214,16 @@ TimePanel::TimePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 
   m_connections.Connect(m_checkBoxReverseTime, wxEVT_COMMAND_CHECKBOX_CLICKED,
                         wxCommandEventHandler(TimePanel::OnReverseTime), this);
-  for (const wxEventType type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                                 wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                                 wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+  for (const wxEventType type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                                 wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                                 wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
     m_connections.Connect(m_sliderSpeed, type, wxScrollEventHandler(TimePanel::OnSpeedScroll), this);
-  m_connections.Connect(m_textCtrlSpeed, wxEVT_COMMAND_TEXT_UPDATED, wxCommandEventHandler(TimePanel::OnSpeedText),
-                        this);
+  m_connections.Connect(m_textCtrlSpeed, wxEVT_COMMAND_TEXT_UPDATED,
+                        wxCommandEventHandler(TimePanel::OnSpeedText), this);
   m_connections.Connect(m_checkBoxStepMode, wxEVT_COMMAND_CHECKBOX_CLICKED,
                         wxCommandEventHandler(TimePanel::OnStepMode), this);
-  m_connections.Connect(m_buttonStep, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(TimePanel::OnStep), this);
+  m_connections.Connect(m_buttonStep, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(TimePanel::OnStep),
+                        this);
 }
 
 ExportPanel::ExportPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -239,12 +247,12 @@ ExportPanel::ExportPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
   FormSetSizer(this, top, false, false);
 
   m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(ExportPanel::OnInitDialog));
-  m_connections.Connect(m_radioYUp, wxEVT_COMMAND_RADIOBUTTON_SELECTED, wxCommandEventHandler(ExportPanel::OnAxesYUp),
-                        this);
-  m_connections.Connect(m_radioZUp, wxEVT_COMMAND_RADIOBUTTON_SELECTED, wxCommandEventHandler(ExportPanel::OnAxesZUp),
-                        this);
-  m_connections.Connect(m_radioCm, wxEVT_COMMAND_RADIOBUTTON_SELECTED, wxCommandEventHandler(ExportPanel::OnUnitsCm),
-                        this);
+  m_connections.Connect(m_radioYUp, wxEVT_COMMAND_RADIOBUTTON_SELECTED,
+                        wxCommandEventHandler(ExportPanel::OnAxesYUp), this);
+  m_connections.Connect(m_radioZUp, wxEVT_COMMAND_RADIOBUTTON_SELECTED,
+                        wxCommandEventHandler(ExportPanel::OnAxesZUp), this);
+  m_connections.Connect(m_radioCm, wxEVT_COMMAND_RADIOBUTTON_SELECTED,
+                        wxCommandEventHandler(ExportPanel::OnUnitsCm), this);
   m_connections.Connect(m_radioMeters, wxEVT_COMMAND_RADIOBUTTON_SELECTED,
                         wxCommandEventHandler(ExportPanel::OnUnitsMeters), this);
 }
@@ -293,12 +301,14 @@ ScalePanel::ScalePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   FormSetSizer(this, top, false, false);
 
   m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(ScalePanel::OnInitDialog));
-  m_connections.Connect(m_buttonAll, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ScalePanel::OnAll), this);
-  m_connections.Connect(m_buttonNone, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ScalePanel::OnNone), this);
-  m_connections.Connect(m_buttonInvert, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ScalePanel::OnInvert),
+  m_connections.Connect(m_buttonAll, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ScalePanel::OnAll),
                         this);
-  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ScalePanel::OnApply),
+  m_connections.Connect(m_buttonNone, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ScalePanel::OnNone),
                         this);
-  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ScalePanel::OnCancel),
-                        this);
+  m_connections.Connect(m_buttonInvert, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ScalePanel::OnInvert), this);
+  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ScalePanel::OnApply), this);
+  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ScalePanel::OnCancel), this);
 }

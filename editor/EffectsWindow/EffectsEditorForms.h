@@ -81,8 +81,9 @@ class MenuBar : public wxMenuBar {
 
 class ProjectPanel : public wxPanel {
  public:
-  ProjectPanel(wxWindow* parent, wxWindowID id = kEffectsProjectPanelId, const wxPoint& pos = wxDefaultPosition,
-               const wxSize& size = wxSize(500, 300), long style = wxTAB_TRAVERSAL);
+  ProjectPanel(wxWindow* parent, wxWindowID id = kEffectsProjectPanelId,
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(500, 300),
+               long style = wxTAB_TRAVERSAL);
 
  protected:
   virtual void OnAddFilter(wxCommandEvent& event) { event.Skip(); }

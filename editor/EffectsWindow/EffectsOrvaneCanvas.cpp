@@ -1,8 +1,8 @@
 // The effects editor's preview canvas.
 #include "EffectsWindow/EffectsOrvaneCanvas.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <wx/dcclient.h>
@@ -26,9 +26,9 @@
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
-#include "orvane/video/SShaderParameterDef.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "orvane/video/SShaderParameterDef.h"
 #include "tbx/core/event.h"
 
 namespace {
@@ -88,18 +88,19 @@ wxBEGIN_EVENT_TABLE(CEffectsOrvaneCanvas, wxGLCanvas)
   EVT_SIZE(CEffectsOrvaneCanvas::OnSize)
   EVT_PAINT(CEffectsOrvaneCanvas::OnPaint)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CEffectsOrvaneCanvas::CEffectsOrvaneCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                           const wxSize& size, long style, const wxString& name)
+    CEffectsOrvaneCanvas::CEffectsOrvaneCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                               const wxSize& size, long style, const wxString& name)
     : wxGLCanvas(parent, EffectsCanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name,
                  wxNullPalette) {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
   orvane::CLanFactory* factory = orvane::CLanFactory::getInstance();
   if (driver != nullptr && factory != nullptr)
-    m_sceneManager = factory->createSceneManager(boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
-                                                 boost::intrusive_ptr<orvane::io::IFileSystem>(device->GetFileSystem()));
+    m_sceneManager =
+        factory->createSceneManager(boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
+                                    boost::intrusive_ptr<orvane::io::IFileSystem>(device->GetFileSystem()));
   if (m_sceneManager) {
     m_grid = CGridSceneNodePtr(new CGridSceneNode(-1));
     m_sceneManager->getRootSceneNode()->addChild(m_grid.get());

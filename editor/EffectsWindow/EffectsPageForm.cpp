@@ -13,7 +13,8 @@
 #include "Forms/FormBase.h"
 
 wxScrolledWindow* EffectsPageScrolledWindow(wxPanel* page) {
-  auto* scrolled = new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+  auto* scrolled =
+      new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
   scrolled->SetScrollRate(5, 5);
   return scrolled;
 }
@@ -47,7 +48,8 @@ wxTextCtrl* EffectsPageText(wxWindow* parent, const wxString& text, long style, 
 }
 
 wxSlider* EffectsPageSlider(wxWindow* parent, int value, int min, int max, int width) {
-  return new wxSlider(parent, wxID_ANY, value, min, max, wxDefaultPosition, wxSize(width, -1), wxSL_HORIZONTAL);
+  return new wxSlider(parent, wxID_ANY, value, min, max, wxDefaultPosition, wxSize(width, -1),
+                      wxSL_HORIZONTAL);
 }
 
 void EffectsPageAxes(wxWindow* parent, wxSizer* group, wxStaticText*& labelX, wxTextCtrl*& x,
@@ -112,7 +114,8 @@ void EffectsKeyButtons(wxWindow* parent, wxSizer* sizer, wxButton*& up, wxButton
   clone = EffectsDialogButton(parent, sizer, "Clone Key", wxALL);
 }
 
-void EffectsDialogButtons(wxWindow* parent, wxSizer* outer, wxButton*& ok, wxButton*& cancel, wxButton*& apply) {
+void EffectsDialogButtons(wxWindow* parent, wxSizer* outer, wxButton*& ok, wxButton*& cancel,
+                          wxButton*& apply) {
   auto* buttons = new wxGridSizer(1, 3, 0, 0);
   ok = EffectsDialogButton(parent, buttons, "Ok", wxALL | wxALIGN_RIGHT);
   cancel = EffectsDialogButton(parent, buttons, "Cancel", wxALL | wxALIGN_RIGHT);

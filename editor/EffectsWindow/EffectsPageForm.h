@@ -64,4 +64,5 @@ void EffectsKeyButtons(wxWindow* parent, wxSizer* sizer, wxButton*& up, wxButton
                        wxButton*& clone);
 // "Ok", "Cancel" and "Apply" of a keyframe dialog, right-aligned in a grid
 // of one row that is added right-aligned to the outer sizer.
-void EffectsDialogButtons(wxWindow* parent, wxSizer* outer, wxButton*& ok, wxButton*& cancel, wxButton*& apply);
+void EffectsDialogButtons(wxWindow* parent, wxSizer* outer, wxButton*& ok, wxButton*& cancel,
+                          wxButton*& apply);

@@ -108,8 +108,9 @@ CEffectTreeItemData* CEffectsTreeCtrlItems::GetItemData(const wxTreeItemId& item
 }
 
 wxTreeItemId CEffectsTreeCtrlItems::AppendFilter(const wxTreeItemId& parent, const wxString& label) {
-  const wxTreeItemId item = m_tree->AppendItem(parent, label, EffectsProjectPanel::kImageFilter,
-                                               EffectsProjectPanel::kImageFilterSelected, new CEffectTreeItemData());
+  const wxTreeItemId item =
+      m_tree->AppendItem(parent, label, EffectsProjectPanel::kImageFilter,
+                         EffectsProjectPanel::kImageFilterSelected, new CEffectTreeItemData());
   m_tree->SetItemImage(item, EffectsProjectPanel::kImageFilterExpanded, wxTreeItemIcon_Expanded);
   return item;
 }
@@ -128,7 +129,8 @@ EffectsProjectPanel::EffectsProjectPanel(wxWindow* parent) : ProjectPanel(parent
   }
   AddRootItem();
   Connect(kMenuDelete, wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(EffectsProjectPanel::OnDelete));
-  Connect(kMenuNewEffect, wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(EffectsProjectPanel::OnNewEffect));
+  Connect(kMenuNewEffect, wxEVT_COMMAND_MENU_SELECTED,
+          wxCommandEventHandler(EffectsProjectPanel::OnNewEffect));
   Connect(kMenuNewParticleSystem, wxEVT_COMMAND_MENU_SELECTED,
           wxCommandEventHandler(EffectsProjectPanel::OnNewParticleSystem));
   Connect(kMenuClone, wxEVT_COMMAND_MENU_SELECTED, wxCommandEventHandler(EffectsProjectPanel::OnClone));
@@ -190,7 +192,9 @@ void EffectsProjectPanel::OnFrame() {
 
 // ---- tree helpers ----
 
-CEffectTreeItemData* EffectsProjectPanel::DataOf(const wxTreeItemId& item) const { return m_items.GetItemData(item); }
+CEffectTreeItemData* EffectsProjectPanel::DataOf(const wxTreeItemId& item) const {
+  return m_items.GetItemData(item);
+}
 
 wxTreeItemId EffectsProjectPanel::GetFirstSelection() const {
   wxArrayTreeItemIds selections;
@@ -213,7 +217,8 @@ void EffectsProjectPanel::SortTree(const wxTreeItemId& item, bool recursive) {
 }
 
 bool EffectsProjectPanel::HasSelectedAncestor(const wxTreeItemId& item) const {
-  for (wxTreeItemId parent = m_treeCtrl->GetItemParent(item); parent.IsOk(); parent = m_treeCtrl->GetItemParent(parent))
+  for (wxTreeItemId parent = m_treeCtrl->GetItemParent(item); parent.IsOk();
+       parent = m_treeCtrl->GetItemParent(parent))
     if (m_treeCtrl->IsSelected(parent)) return true;
   return false;
 }
@@ -226,8 +231,9 @@ void EffectsProjectPanel::FillTree() {
     auto* effect = dynamic_cast<CPSEffect*>(listed);
     if (effect == nullptr) continue;
     const wxTreeItemId parent = effect->GetTreeParent().IsOk() ? effect->GetTreeParent() : root;
-    const wxTreeItemId item = m_treeCtrl->AppendItem(parent, wxString::FromUTF8(effect->GetName()), kImageEffect,
-                                                     kImageEffectSelected, new CEffectTreeItemData(effect));
+    const wxTreeItemId item =
+        m_treeCtrl->AppendItem(parent, wxString::FromUTF8(effect->GetName()), kImageEffect,
+                               kImageEffectSelected, new CEffectTreeItemData(effect));
     m_treeCtrl->SetItemImage(item, kImageEffectExpanded, wxTreeItemIcon_Expanded);
     for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters()) {
       const wxTreeItemId system =
@@ -270,7 +276,8 @@ void EffectsProjectPanel::OpenProject() {
   platform::dialogs::FileDialogRequest request;
   request.title = "Open Effects";
   request.filter = kEffectsFileFilter;
-  if (const CEffectsConfig* config = GetEffectsConfig()) request.folder = NarrowOf(config->GetEffectsDirectory());
+  if (const CEffectsConfig* config = GetEffectsConfig())
+    request.folder = NarrowOf(config->GetEffectsDirectory());
   request.owner = this;
   std::string path;
   if (platform::dialogs::ShowFileDialog(request, path)) OpenProjectFile(path);
@@ -280,7 +287,8 @@ void EffectsProjectPanel::OpenProjectFile(const std::string& path) {
   CEffectsConfig* config = GetEffectsConfig();
   if (config != nullptr) {
     const size_t slash = path.find_last_of("/\\");
-    config->SetEffectsDirectory(wxString::FromUTF8(slash == std::string::npos ? std::string() : path.substr(0, slash)));
+    config->SetEffectsDirectory(
+        wxString::FromUTF8(slash == std::string::npos ? std::string() : path.substr(0, slash)));
   }
   NewProject(false);
   const bool read = CEffectsProjectXml::LoadProjectXml(path.c_str(), m_items) == 0;
@@ -290,7 +298,8 @@ void EffectsProjectPanel::OpenProjectFile(const std::string& path) {
     if (orvane::scene::ISceneNode* node = EmitterHangingNode())
       for (IEffectInterface* listed : manager->Effects)
         if (auto* effect = dynamic_cast<CPSEffect*>(listed))
-          for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters()) node->addChild(emitter.get());
+          for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters())
+            node->addChild(emitter.get());
     // A file that was not read names no project: Save asks for a file
     // rather than writing over the one that was refused.
     if (!read) manager->SetProjectPath(wxString());
@@ -389,7 +398,8 @@ void EffectsProjectPanel::OnTreeSelChanged(wxTreeEvent& event) {
   if (data != nullptr && !data->IsFilter() && data->GetEffect() != nullptr) {
     if (CEffectsManagerCQE* manager = ProjectManager()) manager->ShowEffect(data->GetEffect(), true);
     SetPropertiesEffect(data->GetEffect());
-    SetPropertiesEmitter(m_treeCtrl->GetItemState(item) >= 1 ? data->GetEmitter() : cindel::CEmitterInstancePtr());
+    SetPropertiesEmitter(m_treeCtrl->GetItemState(item) >= 1 ? data->GetEmitter()
+                                                             : cindel::CEmitterInstancePtr());
   }
   ResetParticleCounts();
   ApplyVisibility(data != nullptr && data->GetEmitter() ? m_treeCtrl->GetItemParent(item) : item);
@@ -399,7 +409,8 @@ void EffectsProjectPanel::ApplyVisibility(const wxTreeItemId& item) {
   if (!item.IsOk()) return;
   CEffectTreeItemData* data = DataOf(item);
   if (data == nullptr || data->IsFilter() || (data->IsEffect() && data->GetEffect()->IsVisible())) {
-    for (wxTreeItemId child = m_items.GetFirstChild(item); child.IsOk(); child = m_items.GetNextSibling(child))
+    for (wxTreeItemId child = m_items.GetFirstChild(item); child.IsOk();
+         child = m_items.GetNextSibling(child))
       ApplyVisibility(child);
     return;
   }
@@ -415,7 +426,8 @@ void EffectsProjectPanel::ToggleItemCheck(const wxTreeItemId& item) {
   const CEffectTreeItemData* selected = GetSelectedItemData();
   if (selected == nullptr || !item.IsOk()) return;
   if (selected->GetEmitter()) m_treeCtrl->SetItemState(item, m_treeCtrl->GetItemState(item) == 0 ? 1 : 0);
-  SetPropertiesEmitter(m_treeCtrl->GetItemState(item) > 0 ? selected->GetEmitter() : cindel::CEmitterInstancePtr());
+  SetPropertiesEmitter(m_treeCtrl->GetItemState(item) > 0 ? selected->GetEmitter()
+                                                          : cindel::CEmitterInstancePtr());
   ApplyVisibility(item);
 }
 
@@ -587,9 +599,9 @@ void EffectsProjectPanel::OnNewParticleSystem(wxCommandEvent& event) {
   if (orvane::scene::ISceneNode* node = EmitterHangingNode()) node->addChild(emitter.get());
   emitter->createRenderData();
   emitter->setVisible(false);
-  const wxTreeItemId item = m_treeCtrl->AppendItem(parent, wxString::FromUTF8(emitter->getName()),
-                                                   kImageParticleSystem, kImageParticleSystemSelected,
-                                                   new CEffectTreeItemData(emitter, effect));
+  const wxTreeItemId item =
+      m_treeCtrl->AppendItem(parent, wxString::FromUTF8(emitter->getName()), kImageParticleSystem,
+                             kImageParticleSystemSelected, new CEffectTreeItemData(emitter, effect));
   m_treeCtrl->SetItemState(item, 1);
   effect->AddEmitter(emitter);
   m_treeCtrl->EnsureVisible(item);
@@ -618,9 +630,9 @@ void EffectsProjectPanel::OnClone(wxCommandEvent& event) {
       cindel::CEmitterInstancePtr copy = data->GetEmitter()->clone(false);
       if (sceneRoot != nullptr) sceneRoot->addChild(copy.get());
       effect->AddEmitter(copy);
-      const wxTreeItemId system = m_treeCtrl->AppendItem(parent, wxString::FromUTF8(copy->getName()),
-                                                         kImageParticleSystem, kImageParticleSystemSelected,
-                                                         new CEffectTreeItemData(copy, effect));
+      const wxTreeItemId system =
+          m_treeCtrl->AppendItem(parent, wxString::FromUTF8(copy->getName()), kImageParticleSystem,
+                                 kImageParticleSystemSelected, new CEffectTreeItemData(copy, effect));
       m_treeCtrl->SetItemState(system, m_treeCtrl->GetItemState(item));
       continue;
     }
@@ -638,9 +650,9 @@ void EffectsProjectPanel::OnClone(wxCommandEvent& event) {
     m_treeCtrl->EnsureVisible(copied);
     m_treeCtrl->SelectItem(copied, true);
     for (const cindel::CEmitterInstancePtr& emitter : copy->GetEmitters()) {
-      const wxTreeItemId system = m_treeCtrl->AppendItem(copied, wxString::FromUTF8(emitter->getName()),
-                                                         kImageParticleSystem, kImageParticleSystemSelected,
-                                                         new CEffectTreeItemData(emitter, copy));
+      const wxTreeItemId system =
+          m_treeCtrl->AppendItem(copied, wxString::FromUTF8(emitter->getName()), kImageParticleSystem,
+                                 kImageParticleSystemSelected, new CEffectTreeItemData(emitter, copy));
       m_treeCtrl->SetItemState(system, emitter->isTrulyVisible() ? 1 : 0);
       for (int32_t set = 0; set < emitter->getTextureCoordinatesSets(); ++set) {
         float uv[6] = {};
@@ -652,7 +664,8 @@ void EffectsProjectPanel::OnClone(wxCommandEvent& event) {
   m_treeChanged = true;
 }
 
-void EffectsProjectPanel::ReleaseFromProperties(IEffectInterface* effect, const cindel::CEmitterInstance* emitter) {
+void EffectsProjectPanel::ReleaseFromProperties(IEffectInterface* effect,
+                                                const cindel::CEmitterInstance* emitter) {
   PSPropertiesPanel* properties = ProjectProperties();
   if (properties == nullptr) return;
   if (effect != nullptr && properties->GetEffect() == effect) {
@@ -746,7 +759,8 @@ void EffectsProjectPanel::OnTreeBeginDrag(wxTreeEvent& event) {
   m_draggedItems.clear();
   for (const wxTreeItemId item : selections) {
     const CEffectTreeItemData* data = DataOf(item);
-    if (data == nullptr || (data->GetEffect() == nullptr && !data->GetEmitter() && !data->IsFilter())) continue;
+    if (data == nullptr || (data->GetEffect() == nullptr && !data->GetEmitter() && !data->IsFilter()))
+      continue;
     // Items under another dragged item move with it; checking every
     // ancestor keeps a deeper item from being moved after its old place was
     // deleted with its ancestor's.
@@ -810,7 +824,8 @@ wxTreeItemId EffectsProjectPanel::RecreateItem(const wxTreeItemId& item, const w
   const CEffectTreeItemData* parentData = DataOf(newParent);
   CEffectTreeItemData* moved = nullptr;
   if (data != nullptr && data->GetEmitter())
-    moved = new CEffectTreeItemData(data->GetEmitter(), parentData != nullptr ? parentData->GetEffect() : nullptr);
+    moved = new CEffectTreeItemData(data->GetEmitter(),
+                                    parentData != nullptr ? parentData->GetEffect() : nullptr);
   else if (data != nullptr && data->GetEffect() != nullptr)
     moved = new CEffectTreeItemData(data->GetEffect());
   else
@@ -818,7 +833,8 @@ wxTreeItemId EffectsProjectPanel::RecreateItem(const wxTreeItemId& item, const w
   const wxTreeItemId created =
       m_treeCtrl->AppendItem(newParent, m_treeCtrl->GetItemText(item), m_treeCtrl->GetItemImage(item),
                              m_treeCtrl->GetItemImage(item, wxTreeItemIcon_Selected), moved);
-  m_treeCtrl->SetItemImage(created, m_treeCtrl->GetItemImage(item, wxTreeItemIcon_Expanded), wxTreeItemIcon_Expanded);
+  m_treeCtrl->SetItemImage(created, m_treeCtrl->GetItemImage(item, wxTreeItemIcon_Expanded),
+                           wxTreeItemIcon_Expanded);
   m_treeCtrl->SetItemState(created, m_treeCtrl->GetItemState(item));
   return created;
 }

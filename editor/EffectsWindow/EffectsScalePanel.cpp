@@ -44,9 +44,9 @@ EffectsScalePanel::EffectsScalePanel(wxWindow* parent)
 }
 
 std::vector<wxCheckBox*> EffectsScalePanel::Boxes() const {
-  return {m_checkBoxEmitterPosition, m_checkBoxEmitterSize,   m_checkBoxEmitterSpeed,
-          m_checkBoxParticlesPerSecond, m_checkBoxParticleSize, m_checkBoxParticleLife,
-          m_checkBoxAttractionPoint, m_checkBoxAttractionSpeed, m_checkBoxGravity};
+  return {m_checkBoxEmitterPosition,    m_checkBoxEmitterSize,     m_checkBoxEmitterSpeed,
+          m_checkBoxParticlesPerSecond, m_checkBoxParticleSize,    m_checkBoxParticleLife,
+          m_checkBoxAttractionPoint,    m_checkBoxAttractionSpeed, m_checkBoxGravity};
 }
 
 void EffectsScalePanel::SelectAll() {
@@ -85,11 +85,14 @@ void EffectsScalePanel::OnApply(wxCommandEvent& event) {
   const double factor = tbx::ParseDouble(text.c_str(), &end);
   if (end == text.c_str() || !std::isfinite(factor)) return;
 
-  if (m_checkBoxEmitterPosition->GetValue() && emitter->getShape() != nullptr) emitter->getShape()->scale(factor, 1);
-  if (m_checkBoxEmitterSize->GetValue() && emitter->getShape() != nullptr) emitter->getShape()->scale(factor, 2);
+  if (m_checkBoxEmitterPosition->GetValue() && emitter->getShape() != nullptr)
+    emitter->getShape()->scale(factor, 1);
+  if (m_checkBoxEmitterSize->GetValue() && emitter->getShape() != nullptr)
+    emitter->getShape()->scale(factor, 2);
   if (m_checkBoxEmitterSpeed->GetValue()) {
     const orvane::core::vector3df direction = emitter->getDirection();
-    emitter->setDirection(orvane::core::vector3df(ScaledFloat(direction.X, factor), ScaledFloat(direction.Y, factor),
+    emitter->setDirection(orvane::core::vector3df(ScaledFloat(direction.X, factor),
+                                                  ScaledFloat(direction.Y, factor),
                                                   ScaledFloat(direction.Z, factor)));
   }
   if (m_checkBoxParticlesPerSecond->GetValue()) {

@@ -30,15 +30,15 @@ wxBEGIN_EVENT_TABLE(CEffectsStatusBar, wxStatusBar)
   EVT_SLIDER(CEffectsStatusBar::ID_PAN_SLIDER, CEffectsStatusBar::OnPanSlider)
   EVT_SLIDER(CEffectsStatusBar::ID_ROTATE_SLIDER, CEffectsStatusBar::OnRotateSlider)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CEffectsStatusBar::CEffectsStatusBar(wxFrame* parent)
+    CEffectsStatusBar::CEffectsStatusBar(wxFrame* parent)
     : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE, "statusBar") {
   SetFieldsCount(5, kEffectsStatusWidths);
   const CCameraProperties* record = GetCameraProperties();
-  m_schemeButton = new wxBitmapButton(this, ID_SCHEME_BUTTON, GetBitmapResource("statusbar_menu"),
-                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator,
-                                      "button");
+  m_schemeButton =
+      new wxBitmapButton(this, ID_SCHEME_BUTTON, GetBitmapResource("statusbar_menu"), wxDefaultPosition,
+                         wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
   m_schemeButton->SetToolTip("Change Camera Scheme");
   m_panSlider = MakeSensitivitySlider(ID_PAN_SLIDER, record ? &record->GetPanSensitivity() : nullptr,
                                       "Pan Sensitivity");
@@ -61,7 +61,8 @@ CEffectsStatusBar::~CEffectsStatusBar() {
   m_schemeController.Bind(nullptr, nullptr);
 }
 
-wxSlider* CEffectsStatusBar::MakeSensitivitySlider(int id, const LimitedValueFloat* setting, const char* tip) {
+wxSlider* CEffectsStatusBar::MakeSensitivitySlider(int id, const LimitedValueFloat* setting,
+                                                   const char* tip) {
   const int value = setting ? static_cast<int>(setting->GetValue()) : 0;
   const int min = setting ? static_cast<int>(setting->GetMin()) : 0;
   const int max = setting ? std::max(min, static_cast<int>(setting->GetMax())) : 0;
@@ -87,7 +88,8 @@ void CEffectsStatusBar::BindCameraProperties() {
       [this](const SClampedVal& value) { OnZoomSensitivityChanged(value); });
   m_rotateViewer = new CallbackHolderViewer<SClampedVal>(
       [this](const SClampedVal& value) { OnRotateSensitivityChanged(value); });
-  m_schemeController.Bind(&record->GetSchemeModel(), [record](const int& scheme) { record->SetScheme(scheme); });
+  m_schemeController.Bind(&record->GetSchemeModel(),
+                          [record](const int& scheme) { record->SetScheme(scheme); });
   LimitedValueFloat& pan = record->GetPanSensitivity();
   LimitedValueFloat& zoom = record->GetZoomSensitivity();
   LimitedValueFloat& rotate = record->GetRotateSensitivity();

@@ -11,10 +11,10 @@
 #include "EffectsWindow/EffectsStatusBar.h"
 #include "EffectsWindow/EffectsTimePanel.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
+#include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
-#include "IO/MemoryStream.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
@@ -58,9 +58,9 @@ wxBEGIN_EVENT_TABLE(CEffectsWindow, wxFrame)
   EVT_CLOSE(CEffectsWindow::OnClose)
   EVT_SHOW(CEffectsWindow::OnShow)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CEffectsWindow::CEffectsWindow(wxWindow* parent)
+    CEffectsWindow::CEffectsWindow(wxWindow* parent)
     : wxFrame(parent, kWindowId, wxString::Format("Cindel Effects Editor v%d.%d - New Project", 2, 21),
               wxDefaultPosition, wxSize(1024, 768), wxDEFAULT_FRAME_STYLE, "frame") {
   m_auiManager.SetFlags(wxAUI_MGR_DEFAULT);
@@ -107,12 +107,9 @@ CEffectsWindow::CEffectsWindow(wxWindow* parent)
   if (auto* scene = dynamic_cast<CCustomSceneManager*>(m_canvas->GetSceneManager().get()))
     scene->setCuller(0, orvane::scene::ICullerPtr(new CEditorCuller));
   m_canvas->InitCamera(0);
-  m_auiManager.AddPane(m_canvas, wxAuiPaneInfo()
-                                     .Name("Canvas")
-                                     .Caption("Canvas")
-                                     .CenterPane()
-                                     .CaptionVisible(true)
-                                     .BestSize(160, 600));
+  m_auiManager.AddPane(
+      m_canvas,
+      wxAuiPaneInfo().Name("Canvas").Caption("Canvas").CenterPane().CaptionVisible(true).BestSize(160, 600));
   sPreviewHost = new CEffectsCanvasPreviewHost(m_canvas);
   m_projectPanel->SetPreviewHost(sPreviewHost);
 
@@ -238,7 +235,8 @@ void CEffectsWindow::OnClose(wxCloseEvent&) {
 
 void CEffectsWindow::OnShow(wxShowEvent& event) {
   const bool shown = event.IsShown();
-  for (wxWindow* window : {static_cast<wxWindow*>(m_projectPanel), static_cast<wxWindow*>(m_propertiesPanel)}) {
+  for (wxWindow* window :
+       {static_cast<wxWindow*>(m_projectPanel), static_cast<wxWindow*>(m_propertiesPanel)}) {
     wxAuiPaneInfo& pane = m_auiManager.GetPane(window);
     if (pane.IsOk()) pane.Show(shown);
   }
@@ -272,7 +270,8 @@ void CEffectsWindow::OnMenuExportSettings(wxCommandEvent&) {
 
 void CEffectsWindow::OnMenuReloadTexture(wxCommandEvent&) {
   // Needs the material page of the property notebook, which is not built yet.
-  EditorLogWarning("Reload texture: the material page of the particle properties is not built yet; nothing reloaded.");
+  EditorLogWarning(
+      "Reload texture: the material page of the particle properties is not built yet; nothing reloaded.");
 }
 
 void CEffectsWindow::OnMenuAbout(wxCommandEvent& event) {

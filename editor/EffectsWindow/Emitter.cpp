@@ -104,7 +104,8 @@ Emitter::Emitter(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
   m_checkBoxInterpolatedPos =
       new wxCheckBox(sw, wxID_ANY, "Generate Interpolated Pos", wxDefaultPosition, wxDefaultSize, 0);
   add(m_checkBoxInterpolatedPos);
-  m_buttonDirectionAnimation = new wxButton(sw, wxID_ANY, "Direction Animation", wxDefaultPosition, wxDefaultSize, 0);
+  m_buttonDirectionAnimation =
+      new wxButton(sw, wxID_ANY, "Direction Animation", wxDefaultPosition, wxDefaultSize, 0);
   add(m_buttonDirectionAnimation);
   spacer();
   spacer();
@@ -112,8 +113,8 @@ Emitter::Emitter(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
 
   m_staticTextAttachedNode = label("Attached node (animation):");
   m_filePickerAttachedNode =
-      new wxFilePickerCtrl(sw, wxID_ANY, wxEmptyString, "Select a file", "*.bdae", wxDefaultPosition, wxDefaultSize,
-                           wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+      new wxFilePickerCtrl(sw, wxID_ANY, wxEmptyString, "Select a file", "*.bdae", wxDefaultPosition,
+                           wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
   add(m_filePickerAttachedNode);
   m_buttonClearAttachedNode = new wxButton(sw, wxID_ANY, "Clear", wxDefaultPosition, wxDefaultSize, 0);
   add(m_buttonClearAttachedNode);
@@ -129,7 +130,8 @@ Emitter::Emitter(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
       {m_textDirectionX, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnDirectionXKillFocus)}},
       {m_textDirectionY, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnDirectionYKillFocus)}},
       {m_textDirectionZ, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnDirectionZKillFocus)}},
-      {m_sliderSpeedVariation, {wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Emitter::OnSpeedVariationChanged)}},
+      {m_sliderSpeedVariation,
+       {wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Emitter::OnSpeedVariationChanged)}},
       {m_textSpeedVariation, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnSpeedVariationKillFocus)}},
       {m_textMinParticles, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnMinParticlesKillFocus)}},
       {m_textMaxParticles, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnMaxParticlesKillFocus)}},
@@ -144,7 +146,8 @@ Emitter::Emitter(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
       {m_textDiffusionY, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnDiffusionYKillFocus)}},
       {m_sliderDiffusionZ, {wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Emitter::OnDiffusionZChanged)}},
       {m_textDiffusionZ, {wxEVT_KILL_FOCUS, wxFocusEventHandler(Emitter::OnDiffusionZKillFocus)}},
-      {m_checkBoxInterpolatedPos, {wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Emitter::OnInterpolatedPos)}},
+      {m_checkBoxInterpolatedPos,
+       {wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Emitter::OnInterpolatedPos)}},
       {m_buttonDirectionAnimation,
        {wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Emitter::OnDirectionAnimation)}},
       {m_filePickerAttachedNode,

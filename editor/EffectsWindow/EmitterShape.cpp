@@ -12,7 +12,8 @@
 
 #include "EffectsWindow/EffectsPageForm.h"
 
-EmitterShape::EmitterShape(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+EmitterShape::EmitterShape(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style)
     : wxPanel(parent, id, pos, size, style) {
   m_scrolledWindow = EffectsPageScrolledWindow(this);
   wxScrolledWindow* sw = m_scrolledWindow;
@@ -25,14 +26,15 @@ EmitterShape::EmitterShape(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   m_choiceShape = new wxChoice(sw, wxID_ANY, wxDefaultPosition, wxDefaultSize, 5, shapes, 0);
   m_choiceShape->SetSelection(1);
   FormAdd(rowShape, m_choiceShape, 0, wxALL, 5);
-  m_checkBoxEmitGlobal = new wxCheckBox(sw, wxID_ANY, "Emit Global Particles", wxDefaultPosition, wxDefaultSize, 0);
+  m_checkBoxEmitGlobal =
+      new wxCheckBox(sw, wxID_ANY, "Emit Global Particles", wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(rowShape, m_checkBoxEmitGlobal, 0, wxALL, 5);
   FormAdd(outer, rowShape, 1, wxEXPAND, 5);
 
   // A row of a label and three labelled fields.
   auto addAxes = [&](wxFlexGridSizer* row, const wxString& label, wxStaticText*& title, wxStaticText*& labelX,
-                     wxTextCtrl*& x, wxStaticText*& labelY, wxTextCtrl*& y, wxStaticText*& labelZ, wxTextCtrl*& z,
-                     const wxString& text, int firstId) {
+                     wxTextCtrl*& x, wxStaticText*& labelY, wxTextCtrl*& y, wxStaticText*& labelZ,
+                     wxTextCtrl*& z, const wxString& text, int firstId) {
     title = EffectsPageLabel(sw, label);
     FormAdd(row, title, 0, wxALL, 5);
     wxStaticText** labels[] = {&labelX, &labelY, &labelZ};
@@ -49,8 +51,8 @@ EmitterShape::EmitterShape(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   addAxes(EffectsPageGrid(2, 8), "Center", m_staticTextCenter, m_staticTextCenterX, m_textCenterX,
           m_staticTextCenterY, m_textCenterY, m_staticTextCenterZ, m_textCenterZ, "0", 1002);
   m_sizerExtent = EffectsPageGrid(2, 7);
-  addAxes(m_sizerExtent, "Extent", m_staticTextExtent, m_staticTextExtentX, m_textExtentX, m_staticTextExtentY,
-          m_textExtentY, m_staticTextExtentZ, m_textExtentZ, "10", -1);
+  addAxes(m_sizerExtent, "Extent", m_staticTextExtent, m_staticTextExtentX, m_textExtentX,
+          m_staticTextExtentY, m_textExtentY, m_staticTextExtentZ, m_textExtentZ, "10", -1);
 
   m_sizerRadius = EffectsPageGrid(2, 2);
   m_staticTextInnerRadius = EffectsPageLabel(sw, "Inner radius:");
@@ -71,8 +73,8 @@ EmitterShape::EmitterShape(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   FormAdd(outer, m_sizerHeight, 1, wxEXPAND, 5);
 
   m_sizerDegree = EffectsPageGrid(2, 7);
-  addAxes(m_sizerDegree, "Degree", m_staticTextDegree, m_staticTextDegreeX, m_textDegreeX, m_staticTextDegreeY,
-          m_textDegreeY, m_staticTextDegreeZ, m_textDegreeZ, "10", -1);
+  addAxes(m_sizerDegree, "Degree", m_staticTextDegree, m_staticTextDegreeX, m_textDegreeX,
+          m_staticTextDegreeY, m_textDegreeY, m_staticTextDegreeZ, m_textDegreeZ, "10", -1);
 
   EffectsPageFinish(this, m_scrolledWindow, outer);
 

@@ -3,8 +3,8 @@
 #include "EffectsWindow/EmtDirectionAnimDialog.h"
 
 #include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -14,8 +14,8 @@
 
 void EmtDirectionAnimDialog::OnGridCellChange(wxGridEvent& event) { event.Skip(); }
 
-EmtDirectionAnimDialog::EmtDirectionAnimDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                                                long style)
+EmtDirectionAnimDialog::EmtDirectionAnimDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                                               const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style) {
   SetSizeHints(wxSize(439, 289), wxDefaultSize);
   wxFlexGridSizer* outer = EffectsPageGrid(3, 2);
@@ -24,19 +24,29 @@ EmtDirectionAnimDialog::EmtDirectionAnimDialog(wxWindow* parent, wxWindowID id, 
   auto* keys = new wxGridSizer(4, 1, 0, 0);
   EffectsKeyButtons(this, keys, m_buttonMoveUp, m_buttonMoveDown, m_buttonDeleteKey, m_buttonCloneKey);
   FormAdd(outer, keys, 1, wxALIGN_RIGHT, 5);
-  m_staticTextNote = EffectsPageLabel(this, "NOTE: Directional animation is incompatible with Gravity when reversing.");
+  m_staticTextNote =
+      EffectsPageLabel(this, "NOTE: Directional animation is incompatible with Gravity when reversing.");
   FormAdd(outer, m_staticTextNote, 0, wxALL | wxALIGN_RIGHT, 5);
   FormAddSpacer(outer, 0, 0, 1, wxEXPAND, 5);
   EffectsDialogButtons(this, outer, m_buttonOk, m_buttonCancel, m_buttonApply);
   FormSetSizer(this, outer, false, true);
 
-  m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(EmtDirectionAnimDialog::OnInitDialog));
-  m_connections.Connect(m_grid, wxEVT_GRID_CELL_CHANGED, wxGridEventHandler(EmtDirectionAnimDialog::OnGridCellChange), this);
-  m_connections.Connect(m_buttonMoveUp, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(EmtDirectionAnimDialog::OnMoveUp), this);
-  m_connections.Connect(m_buttonMoveDown, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(EmtDirectionAnimDialog::OnMoveDown), this);
-  m_connections.Connect(m_buttonDeleteKey, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(EmtDirectionAnimDialog::OnDeleteKey), this);
-  m_connections.Connect(m_buttonCloneKey, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(EmtDirectionAnimDialog::OnCloneKey), this);
-  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(EmtDirectionAnimDialog::OnOk), this);
-  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(EmtDirectionAnimDialog::OnCancel), this);
-  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(EmtDirectionAnimDialog::OnApply), this);
+  m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG,
+                           wxInitDialogEventHandler(EmtDirectionAnimDialog::OnInitDialog));
+  m_connections.Connect(m_grid, wxEVT_GRID_CELL_CHANGED,
+                        wxGridEventHandler(EmtDirectionAnimDialog::OnGridCellChange), this);
+  m_connections.Connect(m_buttonMoveUp, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(EmtDirectionAnimDialog::OnMoveUp), this);
+  m_connections.Connect(m_buttonMoveDown, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(EmtDirectionAnimDialog::OnMoveDown), this);
+  m_connections.Connect(m_buttonDeleteKey, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(EmtDirectionAnimDialog::OnDeleteKey), this);
+  m_connections.Connect(m_buttonCloneKey, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(EmtDirectionAnimDialog::OnCloneKey), this);
+  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(EmtDirectionAnimDialog::OnOk), this);
+  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(EmtDirectionAnimDialog::OnCancel), this);
+  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(EmtDirectionAnimDialog::OnApply), this);
 }

@@ -15,9 +15,10 @@ class wxStaticText;
 
 class EmtDirectionAnimDialog : public wxDialog {
  public:
-  EmtDirectionAnimDialog(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = "Direction Animation",
-                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(524, 313),
-                    long style = wxDEFAULT_DIALOG_STYLE);
+  EmtDirectionAnimDialog(wxWindow* parent, wxWindowID id = wxID_ANY,
+                         const wxString& title = "Direction Animation",
+                         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(524, 313),
+                         long style = wxDEFAULT_DIALOG_STYLE);
 
  protected:
   virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }

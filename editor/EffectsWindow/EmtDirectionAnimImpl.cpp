@@ -45,7 +45,8 @@ void EmtDirectionAnimImpl::OnInitDialog(wxInitDialogEvent& event) {
       SetRowValues(key, std::isfinite(time) ? static_cast<int>(std::floor(time * 100 + 0.5f)) : 0, x, y, z);
     }
   } else {
-    const orvane::core::vector3df direction = emitter ? emitter->getDirection() : orvane::core::vector3df(0, 0, 0);
+    const orvane::core::vector3df direction =
+        emitter ? emitter->getDirection() : orvane::core::vector3df(0, 0, 0);
     for (int row = 0; row < 2; ++row) SetRowValues(row, 0, direction.X, direction.Y, direction.Z);
     m_keyCount = 2;
   }

@@ -27,15 +27,19 @@ ForceFields::ForceFields(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
   m_buttonAddGravity = button("+Gravity");
   m_buttonAddRotation = button("+Rotation");
   FormAdd(outer, buttons, 1, wxEXPAND, 5);
-  m_notebook = new wxAuiNotebook(m_scrolledWindow, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
-                                     wxAUI_NB_CLOSE_ON_ALL_TABS);
+  m_notebook = new wxAuiNotebook(
+      m_scrolledWindow, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+      wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ALL_TABS);
   m_notebook->SetMinSize(wxSize(600, 600));
   FormAdd(outer, m_notebook, 1, wxEXPAND | wxALL, 5);
   EffectsPageFinish(this, m_scrolledWindow, outer);
 
-  m_connections.Connect(m_buttonAddAttraction, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ForceFields::OnAddAttraction), this);
-  m_connections.Connect(m_buttonAddGravity, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ForceFields::OnAddGravity), this);
-  m_connections.Connect(m_buttonAddRotation, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(ForceFields::OnAddRotation), this);
-  m_connections.Connect(m_notebook, wxEVT_COMMAND_AUINOTEBOOK_PAGE_CLOSE, wxAuiNotebookEventHandler(ForceFields::OnPageClose), this);
+  m_connections.Connect(m_buttonAddAttraction, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ForceFields::OnAddAttraction), this);
+  m_connections.Connect(m_buttonAddGravity, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ForceFields::OnAddGravity), this);
+  m_connections.Connect(m_buttonAddRotation, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(ForceFields::OnAddRotation), this);
+  m_connections.Connect(m_notebook, wxEVT_COMMAND_AUINOTEBOOK_PAGE_CLOSE,
+                        wxAuiNotebookEventHandler(ForceFields::OnPageClose), this);
 }

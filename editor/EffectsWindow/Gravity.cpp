@@ -20,9 +20,13 @@ Gravity::Gravity(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
   EffectsPageStartEnd(this, outer, m_staticTextStart, m_sliderStart, m_staticTextEnd, m_sliderEnd);
   FormSetSizer(this, outer, false, false);
 
-  m_connections.Connect(m_textGravityX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Gravity::OnGravityXKillFocus), this);
-  m_connections.Connect(m_textGravityY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Gravity::OnGravityYKillFocus), this);
-  m_connections.Connect(m_textGravityZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Gravity::OnGravityZKillFocus), this);
-  m_connections.Connect(m_sliderStart, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Gravity::OnStartChanged), this);
+  m_connections.Connect(m_textGravityX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Gravity::OnGravityXKillFocus),
+                        this);
+  m_connections.Connect(m_textGravityY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Gravity::OnGravityYKillFocus),
+                        this);
+  m_connections.Connect(m_textGravityZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Gravity::OnGravityZKillFocus),
+                        this);
+  m_connections.Connect(m_sliderStart, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Gravity::OnStartChanged),
+                        this);
   m_connections.Connect(m_sliderEnd, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Gravity::OnEndChanged), this);
 }

@@ -26,8 +26,9 @@ Material::Material(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
   add(m_choiceMaterial);
   m_staticTextMaterial = EffectsPageLabel(sw, "Material:");
   add(m_staticTextMaterial);
-  m_filePickerBdae = new wxFilePickerCtrl(sw, wxID_ANY, wxEmptyString, "Select a file", "*.bdae", wxDefaultPosition,
-                                          wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+  m_filePickerBdae =
+      new wxFilePickerCtrl(sw, wxID_ANY, wxEmptyString, "Select a file", "*.bdae", wxDefaultPosition,
+                           wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
   m_filePickerBdae->Enable(false);
   m_filePickerBdae->SetMinSize(wxSize(600, 20));
   add(m_filePickerBdae);
@@ -42,8 +43,12 @@ Material::Material(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
   FormAdd(sizerTop, sw, 1, wxEXPAND | wxALL, 5);
   FormSetSizer(this, sizerTop, false, false);
 
-  m_connections.Connect(m_checkBoxLoadBdae, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Material::OnLoadBdae), this);
-  m_connections.Connect(m_choiceMaterial, wxEVT_COMMAND_CHOICE_SELECTED, wxCommandEventHandler(Material::OnMaterialChoice), this);
-  m_connections.Connect(m_filePickerBdae, wxEVT_COMMAND_FILEPICKER_CHANGED, wxFileDirPickerEventHandler(Material::OnBdaeFileChanged), this);
-  m_connections.Connect(m_choiceTechnique, wxEVT_COMMAND_CHOICE_SELECTED, wxCommandEventHandler(Material::OnTechniqueChoice), this);
+  m_connections.Connect(m_checkBoxLoadBdae, wxEVT_COMMAND_CHECKBOX_CLICKED,
+                        wxCommandEventHandler(Material::OnLoadBdae), this);
+  m_connections.Connect(m_choiceMaterial, wxEVT_COMMAND_CHOICE_SELECTED,
+                        wxCommandEventHandler(Material::OnMaterialChoice), this);
+  m_connections.Connect(m_filePickerBdae, wxEVT_COMMAND_FILEPICKER_CHANGED,
+                        wxFileDirPickerEventHandler(Material::OnBdaeFileChanged), this);
+  m_connections.Connect(m_choiceTechnique, wxEVT_COMMAND_CHOICE_SELECTED,
+                        wxCommandEventHandler(Material::OnTechniqueChoice), this);
 }

@@ -14,14 +14,16 @@ bool PSPropertiesAffector::AppendFieldPage(const cindel::IForceFieldPtr& field) 
   switch (field->getType()) {
     case cindel::EFF_ATTRACTION:
       return m_notebook->AddPage(
-          new PSPropertiesAttraction(m_notebook, static_cast<cindel::CFFAttraction*>(field.get())), "Attraction",
-          false);
+          new PSPropertiesAttraction(m_notebook, static_cast<cindel::CFFAttraction*>(field.get())),
+          "Attraction", false);
     case cindel::EFF_GRAVITY:
-      return m_notebook->AddPage(new PSPropertiesGravity(m_notebook, static_cast<cindel::CFFGravity*>(field.get())),
-                                 "Gravity", false);
+      return m_notebook->AddPage(
+          new PSPropertiesGravity(m_notebook, static_cast<cindel::CFFGravity*>(field.get())), "Gravity",
+          false);
     case cindel::EFF_ROTATION:
-      return m_notebook->AddPage(new PSPropertiesRotation(m_notebook, static_cast<cindel::CFFRotation*>(field.get())),
-                                 "Rotation", false);
+      return m_notebook->AddPage(
+          new PSPropertiesRotation(m_notebook, static_cast<cindel::CFFRotation*>(field.get())), "Rotation",
+          false);
     default:
       return false;
   }
@@ -38,7 +40,8 @@ void PSPropertiesAffector::SetEmitter(const cindel::CEmitterInstancePtr& emitter
   if (m_emitter)
     for (const cindel::IForceFieldPtr& field : m_emitter->getForceFields()) AppendFieldPage(field);
   Thaw();
-  if (outer != nullptr && selected != wxNOT_FOUND && outer->GetSelection() != selected) outer->SetSelection(selected);
+  if (outer != nullptr && selected != wxNOT_FOUND && outer->GetSelection() != selected)
+    outer->SetSelection(selected);
 }
 
 void PSPropertiesAffector::AddField(const cindel::IForceFieldPtr& field) {
@@ -55,13 +58,15 @@ void PSPropertiesAffector::OnAddAttraction(wxCommandEvent& event) {
 
 void PSPropertiesAffector::OnAddGravity(wxCommandEvent& event) {
   if (m_emitter)
-    AddField(cindel::IForceFieldPtr(new cindel::CFFGravity(orvane::core::vector3df(0.f, -0.03f, 0.f), 0.0f, 1.0f)));
+    AddField(cindel::IForceFieldPtr(
+        new cindel::CFFGravity(orvane::core::vector3df(0.f, -0.03f, 0.f), 0.0f, 1.0f)));
   event.Skip();
 }
 
 void PSPropertiesAffector::OnAddRotation(wxCommandEvent& event) {
   if (m_emitter)
-    AddField(m_emitter->createRotation(orvane::core::vector3df(5.f, 5.f, 5.f), orvane::core::vector3df(5.f, 5.f, 5.f),
+    AddField(m_emitter->createRotation(orvane::core::vector3df(5.f, 5.f, 5.f),
+                                       orvane::core::vector3df(5.f, 5.f, 5.f),
                                        orvane::core::vector3df(0.f, 0.f, 0.f), 0.0f, 1.0f));
   event.Skip();
 }

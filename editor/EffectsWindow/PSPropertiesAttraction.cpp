@@ -12,15 +12,21 @@
 
 namespace {
 
-void AttractionPageShow(wxTextCtrl* text, float value) { text->ChangeValue(wxString::FromUTF8(tbx::FormatF(value))); }
+void AttractionPageShow(wxTextCtrl* text, float value) {
+  text->ChangeValue(wxString::FromUTF8(tbx::FormatF(value)));
+}
 
 int AttractionPageNearest(float fraction) {
   return static_cast<int>(std::floor(static_cast<double>(fraction) * 100.0 + 0.5));
 }
 
-int AttractionPageTruncated(float fraction) { return static_cast<int>(static_cast<double>(fraction) * 100.0); }
+int AttractionPageTruncated(float fraction) {
+  return static_cast<int>(static_cast<double>(fraction) * 100.0);
+}
 
-float AttractionPageFraction(int position) { return static_cast<float>(static_cast<long double>(position) / 100.0L); }
+float AttractionPageFraction(int position) {
+  return static_cast<float>(static_cast<long double>(position) / 100.0L);
+}
 
 }  // namespace
 
@@ -65,7 +71,8 @@ void PSPropertiesAttraction::OnPointZKillFocus(wxFocusEvent& event) {
 
 void PSPropertiesAttraction::OnSpeedKillFocus(wxFocusEvent& event) {
   double number = 0;
-  if (m_field && effects_pages::ReadLeadingNumber(m_textSpeed, number)) m_field->setSpeed(static_cast<float>(number));
+  if (m_field && effects_pages::ReadLeadingNumber(m_textSpeed, number))
+    m_field->setSpeed(static_cast<float>(number));
   event.Skip();
 }
 

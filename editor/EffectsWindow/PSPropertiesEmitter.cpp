@@ -13,8 +13,8 @@
 #include <wx/textctrl.h>
 
 #include "EffectsWindow/EmtDirectionAnimImpl.h"
-#include "EffectsWindow/PageText.h"
 #include "EffectsWindow/PSPropertiesParticle.h"
+#include "EffectsWindow/PageText.h"
 #include "Orvane/CustomColladaFactory.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Utils/Utils.h"
@@ -77,7 +77,8 @@ void PSPropertiesEmitter::ApplyDirection(wxTextCtrl* field, int component) {
 
 void PSPropertiesEmitter::ApplyTime(wxTextCtrl* field, TimeSetter set) {
   long number = 0;
-  if (m_emitter && effects_pages::ReadLeadingInteger(field, number)) (m_emitter.get()->*set)(static_cast<int32_t>(number));
+  if (m_emitter && effects_pages::ReadLeadingInteger(field, number))
+    (m_emitter.get()->*set)(static_cast<int32_t>(number));
 }
 
 void PSPropertiesEmitter::ApplyRate(wxTextCtrl* field, RateSetter set) {

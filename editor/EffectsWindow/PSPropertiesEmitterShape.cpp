@@ -15,14 +15,17 @@ namespace {
 
 using orvane::core::vector3df;
 
-void ShapePageShow(wxTextCtrl* field, float value) { field->ChangeValue(wxString::FromUTF8(tbx::FormatF(value))); }
+void ShapePageShow(wxTextCtrl* field, float value) {
+  field->ChangeValue(wxString::FromUTF8(tbx::FormatF(value)));
+}
 
 float& ShapePageComponent(vector3df& vector, int component) {
   return component == 0 ? vector.X : component == 1 ? vector.Y : vector.Z;
 }
 
 cindel::CEmitter_Box* ShapePageBox(cindel::IEmitterShape* shape) {
-  return shape != nullptr && shape->getType() == cindel::EST_BOX ? static_cast<cindel::CEmitter_Box*>(shape) : nullptr;
+  return shape != nullptr && shape->getType() == cindel::EST_BOX ? static_cast<cindel::CEmitter_Box*>(shape)
+                                                                 : nullptr;
 }
 
 cindel::CEmitterRadii* ShapePageRadii(cindel::IEmitterShape* shape) {
@@ -42,7 +45,8 @@ cindel::IEmitterShapePtr ShapePageNewShape(int type) {
     case cindel::EST_POINT:
       return new cindel::CEmitter_Point(origin);
     case cindel::EST_BOX:
-      return new cindel::CEmitter_Box(orvane::core::aabbox3df(vector3df(-10.f, 0.f, -10.f), vector3df(5.f, 30.f, 10.f)));
+      return new cindel::CEmitter_Box(
+          orvane::core::aabbox3df(vector3df(-10.f, 0.f, -10.f), vector3df(5.f, 30.f, 10.f)));
     case cindel::EST_SPHERE:
       shape = round = new cindel::CEmitter_Sphere(origin);
       break;
@@ -128,7 +132,8 @@ void PSPropertiesEmitterShape::SetEmitter(const cindel::CEmitterInstancePtr& emi
     ShapePageShow(m_textCenterY, center.Y);
     ShapePageShow(m_textCenterZ, center.Z);
     const int type = shape->getType();
-    m_choiceShape->SetSelection(type >= 0 && type < static_cast<int>(m_choiceShape->GetCount()) ? type : wxNOT_FOUND);
+    m_choiceShape->SetSelection(
+        type >= 0 && type < static_cast<int>(m_choiceShape->GetCount()) ? type : wxNOT_FOUND);
   }
   m_checkBoxEmitGlobal->SetValue(m_emitter->getGlobalParticles());
 }
@@ -149,7 +154,8 @@ void PSPropertiesEmitterShape::OnEmitGlobal(wxCommandEvent& event) {
 
 void PSPropertiesEmitterShape::ApplyCenter(wxTextCtrl* field, int component) {
   double number = 0;
-  if (!m_emitter || m_emitter->getShape() == nullptr || !effects_pages::ReadLeadingNumber(field, number)) return;
+  if (!m_emitter || m_emitter->getShape() == nullptr || !effects_pages::ReadLeadingNumber(field, number))
+    return;
   cindel::IEmitterShape* shape = m_emitter->getShape();
   if (cindel::CEmitter_Box* box = ShapePageBox(shape)) {
     const orvane::core::aabbox3df edges = box->getBox();
@@ -188,7 +194,8 @@ void PSPropertiesEmitterShape::ApplyRadius(wxTextCtrl* field, bool inner) {
 void PSPropertiesEmitterShape::ApplyDegree(wxTextCtrl* field, int component) {
   double number = 0;
   cindel::IEmitterShape* shape = m_emitter ? m_emitter->getShape() : nullptr;
-  if (shape == nullptr || shape->getType() != cindel::EST_DISC || !effects_pages::ReadLeadingNumber(field, number))
+  if (shape == nullptr || shape->getType() != cindel::EST_DISC ||
+      !effects_pages::ReadLeadingNumber(field, number))
     return;
   auto* disc = static_cast<cindel::CEmitter_Disc*>(shape);
   const float value = static_cast<float>(number);

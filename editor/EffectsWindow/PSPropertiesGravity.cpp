@@ -9,11 +9,15 @@
 
 namespace {
 
-void GravityPageShow(wxTextCtrl* text, float value) { text->ChangeValue(wxString::FromUTF8(tbx::FormatF(value))); }
+void GravityPageShow(wxTextCtrl* text, float value) {
+  text->ChangeValue(wxString::FromUTF8(tbx::FormatF(value)));
+}
 
 int GravityPageTruncated(float fraction) { return static_cast<int>(static_cast<double>(fraction) * 100.0); }
 
-float GravityPageFraction(int position) { return static_cast<float>(static_cast<long double>(position) / 100.0L); }
+float GravityPageFraction(int position) {
+  return static_cast<float>(static_cast<long double>(position) / 100.0L);
+}
 
 }  // namespace
 

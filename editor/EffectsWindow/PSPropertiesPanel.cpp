@@ -31,6 +31,7 @@ void PSPropertiesPanel::SetEmitter(const cindel::CEmitterInstancePtr& emitter) {
     m_particlePage->SetEmitter(emitter);
     m_forceFieldsPage->SetEmitter(emitter);
   }
-  for (size_t page = 0; page < m_notebook->GetPageCount(); ++page) m_notebook->GetPage(page)->Enable(m_pagesEnabled);
+  for (size_t page = 0; page < m_notebook->GetPageCount(); ++page)
+    m_notebook->GetPage(page)->Enable(m_pagesEnabled);
   m_emitter = emitter;
 }

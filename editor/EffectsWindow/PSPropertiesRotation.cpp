@@ -9,7 +9,9 @@
 
 namespace {
 
-void RotationPageShow(wxTextCtrl* field, float value) { field->ChangeValue(wxString::FromUTF8(tbx::FormatF(value))); }
+void RotationPageShow(wxTextCtrl* field, float value) {
+  field->ChangeValue(wxString::FromUTF8(tbx::FormatF(value)));
+}
 
 // A fraction of the life as a whole percentage, truncated.
 int RotationPagePercent(float fraction) { return static_cast<int>(static_cast<double>(fraction) * 100.0); }

@@ -49,15 +49,20 @@ Particle::Particle(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     return made;
   };
   auto colour = [&] {
-    auto* made = new wxColourPickerCtrl(sw, wxID_ANY, wxColour(0, 0, 0, 255), wxDefaultPosition, wxDefaultSize,
-                                        wxCLRP_SHOW_LABEL);
+    auto* made = new wxColourPickerCtrl(sw, wxID_ANY, wxColour(0, 0, 0, 255), wxDefaultPosition,
+                                        wxDefaultSize, wxCLRP_SHOW_LABEL);
     add(made);
     return made;
   };
 
   m_staticTextType = label("Particle &type:");
-  const wxString types[] = {"Quad (free)",     "Quad (billboard)",       "Quad (axis aligned)", "Triangle (free)",
-                            "Triangle (billboard)", "Triangle (axis aligned)", "Mesh"};
+  const wxString types[] = {"Quad (free)",
+                            "Quad (billboard)",
+                            "Quad (axis aligned)",
+                            "Triangle (free)",
+                            "Triangle (billboard)",
+                            "Triangle (axis aligned)",
+                            "Mesh"};
   m_choiceType = new wxChoice(sw, wxID_ANY, wxDefaultPosition, wxDefaultSize, 7, types, 0);
   m_choiceType->SetSelection(0);
   add(m_choiceType);
@@ -143,8 +148,9 @@ Particle::Particle(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
   spacer(1);
 
   m_staticTextMesh = label("Mes&h file:");
-  m_filePickerMesh = new wxFilePickerCtrl(sw, wxID_ANY, wxEmptyString, "Select a mesh", "*.bdae", wxDefaultPosition,
-                                          wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+  m_filePickerMesh =
+      new wxFilePickerCtrl(sw, wxID_ANY, wxEmptyString, "Select a mesh", "*.bdae", wxDefaultPosition,
+                           wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
   FormAdd(grid, m_filePickerMesh, 1, wxALL | wxEXPAND, 5);
   spacer(3);
 
@@ -153,9 +159,9 @@ Particle::Particle(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
       new wxListBox(sw, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_MULTIPLE | wxLB_HSCROLL);
   m_listBoxSounds->SetMinSize(wxSize(-1, 100));
   add(m_listBoxSounds, wxALL | wxEXPAND);
-  m_filePickerSound =
-      new wxFilePickerCtrl(sw, wxID_ANY, wxEmptyString, "Select a file", "Wave files|*.wav|BRUM files|*.brn|All files|*",
-                           wxDefaultPosition, wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
+  m_filePickerSound = new wxFilePickerCtrl(
+      sw, wxID_ANY, wxEmptyString, "Select a file", "Wave files|*.wav|BRUM files|*.brn|All files|*",
+      wxDefaultPosition, wxDefaultSize, wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL);
   add(m_filePickerSound);
   m_buttonAddSound = new wxButton(sw, wxID_ANY, "Add sound", wxDefaultPosition, wxDefaultSize, 0);
   add(m_buttonAddSound, wxALL | wxALIGN_RIGHT);
@@ -194,10 +200,12 @@ Particle::Particle(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
       {m_textInitialRotationZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnInitialRotationZKillFocus)},
       {m_sliderSizeVariation, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Particle::OnSizeVariationChanged)},
       {m_textSizeVariation, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnSizeVariationKillFocus)},
-      {m_colourPickerMin, wxEVT_COMMAND_COLOURPICKER_CHANGED, wxColourPickerEventHandler(Particle::OnMinColourChanged)},
+      {m_colourPickerMin, wxEVT_COMMAND_COLOURPICKER_CHANGED,
+       wxColourPickerEventHandler(Particle::OnMinColourChanged)},
       {m_sliderMinAlpha, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Particle::OnMinAlphaChanged)},
       {m_textMinAlpha, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnMinAlphaKillFocus)},
-      {m_colourPickerMax, wxEVT_COMMAND_COLOURPICKER_CHANGED, wxColourPickerEventHandler(Particle::OnMaxColourChanged)},
+      {m_colourPickerMax, wxEVT_COMMAND_COLOURPICKER_CHANGED,
+       wxColourPickerEventHandler(Particle::OnMaxColourChanged)},
       {m_sliderMaxAlpha, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Particle::OnMaxAlphaChanged)},
       {m_textMaxAlpha, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnMaxAlphaKillFocus)},
       {m_textMinLifeTime, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnMinLifeTimeKillFocus)},
@@ -206,20 +214,25 @@ Particle::Particle(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
       {m_textMinRotation, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnMinRotationKillFocus)},
       {m_sliderMaxRotation, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Particle::OnMaxRotationChanged)},
       {m_textMaxRotation, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnMaxRotationKillFocus)},
-      {m_checkBoxDirectionalRotation, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Particle::OnDirectionalRotation)},
+      {m_checkBoxDirectionalRotation, wxEVT_COMMAND_CHECKBOX_CLICKED,
+       wxCommandEventHandler(Particle::OnDirectionalRotation)},
       {m_textLayer, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnLayerKillFocus)},
-      {m_checkBoxTextureAnimation, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Particle::OnTextureAnimation)},
+      {m_checkBoxTextureAnimation, wxEVT_COMMAND_CHECKBOX_CLICKED,
+       wxCommandEventHandler(Particle::OnTextureAnimation)},
       {m_textFramesX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnFramesXKillFocus)},
       {m_textFramesX, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(Particle::OnFramesXTextEnter)},
       {m_textFramesY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnFramesYKillFocus)},
       {m_textFramesY, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(Particle::OnFramesYTextEnter)},
       {m_textAnimationLength, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnAnimationLengthKillFocus)},
-      {m_textAnimationLength, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(Particle::OnAnimationLengthTextEnter)},
+      {m_textAnimationLength, wxEVT_COMMAND_TEXT_ENTER,
+       wxCommandEventHandler(Particle::OnAnimationLengthTextEnter)},
       {m_buttonUVMapping, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Particle::OnUVMapping)},
-      {m_buttonColorAnimation, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Particle::OnColorAnimation)},
+      {m_buttonColorAnimation, wxEVT_COMMAND_BUTTON_CLICKED,
+       wxCommandEventHandler(Particle::OnColorAnimation)},
       {m_buttonSizeAnimation, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Particle::OnSizeAnimation)},
       {m_buttonCSInfluences, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Particle::OnCSInfluences)},
-      {m_filePickerMesh, wxEVT_COMMAND_FILEPICKER_CHANGED, wxFileDirPickerEventHandler(Particle::OnMeshFileChanged)},
+      {m_filePickerMesh, wxEVT_COMMAND_FILEPICKER_CHANGED,
+       wxFileDirPickerEventHandler(Particle::OnMeshFileChanged)},
       {m_buttonAddSound, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Particle::OnAddSound)},
       {m_buttonRemoveSound, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Particle::OnRemoveSound)},
       {m_choiceSound, wxEVT_COMMAND_CHOICE_SELECTED, wxCommandEventHandler(Particle::OnSoundChoice)},
@@ -228,7 +241,9 @@ Particle::Particle(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
       {m_textSoundFadeIn, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnSoundFadeInKillFocus)},
       {m_textSoundFadeIn, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(Particle::OnSoundFadeInTextEnter)},
       {m_textSoundFadeOut, wxEVT_KILL_FOCUS, wxFocusEventHandler(Particle::OnSoundFadeOutKillFocus)},
-      {m_textSoundFadeOut, wxEVT_COMMAND_TEXT_ENTER, wxCommandEventHandler(Particle::OnSoundFadeOutTextEnter)},
-      {m_checkBoxLoopable, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Particle::OnLoopable)},  };
+      {m_textSoundFadeOut, wxEVT_COMMAND_TEXT_ENTER,
+       wxCommandEventHandler(Particle::OnSoundFadeOutTextEnter)},
+      {m_checkBoxLoopable, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(Particle::OnLoopable)},
+  };
   for (const auto& row : rows) m_connections.Connect(row.source, row.type, row.handler, this);
 }

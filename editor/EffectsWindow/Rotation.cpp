@@ -28,15 +28,26 @@ Rotation::Rotation(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
   EffectsPageStartEnd(this, outer, m_staticTextStart, m_sliderStart, m_staticTextEnd, m_sliderEnd);
   FormSetSizer(this, outer, false, false);
 
-  m_connections.Connect(m_textPivotX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnPivotXKillFocus), this);
-  m_connections.Connect(m_textPivotY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnPivotYKillFocus), this);
-  m_connections.Connect(m_textPivotZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnPivotZKillFocus), this);
-  m_connections.Connect(m_textRotationMinX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnRotationMinXKillFocus), this);
-  m_connections.Connect(m_textRotationMinY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnRotationMinYKillFocus), this);
-  m_connections.Connect(m_textRotationMinZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnRotationMinZKillFocus), this);
-  m_connections.Connect(m_textRotationMaxX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnRotationMaxXKillFocus), this);
-  m_connections.Connect(m_textRotationMaxY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnRotationMaxYKillFocus), this);
-  m_connections.Connect(m_textRotationMaxZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnRotationMaxZKillFocus), this);
-  m_connections.Connect(m_sliderStart, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Rotation::OnStartChanged), this);
-  m_connections.Connect(m_sliderEnd, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Rotation::OnEndChanged), this);
+  m_connections.Connect(m_textPivotX, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnPivotXKillFocus),
+                        this);
+  m_connections.Connect(m_textPivotY, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnPivotYKillFocus),
+                        this);
+  m_connections.Connect(m_textPivotZ, wxEVT_KILL_FOCUS, wxFocusEventHandler(Rotation::OnPivotZKillFocus),
+                        this);
+  m_connections.Connect(m_textRotationMinX, wxEVT_KILL_FOCUS,
+                        wxFocusEventHandler(Rotation::OnRotationMinXKillFocus), this);
+  m_connections.Connect(m_textRotationMinY, wxEVT_KILL_FOCUS,
+                        wxFocusEventHandler(Rotation::OnRotationMinYKillFocus), this);
+  m_connections.Connect(m_textRotationMinZ, wxEVT_KILL_FOCUS,
+                        wxFocusEventHandler(Rotation::OnRotationMinZKillFocus), this);
+  m_connections.Connect(m_textRotationMaxX, wxEVT_KILL_FOCUS,
+                        wxFocusEventHandler(Rotation::OnRotationMaxXKillFocus), this);
+  m_connections.Connect(m_textRotationMaxY, wxEVT_KILL_FOCUS,
+                        wxFocusEventHandler(Rotation::OnRotationMaxYKillFocus), this);
+  m_connections.Connect(m_textRotationMaxZ, wxEVT_KILL_FOCUS,
+                        wxFocusEventHandler(Rotation::OnRotationMaxZKillFocus), this);
+  m_connections.Connect(m_sliderStart, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Rotation::OnStartChanged),
+                        this);
+  m_connections.Connect(m_sliderEnd, wxEVT_SCROLL_CHANGED, wxScrollEventHandler(Rotation::OnEndChanged),
+                        this);
 }

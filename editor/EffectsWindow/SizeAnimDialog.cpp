@@ -2,8 +2,8 @@
 #include "EffectsWindow/SizeAnimDialog.h"
 
 #include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -13,8 +13,8 @@
 
 void SizeAnimDialog::OnGridCellChange(wxGridEvent& event) { event.Skip(); }
 
-SizeAnimDialog::SizeAnimDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                                long style)
+SizeAnimDialog::SizeAnimDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style) {
   SetSizeHints(wxSize(439, 289), wxDefaultSize);
   wxFlexGridSizer* outer = EffectsPageGrid(3, 2);
@@ -31,13 +31,22 @@ SizeAnimDialog::SizeAnimDialog(wxWindow* parent, wxWindowID id, const wxString& 
   FormSetSizer(this, outer, false, true);
 
   m_connections.ConnectOwn(this, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(SizeAnimDialog::OnInitDialog));
-  m_connections.Connect(m_grid, wxEVT_GRID_CELL_CHANGED, wxGridEventHandler(SizeAnimDialog::OnGridCellChange), this);
-  m_connections.Connect(m_buttonMoveUp, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnMoveUp), this);
-  m_connections.Connect(m_buttonMoveDown, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnMoveDown), this);
-  m_connections.Connect(m_buttonDeleteKey, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnDeleteKey), this);
-  m_connections.Connect(m_buttonCloneKey, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnCloneKey), this);
-  m_connections.Connect(m_choiceAnchor, wxEVT_COMMAND_CHOICE_SELECTED, wxCommandEventHandler(SizeAnimDialog::OnAnchorChoice), this);
-  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnOk), this);
-  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnCancel), this);
-  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnApply), this);
+  m_connections.Connect(m_grid, wxEVT_GRID_CELL_CHANGED, wxGridEventHandler(SizeAnimDialog::OnGridCellChange),
+                        this);
+  m_connections.Connect(m_buttonMoveUp, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(SizeAnimDialog::OnMoveUp), this);
+  m_connections.Connect(m_buttonMoveDown, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(SizeAnimDialog::OnMoveDown), this);
+  m_connections.Connect(m_buttonDeleteKey, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(SizeAnimDialog::OnDeleteKey), this);
+  m_connections.Connect(m_buttonCloneKey, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(SizeAnimDialog::OnCloneKey), this);
+  m_connections.Connect(m_choiceAnchor, wxEVT_COMMAND_CHOICE_SELECTED,
+                        wxCommandEventHandler(SizeAnimDialog::OnAnchorChoice), this);
+  m_connections.Connect(m_buttonOk, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(SizeAnimDialog::OnOk),
+                        this);
+  m_connections.Connect(m_buttonCancel, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(SizeAnimDialog::OnCancel), this);
+  m_connections.Connect(m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED,
+                        wxCommandEventHandler(SizeAnimDialog::OnApply), this);
 }

@@ -15,8 +15,8 @@ class wxGridEvent;
 class SizeAnimDialog : public wxDialog {
  public:
   SizeAnimDialog(wxWindow* parent, wxWindowID id = 1016, const wxString& title = "Size Animation",
-                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(439, 289),
-                    long style = wxDEFAULT_DIALOG_STYLE);
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(439, 289),
+                 long style = wxDEFAULT_DIALOG_STYLE);
 
  protected:
   virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }

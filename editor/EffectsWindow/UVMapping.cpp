@@ -22,12 +22,13 @@ void UVMapping::OnViewPaint(wxPaintEvent& event) { event.Skip(); }
 void UVMapping::OnViewRightDown(wxMouseEvent& event) { event.Skip(); }
 void UVMapping::OnViewRightUp(wxMouseEvent& event) { event.Skip(); }
 
-UVMapping::UVMapping(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                     long style)
+UVMapping::UVMapping(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style) {
   SetSizeHints(wxDefaultSize, wxDefaultSize);
   auto* sizerTop = new wxBoxSizer(wxHORIZONTAL);
-  m_panelControls = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(300, -1), wxSIMPLE_BORDER | wxTAB_TRAVERSAL);
+  m_panelControls =
+      new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(300, -1), wxSIMPLE_BORDER | wxTAB_TRAVERSAL);
   m_panelControls->SetMinSize(wxSize(300, -1));
   m_panelControls->SetMaxSize(wxSize(300, -1));
   wxPanel* panel = m_panelControls;
@@ -82,11 +83,13 @@ UVMapping::UVMapping(wxWindow* parent, wxWindowID id, const wxString& title, con
   FormAdd(column, m_sizerSets, 0, wxEXPAND, 5);
 
   m_buttonResetPosition = button(column, "Reset Position", wxALL);
-  const wxString zooms[] = {"10", "25", "50", "75", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"};
+  const wxString zooms[] = {"10",  "25",  "50",  "75",  "100", "200", "300",
+                            "400", "500", "600", "700", "800", "900", "1000"};
   m_choiceZoom = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 14, zooms, 0);
   m_choiceZoom->SetSelection(5);
   FormAdd(column, m_choiceZoom, 0, wxALL, 5);
-  m_checkBoxShowAlpha = new wxCheckBox(panel, wxID_ANY, "Show Alpha only", wxDefaultPosition, wxDefaultSize, 0);
+  m_checkBoxShowAlpha =
+      new wxCheckBox(panel, wxID_ANY, "Show Alpha only", wxDefaultPosition, wxDefaultSize, 0);
   FormAdd(column, m_checkBoxShowAlpha, 0, wxALL, 5);
   auto* gridSize = new wxBoxSizer(wxVERTICAL);
   m_staticTextGridSize = label(gridSize, "Grid Size", wxALL);
@@ -97,7 +100,8 @@ UVMapping::UVMapping(wxWindow* parent, wxWindowID id, const wxString& title, con
   panel->SetSizer(column);
   panel->Layout();
   FormAdd(sizerTop, panel, 0, wxEXPAND | wxALL, 5);
-  m_panelView = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER | wxTAB_TRAVERSAL);
+  m_panelView =
+      new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER | wxTAB_TRAVERSAL);
   FormAdd(sizerTop, m_panelView, 1, wxEXPAND | wxALL, 5);
   FormSetSizer(this, sizerTop, false, false);
 
@@ -120,10 +124,12 @@ UVMapping::UVMapping(wxWindow* parent, wxWindowID id, const wxString& title, con
       {m_choiceSet, wxEVT_COMMAND_CHOICE_SELECTED, wxCommandEventHandler(UVMapping::OnSetChoice)},
       {m_buttonNewSet, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(UVMapping::OnNewSet)},
       {m_buttonRemoveSet, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(UVMapping::OnRemoveSet)},
-      {m_buttonResetPosition, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(UVMapping::OnResetPosition)},
+      {m_buttonResetPosition, wxEVT_COMMAND_BUTTON_CLICKED,
+       wxCommandEventHandler(UVMapping::OnResetPosition)},
       {m_choiceZoom, wxEVT_COMMAND_CHOICE_SELECTED, wxCommandEventHandler(UVMapping::OnZoomChoice)},
       {m_choiceZoom, wxEVT_MOUSEWHEEL, wxMouseEventHandler(UVMapping::OnZoomWheel)},
-      {m_checkBoxShowAlpha, wxEVT_COMMAND_CHECKBOX_CLICKED, wxCommandEventHandler(UVMapping::OnShowAlphaOnly)},
+      {m_checkBoxShowAlpha, wxEVT_COMMAND_CHECKBOX_CLICKED,
+       wxCommandEventHandler(UVMapping::OnShowAlphaOnly)},
       {m_textGridSize, wxEVT_COMMAND_TEXT_UPDATED, wxCommandEventHandler(UVMapping::OnGridSizeText)},
       {m_buttonApply, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(UVMapping::OnApply)},
       {m_panelView, wxEVT_ERASE_BACKGROUND, wxEraseEventHandler(UVMapping::OnViewEraseBackground)},
@@ -146,6 +152,7 @@ UVMapping::UVMapping(wxWindow* parent, wxWindowID id, const wxString& title, con
       {m_panelView, wxEVT_MOUSEWHEEL, wxMouseEventHandler(UVMapping::OnViewMouseEvents)},
       {m_panelView, wxEVT_PAINT, wxPaintEventHandler(UVMapping::OnViewPaint)},
       {m_panelView, wxEVT_RIGHT_DOWN, wxMouseEventHandler(UVMapping::OnViewRightDown)},
-      {m_panelView, wxEVT_RIGHT_UP, wxMouseEventHandler(UVMapping::OnViewRightUp)},  };
+      {m_panelView, wxEVT_RIGHT_UP, wxMouseEventHandler(UVMapping::OnViewRightUp)},
+  };
   for (const auto& row : rows) m_connections.Connect(row.source, row.type, row.handler, this);
 }

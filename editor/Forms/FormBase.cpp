@@ -35,7 +35,8 @@ void CFormConnections::ConnectOwn(wxEvtHandler* form, wxEventType type, wxObject
   m_rows.push_back({form, wxID_ANY, type, handler, nullptr});
 }
 
-void CFormConnections::ConnectOwn(wxEvtHandler* form, int id, wxEventType type, wxObjectEventFunction handler) {
+void CFormConnections::ConnectOwn(wxEvtHandler* form, int id, wxEventType type,
+                                  wxObjectEventFunction handler) {
   form->Connect(id, type, handler);
   m_rows.push_back({form, id, type, handler, nullptr});
 }

@@ -35,9 +35,7 @@
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
-#include "TerrainBuilder/Terrain.h"
 #include "LevelManager/LevelManager.h"
-#include "Utils/Utils.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
@@ -46,17 +44,19 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
-#include "ScriptEditor/ScriptWindow.h"
-#include "ToolWindows/SpawnManagerWindow.h"
 #include "NavMeshManager/NavMeshManager.h"
+#include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "ObjectExplorer/ObjectsExplorerTree.h"
+#include "ScriptEditor/ScriptWindow.h"
 #include "Solution/Solution.h"
+#include "TerrainBuilder/Terrain.h"
+#include "ToolWindows/SpawnManagerWindow.h"
 #include "UndoRedo/UndoManager.h"
+#include "Utils/Utils.h"
+#include "platform/dialogs.h"
 #include "platform/directory.h"
 #include "platform/files.h"
-#include "platform/dialogs.h"
 #include "platform/modules.h"
 #include "platform/process.h"
 #include "tbx/io/paths.h"
@@ -1219,7 +1219,8 @@ void CLevelManager::LoadObject(CLevelObject* parent, const pugi::xml_node& eleme
       // "terrain_data" element, whose tiles need them.
       IBuiltinObject::CreateBuiltinObjects(object);
       if (object->GetTemplate()->IsTerrain())
-        for (const std::unique_ptr<IBuiltinObject>& part : object->GetBuiltinObjects()) part->SetOwner(object);
+        for (const std::unique_ptr<IBuiltinObject>& part : object->GetBuiltinObjects())
+          part->SetOwner(object);
     }
     if (!LoadFragment(object, element, inFragment)) ReadObjectContent(object, element, kNoReadComponent, nullptr);
     // The id is read with the content, after the parts were made.
@@ -1612,7 +1613,8 @@ void CLevelManager::SaveObject(CLevelObject* object, pugi::xml_node& parentEleme
   // only name it.
   if (copy->IsTerrain())
     if (CTerrain* terrain = FindTerrainPart(object))
-      if (!terrain->SaveTerrain(content, object->GetId(), object->GetObjectName(), !copyOnly)) m_saveFailed = true;
+      if (!terrain->SaveTerrain(content, object->GetId(), object->GetObjectName(), !copyOnly))
+        m_saveFailed = true;
 
   if (exportedGroup) {
     SaveChildren(object, element, copyOnly);

@@ -293,7 +293,8 @@ void CLevelCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
     return;
   }
   if (EditMode() == kTerrainEditing) {
-    if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton()) terrain->OnMouseEvent(event);
+    if (CTerrainBuilderManager* terrain = CTerrainBuilderManager::GetSingleton())
+      terrain->OnMouseEvent(event);
     return;
   }
   if (EditMode() != kObjectEditing) return;

@@ -91,7 +91,8 @@ SBeastClassicMaterialWrapper::SBeastClassicMaterialWrapper(const orvane::video::
   if (!WrapperIdCacheHolds(cache, *renderer)) {
     cache.renderer = renderer;
     cache.names.clear();
-    for (u16 i = 0; i < renderer->getParameterCount(); ++i) cache.names.emplace_back(WrapperParameterName(*renderer, i));
+    for (u16 i = 0; i < renderer->getParameterCount(); ++i)
+      cache.names.emplace_back(WrapperParameterName(*renderer, i));
     for (size_t i = 0; i < cache.ids.size(); ++i) cache.ids[i] = renderer->getParameterID(kNames[i]);
   }
   ids = cache.ids;

@@ -2,8 +2,6 @@
 // what decides when the next frame is due: the editor draws a viewport when
 // its picture is out of date and otherwise waits for input or, while
 // something animates, for the frame clock.
-#include "MainWindow/MainWindow.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -18,6 +16,7 @@
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/EditorProperties.h"
+#include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "SpriteManager/SpriteManagerWindow.h"

@@ -28,6 +28,7 @@
 
 #include "Application.h"
 #include "Camera/EditorCamera.h"
+#include "EffectsWindow/EffectsWindow.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/LevelManager.h"
@@ -45,7 +46,6 @@
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
-#include "EffectsWindow/EffectsWindow.h"
 #include "Utils/Utils.h"
 #include "orvane/IDevice.h"
 #include "orvane/collada/CColladaDatabase.h"

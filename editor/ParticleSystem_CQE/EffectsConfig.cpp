@@ -129,8 +129,8 @@ bool CEffectsConfig::Save(TiXmlNode* parent) {
     return true;
   }
   document.LinkEndChild(root);
-  return settings_xml::SaveDocument(document,
-                                    settings_xml::ToFileText(m_settingsFolder) + "/" + kEffectsConfigFileName);
+  return settings_xml::SaveDocument(
+      document, settings_xml::ToFileText(m_settingsFolder) + "/" + kEffectsConfigFileName);
 }
 
 void CEffectsConfig::ReadTree(TiXmlNode* node) {
@@ -147,7 +147,8 @@ bool CEffectsConfig::ReadElement(TiXmlElement* element) {
       const int fileMajor = settings_xml::TruncateToInt(version);
       const int fileMinor = settings_xml::TruncateToInt(version * 10.0) % 10;
       // Only a file of an older major version is skipped.
-      if ((fileMajor != m_majorVersion || fileMinor > m_minorVersion) && fileMajor < m_majorVersion) return false;
+      if ((fileMajor != m_majorVersion || fileMinor > m_minorVersion) && fileMajor < m_majorVersion)
+        return false;
     }
   } else if (name == "WorkingDirectory") {
     ReadEffectsConfigPath(element, m_workingDirectory, false);
@@ -199,7 +200,8 @@ bool CEffectsConfig::ReadElement(TiXmlElement* element) {
       m_windowPosition = wxPoint(x, y);
     int width = 0;
     int height = 0;
-    if (ReadEffectsConfigInteger(element, "width", width) && ReadEffectsConfigInteger(element, "height", height))
+    if (ReadEffectsConfigInteger(element, "width", width) &&
+        ReadEffectsConfigInteger(element, "height", height))
       m_windowSize = wxSize(width, height);
   } else if (name == "ZUp" || name == "ExportCm") {
     int value = 0;

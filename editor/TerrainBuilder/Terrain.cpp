@@ -18,9 +18,9 @@
 #include "IO/MemoryStream.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
-#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainTile.h"
@@ -317,7 +317,8 @@ void CTerrain::SelectTileSet(CTileSet* tileSet) {
   MarkRttDirty();
   m_Ready = true;
   // The builder's palette shows the tiles of the terrain being edited.
-  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton(); manager != nullptr && manager->GetTerrain() == this)
+  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton();
+      manager != nullptr && manager->GetTerrain() == this)
     manager->RefreshTilePalette();
 }
 

@@ -113,7 +113,8 @@ void CTerrainBrush::ProcessEvents() {
     const STerrainBrushEvent event = m_Events.front();
     m_Events.pop_front();
     UpdateTargets(event);
-    if (CTerrainBrushCommandBase* command = CTerrainBrushCommandBase::Find(m_CommandId)) command->Apply(event.first);
+    if (CTerrainBrushCommandBase* command = CTerrainBrushCommandBase::Find(m_CommandId))
+      command->Apply(event.first);
     m_bDirty = true;
   }
 }
@@ -149,7 +150,9 @@ void CTerrainBrush::UpdateTargets(const STerrainBrushEvent& event) {
 
 void CTerrainBrush::CollectTargets(CTerrainTile* hovered, int radius) {
   const int kind = BrushTileKind(hovered);
-  auto usable = [kind](const CTerrainTile* n) { return n != nullptr && BrushTileKind(n) == kind && n->IsReal(); };
+  auto usable = [kind](const CTerrainTile* n) {
+    return n != nullptr && BrushTileKind(n) == kind && n->IsReal();
+  };
   CTerrainTile* cursor = hovered;
   for (int step = 0; step < radius; ++step) {
     CTerrainTile* n = cursor->GetCachedNeighbour(2);
@@ -213,8 +216,8 @@ SColor CTerrainBrush::GetOutlineColour() const {
   }
 }
 
-void CTerrainBrush::BuildOutline(std::vector<STerrainBrushOutlineVertex>& vertices, std::vector<uint16_t>& indices,
-                                 orvane::core::aabbox3df& box) {
+void CTerrainBrush::BuildOutline(std::vector<STerrainBrushOutlineVertex>& vertices,
+                                 std::vector<uint16_t>& indices, orvane::core::aabbox3df& box) {
   const SColor colour = GetOutlineColour();
   float lift = 0.0f;
   if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton()) {
@@ -224,7 +227,8 @@ void CTerrainBrush::BuildOutline(std::vector<STerrainBrushOutlineVertex>& vertic
   const int perVertices = m_OutlineMode == 1 ? 4 : 24;
   const int perIndices = m_OutlineMode == 1 ? 6 : 24;
   const size_t count = m_Targets.size();
-  vertices.assign(count * static_cast<size_t>(perVertices), STerrainBrushOutlineVertex{vector3df(0, 0, 0), colour});
+  vertices.assign(count * static_cast<size_t>(perVertices),
+                  STerrainBrushOutlineVertex{vector3df(0, 0, 0), colour});
   indices.assign(count * static_cast<size_t>(perIndices), 0);
   const int hoveredKind = m_pHoveredTile != nullptr ? BrushTileKind(m_pHoveredTile) : 0;
   size_t block = 0;
@@ -253,7 +257,8 @@ void CTerrainBrush::BuildOutline(std::vector<STerrainBrushOutlineVertex>& vertic
       for (int q = 0; q < 4; ++q) {
         const CTerrainTile* tile = quarters[q];
         uint16_t* quarterIndices = index + q * 6;
-        const bool draws = tile != nullptr && tile->IsReal() && (q == 0 || BrushTileKind(tile) == hoveredKind);
+        const bool draws =
+            tile != nullptr && tile->IsReal() && (q == 0 || BrushTileKind(tile) == hoveredKind);
         if (!draws) {
           // Degenerate: every index on the block's first vertex.
           for (int i = 0; i < 6; ++i) quarterIndices[i] = base;
@@ -271,10 +276,10 @@ void CTerrainBrush::BuildOutline(std::vector<STerrainBrushOutlineVertex>& vertic
     const int r = m_Radius;
     const int halfW = m_pTerrain->GetWidth() / 2;
     const int halfH = m_pTerrain->GetHeight() / 2;
-    box.MinCorner.set(static_cast<float>(m_CentreColumn - r - halfW) * s, static_cast<float>(m_CentreRow - r - halfH) * s,
-                    m_pTerrain->GetMinHeight());
-    box.MaxCorner.set(static_cast<float>(m_CentreColumn + r + halfW) * s, static_cast<float>(m_CentreRow + r + halfH) * s,
-                    m_pTerrain->GetMaxHeight());
+    box.MinCorner.set(static_cast<float>(m_CentreColumn - r - halfW) * s,
+                      static_cast<float>(m_CentreRow - r - halfH) * s, m_pTerrain->GetMinHeight());
+    box.MaxCorner.set(static_cast<float>(m_CentreColumn + r + halfW) * s,
+                      static_cast<float>(m_CentreRow + r + halfH) * s, m_pTerrain->GetMaxHeight());
   }
   m_bDirty = false;
 }

@@ -120,7 +120,9 @@ class CTerrainBrush {
 
  private:
   void ClearTargets() { m_Targets.clear(); }
-  void AddTarget(CTerrainTile* tile, float distance) { m_Targets.push_front({tile, distance, static_cast<int>(m_HoveredCorner)}); }
+  void AddTarget(CTerrainTile* tile, float distance) {
+    m_Targets.push_front({tile, distance, static_cast<int>(m_HoveredCorner)});
+  }
   void CollectTargets(CTerrainTile* hovered, int radius);
   void MirrorTargets();
   void Pick(int x, int y, CTerrainTile*& tile, int& corner);
@@ -141,8 +143,8 @@ class CTerrainBrush {
   int m_KindMask = 3;
   int m_IntValues[kIntSlots] = {};
   orvane::video::SColor m_ColorValues[kColourSlots] = {orvane::video::SColor(255, 255, 255, 255),
-                                                        orvane::video::SColor(255, 255, 255, 255),
-                                                        orvane::video::SColor(255, 255, 255, 255)};
+                                                       orvane::video::SColor(255, 255, 255, 255),
+                                                       orvane::video::SColor(255, 255, 255, 255)};
   uint8_t m_BoolValues[kBoolSlots] = {};
   CTile* m_pPaintTile = nullptr;
   CTerrainTile* m_pHoveredTile = nullptr;

@@ -56,7 +56,9 @@ float BrushFalloff(float distance, int radius, float tileSize) {
   return (1.0f - distance / (std::sqrt(2.0f) * static_cast<float>(radius) + 0.001f)) * (tileSize * 0.02f);
 }
 
-int BrushCornerLevel(const CTerrainTile* tile, int corner) { return tile->GetLevel() + ((corner & 2) != 0 ? 1 : 0); }
+int BrushCornerLevel(const CTerrainTile* tile, int corner) {
+  return tile->GetLevel() + ((corner & 2) != 0 ? 1 : 0);
+}
 
 float* BrushCornerHeightCell(const CTerrainTile* tile, int corner) {
   return tile->GetHeightCell(tile->GetCornerOwnerDirection(corner));
@@ -137,7 +139,8 @@ void BrushRelinkRebuildTiles(CTerrain* terrain) {
 
 // ---- base and registry ----
 
-CTerrainBrushCommandBase::CTerrainBrushCommandBase(int id, const char* group, const char* name, const char* icon)
+CTerrainBrushCommandBase::CTerrainBrushCommandBase(int id, const char* group, const char* name,
+                                                   const char* icon)
     : m_Id(id), m_Group(group), m_Name(name), m_Icon(icon) {
   GetRegistry()[id] = this;
   BrushCommandOrder().push_back(id);
@@ -235,7 +238,8 @@ void CTerrainBrushCommandConcrete<1>::Apply(bool /*first*/) {
         *offset = o;
       }
       const vector3df o = *offset;
-      BrushSpreadOverRamp(owner, BrushCornerLevel(t, k), [&](int level) { *owner->GetLevelOffset(0, level) = o; });
+      BrushSpreadOverRamp(owner, BrushCornerLevel(t, k),
+                          [&](int level) { *owner->GetLevelOffset(0, level) = o; });
     }
     t->MarkNeighbourhoodDirty();
   }
@@ -327,7 +331,9 @@ void CTerrainBrushCommandConcrete<4>::Apply(bool /*first*/) {
 
 namespace {
 
-CTerrainTile* RampN(CTerrainTile* tile, int side) { return tile != nullptr ? tile->GetSideNeighbour(side) : nullptr; }
+CTerrainTile* RampN(CTerrainTile* tile, int side) {
+  return tile != nullptr ? tile->GetSideNeighbour(side) : nullptr;
+}
 
 bool RampSideHoldsFaces(const CTerrainTile* tile, int side) {
   return tile != nullptr && (tile->GetSideMask() >> side & 1) != 0;
@@ -382,7 +388,8 @@ void CTerrainBrushCommandConcrete<5>::Apply(bool /*first*/) {
     N south = RampN(t, 4);
     if (RampSideHoldsFaces(t, 2) && (high & 0x22) != 0) {
       diagonal = true;
-      run(RampSideTop(t, 2),
+      run(
+          RampSideTop(t, 2),
           [](N c, int v) {
             RampSet(RampN(RampN(c, 0), 4), v);
             RampSet(RampN(RampN(c, 4), 4), v);
@@ -395,7 +402,8 @@ void CTerrainBrushCommandConcrete<5>::Apply(bool /*first*/) {
           [](N c) { return RampN(RampN(c, 0), 4); });
     } else if (RampSideHoldsFaces(t, 2) && (high & 0x11) != 0) {
       diagonal = true;
-      run(RampSideTop(t, 2),
+      run(
+          RampSideTop(t, 2),
           [](N c, int v) {
             RampSet(RampN(RampN(c, 5), 1), v);
             RampSet(RampN(RampN(c, 5), 5), v);
@@ -408,7 +416,8 @@ void CTerrainBrushCommandConcrete<5>::Apply(bool /*first*/) {
           [](N c) { return RampN(RampN(c, 5), 1); });
     } else if (RampSideHoldsFaces(t, 3) && (high & 0x30) != 0) {
       diagonal = true;
-      run(RampSideTop(t, 3),
+      run(
+          RampSideTop(t, 3),
           [](N c, int v) {
             RampSet(RampN(c, 0), v);
             RampSet(RampN(c, 1), v);
@@ -421,7 +430,8 @@ void CTerrainBrushCommandConcrete<5>::Apply(bool /*first*/) {
           [](N c) { return RampN(RampN(c, 0), 1); });
     } else if (RampSideHoldsFaces(t, 3) && (high & 0x03) != 0) {
       diagonal = true;
-      run(RampSideTop(t, 3),
+      run(
+          RampSideTop(t, 3),
           [](N c, int v) {
             RampSet(RampN(RampN(RampN(c, 5), 5), 4), v);
             RampSet(RampN(RampN(RampN(c, 5), 4), 4), v);
@@ -433,28 +443,32 @@ void CTerrainBrushCommandConcrete<5>::Apply(bool /*first*/) {
           },
           [](N c) { return RampN(RampN(c, 5), 4); });
     } else if (RampSideHoldsFaces(east, 0) && !RampHas(east) && !RampHas(RampN(east, 4))) {
-      run(RampSideTop(east, 0),
+      run(
+          RampSideTop(east, 0),
           [](N c, int v) {
             RampSet(c, v);
             RampSet(RampN(c, 4), v);
           },
           [](N c) { return RampN(c, 0); });
     } else if (RampSideHoldsFaces(west, 5) && !RampHas(t) && !RampHas(south)) {
-      run(RampSideTop(west, 5),
+      run(
+          RampSideTop(west, 5),
           [](N c, int v) {
             RampSet(RampN(c, 5), v);
             RampSet(RampN(RampN(c, 5), 4), v);
           },
           [](N c) { return RampN(c, 5); });
     } else if (RampSideHoldsFaces(north, 4) && !RampHas(t) && !RampHas(east)) {
-      run(RampSideTop(north, 4),
+      run(
+          RampSideTop(north, 4),
           [](N c, int v) {
             RampSet(RampN(c, 4), v);
             RampSet(RampN(RampN(c, 4), 5), v);
           },
           [](N c) { return RampN(c, 4); });
     } else if (RampSideHoldsFaces(south, 1) && !RampHas(south) && !RampHas(RampN(south, 5))) {
-      run(RampSideTop(south, 1),
+      run(
+          RampSideTop(south, 1),
           [](N c, int v) {
             RampSet(c, v);
             RampSet(RampN(c, 5), v);
@@ -631,7 +645,8 @@ void CTerrainBrushCommandConcrete<10>::Apply(bool /*first*/) {
     }
     *t->GetLevelColour(direction, level) = blended;
     t->MarkNeighbourhoodDirty();
-    BrushSpreadOverRamp(owner, BrushCornerLevel(t, k), [&](int v) { *owner->GetLevelColour(0, v) = blended; });
+    BrushSpreadOverRamp(owner, BrushCornerLevel(t, k),
+                        [&](int v) { *owner->GetLevelColour(0, v) = blended; });
     context.terrain->MarkRttDirty();
   }
 }
@@ -651,7 +666,8 @@ void CTerrainBrushCommandConcrete<11>::Apply(bool /*first*/) {
     }
   }
   context.brush->SetColorValue(0, picked);
-  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton()) manager->ShowPickedColour(picked);
+  if (CTerrainBuilderManager* manager = CTerrainBuilderManager::GetSingleton())
+    manager->ShowPickedColour(picked);
 }
 
 // ---- 12: paint collision ----
@@ -716,21 +732,28 @@ CTerrainBrushCommandConcrete<8> gTilePaint("Tile paint", "Tile paint", "",
                                             {kBrushIntParam, "Overlay rotation", 0, 360},
                                             {kBrushBoolParam, "View only current layer"}});
 CTerrainBrushCommandConcrete<9> gEraseTile("Tile paint", "Erase tile", "tb_tile_erase",
-                                           {{kBrushIntParam, "Erasing on layer...", 0, 3}, {kBrushBoolParam, "View only current layer"}});
+                                           {{kBrushIntParam, "Erasing on layer...", 0, 3},
+                                            {kBrushBoolParam, "View only current layer"}});
 CTerrainBrushCommandConcrete<1> gRaiseHeight("Height", "Raise / lower height", "tb_height_brush_0",
                                              {{kBrushIntParam, "Intensity", -100, 100}});
 CTerrainBrushCommandConcrete<2> gSmoothHeight("Height", "Smooth height", "tb_height_brush_2",
                                               {{kBrushIntParam, "Intensity", -100, 100}});
 CTerrainBrushCommandConcrete<3> gDragHeight("Height", "Drag height", "tb_height_brush_1", {});
-CTerrainBrushCommandConcrete<4> gAddCliffs("Cliffs", "Add cliffs", "tb_cliff_brush_1", {{kBrushIntParam, "Cliff level", -9, 9}});
+CTerrainBrushCommandConcrete<4> gAddCliffs("Cliffs", "Add cliffs", "tb_cliff_brush_1",
+                                           {{kBrushIntParam, "Cliff level", -9, 9}});
 CTerrainBrushCommandConcrete<5> gAddRamps("Cliffs", "Add ramps", "tb_ramp_brush", {});
 CTerrainBrushCommandConcrete<6> gRandomizeCliffs("Cliffs", "Randomize Cliffs", "tb_cliff_brush_2",
                                                  {{kBrushBoolParam, "Straighten"}});
 CTerrainBrushCommandConcrete<10> gVertexPaint("Vertex", "Vertex paint", "tb_vertex_paint",
-                                              {{kBrushColourParam, "Color"}, {kBrushIntParam, "Intensity", 0, 100}, {kBrushBoolParam, "Erase (white)"}});
-CTerrainBrushCommandConcrete<11> gVertexPicker("Vertex", "Vertex color picker", "tb_vertex_picker", {{kBrushColourParam, "Color"}});
+                                              {{kBrushColourParam, "Color"},
+                                               {kBrushIntParam, "Intensity", 0, 100},
+                                               {kBrushBoolParam, "Erase (white)"}});
+CTerrainBrushCommandConcrete<11> gVertexPicker("Vertex", "Vertex color picker", "tb_vertex_picker",
+                                               {{kBrushColourParam, "Color"}});
 CTerrainBrushCommandConcrete<12> gPaintCollision("Collision", "Paint collision", "tb_tile_collisions",
-                                                 {{kBrushIntParam, "Layer (0-col; 1-build)", 0, 1}, {kBrushBoolParam, "Erase collision"}});
-CTerrainBrushCommandConcrete<13> gForceExport("Export", "Force export", "tb_tile_export", {{kBrushBoolParam, "Erase"}});
+                                                 {{kBrushIntParam, "Layer (0-col; 1-build)", 0, 1},
+                                                  {kBrushBoolParam, "Erase collision"}});
+CTerrainBrushCommandConcrete<13> gForceExport("Export", "Force export", "tb_tile_export",
+                                              {{kBrushBoolParam, "Erase"}});
 
 }  // namespace

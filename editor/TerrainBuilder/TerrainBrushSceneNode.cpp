@@ -104,7 +104,7 @@ void CTerrainBrushSceneNode::render(void*) {
   if (!material) return;
   driver->setMaterial(material);
   driver->setTransform(orvane::video::ETS_WORLD, getAbsoluteTransformation());
-  driver->drawPrimitives(m_Streams.get(),
-                         orvane::video::CPrimitiveStream(m_IndexBuffer, 0, m_IndexCount, 0, m_VertexCount,
-                                                         orvane::video::EIT_16BIT, orvane::video::EPT_TRIANGLES));
+  driver->drawPrimitives(m_Streams.get(), orvane::video::CPrimitiveStream(
+                                              m_IndexBuffer, 0, m_IndexCount, 0, m_VertexCount,
+                                              orvane::video::EIT_16BIT, orvane::video::EPT_TRIANGLES));
 }

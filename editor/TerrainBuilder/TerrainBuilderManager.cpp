@@ -76,7 +76,6 @@ class CTileSetTextureSwitches {
   bool m_factoryDisabled = false;
 };
 
-
 // The active level canvas and the render device's scene.
 class CActiveCanvasTerrainView : public ITerrainBuilderView {
  public:
@@ -89,7 +88,8 @@ class CActiveCanvasTerrainView : public ITerrainBuilderView {
   }
   bool GetPickRay(int x, int y, orvane::core::line3df& ray) const override {
     orvane::scene::CSceneManager* scene = Scene();
-    if (scene == nullptr || !scene->getActiveCamera() || scene->getSceneCollisionManager() == nullptr) return false;
+    if (scene == nullptr || !scene->getActiveCamera() || scene->getSceneCollisionManager() == nullptr)
+      return false;
     ray = scene->getSceneCollisionManager()->getRayFromScreen(orvane::core::position2di(x, y));
     return true;
   }
@@ -167,7 +167,8 @@ void CTerrainBuilderManager::Init() {
   if (m_Initialized) return;
   // Without a render device yet (the editor makes it with the first
   // viewport) the effects load at the first material request.
-  if (const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton(); device != nullptr && device->GetVideoDriver())
+  if (const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+      device != nullptr && device->GetVideoDriver())
     LoadEffects();
   m_Brush = std::make_unique<CTerrainBrush>();
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->AddInspector(this);
@@ -187,7 +188,8 @@ bool CTerrainBuilderManager::LoadEffects() {
   const orvane::u32 count = database.getCollada() != nullptr ? database.getEffectCount() : 0;
   if (count < kTerrainEffectCount) {
     EditorLogError(
-        "Terrain effects: \"./TerrainEffects.bdae\" is missing or holds no terrain effect; the terrain is drawn "
+        "Terrain effects: \"./TerrainEffects.bdae\" is missing or holds no terrain effect; the terrain is "
+        "drawn "
         "with the built-in material 0");
     UseBuiltinTerrainMaterial(driver);
     return false;
@@ -200,7 +202,8 @@ bool CTerrainBuilderManager::LoadEffects() {
   }
   if (m_Materials[0] != nullptr) return true;
   EditorLogError(
-      "Terrain effects: effect 0 of \"./TerrainEffects.bdae\" could not be built; the terrain is drawn with the "
+      "Terrain effects: effect 0 of \"./TerrainEffects.bdae\" could not be built; the terrain is drawn with "
+      "the "
       "built-in material 0");
   UseBuiltinTerrainMaterial(driver);
   return false;
@@ -375,8 +378,9 @@ void CTerrainBuilderManager::OnMouseEvent(const tbx::MouseEvent& event) {
     const SBrushParameter* parameter = command->GetParameter(SBrushParameter::kInt, i);
     if (parameter == nullptr) continue;
     const int step = std::max((parameter->maximum - parameter->minimum) / 10, 1);
-    const double value = std::clamp(std::trunc(m_Brush->GetIntValue(i) + step * delta),
-                                    static_cast<double>(parameter->minimum), static_cast<double>(parameter->maximum));
+    const double value =
+        std::clamp(std::trunc(m_Brush->GetIntValue(i) + step * delta),
+                   static_cast<double>(parameter->minimum), static_cast<double>(parameter->maximum));
     m_Brush->SetIntValue(i, static_cast<int>(value));
     applied = true;
   }

@@ -60,7 +60,8 @@ wxColour BuilderUnpackedColour(int32_t value) {
 }
 
 int32_t BuilderPackedColour(const wxColour& colour) {
-  return static_cast<int32_t>(orvane::video::SColor(colour.Alpha(), colour.Red(), colour.Green(), colour.Blue()).color);
+  return static_cast<int32_t>(
+      orvane::video::SColor(colour.Alpha(), colour.Red(), colour.Green(), colour.Blue()).color);
 }
 
 orvane::video::SColor BuilderBrushColour(const wxColour& colour, unsigned alpha) {
@@ -99,9 +100,9 @@ wxBEGIN_EVENT_TABLE(CTerrainBuilderToolsPage, wxPanel)
   EVT_UPDATE_UI_RANGE(CTerrainBuilderToolsPage::kBoolCheckId, CTerrainBuilderToolsPage::kBoolCheckId + 2,
                       CTerrainBuilderToolsPage::OnBoolCheckUpdateUI)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CTerrainBuilderToolsPage::CTerrainBuilderToolsPage(wxWindow* parent, wxWindowID id, long style)
+    CTerrainBuilderToolsPage::CTerrainBuilderToolsPage(wxWindow* parent, wxWindowID id, long style)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(160, -1), style, "Terrain Builder Tools") {
   auto* page = new wxBoxSizer(wxVERTICAL);
 
@@ -147,8 +148,9 @@ CTerrainBuilderToolsPage::CTerrainBuilderToolsPage(wxWindow* parent, wxWindowID 
   for (int i = 0; i < 4; ++i) {
     m_IntRows[i] = new wxBoxSizer(wxHORIZONTAL);
     m_IntLabels[i] = new wxStaticText(paramPanel, wxID_ANY, "");
-    m_IntSliders[i] = new wxSlider(paramPanel, kIntSliderId + i, 0, -100, 100, wxDefaultPosition, wxDefaultSize,
-                                   wxSL_HORIZONTAL | wxSL_AUTOTICKS, wxDefaultValidator, "slider");
+    m_IntSliders[i] =
+        new wxSlider(paramPanel, kIntSliderId + i, 0, -100, 100, wxDefaultPosition, wxDefaultSize,
+                     wxSL_HORIZONTAL | wxSL_AUTOTICKS, wxDefaultValidator, "slider");
     m_IntSpins[i] = new wxSpinCtrl(paramPanel, kIntSpinId + i, "", wxDefaultPosition, wxSize(50, -1),
                                    wxSP_ARROW_KEYS | wxALIGN_RIGHT, 0, 100, 0, "wxSpinCtrl");
     m_IntRows[i]->Add(m_IntLabels[i], 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -160,9 +162,9 @@ CTerrainBuilderToolsPage::CTerrainBuilderToolsPage(wxWindow* parent, wxWindowID 
   for (int j = 0; j < 3; ++j) {
     m_ColourRows[j] = new wxBoxSizer(wxHORIZONTAL);
     m_ColourLabels[j] = new wxStaticText(paramPanel, wxID_ANY, "");
-    m_ColourPickers[j] = new wxColourPickerCtrl(paramPanel, kColourPickerId + j, *wxWHITE, wxDefaultPosition,
-                                                wxDefaultSize, wxCLRP_DEFAULT_STYLE, wxDefaultValidator,
-                                                "colourpicker");
+    m_ColourPickers[j] =
+        new wxColourPickerCtrl(paramPanel, kColourPickerId + j, *wxWHITE, wxDefaultPosition, wxDefaultSize,
+                               wxCLRP_DEFAULT_STYLE, wxDefaultValidator, "colourpicker");
     m_ColourRows[j]->Add(m_ColourLabels[j], 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_ColourRows[j]->Add(m_ColourPickers[j], 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_ParamSizer->Add(m_ColourRows[j], 0, wxALIGN_LEFT);
@@ -197,8 +199,8 @@ CTerrainBuilderToolsPage::CTerrainBuilderToolsPage(wxWindow* parent, wxWindowID 
   m_RadiusSlider->SetTickFreq(1);
   m_RadiusSlider->SetToolTip("Brush Radius");
   radiusRow->Add(m_RadiusSlider, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  m_RadiusSpin = new wxSpinCtrl(brushPanel, kRadiusSpinId, "", wxDefaultPosition, wxSize(50, -1), wxSP_ARROW_KEYS, 0,
-                                CTerrainBrush::kMaxRadius, 0);
+  m_RadiusSpin = new wxSpinCtrl(brushPanel, kRadiusSpinId, "", wxDefaultPosition, wxSize(50, -1),
+                                wxSP_ARROW_KEYS, 0, CTerrainBrush::kMaxRadius, 0);
   m_RadiusSpin->SetToolTip("Brush Radius");
   radiusRow->Add(m_RadiusSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   brushBox->Add(radiusRow, 0, wxALIGN_LEFT);
@@ -230,7 +232,8 @@ CTerrainBuilderToolsPage::CTerrainBuilderToolsPage(wxWindow* parent, wxWindowID 
 
 CTerrainBuilderToolsPage::~CTerrainBuilderToolsPage() {
   // The manager outlives the main window: it must not call a page that is gone.
-  if (CTerrainBuilderManager* manager = BuilderManager(); manager != nullptr && manager->GetToolsPage() == this)
+  if (CTerrainBuilderManager* manager = BuilderManager();
+      manager != nullptr && manager->GetToolsPage() == this)
     manager->SetToolsPage(nullptr);
   delete m_ShapeChoice;
   m_ShapeChoice = nullptr;
@@ -285,8 +288,9 @@ void CTerrainBuilderToolsPage::RebuildTileButtons() {
         image.SetAlpha(alpha, false);
       }
       image.Rescale(32, 32, wxIMAGE_QUALITY_BILINEAR);
-      auto* button = new wxBitmapButton(m_TilesPanel, kTileButtonId + static_cast<int>(m), wxBitmap(image),
-                                        wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+      auto* button =
+          new wxBitmapButton(m_TilesPanel, kTileButtonId + static_cast<int>(m), wxBitmap(image),
+                             wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
       button->SetToolTip(wxString::FromUTF8(tile->m_Name));
       int group = 0;
       if (tile->m_Name.find("Detail") != std::string::npos)
@@ -405,7 +409,8 @@ void CTerrainBuilderToolsPage::ShowCommandParameters() {
   for (int j = 0; j < 3; ++j) m_ParamSizer->Hide(m_ColourRows[j]);
   for (int k = 0; k < 3; ++k) m_ParamSizer->Hide(m_BoolRows[k]);
   const int commandId = brush != nullptr ? brush->GetCommandId() : 0;
-  const bool overlayTile = brush != nullptr && brush->GetPaintTile() != nullptr && brush->GetPaintTile()->m_Overlay != 0;
+  const bool overlayTile =
+      brush != nullptr && brush->GetPaintTile() != nullptr && brush->GetPaintTile()->m_Overlay != 0;
   if (command != nullptr && brush != nullptr) {
     int ints = 0;
     int colours = 0;
@@ -447,7 +452,8 @@ void CTerrainBuilderToolsPage::ShowCommandParameters() {
     }
     wxString text = " ";
     text += command->GetName();
-    if (commandId == 8 && brush->GetPaintTile() != nullptr) text += ": " + wxString::FromUTF8(brush->GetPaintTile()->m_Name);
+    if (commandId == 8 && brush->GetPaintTile() != nullptr)
+      text += ": " + wxString::FromUTF8(brush->GetPaintTile()->m_Name);
     m_ParamText->SetValue(text);
     brush->SetOutlineMode(commandId == 12 || commandId == 13 ? 1 : 0);
   }
@@ -473,7 +479,8 @@ void CTerrainBuilderToolsPage::OnRadiusSlider(wxScrollEvent& event) {
 }
 
 void CTerrainBuilderToolsPage::OnRadiusSliderUpdateUI(wxUpdateUIEvent& /*event*/) {
-  if (const CTerrainBrush* brush = BuilderBrush(); brush != nullptr && m_RadiusSlider->GetValue() != brush->GetRadius())
+  if (const CTerrainBrush* brush = BuilderBrush();
+      brush != nullptr && m_RadiusSlider->GetValue() != brush->GetRadius())
     m_RadiusSlider->SetValue(brush->GetRadius());
 }
 
@@ -485,7 +492,8 @@ void CTerrainBuilderToolsPage::OnRadiusSpin(wxSpinEvent& event) {
 }
 
 void CTerrainBuilderToolsPage::OnRadiusSpinUpdateUI(wxUpdateUIEvent& /*event*/) {
-  if (const CTerrainBrush* brush = BuilderBrush(); brush != nullptr && m_RadiusSpin->GetValue() != brush->GetRadius())
+  if (const CTerrainBrush* brush = BuilderBrush();
+      brush != nullptr && m_RadiusSpin->GetValue() != brush->GetRadius())
     m_RadiusSpin->SetValue(brush->GetRadius());
 }
 
@@ -563,9 +571,9 @@ wxBEGIN_EVENT_TABLE(CTerrainBuilderGridPage, wxPanel)
   EVT_BUTTON(CTerrainBuilderGridPage::kTestId, CTerrainBuilderGridPage::OnTest)
   EVT_UPDATE_UI(CTerrainBuilderGridPage::kWireframeId, CTerrainBuilderGridPage::OnUpdateUI)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CTerrainBuilderGridPage::CTerrainBuilderGridPage(wxWindow* parent, wxWindowID id, long style)
+    CTerrainBuilderGridPage::CTerrainBuilderGridPage(wxWindow* parent, wxWindowID id, long style)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(160, -1), style, "Terrain Builder Grid") {
   auto* page = new wxBoxSizer(wxVERTICAL);
   auto* gridPanel = new wxPanel(this, wxID_ANY);
@@ -576,25 +584,29 @@ CTerrainBuilderGridPage::CTerrainBuilderGridPage(wxWindow* parent, wxWindowID id
   const wxString details[4] = {"None", "Low", "Medium", "High"};
   m_GridDetailChoice = new wxChoice(gridPanel, kGridDetailId, wxDefaultPosition, wxSize(55, -1), 4, details);
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
-  m_GridDetailChoice->SetSelection(settings != nullptr ? std::clamp(settings->GetTerrainGridDetail(), 0, 3) : 0);
+  m_GridDetailChoice->SetSelection(settings != nullptr ? std::clamp(settings->GetTerrainGridDetail(), 0, 3)
+                                                       : 0);
   detailRow->Add(m_GridDetailChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   grid->Add(detailRow, 0, wxALIGN_LEFT);
 
   const char* colourNames[3] = {"Low detail color", "Medium detail color", "High detail color"};
   for (int slot = 1; slot <= 3; ++slot) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(gridPanel, wxID_ANY, colourNames[slot - 1]), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_GridColourPickers[slot - 1] =
-        new wxColourPickerCtrl(gridPanel, kGridColourId + slot - 1, BuilderSettingsColour(slot), wxDefaultPosition,
-                               wxDefaultSize, wxCLRP_DEFAULT_STYLE, wxDefaultValidator, "colourpicker");
+    row->Add(new wxStaticText(gridPanel, wxID_ANY, colourNames[slot - 1]), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+             5);
+    m_GridColourPickers[slot - 1] = new wxColourPickerCtrl(
+        gridPanel, kGridColourId + slot - 1, BuilderSettingsColour(slot), wxDefaultPosition, wxDefaultSize,
+        wxCLRP_DEFAULT_STYLE, wxDefaultValidator, "colourpicker");
     row->Add(m_GridColourPickers[slot - 1], 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(row, 0, wxALIGN_LEFT);
   }
   m_WireframeCheck = new wxCheckBox(gridPanel, kWireframeId, "Terrain wireframe");
   m_VertexPaintOnlyCheck = new wxCheckBox(gridPanel, kVertexPaintOnlyId, "Terrain vertex paint only");
   m_SnapToGridCheck = new wxCheckBox(gridPanel, kSnapToGridId, "Snap to grid when adding object");
-  m_ShowMultiLayerCliffsCheck = new wxCheckBox(gridPanel, kMultiLayerCliffsId, "Show cliffs with more than 2 layers");
-  for (wxCheckBox* box : {m_WireframeCheck, m_VertexPaintOnlyCheck, m_SnapToGridCheck, m_ShowMultiLayerCliffsCheck})
+  m_ShowMultiLayerCliffsCheck =
+      new wxCheckBox(gridPanel, kMultiLayerCliffsId, "Show cliffs with more than 2 layers");
+  for (wxCheckBox* box :
+       {m_WireframeCheck, m_VertexPaintOnlyCheck, m_SnapToGridCheck, m_ShowMultiLayerCliffsCheck})
     grid->Add(box, 0, wxALIGN_LEFT | wxALL, 5);
   grid->Add(new wxButton(gridPanel, kResizeId, "Resize"), 0, wxALIGN_LEFT | wxALL, 5);
   grid->Add(new wxButton(gridPanel, kTestId, "Test"), 0, wxALIGN_LEFT | wxALL, 5);
@@ -647,8 +659,8 @@ void CTerrainBuilderGridPage::OnShowMultiLayerCliffs(wxCommandEvent& event) {
   }
 }
 
-bool CTerrainBuilderGridPage::ApplyResize(CTerrain* terrain, int returnCode, int width, int height, int anchorX,
-                                          int anchorY) {
+bool CTerrainBuilderGridPage::ApplyResize(CTerrain* terrain, int returnCode, int width, int height,
+                                          int anchorX, int anchorY) {
   if (terrain == nullptr || returnCode != wxID_OK) return false;
   if (width < 1 || width > CTerrain::kMaxSize || height < 1 || height > CTerrain::kMaxSize) return false;
   CVector2diProperty size("Size", wxString::Format("%d, %d", width, height), "");
@@ -666,7 +678,8 @@ void CTerrainBuilderGridPage::OnResize(wxCommandEvent& /*event*/) {
   if (terrain == nullptr) return;
   TerrainResizeDialog dialog(this, orvane::core::vector2di(terrain->GetWidth(), terrain->GetHeight()));
   const int code = dialog.ShowModal();
-  ApplyResize(terrain, code, dialog.GetSize().X, dialog.GetSize().Y, dialog.GetAnchorX(), dialog.GetAnchorY());
+  ApplyResize(terrain, code, dialog.GetSize().X, dialog.GetSize().Y, dialog.GetAnchorX(),
+              dialog.GetAnchorY());
 }
 
 void CTerrainBuilderGridPage::OnTest(wxCommandEvent& /*event*/) {}

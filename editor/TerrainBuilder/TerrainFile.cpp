@@ -116,20 +116,22 @@ bool CTerrain::WriteTerrainFile(const wxString& path) const {
   return true;
 }
 
-bool CTerrain::SaveTerrain(pugi::xml_node& element, int objectId, const wxString& objectName, bool writeFile) {
+bool CTerrain::SaveTerrain(pugi::xml_node& element, int objectId, const wxString& objectName,
+                           bool writeFile) {
   const CLevelManager* levels = CLevelManager::GetSingleton();
   const wxString levelName = levels != nullptr ? levels->GetLevelName() : wxString();
   const wxString folder = levels != nullptr ? levels->GetLevelPath() : wxString(".");
   // A file that failed to load is kept under its own name: writing the
   // tiles the grid holds instead would lose what it stores.
-  const wxString name = m_UnreadFileName.empty() ? SideFileName(levelName, objectId, objectName) : m_UnreadFileName;
+  const wxString name =
+      m_UnreadFileName.empty() ? SideFileName(levelName, objectId, objectName) : m_UnreadFileName;
   pugi::xml_node data = element.append_child("terrain_data");
   data.append_attribute("path").set_value(name.utf8_str().data());
   if (!writeFile) return true;
   const wxString path = folder + "/" + name;
   if (!m_UnreadFileName.empty()) {
-    LogTerrainFileError("Save: The terrain file did not load, so it is kept as it was and the terrain is not saved",
-                        path);
+    LogTerrainFileError(
+        "Save: The terrain file did not load, so it is kept as it was and the terrain is not saved", path);
     return true;
   }
   return WriteTerrainFile(path);
@@ -183,7 +185,8 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   const int height = stream.ReadShort();
   if (width != m_Width || height != m_Height) {
     LogTerrainFileError(
-        "Load terrain: Trying to read a terrain of a different size than specified by the object properties", path);
+        "Load terrain: Trying to read a terrain of a different size than specified by the object properties",
+        path);
     return false;
   }
 
@@ -211,10 +214,11 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
         LogTerrainFileError("Load terrain: Error reading terrain file", path);
         failed = true;
       } else if (column != c || row != r) {
-        LogTerrainFileError(wxString::Format("Load terrain: The record of tile (%d, %d) stands where tile (%d, %d) "
-                                             "belongs in terrain file",
-                                             column, row, c, r),
-                            path);
+        LogTerrainFileError(
+            wxString::Format("Load terrain: The record of tile (%d, %d) stands where tile (%d, %d) "
+                             "belongs in terrain file",
+                             column, row, c, r),
+            path);
         failed = true;
       } else if (const int count = GetTile(c, r)->Read(stream); count < 0) {
         LogTerrainFileError("Load terrain: Error reading terrain file", path);

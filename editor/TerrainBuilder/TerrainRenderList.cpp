@@ -14,8 +14,8 @@ CTerrainRenderList::CTerrainRenderList(int tileCount) {
   description.Kind = orvane::video::EBK_INDEX_DATA;
   description.Usage = orvane::video::EBU_DYNAMIC;
   if (driver->createBuffer(m_IndexBuffer, description) && m_IndexBuffer)
-    m_IndexBuffer->reset(static_cast<orvane::u32>(tileCount) * 24, new orvane::u8[static_cast<size_t>(tileCount) * 24],
-                         true);
+    m_IndexBuffer->reset(static_cast<orvane::u32>(tileCount) * 24,
+                         new orvane::u8[static_cast<size_t>(tileCount) * 24], true);
 }
 
 CTerrainRenderList::~CTerrainRenderList() {

@@ -38,9 +38,10 @@ static_assert(sizeof(STerrainLineVertex) == 16, "the line vertex stream's stride
 class CTerrainRenderList {
  public:
   using TexturePtr = boost::intrusive_ptr<orvane::video::ITexture>;
-  using Members = boost::intrusive::list<
-      CTerrainTile, boost::intrusive::member_hook<CTerrainTile, CTerrainTile::RenderListHook,
-                                                  &CTerrainTile::m_RenderListHook>>;
+  using Members =
+      boost::intrusive::list<CTerrainTile,
+                             boost::intrusive::member_hook<CTerrainTile, CTerrainTile::RenderListHook,
+                                                           &CTerrainTile::m_RenderListHook>>;
 
   // An index buffer of tileCount x 24 bytes from the render device's video
   // driver (none without a device), no textures, no indices.

@@ -364,4 +364,3 @@ int CTerrainTile::GetMinCornerLevel() const { return RangeOver(1, 2, 3, false); 
 int CTerrainTile::GetMaxCornerLevel() const { return RangeOver(1, 2, 3, true); }
 int CTerrainTile::GetMinLowerCornerLevel() const { return RangeOver(1, 8, 9, false); }
 int CTerrainTile::GetMaxLowerCornerLevel() const { return RangeOver(1, 8, 9, true); }
-

@@ -237,8 +237,9 @@ class CTerrainTile {
   int LayoutVertices(int corners[6], int levels[6]) const;
   orvane::core::vector3df VertexPositionAt(int corner, int level) const;
   int LayoutPositions(orvane::core::vector3df positions[6]) const;
-  bool PickTriangles(const orvane::core::line3df& segment, float length, const orvane::core::vector3df& direction,
-                     const orvane::core::aabbox3df& segmentBox, orvane::core::vector3df& hit, float& bestDistance,
+  bool PickTriangles(const orvane::core::line3df& segment, float length,
+                     const orvane::core::vector3df& direction, const orvane::core::aabbox3df& segmentBox,
+                     orvane::core::vector3df& hit, float& bestDistance,
                      orvane::core::triangle3df& triangle) const;
   void WriteOverlayQuad(STerrainLineVertex* vertices, uint32_t* indices, uint32_t quad,
                         orvane::video::SColor colour) const;

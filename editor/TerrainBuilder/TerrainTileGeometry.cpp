@@ -52,7 +52,8 @@ vector3df Lifted(vector3df point, float by) {
 
 // One component of a lit vertex colour.
 orvane::u32 LitComponent(orvane::u32 corner, orvane::u32 diffuse, orvane::u32 ambient, float factor) {
-  const orvane::u32 modulated = std::min<orvane::u32>(255, static_cast<orvane::u32>(diffuse / 255.0f * corner));
+  const orvane::u32 modulated =
+      std::min<orvane::u32>(255, static_cast<orvane::u32>(diffuse / 255.0f * corner));
   const orvane::u32 scaled = std::min<orvane::u32>(255, static_cast<orvane::u32>(modulated * factor));
   return std::min<orvane::u32>(255, scaled + ambient);
 }
@@ -103,7 +104,8 @@ int CTerrainTile::GetUsedVertexCount() const {
 
 vector3df CTerrainTile::VertexPositionAt(int corner, int level) const {
   const int direction = GetCornerOwnerDirection(corner);
-  return vector3df(GetOriginX(), GetOriginY(), 0) + GetCornerBase(direction) + *GetLevelOffset(direction, level);
+  return vector3df(GetOriginX(), GetOriginY(), 0) + GetCornerBase(direction) +
+         *GetLevelOffset(direction, level);
 }
 
 int CTerrainTile::LayoutPositions(vector3df positions[6]) const {
@@ -327,7 +329,8 @@ void CTerrainTile::JoinRenderList() {
   }
   auto* list = new CTerrainRenderList(m_Terrain->GetWidth() * m_Terrain->GetHeight());
   for (int l = 0; l < 4; ++l)
-    list->SetTexture(l, m_LayerTiles[l] != nullptr ? m_LayerTiles[l]->m_Texture : CTerrainRenderList::TexturePtr());
+    list->SetTexture(
+        l, m_LayerTiles[l] != nullptr ? m_LayerTiles[l]->m_Texture : CTerrainRenderList::TexturePtr());
   list->AddTile(this);
   lists->push_back(list);
   list->MarkDirty();
@@ -376,7 +379,8 @@ void CTerrainTile::BuildGridLines(STerrainLineVertex* vertices, uint32_t* indice
   for (int j = 1; j <= 3; ++j) {
     const float f = static_cast<float>(j) / 4.0f;
     line(detailAt + 4 * static_cast<uint32_t>(j - 1), p3 + (p6 - p3) * f, p9 + (p12 - p9) * f, fine, lift);
-    line(detailAt + 4 * static_cast<uint32_t>(j - 1) + 2, p3 + (p9 - p3) * f, p6 + (p12 - p6) * f, fine, lift);
+    line(detailAt + 4 * static_cast<uint32_t>(j - 1) + 2, p3 + (p9 - p3) * f, p6 + (p12 - p6) * f, fine,
+         lift);
   }
 
   // The playable area's edges, in the base part's places after the tiles'
@@ -395,8 +399,8 @@ void CTerrainTile::BuildGridLines(STerrainLineVertex* vertices, uint32_t* indice
   if (m_Row == marginY || m_Row == height - marginY) {
     const uint32_t u = m_Row < height / 2 ? 0 : 1;
     const bool inside = marginX + 1 <= m_Column && m_Column < width - marginX + 1;
-    line(4 * cells + 4 * static_cast<uint32_t>(height) + 4 * static_cast<uint32_t>(m_Column - 1) + 2 * u, p3, p6,
-         inside ? red : kTransparentBlack, 4 * lift);
+    line(4 * cells + 4 * static_cast<uint32_t>(height) + 4 * static_cast<uint32_t>(m_Column - 1) + 2 * u, p3,
+         p6, inside ? red : kTransparentBlack, 4 * lift);
   }
   m_QueuedForGrid = 0;
 }
@@ -435,7 +439,8 @@ void CTerrainTile::BuildFaceOverlay(STerrainLineVertex* vertices, uint32_t* indi
   if (m_Terrain->IsAggressiveExport())
     leftOut = leftOut || (side == 2 && (high & 0x11) != 0) || (side == 3 && (high & 0x03) != 0);
   if ((m_ExportFlags & 1) != 0) leftOut = false;
-  WriteOverlayQuad(vertices, indices, static_cast<uint32_t>(m_OverlayIndex), leftOut ? kOverlayRed : kOverlayGreen);
+  WriteOverlayQuad(vertices, indices, static_cast<uint32_t>(m_OverlayIndex),
+                   leftOut ? kOverlayRed : kOverlayGreen);
 }
 
 int CTerrainTile::AssignOverlayIndices(int first) {
@@ -476,7 +481,8 @@ bool CTerrainTile::Pick(const line3df& segment, float length, const vector3df& d
   if (m_Side != nullptr) return found;
   for (const CTerrainTileSide* side : m_Sides)
     for (int f = 0; f < side->GetCount(); ++f)
-      if (side->GetFaceAt(f)->PickTriangles(segment, length, direction, segmentBox, hit, bestDistance, triangle))
+      if (side->GetFaceAt(f)->PickTriangles(segment, length, direction, segmentBox, hit, bestDistance,
+                                            triangle))
         found = true;
   return found;
 }
@@ -489,25 +495,37 @@ int CTerrainTile::GetCornerVertexIndex(int corner, bool first) const {
   const int count = LayoutVertices(corners, levels);
   if (count == 4) {
     switch (corner) {
-      case 3: return 0;
-      case 6: return 1;
-      case 12: return 2;
-      default: return 3;
+      case 3:
+        return 0;
+      case 6:
+        return 1;
+      case 12:
+        return 2;
+      default:
+        return 3;
     }
   }
   if (corners[2] == 12) {
     switch (corner) {
-      case 3: return first ? 0 : 5;
-      case 6: return 1;
-      case 12: return first ? 2 : 3;
-      default: return 4;
+      case 3:
+        return first ? 0 : 5;
+      case 6:
+        return 1;
+      case 12:
+        return first ? 2 : 3;
+      default:
+        return 4;
     }
   }
   switch (corner) {
-    case 3: return 0;
-    case 6: return first ? 1 : 4;
-    case 9: return first ? 2 : 3;
-    default: return 5;
+    case 3:
+      return 0;
+    case 6:
+      return first ? 1 : 4;
+    case 9:
+      return first ? 2 : 3;
+    default:
+      return 5;
   }
 }
 
@@ -517,8 +535,8 @@ vector3df CTerrainTile::GetVertexPosition(int corner, bool first) const {
   return positions[GetCornerVertexIndex(corner, first)];
 }
 
-void CTerrainTile::BuildCornerHighlight(STerrainLineVertex* vertices, uint32_t& vertexCount, uint16_t* indices,
-                                        uint32_t& indexCount, int corner) const {
+void CTerrainTile::BuildCornerHighlight(STerrainLineVertex* vertices, uint32_t& vertexCount,
+                                        uint16_t* indices, uint32_t& indexCount, int corner) const {
   static constexpr int kNext[16] = {0, 0, 0, 6, 0, 0, 12, 0, 0, 3, 0, 0, 9, 0, 0, 0};
   static constexpr int kPrevious[16] = {0, 0, 0, 9, 0, 0, 3, 0, 0, 12, 0, 0, 6, 0, 0, 0};
   corner &= 15;
@@ -550,7 +568,8 @@ void CTerrainTile::BuildCornerHighlight(STerrainLineVertex* vertices, uint32_t& 
   for (int k = 0; k < 6; ++k) vertices[v + static_cast<uint32_t>(k)].Pos = written[k];
   const uint16_t first = static_cast<uint16_t>(v);
   const uint16_t order[6] = {0, 2, 1, 3, 5, 4};
-  for (int k = 0; k < 6; ++k) indices[indexCount + static_cast<uint32_t>(k)] = static_cast<uint16_t>(first + order[k]);
+  for (int k = 0; k < 6; ++k)
+    indices[indexCount + static_cast<uint32_t>(k)] = static_cast<uint16_t>(first + order[k]);
   vertexCount += 6;
   indexCount += 6;
 }

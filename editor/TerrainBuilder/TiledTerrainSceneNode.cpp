@@ -112,7 +112,8 @@ void CTiledTerrainSceneNode::SetTerrain(CTerrain* terrain) {
     m_TerrainMaterial = manager->GetMaterial(0);
   if (driver != nullptr && !m_BaseMaterial)
     if (orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager())
-      m_BaseMaterial = renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0, nullptr);
+      m_BaseMaterial =
+          renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0, nullptr);
 
   m_GridBaseVertexCount = base;
   m_GridBaseIndexCount = base;
@@ -134,7 +135,8 @@ void CTiledTerrainSceneNode::SetTerrain(CTerrain* terrain) {
   m_TileOverlayIndexCount = 6 * width * height;
   m_TileOverlayVertexBuffer =
       MakeTerrainVertexBuffer(driver, kLineAttributes, m_TileOverlayVertexCount, m_TileOverlayStreams);
-  m_TileOverlayIndexBuffer = MakeTerrainBuffer(driver, orvane::video::EBK_INDEX_DATA, m_TileOverlayIndexCount * 4);
+  m_TileOverlayIndexBuffer =
+      MakeTerrainBuffer(driver, orvane::video::EBK_INDEX_DATA, m_TileOverlayIndexCount * 4);
   UpdateBoundingBox();
 }
 
@@ -142,8 +144,8 @@ void CTiledTerrainSceneNode::CreateTileBuffer() {
   if (m_Terrain == nullptr) return;
   m_TileVertexBuffer = nullptr;
   m_TileVertexCount = m_Terrain->GetTilePool()->GetCapacity() * 6;
-  m_TileVertexBuffer =
-      MakeTerrainVertexBuffer(TerrainNodeDriver(m_sceneManager), kTileAttributes, m_TileVertexCount, m_TileStreams);
+  m_TileVertexBuffer = MakeTerrainVertexBuffer(TerrainNodeDriver(m_sceneManager), kTileAttributes,
+                                               m_TileVertexCount, m_TileStreams);
 }
 
 void CTiledTerrainSceneNode::MarkAllRenderListsDirty() {
@@ -160,12 +162,14 @@ void CTiledTerrainSceneNode::RebuildFaceOverlay() {
   orvane::video::IVideoDriver* driver = TerrainNodeDriver(m_sceneManager);
   m_FaceOverlayVertexBuffer =
       MakeTerrainVertexBuffer(driver, kLineAttributes, m_FaceOverlayVertexCount, m_FaceOverlayStreams);
-  m_FaceOverlayIndexBuffer = MakeTerrainBuffer(driver, orvane::video::EBK_INDEX_DATA, m_FaceOverlayIndexCount * 4);
+  m_FaceOverlayIndexBuffer =
+      MakeTerrainBuffer(driver, orvane::video::EBK_INDEX_DATA, m_FaceOverlayIndexCount * 4);
   auto* vertices = static_cast<STerrainLineVertex*>(Map(m_FaceOverlayVertexBuffer));
   auto* indices = static_cast<uint32_t*>(Map(m_FaceOverlayIndexBuffer));
   if (vertices != nullptr && indices != nullptr)
     for (int c = 1; c <= m_Terrain->GetWidth(); ++c)
-      for (int r = 1; r <= m_Terrain->GetHeight(); ++r) m_Terrain->GetTile(c, r)->BuildFaceOverlay(vertices, indices);
+      for (int r = 1; r <= m_Terrain->GetHeight(); ++r)
+        m_Terrain->GetTile(c, r)->BuildFaceOverlay(vertices, indices);
   if (vertices != nullptr) m_FaceOverlayVertexBuffer->unmap();
   if (indices != nullptr) m_FaceOverlayIndexBuffer->unmap();
 }
@@ -329,10 +333,9 @@ void CTiledTerrainSceneNode::render(void* context) {
       const u32 mode = driver->getPolygonModeFront();
       if (m_Terrain->IsWireframe()) driver->setPolygonModeFront(1);
       driver->drawPrimitives(m_TileStreams.get(),
-                             orvane::video::CPrimitiveStream(list->IndexBuffer(), 0,
-                                                             static_cast<u32>(list->GetIndexCount()), 0,
-                                                             m_TileVertexCount, orvane::video::EIT_32BIT,
-                                                             orvane::video::EPT_TRIANGLES));
+                             orvane::video::CPrimitiveStream(
+                                 list->IndexBuffer(), 0, static_cast<u32>(list->GetIndexCount()), 0,
+                                 m_TileVertexCount, orvane::video::EIT_32BIT, orvane::video::EPT_TRIANGLES));
       if (m_Terrain->IsWireframe()) driver->setPolygonModeFront(mode);
     }
   }
@@ -341,26 +344,28 @@ void CTiledTerrainSceneNode::render(void* context) {
     if (material->getBaseTechniqueCount() > 2) material->setBaseTechnique(2);
     driver->setMaterial(material);
     const u32 count = m_Terrain->GetGridDetail() == 3 ? m_GridIndexCount : m_GridBaseIndexCount;
-    driver->drawPrimitives(m_GridStreams.get(),
-                           orvane::video::CPrimitiveStream(m_GridIndexBuffer, 0, count, 0, m_GridVertexCount,
-                                                           orvane::video::EIT_32BIT, orvane::video::EPT_LINES));
+    driver->drawPrimitives(m_GridStreams.get(), orvane::video::CPrimitiveStream(
+                                                    m_GridIndexBuffer, 0, count, 0, m_GridVertexCount,
+                                                    orvane::video::EIT_32BIT, orvane::video::EPT_LINES));
   }
 
   orvane::video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
-  auto overlay = [&](const orvane::video::CVertexStreamsPtr& streams, const IBufferPtr& indices, u32 vertexCount,
-                     u32 indexCount) {
+  auto overlay = [&](const orvane::video::CVertexStreamsPtr& streams, const IBufferPtr& indices,
+                     u32 vertexCount, u32 indexCount) {
     if (!streams || !indices || indexCount == 0 || renderers == nullptr) return;
     const orvane::video::CMaterialPtr blended =
         renderers->createMaterialInstance(driver, orvane::video::EBMR_UNLIT_NON_TEXTURED_BLEND, 0, nullptr);
     if (!blended) return;
     driver->setMaterial(blended);
-    driver->drawPrimitives(streams.get(),
-                           orvane::video::CPrimitiveStream(indices, 0, indexCount, 0, vertexCount,
-                                                           orvane::video::EIT_32BIT, orvane::video::EPT_TRIANGLES));
+    driver->drawPrimitives(streams.get(), orvane::video::CPrimitiveStream(
+                                              indices, 0, indexCount, 0, vertexCount,
+                                              orvane::video::EIT_32BIT, orvane::video::EPT_TRIANGLES));
   };
   if (command == CTerrainBrush::kPaintCollision)
-    overlay(m_TileOverlayStreams, m_TileOverlayIndexBuffer, m_TileOverlayVertexCount, m_TileOverlayIndexCount);
+    overlay(m_TileOverlayStreams, m_TileOverlayIndexBuffer, m_TileOverlayVertexCount,
+            m_TileOverlayIndexCount);
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   if (command == CTerrainBrush::kForceExport && settings != nullptr && settings->GetEditMode() == 3)
-    overlay(m_FaceOverlayStreams, m_FaceOverlayIndexBuffer, m_FaceOverlayVertexCount, m_FaceOverlayIndexCount);
+    overlay(m_FaceOverlayStreams, m_FaceOverlayIndexBuffer, m_FaceOverlayVertexCount,
+            m_FaceOverlayIndexCount);
 }

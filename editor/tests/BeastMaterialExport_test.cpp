@@ -392,8 +392,10 @@ TEST_F(BeastMaterialExportTest, ALibraryFailureThrowsItsStatus) {
 // renderer's parameters, and a parameter its renderer lacks is absent.
 TEST_F(BeastMaterialExportTest, EachWrapperTakesTheIdsOfItsOwnRenderersParameters) {
   std::vector<orvane::video::test::SParameterSpec> reversed, even;
-  for (size_t i = W::kNames.size(); i-- > 0;) reversed.push_back(beast_material_export_test::BakeParameter(W::kNames[i]));
-  for (size_t i = 0; i < W::kNames.size(); i += 2) even.push_back(beast_material_export_test::BakeParameter(W::kNames[i]));
+  for (size_t i = W::kNames.size(); i-- > 0;)
+    reversed.push_back(beast_material_export_test::BakeParameter(W::kNames[i]));
+  for (size_t i = 0; i < W::kNames.size(); i += 2)
+    even.push_back(beast_material_export_test::BakeParameter(W::kNames[i]));
   const std::string classic = kBeastClassicRenderer;
   const orvane::video::CMaterialRendererPtr reversedRenderer = orvane::video::test::defineRenderer(
       mDriver.get(), (classic + "_REVERSED").c_str(), nullptr, {{"Lightmapped", 1, 700}}, reversed);
@@ -404,8 +406,10 @@ TEST_F(BeastMaterialExportTest, EachWrapperTakesTheIdsOfItsOwnRenderersParameter
     const char* what;
     orvane::video::CMaterialRendererPtr renderer;
     bool evenOnly;
-  } cases[] = {{"in order", mRenderer, false},       {"reversed", reversedRenderer, false},
-               {"every other", evenRenderer, true}, {"reversed again", reversedRenderer, false},
+  } cases[] = {{"in order", mRenderer, false},
+               {"reversed", reversedRenderer, false},
+               {"every other", evenRenderer, true},
+               {"reversed again", reversedRenderer, false},
                {"in order again", mRenderer, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

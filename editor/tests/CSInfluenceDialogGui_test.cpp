@@ -97,7 +97,9 @@ class CSInfluenceDialogGui : public EffectsFormsGui {
     mDialog->InitDialog();
     return *mDialog;
   }
-  void Type(int row, int col, const wxString& text) { lanthorn::test::TypeIntoCell(mDialog->GetCurrentGrid(), row, col, text); }
+  void Type(int row, int col, const wxString& text) {
+    lanthorn::test::TypeIntoCell(mDialog->GetCurrentGrid(), row, col, text);
+  }
   void Press(wxWindow* control, wxEventType type = wxEVT_COMMAND_BUTTON_CLICKED) {
     lanthorn::test::SendCommand(control, type);
   }
@@ -183,7 +185,8 @@ TEST_F(CSInfluenceDialogGui, TypingMakesKeysAndComplements) {
 }
 
 TEST_F(CSInfluenceDialogGui, TimesAreHeldBetweenNeighboursAndRoundedOnApply) {
-  for (int channel = 0; channel < 3; ++channel) SetChannel(*mEmitter, channel, {{0, 1}, {0.2f, 0.5f}, {0.6f, 0}});
+  for (int channel = 0; channel < 3; ++channel)
+    SetChannel(*mEmitter, channel, {{0, 1}, {0.2f, 0.5f}, {0.6f, 0}});
   COpenInfluenceDialog& dialog = Open();
   Type(1, 0, "70");
   EXPECT_EQ(Row(1)[0], "60");
@@ -258,7 +261,8 @@ TEST_F(CSInfluenceDialogGui, GridsGrowToHoldEveryKey) {
   EXPECT_EQ(dialog.GetKeyCount(), 18);
   EXPECT_GE(dialog.m_gridPosition->GetNumberRows(), 18);
   Press(dialog.m_buttonOk);
-  for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(ChannelKeys(*mEmitter, channel).size(), 18u) << channel;
+  for (int channel = 0; channel < 3; ++channel)
+    EXPECT_EQ(ChannelKeys(*mEmitter, channel).size(), 18u) << channel;
   dialog.GetCurrentGrid()->SelectAll();
   Press(dialog.m_buttonDelete);
   EXPECT_EQ(dialog.GetKeyCount(), 1);

@@ -58,8 +58,8 @@ struct SKey {
   }
 };
 std::ostream& operator<<(std::ostream& out, const SKey& key) {
-  return out << "{" << key.time << " r" << key.red << " g" << key.green << " b" << key.blue << " a" << key.alpha
-             << "}";
+  return out << "{" << key.time << " r" << key.red << " g" << key.green << " b" << key.blue << " a"
+             << key.alpha << "}";
 }
 
 std::vector<SKey> TrackKeys(const cindel::CEmitterInstance& emitter) {
@@ -103,7 +103,9 @@ class ColorAnimDialogGui : public EffectsFormsGui {
     mDialog->InitDialog();
     return *mDialog;
   }
-  void Type(int row, int col, const wxString& text) { lanthorn::test::TypeIntoCell(mDialog->m_grid, row, col, text); }
+  void Type(int row, int col, const wxString& text) {
+    lanthorn::test::TypeIntoCell(mDialog->m_grid, row, col, text);
+  }
   void Press(wxButton* button) { lanthorn::test::SendCommand(button); }
   void Select(int row) {
     mDialog->m_grid->SetGridCursor(row, 0);
@@ -189,8 +191,8 @@ TEST_F(ColorAnimDialogGui, ATypedTimeIsHeldBetweenItsNeighbours) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {1, "-10", "0"}, {1, "35", "35"}, {1, "60", "50"}, {2, "10", "20"}, {2, "90", "80"},
-      {3, "150", "100"}, {3, "", "50"}, {2, "33.9", "33"},
+      {1, "-10", "0"}, {1, "35", "35"},   {1, "60", "50"}, {2, "10", "20"},
+      {2, "90", "80"}, {3, "150", "100"}, {3, "", "50"},   {2, "33.9", "33"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + " " + c.typed);
@@ -270,7 +272,8 @@ TEST_F(ColorAnimDialogGui, DeleteAndCloneLeaveTheFixedKeys) {
   EXPECT_EQ(Row(2), Row(1));
   EXPECT_FALSE(dialog.m_grid->IsReadOnly(2, 2));
   Press(dialog.m_buttonOk);
-  EXPECT_EQ(TrackKeys(*mEmitter), (std::vector<SKey>{{0, 0, 0, 0, 255}, {0.1f, 1, 1, 1, 255}, {0.1f, 1, 1, 1, 255}}));
+  EXPECT_EQ(TrackKeys(*mEmitter),
+            (std::vector<SKey>{{0, 0, 0, 0, 255}, {0.1f, 1, 1, 1, 255}, {0.1f, 1, 1, 1, 255}}));
 }
 
 // A channel cell's text is black on light rows and white on dark ones; the
@@ -290,7 +293,8 @@ TEST_F(ColorAnimDialogGui, RowsArePaintedInTheirColour) {
   for (const auto& c : cases) {
     dialog.SetRowColour(4, c.colour);
     for (int col = 2; col <= 4; ++col) {
-      EXPECT_EQ(dialog.m_grid->GetCellBackgroundColour(4, col), wxColour(c.colour.Red(), c.colour.Green(), c.colour.Blue()));
+      EXPECT_EQ(dialog.m_grid->GetCellBackgroundColour(4, col),
+                wxColour(c.colour.Red(), c.colour.Green(), c.colour.Blue()));
       EXPECT_EQ(dialog.m_grid->GetCellTextColour(4, col), c.text);
     }
     EXPECT_EQ(dialog.m_grid->GetCellBackgroundColour(4, 1), c.alphaCell);

@@ -60,10 +60,11 @@ TEST_F(EffectsCameraAimGui, TheFocusKeyAimsAtTheShapeOfThePagesEmitter) {
     vector3df target;
   };
   const SCase cases[] = {
-      {"box", new cindel::CEmitter_Box(aabbox3df(vector3df(-10.f, 0.f, -10.f), vector3df(5.f, 30.f, 10.f))), true,
-       vector3df(-2.5f, 15.f, 0.f)},
+      {"box", new cindel::CEmitter_Box(aabbox3df(vector3df(-10.f, 0.f, -10.f), vector3df(5.f, 30.f, 10.f))),
+       true, vector3df(-2.5f, 15.f, 0.f)},
       {"sphere", new cindel::CEmitter_Sphere(vector3df(3.f, 4.f, 5.f)), true, vector3df(3.f, 4.f, 5.f)},
-      {"without the key", new cindel::CEmitter_Sphere(vector3df(3.f, 4.f, 5.f)), false, vector3df(0.f, 0.f, 0.f)},
+      {"without the key", new cindel::CEmitter_Sphere(vector3df(3.f, 4.f, 5.f)), false,
+       vector3df(0.f, 0.f, 0.f)},
       {"without an emitter", nullptr, true, vector3df(0.f, 0.f, 0.f)},
   };
   for (const SCase& c : cases) {

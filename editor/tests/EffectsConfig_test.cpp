@@ -2,6 +2,8 @@
 // file), hand-edited files read element by element, the export switches that
 // go to the effects manager and are never written, and the same settings
 // inside "config.xml".
+#include "ParticleSystem_CQE/EffectsConfig.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,7 +13,6 @@
 
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
-#include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "buildPaths.h"
 #include "testSupport.h"
@@ -72,7 +73,8 @@ struct SEffectsConfigCase {
   std::function<void(const CEffectsConfig&)> check;
 };
 
-class EffectsConfigRead : public EffectsConfigFile, public ::testing::WithParamInterface<SEffectsConfigCase> {};
+class EffectsConfigRead : public EffectsConfigFile,
+                          public ::testing::WithParamInterface<SEffectsConfigCase> {};
 
 // Every case starts from settings whose fields all differ from what the
 // file says, so that a field read or kept shows.
@@ -130,8 +132,10 @@ const SEffectsConfigCase kEffectsConfigCases[] = {
        EXPECT_EQ(c.GetEffectsDirectory(), "");
      }},
     {"PathsAreRead",
-     "<Config><TexturesDirectory path=\"t\" /><LastEffectsFile path=\"l.xml\" /><MaterialsDirectory path=\"m\" />"
-     "<GameEmulator path=\"g\" /><WorkingDirectory path=\"w\" /><EditorPerspectiveString value=\"p\" /></Config>",
+     "<Config><TexturesDirectory path=\"t\" /><LastEffectsFile path=\"l.xml\" /><MaterialsDirectory "
+     "path=\"m\" />"
+     "<GameEmulator path=\"g\" /><WorkingDirectory path=\"w\" /><EditorPerspectiveString value=\"p\" "
+     "/></Config>",
      [](const CEffectsConfig& c) {
        EXPECT_EQ(c.GetTexturesDirectory(), "t");
        EXPECT_EQ(c.GetLastEffectsFile(), "l.xml");
@@ -161,10 +165,12 @@ const SEffectsConfigCase kEffectsConfigCases[] = {
      [](const CEffectsConfig& c) { EXPECT_EQ(c.GetBackgroundColour(), wxColour(10, 20, 30)); }},
     {"ColourNamesAndHexAreRead", "<Config><BGColor value=\"red\" /><BGColor value=\"#0a0b0c\" /></Config>",
      [](const CEffectsConfig& c) { EXPECT_EQ(c.GetBackgroundColour(), wxColour(10, 11, 12)); }},
-    {"ColourThatIsNoColourIsKept", "<Config><BGColor value=\"rgb(1, 2\" /><BGColor value=\"nocolour\" /></Config>",
+    {"ColourThatIsNoColourIsKept",
+     "<Config><BGColor value=\"rgb(1, 2\" /><BGColor value=\"nocolour\" /></Config>",
      [](const CEffectsConfig& c) { EXPECT_EQ(c.GetBackgroundColour(), wxColour(1, 2, 3)); }},
     {"EnvironmentIsRead",
-     "<Config><EnvMeshFile value=\"env.bdae\" /><EnvAnimFile value=\"env.anim\" /><EnvPlayAnim value=\"idle\" />"
+     "<Config><EnvMeshFile value=\"env.bdae\" /><EnvAnimFile value=\"env.anim\" /><EnvPlayAnim "
+     "value=\"idle\" />"
      "<EnvLoopAnim value=\"0\" /><EnvLinkNode value=\"hand_R\" /><EnvVisible value=\"0\" /></Config>",
      [](const CEffectsConfig& c) {
        EXPECT_EQ(c.GetEnvMeshFile(), "env.bdae");
@@ -182,13 +188,16 @@ const SEffectsConfigCase kEffectsConfigCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EffectsConfigRead, ::testing::ValuesIn(kEffectsConfigCases),
-                         [](const ::testing::TestParamInfo<SEffectsConfigCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SEffectsConfigCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(EffectsConfigFile, ExportSwitchesSetTheManagersFlagsAndAreNotWritten) {
   CEffectsManagerCQE manager;
   ASSERT_TRUE(manager.ZUp);
   ASSERT_FALSE(manager.ExportCm);
-  lanthorn::test::WriteAll(OwnFile(), "<Config version=\"2.21\"><ZUp value=\"0\" /><ExportCm value=\"5\" /></Config>");
+  lanthorn::test::WriteAll(OwnFile(),
+                           "<Config version=\"2.21\"><ZUp value=\"0\" /><ExportCm value=\"5\" /></Config>");
   CEffectsConfig config;
   config.Load(nullptr);
   EXPECT_FALSE(manager.ZUp);
@@ -268,10 +277,13 @@ TEST_F(EffectsConfigFile, EditorSettingsCarryTheSameContent) {
   EXPECT_STREQ(own->Attribute("version"), "2.21");
   TiXmlPrinter innerText;
   TiXmlPrinter ownText;
-  for (const TiXmlElement* e = inner->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) e->Accept(&innerText);
-  for (const TiXmlElement* e = own->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) e->Accept(&ownText);
+  for (const TiXmlElement* e = inner->FirstChildElement(); e != nullptr; e = e->NextSiblingElement())
+    e->Accept(&innerText);
+  for (const TiXmlElement* e = own->FirstChildElement(); e != nullptr; e = e->NextSiblingElement())
+    e->Accept(&ownText);
   EXPECT_EQ(innerText.Str(), ownText.Str());
-  EXPECT_NE(std::string(innerText.CStr()).find("<HasLoop value=\"1\" />"), std::string::npos) << innerText.CStr();
+  EXPECT_NE(std::string(innerText.CStr()).find("<HasLoop value=\"1\" />"), std::string::npos)
+      << innerText.CStr();
 }
 
 }  // namespace

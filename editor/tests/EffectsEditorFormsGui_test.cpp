@@ -57,7 +57,6 @@ class CRecordingMenuBar : public MenuBar {
 
 class CRecordingProjectPanel : public ProjectPanel {
  public:
-  using ProjectPanel::ProjectPanel;
   using ProjectPanel::m_buttonPause;
   using ProjectPanel::m_buttonRestart;
   using ProjectPanel::m_checkBoxAxes;
@@ -72,6 +71,7 @@ class CRecordingProjectPanel : public ProjectPanel {
   using ProjectPanel::m_toolBarStats;
   using ProjectPanel::m_toolBarView;
   using ProjectPanel::m_treeCtrl;
+  using ProjectPanel::ProjectPanel;
 
  protected:
   RECORD_FORM_HANDLER(sEffectsFormCalls, OnAddFilter, wxCommandEvent)
@@ -110,13 +110,13 @@ class CTestAboutDialogImpl : public AboutDialogImpl {
 
 class CRecordingTimePanel : public TimePanel {
  public:
-  using TimePanel::TimePanel;
   using TimePanel::m_buttonStep;
   using TimePanel::m_checkBoxReverseTime;
   using TimePanel::m_checkBoxStepMode;
   using TimePanel::m_sliderSpeed;
   using TimePanel::m_staticTextSpeed;
   using TimePanel::m_textCtrlSpeed;
+  using TimePanel::TimePanel;
 
  protected:
   RECORD_FORM_HANDLER(sEffectsFormCalls, OnReverseTime, wxCommandEvent)
@@ -144,7 +144,6 @@ class CRecordingExportPanel : public ExportPanel {
 
 class CRecordingScalePanel : public ScalePanel {
  public:
-  using ScalePanel::ScalePanel;
   using ScalePanel::m_buttonAll;
   using ScalePanel::m_buttonApply;
   using ScalePanel::m_buttonCancel;
@@ -161,6 +160,7 @@ class CRecordingScalePanel : public ScalePanel {
   using ScalePanel::m_checkBoxParticlesPerSecond;
   using ScalePanel::m_staticTextMultiplier;
   using ScalePanel::m_textCtrlMultiplier;
+  using ScalePanel::ScalePanel;
 
  protected:
   RECORD_FORM_HANDLER(sEffectsFormCalls, OnInitDialog, wxInitDialogEvent)
@@ -240,8 +240,10 @@ const SEffectsMenuRow kEffectsMenuRows[] = {
     {0, 1006, "&Export", "Ctrl+E", "Export the current project as a binary file", "OnExport"},
     {0, wxID_SEPARATOR, "", "", "", ""},
     {0, 1007, "&Convert XML", "", "Convert an XML file", "OnConvertXml"},
-    {0, 1008, "Convert XML (with &UM)", "", "Convert an XML file with UM conversion from cm to m", "OnConvertXmlUM"},
-    {1, 1009, "Ti&me Control", "", "Options for controlling slow motion, fast forward and rewind", "OnTimeControl"},
+    {0, 1008, "Convert XML (with &UM)", "", "Convert an XML file with UM conversion from cm to m",
+     "OnConvertXmlUM"},
+    {1, 1009, "Ti&me Control", "", "Options for controlling slow motion, fast forward and rewind",
+     "OnTimeControl"},
     {1, 1010, "Reload texture", "", "", "OnReloadTexture"},
     {1, 1011, "Selective scale", "", "Scale elements of the current effect", ""},
     {2, 1012, "Export settings", "", "Set axes and units settings", "OnExportSettings"},
@@ -269,7 +271,8 @@ TEST_F(EffectsEditorFormsGui, MenuBarHoldsTheFourMenusAndTwelveHandlers) {
       continue;
     }
     EXPECT_EQ(item->GetId(), row.id);
-    const std::string text = std::string(row.label) + (*row.accelerator ? std::string("\t") + row.accelerator : "");
+    const std::string text =
+        std::string(row.label) + (*row.accelerator ? std::string("\t") + row.accelerator : "");
     EXPECT_EQ(item->GetItemLabel().utf8_string(), text);
     EXPECT_EQ(item->GetHelp().utf8_string(), row.help);
     EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
@@ -300,7 +303,8 @@ TEST_F(EffectsEditorFormsGui, EffectsMenuBarLeavesEveryCommandToTheWindow) {
   auto* bar = new CEffectsMenuBar();
   m_frame->SetMenuBar(bar);
   std::vector<int> reached;
-  m_frame->Bind(wxEVT_COMMAND_MENU_SELECTED, [&](wxCommandEvent& event) { reached.push_back(event.GetId()); });
+  m_frame->Bind(wxEVT_COMMAND_MENU_SELECTED,
+                [&](wxCommandEvent& event) { reached.push_back(event.GetId()); });
   for (int id = 1001; id <= 1013; ++id) {
     wxCommandEvent event(wxEVT_COMMAND_MENU_SELECTED, id);
     event.SetEventObject(bar);
@@ -340,12 +344,16 @@ TEST_F(EffectsEditorFormsGui, ProjectPanelBuildsItsToolBarsAndTree) {
   };
   const SToolEntry bars[] = {
       {f.m_toolBarFilters, 1015, {"tool"}, {}},
-      {f.m_toolBarPlayback, 1018, {"Loop", "Restart", "Pause"}, {f.m_checkBoxLoop, f.m_buttonRestart, f.m_buttonPause}},
+      {f.m_toolBarPlayback,
+       1018,
+       {"Loop", "Restart", "Pause"},
+       {f.m_checkBoxLoop, f.m_buttonRestart, f.m_buttonPause}},
       {f.m_toolBarView, 1022, {"sep", "Grid", "Axes"}, {f.m_checkBoxGrid, f.m_checkBoxAxes}},
       {f.m_toolBarStats,
        1024,
        {"Particle Count", "sep", "0", "sep", "sep", "sep", "Max Particle Count", "sep", "0"},
-       {f.m_staticTextParticleCount, f.m_particleCount, f.m_staticTextMaxParticleCount, f.m_maxParticleCount}},
+       {f.m_staticTextParticleCount, f.m_particleCount, f.m_staticTextMaxParticleCount,
+        f.m_maxParticleCount}},
   };
   for (const SToolEntry& bar : bars) {
     SCOPED_TRACE(bar.barId);
@@ -376,8 +384,8 @@ TEST_F(EffectsEditorFormsGui, ProjectPanelBuildsItsToolBarsAndTree) {
       }
     }
   }
-  const std::pair<wxWindow*, int> ids[] = {{f.m_checkBoxLoop, 1019}, {f.m_buttonRestart, 1020},
-                                           {f.m_buttonPause, 1021},  {f.m_checkBoxGrid, 1023}};
+  const std::pair<wxWindow*, int> ids[] = {
+      {f.m_checkBoxLoop, 1019}, {f.m_buttonRestart, 1020}, {f.m_buttonPause, 1021}, {f.m_checkBoxGrid, 1023}};
   for (const auto& [control, id] : ids) EXPECT_EQ(control->GetId(), id);
   EXPECT_LT(f.m_checkBoxAxes->GetId(), 0);
   EXPECT_EQ(f.m_checkBoxGrid->GetToolTipText(), "Show/Hide Grid");
@@ -431,13 +439,15 @@ TEST_F(EffectsEditorFormsGui, ProjectPanelReachesItsThirteenHandlers) {
       return sEffectsFormCalls.size() > before && sEffectsFormCalls.back() == handler;
     };
   };
-  Click(f.m_toolBarFilters, calledLast("OnAddFilter", sEffectsFormCalls.size()),
-        toolPoint);
-  Click(f.m_checkBoxLoop, calledLast("OnLoop", sEffectsFormCalls.size()), wxPoint(8, f.m_checkBoxLoop->GetSize().y / 2));
+  Click(f.m_toolBarFilters, calledLast("OnAddFilter", sEffectsFormCalls.size()), toolPoint);
+  Click(f.m_checkBoxLoop, calledLast("OnLoop", sEffectsFormCalls.size()),
+        wxPoint(8, f.m_checkBoxLoop->GetSize().y / 2));
   Click(f.m_buttonRestart, calledLast("OnRestart", sEffectsFormCalls.size()));
   Click(f.m_buttonPause, calledLast("OnPause", sEffectsFormCalls.size()));
-  Click(f.m_checkBoxGrid, calledLast("OnGrid", sEffectsFormCalls.size()), wxPoint(8, f.m_checkBoxGrid->GetSize().y / 2));
-  Click(f.m_checkBoxAxes, calledLast("OnAxes", sEffectsFormCalls.size()), wxPoint(8, f.m_checkBoxAxes->GetSize().y / 2));
+  Click(f.m_checkBoxGrid, calledLast("OnGrid", sEffectsFormCalls.size()),
+        wxPoint(8, f.m_checkBoxGrid->GetSize().y / 2));
+  Click(f.m_checkBoxAxes, calledLast("OnAxes", sEffectsFormCalls.size()),
+        wxPoint(8, f.m_checkBoxAxes->GetSize().y / 2));
   EXPECT_TRUE(f.m_checkBoxLoop->GetValue());
   SaveScreenshot(m_frame, "EffectsProjectPanelFormGui.png");
 }
@@ -451,8 +461,8 @@ TEST_F(EffectsEditorFormsGui, AboutBoxReadsItsVersionOnceInitialisedAndOnlyTheWo
     const std::vector<SFormItem> tree = {
         {0, "wxStaticText \"Version 2.2\"", form.m_staticTextVersion, 0,
          wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 40},
-        {0, "wxButton \"Ok\"", form.m_buttonOk, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM | wxALIGN_CENTER_VERTICAL,
-         5},
+        {0, "wxButton \"Ok\"", form.m_buttonOk, 0,
+         wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM | wxALIGN_CENTER_VERTICAL, 5},
     };
     lanthorn::test::ExpectControlTree(&form, "box V", tree);
     EXPECT_NE(form.m_buttonOk->GetId(), wxID_OK);
@@ -505,10 +515,11 @@ TEST_F(EffectsEditorFormsGui, TimePanelStartsAtOneHundredAndEveryScrollReachesIt
   EXPECT_EQ(f.m_textCtrlSpeed->GetId(), 1028);
   EXPECT_EQ(f.m_textCtrlSpeed->GetValue(), "");
 
-  std::vector<SConnectRow> rows = {{f.m_checkBoxReverseTime, wxEVT_COMMAND_CHECKBOX_CLICKED, "OnReverseTime"}};
-  for (const wxEventType type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                                 wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                                 wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+  std::vector<SConnectRow> rows = {
+      {f.m_checkBoxReverseTime, wxEVT_COMMAND_CHECKBOX_CLICKED, "OnReverseTime"}};
+  for (const wxEventType type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                                 wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                                 wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
     rows.push_back({f.m_sliderSpeed, type, "OnSpeedScroll"});
   rows.push_back({f.m_textCtrlSpeed, wxEVT_COMMAND_TEXT_UPDATED, "OnSpeedText"});
   rows.push_back({f.m_checkBoxStepMode, wxEVT_COMMAND_CHECKBOX_CLICKED, "OnStepMode"});
@@ -518,7 +529,8 @@ TEST_F(EffectsEditorFormsGui, TimePanelStartsAtOneHundredAndEveryScrollReachesIt
 
   ShowInFrame(panel);
   const size_t before = sEffectsFormCalls.size();
-  Click(f.m_buttonStep, [&] { return sEffectsFormCalls.size() > before && sEffectsFormCalls.back() == "OnStep"; });
+  Click(f.m_buttonStep,
+        [&] { return sEffectsFormCalls.size() > before && sEffectsFormCalls.back() == "OnStep"; });
   SaveScreenshot(m_frame, "EffectsTimePanelFormGui.png");
 }
 
@@ -565,12 +577,15 @@ TEST_F(EffectsEditorFormsGui, ExportPanelsTwoRadioGroupsAreIndependent) {
   // Choosing in one pair leaves the other pair's choice.
   ShowInFrame(panel);
   const size_t before = sEffectsFormCalls.size();
-  Click(f.m_radioZUp, [&] { return sEffectsFormCalls.size() > before && sEffectsFormCalls.back() == "OnAxesZUp"; },
-        wxPoint(8, f.m_radioZUp->GetSize().y / 2));
+  Click(
+      f.m_radioZUp,
+      [&] { return sEffectsFormCalls.size() > before && sEffectsFormCalls.back() == "OnAxesZUp"; },
+      wxPoint(8, f.m_radioZUp->GetSize().y / 2));
   const size_t between = sEffectsFormCalls.size();
-  Click(f.m_radioMeters,
-        [&] { return sEffectsFormCalls.size() > between && sEffectsFormCalls.back() == "OnUnitsMeters"; },
-        wxPoint(8, f.m_radioMeters->GetSize().y / 2));
+  Click(
+      f.m_radioMeters,
+      [&] { return sEffectsFormCalls.size() > between && sEffectsFormCalls.back() == "OnUnitsMeters"; },
+      wxPoint(8, f.m_radioMeters->GetSize().y / 2));
   EXPECT_TRUE(f.m_radioZUp->GetValue());
   EXPECT_FALSE(f.m_radioYUp->GetValue());
   EXPECT_TRUE(f.m_radioMeters->GetValue());
@@ -589,12 +604,12 @@ TEST_F(EffectsEditorFormsGui, ScalePanelStartsWithNineBoxesUnticked) {
   EXPECT_EQ(top->GetFlexibleDirection(), wxBOTH);
   EXPECT_EQ(top->GetNonFlexibleGrowMode(), wxFLEX_GROWMODE_SPECIFIED);
   const std::vector<wxCheckBox*> boxes = {
-      f.m_checkBoxEmitterPosition, f.m_checkBoxEmitterSize,    f.m_checkBoxEmitterSpeed,
-      f.m_checkBoxParticlesPerSecond, f.m_checkBoxParticleSize, f.m_checkBoxParticleLife,
-      f.m_checkBoxAttractionPoint, f.m_checkBoxAttractionSpeed, f.m_checkBoxGravity};
-  const char* labels[] = {"Emitter position", "Emitter size",     "Emitter speed",
-                          "Particles per second", "Particle size", "Particle life",
-                          "Attraction point", "Attraction speed", "Gravity"};
+      f.m_checkBoxEmitterPosition,    f.m_checkBoxEmitterSize,     f.m_checkBoxEmitterSpeed,
+      f.m_checkBoxParticlesPerSecond, f.m_checkBoxParticleSize,    f.m_checkBoxParticleLife,
+      f.m_checkBoxAttractionPoint,    f.m_checkBoxAttractionSpeed, f.m_checkBoxGravity};
+  const char* labels[] = {"Emitter position",     "Emitter size",     "Emitter speed",
+                          "Particles per second", "Particle size",    "Particle life",
+                          "Attraction point",     "Attraction speed", "Gravity"};
   std::vector<SFormItem> tree = {{0, "static V Scale", nullptr, 1, wxEXPAND, 5}};
   for (size_t i = 0; i < boxes.size(); ++i)
     tree.push_back({1, std::string("wxCheckBox \"") + labels[i] + "\"", boxes[i], 0, wxALL, 5});
@@ -620,7 +635,8 @@ TEST_F(EffectsEditorFormsGui, ScalePanelStartsWithNineBoxesUnticked) {
                                      sEffectsFormCalls);
   ShowInFrame(panel);
   const size_t before = sEffectsFormCalls.size();
-  Click(f.m_buttonAll, [&] { return sEffectsFormCalls.size() > before && sEffectsFormCalls.back() == "OnAll"; });
+  Click(f.m_buttonAll,
+        [&] { return sEffectsFormCalls.size() > before && sEffectsFormCalls.back() == "OnAll"; });
   // The form alone ticks nothing.
   for (wxCheckBox* box : boxes) EXPECT_FALSE(box->GetValue()) << box->GetLabel();
   SaveScreenshot(m_frame, "EffectsScalePanelFormGui.png");

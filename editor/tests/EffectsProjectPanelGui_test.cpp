@@ -14,13 +14,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/aui/auibook.h>
 #include <wx/uiaction.h>
 
 #include "Camera/EditorCamera.h"
@@ -30,9 +30,9 @@
 #include "EffectsWindow/PSPropertiesEmitterShape.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
 #include "EffectsWindow/PSPropertiesParticle.h"
+#include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
-#include "IO/MemoryStream.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
@@ -41,8 +41,8 @@
 #include "emitterTestSupport.h"
 #include "formTable.h"
 #include "messageBoxes.h"
-#include "orvane/io/CTbxFileSystem.h"
 #include "openboxSession.h"
+#include "orvane/io/CTbxFileSystem.h"
 #include "scopedCustomFolders.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
@@ -136,7 +136,8 @@ class EffectsProjectPanelGui : public WxGuiTest {
   std::vector<std::string> Labels(const wxTreeItemId& item) const {
     std::vector<std::string> labels;
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = Tree().GetFirstChild(item, cookie); child.IsOk(); child = Tree().GetNextChild(item, cookie))
+    for (wxTreeItemId child = Tree().GetFirstChild(item, cookie); child.IsOk();
+         child = Tree().GetNextChild(item, cookie))
       labels.push_back(Tree().GetItemText(child).utf8_string());
     return labels;
   }
@@ -146,10 +147,12 @@ class EffectsProjectPanelGui : public WxGuiTest {
     size_t start = 0;
     while (at.IsOk() && start <= path.size()) {
       const size_t slash = path.find('/', start);
-      const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      const std::string part =
+          path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       wxTreeItemIdValue cookie;
       wxTreeItemId found;
-      for (wxTreeItemId child = Tree().GetFirstChild(at, cookie); child.IsOk(); child = Tree().GetNextChild(at, cookie))
+      for (wxTreeItemId child = Tree().GetFirstChild(at, cookie); child.IsOk();
+           child = Tree().GetNextChild(at, cookie))
         if (Tree().GetItemText(child).utf8_string() == part) {
           found = child;
           break;
@@ -162,7 +165,8 @@ class EffectsProjectPanelGui : public WxGuiTest {
   }
   std::vector<std::string> EffectNames() const {
     std::vector<std::string> names;
-    for (IEffectInterface* effect : m_manager.Effects) names.push_back(dynamic_cast<CPSEffect*>(effect)->GetName());
+    for (IEffectInterface* effect : m_manager.Effects)
+      names.push_back(dynamic_cast<CPSEffect*>(effect)->GetName());
     return names;
   }
   std::vector<wxTreeItemId> Selection() const {
@@ -209,8 +213,8 @@ class EffectsProjectPanelGui : public WxGuiTest {
     wxUIActionSimulator mouse;
     mouse.MouseMove(screen);
     ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return wxGetMousePosition() == screen; }))
-        << "pointer at " << wxGetMousePosition().x << "," << wxGetMousePosition().y << ", sent to " << screen.x << ","
-        << screen.y;
+        << "pointer at " << wxGetMousePosition().x << "," << wxGetMousePosition().y << ", sent to "
+        << screen.x << "," << screen.y;
   }
   wxPoint ItemPoint(const wxTreeItemId& item) const {
     Tree().EnsureVisible(item);
@@ -239,7 +243,8 @@ class EffectsProjectPanelGui : public WxGuiTest {
     for (int x = rect.x - 1; x >= 0 && at.x < 0; --x) {
       int flags = 0;
       const wxTreeItemId hit = Tree().HitTest(wxPoint(x, rect.y + rect.height / 2), flags);
-      if (hit == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON)) at = wxPoint(x - 3, rect.y + rect.height / 2);
+      if (hit == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON))
+        at = wxPoint(x - 3, rect.y + rect.height / 2);
     }
     ASSERT_GE(at.x, 0) << "no state icon";
     ASSERT_NO_FATAL_FAILURE(MoveMouseTo(Tree().ClientToScreen(at)));
@@ -299,7 +304,8 @@ class EffectsProjectPanelGui : public WxGuiTest {
   lanthorn::test::ScopedCustomFolders m_fileSystemFolders;
   CEditorProperties m_settings;
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_fileSystem{new orvane::io::CTbxFileSystem()};
-  orvane::scene::CSceneManagerPtr m_scene{new orvane::scene::CSceneManager(nullptr, nullptr, m_fileSystem.get())};
+  orvane::scene::CSceneManagerPtr m_scene{
+      new orvane::scene::CSceneManager(nullptr, nullptr, m_fileSystem.get())};
   CEffectsManagerCQE m_manager;
   lanthorn::test::COpenboxSession m_windowManager;
   SScriptedFiles m_files;
@@ -390,10 +396,12 @@ TEST_F(EffectsProjectPanelGui, ClonesAreNumberedListedAfterTheOriginalAndShownCh
     ASSERT_EQ(effect->GetEmitters().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
       EXPECT_NE(effect->GetEmitters()[i], original->GetEmitters()[i]);
-      EXPECT_EQ(std::string(effect->GetEmitters()[i]->getName()), std::string(original->GetEmitters()[i]->getName()));
+      EXPECT_EQ(std::string(effect->GetEmitters()[i]->getName()),
+                std::string(original->GetEmitters()[i]->getName()));
     }
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId system = Tree().GetFirstChild(copy, cookie); system.IsOk(); system = Tree().GetNextChild(copy, cookie))
+    for (wxTreeItemId system = Tree().GetFirstChild(copy, cookie); system.IsOk();
+         system = Tree().GetNextChild(copy, cookie))
       EXPECT_EQ(Tree().GetItemState(system), 1);
   }
   // The last copy is the shown effect, the pages hold it without emitter.
@@ -578,7 +586,8 @@ TEST_F(EffectsProjectPanelGui, ThePagesEditTheEmitterSelectedInTheTree) {
   second->setShape(new cindel::CEmitter_Point(orvane::core::vector3df(6.f, 7.f, 8.f)));
 
   ASSERT_NO_FATAL_FAILURE(ClickItem(Find(fx, "fx-ps0")));
-  for (size_t page = 0; page < notebook->GetPageCount(); ++page) EXPECT_TRUE(notebook->GetPage(page)->IsEnabled());
+  for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+    EXPECT_TRUE(notebook->GetPage(page)->IsEnabled());
   EXPECT_EQ(m_properties->GetShapePage()->GetEmitter(), first);
   EXPECT_EQ(m_properties->GetParticlePage()->GetEmitter(), first);
   notebook->SetSelection(1);
@@ -617,7 +626,8 @@ TEST_F(EffectsProjectPanelGui, ThePagesEditTheEmitterSelectedInTheTree) {
   // No selection: every page disabled, still showing the last emitter.
   ASSERT_NO_FATAL_FAILURE(ClickItem(Root()));
   EXPECT_FALSE(m_properties->GetEmitter());
-  for (size_t page = 0; page < notebook->GetPageCount(); ++page) EXPECT_FALSE(notebook->GetPage(page)->IsEnabled());
+  for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+    EXPECT_FALSE(notebook->GetPage(page)->IsEnabled());
   EXPECT_EQ(m_properties->GetEmitterPage()->GetEmitter(), second);
   EXPECT_EQ(emitterFields[0]->GetValue(), "9.000000");
 }
@@ -640,8 +650,8 @@ TEST_F(EffectsProjectPanelGui, StrangeEmitterValuesAreShownAndNothingIsWrittenBa
        }},
       {"a box of not-a-number edges and a spin field",
        [nan](cindel::CEmitterInstance& e) {
-         e.setShape(new cindel::CEmitter_Box(
-             orvane::core::aabbox3df(orvane::core::vector3df(nan, 0.f, 0.f), orvane::core::vector3df(1.f, nan, 2.f))));
+         e.setShape(new cindel::CEmitter_Box(orvane::core::aabbox3df(
+             orvane::core::vector3df(nan, 0.f, 0.f), orvane::core::vector3df(1.f, nan, 2.f))));
          e.addForceField(e.createSpin(5, 1, 2.f, -1.f));
        }},
   };
@@ -670,7 +680,8 @@ TEST_F(EffectsProjectPanelGui, ASavedProjectEqualsTheFixtureFileBuiltToTheSameTr
   AddEffect(sparks, "Fire", 0, effects_fixture_project::ProjectEffect("Fire", 0));
   const wxTreeItemId inner = AddFilter(sparks, "Inner");
   AddEffect(inner, "Hollow \xE2\x9C\xA6 \xF0\x9F\x94\xA5", 0);
-  AddEffect(Root(), "Smoke <2> & \"grey\"", 0, effects_fixture_project::ProjectEffect("Smoke <2> & \"grey\"", 2));
+  AddEffect(Root(), "Smoke <2> & \"grey\"", 0,
+            effects_fixture_project::ProjectEffect("Smoke <2> & \"grey\"", 2));
   const std::string path = (m_folder.path() / "fixture.xml").string();
   ASSERT_TRUE(CEffectsProjectXml::SaveProjectXml(path.c_str(), m_panel->GetProjectTree()));
   auto read = [](const fs::path& file) {
@@ -759,10 +770,12 @@ TEST_F(EffectsProjectPanelGui, ActivationAimsTheCameraAtTheEmittersOnceThePagesH
   CPSEffect* effect = EffectOf(fx);
   effect->GetEmitters()[0]->setPosition(orvane::core::vector3df(2, 0, 0));
   effect->GetEmitters()[1]->setPosition(orvane::core::vector3df(4, 6, 2));
-  for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters()) emitter->updateAbsoluteTransformation();
+  for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters())
+    emitter->updateAbsoluteTransformation();
   ASSERT_NO_FATAL_FAILURE(MoveMouseTo(ItemPoint(fx)));
   wxUIActionSimulator().MouseDblClick();
-  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return m_host.camera->getTarget() == orvane::core::vector3df(3, 3, 1); }));
+  ASSERT_TRUE(lanthorn::test::PumpUntil(
+      [&] { return m_host.camera->getTarget() == orvane::core::vector3df(3, 3, 1); }));
   EXPECT_EQ(m_host.camera->getPosition(), orvane::core::vector3df(-2, -2, 6));
   EXPECT_TRUE(m_panel->IsTreeChanged());
   m_panel->OnFrame();
@@ -794,7 +807,8 @@ TEST_F(EffectsProjectPanelGui, PlaybackControlsAndLoopRestart) {
   GetEffectsConfig()->SetHasLoop(false);
   m_panel->OnFrame();
   EXPECT_TRUE(effect->IsFinished());
-  ASSERT_NO_FATAL_FAILURE(MoveMouseTo(m_panel->m_checkBoxLoop->GetScreenRect().GetPosition() + wxPoint(8, 8)));
+  ASSERT_NO_FATAL_FAILURE(
+      MoveMouseTo(m_panel->m_checkBoxLoop->GetScreenRect().GetPosition() + wxPoint(8, 8)));
   wxUIActionSimulator().MouseClick();
   ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return GetEffectsConfig()->GetHasLoop(); }));
   m_panel->OnFrame();
@@ -866,7 +880,8 @@ TEST_F(EffectsProjectPanelGui, FileCommandsForgetThePathOfWhatIsNoProjectFile) {
   EXPECT_EQ(m_manager.GetProjectPath(), wxString::FromUTF8(saved));
   EXPECT_EQ(GetEffectsConfig()->GetEffectsDirectory(), wxString::FromUTF8(m_folder.path().string()));
   m_panel->ConvertProject(true);
-  EXPECT_TRUE(Logged("Convert feature not present. Recompile the editor using: __CQE_COMPILE_WITH_DEPRECATED__"));
+  EXPECT_TRUE(
+      Logged("Convert feature not present. Recompile the editor using: __CQE_COMPILE_WITH_DEPRECATED__"));
 }
 
 // A project of 500 effects of 10 emitters, with names that repeat and names
@@ -886,10 +901,11 @@ TEST_F(EffectsProjectPanelGui, ALargeProjectWithRepeatedAndEmptyNamesOpensWholeA
         effect->AddEmitter(emitter);
       }
       m_manager.Effects.push_back(effect);
-      const wxTreeItemId item =
-          items.AppendItem(i < 250 ? filter : items.GetRootItem(), wxString::FromUTF8(name), new CEffectTreeItemData(effect));
+      const wxTreeItemId item = items.AppendItem(i < 250 ? filter : items.GetRootItem(),
+                                                 wxString::FromUTF8(name), new CEffectTreeItemData(effect));
       for (const cindel::CEmitterInstancePtr& emitter : effect->GetEmitters())
-        items.AppendItem(item, wxString::FromUTF8(emitter->getName()), new CEffectTreeItemData(emitter, effect));
+        items.AppendItem(item, wxString::FromUTF8(emitter->getName()),
+                         new CEffectTreeItemData(emitter, effect));
     }
     ASSERT_TRUE(CEffectsProjectXml::SaveProjectXml(path.c_str(), items));
   }
@@ -921,7 +937,8 @@ TEST_F(EffectsProjectPanelGui, ALargeProjectWithRepeatedAndEmptyNamesOpensWholeA
     std::function<wxTreeItemId(const wxTreeItemId&)> search = [&](const wxTreeItemId& at) -> wxTreeItemId {
       if (Data(at) != nullptr && Data(at)->IsEffect() && Data(at)->GetEffect() == effect) return at;
       wxTreeItemIdValue walk;
-      for (wxTreeItemId child = Tree().GetFirstChild(at, walk); child.IsOk(); child = Tree().GetNextChild(at, walk))
+      for (wxTreeItemId child = Tree().GetFirstChild(at, walk); child.IsOk();
+           child = Tree().GetNextChild(at, walk))
         if (const wxTreeItemId found = search(child); found.IsOk()) return found;
       return wxTreeItemId();
     };

@@ -74,9 +74,9 @@ class CTestScalePanel : public EffectsScalePanel {
   using EffectsScalePanel::m_textCtrlMultiplier;
 
   std::vector<wxCheckBox*> All() const {
-    return {m_checkBoxEmitterPosition, m_checkBoxEmitterSize,   m_checkBoxEmitterSpeed,
-            m_checkBoxParticlesPerSecond, m_checkBoxParticleSize, m_checkBoxParticleLife,
-            m_checkBoxAttractionPoint, m_checkBoxAttractionSpeed, m_checkBoxGravity};
+    return {m_checkBoxEmitterPosition,    m_checkBoxEmitterSize,     m_checkBoxEmitterSpeed,
+            m_checkBoxParticlesPerSecond, m_checkBoxParticleSize,    m_checkBoxParticleLife,
+            m_checkBoxAttractionPoint,    m_checkBoxAttractionSpeed, m_checkBoxGravity};
   }
 };
 
@@ -95,8 +95,8 @@ class EffectsToolPanelsGui : public WxGuiTest {
     m_scale = new CTestScalePanel(m_frame);
     m_properties = new PSPropertiesPanel(m_frame);
     m_properties->SetSize(10, 10);
-    for (wxWindow* panel : {static_cast<wxWindow*>(m_time), static_cast<wxWindow*>(m_export),
-                            static_cast<wxWindow*>(m_scale)})
+    for (wxWindow* panel :
+         {static_cast<wxWindow*>(m_time), static_cast<wxWindow*>(m_export), static_cast<wxWindow*>(m_scale)})
       sizer->Add(panel, 0, wxALL, 4);
     // The form's size leaves this theme's buttons too little room: the panel
     // gets what its controls need, as a pane would.
@@ -124,7 +124,8 @@ class EffectsToolPanelsGui : public WxGuiTest {
   // A real click on the control, near its left edge for boxes and radio
   // buttons; done once the condition holds.
   static void Click(wxWindow* control, const std::function<bool()>& done) {
-    const bool box = dynamic_cast<wxCheckBox*>(control) != nullptr || dynamic_cast<wxRadioButton*>(control) != nullptr;
+    const bool box =
+        dynamic_cast<wxCheckBox*>(control) != nullptr || dynamic_cast<wxRadioButton*>(control) != nullptr;
     const wxSize size = control->GetClientSize();
     const wxPoint screen = control->ClientToScreen(wxPoint(box ? 8 : size.x / 2, size.y / 2));
     wxUIActionSimulator mouse;
@@ -278,33 +279,43 @@ const SScaleCase kScaleCases[] = {
     {"GravityWithoutAGravityFieldChangesNothing", "2", {8}, ExpectUnchangedEmitter},
     {"EmptyMultiplierChangesNothing", "", {0, 1, 2, 3, 4, 5, 6, 7, 8}, ExpectUnchangedEmitter},
     {"MultiplierThatIsNoNumberChangesNothing", "abc", {2, 3, 4, 5}, ExpectUnchangedEmitter},
-    {"ParticlesPerSecondTruncate", "0.5", {3},
+    {"ParticlesPerSecondTruncate",
+     "0.5",
+     {3},
      [](cindel::CEmitterInstance& e) {
        EXPECT_EQ(e.getMinParticlesPerSecond(), 1u);
        EXPECT_EQ(e.getMaxParticlesPerSecond(), 3u);
        EXPECT_EQ(e.getMinLifeTime(), 500u);
      }},
-    {"LifeTruncatesAndANumberWithTextAfterItCounts", "0.3x", {5},
+    {"LifeTruncatesAndANumberWithTextAfterItCounts",
+     "0.3x",
+     {5},
      [](cindel::CEmitterInstance& e) {
        EXPECT_EQ(e.getMinLifeTime(), 150u);
        EXPECT_EQ(e.getMaxLifeTime(), 270u);
        EXPECT_EQ(e.getMinParticlesPerSecond(), 3u);
      }},
-    {"SpeedAndSize", "2", {2, 4},
+    {"SpeedAndSize",
+     "2",
+     {2, 4},
      [](cindel::CEmitterInstance& e) {
        EXPECT_EQ(e.getDirection(), orvane::core::vector3df(2, 4, 6));
        EXPECT_FLOAT_EQ(e.getParticleWidth(), 4.0f);
        EXPECT_FLOAT_EQ(e.getParticleHeight(), 8.0f);
        EXPECT_EQ(e.getMinLifeTime(), 500u);
      }},
-    {"HugeFactorsAreHeldInRange", "1e40", {2, 3, 4, 5},
+    {"HugeFactorsAreHeldInRange",
+     "1e40",
+     {2, 3, 4, 5},
      [](cindel::CEmitterInstance& e) {
        EXPECT_EQ(e.getMaxParticlesPerSecond(), UINT32_MAX);
        EXPECT_EQ(e.getMaxLifeTime(), UINT32_MAX);
        EXPECT_FLOAT_EQ(e.getParticleWidth(), FLT_MAX);
        EXPECT_FLOAT_EQ(e.getDirection().X, FLT_MAX);
      }},
-    {"NegativeFactorsGiveNoNegativeCounts", "-3", {3, 4},
+    {"NegativeFactorsGiveNoNegativeCounts",
+     "-3",
+     {3, 4},
      [](cindel::CEmitterInstance& e) {
        EXPECT_EQ(e.getMinParticlesPerSecond(), 0u);
        EXPECT_EQ(e.getMaxParticlesPerSecond(), 0u);

@@ -30,9 +30,9 @@
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "messageBoxes.h"
-#include "tbx/core/event.h"
 #include "openboxSession.h"
 #include "sampleViewFixture.h"
+#include "tbx/core/event.h"
 
 namespace effects_window_gui_test {
 
@@ -50,7 +50,8 @@ class EffectsWindowGui : public CSampleViewFixture {
     ASSERT_NO_FATAL_FAILURE(OpenTheSample());
     CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
     ASSERT_NE(device, nullptr);
-    m_manager = std::make_unique<CEffectsManagerCQE>(orvane::scene::CSceneManagerPtr(device->GetSceneManager()));
+    m_manager =
+        std::make_unique<CEffectsManagerCQE>(orvane::scene::CSceneManagerPtr(device->GetSceneManager()));
     m_window = new CEffectsWindow(mWindow);
     CMainApp::ConnectEffectsWindow(*m_window, mWindow);
     sNow = 1000;
@@ -67,7 +68,8 @@ class EffectsWindowGui : public CSampleViewFixture {
     m_window = nullptr;
     CSampleViewFixture::TearDown();
     m_manager.reset();
-    m_windowManager.End(mFolder.path() / "borders", [this](const std::function<bool()>& done) { return PumpUntil(done); });
+    m_windowManager.End(mFolder.path() / "borders",
+                        [this](const std::function<bool()>& done) { return PumpUntil(done); });
   }
 
   void MainCommand(int id) {
@@ -145,12 +147,17 @@ TEST_F(EffectsWindowGui, TheWindowHasItsTitleSizeAndSixPanes) {
     bool closeButton;
   };
   const SPane panes[] = {
-      {"Project Window", "Project Window", m_window->GetProjectPanel(), wxAUI_DOCK_LEFT, 0, wxSize(160, 600), false, false, false},
-      {"Canvas", "Canvas", m_window->GetCanvas(), wxAUI_DOCK_CENTER, 0, wxSize(160, 600), false, false, false},
-      {"PSProperties", "PSProperties", m_window->GetPropertiesPanel(), wxAUI_DOCK_BOTTOM, 3, wxSize(600, 800), false, false, false},
+      {"Project Window", "Project Window", m_window->GetProjectPanel(), wxAUI_DOCK_LEFT, 0, wxSize(160, 600),
+       false, false, false},
+      {"Canvas", "Canvas", m_window->GetCanvas(), wxAUI_DOCK_CENTER, 0, wxSize(160, 600), false, false,
+       false},
+      {"PSProperties", "PSProperties", m_window->GetPropertiesPanel(), wxAUI_DOCK_BOTTOM, 3, wxSize(600, 800),
+       false, false, false},
       {"Time", "Time", m_window->GetTimePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true, true},
-      {"Export", "Export", m_window->GetExportPanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true, true},
-      {"Scale", "Batch scale", m_window->GetScalePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(300, 450), true, true, true},
+      {"Export", "Export", m_window->GetExportPanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true,
+       true},
+      {"Scale", "Batch scale", m_window->GetScalePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(300, 450), true, true,
+       true},
   };
   wxAuiPaneInfoArray& all = m_window->GetAuiManager().GetAllPanes();
   ASSERT_EQ(all.GetCount(), 6u);
@@ -210,7 +217,8 @@ TEST_F(EffectsWindowGui, ClosingAChangedProjectAsksAndCancelKeepsTheWindow) {
     platform::dialogs::Answer answer;
     bool shownAfter;
   };
-  for (const SCase& c : {SCase{platform::dialogs::Answer::Cancel, true}, SCase{platform::dialogs::Answer::No, false}}) {
+  for (const SCase& c :
+       {SCase{platform::dialogs::Answer::Cancel, true}, SCase{platform::dialogs::Answer::No, false}}) {
     lanthorn::test::ScopedMessageBoxes boxes(c.answer);
     m_window->Close();
     wxTheApp->Yield(true);
@@ -235,12 +243,21 @@ TEST_F(EffectsWindowGui, TheMenuTogglesTheFloatingPanes) {
     EXPECT_TRUE(Pane(name).IsShown());
     EXPECT_TRUE(Pane(name).IsFloating());
   }
-  ASSERT_TRUE(PumpUntil([this] { return m_window->GetTimePanel()->IsShownOnScreen() && m_window->GetScalePanel()->IsShownOnScreen() && m_window->GetExportPanel()->IsShownOnScreen(); }));
-  for (wxWindow* panel : {static_cast<wxWindow*>(m_window->GetTimePanel()), static_cast<wxWindow*>(m_window->GetScalePanel()),
-                          static_cast<wxWindow*>(m_window->GetExportPanel())}) {
+  ASSERT_TRUE(PumpUntil([this] {
+    return m_window->GetTimePanel()->IsShownOnScreen() && m_window->GetScalePanel()->IsShownOnScreen() &&
+           m_window->GetExportPanel()->IsShownOnScreen();
+  }));
+  for (wxWindow* panel :
+       {static_cast<wxWindow*>(m_window->GetTimePanel()), static_cast<wxWindow*>(m_window->GetScalePanel()),
+        static_cast<wxWindow*>(m_window->GetExportPanel())}) {
     auto* floating = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(panel));
     ASSERT_NE(floating, nullptr);
-    SaveScreenshot(floating, "EffectsWindowFloating" + Pane(panel == m_window->GetTimePanel() ? "Time" : panel == m_window->GetScalePanel() ? "Scale" : "Export").name.utf8_string() + "Gui.png");
+    SaveScreenshot(floating, "EffectsWindowFloating" +
+                                 Pane(panel == m_window->GetTimePanel()    ? "Time"
+                                      : panel == m_window->GetScalePanel() ? "Scale"
+                                                                           : "Export")
+                                     .name.utf8_string() +
+                                 "Gui.png");
   }
   for (const auto& [id, name] : toggles) {
     WindowCommand(id);
@@ -340,11 +357,12 @@ TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
   const LimitedValueFloat& setting = record->GetPanSensitivity();
   const float wanted = setting.GetMin() + (setting.GetMax() - setting.GetMin()) / 4.0f;
   record->GetPanSensitivity().SetValue(wanted);
-  EXPECT_EQ(bar->GetPanSlider()->GetToolTipText(),
-            wxString::Format("Pan Sensitivity - %f", static_cast<double>(record->GetPanSensitivity().GetValue())));
+  EXPECT_EQ(
+      bar->GetPanSlider()->GetToolTipText(),
+      wxString::Format("Pan Sensitivity - %f", static_cast<double>(record->GetPanSensitivity().GetValue())));
   EXPECT_EQ(bar->GetPanSlider()->GetValue(),
-            ValueToSliderPosition(record->GetPanSensitivity().GetValue(), setting.GetMin(), setting.GetMax(), 0,
-                                  1000, setting.IsLogarithmic()));
+            ValueToSliderPosition(record->GetPanSensitivity().GetValue(), setting.GetMin(), setting.GetMax(),
+                                  0, 1000, setting.IsLogarithmic()));
 
   // A wider bar keeps the button 2 pixels from the end of field 2 and the
   // sliders centred.
@@ -355,7 +373,8 @@ TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
   ASSERT_TRUE(bar->GetFieldRect(2, field));
   const wxRect button = bar->GetSchemeButton()->GetRect();
   EXPECT_EQ(button.x + button.width, field.x + field.width - 2);
-  for (const auto& [index, slider] : {std::pair<int, wxSlider*>{3, bar->GetPanSlider()}, {4, bar->GetRotateSlider()}}) {
+  for (const auto& [index, slider] :
+       {std::pair<int, wxSlider*>{3, bar->GetPanSlider()}, {4, bar->GetRotateSlider()}}) {
     ASSERT_TRUE(bar->GetFieldRect(index, field));
     EXPECT_EQ(slider->GetRect().x, field.x + (field.width - slider->GetSize().x) / 2) << index;
   }
@@ -425,20 +444,31 @@ TEST_F(EffectsWindowGui, TheCanvasTurnsMouseAndKeysIntoCameraEvents) {
   const SCase cases[] = {
       {"Z down", [&] { key('Z', true); }, {S{tbx::IET_KEY_PRESSED, -1, 35, 0.0f}}},
       {"Z up", [&] { key('Z', false); }, {}},
-      {"A", [&] { key('A', true); key('A', false); }, {S{204, -1, 10, 0.0f}, S{205, -1, 10, 0.0f}}},
+      {"A",
+       [&] {
+         key('A', true);
+         key('A', false);
+       },
+       {S{204, -1, 10, 0.0f}, S{205, -1, 10, 0.0f}}},
       {"D", [&] { key('D', true); }, {S{204, -1, 13, 0.0f}}},
       {"S", [&] { key('S', true); }, {S{204, -1, 28, 0.0f}}},
       {"W", [&] { key('W', true); }, {S{204, -1, 32, 0.0f}}},
       {"Ctrl", [&] { key(WXK_CONTROL, true); }, {S{204, -1, 93, 0.0f}}},
       {"Alt", [&] { key(WXK_ALT, true); }, {S{204, -1, 95, 0.0f}}},
-      {"Q", [&] { key('Q', true); key('Q', false); }, {}},
+      {"Q",
+       [&] {
+         key('Q', true);
+         key('Q', false);
+       },
+       {}},
       {"wheel 240", [&] { mouse(wxEVT_MOUSEWHEEL, 240); }, {S{203, -1, -1, 2.0f}}},
       {"wheel -120", [&] { mouse(wxEVT_MOUSEWHEEL, -120); }, {S{203, -1, -1, -1.0f}}},
       {"middle double", [&] { mouse(wxEVT_MIDDLE_DCLICK); }, {}},
       {"right double", [&] { mouse(wxEVT_RIGHT_DCLICK); }, {}},
       {"aux1 down", [&] { mouse(wxEVT_AUX1_DOWN); }, {}},
       {"aux2 up", [&] { mouse(wxEVT_AUX2_UP); }, {}},
-      {"leaving, no drag", [&] { mouse(wxEVT_LEAVE_WINDOW); },
+      {"leaving, no drag",
+       [&] { mouse(wxEVT_LEAVE_WINDOW); },
        {S{201, 0, -1, 0.0f}, S{201, 1, -1, 0.0f}, S{201, 2, -1, 0.0f}}},
   };
   for (const SCase& c : cases) {

@@ -28,46 +28,46 @@ std::vector<std::string> sEmitterCalls;
 class COpenEmitter : public Emitter {
  public:
   using Emitter::Emitter;
+  using Emitter::m_buttonClearAttachedNode;
+  using Emitter::m_buttonDirectionAnimation;
+  using Emitter::m_checkBoxCoronas;
+  using Emitter::m_checkBoxInterpolatedPos;
+  using Emitter::m_filePickerAttachedNode;
   using Emitter::m_scrolledWindow;
+  using Emitter::m_sliderDiffusionX;
+  using Emitter::m_sliderDiffusionY;
+  using Emitter::m_sliderDiffusionZ;
+  using Emitter::m_sliderSpeedVariation;
+  using Emitter::m_staticTextAttachedNode;
+  using Emitter::m_staticTextDiffusionX;
+  using Emitter::m_staticTextDiffusionY;
+  using Emitter::m_staticTextDiffusionZ;
   using Emitter::m_staticTextDirection;
   using Emitter::m_staticTextDirectionX;
-  using Emitter::m_textDirectionX;
   using Emitter::m_staticTextDirectionY;
-  using Emitter::m_textDirectionY;
   using Emitter::m_staticTextDirectionZ;
-  using Emitter::m_textDirectionZ;
-  using Emitter::m_staticTextSpeedVariation;
-  using Emitter::m_sliderSpeedVariation;
-  using Emitter::m_textSpeedVariation;
-  using Emitter::m_staticTextMinParticles;
-  using Emitter::m_textMinParticles;
-  using Emitter::m_staticTextMaxParticles;
-  using Emitter::m_textMaxParticles;
-  using Emitter::m_staticTextMinLifeTime;
-  using Emitter::m_textMinLifeTime;
   using Emitter::m_staticTextMaxLifeTime;
-  using Emitter::m_textMaxLifeTime;
-  using Emitter::m_staticTextMinRestartTime;
-  using Emitter::m_textMinRestartTime;
+  using Emitter::m_staticTextMaxParticles;
   using Emitter::m_staticTextMaxRestartTime;
-  using Emitter::m_textMaxRestartTime;
+  using Emitter::m_staticTextMinLifeTime;
+  using Emitter::m_staticTextMinParticles;
+  using Emitter::m_staticTextMinRestartTime;
+  using Emitter::m_staticTextSpeedVariation;
   using Emitter::m_staticTextStartDelay;
-  using Emitter::m_textStartDelay;
-  using Emitter::m_staticTextDiffusionX;
-  using Emitter::m_sliderDiffusionX;
   using Emitter::m_textDiffusionX;
-  using Emitter::m_staticTextDiffusionY;
-  using Emitter::m_sliderDiffusionY;
   using Emitter::m_textDiffusionY;
-  using Emitter::m_staticTextDiffusionZ;
-  using Emitter::m_sliderDiffusionZ;
   using Emitter::m_textDiffusionZ;
-  using Emitter::m_checkBoxInterpolatedPos;
-  using Emitter::m_buttonDirectionAnimation;
-  using Emitter::m_staticTextAttachedNode;
-  using Emitter::m_filePickerAttachedNode;
-  using Emitter::m_buttonClearAttachedNode;
-  using Emitter::m_checkBoxCoronas;
+  using Emitter::m_textDirectionX;
+  using Emitter::m_textDirectionY;
+  using Emitter::m_textDirectionZ;
+  using Emitter::m_textMaxLifeTime;
+  using Emitter::m_textMaxParticles;
+  using Emitter::m_textMaxRestartTime;
+  using Emitter::m_textMinLifeTime;
+  using Emitter::m_textMinParticles;
+  using Emitter::m_textMinRestartTime;
+  using Emitter::m_textSpeedVariation;
+  using Emitter::m_textStartDelay;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -232,11 +232,13 @@ TEST_F(EmitterGui, OpensWithTheStartValues) {
     bool narrow;
   };
   const SField fields[] = {
-      {f.m_textDirectionX, "", true},     {f.m_textDirectionY, "", true},     {f.m_textDirectionZ, "", true},
-      {f.m_textSpeedVariation, "", false}, {f.m_textMinParticles, "", false},  {f.m_textMaxParticles, "", false},
-      {f.m_textMinLifeTime, "-1", false},  {f.m_textMaxLifeTime, "-1", false},  {f.m_textMinRestartTime, "-1", false},
-      {f.m_textMaxRestartTime, "-1", false}, {f.m_textStartDelay, "0", false},  {f.m_textDiffusionX, "", false},
-      {f.m_textDiffusionY, "", false},     {f.m_textDiffusionZ, "", false},
+      {f.m_textDirectionX, "", true},        {f.m_textDirectionY, "", true},
+      {f.m_textDirectionZ, "", true},        {f.m_textSpeedVariation, "", false},
+      {f.m_textMinParticles, "", false},     {f.m_textMaxParticles, "", false},
+      {f.m_textMinLifeTime, "-1", false},    {f.m_textMaxLifeTime, "-1", false},
+      {f.m_textMinRestartTime, "-1", false}, {f.m_textMaxRestartTime, "-1", false},
+      {f.m_textStartDelay, "0", false},      {f.m_textDiffusionX, "", false},
+      {f.m_textDiffusionY, "", false},       {f.m_textDiffusionZ, "", false},
   };
   for (const SField& field : fields) {
     SCOPED_TRACE(field.field->GetId());
@@ -282,12 +284,13 @@ TEST_F(EmitterGui, EveryHandlerIsReachedByItsOwnEventOnly) {
     if (row.type == wxEVT_KILL_FOCUS) fields.push_back(row.source);
     if (row.type == wxEVT_SCROLL_CHANGED) sliders.push_back(row.source);
   }
-  lanthorn::test::ExpectNoHandler(fields, {wxEVT_COMMAND_TEXT_UPDATED, wxEVT_COMMAND_TEXT_ENTER}, sEmitterCalls);
-  lanthorn::test::ExpectNoHandler(sliders,
-                                  {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_LINEUP,
-                                   wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
-                                   wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM},
+  lanthorn::test::ExpectNoHandler(fields, {wxEVT_COMMAND_TEXT_UPDATED, wxEVT_COMMAND_TEXT_ENTER},
                                   sEmitterCalls);
+  lanthorn::test::ExpectNoHandler(
+      sliders,
+      {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+       wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM},
+      sEmitterCalls);
 }
 
 // Through the display: typing reports nothing, leaving the field reports it.

@@ -164,7 +164,8 @@ TEST_F(EmitterShapeGui, LaysOutSixRowsInAScrolledWindow) {
   ASSERT_NE(outer, nullptr);
   const std::vector<std::pair<int, int>> shapes = {{12, 1}, {1, 4}, {2, 8}, {2, 7}, {2, 2}, {2, 2}, {2, 7}};
   std::vector<wxFlexGridSizer*> grids = {outer};
-  for (wxSizerItem* item : outer->GetChildren()) grids.push_back(dynamic_cast<wxFlexGridSizer*>(item->GetSizer()));
+  for (wxSizerItem* item : outer->GetChildren())
+    grids.push_back(dynamic_cast<wxFlexGridSizer*>(item->GetSizer()));
   ASSERT_EQ(grids.size(), shapes.size());
   for (size_t i = 0; i < grids.size(); ++i) {
     SCOPED_TRACE(i);
@@ -199,12 +200,12 @@ TEST_F(EmitterShapeGui, OpensOnABoxWithTheStartValues) {
     bool narrow;
   };
   const SField fields[] = {
-      {f.m_textCenterX, "0", 1002, true, true},    {f.m_textCenterY, "0", 1003, true, true},
-      {f.m_textCenterZ, "0", 1004, true, true},    {f.m_textExtentX, "10", wxID_ANY, true, true},
-      {f.m_textExtentY, "10", wxID_ANY, true, true}, {f.m_textExtentZ, "10", wxID_ANY, true, true},
+      {f.m_textCenterX, "0", 1002, true, true},           {f.m_textCenterY, "0", 1003, true, true},
+      {f.m_textCenterZ, "0", 1004, true, true},           {f.m_textExtentX, "10", wxID_ANY, true, true},
+      {f.m_textExtentY, "10", wxID_ANY, true, true},      {f.m_textExtentZ, "10", wxID_ANY, true, true},
       {f.m_textInnerRadius, "5", wxID_ANY, false, false}, {f.m_textOuterRadius, "10", wxID_ANY, false, false},
-      {f.m_textHeight, "10", wxID_ANY, false, false}, {f.m_textDegreeX, "10", wxID_ANY, true, true},
-      {f.m_textDegreeY, "10", wxID_ANY, true, true}, {f.m_textDegreeZ, "10", wxID_ANY, true, true},
+      {f.m_textHeight, "10", wxID_ANY, false, false},     {f.m_textDegreeX, "10", wxID_ANY, true, true},
+      {f.m_textDegreeY, "10", wxID_ANY, true, true},      {f.m_textDegreeZ, "10", wxID_ANY, true, true},
   };
   for (const SField& field : fields) {
     SCOPED_TRACE(field.text);
@@ -236,8 +237,8 @@ TEST_F(EmitterShapeGui, EveryHandlerIsReachedByItsOwnEventOnly) {
   std::vector<wxWindow*> fields;
   for (const SConnectRow& row : ShapeRows(f))
     if (row.type == wxEVT_KILL_FOCUS) fields.push_back(row.source);
-  lanthorn::test::ExpectNoHandler(fields, {wxEVT_COMMAND_TEXT_UPDATED, wxEVT_COMMAND_TEXT_ENTER, wxEVT_SET_FOCUS},
-                                  sShapeCalls);
+  lanthorn::test::ExpectNoHandler(
+      fields, {wxEVT_COMMAND_TEXT_UPDATED, wxEVT_COMMAND_TEXT_ENTER, wxEVT_SET_FOCUS}, sShapeCalls);
   lanthorn::test::ExpectNoHandler({f.m_choiceShape, f.m_checkBoxEmitGlobal}, {wxEVT_KILL_FOCUS}, sShapeCalls);
 }
 
@@ -272,11 +273,12 @@ TEST_F(EmitterShapeGui, TheFormAloneLetsEveryEventGoOnAndGoesQuietly) {
     using EmitterShape::m_textHeight;
   };
   auto* plain = new COpen(mFrame);
-  lanthorn::test::ExpectEveryRowSkipped({{plain->m_choiceShape, wxEVT_COMMAND_CHOICE_SELECTED, "OnShapeChoice"},
-                                         {plain->m_checkBoxEmitGlobal, wxEVT_COMMAND_CHECKBOX_CLICKED, "OnEmitGlobal"},
-                                         {plain->m_textCenterX, wxEVT_KILL_FOCUS, "OnCenterXKillFocus"},
-                                         {plain->m_textHeight, wxEVT_KILL_FOCUS, "OnHeightKillFocus"},
-                                         {plain->m_textDegreeZ, wxEVT_KILL_FOCUS, "OnDegreeZKillFocus"}});
+  lanthorn::test::ExpectEveryRowSkipped(
+      {{plain->m_choiceShape, wxEVT_COMMAND_CHOICE_SELECTED, "OnShapeChoice"},
+       {plain->m_checkBoxEmitGlobal, wxEVT_COMMAND_CHECKBOX_CLICKED, "OnEmitGlobal"},
+       {plain->m_textCenterX, wxEVT_KILL_FOCUS, "OnCenterXKillFocus"},
+       {plain->m_textHeight, wxEVT_KILL_FOCUS, "OnHeightKillFocus"},
+       {plain->m_textDegreeZ, wxEVT_KILL_FOCUS, "OnDegreeZKillFocus"}});
   plain->Destroy();
   // A field holding the focus while the page goes: no handler runs.
   ShowInFrame(recording);

@@ -97,7 +97,9 @@ class EmtDirectionAnimGui : public EffectsFormsGui {
     mDialog->InitDialog();
     return *mDialog;
   }
-  void Type(int row, int col, const wxString& text) { lanthorn::test::TypeIntoCell(mDialog->m_grid, row, col, text); }
+  void Type(int row, int col, const wxString& text) {
+    lanthorn::test::TypeIntoCell(mDialog->m_grid, row, col, text);
+  }
   void Press(wxButton* button) { lanthorn::test::SendCommand(button); }
   void Select(int row) {
     mDialog->m_grid->SetGridCursor(row, 0);
@@ -125,7 +127,8 @@ TEST_F(EmtDirectionAnimGui, WithoutKeysOpensOnTheEmittersDirectionThatOkStores) 
   EXPECT_TRUE(dialog.m_grid->IsReadOnly(1, 3));
   EXPECT_EQ(dialog.m_grid->GetGridCursorRow(), 2);
   Press(dialog.m_buttonOk);
-  EXPECT_EQ(DirectionKeys(*mEmitter), (std::vector<SDirectionKey>{{0, 0.25f, -1.5f, 3}, {0, 0.25f, -1.5f, 3}}));
+  EXPECT_EQ(DirectionKeys(*mEmitter),
+            (std::vector<SDirectionKey>{{0, 0.25f, -1.5f, 3}, {0, 0.25f, -1.5f, 3}}));
 }
 
 TEST_F(EmtDirectionAnimGui, EditedCellsAreRewrittenShortestAndTimesHeld) {
@@ -136,8 +139,8 @@ TEST_F(EmtDirectionAnimGui, EditedCellsAreRewrittenShortestAndTimesHeld) {
     const char* shown;
   } cases[] = {
       {2, 1, "1.500000", "1.5"}, {2, 2, "-0.25", "-0.25"}, {2, 3, "abc", "0"}, {2, 3, "nan", "0"},
-      {2, 3, "1e30", "1e+030"},   {1, 0, "50", "50"},      {1, 0, "80", "70"}, {2, 0, "10", "30"},
-      {2, 0, "140", "100"},      {2, 0, "", "30"},        {1, 0, "-3", "0"},  {2, 0, "45.5", "45.5"},
+      {2, 3, "1e30", "1e+030"},  {1, 0, "50", "50"},       {1, 0, "80", "70"}, {2, 0, "10", "30"},
+      {2, 0, "140", "100"},      {2, 0, "", "30"},         {1, 0, "-3", "0"},  {2, 0, "45.5", "45.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.row) + "," + std::to_string(c.col));

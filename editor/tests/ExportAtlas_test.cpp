@@ -1,6 +1,8 @@
 // The editor's part of the export texture atlas: the texture test of its atlas
 // rules, the same-file test, and the sink that writes each finished atlas into
 // the level's "textures" folder, on the null driver.
+#include "LevelManager/ExportAtlas.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,23 +13,22 @@
 
 #include <gtest/gtest.h>
 
-#include "LevelManager/ExportAtlas.h"
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "Orvane/EditorFileSystem.h"
 #include "atlasTestSupport.h"
+#include "orvane/engineStartCounting.h"
 #include "orvane/scene/CLodMeshSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CMeshSceneNode.h"
-#include "orvane/scene/ILodSelector.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CSimpleMesh.h"
-#include "orvane/video/CMaterial.h"
-#include "orvane/video/IBuffer.h"
-#include "orvane/engineStartCounting.h"
+#include "orvane/scene/ILodSelector.h"
 #include "orvane/video/CImage.h"
+#include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/IBuffer.h"
 #include "orvane/video/textureAtlas.h"
 #include "platform/files.h"
 #include "scopedCustomFolders.h"
@@ -489,8 +490,10 @@ TEST_F(ExportAtlasRemap, TheBuildDrawsTheLevelsMeshNodesIntoAnAtlasFileTheMateri
   const orvane::scene::CMeshBufferPtr rockBuffer = MeshBuffer(VertexBuffer());
   const orvane::scene::CMeshBufferPtr mossBuffer = MeshBuffer(VertexBuffer());
   orvane::scene::ISceneNode* root = scene->getRootSceneNode();
-  const orvane::scene::ISceneNodePtr rockNode(new orvane::scene::CMeshSceneNode(Mesh(rockBuffer, rockMaterial), root));
-  const orvane::scene::ISceneNodePtr mossNode(new orvane::scene::CMeshSceneNode(Mesh(mossBuffer, mossMaterial), root));
+  const orvane::scene::ISceneNodePtr rockNode(
+      new orvane::scene::CMeshSceneNode(Mesh(rockBuffer, rockMaterial), root));
+  const orvane::scene::ISceneNodePtr mossNode(
+      new orvane::scene::CMeshSceneNode(Mesh(mossBuffer, mossMaterial), root));
   root->refreshAbsoluteTransformation(true, true);
 
   CLevelManager level;
@@ -521,7 +524,8 @@ TEST_F(ExportAtlasRemap, TheBuildDrawsTheLevelsMeshNodesIntoAnAtlasFileTheMateri
     identified = fgets(buffer, sizeof buffer, pipe) != nullptr ? buffer : "";
     pclose(pipe);
   }
-  EXPECT_EQ(identified, "TGA " + std::to_string(atlas->getWidth()) + " " + std::to_string(atlas->getHeight()));
+  EXPECT_EQ(identified,
+            "TGA " + std::to_string(atlas->getWidth()) + " " + std::to_string(atlas->getHeight()));
   // Their coordinates moved into their regions, each its own.
   EXPECT_NE(Uv(*rockBuffer), std::make_pair(0.5f, 0.5f));
   EXPECT_NE(Uv(*rockBuffer), Uv(*mossBuffer));

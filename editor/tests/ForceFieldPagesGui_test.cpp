@@ -32,11 +32,11 @@ std::vector<std::string> sFieldCalls;
 class COpenForceFields : public ForceFields {
  public:
   using ForceFields::ForceFields;
-  using ForceFields::m_scrolledWindow;
   using ForceFields::m_buttonAddAttraction;
   using ForceFields::m_buttonAddGravity;
   using ForceFields::m_buttonAddRotation;
   using ForceFields::m_notebook;
+  using ForceFields::m_scrolledWindow;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -64,23 +64,23 @@ std::vector<SConnectRow> ForceFieldsRows(Form& f) {
 class COpenAttraction : public Attraction {
  public:
   using Attraction::Attraction;
-  using Attraction::m_staticTextPoint;
-  using Attraction::m_staticTextPointX;
-  using Attraction::m_textPointX;
-  using Attraction::m_staticTextPointY;
-  using Attraction::m_textPointY;
-  using Attraction::m_staticTextPointZ;
-  using Attraction::m_textPointZ;
-  using Attraction::m_staticTextSpeed;
-  using Attraction::m_textSpeed;
   using Attraction::m_checkBoxAttract;
   using Attraction::m_checkBoxAttractX;
   using Attraction::m_checkBoxAttractY;
   using Attraction::m_checkBoxAttractZ;
-  using Attraction::m_staticTextStart;
+  using Attraction::m_sliderEnd;
   using Attraction::m_sliderStart;
   using Attraction::m_staticTextEnd;
-  using Attraction::m_sliderEnd;
+  using Attraction::m_staticTextPoint;
+  using Attraction::m_staticTextPointX;
+  using Attraction::m_staticTextPointY;
+  using Attraction::m_staticTextPointZ;
+  using Attraction::m_staticTextSpeed;
+  using Attraction::m_staticTextStart;
+  using Attraction::m_textPointX;
+  using Attraction::m_textPointY;
+  using Attraction::m_textPointZ;
+  using Attraction::m_textSpeed;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -120,17 +120,17 @@ std::vector<SConnectRow> AttractionRows(Form& f) {
 class COpenGravity : public Gravity {
  public:
   using Gravity::Gravity;
-  using Gravity::m_staticTextGravity;
-  using Gravity::m_staticTextGravityX;
-  using Gravity::m_textGravityX;
-  using Gravity::m_staticTextGravityY;
-  using Gravity::m_textGravityY;
-  using Gravity::m_staticTextGravityZ;
-  using Gravity::m_textGravityZ;
-  using Gravity::m_staticTextStart;
+  using Gravity::m_sliderEnd;
   using Gravity::m_sliderStart;
   using Gravity::m_staticTextEnd;
-  using Gravity::m_sliderEnd;
+  using Gravity::m_staticTextGravity;
+  using Gravity::m_staticTextGravityX;
+  using Gravity::m_staticTextGravityY;
+  using Gravity::m_staticTextGravityZ;
+  using Gravity::m_staticTextStart;
+  using Gravity::m_textGravityX;
+  using Gravity::m_textGravityY;
+  using Gravity::m_textGravityZ;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -262,7 +262,8 @@ TEST_F(ForceFieldPagesGui, AttractionAndGravityOpenEmpty) {
     EXPECT_TRUE(field->GetValue().empty());
     EXPECT_TRUE(field->HasFlag(wxTE_RIGHT));
   }
-  for (wxCheckBox* box : {a.m_checkBoxAttract, a.m_checkBoxAttractX, a.m_checkBoxAttractY, a.m_checkBoxAttractZ})
+  for (wxCheckBox* box :
+       {a.m_checkBoxAttract, a.m_checkBoxAttractX, a.m_checkBoxAttractY, a.m_checkBoxAttractZ})
     EXPECT_FALSE(box->GetValue());
   for (wxSlider* slider : {a.m_sliderStart, a.m_sliderEnd, g.m_sliderStart, g.m_sliderEnd}) {
     EXPECT_EQ(slider->GetValue(), 50);
@@ -288,12 +289,14 @@ TEST_F(ForceFieldPagesGui, EveryHandlerIsReachedByItsOwnEventOnly) {
   lanthorn::test::ExpectConnectTable(AttractionRows(*attraction), sFieldCalls);
   lanthorn::test::ExpectConnectTable(GravityRows(*gravity), sFieldCalls);
   EXPECT_EQ(sFieldCalls.size(), 4u + 10u + 5u);
-  lanthorn::test::ExpectNoHandler({attraction->m_textPointX, attraction->m_textSpeed, gravity->m_textGravityZ},
-                                  {wxEVT_COMMAND_TEXT_UPDATED, wxEVT_COMMAND_TEXT_ENTER}, sFieldCalls);
+  lanthorn::test::ExpectNoHandler(
+      {attraction->m_textPointX, attraction->m_textSpeed, gravity->m_textGravityZ},
+      {wxEVT_COMMAND_TEXT_UPDATED, wxEVT_COMMAND_TEXT_ENTER}, sFieldCalls);
   lanthorn::test::ExpectNoHandler({attraction->m_sliderStart, gravity->m_sliderEnd},
                                   {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_LINEUP},
                                   sFieldCalls);
-  lanthorn::test::ExpectNoHandler({fields->m_notebook}, {wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED}, sFieldCalls);
+  lanthorn::test::ExpectNoHandler({fields->m_notebook}, {wxEVT_COMMAND_AUINOTEBOOK_PAGE_CHANGED},
+                                  sFieldCalls);
 }
 
 TEST_F(ForceFieldPagesGui, TheFormsAloneLetEveryEventGoOn) {

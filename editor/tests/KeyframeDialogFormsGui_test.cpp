@@ -32,16 +32,16 @@ std::vector<std::string> sDialogCalls;
 class COpenColorAnimDialog : public ColorAnimDialog {
  public:
   using ColorAnimDialog::ColorAnimDialog;
-  using ColorAnimDialog::m_staticTextColor;
+  using ColorAnimDialog::m_buttonApply;
+  using ColorAnimDialog::m_buttonCancel;
+  using ColorAnimDialog::m_buttonCloneKey;
+  using ColorAnimDialog::m_buttonDeleteKey;
+  using ColorAnimDialog::m_buttonMoveDown;
+  using ColorAnimDialog::m_buttonMoveUp;
+  using ColorAnimDialog::m_buttonOk;
   using ColorAnimDialog::m_colourPicker;
   using ColorAnimDialog::m_grid;
-  using ColorAnimDialog::m_buttonMoveUp;
-  using ColorAnimDialog::m_buttonMoveDown;
-  using ColorAnimDialog::m_buttonDeleteKey;
-  using ColorAnimDialog::m_buttonCloneKey;
-  using ColorAnimDialog::m_buttonOk;
-  using ColorAnimDialog::m_buttonCancel;
-  using ColorAnimDialog::m_buttonApply;
+  using ColorAnimDialog::m_staticTextColor;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -82,16 +82,16 @@ std::vector<SConnectRow> ColorAnimDialogRows(Form& f) {
 // The form with its members open to the test.
 class COpenSizeAnimDialog : public SizeAnimDialog {
  public:
-  using SizeAnimDialog::SizeAnimDialog;
-  using SizeAnimDialog::m_grid;
-  using SizeAnimDialog::m_buttonMoveUp;
-  using SizeAnimDialog::m_buttonMoveDown;
-  using SizeAnimDialog::m_buttonDeleteKey;
-  using SizeAnimDialog::m_buttonCloneKey;
-  using SizeAnimDialog::m_choiceAnchor;
-  using SizeAnimDialog::m_buttonOk;
-  using SizeAnimDialog::m_buttonCancel;
   using SizeAnimDialog::m_buttonApply;
+  using SizeAnimDialog::m_buttonCancel;
+  using SizeAnimDialog::m_buttonCloneKey;
+  using SizeAnimDialog::m_buttonDeleteKey;
+  using SizeAnimDialog::m_buttonMoveDown;
+  using SizeAnimDialog::m_buttonMoveUp;
+  using SizeAnimDialog::m_buttonOk;
+  using SizeAnimDialog::m_choiceAnchor;
+  using SizeAnimDialog::m_grid;
+  using SizeAnimDialog::SizeAnimDialog;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -131,15 +131,15 @@ std::vector<SConnectRow> SizeAnimDialogRows(Form& f) {
 class COpenEmtDirectionAnimDialog : public EmtDirectionAnimDialog {
  public:
   using EmtDirectionAnimDialog::EmtDirectionAnimDialog;
-  using EmtDirectionAnimDialog::m_grid;
-  using EmtDirectionAnimDialog::m_buttonMoveUp;
-  using EmtDirectionAnimDialog::m_buttonMoveDown;
-  using EmtDirectionAnimDialog::m_buttonDeleteKey;
-  using EmtDirectionAnimDialog::m_buttonCloneKey;
-  using EmtDirectionAnimDialog::m_staticTextNote;
-  using EmtDirectionAnimDialog::m_buttonOk;
-  using EmtDirectionAnimDialog::m_buttonCancel;
   using EmtDirectionAnimDialog::m_buttonApply;
+  using EmtDirectionAnimDialog::m_buttonCancel;
+  using EmtDirectionAnimDialog::m_buttonCloneKey;
+  using EmtDirectionAnimDialog::m_buttonDeleteKey;
+  using EmtDirectionAnimDialog::m_buttonMoveDown;
+  using EmtDirectionAnimDialog::m_buttonMoveUp;
+  using EmtDirectionAnimDialog::m_buttonOk;
+  using EmtDirectionAnimDialog::m_grid;
+  using EmtDirectionAnimDialog::m_staticTextNote;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -177,18 +177,18 @@ std::vector<SConnectRow> EmtDirectionAnimDialogRows(Form& f) {
 class COpenCSInfluenceDialog : public CSInfluenceDialog {
  public:
   using CSInfluenceDialog::CSInfluenceDialog;
+  using CSInfluenceDialog::m_buttonApply;
+  using CSInfluenceDialog::m_buttonCancel;
+  using CSInfluenceDialog::m_buttonClone;
+  using CSInfluenceDialog::m_buttonDelete;
+  using CSInfluenceDialog::m_buttonMoveDown;
+  using CSInfluenceDialog::m_buttonMoveUp;
+  using CSInfluenceDialog::m_buttonOk;
+  using CSInfluenceDialog::m_checkBoxEditAll;
+  using CSInfluenceDialog::m_choiceTransform;
   using CSInfluenceDialog::m_gridPosition;
   using CSInfluenceDialog::m_gridRotation;
   using CSInfluenceDialog::m_gridScale;
-  using CSInfluenceDialog::m_buttonMoveUp;
-  using CSInfluenceDialog::m_buttonMoveDown;
-  using CSInfluenceDialog::m_buttonClone;
-  using CSInfluenceDialog::m_buttonDelete;
-  using CSInfluenceDialog::m_choiceTransform;
-  using CSInfluenceDialog::m_checkBoxEditAll;
-  using CSInfluenceDialog::m_buttonApply;
-  using CSInfluenceDialog::m_buttonOk;
-  using CSInfluenceDialog::m_buttonCancel;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -335,10 +335,10 @@ TEST_F(KeyframeDialogFormsGui, TitlesSizesAndIdentifiers) {
     EXPECT_EQ(c.dialog->GetWindowStyleFlag() & wxDEFAULT_DIALOG_STYLE, long(wxDEFAULT_DIALOG_STYLE));
   }
   // The dialog buttons carry ids of their own, not the standard ones.
-  for (wxButton* button : {colour.m_buttonOk, colour.m_buttonCancel, colour.m_buttonApply, size.m_buttonOk,
-                           size.m_buttonCancel, size.m_buttonApply, direction.m_buttonOk, direction.m_buttonCancel,
-                           direction.m_buttonApply, influence.m_buttonOk, influence.m_buttonCancel,
-                           influence.m_buttonApply})
+  for (wxButton* button :
+       {colour.m_buttonOk, colour.m_buttonCancel, colour.m_buttonApply, size.m_buttonOk, size.m_buttonCancel,
+        size.m_buttonApply, direction.m_buttonOk, direction.m_buttonCancel, direction.m_buttonApply,
+        influence.m_buttonOk, influence.m_buttonCancel, influence.m_buttonApply})
     EXPECT_TRUE(button->GetId() != wxID_OK && button->GetId() != wxID_CANCEL && button->GetId() != wxID_APPLY)
         << button->GetLabel();
   // "Apply" is the influence dialog's default button, the others have none.
@@ -353,7 +353,8 @@ TEST_F(KeyframeDialogFormsGui, ColourDialogLayout) {
   CRecordingColorAnimDialog& f = dialog;
   const std::vector<SFormItem> tree = {
       {0, "sizer", nullptr, 1, wxALIGN_CENTER_HORIZONTAL, 5},
-      {1, "wxStaticText \"Color\"", f.m_staticTextColor, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5},
+      {1, "wxStaticText \"Color\"", f.m_staticTextColor, 0,
+       wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5},
       {1, "wxColourPickerCtrl", f.m_colourPicker, 0, wxALL, 5},
       {0, "spacer", nullptr, 1, wxEXPAND, 5},
       {0, "wxGrid", f.m_grid, 0, wxALL, 5},
@@ -380,15 +381,15 @@ TEST_F(KeyframeDialogFormsGui, SizeAndDirectionDialogLayouts) {
     const std::vector<SFormItem> tree = {
         {0, "wxGrid", f.m_grid, 0, wxALL, 5},
         {0, "sizer", nullptr, 1, wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Move Up\"", f.m_buttonMoveUp, 0, wxALL, 5},
-      {1, "wxButton \"Move Down\"", f.m_buttonMoveDown, 0, wxALL, 5},
-      {1, "wxButton \"Delete Key\"", f.m_buttonDeleteKey, 0, wxALL, 5},
-      {1, "wxButton \"Clone Key\"", f.m_buttonCloneKey, 0, wxALL, 5},
+        {1, "wxButton \"Move Up\"", f.m_buttonMoveUp, 0, wxALL, 5},
+        {1, "wxButton \"Move Down\"", f.m_buttonMoveDown, 0, wxALL, 5},
+        {1, "wxButton \"Delete Key\"", f.m_buttonDeleteKey, 0, wxALL, 5},
+        {1, "wxButton \"Clone Key\"", f.m_buttonCloneKey, 0, wxALL, 5},
         {1, "wxChoice", f.m_choiceAnchor, 0, wxALL, 5},
-      {0, "sizer", nullptr, 1, wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Ok\"", f.m_buttonOk, 0, wxALL | wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Cancel\"", f.m_buttonCancel, 0, wxALL | wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Apply\"", f.m_buttonApply, 0, wxALL | wxALIGN_RIGHT, 5},
+        {0, "sizer", nullptr, 1, wxALIGN_RIGHT, 5},
+        {1, "wxButton \"Ok\"", f.m_buttonOk, 0, wxALL | wxALIGN_RIGHT, 5},
+        {1, "wxButton \"Cancel\"", f.m_buttonCancel, 0, wxALL | wxALIGN_RIGHT, 5},
+        {1, "wxButton \"Apply\"", f.m_buttonApply, 0, wxALL | wxALIGN_RIGHT, 5},
     };
     lanthorn::test::ExpectControlTree(&size, "sizer", tree);
     ASSERT_EQ(f.m_choiceAnchor->GetCount(), 2u);
@@ -408,17 +409,17 @@ TEST_F(KeyframeDialogFormsGui, SizeAndDirectionDialogLayouts) {
     const std::vector<SFormItem> tree = {
         {0, "wxGrid", f.m_grid, 0, wxALL, 5},
         {0, "sizer", nullptr, 1, wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Move Up\"", f.m_buttonMoveUp, 0, wxALL, 5},
-      {1, "wxButton \"Move Down\"", f.m_buttonMoveDown, 0, wxALL, 5},
-      {1, "wxButton \"Delete Key\"", f.m_buttonDeleteKey, 0, wxALL, 5},
-      {1, "wxButton \"Clone Key\"", f.m_buttonCloneKey, 0, wxALL, 5},
+        {1, "wxButton \"Move Up\"", f.m_buttonMoveUp, 0, wxALL, 5},
+        {1, "wxButton \"Move Down\"", f.m_buttonMoveDown, 0, wxALL, 5},
+        {1, "wxButton \"Delete Key\"", f.m_buttonDeleteKey, 0, wxALL, 5},
+        {1, "wxButton \"Clone Key\"", f.m_buttonCloneKey, 0, wxALL, 5},
         {0, "wxStaticText \"NOTE: Directional animation is incompatible with Gravity when reversing.\"",
          f.m_staticTextNote, 0, wxALL | wxALIGN_RIGHT, 5},
         {0, "spacer", nullptr, 1, wxEXPAND, 5},
-      {0, "sizer", nullptr, 1, wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Ok\"", f.m_buttonOk, 0, wxALL | wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Cancel\"", f.m_buttonCancel, 0, wxALL | wxALIGN_RIGHT, 5},
-      {1, "wxButton \"Apply\"", f.m_buttonApply, 0, wxALL | wxALIGN_RIGHT, 5},
+        {0, "sizer", nullptr, 1, wxALIGN_RIGHT, 5},
+        {1, "wxButton \"Ok\"", f.m_buttonOk, 0, wxALL | wxALIGN_RIGHT, 5},
+        {1, "wxButton \"Cancel\"", f.m_buttonCancel, 0, wxALL | wxALIGN_RIGHT, 5},
+        {1, "wxButton \"Apply\"", f.m_buttonApply, 0, wxALL | wxALIGN_RIGHT, 5},
     };
     lanthorn::test::ExpectControlTree(&direction, "sizer", tree);
   }
@@ -440,7 +441,8 @@ TEST_F(KeyframeDialogFormsGui, InfluenceDialogLayout) {
       {2, "wxButton \"Delete\"", f.m_buttonDelete, 0, wxALL, 5},
       {1, "sizer", nullptr, 1, wxEXPAND, 5},
       {2, "wxChoice", f.m_choiceTransform, 0, wxALL, 5},
-      {2, "wxCheckBox \"Edit all grids\"", f.m_checkBoxEditAll, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5},
+      {2, "wxCheckBox \"Edit all grids\"", f.m_checkBoxEditAll, 0,
+       wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5},
       {2, "wxButton \"Apply\"", f.m_buttonApply, 0, wxALL, 5},
       {2, "wxButton \"Ok\"", f.m_buttonOk, 0, wxALL, 5},
       {2, "wxButton \"Cancel\"", f.m_buttonCancel, 0, wxALL, 5},

@@ -32,13 +32,13 @@
 #include "Forms/DlgLightBuildOptions.h"
 #include "Forms/FrameLightmapOptions.h"
 #include "Utils/BitmapResources.h"
+#include "buildPaths.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
-#include "buildPaths.h"
 // Last: it brings X11's headers.
 #include "privateDisplay.h"
 
@@ -182,7 +182,8 @@ class LightBakeEditorGui : public WxGuiTest {
   void Shoot(Window window, const std::string& name) {
     const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
     fs::create_directories(shots);
-    EXPECT_TRUE(Tool(kImport, {"-silent", "-window", std::to_string(window), (shots / name).string()})) << name;
+    EXPECT_TRUE(Tool(kImport, {"-silent", "-window", std::to_string(window), (shots / name).string()}))
+        << name;
   }
 
   // The perspective canvas's pixels at the two stone points, read once the
@@ -240,8 +241,8 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   environment["XDG_CONFIG_HOME"] = mFolder.path().string();
   environment["TMPDIR"] = mFolder.path().string();
   environment["DISPLAY"] = mScreen->Name();
-  mEditor.emplace(lanthorn::test::PlaceEditor(mFolder.path()).string(), std::vector<std::string>{"-l", level.string()},
-                  mFolder.path(), environment);
+  mEditor.emplace(lanthorn::test::PlaceEditor(mFolder.path()).string(),
+                  std::vector<std::string>{"-l", level.string()}, mFolder.path(), environment);
   ASSERT_TRUE(mEditor->Started());
 
   const Window mainWindow = WaitForWindow(kMainTitle);
@@ -273,7 +274,9 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   Window dialog = WaitForWindow("Light Build Options");
   ASSERT_NE(dialog, 0u) << mEditor->Stdout();
   std::cout << "\"Light Build Options\" shown "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count()
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     pressed)
+                   .count()
             << " ms after F10 was sent\n";
   // Moved off the perspective view, which the test reads.
   ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(dialog), "1040", "540"}));
@@ -295,7 +298,8 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   const bool baked =
       WaitForStone([](SRgb shadowed, SRgb open) { return Brightness(shadowed) * 10 < Brightness(open) * 8; });
   Shoot(mainWindow, "LightBakeEditorGui.baked.png");
-  ASSERT_TRUE(baked) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen) << "\n" << mEditor->Stdout();
+  ASSERT_TRUE(baked) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen) << "\n"
+                     << mEditor->Stdout();
   const SRgb bakedShadowed = mShadowed, bakedOpen = mOpen;
   // The page, in the export folder "textures" beside the level, is 256
   // texels a side (a TGA's width and height at bytes 12 to 15).
@@ -353,7 +357,8 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   };
   EXPECT_TRUE(WaitForStone([&](SRgb shadowed, SRgb open) {
     return brighter(shadowed, bakedShadowed) && brighter(open, bakedOpen);
-  })) << "shadowed " << Text(mShadowed) << " from " << Text(bakedShadowed) << "; open " << Text(mOpen) << " from "
+  })) << "shadowed "
+      << Text(mShadowed) << " from " << Text(bakedShadowed) << "; open " << Text(mOpen) << " from "
       << Text(bakedOpen);
   Shoot(frame, "LightBakeEditorGui.options.png");
   Shoot(mainWindow, "LightBakeEditorGui.brightened.png");
@@ -375,7 +380,9 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   // read-back values are rounded, and 2.5 times a rounding is 1.25).
   ASSERT_TRUE(Click(frame, useLightmap));
   const auto times2_5 = [](SRgb now, SRgb before) {
-    const auto near = [](int value, int from) { return std::abs(value - std::min(255.0, from * 2.5)) <= 2.5; };
+    const auto near = [](int value, int from) {
+      return std::abs(value - std::min(255.0, from * 2.5)) <= 2.5;
+    };
     return near(now.r, before.r) && near(now.g, before.g) && near(now.b, before.b);
   };
   const auto brightened = [&](SRgb shadowed, SRgb open) {

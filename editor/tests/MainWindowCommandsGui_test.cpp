@@ -19,6 +19,7 @@
 
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/SelectionManager.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
 #include "MainWindow/CameraProperties.h"
@@ -26,7 +27,6 @@
 #include "MainWindow/MainWindow.h"
 #include "ObjectExplorer/GameObjectsTree.h"
 #include "ShortcutManager.h"
-#include "LevelManager/SelectionManager.h"
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"

@@ -25,9 +25,9 @@ TEST_F(EffectsFormsGui, PSPanelHoldsAnEmptyNotebookWithoutCloseButtons) {
   EXPECT_EQ(book->GetId(), 1001);
   EXPECT_EQ(book->GetParent(), panel);
   EXPECT_EQ(book->GetPageCount(), 0u);
-  EXPECT_EQ(book->GetWindowStyleFlag() & (wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_BUTTON |
-                                           wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxAUI_NB_CLOSE_ON_ALL_TABS |
-                                           wxAUI_NB_TAB_MOVE | wxAUI_NB_TAB_SPLIT),
+  EXPECT_EQ(book->GetWindowStyleFlag() &
+                (wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_BUTTON | wxAUI_NB_CLOSE_ON_ACTIVE_TAB |
+                 wxAUI_NB_CLOSE_ON_ALL_TABS | wxAUI_NB_TAB_MOVE | wxAUI_NB_TAB_SPLIT),
             long(wxAUI_NB_SCROLL_BUTTONS));
   const std::vector<lanthorn::test::SFormItem> tree = {{0, "wxAuiNotebook", book, 1, wxEXPAND | wxALL, 5}};
   lanthorn::test::ExpectControlTree(panel, "box V", tree);

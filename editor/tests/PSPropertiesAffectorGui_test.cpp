@@ -23,36 +23,37 @@ using orvane::core::vector3df;
 
 class COpenAffectorPage : public PSPropertiesAffector {
  public:
-  using PSPropertiesAffector::PSPropertiesAffector;
   using PSPropertiesAffector::m_buttonAddAttraction;
   using PSPropertiesAffector::m_buttonAddGravity;
   using PSPropertiesAffector::m_buttonAddRotation;
   using PSPropertiesAffector::m_notebook;
+  using PSPropertiesAffector::PSPropertiesAffector;
 };
 
 class COpenAttractionPage : public PSPropertiesAttraction {
  public:
-  using PSPropertiesAttraction::PSPropertiesAttraction;
   using PSPropertiesAttraction::m_sliderEnd;
   using PSPropertiesAttraction::m_sliderStart;
   using PSPropertiesAttraction::m_textPointY;
   using PSPropertiesAttraction::m_textSpeed;
+  using PSPropertiesAttraction::PSPropertiesAttraction;
 };
 
 class COpenGravityPage : public PSPropertiesGravity {
  public:
-  using PSPropertiesGravity::PSPropertiesGravity;
   using PSPropertiesGravity::m_sliderEnd;
   using PSPropertiesGravity::m_sliderStart;
   using PSPropertiesGravity::m_textGravityX;
   using PSPropertiesGravity::m_textGravityY;
+  using PSPropertiesGravity::PSPropertiesGravity;
 };
 
 using lanthorn::test::EndScrollAt;
 
 std::vector<std::string> Captions(wxAuiNotebook* notebook) {
   std::vector<std::string> captions;
-  for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab) captions.push_back(notebook->GetPageText(tab).utf8_string());
+  for (size_t tab = 0; tab < notebook->GetPageCount(); ++tab)
+    captions.push_back(notebook->GetPageText(tab).utf8_string());
   return captions;
 }
 
@@ -72,11 +73,13 @@ TEST_F(PSPropertiesAffectorGui, OneTabPerFieldWithAPageAndClosingRemovesExactlyT
   ASSERT_NO_FATAL_FAILURE(ShowInFrame(page));
   cindel::CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
   emitter->clearForceFields();
-  const cindel::IForceFieldPtr attraction = emitter->createAttraction(vector3df(1.f, 2.f, 3.f), 2.f, true, true, false, true);
+  const cindel::IForceFieldPtr attraction =
+      emitter->createAttraction(vector3df(1.f, 2.f, 3.f), 2.f, true, true, false, true);
   const cindel::IForceFieldPtr spin = emitter->createSpin(1, 2, 0.f, 1.f);
   const cindel::IForceFieldPtr gravity1 = emitter->createGravity(vector3df(0.f, -1.f, 0.f), 0.f, 1.f);
   const cindel::IForceFieldPtr gravity2 = emitter->createGravity(vector3df(0.f, -2.f, 0.f), 0.f, 1.f);
-  for (const cindel::IForceFieldPtr& field : {attraction, spin, gravity1, gravity2}) emitter->addForceField(field);
+  for (const cindel::IForceFieldPtr& field : {attraction, spin, gravity1, gravity2})
+    emitter->addForceField(field);
 
   page->SetEmitter(emitter);
   EXPECT_EQ(Captions(page->m_notebook), (std::vector<std::string>{"Attraction", "Gravity", "Gravity"}));
@@ -144,7 +147,8 @@ TEST_F(PSPropertiesAffectorGui, AttractionKeepsItsOrderAndShowsTheNearestPercent
 }
 
 TEST_F(PSPropertiesAffectorGui, GravityTruncatesAndDragsTheOtherBoundAlong) {
-  boost::intrusive_ptr<cindel::CFFGravity> field(new cindel::CFFGravity(vector3df(0.f, -0.03f, 0.f), 0.29f, 1.f));
+  boost::intrusive_ptr<cindel::CFFGravity> field(
+      new cindel::CFFGravity(vector3df(0.f, -0.03f, 0.f), 0.29f, 1.f));
   auto* page = new COpenGravityPage(TestFrame(), field.get());
   ASSERT_NO_FATAL_FAILURE(ShowInFrame(page));
   EXPECT_EQ(page->m_sliderStart->GetValue(), 28);

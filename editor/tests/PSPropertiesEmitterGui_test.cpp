@@ -22,7 +22,6 @@ namespace {
 
 class COpenEmitterPage : public PSPropertiesEmitter {
  public:
-  using PSPropertiesEmitter::PSPropertiesEmitter;
   using PSPropertiesEmitter::m_buttonClearAttachedNode;
   using PSPropertiesEmitter::m_checkBoxCoronas;
   using PSPropertiesEmitter::m_checkBoxInterpolatedPos;
@@ -45,6 +44,7 @@ class COpenEmitterPage : public PSPropertiesEmitter {
   using PSPropertiesEmitter::m_textMinRestartTime;
   using PSPropertiesEmitter::m_textSpeedVariation;
   using PSPropertiesEmitter::m_textStartDelay;
+  using PSPropertiesEmitter::PSPropertiesEmitter;
 };
 
 class PSPropertiesEmitterGui : public EffectsFormsGui {
@@ -78,15 +78,16 @@ TEST_F(PSPropertiesEmitterGui, FillsEveryControlFromTheEmitterAndWritesNothingBa
   mPage->SetEmitter(emitter);
 
   const std::vector<std::pair<wxTextCtrl*, std::string>> shown = {
-      {mPage->m_textDirectionX, "1.500000"},   {mPage->m_textDirectionY, "-2.000000"},
-      {mPage->m_textDirectionZ, "0.250000"},   {mPage->m_textSpeedVariation, "35"},
-      {mPage->m_textMinParticles, "7"},        {mPage->m_textMaxParticles, "4000000000"},
-      {mPage->m_textMinLifeTime, "-1"},        {mPage->m_textMaxLifeTime, "1500"},
-      {mPage->m_textMinRestartTime, "10"},     {mPage->m_textMaxRestartTime, "20"},
-      {mPage->m_textStartDelay, "250"},        {mPage->m_textDiffusionX, "270"},
-      {mPage->m_textDiffusionY, "30"},         {mPage->m_textDiffusionZ, "0"},
+      {mPage->m_textDirectionX, "1.500000"}, {mPage->m_textDirectionY, "-2.000000"},
+      {mPage->m_textDirectionZ, "0.250000"}, {mPage->m_textSpeedVariation, "35"},
+      {mPage->m_textMinParticles, "7"},      {mPage->m_textMaxParticles, "4000000000"},
+      {mPage->m_textMinLifeTime, "-1"},      {mPage->m_textMaxLifeTime, "1500"},
+      {mPage->m_textMinRestartTime, "10"},   {mPage->m_textMaxRestartTime, "20"},
+      {mPage->m_textStartDelay, "250"},      {mPage->m_textDiffusionX, "270"},
+      {mPage->m_textDiffusionY, "30"},       {mPage->m_textDiffusionZ, "0"},
   };
-  for (const auto& [field, text] : shown) EXPECT_EQ(field->GetValue().utf8_string(), text) << field->GetName();
+  for (const auto& [field, text] : shown)
+    EXPECT_EQ(field->GetValue().utf8_string(), text) << field->GetName();
   EXPECT_EQ(mPage->m_sliderSpeedVariation->GetValue(), 35);
   EXPECT_EQ(mPage->m_sliderDiffusionX->GetValue(), 180);
   EXPECT_EQ(mPage->m_sliderDiffusionY->GetValue(), 30);
@@ -115,7 +116,8 @@ TEST_F(PSPropertiesEmitterGui, TextsApplyWhenTheFocusLeavesThem) {
        [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getMinParticlesPerSecond(), 12u); }},
       {mPage->m_textMaxParticles, "40",
        [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getMaxParticlesPerSecond(), 40u); }},
-      {mPage->m_textStartDelay, "250ms", [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getStartDelay(), 250); }},
+      {mPage->m_textStartDelay, "250ms",
+       [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getStartDelay(), 250); }},
       {mPage->m_textDirectionX, "1e3",
        [](const cindel::CEmitterInstance& e) {
          EXPECT_EQ(e.getDirection(), orvane::core::vector3df(1000.f, 1.f, 0.f));
@@ -139,13 +141,18 @@ TEST_F(PSPropertiesEmitterGui, TextsApplyWhenTheFocusLeavesThem) {
          EXPECT_EQ(e.getSpeedVariation(), 60u);
          EXPECT_EQ(mPage->m_sliderSpeedVariation->GetValue(), 60);
        }},
-      {mPage->m_textMinRestartTime, "5", [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getRestartTimeMin(), 5); }},
-      {mPage->m_textMaxRestartTime, "3", [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getRestartTimeMax(), 3); }},
-      {mPage->m_textMinLifeTime, "2000", [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getSysMinLifeTime(), 2000); }},
+      {mPage->m_textMinRestartTime, "5",
+       [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getRestartTimeMin(), 5); }},
+      {mPage->m_textMaxRestartTime, "3",
+       [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getRestartTimeMax(), 3); }},
+      {mPage->m_textMinLifeTime, "2000",
+       [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getSysMinLifeTime(), 2000); }},
       // A minimum above its maximum is kept as typed.
-      {mPage->m_textMaxLifeTime, "100", [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getSysMaxLifeTime(), 100); }},
+      {mPage->m_textMaxLifeTime, "100",
+       [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getSysMaxLifeTime(), 100); }},
       // A text that does not begin with a number keeps the value.
-      {mPage->m_textMaxLifeTime, "fast", [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getSysMaxLifeTime(), 100); }},
+      {mPage->m_textMaxLifeTime, "fast",
+       [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getSysMaxLifeTime(), 100); }},
       {mPage->m_textMinParticles, "x",
        [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getMinParticlesPerSecond(), 12u); }},
   };

@@ -23,7 +23,6 @@ using orvane::core::vector3df;
 
 class COpenShapePage : public PSPropertiesEmitterShape {
  public:
-  using PSPropertiesEmitterShape::PSPropertiesEmitterShape;
   using PSPropertiesEmitterShape::m_checkBoxEmitGlobal;
   using PSPropertiesEmitterShape::m_choiceShape;
   using PSPropertiesEmitterShape::m_textCenterX;
@@ -38,11 +37,13 @@ class COpenShapePage : public PSPropertiesEmitterShape {
   using PSPropertiesEmitterShape::m_textHeight;
   using PSPropertiesEmitterShape::m_textInnerRadius;
   using PSPropertiesEmitterShape::m_textOuterRadius;
+  using PSPropertiesEmitterShape::PSPropertiesEmitterShape;
 };
 
 cindel::CEmitter_Box* BoxOf(const cindel::CEmitterInstancePtr& emitter) {
   cindel::IEmitterShape* shape = emitter->getShape();
-  return shape != nullptr && shape->getType() == cindel::EST_BOX ? static_cast<cindel::CEmitter_Box*>(shape) : nullptr;
+  return shape != nullptr && shape->getType() == cindel::EST_BOX ? static_cast<cindel::CEmitter_Box*>(shape)
+                                                                 : nullptr;
 }
 
 class PSPropertiesEmitterShapeGui : public EffectsFormsGui {
@@ -141,7 +142,8 @@ TEST_F(PSPropertiesEmitterShapeGui, EveryKindShowsItsGroupsAndStartingValues) {
   SaveScreenshot(mFrame, "psproperties-shape-cylinder.png");
 }
 
-TEST_F(PSPropertiesEmitterShapeGui, TheCurrentKindChosenAgainStartsAfreshAfterTheTypedCentreReachedTheOldShape) {
+TEST_F(PSPropertiesEmitterShapeGui,
+       TheCurrentKindChosenAgainStartsAfreshAfterTheTypedCentreReachedTheOldShape) {
   auto* sphere = new cindel::CEmitter_Sphere(vector3df(0.f, 0.f, 0.f));
   sphere->setRadiusInner(1.f);
   sphere->setRadiusOuter(2.f);

@@ -18,7 +18,6 @@ using orvane::core::vector3df;
 
 class COpenRotationPage : public PSPropertiesRotation {
  public:
-  using PSPropertiesRotation::PSPropertiesRotation;
   using PSPropertiesRotation::m_sliderEnd;
   using PSPropertiesRotation::m_sliderStart;
   using PSPropertiesRotation::m_textPivotX;
@@ -27,6 +26,7 @@ class COpenRotationPage : public PSPropertiesRotation {
   using PSPropertiesRotation::m_textRotationMinX;
   using PSPropertiesRotation::m_textRotationMinY;
   using PSPropertiesRotation::m_textRotationMinZ;
+  using PSPropertiesRotation::PSPropertiesRotation;
 };
 
 class PSPropertiesRotationGui : public EffectsFormsGui {

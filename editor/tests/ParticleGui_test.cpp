@@ -29,69 +29,69 @@ std::vector<std::string> sParticleCalls;
 // The form with its members open to the test.
 class COpenParticle : public Particle {
  public:
-  using Particle::Particle;
-  using Particle::m_scrolledWindow;
-  using Particle::m_staticTextType;
-  using Particle::m_choiceType;
-  using Particle::m_staticTextAlign;
+  using Particle::m_buttonAddSound;
+  using Particle::m_buttonColorAnimation;
+  using Particle::m_buttonCSInfluences;
+  using Particle::m_buttonRemoveSound;
+  using Particle::m_buttonSizeAnimation;
+  using Particle::m_buttonUVMapping;
+  using Particle::m_checkBoxDirectionalRotation;
+  using Particle::m_checkBoxLoopable;
+  using Particle::m_checkBoxTextureAnimation;
   using Particle::m_choiceAlign;
-  using Particle::m_staticTextWidth;
-  using Particle::m_textWidth;
+  using Particle::m_choiceSound;
+  using Particle::m_choiceType;
+  using Particle::m_colourPickerMax;
+  using Particle::m_colourPickerMin;
+  using Particle::m_filePickerMesh;
+  using Particle::m_filePickerSound;
+  using Particle::m_listBoxSounds;
+  using Particle::m_scrolledWindow;
+  using Particle::m_sliderMaxAlpha;
+  using Particle::m_sliderMaxRotation;
+  using Particle::m_sliderMinAlpha;
+  using Particle::m_sliderMinRotation;
+  using Particle::m_sliderSizeVariation;
+  using Particle::m_staticTextAlign;
+  using Particle::m_staticTextAnimationLength;
+  using Particle::m_staticTextFrames;
   using Particle::m_staticTextHeight;
-  using Particle::m_textHeight;
   using Particle::m_staticTextInitialRotation;
+  using Particle::m_staticTextLayer;
+  using Particle::m_staticTextMaxAlpha;
+  using Particle::m_staticTextMaxColor;
+  using Particle::m_staticTextMaxLifeTime;
+  using Particle::m_staticTextMaxRotation;
+  using Particle::m_staticTextMesh;
+  using Particle::m_staticTextMinAlpha;
+  using Particle::m_staticTextMinColor;
+  using Particle::m_staticTextMinLifeTime;
+  using Particle::m_staticTextMinRotation;
+  using Particle::m_staticTextSizeVariation;
+  using Particle::m_staticTextSoundParams;
+  using Particle::m_staticTextSounds;
+  using Particle::m_staticTextType;
+  using Particle::m_staticTextWidth;
+  using Particle::m_textAnimationLength;
+  using Particle::m_textFramesX;
+  using Particle::m_textFramesY;
+  using Particle::m_textHeight;
   using Particle::m_textInitialRotationX;
   using Particle::m_textInitialRotationY;
   using Particle::m_textInitialRotationZ;
-  using Particle::m_staticTextSizeVariation;
-  using Particle::m_sliderSizeVariation;
-  using Particle::m_textSizeVariation;
-  using Particle::m_staticTextMinColor;
-  using Particle::m_colourPickerMin;
-  using Particle::m_staticTextMinAlpha;
-  using Particle::m_sliderMinAlpha;
-  using Particle::m_textMinAlpha;
-  using Particle::m_staticTextMaxColor;
-  using Particle::m_colourPickerMax;
-  using Particle::m_staticTextMaxAlpha;
-  using Particle::m_sliderMaxAlpha;
-  using Particle::m_textMaxAlpha;
-  using Particle::m_staticTextMinLifeTime;
-  using Particle::m_textMinLifeTime;
-  using Particle::m_staticTextMaxLifeTime;
-  using Particle::m_textMaxLifeTime;
-  using Particle::m_staticTextMinRotation;
-  using Particle::m_sliderMinRotation;
-  using Particle::m_textMinRotation;
-  using Particle::m_staticTextMaxRotation;
-  using Particle::m_sliderMaxRotation;
-  using Particle::m_textMaxRotation;
-  using Particle::m_checkBoxDirectionalRotation;
-  using Particle::m_staticTextLayer;
   using Particle::m_textLayer;
-  using Particle::m_checkBoxTextureAnimation;
-  using Particle::m_staticTextFrames;
-  using Particle::m_textFramesX;
-  using Particle::m_textFramesY;
-  using Particle::m_staticTextAnimationLength;
-  using Particle::m_textAnimationLength;
-  using Particle::m_buttonUVMapping;
-  using Particle::m_buttonColorAnimation;
-  using Particle::m_buttonSizeAnimation;
-  using Particle::m_buttonCSInfluences;
-  using Particle::m_staticTextMesh;
-  using Particle::m_filePickerMesh;
-  using Particle::m_staticTextSounds;
-  using Particle::m_listBoxSounds;
-  using Particle::m_filePickerSound;
-  using Particle::m_buttonAddSound;
-  using Particle::m_buttonRemoveSound;
-  using Particle::m_staticTextSoundParams;
-  using Particle::m_choiceSound;
-  using Particle::m_textSoundRadius;
+  using Particle::m_textMaxAlpha;
+  using Particle::m_textMaxLifeTime;
+  using Particle::m_textMaxRotation;
+  using Particle::m_textMinAlpha;
+  using Particle::m_textMinLifeTime;
+  using Particle::m_textMinRotation;
+  using Particle::m_textSizeVariation;
   using Particle::m_textSoundFadeIn;
   using Particle::m_textSoundFadeOut;
-  using Particle::m_checkBoxLoopable;
+  using Particle::m_textSoundRadius;
+  using Particle::m_textWidth;
+  using Particle::Particle;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -221,22 +221,28 @@ TEST_F(ParticleGui, LaysOutItsControlsRowByRow) {
   const std::vector<std::vector<wxWindow*>> rows = {
       {f.m_staticTextType, f.m_choiceType, f.m_staticTextAlign, f.m_choiceAlign, nullptr},
       {f.m_staticTextWidth, f.m_textWidth, f.m_staticTextHeight, f.m_textHeight, nullptr},
-      {f.m_staticTextInitialRotation, f.m_textInitialRotationX, f.m_textInitialRotationY, f.m_textInitialRotationZ,
-       nullptr},
+      {f.m_staticTextInitialRotation, f.m_textInitialRotationX, f.m_textInitialRotationY,
+       f.m_textInitialRotationZ, nullptr},
       {f.m_staticTextSizeVariation, f.m_sliderSizeVariation, f.m_textSizeVariation, nullptr, nullptr},
-      {f.m_staticTextMinColor, f.m_colourPickerMin, f.m_staticTextMinAlpha, f.m_sliderMinAlpha, f.m_textMinAlpha},
-      {f.m_staticTextMaxColor, f.m_colourPickerMax, f.m_staticTextMaxAlpha, f.m_sliderMaxAlpha, f.m_textMaxAlpha},
-      {f.m_staticTextMinLifeTime, f.m_textMinLifeTime, f.m_staticTextMaxLifeTime, f.m_textMaxLifeTime, nullptr},
+      {f.m_staticTextMinColor, f.m_colourPickerMin, f.m_staticTextMinAlpha, f.m_sliderMinAlpha,
+       f.m_textMinAlpha},
+      {f.m_staticTextMaxColor, f.m_colourPickerMax, f.m_staticTextMaxAlpha, f.m_sliderMaxAlpha,
+       f.m_textMaxAlpha},
+      {f.m_staticTextMinLifeTime, f.m_textMinLifeTime, f.m_staticTextMaxLifeTime, f.m_textMaxLifeTime,
+       nullptr},
       {f.m_staticTextMinRotation, f.m_sliderMinRotation, f.m_textMinRotation, nullptr, nullptr},
       {f.m_staticTextMaxRotation, f.m_sliderMaxRotation, f.m_textMaxRotation, nullptr, nullptr},
       {f.m_checkBoxDirectionalRotation, nullptr, f.m_staticTextLayer, f.m_textLayer, nullptr},
       {f.m_checkBoxTextureAnimation, nullptr, nullptr, nullptr, nullptr},
       {f.m_staticTextFrames, f.m_textFramesX, f.m_textFramesY, nullptr, nullptr},
       {f.m_staticTextAnimationLength, f.m_textAnimationLength, nullptr, nullptr, nullptr},
-      {f.m_buttonUVMapping, f.m_buttonColorAnimation, f.m_buttonSizeAnimation, f.m_buttonCSInfluences, nullptr},
+      {f.m_buttonUVMapping, f.m_buttonColorAnimation, f.m_buttonSizeAnimation, f.m_buttonCSInfluences,
+       nullptr},
       {f.m_staticTextMesh, f.m_filePickerMesh, nullptr, nullptr, nullptr},
-      {f.m_staticTextSounds, f.m_listBoxSounds, f.m_filePickerSound, f.m_buttonAddSound, f.m_buttonRemoveSound},
-      {f.m_staticTextSoundParams, f.m_choiceSound, f.m_textSoundRadius, f.m_textSoundFadeIn, f.m_textSoundFadeOut},
+      {f.m_staticTextSounds, f.m_listBoxSounds, f.m_filePickerSound, f.m_buttonAddSound,
+       f.m_buttonRemoveSound},
+      {f.m_staticTextSoundParams, f.m_choiceSound, f.m_textSoundRadius, f.m_textSoundFadeIn,
+       f.m_textSoundFadeOut},
       {nullptr, f.m_checkBoxLoopable},
   };
   size_t index = 0;
@@ -311,8 +317,13 @@ TEST_F(ParticleGui, OpensWithTheStartValues) {
     EXPECT_EQ(label->GetLabel(), text);
     EXPECT_EQ(label->GetLabelText(), wxStripMenuCodes(text));
   }
-  const char* types[] = {"Quad (free)",          "Quad (billboard)",        "Quad (axis aligned)", "Triangle (free)",
-                         "Triangle (billboard)", "Triangle (axis aligned)", "Mesh"};
+  const char* types[] = {"Quad (free)",
+                         "Quad (billboard)",
+                         "Quad (axis aligned)",
+                         "Triangle (free)",
+                         "Triangle (billboard)",
+                         "Triangle (axis aligned)",
+                         "Mesh"};
   ASSERT_EQ(f.m_choiceType->GetCount(), 7u);
   for (unsigned i = 0; i < 7; ++i) EXPECT_EQ(f.m_choiceType->GetString(i), types[i]);
   EXPECT_EQ(f.m_choiceType->GetSelection(), 0);
@@ -333,14 +344,22 @@ TEST_F(ParticleGui, OpensWithTheStartValues) {
     const char* tip;
   };
   const SField fields[] = {
-      {f.m_textWidth, true, false, nullptr},           {f.m_textHeight, true, false, nullptr},
-      {f.m_textInitialRotationX, true, false, nullptr}, {f.m_textInitialRotationY, true, false, nullptr},
-      {f.m_textInitialRotationZ, true, false, nullptr}, {f.m_textSizeVariation, true, false, nullptr},
-      {f.m_textMinAlpha, true, false, nullptr},        {f.m_textMaxAlpha, true, false, nullptr},
-      {f.m_textMinLifeTime, true, false, nullptr},     {f.m_textMaxLifeTime, true, false, nullptr},
-      {f.m_textMinRotation, true, false, nullptr},     {f.m_textMaxRotation, true, false, nullptr},
-      {f.m_textLayer, false, false, nullptr},          {f.m_textFramesX, false, true, nullptr},
-      {f.m_textFramesY, false, true, nullptr},         {f.m_textAnimationLength, false, true, nullptr},
+      {f.m_textWidth, true, false, nullptr},
+      {f.m_textHeight, true, false, nullptr},
+      {f.m_textInitialRotationX, true, false, nullptr},
+      {f.m_textInitialRotationY, true, false, nullptr},
+      {f.m_textInitialRotationZ, true, false, nullptr},
+      {f.m_textSizeVariation, true, false, nullptr},
+      {f.m_textMinAlpha, true, false, nullptr},
+      {f.m_textMaxAlpha, true, false, nullptr},
+      {f.m_textMinLifeTime, true, false, nullptr},
+      {f.m_textMaxLifeTime, true, false, nullptr},
+      {f.m_textMinRotation, true, false, nullptr},
+      {f.m_textMaxRotation, true, false, nullptr},
+      {f.m_textLayer, false, false, nullptr},
+      {f.m_textFramesX, false, true, nullptr},
+      {f.m_textFramesY, false, true, nullptr},
+      {f.m_textAnimationLength, false, true, nullptr},
       {f.m_textSoundRadius, false, true, "Sound radius (m)"},
       {f.m_textSoundFadeIn, false, true, "Sound fade in time (ms)"},
       {f.m_textSoundFadeOut, false, true, "Sound fade out time (ms)"},
@@ -372,7 +391,8 @@ TEST_F(ParticleGui, OpensWithTheStartValues) {
     EXPECT_EQ(picker->GetColour(), wxColour(0, 0, 0, 255));
     EXPECT_TRUE(picker->HasFlag(wxCLRP_SHOW_LABEL));
   }
-  for (wxCheckBox* box : {f.m_checkBoxDirectionalRotation, f.m_checkBoxTextureAnimation, f.m_checkBoxLoopable})
+  for (wxCheckBox* box :
+       {f.m_checkBoxDirectionalRotation, f.m_checkBoxTextureAnimation, f.m_checkBoxLoopable})
     EXPECT_FALSE(box->GetValue());
   using lanthorn::test::SPickerDialog;
   EXPECT_EQ(SPickerDialog::Message(f.m_filePickerMesh), "Select a mesh");
@@ -399,9 +419,11 @@ TEST_F(ParticleGui, EveryHandlerIsReachedByItsOwnEventOnly) {
     if (!enter) focusOnly.push_back(row.source);
   }
   EXPECT_EQ(focusOnly.size(), 13u);
-  lanthorn::test::ExpectNoHandler(focusOnly, {wxEVT_COMMAND_TEXT_ENTER, wxEVT_COMMAND_TEXT_UPDATED}, sParticleCalls);
+  lanthorn::test::ExpectNoHandler(focusOnly, {wxEVT_COMMAND_TEXT_ENTER, wxEVT_COMMAND_TEXT_UPDATED},
+                                  sParticleCalls);
   lanthorn::test::ExpectNoHandler({f.m_filePickerSound, f.m_listBoxSounds},
-                                  {wxEVT_COMMAND_FILEPICKER_CHANGED, wxEVT_COMMAND_LISTBOX_SELECTED}, sParticleCalls);
+                                  {wxEVT_COMMAND_FILEPICKER_CHANGED, wxEVT_COMMAND_LISTBOX_SELECTED},
+                                  sParticleCalls);
   lanthorn::test::ExpectNoHandler({f.m_sliderSizeVariation, f.m_sliderMinAlpha, f.m_sliderMinRotation},
                                   {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_LINEDOWN},
                                   sParticleCalls);

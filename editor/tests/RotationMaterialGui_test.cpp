@@ -30,32 +30,32 @@ std::vector<std::string> sPageCalls;
 // The form with its members open to the test.
 class COpenRotation : public Rotation {
  public:
-  using Rotation::Rotation;
-  using Rotation::m_staticTextPivot;
-  using Rotation::m_staticTextPivotX;
-  using Rotation::m_textPivotX;
-  using Rotation::m_staticTextPivotY;
-  using Rotation::m_textPivotY;
-  using Rotation::m_staticTextPivotZ;
-  using Rotation::m_textPivotZ;
-  using Rotation::m_staticTextRotationMin;
-  using Rotation::m_staticTextRotationMinX;
-  using Rotation::m_textRotationMinX;
-  using Rotation::m_staticTextRotationMinY;
-  using Rotation::m_textRotationMinY;
-  using Rotation::m_staticTextRotationMinZ;
-  using Rotation::m_textRotationMinZ;
-  using Rotation::m_staticTextRotationMax;
-  using Rotation::m_staticTextRotationMaxX;
-  using Rotation::m_textRotationMaxX;
-  using Rotation::m_staticTextRotationMaxY;
-  using Rotation::m_textRotationMaxY;
-  using Rotation::m_staticTextRotationMaxZ;
-  using Rotation::m_textRotationMaxZ;
-  using Rotation::m_staticTextStart;
+  using Rotation::m_sliderEnd;
   using Rotation::m_sliderStart;
   using Rotation::m_staticTextEnd;
-  using Rotation::m_sliderEnd;
+  using Rotation::m_staticTextPivot;
+  using Rotation::m_staticTextPivotX;
+  using Rotation::m_staticTextPivotY;
+  using Rotation::m_staticTextPivotZ;
+  using Rotation::m_staticTextRotationMax;
+  using Rotation::m_staticTextRotationMaxX;
+  using Rotation::m_staticTextRotationMaxY;
+  using Rotation::m_staticTextRotationMaxZ;
+  using Rotation::m_staticTextRotationMin;
+  using Rotation::m_staticTextRotationMinX;
+  using Rotation::m_staticTextRotationMinY;
+  using Rotation::m_staticTextRotationMinZ;
+  using Rotation::m_staticTextStart;
+  using Rotation::m_textPivotX;
+  using Rotation::m_textPivotY;
+  using Rotation::m_textPivotZ;
+  using Rotation::m_textRotationMaxX;
+  using Rotation::m_textRotationMaxY;
+  using Rotation::m_textRotationMaxZ;
+  using Rotation::m_textRotationMinX;
+  using Rotation::m_textRotationMinY;
+  using Rotation::m_textRotationMinZ;
+  using Rotation::Rotation;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -96,14 +96,14 @@ std::vector<SConnectRow> RotationRows(Form& f) {
 // The form with its members open to the test.
 class COpenMaterial : public Material {
  public:
-  using Material::Material;
-  using Material::m_scrolledWindow;
   using Material::m_checkBoxLoadBdae;
   using Material::m_choiceMaterial;
-  using Material::m_staticTextMaterial;
-  using Material::m_filePickerBdae;
-  using Material::m_staticTextTechnique;
   using Material::m_choiceTechnique;
+  using Material::m_filePickerBdae;
+  using Material::m_scrolledWindow;
+  using Material::m_staticTextMaterial;
+  using Material::m_staticTextTechnique;
+  using Material::Material;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -149,12 +149,16 @@ TEST_F(RotationMaterialGui, RotationLaysOutThreeAxisGroupsAndTwoSliders) {
     wxStaticText* labels[3];
     wxTextCtrl* fields[3];
   } groups[] = {
-      {"Pivot Point", f.m_staticTextPivot, {f.m_staticTextPivotX, f.m_staticTextPivotY, f.m_staticTextPivotZ},
+      {"Pivot Point",
+       f.m_staticTextPivot,
+       {f.m_staticTextPivotX, f.m_staticTextPivotY, f.m_staticTextPivotZ},
        {f.m_textPivotX, f.m_textPivotY, f.m_textPivotZ}},
-      {"Rotation Min", f.m_staticTextRotationMin,
+      {"Rotation Min",
+       f.m_staticTextRotationMin,
        {f.m_staticTextRotationMinX, f.m_staticTextRotationMinY, f.m_staticTextRotationMinZ},
        {f.m_textRotationMinX, f.m_textRotationMinY, f.m_textRotationMinZ}},
-      {"Rotation Max", f.m_staticTextRotationMax,
+      {"Rotation Max",
+       f.m_staticTextRotationMax,
        {f.m_staticTextRotationMaxX, f.m_staticTextRotationMaxY, f.m_staticTextRotationMaxZ},
        {f.m_textRotationMaxX, f.m_textRotationMaxY, f.m_textRotationMaxZ}},
   };
@@ -195,16 +199,17 @@ TEST_F(RotationMaterialGui, MaterialStartsWithItsFilePickerDisabled) {
   lanthorn::test::ExpectControlTree(form, "box V",
                                     {{0, "wxScrolledWindow", f.m_scrolledWindow, 1, wxEXPAND | wxALL, 5}});
   const int all = wxALL;
-  lanthorn::test::ExpectControlTree(f.m_scrolledWindow, "box V",
-                                    {
-                                        {0, "sizer", nullptr, 1, wxEXPAND, 5},
-                                        {1, "wxCheckBox \"Load BDAE\"", f.m_checkBoxLoadBdae, 0, all, 5},
-                                        {1, "wxChoice", f.m_choiceMaterial, 0, all, 5},
-                                        {1, "wxStaticText \"Material:\"", f.m_staticTextMaterial, 0, all, 5},
-                                        {1, "wxFilePickerCtrl", f.m_filePickerBdae, 0, all, 5},
-                                        {1, "wxStaticText \"Technique:\"", f.m_staticTextTechnique, 0, all, 5},
-                                        {1, "wxChoice", f.m_choiceTechnique, 0, all, 5},
-                                    });
+  lanthorn::test::ExpectControlTree(
+      f.m_scrolledWindow, "box V",
+      {
+          {0, "sizer", nullptr, 1, wxEXPAND, 5},
+          {1, "wxCheckBox \"Load BDAE\"", f.m_checkBoxLoadBdae, 0, all, 5},
+          {1, "wxChoice", f.m_choiceMaterial, 0, all, 5},
+          {1, "wxStaticText \"Material:\"", f.m_staticTextMaterial, 0, all, 5},
+          {1, "wxFilePickerCtrl", f.m_filePickerBdae, 0, all, 5},
+          {1, "wxStaticText \"Technique:\"", f.m_staticTextTechnique, 0, all, 5},
+          {1, "wxChoice", f.m_choiceTechnique, 0, all, 5},
+      });
   EXPECT_FALSE(f.m_checkBoxLoadBdae->GetValue());
   EXPECT_EQ(f.m_choiceMaterial->GetCount(), 0u);
   EXPECT_EQ(f.m_choiceTechnique->GetCount(), 0u);

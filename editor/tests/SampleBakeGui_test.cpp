@@ -72,7 +72,8 @@ TEST_F(SampleBakeGui, TheBakedQuayShowsTheCratesShadowsAndTheLightmapAlone) {
   // The quay's and the crates' diffuse textures reach the bake from the
   // files they were loaded from: the driver keeps no texels once they are
   // on the card, and a texture's name is no file.
-  EXPECT_EQ((printed + mWorld.Entries()).find("Cannot open file"), std::string::npos) << printed << mWorld.Entries();
+  EXPECT_EQ((printed + mWorld.Entries()).find("Cannot open file"), std::string::npos)
+      << printed << mWorld.Entries();
   EXPECT_EQ(mWorld.Entries().find("not given to the bake"), std::string::npos) << mWorld.Entries();
   // One upload each for the stone, the wall and the crate texture.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "ILBBeginTexture"), 3);

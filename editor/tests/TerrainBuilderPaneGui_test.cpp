@@ -46,7 +46,8 @@ CTile* MakeIconTile(CTileSet& set, const std::string& name, unsigned char shade,
   icon->m_Width = 8;
   icon->m_Height = 8;
   icon->m_Colors = std::make_unique<orvane::u8[]>(8 * 8 * 3);
-  for (int i = 0; i < 8 * 8 * 3; ++i) icon->m_Colors[static_cast<size_t>(i)] = static_cast<orvane::u8>(shade + i % 3 * 40);
+  for (int i = 0; i < 8 * 8 * 3; ++i)
+    icon->m_Colors[static_cast<size_t>(i)] = static_cast<orvane::u8>(shade + i % 3 * 40);
   tile->m_Icon = icon;
   for (int mask = 0; mask < 16; ++mask) tile->m_Bases[mask].push_back(new CTileBase(nullptr, tile, false));
   set.m_Tiles.push_back(tile);
@@ -75,7 +76,8 @@ class TerrainBuilderPaneGui : public lanthorn::test::MainWindowFixture {
     delete mWindow;
     mWindow = nullptr;
     wxTheApp->Yield(true);
-    m_windowManager.End(mDir.path() / "borders", [this](const std::function<bool()>& done) { return PumpUntil(done); });
+    m_windowManager.End(mDir.path() / "borders",
+                        [this](const std::function<bool()>& done) { return PumpUntil(done); });
     m_terrain.reset();
   }
 
@@ -95,7 +97,8 @@ class TerrainBuilderPaneGui : public lanthorn::test::MainWindowFixture {
   }
   void ShowPage(int page) {
     Pane()->GetNotebook()->SetSelection(static_cast<size_t>(page));
-    ASSERT_TRUE(PumpUntil([&] { return (page == 0 ? static_cast<wxWindow*>(Tools()) : Grid())->IsShownOnScreen(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (page == 0 ? static_cast<wxWindow*>(Tools()) : Grid())->IsShownOnScreen(); }));
   }
   // A button of the pane pressed.
   void Click(wxWindow* button) {
@@ -134,7 +137,8 @@ class TerrainBuilderPaneGui : public lanthorn::test::MainWindowFixture {
     std::function<void()> look;
     look = [&] {
       for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<TerrainResizeDialog*>(window); dialog != nullptr && dialog->IsShownOnScreen()) {
+        if (auto* dialog = dynamic_cast<TerrainResizeDialog*>(window);
+            dialog != nullptr && dialog->IsShownOnScreen()) {
           driven = true;
           drive(*dialog);
           return;
@@ -204,8 +208,8 @@ TEST_F(TerrainBuilderPaneGui, CommandsShowTheirParameterRowsAndKeepTheirValues) 
   Click(TileButton("StoneOverlay"));
   ASSERT_TRUE(PumpUntil([&] { return Brush().GetPaintTile() == m_tiles.FindTile("StoneOverlay"); }));
   EXPECT_EQ(Tools()->GetShownParameterLabels(),
-            (std::vector<wxString>{"Painting on layer...", "Overlay width", "Overlay height", "Overlay rotation",
-                                   "View only current layer"}));
+            (std::vector<wxString>{"Painting on layer...", "Overlay width", "Overlay height",
+                                   "Overlay rotation", "View only current layer"}));
   EXPECT_EQ(Tools()->GetIntSlider(3)->GetPageSize(), 36);
   EXPECT_EQ(Tools()->GetIntSlider(3)->GetToolTipText(), "Overlay rotation\t(t)");
 
@@ -214,7 +218,8 @@ TEST_F(TerrainBuilderPaneGui, CommandsShowTheirParameterRowsAndKeepTheirValues) 
   EXPECT_FALSE(Tools()->GetColourPicker(0)->IsEnabled());
   ClickCommand(10);
   EXPECT_TRUE(Tools()->GetColourPicker(0)->IsEnabled());
-  EXPECT_EQ(Tools()->GetShownParameterLabels(), (std::vector<wxString>{"Intensity", "Color", "Erase (white)"}));
+  EXPECT_EQ(Tools()->GetShownParameterLabels(),
+            (std::vector<wxString>{"Intensity", "Color", "Erase (white)"}));
   EXPECT_EQ(Tools()->GetBoolCheck(0)->GetToolTipText(), "Erase (white)\t(e)");
   ClickCommand(12);
   EXPECT_EQ(Brush().GetOutlineMode(), 1);
@@ -223,7 +228,8 @@ TEST_F(TerrainBuilderPaneGui, CommandsShowTheirParameterRowsAndKeepTheirValues) 
 
 TEST_F(TerrainBuilderPaneGui, TilePaletteTakesTheFirst128TilesInTheirGroups) {
   if (mWindow == nullptr) return;
-  for (int i = 0; i < 127; ++i) MakeIconTile(m_tiles, "Ground" + std::to_string(i), static_cast<unsigned char>(i));
+  for (int i = 0; i < 127; ++i)
+    MakeIconTile(m_tiles, "Ground" + std::to_string(i), static_cast<unsigned char>(i));
   MakeIconTile(m_tiles, "CliffDetail", 30);
   MakeIconTile(m_tiles, "RockCliff", 60);
   MakeIconTile(m_tiles, "LateOverlay", 90, 1);
@@ -269,7 +275,9 @@ TEST_F(TerrainBuilderPaneGui, KeysInTheViewportShowInThePageAfterTheIdleUpdate) 
   EXPECT_EQ(mSettings.GetTransformMode(), 1);
   // The radius set elsewhere shows in both radius controls.
   Brush().SetRadius(7);
-  EXPECT_TRUE(PumpUntil([&] { return Tools()->GetRadiusSlider()->GetValue() == 7 && Tools()->GetRadiusSpin()->GetValue() == 7; }));
+  EXPECT_TRUE(PumpUntil([&] {
+    return Tools()->GetRadiusSlider()->GetValue() == 7 && Tools()->GetRadiusSpin()->GetValue() == 7;
+  }));
 }
 
 TEST_F(TerrainBuilderPaneGui, ResizeDialogShowsTheSizeAndReturnsWhatWasTyped) {

@@ -27,38 +27,38 @@ std::vector<std::string> sUVCalls;
 // The form with its members open to the test.
 class COpenUVMapping : public UVMapping {
  public:
-  using UVMapping::UVMapping;
-  using UVMapping::m_panelControls;
-  using UVMapping::m_sizerBorders;
-  using UVMapping::m_staticTextLeft;
-  using UVMapping::m_textLeft;
-  using UVMapping::m_staticTextBottom;
-  using UVMapping::m_textBottom;
-  using UVMapping::m_staticTextRight;
-  using UVMapping::m_textRight;
-  using UVMapping::m_staticTextTop;
-  using UVMapping::m_textTop;
-  using UVMapping::m_sizerPoints;
-  using UVMapping::m_staticTextP1;
-  using UVMapping::m_textP1U;
-  using UVMapping::m_textP1V;
-  using UVMapping::m_staticTextP2;
-  using UVMapping::m_textP2U;
-  using UVMapping::m_textP2V;
-  using UVMapping::m_staticTextP3;
-  using UVMapping::m_textP3U;
-  using UVMapping::m_textP3V;
-  using UVMapping::m_sizerSets;
-  using UVMapping::m_choiceSet;
+  using UVMapping::m_buttonApply;
   using UVMapping::m_buttonNewSet;
   using UVMapping::m_buttonRemoveSet;
   using UVMapping::m_buttonResetPosition;
-  using UVMapping::m_choiceZoom;
   using UVMapping::m_checkBoxShowAlpha;
-  using UVMapping::m_staticTextGridSize;
-  using UVMapping::m_textGridSize;
-  using UVMapping::m_buttonApply;
+  using UVMapping::m_choiceSet;
+  using UVMapping::m_choiceZoom;
+  using UVMapping::m_panelControls;
   using UVMapping::m_panelView;
+  using UVMapping::m_sizerBorders;
+  using UVMapping::m_sizerPoints;
+  using UVMapping::m_sizerSets;
+  using UVMapping::m_staticTextBottom;
+  using UVMapping::m_staticTextGridSize;
+  using UVMapping::m_staticTextLeft;
+  using UVMapping::m_staticTextP1;
+  using UVMapping::m_staticTextP2;
+  using UVMapping::m_staticTextP3;
+  using UVMapping::m_staticTextRight;
+  using UVMapping::m_staticTextTop;
+  using UVMapping::m_textBottom;
+  using UVMapping::m_textGridSize;
+  using UVMapping::m_textLeft;
+  using UVMapping::m_textP1U;
+  using UVMapping::m_textP1V;
+  using UVMapping::m_textP2U;
+  using UVMapping::m_textP2V;
+  using UVMapping::m_textP3U;
+  using UVMapping::m_textP3V;
+  using UVMapping::m_textRight;
+  using UVMapping::m_textTop;
+  using UVMapping::UVMapping;
 };
 
 // Records every handler call and lets the event go on, as the form does.
@@ -215,8 +215,8 @@ TEST_F(UVMappingGui, OpensWithTheStartValuesAndOnlyTheViewGrows) {
   EXPECT_EQ(f.m_choiceZoom->GetStringSelection(), "200");
   EXPECT_FALSE(f.m_checkBoxShowAlpha->GetValue());
   EXPECT_EQ(f.m_textGridSize->GetValue(), "64");
-  for (wxTextCtrl* field : {f.m_textLeft, f.m_textBottom, f.m_textRight, f.m_textTop, f.m_textP1U, f.m_textP1V,
-                            f.m_textP2U, f.m_textP2V, f.m_textP3U, f.m_textP3V})
+  for (wxTextCtrl* field : {f.m_textLeft, f.m_textBottom, f.m_textRight, f.m_textTop, f.m_textP1U,
+                            f.m_textP1V, f.m_textP2U, f.m_textP2V, f.m_textP3U, f.m_textP3V})
     EXPECT_TRUE(field->GetValue().empty());
   SaveScreenshot(&dialog, "UVMappingGui.png");
   for (const wxSize& size : {wxSize(997, 744), wxSize(1250, 800), wxSize(700, 600)}) {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "buildPaths.h"
 #include "childProcess.h"
 #include "platform/files.h"
 #include "renderDeviceWindow.h"
 #include "testSupport.h"
-#include "buildPaths.h"
 // Last: it brings X11's headers.
 #include "privateDisplay.h"
 
@@ -89,7 +89,8 @@ TEST_P(WindowManager, PerspectiveViewDrawsTheSampleLevel) {
 
   const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
   fs::create_directories(shots);
-  WritePixelsPicture(ReadWindowPixels(display, frame), shots / (std::string("WindowManager.") + GetParam() + ".ppm"));
+  WritePixelsPicture(ReadWindowPixels(display, frame),
+                     shots / (std::string("WindowManager.") + GetParam() + ".ppm"));
 
   // A terminate request closes the editor cleanly: the GL objects are
   // released with a live drawable current, and nothing was reported.

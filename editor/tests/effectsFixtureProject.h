@@ -97,7 +97,8 @@ inline std::unique_ptr<CPSEffect> ProjectEffect(const char* name, int firstShape
     for (int32_t key = 0; key < 2; ++key) {
       float time = 0.0f;
       float unused[4] = {};
-      if (cindel::CPSAnim_Color* colours = emitter->getColorAnim(); colours && key < colours->getNumKeyFrames()) {
+      if (cindel::CPSAnim_Color* colours = emitter->getColorAnim();
+          colours && key < colours->getNumKeyFrames()) {
         colours->getKeyFrame(key, time, unused[0], unused[1], unused[2], unused[3]);
         colours->setKeyFrame(key, time, 0.0f, 0.0f, 0.0f, 0.0f);
       }
@@ -105,7 +106,8 @@ inline std::unique_ptr<CPSEffect> ProjectEffect(const char* name, int firstShape
         sizes->getKeyFrame(key, time, unused[0], unused[1]);
         sizes->setKeyFrame(key, time, 0.0f, 0.0f);
       }
-      if (cindel::CPSAnim_Dir* directions = emitter->getDirAnim(); directions && key < directions->getNumKeyFrames()) {
+      if (cindel::CPSAnim_Dir* directions = emitter->getDirAnim();
+          directions && key < directions->getNumKeyFrames()) {
         directions->getKeyFrame(key, time, unused[0], unused[1], unused[2]);
         directions->setKeyFrame(key, time, 0.0f, 0.0f, 0.0f);
       }

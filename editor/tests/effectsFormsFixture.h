@@ -13,10 +13,10 @@
 #include <wx/frame.h>
 #include <wx/generic/filepickerg.h>
 #include <wx/grid.h>
-#include <wx/timer.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -76,8 +76,8 @@ inline ::testing::AssertionResult ClickInto(wxWindow* field) {
   CInputFilter clicks;
   input.MouseClick();
   if (!PumpUntil([&] { return clicks.buttonUps > 0 && wxWindow::FindFocus() == field; }))
-    return ::testing::AssertionFailure() << "the click did not focus the field (" << clicks.buttonUps
-                                         << " releases)";
+    return ::testing::AssertionFailure()
+           << "the click did not focus the field (" << clicks.buttonUps << " releases)";
   return ::testing::AssertionSuccess();
 }
 
@@ -123,7 +123,8 @@ inline ::testing::AssertionResult ClickAt(wxWindow* target) {
   if (!ready) return ::testing::AssertionFailure() << "the pointer never stood on the window";
   CInputFilter clicks;
   mouse.MouseClick();
-  if (!PumpUntil([&] { return clicks.buttonUps > 0; })) return ::testing::AssertionFailure() << "no release came";
+  if (!PumpUntil([&] { return clicks.buttonUps > 0; }))
+    return ::testing::AssertionFailure() << "no release came";
   return ::testing::AssertionSuccess();
 }
 

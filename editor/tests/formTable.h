@@ -159,10 +159,11 @@ inline std::unique_ptr<wxEvent> MakeEvent(wxEventType type, wxWindow* source) {
       type == wxEVT_SCROLL_LINEDOWN || type == wxEVT_SCROLL_PAGEUP || type == wxEVT_SCROLL_PAGEDOWN ||
       type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE || type == wxEVT_SCROLL_CHANGED)
     event = std::make_unique<wxScrollEvent>(type, source->GetId());
-  else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_UP ||
-           type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP || type == wxEVT_MOTION || type == wxEVT_LEFT_DCLICK ||
-           type == wxEVT_MIDDLE_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_LEAVE_WINDOW ||
-           type == wxEVT_ENTER_WINDOW || type == wxEVT_MOUSEWHEEL)
+  else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_DOWN ||
+           type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_UP ||
+           type == wxEVT_MOTION || type == wxEVT_LEFT_DCLICK || type == wxEVT_MIDDLE_DCLICK ||
+           type == wxEVT_RIGHT_DCLICK || type == wxEVT_LEAVE_WINDOW || type == wxEVT_ENTER_WINDOW ||
+           type == wxEVT_MOUSEWHEEL)
     event = std::make_unique<wxMouseEvent>(type);
   else if (type == wxEVT_ERASE_BACKGROUND)
     event = std::make_unique<wxEraseEvent>(source->GetId());

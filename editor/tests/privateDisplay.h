@@ -21,8 +21,8 @@
 #include "testSupport.h"
 
 // The X headers come last: their macros clash with GoogleTest's names.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace lanthorn::test::private_display {
@@ -41,7 +41,8 @@ bool WaitFor(Condition condition) {
 // A program the test started, asked to end when the test is over (the child
 // process is killed should it not end).
 struct SStarted {
-  SStarted(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& folder,
+  SStarted(const std::string& program, const std::vector<std::string>& args,
+           const std::filesystem::path& folder,
            const std::map<std::string, std::optional<std::string>>& environment)
       : process(program, args, folder, environment) {}
   ~SStarted() {
@@ -94,7 +95,8 @@ inline bool HasWindowManager(Display* display) {
 // Started() tells whether all three are up; Problem() says what failed.
 class CPrivateDisplay {
  public:
-  CPrivateDisplay(const std::filesystem::path& folder, const std::string& windowManager, const std::string& screen)
+  CPrivateDisplay(const std::filesystem::path& folder, const std::string& windowManager,
+                  const std::string& screen)
       : m_server("/usr/bin/Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", screen, "-nolisten", "tcp"},
                  Folder(folder / "server"), {}) {
     if (!m_server.process.Started()) {
@@ -173,7 +175,8 @@ inline Window FindNamed(Display* display, Window window, const std::string& name
 inline Window FindShown(Display* display, const std::string& name) {
   const Window window = FindNamed(display, DefaultRootWindow(display), name);
   XWindowAttributes attributes;
-  return window != 0 && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable
+  return window != 0 && XGetWindowAttributes(display, window, &attributes) &&
+                 attributes.map_state == IsViewable
              ? window
              : 0;
 }
@@ -209,7 +212,8 @@ inline std::optional<SCanvasWindow> FindPerspectiveCanvas(Display* display, Wind
   if (canvases.size() < 4) return std::nullopt;
   SCanvasWindow perspective = canvases.front();
   for (const SCanvasWindow& canvas : canvases)
-    if (canvas.y < perspective.y || (canvas.y == perspective.y && canvas.x < perspective.x)) perspective = canvas;
+    if (canvas.y < perspective.y || (canvas.y == perspective.y && canvas.x < perspective.x))
+      perspective = canvas;
   return perspective;
 }
 

@@ -1,6 +1,8 @@
 // Terrain editing without a window: the builder manager's terrain mode,
 // mouse and key routing, the brush's targets, stroke events and outline,
 // and the brush commands, each stroke being one undo record.
+#include "TerrainBuilder/TerrainBrush.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,7 +15,6 @@
 
 #include "IO/MemoryStream.h"
 #include "MainWindow/EditorProperties.h"
-#include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBrushCommands.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainBuilderWindow.h"
@@ -105,7 +106,9 @@ class TerrainBrushTest : public CTerrainFixture {
     ASSERT_EQ(Brush().GetHoveredTile(), tile);
     ASSERT_EQ(Brush().GetHoveredCorner(), corner);
   }
-  void Wheel(float delta) { Mouse(tbx::IET_MOUSE_WHEEL, -1, Brush().GetMouseX(), Brush().GetMouseY(), delta); }
+  void Wheel(float delta) {
+    Mouse(tbx::IET_MOUSE_WHEEL, -1, Brush().GetMouseX(), Brush().GetMouseY(), delta);
+  }
   // A press over the corner, a move across each further tile and the
   // release, with the frame updates the terrain node would run.
   void Stroke(std::vector<std::pair<CTerrainTile*, int>> path) {
@@ -219,7 +222,8 @@ TEST_F(TerrainBrushTest, CtrlWheelMovesTheRadiusWithinZeroToTen) {
     int radius;
     float delta;
     int expected;
-  } cases[] = {{10, 1.0f, 10}, {0, -1.0f, 0}, {3, 1.0f, 4}, {3, -2.0f, 1}, {3, 1e6f, 10}, {3, -1e6f, 0}, {4, 0.9f, 4}};
+  } cases[] = {{10, 1.0f, 10}, {0, -1.0f, 0}, {3, 1.0f, 4}, {3, -2.0f, 1},
+               {3, 1e6f, 10},  {3, -1e6f, 0}, {4, 0.9f, 4}};
   for (const auto& c : cases) {
     Brush().SetRadius(c.radius);
     Wheel(c.delta);
@@ -265,18 +269,30 @@ TEST_F(TerrainBrushTest, KeysAddressOnlyTheParametersTheToolsPageLabels) {
   const struct {
     int key;
     bool skipped;
-    int heldInt;     // the integer key flag it holds, or -1
-    int toggled;     // the boolean slot it toggles, or -1
-    int picker;      // the colour picker it opens, or -1
+    int heldInt;  // the integer key flag it holds, or -1
+    int toggled;  // the boolean slot it toggles, or -1
+    int picker;   // the colour picker it opens, or -1
   } cases[] = {
-      {'Q', false, 0, -1, -1}, {'r', false, 1, -1, -1}, {'S', false, 2, -1, -1}, {'t', false, 3, -1, -1},
-      {'E', false, -1, 0, -1}, {'f', false, -1, 1, -1}, {'G', false, -1, 2, -1}, {'h', false, -1, 3, -1},
+      {'Q', false, 0, -1, -1},
+      {'r', false, 1, -1, -1},
+      {'S', false, 2, -1, -1},
+      {'t', false, 3, -1, -1},
+      {'E', false, -1, 0, -1},
+      {'f', false, -1, 1, -1},
+      {'G', false, -1, 2, -1},
+      {'h', false, -1, 3, -1},
       {'W', false, -1, -1, 0},
       // Vertex paint has one colour: the keys of further colours do nothing.
-      {'X', false, -1, -1, -1}, {'y', false, -1, -1, -1},
+      {'X', false, -1, -1, -1},
+      {'y', false, -1, -1, -1},
       // Letters that address nothing, and other keys.
-      {'A', true, -1, -1, -1}, {'Z', true, -1, -1, -1}, {'D', true, -1, -1, -1}, {'C', true, -1, -1, -1},
-      {'1', true, -1, -1, -1}, {WXK_SPACE, true, -1, -1, -1}, {WXK_F5, true, -1, -1, -1},
+      {'A', true, -1, -1, -1},
+      {'Z', true, -1, -1, -1},
+      {'D', true, -1, -1, -1},
+      {'C', true, -1, -1, -1},
+      {'1', true, -1, -1, -1},
+      {WXK_SPACE, true, -1, -1, -1},
+      {WXK_F5, true, -1, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -318,7 +334,8 @@ TEST_F(TerrainBrushTest, GridDetailAndColoursReachTheTerrainAndTheSettings) {
   const wxColour colours[4] = {wxColour(), wxColour(10, 20, 30), wxColour(40, 50, 60), wxColour(70, 80, 90)};
   for (int slot = 1; slot <= 3; ++slot) {
     m_manager.SetGridColour(slot, colours[slot]);
-    EXPECT_EQ(m_manager.GetGridColour(slot), SColor(255, colours[slot].Red(), colours[slot].Green(), colours[slot].Blue()));
+    EXPECT_EQ(m_manager.GetGridColour(slot),
+              SColor(255, colours[slot].Red(), colours[slot].Green(), colours[slot].Blue()));
   }
   EXPECT_EQ(settings.GetTerrainLowColor(), colours[1]);
   EXPECT_EQ(settings.GetTerrainMedColor(), colours[2]);
@@ -521,7 +538,8 @@ TEST_F(TerrainBrushTest, RegistryHoldsTheTwelveCommandsWithTheirParameters) {
     EXPECT_EQ(command->GetId(), id);
   }
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}));
-  EXPECT_EQ(CTerrainBrushCommandBase::GetConstructionOrder(), (std::vector<int>{8, 9, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13}));
+  EXPECT_EQ(CTerrainBrushCommandBase::GetConstructionOrder(),
+            (std::vector<int>{8, 9, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13}));
   EXPECT_EQ(CTerrainBrushCommandBase::Find(7), nullptr);
 
   struct SParam {
@@ -543,15 +561,30 @@ TEST_F(TerrainBrushTest, RegistryHoldsTheTwelveCommandsWithTheirParameters) {
       {4, "Cliffs", "Add cliffs", "tb_cliff_brush_1", {{0, "Cliff level", -9, 9}}},
       {5, "Cliffs", "Add ramps", "tb_ramp_brush", {}},
       {6, "Cliffs", "Randomize Cliffs", "tb_cliff_brush_2", {{1, "Straighten", 0, 0}}},
-      {8, "Tile paint", "Tile paint", "",
-       {{0, "Painting on layer...", 0, 3}, {0, "Overlay width", 0, 15}, {0, "Overlay height", 0, 15},
-        {0, "Overlay rotation", 0, 360}, {1, "View only current layer", 0, 0}}},
-      {9, "Tile paint", "Erase tile", "tb_tile_erase",
+      {8,
+       "Tile paint",
+       "Tile paint",
+       "",
+       {{0, "Painting on layer...", 0, 3},
+        {0, "Overlay width", 0, 15},
+        {0, "Overlay height", 0, 15},
+        {0, "Overlay rotation", 0, 360},
+        {1, "View only current layer", 0, 0}}},
+      {9,
+       "Tile paint",
+       "Erase tile",
+       "tb_tile_erase",
        {{0, "Erasing on layer...", 0, 3}, {1, "View only current layer", 0, 0}}},
-      {10, "Vertex", "Vertex paint", "tb_vertex_paint",
+      {10,
+       "Vertex",
+       "Vertex paint",
+       "tb_vertex_paint",
        {{2, "Color", 0, 0}, {0, "Intensity", 0, 100}, {1, "Erase (white)", 0, 0}}},
       {11, "Vertex", "Vertex color picker", "tb_vertex_picker", {{2, "Color", 0, 0}}},
-      {12, "Collision", "Paint collision", "tb_tile_collisions",
+      {12,
+       "Collision",
+       "Paint collision",
+       "tb_tile_collisions",
        {{0, "Layer (0-col; 1-build)", 0, 1}, {1, "Erase collision", 0, 0}}},
       {13, "Export", "Force export", "tb_tile_export", {{1, "Erase", 0, 0}}},
   };
@@ -673,7 +706,8 @@ TEST_F(TerrainBrushTest, VertexPaintWeightsHalveBelowThreeQuarters) {
     int intensity;
     float weight;
   } cases[] = {{100, 1.0f}, {75, 0.75f}, {74, 0.0925f}, {50, 0.0625f}, {40, 0.05f}, {0, 0.0f}};
-  for (const auto& c : cases) EXPECT_NEAR(TerrainVertexPaintWeight(c.intensity), c.weight, 1e-6f) << c.intensity;
+  for (const auto& c : cases)
+    EXPECT_NEAR(TerrainVertexPaintWeight(c.intensity), c.weight, 1e-6f) << c.intensity;
 }
 
 TEST_F(TerrainBrushTest, VertexPaintBlendsErasesTowardsWhiteAndPaintsThePickedColour) {
@@ -697,7 +731,8 @@ TEST_F(TerrainBrushTest, VertexPaintBlendsErasesTowardsWhiteAndPaintsThePickedCo
   Stroke({{Tile(4, 4), 3}});
   const SColor picked(255, 244, 207, 207);
   EXPECT_EQ(Brush().GetColor(0), picked);
-  EXPECT_EQ(static_cast<uint32_t>(CTerrainBrushCommandBase::Find(10)->GetParameters()[0].value), picked.color);
+  EXPECT_EQ(static_cast<uint32_t>(CTerrainBrushCommandBase::Find(10)->GetParameters()[0].value),
+            picked.color);
   EXPECT_EQ(m_page.shown, std::vector<uint32_t>{picked.color});
   Use(10, {100});
   Stroke({{Tile(2, 6), 6}});
@@ -737,8 +772,8 @@ TEST_F(TerrainBrushTest, ForceExportLeavesGroundTilesAlone) {
 
 TEST_F(TerrainBrushTest, TilePaintPaintsTheFourQuartersOfTheVertex) {
   Edit(8, 8);
-  std::initializer_list<std::pair<int, int>> everyMask = {{0, 1}, {1, 1}, {2, 1},  {3, 1},  {4, 1},  {5, 1},
-                                                          {6, 1}, {7, 1}, {8, 1},  {9, 1},  {10, 1}, {11, 1},
+  std::initializer_list<std::pair<int, int>> everyMask = {{0, 1},  {1, 1},  {2, 1},  {3, 1}, {4, 1},  {5, 1},
+                                                          {6, 1},  {7, 1},  {8, 1},  {9, 1}, {10, 1}, {11, 1},
                                                           {12, 1}, {13, 1}, {14, 1}, {15, 1}};
   CTile* sand = AddTileType("Sand", 1, 0, everyMask);
   m_terrain->SelectTileSet(&m_tileSet);
@@ -804,8 +839,8 @@ TEST_F(TerrainBrushTest, OverlayBlocksAreCentredOnTheTileAndClippedAtTheEdge) {
 
 TEST_F(TerrainBrushTest, EraseSkipsTargetsHandledAsNeighboursOfEarlierOnes) {
   Edit(8, 8);
-  std::initializer_list<std::pair<int, int>> everyMask = {{0, 1}, {1, 1}, {2, 1},  {3, 1},  {4, 1},  {5, 1},
-                                                          {6, 1}, {7, 1}, {8, 1},  {9, 1},  {10, 1}, {11, 1},
+  std::initializer_list<std::pair<int, int>> everyMask = {{0, 1},  {1, 1},  {2, 1},  {3, 1}, {4, 1},  {5, 1},
+                                                          {6, 1},  {7, 1},  {8, 1},  {9, 1}, {10, 1}, {11, 1},
                                                           {12, 1}, {13, 1}, {14, 1}, {15, 1}};
   CTile* moss = AddTileType("Moss", 1, 0, everyMask);
   m_terrain->SelectTileSet(&m_tileSet);
@@ -840,11 +875,15 @@ TEST_F(TerrainBrushTest, ResizeAppliesOnlyAnOkWithBothSidesInOneTo512) {
     int width;
     int height;
     bool applied;
-  } cases[] = {{wxID_OK, 513, 10, false}, {wxID_OK, 0, 10, false}, {wxID_OK, 10, 0, false},
-               {wxID_CANCEL, 20, 20, false}, {wxID_OK, 9, 5, true}};
+  } cases[] = {{wxID_OK, 513, 10, false},
+               {wxID_OK, 0, 10, false},
+               {wxID_OK, 10, 0, false},
+               {wxID_CANCEL, 20, 20, false},
+               {wxID_OK, 9, 5, true}};
   for (const auto& c : cases) {
     const int width = m_terrain->GetWidth();
-    EXPECT_EQ(CTerrainBuilderGridPage::ApplyResize(m_terrain.get(), c.code, c.width, c.height, 2, 1), c.applied)
+    EXPECT_EQ(CTerrainBuilderGridPage::ApplyResize(m_terrain.get(), c.code, c.width, c.height, 2, 1),
+              c.applied)
         << c.width << " x " << c.height;
     EXPECT_EQ(m_terrain->GetWidth(), c.applied ? c.width : width);
   }

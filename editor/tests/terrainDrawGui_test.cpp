@@ -42,14 +42,19 @@ Rgb SquareColour(const CTile* type) {
   const CTileBase* base = type->m_Bases[15].empty() ? nullptr : type->m_Bases[15][0];
   if (base == nullptr || !type->m_Image) return {-1, -1, -1};
   const orvane::core::dimension2du size = type->m_Image->getDimension();
-  const int x0 = static_cast<int>(std::min(base->m_UV[0].X, base->m_UV[2].X) * static_cast<float>(size.Width));
-  const int x1 = static_cast<int>(std::max(base->m_UV[0].X, base->m_UV[2].X) * static_cast<float>(size.Width));
-  const int y0 = static_cast<int>(std::min(base->m_UV[0].Y, base->m_UV[2].Y) * static_cast<float>(size.Height));
-  const int y1 = static_cast<int>(std::max(base->m_UV[0].Y, base->m_UV[2].Y) * static_cast<float>(size.Height));
+  const int x0 =
+      static_cast<int>(std::min(base->m_UV[0].X, base->m_UV[2].X) * static_cast<float>(size.Width));
+  const int x1 =
+      static_cast<int>(std::max(base->m_UV[0].X, base->m_UV[2].X) * static_cast<float>(size.Width));
+  const int y0 =
+      static_cast<int>(std::min(base->m_UV[0].Y, base->m_UV[2].Y) * static_cast<float>(size.Height));
+  const int y1 =
+      static_cast<int>(std::max(base->m_UV[0].Y, base->m_UV[2].Y) * static_cast<float>(size.Height));
   long r = 0, g = 0, b = 0, n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      const orvane::video::SColor texel = type->m_Image->getPixel(static_cast<orvane::u32>(x), static_cast<orvane::u32>(y));
+      const orvane::video::SColor texel =
+          type->m_Image->getPixel(static_cast<orvane::u32>(x), static_cast<orvane::u32>(y));
       r += texel.getRed();
       g += texel.getGreen();
       b += texel.getBlue();
@@ -73,11 +78,14 @@ class TerrainDrawGui : public lanthorn::test::sample_view::CSampleViewFixture {
     delete mWindow;
     mWindow = nullptr;
     if (wxTheApp) wxTheApp->Yield(true);
-    m_windowManager.End(mFolder.path() / "borders", [this](const std::function<bool()>& done) { return PumpUntil(done); });
+    m_windowManager.End(mFolder.path() / "borders",
+                        [this](const std::function<bool()>& done) { return PumpUntil(done); });
     StopWindows();
   }
 
-  CObjectPropertiesGridManager* Properties() const { return mWindow->GetObjectProperties()->GetGridManager(); }
+  CObjectPropertiesGridManager* Properties() const {
+    return mWindow->GetObjectProperties()->GetGridManager();
+  }
   wxPGProperty* RowOf(const wxString& name) const {
     CObjectPropertiesGrid* page = Properties()->GetCurrentGrid();
     return page != nullptr ? page->GetPropertyByName(name) : nullptr;
@@ -177,8 +185,9 @@ TEST_F(TerrainDrawGui, PaintedTerrainShowsItsTexturesGridAndWireframeAndSavesIts
       terrain->GetTile(c, r)->MarkDirty();
     }
   ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
-  const fs::path side = LevelFile().parent_path() /
-                        CTerrain::SideFileName("harbour_day", ground->GetId(), ground->GetObjectName()).utf8_string();
+  const fs::path side =
+      LevelFile().parent_path() /
+      CTerrain::SideFileName("harbour_day", ground->GetId(), ground->GetObjectName()).utf8_string();
   ASSERT_TRUE(fs::exists(side)) << side;
   const std::string saved = lanthorn::test::ReadAll(side);
   ASSERT_EQ(saved.size() > 4 ? saved.substr(0, 4) : saved, std::string("\x10\x00\x10\x00", 4));

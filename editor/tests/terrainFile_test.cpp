@@ -2,8 +2,6 @@
 // grid (and refusing files of another size, cut or with records out of
 // place without changing a tile), the side file's name, and the level's
 // save and load writing and reading it through the "terrain_data" element.
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include "IO/MemoryStream.h"
 #include "builtinFixture.h"
@@ -193,7 +192,8 @@ TEST_F(TerrainFileTest, AFileOfAnotherSizeChangesNoTile) {
     m_log.Clear();
     EXPECT_FALSE(m_terrain->LoadTerrainFile(Wx(path)));
     EXPECT_EQ(LastError(),
-              "Load terrain: Trying to read a terrain of a different size than specified by the object properties \"" +
+              "Load terrain: Trying to read a terrain of a different size than specified by the object "
+              "properties \"" +
                   Wx(path) + "\"");
     EXPECT_EQ(BytesOf(*m_terrain), before);
   }
@@ -331,7 +331,8 @@ class TerrainLevelFileTest : public lanthorn::test::CBuiltinFixture {
     m_ground = AddTemplate("Ground", "TERRAIN", 0);
     AddProperty(m_ground, Make("Id", "int", "0", "SYNC_ID"), "");
     AddComponent(m_ground, "BuiltinTerrain", true);
-    AddProperty(m_ground, Make("Size", "vector2di", "4, 3", "LABELS(width; height)"), "BuiltinTerrain")->MarkBuiltin();
+    AddProperty(m_ground, Make("Size", "vector2di", "4, 3", "LABELS(width; height)"), "BuiltinTerrain")
+        ->MarkBuiltin();
     m_levelFile = m_dir.path() / "Arena.lv";
     mLevel.SetLevelPath(Wx(m_levelFile));
   }
@@ -451,9 +452,10 @@ TEST_F(TerrainLevelFileTest, AFileThatDidNotLoadIsKeptAtTheNextSave) {
     ASSERT_TRUE(mLevel.Save(false)) << Entries();
     EXPECT_EQ(ReadAll(side), spoilt);
     EXPECT_EQ(ElementPath(), side.filename().string());
-    EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
-                       "Save: The terrain file did not load, so it is kept as it was and the terrain is not saved \"" +
-                           Wx(side) + "\""))
+    EXPECT_TRUE(Logged(
+        SLogEntry::KIND_ERROR,
+        "Save: The terrain file did not load, so it is kept as it was and the terrain is not saved \"" +
+            Wx(side) + "\""))
         << Entries();
   }
 }
@@ -483,8 +485,9 @@ TEST_F(TerrainLevelFileTest, ElementPathsThatAreNotPlainFileNamesAreNotOpened) {
     CLevelObject* loaded = LoadedGround();
     ASSERT_NE(loaded, nullptr) << Entries();
     EXPECT_EQ(TerrainOf(loaded)->GetTile(1, 1)->GetTileFlags(), 0);
-    EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, "Load terrain: The terrain file must be a file name in the level's folder \"" +
-                                                  wxString::FromUTF8(bad) + "\""))
+    EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR,
+                       "Load terrain: The terrain file must be a file name in the level's folder \"" +
+                           wxString::FromUTF8(bad) + "\""))
         << Entries();
   }
 }

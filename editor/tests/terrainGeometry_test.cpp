@@ -195,7 +195,8 @@ TEST_F(TerrainGeometryTest, IndicesFollowTheWindingFlag) {
   int32_t count = 0;
   tile->WriteIndices(indices, count);
   EXPECT_EQ(count, 6);
-  EXPECT_EQ(std::vector<uint32_t>(indices, indices + 6), (std::vector<uint32_t>{i, i + 2, i + 1, i + 3, i, i + 2}));
+  EXPECT_EQ(std::vector<uint32_t>(indices, indices + 6),
+            (std::vector<uint32_t>{i, i + 2, i + 1, i + 3, i, i + 2}));
   m_terrain->SetNormalWinding(false);
   tile->WriteIndices(indices, count);
   EXPECT_EQ(count, 12);
@@ -333,7 +334,8 @@ TEST_F(TerrainGeometryTest, AggressiveExportLeavesOutDiagonalFacesOfHighTiles) {
   const CTerrainTile* face = tile->GetSide(3)->GetFaceAt(0);
   const size_t at = 4 * static_cast<size_t>(face->GetOverlayIndex());
   for (bool aggressive : {true, false}) {
-    std::unique_ptr<CBaseProperty> property(CreateProperty("Aggresive export optimizations", "bool", "", "", "", "", ""));
+    std::unique_ptr<CBaseProperty> property(
+        CreateProperty("Aggresive export optimizations", "bool", "", "", "", "", ""));
     property->AsBool()->SetValue(aggressive);
     m_terrain->OnPropertyChanged(property.get());
     tile->BuildFaceOverlay(quads.data(), indices.data());
@@ -351,7 +353,8 @@ TEST_F(TerrainGeometryTest, CornerHighlightIsTwoTrianglesFromTheCornerToTheMiddl
   tile->BuildCornerHighlight(vertices.data(), vertexCount, indices.data(), indexCount, 6);
   EXPECT_EQ(vertexCount, 9u);
   EXPECT_EQ(indexCount, 6u);
-  EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.begin() + 6), (std::vector<uint16_t>{3, 5, 4, 6, 8, 7}));
+  EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.begin() + 6),
+            (std::vector<uint16_t>{3, 5, 4, 6, 8, 7}));
   const vector3df a = tile->GetCornerPosition(6, true);
   const vector3df middle = (tile->GetCornerPosition(3, true) + tile->GetCornerPosition(12, true)) * 0.5f;
   EXPECT_EQ(vertices[3].Pos, a);
@@ -359,7 +362,8 @@ TEST_F(TerrainGeometryTest, CornerHighlightIsTwoTrianglesFromTheCornerToTheMiddl
   EXPECT_EQ(vertices[5].Pos, middle);
   EXPECT_EQ(vertices[6].Pos, a);
   EXPECT_EQ(vertices[7].Pos, middle);
-  EXPECT_EQ(vertices[8].Pos, (a + tile->GetCornerPosition(3, true)) * 0.5f) << "towards the previous corner, 3";
+  EXPECT_EQ(vertices[8].Pos, (a + tile->GetCornerPosition(3, true)) * 0.5f)
+      << "towards the previous corner, 3";
 }
 
 TEST_F(TerrainGeometryTest, OverlayLayerUvsCoverItsCellAndTurnAboutTheSquaresCentre) {

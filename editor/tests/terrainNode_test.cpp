@@ -49,8 +49,9 @@ class CTerrainDrawRecorder : public orvane::test::CSceneRecordingDriver {
   std::vector<STerrainDraw> Draws;
 
  protected:
-  void drawImpl(const orvane::video::CVertexStreams* streams, const orvane::video::CPrimitiveStream& primitives,
-                orvane::u32 instances, const orvane::video::CMaterialVertexAttributeMap* map) override {
+  void drawImpl(const orvane::video::CVertexStreams* streams,
+                const orvane::video::CPrimitiveStream& primitives, orvane::u32 instances,
+                const orvane::video::CMaterialVertexAttributeMap* map) override {
     STerrainDraw draw;
     draw.primitive = primitives.getPrimitiveType();
     draw.indexCount = primitives.getIndexCount();
@@ -59,7 +60,8 @@ class CTerrainDrawRecorder : public orvane::test::CSceneRecordingDriver {
       for (orvane::u16 id = 0; id < material->getParameterCount(); ++id) {
         const orvane::video::SShaderParameterDef* def = material->getParameterDef(id);
         orvane::video::ITexture* texture = nullptr;
-        if (def != nullptr && def->Type == orvane::video::ESPT_TEXTURE && material->getParameter(id, 0, texture))
+        if (def != nullptr && def->Type == orvane::video::ESPT_TEXTURE &&
+            material->getParameter(id, 0, texture))
           draw.textures.push_back(texture);
       }
     Draws.push_back(draw);
@@ -70,7 +72,8 @@ class CTerrainDrawRecorder : public orvane::test::CSceneRecordingDriver {
 class TerrainNodeTest : public lanthorn::test::CEditorSceneFixture {
  protected:
   TerrainNodeTest()
-      : CEditorSceneFixture([]() -> orvane::test::CSceneRecordingDriver* { return new CTerrainDrawRecorder(); }),
+      : CEditorSceneFixture(
+            []() -> orvane::test::CSceneRecordingDriver* { return new CTerrainDrawRecorder(); }),
         m_undo(1u << 20) {
     m_log.EnableConsole(false);
     // The terrain builder's materials, from the generated effects file in
@@ -127,7 +130,8 @@ class TerrainNodeTest : public lanthorn::test::CEditorSceneFixture {
   void PaintAll(int layers) {
     for (int c = 1; c <= m_terrain->GetWidth(); ++c)
       for (int r = 1; r <= m_terrain->GetHeight(); ++r)
-        for (int layer = 0; layer < layers; ++layer) m_terrain->GetTile(c, r)->SetLayer(m_types[layer], 15, 0, layer, 0);
+        for (int layer = 0; layer < layers; ++layer)
+          m_terrain->GetTile(c, r)->SetLayer(m_types[layer], 15, 0, layer, 0);
   }
 
   orvane::video::test::CExplicitFactory m_factory{{}};
@@ -322,8 +326,9 @@ class CTerrainNodeTopView : public ITerrainBuilderView {
   bool IsCtrlDown() const override { return false; }
   void SendCameraEvent(const tbx::CoreEvent&) override {}
   bool GetPickRay(int x, int y, orvane::core::line3df& ray) const override {
-    ray = orvane::core::line3df(orvane::core::vector3df(static_cast<float>(x), static_cast<float>(y), 5000.0f),
-                                orvane::core::vector3df(static_cast<float>(x), static_cast<float>(y), -5000.0f));
+    ray = orvane::core::line3df(
+        orvane::core::vector3df(static_cast<float>(x), static_cast<float>(y), 5000.0f),
+        orvane::core::vector3df(static_cast<float>(x), static_cast<float>(y), -5000.0f));
     return true;
   }
   bool GetCameraPosition(orvane::core::vector3df& position) const override {
@@ -345,7 +350,8 @@ TEST_F(TerrainNodeTest, TheBrushNodeDrawsTheOutlineUnderTheTerrainAndKeepsItWhil
   EXPECT_EQ(outline->getParent(), Node()) << "attached under the terrain's node";
 
   const CTerrainTile* tile = m_terrain->GetTile(2, 2);
-  const orvane::core::vector3df centre = (tile->GetCornerPosition(3, false) + tile->GetCornerPosition(12, false)) * 0.5f;
+  const orvane::core::vector3df centre =
+      (tile->GetCornerPosition(3, false) + tile->GetCornerPosition(12, false)) * 0.5f;
   Brush().SetMousePosition(static_cast<int>(centre.X), static_cast<int>(centre.Y));
   outline->onAnimate(0.0f);
   ASSERT_EQ(Brush().GetHoveredTile(), tile);
@@ -405,7 +411,8 @@ TEST_F(TerrainNodeTest, UnusableTerrainEffectsLogAnErrorAndFallBackToBuiltinMate
     bool named = false;
     for (size_t i = logged; i < m_log.GetEntries().size(); ++i) {
       const SLogEntry* entry = m_log.GetEntries()[i];
-      if (entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text.Contains("TerrainEffects.bdae")) named = true;
+      if (entry->m_kind == SLogEntry::KIND_ERROR && entry->m_text.Contains("TerrainEffects.bdae"))
+        named = true;
     }
     EXPECT_TRUE(named) << "an error naming the effects file";
     const orvane::video::CMaterialPtr material = m_builder->GetMaterial(0);
@@ -419,7 +426,8 @@ TEST_F(TerrainNodeTest, UnusableTerrainEffectsLogAnErrorAndFallBackToBuiltinMate
     PaintAll(1);
     const std::vector<STerrainDraw> tiles = DrawsOf(Frame(), 6);
     EXPECT_FALSE(tiles.empty()) << "the tiles are drawn";
-    for (const STerrainDraw& draw : tiles) EXPECT_EQ(draw.technique, 0) << "the built-in material's only technique";
+    for (const STerrainDraw& draw : tiles)
+      EXPECT_EQ(draw.technique, 0) << "the built-in material's only technique";
   }
 }
 

@@ -18,12 +18,12 @@
 #include "orvane/collada/CAnimationBlender.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
-#include "orvane/scene/ISceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/core/processBuffer.h"
+#include "orvane/scene/ISceneNode.h"
 
 namespace {
 
@@ -101,7 +101,9 @@ class CSpyAnimator : public IColladaSceneNodeAnimator {
     Duration = duration;
   }
   const CAnimationSetPtr& getAnimationSet() const override { return Set; }
-  void applyAnimation(f32 time, const CAnimationTargetPtr& binding) override { applyAnimationValues(time, binding); }
+  void applyAnimation(f32 time, const CAnimationTargetPtr& binding) override {
+    applyAnimationValues(time, binding);
+  }
   bool computeAnimationValues(f32, const CAnimationTargetPtr& binding, const SAnimationSlot& slot) override {
     BlocksInUse = core::dumpProcessBuffers(nullptr, ELL_DEBUG);
     std::string line = "compute " + Label + " " + std::to_string(slot.index) + ":";
@@ -141,7 +143,8 @@ class AnimationBlend : public ColladaTest {
     std::vector<SKeyedChannel> channels;
     for (int i = 0; i < tracks; ++i)
       channels.push_back(Keyed("n" + std::to_string(i), 1, 3, {0, 1000}, {0, 0, 0, 1, 1, 1}));
-    const std::string path = Write("blend" + std::to_string(Files++) + ".bdae", PlayedDocument({{}, channels}));
+    const std::string path =
+        Write("blend" + std::to_string(Files++) + ".bdae", PlayedDocument({{}, channels}));
     Set_ = new CAnimationSet;
     Set_->addAnimationLibrary(CColladaDatabase(path.c_str(), 0, nullptr));
     Set_->compile();
@@ -195,28 +198,81 @@ TEST_F(AnimationBlend, BlenderForwardsALoneInputAndBlendsTheRest) {
   const SCase cases[] = {
       {"no weight, applied", {0, 0}, 0, false, false, CAnimationTarget::ES_IDLE, {}, false, 1},
       {"no weight, computed", {0, 0}, 0, true, false, CAnimationTarget::ES_IDLE, {}, true, 1},
-      {"one input at 0.3 plays at full strength", {0, 0.3f}, 0, false, false, CAnimationTarget::ES_IDLE,
-       {"apply B"}, false, 0},
-      {"one input computed into the caller's sample", {0, 0.3f}, 0, true, false, CAnimationTarget::ES_IDLE,
-       {"compute B 5: 0 1"}, false, 0},
-      {"weights 1 and 3 normalised", {1, 3}, 0, false, false, CAnimationTarget::ES_IDLE,
+      {"one input at 0.3 plays at full strength",
+       {0, 0.3f},
+       0,
+       false,
+       false,
+       CAnimationTarget::ES_IDLE,
+       {"apply B"},
+       false,
+       0},
+      {"one input computed into the caller's sample",
+       {0, 0.3f},
+       0,
+       true,
+       false,
+       CAnimationTarget::ES_IDLE,
+       {"compute B 5: 0 1"},
+       false,
+       0},
+      {"weights 1 and 3 normalised",
+       {1, 3},
+       0,
+       false,
+       false,
+       CAnimationTarget::ES_IDLE,
        {"compute A 0: 0 1", "compute B 1: 0 1", "blend and apply 1x0.25 3x0.75",
         "blend and apply 11x0.25 13x0.75"},
-       false, 0},
-      {"weights 1 and 3 added", {1, 3}, 1, false, false, CAnimationTarget::ES_IDLE,
+       false,
+       0},
+      {"weights 1 and 3 added",
+       {1, 3},
+       1,
+       false,
+       false,
+       CAnimationTarget::ES_IDLE,
        {"compute A 0: 0 1", "compute B 1: 0 1", "additive and apply 1x1 3x3", "additive and apply 11x1 13x3"},
-       false, 0},
-      {"weights 1 and 3 into the caller's sample", {1, 3}, 0, true, false, CAnimationTarget::ES_IDLE,
-       {"compute A 0: 0 1", "compute B 1: 0 1", "blend 1x0.25 3x0.75", "blend 11x0.25 13x0.75"}, false, 0},
-      {"a custom applier takes the blended value", {1, 3}, 0, false, true, CAnimationTarget::ES_PASS,
+       false,
+       0},
+      {"weights 1 and 3 into the caller's sample",
+       {1, 3},
+       0,
+       true,
+       false,
+       CAnimationTarget::ES_IDLE,
+       {"compute A 0: 0 1", "compute B 1: 0 1", "blend 1x0.25 3x0.75", "blend 11x0.25 13x0.75"},
+       false,
+       0},
+      {"a custom applier takes the blended value",
+       {1, 3},
+       0,
+       false,
+       true,
+       CAnimationTarget::ES_PASS,
        {"compute A 0: 0 1", "compute B 1: 0 1", "blend and apply 1x0.25 3x0.75", "blend 11x0.25 13x0.75",
         "hook 12.5 mode 0"},
-       false, 0},
-      {"list mode 2 without a table walks the first list", {1, 1}, 0, false, false, CAnimationTarget::ES_PASS,
-       {"compute A 0: 0 1", "compute B 1: 0 1", "blend and apply 1x0.5 3x0.5", "blend and apply 11x0.5 13x0.5"},
-       false, 0},
-      {"non-finite weights count as zero", {nan, 2, inf, -inf}, 0, false, false, CAnimationTarget::ES_IDLE,
-       {"apply B"}, false, 0},
+       false,
+       0},
+      {"list mode 2 without a table walks the first list",
+       {1, 1},
+       0,
+       false,
+       false,
+       CAnimationTarget::ES_PASS,
+       {"compute A 0: 0 1", "compute B 1: 0 1", "blend and apply 1x0.5 3x0.5",
+        "blend and apply 11x0.5 13x0.5"},
+       false,
+       0},
+      {"non-finite weights count as zero",
+       {nan, 2, inf, -inf},
+       0,
+       false,
+       false,
+       CAnimationTarget::ES_IDLE,
+       {"apply B"},
+       false,
+       0},
   };
   Build(2);
   for (const SCase& c : cases) {
@@ -224,7 +280,8 @@ TEST_F(AnimationBlend, BlenderForwardsALoneInputAndBlendsTheRest) {
     Log.clear();
     CAnimationBlender blender;
     const char* names[] = {"A", "B", "C", "D"};
-    for (size_t i = 0; i < c.raw.size(); ++i) blender.inputs.push_back(Input(names[i], 1.0f + 2.0f * static_cast<f32>(i)));
+    for (size_t i = 0; i < c.raw.size(); ++i)
+      blender.inputs.push_back(Input(names[i], 1.0f + 2.0f * static_cast<f32>(i)));
     blender.rawWeights = c.raw;
     blender.additive = c.additive;
     blender.activeCount = blender.countActiveWeights();
@@ -259,7 +316,8 @@ TEST_F(AnimationBlend, BlenderForwardsALoneInputAndBlendsTheRest) {
     }
     EXPECT_EQ(Log, c.expected);
     EXPECT_EQ(stopped, c.stopped);
-    EXPECT_EQ(logs.count("[ORVANE] - Animation Blender - All blending weigths are null", ELL_ERROR), c.nullLines);
+    EXPECT_EQ(logs.count("[ORVANE] - Animation Blender - All blending weigths are null", ELL_ERROR),
+              c.nullLines);
   }
   Binding->State = CAnimationTarget::ES_IDLE;
 }
@@ -426,7 +484,7 @@ TEST_F(AnimationBlend, FactoryBuildsBlendersOfKinds2And4) {
     s32 kind;
     bool blender, trackBlender;
   };
-  const SCase cases[] = {{2, true, false}, {4, false, true}, {1, false, false},
+  const SCase cases[] = {{2, true, false},  {4, false, true},  {1, false, false},
                          {3, false, false}, {5, false, false}, {6, false, false}};
   Build(1);
   CColladaDatabase none = Set_->Libraries[0];
@@ -462,16 +520,42 @@ TEST_F(AnimationBlend, TrackBlenderWeighsEveryTrack) {
   };
   const SCase cases[] = {
       {"input 1 at 0: input 0 runs alone", {1, 0}, {1, 1}, false, {}, {"apply A"}, 0},
-      {"a track at 0 is input 0's, unblended", {1, 1}, {0, 1}, false, {},
-       {"compute A 0: 0 1", "apply 1", "compute B 1: 1", "blend and apply 11x0.5 13x0.5"}, 0},
-      {"raw 0 and 0.5 work as 1 and 0.5", {0, 0.5f}, {1, 0.2f}, false, {},
-       {"compute A 0: 0 1", "compute B 1: 0 1", "blend and apply 1x0.5 3x0.5", "blend and apply 11x0.9 13x0.1"}, 0},
-      {"the binding's own mask holds", {1, 1}, {0, 1}, false, {1},
-       {"compute A 0: 1", "compute B 1: 1", "blend and apply 11x0.5 13x0.5"}, 0},
-      {"computed into the caller's sample", {1, 1}, {0, 1}, true, {},
-       {"compute A 0: 0 1", "compute B 1: 1", "blend 11x0.5 13x0.5"}, 0},
-      {"additive: input 0 keeps its raw weight", {1, 0.5f}, {1, 0}, false, {},
-       {"compute A 0: 0 1", "apply 11", "compute B 1: 0", "additive and apply 1x1 3x0.5"}, 0},
+      {"a track at 0 is input 0's, unblended",
+       {1, 1},
+       {0, 1},
+       false,
+       {},
+       {"compute A 0: 0 1", "apply 1", "compute B 1: 1", "blend and apply 11x0.5 13x0.5"},
+       0},
+      {"raw 0 and 0.5 work as 1 and 0.5",
+       {0, 0.5f},
+       {1, 0.2f},
+       false,
+       {},
+       {"compute A 0: 0 1", "compute B 1: 0 1", "blend and apply 1x0.5 3x0.5",
+        "blend and apply 11x0.9 13x0.1"},
+       0},
+      {"the binding's own mask holds",
+       {1, 1},
+       {0, 1},
+       false,
+       {1},
+       {"compute A 0: 1", "compute B 1: 1", "blend and apply 11x0.5 13x0.5"},
+       0},
+      {"computed into the caller's sample",
+       {1, 1},
+       {0, 1},
+       true,
+       {},
+       {"compute A 0: 0 1", "compute B 1: 1", "blend 11x0.5 13x0.5"},
+       0},
+      {"additive: input 0 keeps its raw weight",
+       {1, 0.5f},
+       {1, 0},
+       false,
+       {},
+       {"compute A 0: 0 1", "apply 11", "compute B 1: 0", "additive and apply 1x1 3x0.5"},
+       0},
       {"no active input", {0, 0}, {1, 1}, false, {}, {}, 1},
       {"three inputs", {1, 1, 1}, {1, 1}, false, {}, {}, 1},
       {"no input", {}, {1, 1}, true, {}, {}, 1},
@@ -509,8 +593,8 @@ TEST_F(AnimationBlend, TrackBlenderWeighsEveryTrack) {
     out.resize(1);
     const SAnimationSlot slot{&out, 0};
     LogCapture logs;
-    const bool stopped =
-        c.compute ? blender->computeAnimationValues(0, Binding, slot) : (blender->applyAnimation(0, Binding), false);
+    const bool stopped = c.compute ? blender->computeAnimationValues(0, Binding, slot)
+                                   : (blender->applyAnimation(0, Binding), false);
     EXPECT_EQ(Log, c.expected);
     EXPECT_EQ(logs.count("A CSceneNodeAnimatorTrackBlender can't be evaluated. See "
                          "CSceneNodeAnimatorTrackBlender::applyAnimationValues(...)",

@@ -80,14 +80,16 @@ TEST_F(AnimationPackage, FileNamesResolveBesideThePackageFile) {
                {"sub/run.bdae", Path("pkg/sub/run.bdae")},
                {"./sub/../walk.bdae", Path("pkg/walk.bdae")},
                {"../other/x.bdae", Path("other/x.bdae")}};
-  for (const auto& c : cases) EXPECT_EQ(package->resolveFileName(c.name), c.path) << (c.name ? c.name : "null");
+  for (const auto& c : cases)
+    EXPECT_EQ(package->resolveFileName(c.name), c.path) << (c.name ? c.name : "null");
   EXPECT_STREQ(package->getId(), "pkg");
   EXPECT_STREQ(package->getName(), "Package");
   EXPECT_EQ(package->getRecord(), record);
 }
 
 TEST_F(AnimationPackage, FilesGoIntoASetOfItsOwnWhenTheDocumentBuildsNone) {
-  const u8* record = Open({.id = "pkg", .setValue = 1, .files = {"walk.bdae", "", "sub/run.bdae", "missing.bdae"}});
+  const u8* record =
+      Open({.id = "pkg", .setValue = 1, .files = {"walk.bdae", "", "sub/run.bdae", "missing.bdae"}});
   ASSERT_NE(record, nullptr);
   LogCapture logs;
   const IReferenceCountedPtr built = CColladaFactory::getDefault()->createAnimationPackage(*Database, record);
@@ -115,7 +117,8 @@ TEST_F(AnimationPackage, FilesAreFoundInTheSetTheDocumentBuilds) {
   set->addAnimationLibrary(CColladaDatabase(Walk.c_str(), 0, nullptr));
   set->compile();
   CSetBuildingFactory factory(set);
-  const u8* record = Open({.id = "pkg", .files = {"walk.bdae", "sub/run.bdae", "", "missing.bdae"}}, true, &factory);
+  const u8* record =
+      Open({.id = "pkg", .files = {"walk.bdae", "sub/run.bdae", "", "missing.bdae"}}, true, &factory);
   ASSERT_NE(record, nullptr);
   const CColladaAnimationPackagePtr package = new CColladaAnimationPackage(*Database, record);
   ASSERT_EQ(factory.Entries.size(), 1u);
@@ -127,7 +130,9 @@ TEST_F(AnimationPackage, FilesAreFoundInTheSetTheDocumentBuilds) {
 
 TEST_F(AnimationPackage, ClipsAndControllers) {
   const u8* record = Open({.id = "pkg",
-                           .clips = {{"idle", "Idle", ""}, {"walk", "Walk", "idle"}, {"run", "Run", "sprint"},
+                           .clips = {{"idle", "Idle", ""},
+                                     {"walk", "Walk", "idle"},
+                                     {"run", "Run", "sprint"},
                                      {"sprint", "Sprint", ""}},
                            .controllers = {0, 5, 6, 3, -1}});
   ASSERT_NE(record, nullptr);
@@ -179,12 +184,19 @@ TEST_F(AnimationPackage, UnreadableRecordsAreRefusedNamingThePackage) {
     const char* reason;
   };
   const SCase cases[] = {
-      {"files past their table", {.id = "p1", .files = {"walk.bdae"}, .fileCount = 100000}, 0,
+      {"files past their table",
+       {.id = "p1", .files = {"walk.bdae"}, .fileCount = 100000},
+       0,
        "its files lie past their table"},
       {"a count without entries", {.id = "p2", .clipCount = 1000000}, 0, "its clips lie past their table"},
-      {"a clip deriving from itself", {.id = "p3", .clips = {{"a", "A", ""}, {"loop", "Loop", "loop"}}}, 0,
+      {"a clip deriving from itself",
+       {.id = "p3", .clips = {{"a", "A", ""}, {"loop", "Loop", "loop"}}},
+       0,
        "clip \"loop\" derives from itself"},
-      {"a name outside the document", {.id = "p4", .name = "N"}, 4, "its id or name lies outside the document"},
+      {"a name outside the document",
+       {.id = "p4", .name = "N"},
+       4,
+       "its id or name lies outside the document"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,8 +206,8 @@ TEST_F(AnimationPackage, UnreadableRecordsAreRefusedNamingThePackage) {
       res::write32(const_cast<u8*>(record) + c.pokeOutside, res::arena::instance().offsetOf(outside));
     LogCapture logs;
     EXPECT_FALSE(CColladaFactory::getDefault()->createAnimationPackage(*Database, record));
-    const std::string line = "The animation package \"" + c.package.id + "\" of " + PackagePath +
-                             " is refused: " + c.reason;
+    const std::string line =
+        "The animation package \"" + c.package.id + "\" of " + PackagePath + " is refused: " + c.reason;
     EXPECT_EQ(logs.count(line, ELL_ERROR), 1) << (logs.lines().empty() ? "" : logs.lines()[0].text);
   }
   LogCapture logs;

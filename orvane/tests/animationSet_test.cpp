@@ -351,7 +351,8 @@ TEST_F(AnimationSet, CompileCountsAndCompletesTheFilterEntries) {
   // An entry left over from an earlier use: its count and record go.
   filter->Entries[3].counter = 9;
   filter->Entries[3].value = 1;
-  filter->Entries[3].record = std::make_unique<collada::STrackFilterRecord>(collada::STrackFilterRecord{"old", 0});
+  filter->Entries[3].record =
+      std::make_unique<collada::STrackFilterRecord>(collada::STrackFilterRecord{"old", 0});
   filter->Entries[3].recordMade = true;
   const CAnimationSetPtr set =
       Compile({{{}, {Position("a"), Fov("a"), Position("skip")}}, {{}, {Position("a"), Position("b")}}}, 1,

@@ -170,7 +170,8 @@ TEST_F(AnimationStreaming, ASuccessorReachedFromTwoBlocksStaysWithItsLastPredece
   const SCase cases[] = {
       {"a block before the clip leads into its first block", false, 150, 250, 10, 250, 100, 1},
       {"a block after the clip loops to its first block", false, 0, 150, 250, 150, 0, 0},
-      {"a block before the document's whole range leads into its first block", true, 150, 250, -1, 250, 100, 1},
+      {"a block before the document's whole range leads into its first block", true, 150, 250, -1, 250, 100,
+       1},
   };
   const auto linksPaired = [](const CAnimationBlock* block) {
     const CAnimationBlock* next = block->getNext();

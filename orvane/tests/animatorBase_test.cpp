@@ -79,7 +79,9 @@ class CBareAnimator : public IColladaSceneNodeAnimator {
  public:
   const CAnimationSetPtr& getAnimationSet() const override { return Set; }
   void applyAnimation(f32, const CAnimationTargetPtr&) override {}
-  bool computeAnimationValues(f32, const CAnimationTargetPtr&, const SAnimationSlot&) override { return false; }
+  bool computeAnimationValues(f32, const CAnimationTargetPtr&, const SAnimationSlot&) override {
+    return false;
+  }
   void applyAnimationValues(f32, const CAnimationTargetPtr&) override {}
   void getTrackValue(s32, f32, void*) override {}
   CAnimationSetPtr Set;
@@ -229,7 +231,8 @@ std::string LitDocument() {
     bdae::LightDescription light;
     light.kind = 1;
     light.type = video::ELT_POINT;
-    bdae::Light(doc, doc.library(bdae::format::kRootLights, 1, bdae::format::kLightSize), "lamp-light", light);
+    bdae::Light(doc, doc.library(bdae::format::kRootLights, 1, bdae::format::kLightSize), "lamp-light",
+                light);
     doc.instance(doc.instances(firstNode, 1), bdae::kLight, bdae::LightInstance(doc, "#lamp-light", 0));
   };
   return PlayedDocument(d);
@@ -314,7 +317,8 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
   const auto root = Scene();
   ASSERT_TRUE(root);
   const CColladaDatabase& db = root->getDatabase();
-  const boost::intrusive_ptr<CParameterController> open = new CParameterController(db, db.findNode("mover"), "Emitter");
+  const boost::intrusive_ptr<CParameterController> open =
+      new CParameterController(db, db.findNode("mover"), "Emitter");
   const boost::intrusive_ptr<CParameterController> guarded =
       new CParameterController(db, db.findNode("mover"), "guarded");
   open->Parameters = {{12, 0}, {16, 0}, {21, 0}, {23, 0}, {54, 0}, {56, 0}, {31, 0}, {33, 0x100}};
@@ -333,13 +337,13 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
       {37, "emitter", &open->Parameters[12]},
       {40, "EMITTER", &open->Parameters[16]},
       {48, "emitter", &open->Parameters[21]},
-      {48, "guarded", nullptr},            // guard 23 reads 1
-      {54, "guarded", nullptr},            // guard 56 missing
+      {48, "guarded", nullptr},  // guard 23 reads 1
+      {54, "guarded", nullptr},  // guard 56 missing
       {54, "emitter", &open->Parameters[54]},
       {92, "emitter", &open->Parameters[31]},  // guard 33's byte is 0
       {92, "guarded", nullptr},
-      {38, "emitter", nullptr},            // no parameter 76
-      {81, "emitter", nullptr},            // a kind that writes no parameter
+      {38, "emitter", nullptr},  // no parameter 76
+      {81, "emitter", nullptr},  // a kind that writes no parameter
       {37, "missing", nullptr},
   };
   std::vector<std::pair<const char*, s32>> tracks;
@@ -350,7 +354,8 @@ TEST_F(AnimatorBase, ControllerTracksReachTheControllersParameters) {
   animator->attachToRoot(root.get());
   ASSERT_TRUE(animator->getBinding());
   for (s32 t = 0; t < set->TrackCount; ++t)
-    EXPECT_EQ(animator->getBinding()->getTarget(t), cases[t].expected) << cases[t].kind << " " << cases[t].name;
+    EXPECT_EQ(animator->getBinding()->getTarget(t), cases[t].expected)
+        << cases[t].kind << " " << cases[t].name;
   EXPECT_EQ(open->getControllerAnimator(), animator) << "the controller's own animation";
   EXPECT_FALSE(guarded->getControllerAnimator());
   open->setControllerAnimator(nullptr);
@@ -387,7 +392,7 @@ TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
       {9, "mover", mover, nullptr},
       {13, "mover", mover, nullptr},
       {28, "mover", mover, nullptr},
-      {2, "MOVER", nullptr, nullptr},  // names of nodes match exactly
+      {2, "MOVER", nullptr, nullptr},   // names of nodes match exactly
       {1, "hidden", nullptr, nullptr},  // under the nested root of another document
       {6, "mover", nullptr, nullptr},
       {7, "mover", nullptr, nullptr},

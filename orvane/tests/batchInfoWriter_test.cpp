@@ -75,7 +75,8 @@ class BatchInfoWriterTest : public ColladaTest {
     video::IShaderPtr plain = video::test::makeTableShader(7, "plain", {}, {position});
     video::IShaderPtr textured = video::test::makeTableShader(8, "textured", {}, {position, uv});
     mOnePass = video::test::makeTableRenderer(mDriver.get(), "one pass", {{"t", {{plain}}}});
-    mTwoPasses = video::test::makeTableRenderer(mDriver.get(), "two passes", {{"t", {{textured}, {textured}}}});
+    mTwoPasses =
+        video::test::makeTableRenderer(mDriver.get(), "two passes", {{"t", {{textured}, {textured}}}});
   }
   void TearDown() override {
     mOnePass = nullptr;
@@ -93,9 +94,9 @@ class BatchInfoWriterTest : public ColladaTest {
     video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(textured ? 3 : 1);
     const u32 stride = textured ? 20 : 12;
     const Bytes vertices(3 * stride, 0);
-    streams->setupStreams(
-        video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_VERTEX_DATA, vertices.data(), u32(vertices.size())),
-        textured ? 3 : 1);
+    streams->setupStreams(video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_VERTEX_DATA,
+                                                           vertices.data(), u32(vertices.size())),
+                          textured ? 3 : 1);
     streams->setVertexCount(3);
     const video::CMaterialRendererPtr& renderer = textured ? mTwoPasses : mOnePass;
     return {video::CMaterial::allocate(renderer, material),
@@ -124,7 +125,8 @@ class BatchInfoWriterTest : public ColladaTest {
 TEST_F(BatchInfoWriterTest, RecordsHoldMaterialMapsAndFormatsFilledUpToTheLongest) {
   RunIsolated([this] {
     UseStandIn();
-    std::vector<io::SBatchInfoSource> batches = {batch("stone", false), batch("glass", true), batch("stone", false)};
+    std::vector<io::SBatchInfoSource> batches = {batch("stone", false), batch("glass", true),
+                                                 batch("stone", false)};
     io::CMemoryWriteFilePtr file = new io::CMemoryWriteFile;
     Bytes materials;
     const u32 recordSize = io::writeBatchInfoRecords(batches, target(), file, materials);
@@ -195,8 +197,9 @@ TEST_F(BatchInfoWriterTest, ABatchMeshGivesTheRecordsOfItsBatches) {
     descriptions[0].Material = source.Material;
     descriptions[0].MeshBuffer = new scene::CMeshBuffer(
         source.VertexStreams,
-        video::CPrimitiveStream(video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_INDEX_DATA, indices.data(), 6),
-                                0, 3, 0, 3, video::EIT_16BIT, video::EPT_TRIANGLES));
+        video::CPrimitiveStream(
+            video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_INDEX_DATA, indices.data(), 6), 0, 3,
+            0, 3, video::EIT_16BIT, video::EPT_TRIANGLES));
     scene::SSegmentRecord record;
     record.Id = 0;
     record.Info.VertexCount = 3;
@@ -227,7 +230,8 @@ struct SBatchInfoRefusal {
   const char* Error;
 };
 
-class BatchInfoRefusalTest : public BatchInfoWriterTest, public testing::WithParamInterface<SBatchInfoRefusal> {};
+class BatchInfoRefusalTest : public BatchInfoWriterTest,
+                             public testing::WithParamInterface<SBatchInfoRefusal> {};
 
 TEST_P(BatchInfoRefusalTest, WritesNothingAndSaysWhy) {
   RunIsolated([this] {
@@ -249,12 +253,13 @@ TEST_P(BatchInfoRefusalTest, WritesNothingAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchInfoRefusalTest,
-    testing::Values(
-        SBatchInfoRefusal{"NoConverter", "none", false, 0, "The COLLADA converter is not configured"},
-        SBatchInfoRefusal{"ConverterWritesNothing", "fail", false, 0,
-                          "There might be a problem with the ColladaConverter."},
-        SBatchInfoRefusal{"BatchWithoutMaterial", "stand-in", true, 0, "The batch 1 has no material to write."},
-        SBatchInfoRefusal{"AttributeIdOf30", "stand-in", false, 30, "feeds the attribute 30"}),
+    testing::Values(SBatchInfoRefusal{"NoConverter", "none", false, 0,
+                                      "The COLLADA converter is not configured"},
+                    SBatchInfoRefusal{"ConverterWritesNothing", "fail", false, 0,
+                                      "There might be a problem with the ColladaConverter."},
+                    SBatchInfoRefusal{"BatchWithoutMaterial", "stand-in", true, 0,
+                                      "The batch 1 has no material to write."},
+                    SBatchInfoRefusal{"AttributeIdOf30", "stand-in", false, 30, "feeds the attribute 30"}),
     [](const testing::TestParamInfo<SBatchInfoRefusal>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -73,7 +73,7 @@ class CTestFactory : public CColladaFactory {
     return new CTestMesh(database, 2);
   }
   collada::IMeshHandle createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver*, const u8*,
-                                        CRootSceneNode*) override {
+                                         CRootSceneNode*) override {
     return new CTestMesh(database, 1);
   }
   collada::IMeshHandle createMorphingMesh(CColladaDatabase& database, video::IVideoDriver*, const u8*,

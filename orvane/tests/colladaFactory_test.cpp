@@ -216,8 +216,10 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
     const char* hook;
     std::function<bool()> buildsNothing;
   } standIns[] = {
-      {"createModularMeshSceneNode", [&] { return !factory.createModularMeshSceneNode(database, mesh, nullptr); }},
-      {"createModularMesh", [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
+      {"createModularMeshSceneNode",
+       [&] { return !factory.createModularMeshSceneNode(database, mesh, nullptr); }},
+      {"createModularMesh",
+       [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };
   for (const StandIn& s : standIns) {

@@ -102,19 +102,37 @@ TEST_F(ColladaSceneNodes, BillboardTurnsTowardsTheActiveCamera) {
     core::vector3df up;      // its second axis, unit length (zero: not checked)
   } cases[] = {
       {"about (0, 1, 0), camera on +x", {2, 0, {0, 1, 0}}, {30, 0, 0}, {20, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-      {"about (0, 1, 0), camera above and behind", {2, 0, {0, 1, 0}}, {20, 40, -10}, {20, 0, 0}, {0, 0, -1},
+      {"about (0, 1, 0), camera above and behind",
+       {2, 0, {0, 1, 0}},
+       {20, 40, -10},
+       {20, 0, 0},
+       {0, 0, -1},
        {0, 1, 0}},
-      {"about (0, 1, 0), camera at 45 degrees", {2, 0, {0, 1, 0}}, {30, 5, 10}, {20, 0, 0}, {h, 0, h}, {0, 1, 0}},
+      {"about (0, 1, 0), camera at 45 degrees",
+       {2, 0, {0, 1, 0}},
+       {30, 5, 10},
+       {20, 0, 0},
+       {h, 0, h},
+       {0, 1, 0}},
       {"about (1, 0, 0), camera above", {2, 0, {1, 0, 0}}, {25, 10, 0}, {20, 0, 0}, {0, 1, 0}, {0, 0, 0}},
-      {"free, camera at (3, 4, 0) from the node", {0, 0, {0, 1, 0}}, {23, 4, 0}, {20, 0, 0}, {0.6f, 0.8f, 0},
+      {"free, camera at (3, 4, 0) from the node",
+       {0, 0, {0, 1, 0}},
+       {23, 4, 0},
+       {20, 0, 0},
+       {0.6f, 0.8f, 0},
        {0, 0, 0}},
-      {"the camera's axes, camera off to the side", {0, 2, {0, 1, 0}}, {30, 0, 10}, {30, 0, 0}, {0, 0, 1},
+      {"the camera's axes, camera off to the side",
+       {0, 2, {0, 1, 0}},
+       {30, 0, 10},
+       {30, 0, 0},
+       {0, 0, 1},
        {0, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const video::CNullDriverPtr driver = new video::CNullDriver(nullptr, false);
-    const boost::intrusive_ptr<scene::CSceneManager> manager = new scene::CSceneManager(nullptr, driver.get());
+    const boost::intrusive_ptr<scene::CSceneManager> manager =
+        new scene::CSceneManager(nullptr, driver.get());
     const scene::CCameraSceneNodePtr camera = new scene::CCameraSceneNode(-1, c.eye, c.target);
     camera->setUpVector({0, 1, 0});
     manager->getRootSceneNode()->addChild(camera.get());

@@ -4,24 +4,25 @@
 // every mesh constructs through the engine's collada factory with its
 // textures found in the sample's textures folder beside the meshes folder,
 // and stands as the editor shows it: z up, in centimetres, on its origin.
+#include "sampleMeshes.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "buildPaths.h"
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CSkinnedMesh.h"
-#include "orvane/collada/CRootSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
-#include "sampleMeshes.h"
-#include "buildPaths.h"
 
 namespace orvane::test {
 namespace {
@@ -198,7 +199,8 @@ TEST_F(SampleMeshConstruction, SkinnedGuardRaisesItsArmOverItsClip) {
   const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
   ASSERT_TRUE(root);
   for (const auto& line : mLog.lines())
-    for (const char* missing : {"not available", "Refused", "Cannot open", "Could not find", "not found", "not valid"})
+    for (const char* missing :
+         {"not available", "Refused", "Cannot open", "Could not find", "not found", "not valid"})
       EXPECT_EQ(line.text.find(missing), std::string::npos) << line.text;
   const scene::ISceneNodePtr holder = root->findNodeByName("guard_skinned");
   ASSERT_TRUE(holder);

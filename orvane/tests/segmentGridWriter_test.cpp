@@ -30,7 +30,8 @@ void putF32(Bytes& out, f32 v) {
   putU32(out, bits);
 }
 void putBox(Bytes& out, const core::aabbox3df& box) {
-  for (f32 v : {box.MinCorner.X, box.MinCorner.Y, box.MinCorner.Z, box.MaxCorner.X, box.MaxCorner.Y, box.MaxCorner.Z})
+  for (f32 v :
+       {box.MinCorner.X, box.MinCorner.Y, box.MinCorner.Z, box.MaxCorner.X, box.MaxCorner.Y, box.MaxCorner.Z})
     putF32(out, v);
 }
 Bytes bytesOf(const io::CMemoryWriteFile& file) {
@@ -50,7 +51,8 @@ class SegmentGridWriterTest : public testing::Test {
   void SetUp() override {
     mDriver = new video::test::CRecordingDriver(true);
     video::IShaderPtr shader = video::test::makeTableShader(
-        7, "grid", {}, {video::SShaderVertexAttribute("position", video::EVA_POSITION, video::EVCT_FLOAT, 3, 0)});
+        7, "grid", {},
+        {video::SShaderVertexAttribute("position", video::EVA_POSITION, video::EVCT_FLOAT, 3, 0)});
     mRenderer = video::test::makeTableRenderer(mDriver.get(), "opaque", {{"t", {{shader}}}});
   }
   void TearDown() override { mRenderer = nullptr; }
@@ -58,7 +60,8 @@ class SegmentGridWriterTest : public testing::Test {
   static core::aabbox3df boxOf(u32 segment) {
     core::aabbox3df box;
     for (u32 v = 0; v < 3; ++v)
-      box.includePoint(TRIANGLES[segment][3 * v], TRIANGLES[segment][3 * v + 1], TRIANGLES[segment][3 * v + 2]);
+      box.includePoint(TRIANGLES[segment][3 * v], TRIANGLES[segment][3 * v + 1],
+                       TRIANGLES[segment][3 * v + 2]);
     return box;
   }
 
@@ -75,9 +78,10 @@ class SegmentGridWriterTest : public testing::Test {
     std::vector<SBatchDescription> descriptions(1);
     descriptions[0].Material = video::CMaterial::allocate(mRenderer, "m");
     descriptions[0].MeshBuffer = new CMeshBuffer(
-        streams, video::CPrimitiveStream(video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_INDEX_DATA,
-                                                                          indices.data(), u32(indices.size() * 2)),
-                                         0, 9, 0, 9, video::EIT_16BIT, video::EPT_TRIANGLES));
+        streams,
+        video::CPrimitiveStream(video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_INDEX_DATA,
+                                                                 indices.data(), u32(indices.size() * 2)),
+                                0, 9, 0, 9, video::EIT_16BIT, video::EPT_TRIANGLES));
     for (u32 s = 0; s < 3; ++s) {
       SSegmentRecord record;
       record.Id = s;
@@ -147,8 +151,8 @@ TEST_F(SegmentGridWriterTest, WritesTheGridAndTheBlocksOfTheGridSegments) {
     const std::vector<std::vector<u32>> dependents = {{2}, {}, {}};
     SSegmentGridWriter writer(2, 2, 1);
     testing::internal::CaptureStdout();
-    const u32 largest =
-        writer.write(mesh, data.get(), grid.get(), false, row.precise, positions, row.linked ? &dependents : nullptr);
+    const u32 largest = writer.write(mesh, data.get(), grid.get(), false, row.precise, positions,
+                                     row.linked ? &dependents : nullptr);
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(writer.Failed);
 
@@ -167,7 +171,8 @@ TEST_F(SegmentGridWriterTest, WritesTheGridAndTheBlocksOfTheGridSegments) {
     Bytes expectedData;
     putU32(expectedData, 3);
     const u32 start = 4 + 12 * 3;
-    for (u32 v : {start, u32(first.size()), 0u, start + u32(first.size()), u32(second.size()), 0u, 0u, 0u, 0u})
+    for (u32 v :
+         {start, u32(first.size()), 0u, start + u32(first.size()), u32(second.size()), 0u, 0u, 0u, 0u})
       putU32(expectedData, v);
     expectedData.insert(expectedData.end(), first.begin(), first.end());
     expectedData.insert(expectedData.end(), second.begin(), second.end());

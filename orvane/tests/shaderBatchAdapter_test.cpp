@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "video/CShaderBatchAdapter.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/video/CBatchMeshBuffer.h"
 #include "orvane/video/CMaterial.h"
@@ -17,6 +16,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/CVertexAttributeMap.h"
 #include "tableRendererSupport.h"
+#include "video/CShaderBatchAdapter.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::video::test {
@@ -26,7 +26,8 @@ SShaderVertexAttribute shaderAttribute(u8 attribute) {
   return SShaderVertexAttribute(getVertexAttributeName(attribute), attribute, EVCT_FLOAT, 3, attribute);
 }
 
-IShaderPtr shaderReading(const std::vector<u8>& attributes, std::vector<SShaderParameterDef> parameters = {}) {
+IShaderPtr shaderReading(const std::vector<u8>& attributes,
+                         std::vector<SShaderParameterDef> parameters = {}) {
   std::vector<SShaderVertexAttribute> list;
   for (u8 a : attributes) list.push_back(shaderAttribute(a));
   return makeTableShader(11, "lit", std::move(parameters), std::move(list));
@@ -64,7 +65,9 @@ TEST(ShaderBatchAdapterTest, LaysTheShadersAttributesOutInterleaved) {
   const std::vector<SLayoutCase> cases = {
       {"position, texture coordinate 0, normal, colour 0",
        {EVA_POSITION, EVA_TEXCOORD0, EVA_NORMAL, EVA_COLOR0},
-       {{EVA_POSITION, 0, EVAVT_FLOAT, 3}, {EVA_TEXCOORD0, 12, EVAVT_FLOAT, 2}, {EVA_NORMAL, 20, EVAVT_FLOAT, 3},
+       {{EVA_POSITION, 0, EVAVT_FLOAT, 3},
+        {EVA_TEXCOORD0, 12, EVAVT_FLOAT, 2},
+        {EVA_NORMAL, 20, EVAVT_FLOAT, 3},
         {EVA_COLOR0, 32, EVAVT_UBYTE, 4}},
        36},
       {"position and instance id: 13 bytes raised to 16",
@@ -73,11 +76,15 @@ TEST(ShaderBatchAdapterTest, LaysTheShadersAttributesOutInterleaved) {
        16},
       {"an offset after the instance id is raised to a multiple of 4",
        {EVA_POSITION, EVA_INSTANCE_ID, EVA_TANGENT0},
-       {{EVA_POSITION, 0, EVAVT_FLOAT, 3}, {EVA_INSTANCE_ID, 12, EVAVT_UBYTE, 1}, {EVA_TANGENT0, 16, EVAVT_FLOAT, 3}},
+       {{EVA_POSITION, 0, EVAVT_FLOAT, 3},
+        {EVA_INSTANCE_ID, 12, EVAVT_UBYTE, 1},
+        {EVA_TANGENT0, 16, EVAVT_FLOAT, 3}},
        28},
       {"texture coordinates 2 and 5 take the batch's first two",
        {EVA_POSITION, EVA_TEXCOORD0 + 2, EVA_TEXCOORD0 + 5},
-       {{EVA_POSITION, 0, EVAVT_FLOAT, 3}, {EVA_TEXCOORD0, 12, EVAVT_FLOAT, 2}, {EVA_TEXCOORD0 + 1, 20, EVAVT_FLOAT, 2}},
+       {{EVA_POSITION, 0, EVAVT_FLOAT, 3},
+        {EVA_TEXCOORD0, 12, EVAVT_FLOAT, 2},
+        {EVA_TEXCOORD0 + 1, 20, EVAVT_FLOAT, 2}},
        28},
   };
   boost::intrusive_ptr<CRecordingDriver> driver = new CRecordingDriver(true);
@@ -145,8 +152,21 @@ TEST(ShaderBatchAdapterTest, RefusesToDescribeAttributesABatchCannotHold) {
 // on one renderer, and a material of it with values that are not the batch's.
 class BatchMaterialTest : public testing::Test {
  protected:
-  enum : u16 { TEXTURE, ATLAS_TEXTURE, TEXTURE_MATRIX, TEXTURE_MATRIX_3, SCALE_OFFSET, SCALE2, SCALE3, OFFSET2,
-               OFFSET3, TINT, BONES, INSTANCED, COUNT };
+  enum : u16 {
+    TEXTURE,
+    ATLAS_TEXTURE,
+    TEXTURE_MATRIX,
+    TEXTURE_MATRIX_3,
+    SCALE_OFFSET,
+    SCALE2,
+    SCALE3,
+    OFFSET2,
+    OFFSET3,
+    TINT,
+    BONES,
+    INSTANCED,
+    COUNT
+  };
 
   void SetUp() override {
     mDriver = new CRecordingDriver(true);

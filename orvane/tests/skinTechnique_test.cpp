@@ -29,9 +29,11 @@ class CTestSkinTechnique : public ISkinTechnique {
                    const collada::detail::SDynamicBufferSettings&) override {
     return false;
   }
-  void skin(u32, collada::detail::SSkinEntry&, const scene::CMeshBuffer&, const video::CMaterialPtr&) override {}
+  void skin(u32, collada::detail::SSkinEntry&, const scene::CMeshBuffer&,
+            const video::CMaterialPtr&) override {}
   bool supports(const video::CMaterialRenderer&, u8) override { return false; }
-  u32 prepareBuffer(u32, u32, video::IVideoDriver*, collada::detail::SSkinEntry&, const scene::CMeshBuffer&) override {
+  u32 prepareBuffer(u32, u32, video::IVideoDriver*, collada::detail::SSkinEntry&,
+                    const scene::CMeshBuffer&) override {
     return 16;
   }
 };

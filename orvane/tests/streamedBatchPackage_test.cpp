@@ -111,8 +111,8 @@ TEST_F(StreamedBatchPackageTest, EmptyLodEntriesAreLeftOutAndEmptyGridEntriesKep
 
 TEST(StreamedBatchPackageName, BaseNameIsTheFileNameUpToItsLastDot) {
   const std::pair<const char*, const char*> cases[] = {
-      {"c:\\x/y\\city.zip", "city"}, {"city", "city"},         {"scene/city.v2.zip", "city.v2"},
-      {"a.b/city", "city"},          {"a/b\\.zip", ""},         {"", ""},
+      {"c:\\x/y\\city.zip", "city"}, {"city", "city"},  {"scene/city.v2.zip", "city.v2"},
+      {"a.b/city", "city"},          {"a/b\\.zip", ""}, {"", ""},
   };
   for (const auto& [path, base] : cases) EXPECT_EQ(getStreamedPackageBaseName(path), base) << path;
 }
@@ -136,7 +136,8 @@ TEST_F(StreamedBatchPackageTest, AFailedWriteKeepsTheEarlierArchiveAndLeavesNoPa
   EXPECT_EQ(readPackageFile(archive), before);
 
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(mDir.path())) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(mDir.path()))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"blocked.zip", "city.zip"}));
   int errors = 0;

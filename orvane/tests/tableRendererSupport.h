@@ -61,7 +61,8 @@ inline CMaterialRendererPtr makeTableRenderer(IVideoDriver* driver, const char* 
   u32 offset = 0;
   for (const STableParameter& parameter : parameters) {
     definitions.emplace_back(parameter.Name, parameter.Type, parameter.ValueType, parameter.ArraySize,
-                             static_cast<s32>(offset), SShaderParameterDef::UNSET, parameter.Extra, parameter.Flags);
+                             static_cast<s32>(offset), SShaderParameterDef::UNSET, parameter.Extra,
+                             parameter.Flags);
     offset += u32(parameter.ArraySize) * getShaderParameterValueTypeSize(parameter.ValueType);
   }
   std::vector<std::vector<SMaterialRendererPassSource>> passes(techniques.size());

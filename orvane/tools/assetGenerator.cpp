@@ -3,9 +3,9 @@
 //   orvane_asset_generator sample-meshes <the sample's content/common folder>
 //   orvane_asset_generator link-arrow <ConeRed.bdae to write>
 //   orvane_asset_generator gizmo-models <folder for ConeGreen, ConeBleu and CollisionBox>
-//   orvane_asset_generator editor-shapes <folder for SemiSphere, Cylinder, Sphere and the two editor textures>
-//   orvane_asset_generator lightmap-shaders <folder for "lightmap.bdae", "textured.bdae" and their variants>
-//   orvane_asset_generator terrain-effects <TerrainEffects.bdae to write>
+//   orvane_asset_generator editor-shapes <folder for SemiSphere, Cylinder, Sphere and the two editor
+//   textures> orvane_asset_generator lightmap-shaders <folder for "lightmap.bdae", "textured.bdae" and their
+//   variants> orvane_asset_generator terrain-effects <TerrainEffects.bdae to write>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -180,10 +180,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write the lightmap shader files into %s\n", argv[0], argv[2]);
     return 1;
   }
-  std::fprintf(stderr,
-               "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
-               " | gizmo-models <folder> | editor-shapes <folder> | lightmap-shaders <folder>"
-               " | terrain-effects <TerrainEffects.bdae>\n",
-               argv[0]);
+  std::fprintf(
+      stderr,
+      "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
+      " | gizmo-models <folder> | editor-shapes <folder> | lightmap-shaders <folder>"
+      " | terrain-effects <TerrainEffects.bdae>\n",
+      argv[0]);
   return 2;
 }

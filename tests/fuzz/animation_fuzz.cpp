@@ -240,9 +240,22 @@ void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t siz
 
 // Weights: a few hostile ones, then floats from the input's first bytes.
 std::vector<f32> FuzzWeights(const uint8_t* data, size_t size) {
-  std::vector<f32> weights = {0.5f, 0.5f, 0.0f, 1.0f, std::numeric_limits<f32>::quiet_NaN(), 1.0f,
-                              -1.0f, 2.0f, std::numeric_limits<f32>::infinity(), 0.25f, 3.0e38f, 3.0e38f,
-                              1e-8f, 1e-8f, -std::numeric_limits<f32>::infinity(), 0.0f};
+  std::vector<f32> weights = {0.5f,
+                              0.5f,
+                              0.0f,
+                              1.0f,
+                              std::numeric_limits<f32>::quiet_NaN(),
+                              1.0f,
+                              -1.0f,
+                              2.0f,
+                              std::numeric_limits<f32>::infinity(),
+                              0.25f,
+                              3.0e38f,
+                              3.0e38f,
+                              1e-8f,
+                              1e-8f,
+                              -std::numeric_limits<f32>::infinity(),
+                              0.0f};
   for (size_t at = 0; at + 4 <= size && at < 64; at += 4) {
     f32 value;
     std::memcpy(&value, data + at, 4);
@@ -265,7 +278,8 @@ void PlayBlenders(const CColladaDatabase& db, const uint8_t* data, size_t size) 
   }
   const std::vector<f32> weights = FuzzWeights(data, size);
   const CTrackWeightsPtr trackWeights = new CTrackWeights(static_cast<u32>(set->TrackCount));
-  for (size_t t = 0; t < trackWeights->Weights.size(); ++t) trackWeights->Weights[t] = weights[t % weights.size()];
+  for (size_t t = 0; t < trackWeights->Weights.size(); ++t)
+    trackWeights->Weights[t] = weights[t % weights.size()];
   trackBlender->setTrackWeights(trackWeights);
   blender->setBinding(binding);
   trackBlender->setBinding(binding);

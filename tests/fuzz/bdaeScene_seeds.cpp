@@ -483,14 +483,16 @@ std::string Skins() {
   sound.joints = {"Hip", "Arm"};
   sound.inverseBindMatrices = {{}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1}};
   sound.maxInfluences = 2;
-  sound.influences = influence({0, 0}, {1, 0}, 2) + influence({0, 1}, {0.5f, 0.5f}, 2) + influence({1, 0}, {1, 0}, 2);
+  sound.influences =
+      influence({0, 0}, {1, 0}, 2) + influence({0, 1}, {0.5f, 0.5f}, 2) + influence({1, 0}, {1, 0}, 2);
   sound.jointBoxes = {{-1, -1, -1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}};
   Record four = sound;
   four.maxInfluences = 4;
-  four.influences = influence({0, 1, 0, 1}, {0.25f, 0.25f, 0.25f, 0.25f}, 4) + influence({1, 0, 0, 0}, {1, 0, 0, 0}, 4) +
-                    influence({0, 0, 0, 0}, {1, 0, 0, 0}, 4);
+  four.influences = influence({0, 1, 0, 1}, {0.25f, 0.25f, 0.25f, 0.25f}, 4) +
+                    influence({1, 0, 0, 0}, {1, 0, 0, 0}, 4) + influence({0, 0, 0, 0}, {1, 0, 0, 0}, 4);
   Record past = sound;
-  past.influences = influence({0, 7}, {0.5f, 0.5f}, 2) + influence({0, 0}, {1, 0}, 2) + influence({0, 0}, {1, 0}, 2);
+  past.influences =
+      influence({0, 7}, {0.5f, 0.5f}, 2) + influence({0, 0}, {1, 0}, 2) + influence({0, 0}, {1, 0}, 2);
   Record shortData = sound;
   shortData.influences = influence({0, 0}, {1, 0}, 2);
   Record sourceless = sound;
@@ -508,10 +510,12 @@ std::string Skins() {
   armAt.position[1] = 2;
   bdae::SetNodeTransform(doc, arm, armAt);
   for (uint32_t i = 0; i < kCount; ++i) {
-    doc.controller(controllers.at(i * format::kControllerSize), 0, ids[i], ids[i], doc.skinChunk(records[i], false));
+    doc.controller(controllers.at(i * format::kControllerSize), 0, ids[i], ids[i],
+                   doc.skinChunk(records[i], false));
     const bdae::Place node = top.at((i + 1) * format::kNodeSize);
     doc.node(node, std::string(ids[i]) + "-node", ids[i]);
-    doc.instance(doc.instances(node, 1), bdae::kController, bdae::GeometryInstance(doc, std::string("#") + ids[i], {}));
+    doc.instance(doc.instances(node, 1), bdae::kController,
+                 bdae::GeometryInstance(doc, std::string("#") + ids[i], {}));
   }
   const bdae::Place board = top.at((kCount + 1) * format::kNodeSize);
   doc.node(board, "board", "Board");

@@ -31,7 +31,8 @@ struct STerrainFuzzWorld {
       type->m_Layer = t;
       type->m_Overlay = t == 2 ? 1 : 0;
       for (int mask = t == 2 ? 0 : 1; mask < (t == 2 ? 1 : 16); ++mask)
-        for (int v = 0; v < (t == 1 ? 2 : 1); ++v) type->m_Bases[mask].push_back(new CTileBase(nullptr, type, false));
+        for (int v = 0; v < (t == 1 ? 2 : 1); ++v)
+          type->m_Bases[mask].push_back(new CTileBase(nullptr, type, false));
       tileSet.m_Tiles.push_back(type);
     }
   }
@@ -52,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loaded = terrain.LoadTerrainBytes(data, size, "fuzz.terr");
   CMemoryStream after(1024);
   terrain.WriteTerrainBytes(after);
-  if (!loaded && (before.GetSize() != after.GetSize() ||
-                  std::memcmp(before.GetBuffer(), after.GetBuffer(), static_cast<size_t>(before.GetSize())) != 0))
+  if (!loaded &&
+      (before.GetSize() != after.GetSize() ||
+       std::memcmp(before.GetBuffer(), after.GetBuffer(), static_cast<size_t>(before.GetSize())) != 0))
     std::abort();
   terrain.SelectTileSet(nullptr);
   world->log.Clear();

@@ -2,14 +2,14 @@
 // stored as "eff_config.xml" and read into fresh settings, which write their
 // file again; a second set of settings reading that file must write the same
 // bytes. The files live in a folder of the run's own, the working folder.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include "ParticleSystem_CQE/EffectsConfig.h"
 
@@ -34,8 +34,8 @@ std::string ReadEffectsConfigFile(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = EffectsConfigFuzzFolder() + "/eff_config.xml";
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   CEffectsConfig first;
   first.Load(nullptr);
   if (!first.Save(nullptr)) std::abort();

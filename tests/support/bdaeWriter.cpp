@@ -358,7 +358,8 @@ Place DocumentWriter::animationPackage(const AnimationPackage& package) {
   }
   const Place controllers = table(44, package.controllers.size(), -1, 16);
   for (size_t i = 0; i < package.controllers.size(); ++i)
-    mImage.put32(controllers.at(static_cast<uint32_t>(i) * 16 + 8), static_cast<uint32_t>(package.controllers[i]));
+    mImage.put32(controllers.at(static_cast<uint32_t>(i) * 16 + 8),
+                 static_cast<uint32_t>(package.controllers[i]));
   return record;
 }
 
@@ -603,15 +604,16 @@ int DocumentWriter::skinChunk(const SkinRecord& record, bool zlib) {
   const int second = record.secondBlock.empty() ? -1 : rawChunk(record.secondBlock, false);
   ChunkWriter skin(textsAt);
   if (joints) skin.reference(4, matricesAt);
-  for (uint32_t i = 0; i < 16; ++i) skin.putF32(8 + 4 * i, i < record.bindShape.size() ? record.bindShape[i] : 0.0f);
+  for (uint32_t i = 0; i < 16; ++i)
+    skin.putF32(8 + 4 * i, i < record.bindShape.size() ? record.bindShape[i] : 0.0f);
   if (influences >= 0) skin.onDemand(88, influences);
   if (second >= 0) skin.onDemand(120, second);
   skin.array(80, joints, jointsAt);
   skin.array(152, boxes, boxesAt);
   skin.put8(168, record.maxInfluences);
   for (uint32_t j = 0; j < joints; ++j) {
-    const std::vector<float>& m = j < record.inverseBindMatrices.size() ? record.inverseBindMatrices[j]
-                                                                      : std::vector<float>{};
+    const std::vector<float>& m =
+        j < record.inverseBindMatrices.size() ? record.inverseBindMatrices[j] : std::vector<float>{};
     for (uint32_t i = 0; i < 16; ++i)
       skin.putF32(matricesAt + 64 * j + 4 * i, i < m.size() ? m[i] : (i % 5 == 0 ? 1.0f : 0.0f));
   }

@@ -7,16 +7,16 @@
 // each hidden over a geometry of its own. The textures are 16 x 16 uncompressed TGA files
 // with a two-colour pattern.
 #include "sampleMeshes.h"
-#include "tileSetWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 #include "bdaeWriter.h"
 #include "lightmapShaders.h"
+#include "tileSetWriter.h"
 
 namespace lanthorn::test::bdae {
 
@@ -232,9 +232,9 @@ std::vector<Sample> Samples() {
     box(guard.groups[1], head0, head1);
     guard.textures = {{"guard_uniform.tga", {40, 60, 120}, {200, 180, 60}, 1},
                       {"guard_face.tga", {224, 184, 152}, {200, 160, 128}, 0}};
-    guard.vertexJoints.assign(24, 0);        // the body
-    guard.vertexJoints.resize(48, 1);        // the arm
-    guard.vertexJoints.resize(72, 0);        // the head
+    guard.vertexJoints.assign(24, 0);  // the body
+    guard.vertexJoints.resize(48, 1);  // the arm
+    guard.vertexJoints.resize(72, 0);  // the head
     samples.push_back(std::move(guard));
   }
   {
@@ -368,13 +368,14 @@ DocumentWriter::SkinRecord GuardSkin(const Sample& sample) {
   DocumentWriter::SkinRecord skin;
   skin.source = "#" + sample.name + "-mesh";
   skin.joints = {"guard_spine", "guard_arm"};
-  skin.inverseBindMatrices = {{},
-                              {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -kShoulder[0], -kShoulder[1], -kShoulder[2], 1}};
+  skin.inverseBindMatrices = {
+      {}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -kShoulder[0], -kShoulder[1], -kShoulder[2], 1}};
   // Each joint's box in its own space: the body and head about the spine,
   // the arm hanging below the shoulder.
   skin.jointBoxes = {{-25, -15, 0, 25, 15, 175}, {-6, -6, -60, 6, 6, 0}};
   skin.maxInfluences = 1;
-  for (const uint8_t joint : sample.vertexJoints) skin.influences += DocumentWriter::Influence({joint}, {1.0f}, 1);
+  for (const uint8_t joint : sample.vertexJoints)
+    skin.influences += DocumentWriter::Influence({joint}, {1.0f}, 1);
   return skin;
 }
 

@@ -48,7 +48,8 @@ class CAnimationBlender {
                         const CAnimationTarget& target) const;
   // For every track of the target's current list that has an object and is
   // enabled: the samples of all layers blended with the weights.
-  void blendLayersAndApply(const CAnimationValuesBuffer& layers, const f32* weights, CAnimationTarget& target) const;
+  void blendLayersAndApply(const CAnimationValuesBuffer& layers, const f32* weights,
+                           CAnimationTarget& target) const;
   void blendLayersInto(const CAnimationValuesBuffer& layers, const f32* weights, const SAnimationSlot& out,
                        CAnimationTarget& target) const;
 

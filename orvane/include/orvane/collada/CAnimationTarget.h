@@ -55,7 +55,8 @@ class CAnimationTarget : public IReferenceCounted {
   // Controller tracks reach the root's controller nodes: the controller's
   // own animation (kind 36) is given `animator`, parameters are written in
   // the controller's storage.
-  CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set, scene::ISceneNodeAnimator* animator = nullptr);
+  CAnimationTarget(CRootSceneNode* root, const CAnimationSetPtr& set,
+                   scene::ISceneNodeAnimator* animator = nullptr);
   ~CAnimationTarget() override;
 
   void setTarget(s32 track, void* target, const STrackTargetBinding& binding = {});

@@ -145,8 +145,8 @@ class CColladaFactory {
   virtual ISceneNodeHandle createModularMeshSceneNode(CColladaDatabase& database, const IMeshHandle& mesh,
                                                       const u8* extraData);
   virtual boost::intrusive_ptr<CRootSceneNode> createRootSceneNode(CColladaDatabase& database);
-  virtual IMeshHandle createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* controller,
-                                        CRootSceneNode* root);
+  virtual IMeshHandle createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver,
+                                        const u8* controller, CRootSceneNode* root);
   virtual IReferenceCountedPtr createLODSelector(CColladaDatabase& database, const u8* controller,
                                                  CRootSceneNode* root);
   virtual IMeshHandle createModularMesh(CColladaDatabase& database, video::IVideoDriver* driver,

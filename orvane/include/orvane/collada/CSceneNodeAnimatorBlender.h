@@ -15,7 +15,8 @@ class CSceneNodeAnimatorBlender : public CSceneNodeAnimatorBlenderBase {
 
   void applyAnimationValues(f32 time, const CAnimationTargetPtr& binding) override;
   // True when a child stopped the evaluation, or when no child is active.
-  bool computeAnimationValues(f32 time, const CAnimationTargetPtr& binding, const SAnimationSlot& slot) override;
+  bool computeAnimationValues(f32 time, const CAnimationTargetPtr& binding,
+                              const SAnimationSlot& slot) override;
 
  protected:
   ~CSceneNodeAnimatorBlender() override = default;

@@ -36,7 +36,8 @@ class CSceneNodeAnimatorTrackBlender : public CSceneNodeAnimatorBlenderBase {
   // is evaluated. The binding's mask is back to what it was on every path.
   void applyAnimationValues(f32 time, const CAnimationTargetPtr& binding) override;
   // True when an input stopped the evaluation or it could not run.
-  bool computeAnimationValues(f32 time, const CAnimationTargetPtr& binding, const SAnimationSlot& slot) override;
+  bool computeAnimationValues(f32 time, const CAnimationTargetPtr& binding,
+                              const SAnimationSlot& slot) override;
 
   // Whoever sets up the blender provides the table; none after construction.
   void setTrackWeights(const CTrackWeightsPtr& weights) { TrackWeights = weights; }

@@ -428,8 +428,8 @@ struct SSkin {
   static constexpr u32 kInverseBindMatrices = 4;  // reference to one matrix4 (16 f32) per joint
   static constexpr u32 kBindShapeMatrix = 8;      // matrix4, in place
   static constexpr u32 kSource = 72;
-  static constexpr u32 kJoints = 80;  // {count, offset} of 8-byte elements, a name text first
-  static constexpr u32 kJointBoxes = 152;  // {count, offset} of 24-byte boxes (minimum, maximum)
+  static constexpr u32 kJoints = 80;          // {count, offset} of 8-byte elements, a name text first
+  static constexpr u32 kJointBoxes = 152;     // {count, offset} of 24-byte boxes (minimum, maximum)
   static constexpr u32 kMaxInfluences = 168;  // u8, 1 to 4
   static constexpr u32 kJointSize = 8;
   static constexpr u32 kJointBoxSize = 24;

@@ -146,7 +146,8 @@ inline u32 SSegmentGridWriter::write(CBatchMesh<>& mesh, io::IWriteFile* dataFil
                                  segment->getIndexStart(), segment->getIndexEnd()) == io::STREAM_WRITE_FAILED)
       Failed = true;
     if (Failed) {
-      os::logf(ELL_ERROR, "Batch streaming: the geometry of segment %u could not be written", record.SegmentId);
+      os::logf(ELL_ERROR, "Batch streaming: the geometry of segment %u could not be written",
+               record.SegmentId);
       return 0;
     }
     const u32 size = memory->getSize() + 4;

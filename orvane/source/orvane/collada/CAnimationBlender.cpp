@@ -52,8 +52,8 @@ IColladaSceneNodeAnimator* CAnimationBlender::singleActiveInput() const {
   return nullptr;
 }
 
-bool CAnimationBlender::computeSingleInput(f32 time, const CAnimationTargetPtr& target, const SAnimationSlot& layer,
-                                           bool& stopped) {
+bool CAnimationBlender::computeSingleInput(f32 time, const CAnimationTargetPtr& target,
+                                           const SAnimationSlot& layer, bool& stopped) {
   if (activeCount == 0) {
     os::logf(ELL_ERROR, "%s", kAllWeightsNull);
     stopped = true;
@@ -98,7 +98,8 @@ int CAnimationBlender::blendAndApplyTrack(s32 track, const void* values, const f
   const STrackTargetBinding* binding = &target.getTargetParam(track);
   if (const TrackApplier hook = hookOf(target, track)) {
     const int size = handler->getValueSize();
-    TBX_ASSERT_MSG(size >= 0 && static_cast<u32>(size) <= kBlendScratchSize, "a track value of %d bytes", size);
+    TBX_ASSERT_MSG(size >= 0 && static_cast<u32>(size) <= kBlendScratchSize, "a track value of %d bytes",
+                   size);
     if (size < 0 || static_cast<u32>(size) > kBlendScratchSize) return 0;
     alignas(16) u8 blended[kBlendScratchSize];
     if (additive)
@@ -112,8 +113,8 @@ int CAnimationBlender::blendAndApplyTrack(s32 track, const void* values, const f
                   : handler->blendAndApply(values, weights, count, object, binding);
 }
 
-void CAnimationBlender::blendTrackValues(s32 track, const void* values, const f32* weights, int count, void* out,
-                                         const CAnimationTarget& target) const {
+void CAnimationBlender::blendTrackValues(s32 track, const void* values, const f32* weights, int count,
+                                         void* out, const CAnimationTarget& target) const {
   const CAnimationSet* set = target.getAnimationSet().get();
   if (!set || track < 0 || track >= set->TrackCount || !out) return;
   const CTrackHandler* handler = set->getTrackHandler(track);

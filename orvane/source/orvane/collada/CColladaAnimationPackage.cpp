@@ -44,28 +44,32 @@ CAnimationPackageClip::CAnimationPackageClip(const CColladaAnimationPackage* pac
 }
 
 CAnimationPackageController::CAnimationPackageController(s32 type, const CColladaDatabase& database,
-                                                         const u8* entry, const CAnimationPackageClipPtr& firstClip)
+                                                         const u8* entry,
+                                                         const CAnimationPackageClipPtr& firstClip)
     : Type(type), Database(database), Entry(entry), FirstClip(firstClip) {}
 
 u32 CAnimationPackageController::computeWeights(const f32*, u32, f32*, u32) const { return 0; }
 
 std::string CColladaAnimationPackage::checkRecord(const res::view& view, const u8* record) {
   if (!record || !view.holds(record, SAnimationPackage::kSize)) return "its record lies outside the document";
-  if (textOutside(view, record + SAnimationPackage::kId) || textOutside(view, record + SAnimationPackage::kName))
+  if (textOutside(view, record + SAnimationPackage::kId) ||
+      textOutside(view, record + SAnimationPackage::kName))
     return "its id or name lies outside the document";
   res::array files, clips, controllers;
   if (!arrayFits(view, record + SAnimationPackage::kFiles, SAnimationPackageFile::kSize, files))
     return "its files lie past their table";
   if (!arrayFits(view, record + SAnimationPackage::kClips, SAnimationPackageClip::kSize, clips))
     return "its clips lie past their table";
-  if (!arrayFits(view, record + SAnimationPackage::kControllers, SAnimationPackageController::kSize, controllers))
+  if (!arrayFits(view, record + SAnimationPackage::kControllers, SAnimationPackageController::kSize,
+                 controllers))
     return "its controllers lie past their table";
   for (u32 i = 0; i < files.count; ++i)
     if (textOutside(view, files.at(i, SAnimationPackageFile::kSize) + SAnimationPackageFile::kName))
       return "the name of file " + std::to_string(i) + " lies outside the document";
   for (u32 i = 0; i < clips.count; ++i) {
     const u8* clip = clips.at(i, SAnimationPackageClip::kSize);
-    if (textOutside(view, clip + SAnimationPackageClip::kId) || textOutside(view, clip + SAnimationPackageClip::kName) ||
+    if (textOutside(view, clip + SAnimationPackageClip::kId) ||
+        textOutside(view, clip + SAnimationPackageClip::kName) ||
         textOutside(view, clip + SAnimationPackageClip::kBase))
       return "a text of clip " + std::to_string(i) + " lies outside the document";
     const char* id = packageText(view, clip + SAnimationPackageClip::kId);
@@ -127,8 +131,8 @@ void CColladaAnimationPackage::buildSources() {
     // The set the document builds holds the files: each entry finds its
     // file among the set's by the loaded file; one not there is the first.
     for (u32 i = 0; i < files.count; ++i) {
-      const std::string path =
-          resolveFileName(packageText(view, files.at(i, SAnimationPackageFile::kSize) + SAnimationPackageFile::kName));
+      const std::string path = resolveFileName(
+          packageText(view, files.at(i, SAnimationPackageFile::kSize) + SAnimationPackageFile::kName));
       const CColladaDatabase file(path.c_str(), nullptr);
       if (!file.getResFile()) continue;
       for (size_t k = 0; k < AnimationSet->Libraries.size(); ++k) {
@@ -141,8 +145,8 @@ void CColladaAnimationPackage::buildSources() {
     AnimationSet = new CAnimationSet;
     AnimationSet->setKeepMissingTracks(res::readS32(Record + SAnimationPackage::kSetValue));
     for (u32 i = 0; i < files.count; ++i) {
-      const std::string path =
-          resolveFileName(packageText(view, files.at(i, SAnimationPackageFile::kSize) + SAnimationPackageFile::kName));
+      const std::string path = resolveFileName(
+          packageText(view, files.at(i, SAnimationPackageFile::kSize) + SAnimationPackageFile::kName));
       // A file that does not load (reported by the set) plays as the first.
       const s32 index = AnimationSet->addAnimationLibrary(path.c_str());
       FileIndexes[i] = index < 0 ? 0 : index;
@@ -156,8 +160,9 @@ void CColladaAnimationPackage::buildSources() {
     const u8* clip = clips.at(j, SAnimationPackageClip::kSize);
     // Only the clips made before this one are searched.
     const CAnimationPackageClipPtr base =
-        res::read32(clip + SAnimationPackageClip::kBase) ? findClip(packageText(view, clip + SAnimationPackageClip::kBase))
-                                                          : nullptr;
+        res::read32(clip + SAnimationPackageClip::kBase)
+            ? findClip(packageText(view, clip + SAnimationPackageClip::kBase))
+            : nullptr;
     Clips.push_back(new CAnimationPackageClip(this, clip, base, true));
   }
 }

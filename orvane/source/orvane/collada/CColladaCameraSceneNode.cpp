@@ -21,7 +21,8 @@ core::vector3df readCameraDirection(const u8* at) {
 }
 
 bool isUsableDirection(const core::vector3df& v) {
-  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && (v.X != 0.0f || v.Y != 0.0f || v.Z != 0.0f);
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) &&
+         (v.X != 0.0f || v.Y != 0.0f || v.Z != 0.0f);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
-#include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
@@ -20,8 +20,8 @@
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CTextureManager.h"
-#include "orvane/video/IVideoDriver.h"
 #include "orvane/video/ITexture.h"
+#include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {

@@ -29,7 +29,6 @@
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
-#include "resArena.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/scene/CCoronaSceneNode.h"
@@ -42,8 +41,9 @@
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/CVertexStreams.h"
-#include "orvane/video/IVideoDriver.h"
 #include "orvane/video/ITexture.h"
+#include "orvane/video/IVideoDriver.h"
+#include "resArena.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
@@ -352,7 +352,8 @@ ISceneNodeHandle CColladaFactory::createMeshSceneNode(CColladaDatabase&, const I
   return new scene::CMeshSceneNode(mesh, nullptr, 0, scene::ESNT_COLLADA_MESH);
 }
 
-ISceneNodeHandle CColladaFactory::createSkinnedMeshSceneNode(CColladaDatabase&, const IMeshHandle& mesh, const u8*) {
+ISceneNodeHandle CColladaFactory::createSkinnedMeshSceneNode(CColladaDatabase&, const IMeshHandle& mesh,
+                                                             const u8*) {
   return new CSkinnedMeshSceneNode(mesh);
 }
 

@@ -184,8 +184,9 @@ boost::intrusive_ptr<CRootSceneNode> CDelegatingColladaFactory::createRootSceneN
   return mWrapped->createRootSceneNode(database);
 }
 
-IMeshHandle CDelegatingColladaFactory::createSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driver,
-                                                         const u8* controller, CRootSceneNode* root) {
+IMeshHandle CDelegatingColladaFactory::createSkinnedMesh(CColladaDatabase& database,
+                                                         video::IVideoDriver* driver, const u8* controller,
+                                                         CRootSceneNode* root) {
   return mWrapped->createSkinnedMesh(database, driver, controller, root);
 }
 

@@ -20,7 +20,8 @@ void CSceneNodeAnimatorBlender::applyAnimationValues(f32 time, const CAnimationT
 
 bool CSceneNodeAnimatorBlender::computeAnimationValues(f32 time, const CAnimationTargetPtr& binding,
                                                        const SAnimationSlot& slot) {
-  TBX_ASSERT_MSG(binding && slot.buffer, "the blender %s computes without a binding or a buffer", Name.c_str());
+  TBX_ASSERT_MSG(binding && slot.buffer, "the blender %s computes without a binding or a buffer",
+                 Name.c_str());
   if (!binding || !slot.buffer) return true;
   onPrepare();
   Blender.activeCount = Blender.countActiveWeights();

@@ -80,7 +80,8 @@ bool CSceneNodeAnimatorBlenderBase::computeChildren(f32 time, const CAnimationTa
     if (Blender.inputs[i]->computeAnimationValues(time, binding, SAnimationSlot{&layers, slot})) return true;
     ++slot;
   }
-  TBX_ASSERT_MSG(slot == samples, "the blender %s ran %u children into %u samples", Name.c_str(), slot, samples);
+  TBX_ASSERT_MSG(slot == samples, "the blender %s ran %u children into %u samples", Name.c_str(), slot,
+                 samples);
   return false;
 }
 

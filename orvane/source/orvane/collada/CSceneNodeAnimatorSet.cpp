@@ -241,10 +241,11 @@ bool CSceneNodeAnimatorSet::setUpKeys(f32 time, SKeys& keys) {
   if (!runtimeSlot<CTrackHandler>(reference + SAnimationChannel::kHandler)) {
     if (!SharedTimesUnreadableLogged) {
       const char* file = AnimationSet->Libraries[static_cast<size_t>(CurrentClip)].getFileName();
-      os::logf(ELL_WARNING,
-               "Animation clip %d of \"%s\" plays no keys: its tracks share the key times of a channel that is "
-               "not animated",
-               CurrentClip, file ? file : "");
+      os::logf(
+          ELL_WARNING,
+          "Animation clip %d of \"%s\" plays no keys: its tracks share the key times of a channel that is "
+          "not animated",
+          CurrentClip, file ? file : "");
       SharedTimesUnreadableLogged = true;
     }
     keys.data = nullptr;

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "controllerNesting.h"
 #include "detail/CColladaSoftwareSkinTechnique.h"
 #include "detail/ISkinTechnique.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CColladaOnDemandReader.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/os.h"
-#include "controllerNesting.h"
 #include "orvane/video/CStreamBufferProvider.h"
 #include "orvane/video/IVideoDriver.h"
 #include "resOnDemand.h"

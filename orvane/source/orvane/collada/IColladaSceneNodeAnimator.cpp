@@ -4,8 +4,8 @@
 
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/IAnimatorSceneService.h"
-#include "orvane/os.h"
 #include "orvane/core/profilerCategories.h"
+#include "orvane/os.h"
 #include "tbx/core/assert.h"
 #include "tbx/debugger/profiler.h"
 

@@ -12,13 +12,12 @@
 #include <system_error>
 
 #include "orvane/collada/colladaConverter.h"
+#include "orvane/core/makeRandomName.h"
 #include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/colladaMaterialWriter.h"
 #include "orvane/io/streamWriters.h"
-#include "orvane/video/CMaterialRenderer.h"
-
-#include "orvane/core/makeRandomName.h"
 #include "orvane/os.h"
+#include "orvane/video/CMaterialRenderer.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "tbx/core/assert.h"
@@ -60,9 +59,13 @@ class CPrivateTempFolder {
  public:
   CPrivateTempFolder() {
     const std::string folder = platform::files::GetTempFolder();
-    std::string pattern = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "lanthorn-XXXXXX";
-    if (::mkdtemp(pattern.data())) mPath = pattern;
-    else os::logf(ELL_ERROR, "Could not create a temporary folder \"%s\": %s.", pattern.c_str(), std::strerror(errno));
+    std::string pattern =
+        (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "lanthorn-XXXXXX";
+    if (::mkdtemp(pattern.data()))
+      mPath = pattern;
+    else
+      os::logf(ELL_ERROR, "Could not create a temporary folder \"%s\": %s.", pattern.c_str(),
+               std::strerror(errno));
   }
   ~CPrivateTempFolder() {
     if (mPath.empty()) return;
@@ -101,8 +104,8 @@ bool composeBatchRecord(const SBatchInfoSource& batch, u32 index, u16 materialIn
   // The record describes the format only: the header's last field, the
   // vertex count, is 0.
   const u32 noVertices = 0;
-  const bool formatWritten = vertexHeader != STREAM_WRITE_FAILED && vertexHeader >= 4 &&
-                             out->seek(-4, true) && put(&noVertices, 4);
+  const bool formatWritten =
+      vertexHeader != STREAM_WRITE_FAILED && vertexHeader >= 4 && out->seek(-4, true) && put(&noVertices, 4);
   if (!formatWritten ||
       writePrimitiveStream(target, target, out, ESWF_HEADER | ESWF_LAYOUT_ONLY) == STREAM_WRITE_FAILED) {
     os::logf(ELL_ERROR, "Could not write the formats of the batch %u.", index);
@@ -124,7 +127,8 @@ u32 writeBatchInfoRecords(const std::vector<SBatchInfoSource>& batches, const vi
                           const IWriteFilePtr& file, std::vector<u8>& materials) {
   materials.clear();
   if (batches.empty() || !file) {
-    os::log(batches.empty() ? "There are no batches to write the batch info of." : "No batch info file to write to.",
+    os::log(batches.empty() ? "There are no batches to write the batch info of."
+                            : "No batch info file to write to.",
             ELL_ERROR);
     return 0;
   }
@@ -142,8 +146,9 @@ u32 writeBatchInfoRecords(const std::vector<SBatchInfoSource>& batches, const vi
     for (u32 s = 0; s < batch.VertexStreams->getStreamCount(); ++s) {
       const u16 attribute = batch.VertexStreams->getStream(s).AttributeId;
       if (attribute >= video::EVA_COUNT) {
-        os::logf(ELL_ERROR, "The vertex stream %u of the batch %u feeds the attribute %u; attributes go up to %u.", s,
-                 i, attribute, video::EVA_COUNT - 1);
+        os::logf(ELL_ERROR,
+                 "The vertex stream %u of the batch %u feeds the attribute %u; attributes go up to %u.", s, i,
+                 attribute, video::EVA_COUNT - 1);
         return 0;
       }
     }

@@ -2,10 +2,10 @@
 // registration ids and the boxes of the current level.
 #include "orvane/scene/CLodMeshSceneNode.h"
 
+#include "drawingDriver.h"
 #include "orvane/os.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
-#include "drawingDriver.h"
 #include "orvane/scene/ICuller.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "drawingDriver.h"
 #include "orvane/CTaskHandler.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CSceneManager.h"
-#include "drawingDriver.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/IVideoDriver.h"
@@ -140,8 +140,7 @@ void CMeshSceneNode::render(void* context) {
     const boost::intrusive_ptr<CMeshSceneNode> self(this);
     tbx::Task task(
         [self, index] {
-          video::IVideoDriver* mainDriver =
-              drawingDriverOf(self->m_sceneManager);
+          video::IVideoDriver* mainDriver = drawingDriverOf(self->m_sceneManager);
           if (self->mMesh && mainDriver != nullptr) self->applyTransformation(mainDriver);
           self->drawBuffer(index);
         },

@@ -2,8 +2,8 @@
 // one registered buffer.
 #include "orvane/scene/CPlainMeshSceneNode.h"
 
-#include "orvane/scene/CSceneManager.h"
 #include "drawingDriver.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/IVideoDriver.h"

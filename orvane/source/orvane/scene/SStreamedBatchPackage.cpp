@@ -2,14 +2,14 @@
 // in one rename.
 #include "orvane/scene/SStreamedBatchPackage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "orvane/io/CZipWriter.h"
 #include "orvane/os.h"
@@ -77,13 +77,14 @@ bool writeStreamedBatchPackage(const std::string& archivePath, const SStreamedBa
   auto add = [&](const std::string& name, const io::CMemoryWriteFilePtr& file) {
     return zip->addFile(name, file ? file->getData() : nullptr, file ? file->getSize() : 0);
   };
-  bool added = zip->addFile(getStreamedPackageBaseName(archivePath) + "_materials.bdae", package.Materials.data(),
-                            static_cast<u32>(package.Materials.size())) &&
+  bool added = zip->addFile(getStreamedPackageBaseName(archivePath) + "_materials.bdae",
+                            package.Materials.data(), static_cast<u32>(package.Materials.size())) &&
                add("bih_data.bin", package.BihData) && add("bih_struct.bin", package.BihStruct) &&
                add("batch_info.bin", package.BatchInfo) && add("stream_info.bin", package.StreamInfo) &&
                add("lod_table.bin", package.LodTable);
   if (added && packageEntryHasBytes(package.LodData)) added = add("lod_data.bin", package.LodData);
-  if (added && packageEntryHasBytes(package.LodSelector)) added = add("lod_selector.bin", package.LodSelector);
+  if (added && packageEntryHasBytes(package.LodSelector))
+    added = add("lod_selector.bin", package.LodSelector);
   if (added) added = zip->addFile("version.txt", kStreamedPackageVersion, sizeof(kStreamedPackageVersion));
   if (!added || !zip->finish()) {
     os::logf(ELL_ERROR, "Could not compose the package \"%s\".", archivePath.c_str());

@@ -96,7 +96,8 @@ bool copyValue(CMaterial& target, u16 targetId, const CMaterial& source, u16 sou
     target.setDirty();
     return true;
   }
-  return target.setParameterConverted(targetId, def.ValueType, source.getParameterBlock() + def.Index, 0, count);
+  return target.setParameterConverted(targetId, def.ValueType, source.getParameterBlock() + def.Index, 0,
+                                      count);
 }
 
 }  // namespace
@@ -159,7 +160,8 @@ void CShaderBatchAdapter::computeLayout() {
   mStride = static_cast<u16>(alignUp4(offset));
 }
 
-void CShaderBatchAdapter::createBatchVertexStreams(CVertexStreamsPtr& streams, CVertexAttributeMapPtr& map) const {
+void CShaderBatchAdapter::createBatchVertexStreams(CVertexStreamsPtr& streams,
+                                                   CVertexAttributeMapPtr& map) const {
   u32 mask = 0;
   u8 texCoords = 0;
   for (const SLayoutEntry& entry : mLayout) {
@@ -175,14 +177,17 @@ void CShaderBatchAdapter::createBatchVertexStreams(CVertexStreamsPtr& streams, C
     stream.ArraySize = entry.Count;
     stream.Stride = mStride;
     streams->setStreamAt(streams->find(entry.BatchAttribute), stream);
-    map->setStreamIndex(entry.ShaderAttribute, static_cast<s8>(streams->getStreamIndex(entry.BatchAttribute)));
+    map->setStreamIndex(entry.ShaderAttribute,
+                        static_cast<s8>(streams->getStreamIndex(entry.BatchAttribute)));
   }
 }
 
 bool CShaderBatchAdapter::describeVertexLayout(IVertexLayoutBuilder& builder) const {
   if (mUnplaceableMask) {
-    os::logf(ELL_ERROR, "Batching: the shader \"%s\" reads skin weights, skin indices or custom data (mask 0x%x), "
-             "which a batch cannot hold.", mShader ? mShader->getName() : "", mUnplaceableMask);
+    os::logf(ELL_ERROR,
+             "Batching: the shader \"%s\" reads skin weights, skin indices or custom data (mask 0x%x), "
+             "which a batch cannot hold.",
+             mShader ? mShader->getName() : "", mUnplaceableMask);
     return false;
   }
   builder.begin();
@@ -200,7 +205,8 @@ void CShaderBatchAdapter::attachBatchBuffer(CBatchMeshBuffer* buffer) {
     entry.AttributeId = attribute;
   }
   std::vector<u8> signature;
-  for (u32 a = 0; a < EVA_COUNT; ++a) mAttributeMap->setStreamIndex(0, u8(a), CMaterialVertexAttributeMap::UNUSED);
+  for (u32 a = 0; a < EVA_COUNT; ++a)
+    mAttributeMap->setStreamIndex(0, u8(a), CMaterialVertexAttributeMap::UNUSED);
   for (const SLayoutEntry& entry : mLayout) {
     SVertexStreamEntry* slot = streams.find(entry.BatchAttribute);
     if (slot == streams.end()) continue;
@@ -212,8 +218,8 @@ void CShaderBatchAdapter::attachBatchBuffer(CBatchMeshBuffer* buffer) {
     stream.Stride = mStride;
     streams.setStreamAt(slot, stream);
     mAttributeMap->setStreamIndex(0, entry.ShaderAttribute, streams.getStreamIndex(entry.BatchAttribute));
-    const u8 bytes[] = {entry.ShaderAttribute, entry.BatchAttribute, u8(entry.ValueType), entry.Count,
-                        u8(entry.Offset),      u8(entry.Offset >> 8), u8(mStride),        u8(mStride >> 8)};
+    const u8 bytes[] = {entry.ShaderAttribute, entry.BatchAttribute,  u8(entry.ValueType), entry.Count,
+                        u8(entry.Offset),      u8(entry.Offset >> 8), u8(mStride),         u8(mStride >> 8)};
     signature.insert(signature.end(), std::begin(bytes), std::end(bytes));
   }
   buffer->setFormat(mStride, std::move(signature));
@@ -295,7 +301,8 @@ void CShaderBatchAdapter::copyParameters(const CMaterial& source, u8 technique) 
           ITexture* texture = nullptr;
           if (sourceDef) source.getParameter(sourceId, i, texture);
           // A region of another texture (an atlas) is drawn from that one.
-          if (texture && sourceDef && sourceDef->Extra != SShaderParameterDef::NO_EXTRA && texture->getParent())
+          if (texture && sourceDef && sourceDef->Extra != SShaderParameterDef::NO_EXTRA &&
+              texture->getParent())
             texture = texture->getParent().get();
           batch.setParameter(batchId, i, texture);
         }
@@ -310,7 +317,8 @@ void CShaderBatchAdapter::copyParameters(const CMaterial& source, u8 technique) 
       case ESPT_INSTANCE_TABLE:
         break;
       case ESPT_TEXCOORD_SCALE_OFFSET:
-        for (u32 i = 0; i < def->ArraySize; ++i) batch.setParameterConverted(batchId, i, core::vector4df(1, 1, 0, 0));
+        for (u32 i = 0; i < def->ArraySize; ++i)
+          batch.setParameterConverted(batchId, i, core::vector4df(1, 1, 0, 0));
         break;
       case ESPT_TEXCOORD_SCALE:
         fillVector(batch, *def, batchId, 1.f);
@@ -322,10 +330,11 @@ void CShaderBatchAdapter::copyParameters(const CMaterial& source, u8 technique) 
         if (!sourceDef) break;
         if (sourceDef->Type != def->Type || sourceDef->ValueType != def->ValueType ||
             sourceDef->ArraySize != def->ArraySize) {
-          os::logf(ELL_WARNING,
-                   "Batching: the parameter \"%s\" of the material \"%s\" does not match the batch material's and "
-                   "is not copied.",
-                   sourceDef->Name.text(), source.getName() ? source.getName() : "");
+          os::logf(
+              ELL_WARNING,
+              "Batching: the parameter \"%s\" of the material \"%s\" does not match the batch material's and "
+              "is not copied.",
+              sourceDef->Name.text(), source.getName() ? source.getName() : "");
           break;
         }
         copyValue(batch, batchId, source, sourceId, *sourceDef);
@@ -342,13 +351,15 @@ void CShaderBatchAdapter::makeBatchMaterial(CMaterialPtr& out, const CMaterialPt
   mPlan = {};
 }
 
-bool CShaderBatchAdapter::areBatchable(const CMaterial* a, u8 techniqueA, const CMaterial* b, u8 techniqueB) const {
+bool CShaderBatchAdapter::areBatchable(const CMaterial* a, u8 techniqueA, const CMaterial* b,
+                                       u8 techniqueB) const {
   TBX_ASSERT_MSG(a != nullptr, "comparing a null material for batching");
   if (!a || !b) return false;
   if (techniqueA >= a->getMaterialRenderer()->getTechniqueCount() ||
       techniqueB >= b->getMaterialRenderer()->getTechniqueCount())
     return false;
-  if (a->getMaterialRenderer()->getPassCount(techniqueA) != 1 || b->getMaterialRenderer()->getPassCount(techniqueB) != 1)
+  if (a->getMaterialRenderer()->getPassCount(techniqueA) != 1 ||
+      b->getMaterialRenderer()->getPassCount(techniqueB) != 1)
     return false;
   const SRenderPass& passA = a->getMaterialRenderer()->getPass(techniqueA, 0);
   const SRenderPass& passB = b->getMaterialRenderer()->getPass(techniqueB, 0);
@@ -358,7 +369,8 @@ bool CShaderBatchAdapter::areBatchable(const CMaterial* a, u8 techniqueA, const 
   return a->hasSameParameters(techniqueA, 1, *b, techniqueB, MATERIAL_COMPARE_MASK, mHasInstanceParameters);
 }
 
-bool CShaderBatchAdapter::isBatchableWithBatchMaterial(u8 techniqueA, const CMaterial* b, u8 techniqueB) const {
+bool CShaderBatchAdapter::isBatchableWithBatchMaterial(u8 techniqueA, const CMaterial* b,
+                                                       u8 techniqueB) const {
   const CMaterialPtr held = mBatchMaterial;
   return held && areBatchable(held.get(), techniqueA, b, techniqueB);
 }
@@ -380,13 +392,16 @@ bool sourceIndicesInRange(const CPrimitiveStream& primitives, u32 triangleCount,
   const u32 size = getIndexTypeSize(primitives.getIndexType());
   const u32 count = getIndexCount(primitives.getType(), triangleCount);
   const u64 bytes = (u64(primitives.getFirstIndex()) + count) * size;
-  if (size == 0 || count > primitives.getCount() || bytes > primitives.getIndexBuffer()->getSize()) return false;
+  if (size == 0 || count > primitives.getCount() || bytes > primitives.getIndexBuffer()->getSize())
+    return false;
   const u8* data = static_cast<const u8*>(primitives.getIndexBuffer()->map(EBA_READ, 0, u32(bytes)));
   if (!data) return false;
   data += u64(primitives.getFirstIndex()) * size;
   bool ok = true;
   for (u32 i = 0; i < count && ok; ++i) {
-    const u32 index = size == 1 ? data[i] : size == 2 ? reinterpret_cast<const u16*>(data)[i] : reinterpret_cast<const u32*>(data)[i];
+    const u32 index = size == 1   ? data[i]
+                      : size == 2 ? reinterpret_cast<const u16*>(data)[i]
+                                  : reinterpret_cast<const u32*>(data)[i];
     ok = index >= first && index < end;
   }
   primitives.getIndexBuffer()->unmap();
@@ -406,7 +421,8 @@ bool writtenIndicesInRange(const Index* indices, u32 count, u32 first, u32 end) 
   return count == 0 || (low >= first && high < end);
 }
 
-bool batchIndicesInRange(const CPrimitiveStream& batch, u32 firstTriangle, u32 triangleCount, u32 first, u32 end) {
+bool batchIndicesInRange(const CPrimitiveStream& batch, u32 firstTriangle, u32 triangleCount, u32 first,
+                         u32 end) {
   const IBufferPtr& buffer = batch.getIndexBuffer();
   if (!buffer) return false;
   const u32 size = getIndexTypeSize(batch.getIndexType());
@@ -420,34 +436,38 @@ bool batchIndicesInRange(const CPrimitiveStream& batch, u32 firstTriangle, u32 t
     mapped = data != nullptr;
     if (!data) return false;
   }
-  const bool ok = size == 2 ? writtenIndicesInRange(reinterpret_cast<const u16*>(data + offset), count, first, end)
-                            : writtenIndicesInRange(reinterpret_cast<const u32*>(data + offset), count, first, end);
+  const bool ok = size == 2
+                      ? writtenIndicesInRange(reinterpret_cast<const u16*>(data + offset), count, first, end)
+                      : writtenIndicesInRange(reinterpret_cast<const u32*>(data + offset), count, first, end);
   if (mapped) buffer->unmap();
   return ok;
 }
 
 }  // namespace
 
-bool CShaderBatchAdapter::appendGeometry(const SBatchAppendSource& source, const SBatchAppendDestination& destination,
-                                         IVideoDriver* driver) {
+bool CShaderBatchAdapter::appendGeometry(const SBatchAppendSource& source,
+                                         const SBatchAppendDestination& destination, IVideoDriver* driver) {
   if (!source.VertexStreams || !destination.VertexStreams) return true;
   if (!source.Primitives || !destination.Primitives) return false;
   core::SBatchInputItem in{source.AttributeTable, source.VertexStreams, source.VertexStart, source.VertexEnd,
                            source.Material,       source.Technique,     source.InstanceId};
-  core::SBatchOutputItem out{destination.AttributeTable, destination.VertexStreams, destination.VertexStart, ~0u};
+  core::SBatchOutputItem out{destination.AttributeTable, destination.VertexStreams, destination.VertexStart,
+                             ~0u};
   // A draw like the last one is appended without its decisions made again.
   if (core::appendTriangleListByPlan(mPlan, *source.Primitives, source.TriangleCount, *destination.Primitives,
-                                     destination.FirstTriangle, destination.VertexStart - source.VertexStart, in, out,
-                                     driver))
+                                     destination.FirstTriangle, destination.VertexStart - source.VertexStart,
+                                     in, out, driver))
     return true;
-  const u32 sourceIndexSize = source.Primitives->getIndexBuffer() ? getIndexTypeSize(source.Primitives->getIndexType()) : 0;
+  const u32 sourceIndexSize =
+      source.Primitives->getIndexBuffer() ? getIndexTypeSize(source.Primitives->getIndexType()) : 0;
   const u32 batchIndexSize = getIndexTypeSize(destination.Primitives->getIndexType());
   const bool checkSource = sourceIndexSize > batchIndexSize;
   if (checkSource &&
       !sourceIndicesInRange(*source.Primitives, source.TriangleCount, source.VertexStart, source.VertexEnd))
     return false;
-  const u32 bytes = core::appendTriangles(*source.Primitives, 0, source.TriangleCount, *destination.Primitives,
-                                          destination.FirstTriangle, destination.VertexStart - source.VertexStart);
+  const u32 bytes =
+      core::appendTriangles(*source.Primitives, 0, source.TriangleCount, *destination.Primitives,
+                            destination.FirstTriangle, destination.VertexStart - source.VertexStart);
   if (bytes != source.TriangleCount * 3 * batchIndexSize) return false;
   // What was written past the batch's used indices is dropped with a refusal:
   // the caller grows the batch only on success.
