@@ -41,6 +41,8 @@ class CEffectsWindow : public wxFrame {
   EffectsTimePanel* GetTimePanel() const { return m_timePanel; }
   EffectsExportPanel* GetExportPanel() const { return m_exportPanel; }
   EffectsScalePanel* GetScalePanel() const { return m_scalePanel; }
+  // True when the project differs from the one last opened or saved.
+  bool HasUnsavedChanges() const;
   CEffectsOrvaneCanvas* GetCanvas() const { return m_canvas; }
   CEffectsStatusBar* GetEffectsStatusBar() const { return m_statusBar; }
   // A new reference to the preview's scene manager.
@@ -72,8 +74,6 @@ class CEffectsWindow : public wxFrame {
   void OnMenuAbout(wxCommandEvent& event);
 
   void TogglePane(wxWindow* window);
-  // True when the project differs from the one last opened or saved.
-  bool HasUnsavedChanges() const;
 
   EffectsProjectPanel* m_projectPanel = nullptr;
   PSPropertiesPanel* m_propertiesPanel = nullptr;

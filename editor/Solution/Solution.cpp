@@ -2,17 +2,18 @@
 // the editor's engine file system, pre-launch commands, the library load, and
 // the locks on the templates library files.
 #include "Solution/Solution.h"
-#include "Solution/SolutionWindow.h"
 
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include <pugixml.hpp>
 #include <wx/dir.h>
 
+#include "EffectsWindow/EffectsProjectPanel.h"
+#include "EffectsWindow/EffectsWindow.h"
 #include "GameObjects/EnumDefinition.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/TemplatesLibrary.h"
@@ -22,8 +23,10 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/MainWindowServices.h"
 #include "Orvane/EditorFileSystem.h"
+#include "Solution/SolutionWindow.h"
 #include "Utils/Utils.h"
 #include "cpputils/CParamSetFile.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tbx/core/assert.h"
@@ -31,6 +34,35 @@
 namespace {
 
 CSolution* sSolution = nullptr;
+
+// The effects project a solution names opens in the effects editor when that
+// window exists. A project changed there since it was opened or saved is
+// offered for saving first; Cancel keeps it and leaves the named one closed.
+void OpenEffectsProjectOfSolution(const wxString& path) {
+  CEffectsWindow* window = CEffectsWindow::GetSingleton();
+  if (window == nullptr || window->GetProjectPanel() == nullptr) return;
+  if (window->HasUnsavedChanges()) {
+    platform::dialogs::MessageBoxRequest request;
+    request.caption = "Warning";
+    request.text =
+        "Effects file has changed. Do you want to save changes before opening " + path.utf8_string() + "?";
+    request.icon = platform::dialogs::Icon::Warning;
+    request.buttons = platform::dialogs::Buttons::YesNoCancel;
+    request.defaultAnswer = platform::dialogs::Answer::Cancel;
+    const platform::dialogs::Answer answer = platform::dialogs::ShowMessageBox(request);
+    if (answer == platform::dialogs::Answer::Cancel) {
+      EditorLogWarning("The solution's effects project " + path +
+                       " was not opened: the open one has changes.");
+      return;
+    }
+    if (answer == platform::dialogs::Answer::Yes) {
+      window->GetProjectPanel()->SaveProject();
+      // Save As cancelled, or the file could not be written: the changes stay.
+      if (window->HasUnsavedChanges()) return;
+    }
+  }
+  window->GetProjectPanel()->OpenProjectFile(path.utf8_string());
+}
 
 wxString Text(const pugi::xml_node& node, const char* attribute) {
   return wxString::FromUTF8(node.attribute(attribute).value());
@@ -157,6 +189,8 @@ bool CSolutionFile::Load(const wxString& path) {
     EditorLogWarning("Post-process set-up skipped for " + GetFullPath() +
                      ": the engine's post-process pipeline is not available.");
   RestoreWorkingDirectory(fileSystem, workingDirectory, processDirectory);
+  // Opened once the content folders are mounted: its textures come from them.
+  if (!m_effectsLibrary.empty()) OpenEffectsProjectOfSolution(GetFullPathOf(m_effectsLibrary));
   return true;
 }
 
