@@ -1631,10 +1631,11 @@ TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEa
   EXPECT_GE(last.GetTop(), 0);
   EXPECT_LT(last.GetBottom(), mTree->GetClientSize().y);
   EXPECT_FALSE(mTree->IsFrozen());
-  // A third of a walk per selection and twenty walks for laying the tree out
-  // once: a tree that walked itself on every selection would take more than
-  // a walk for each.
-  EXPECT_LT(select, walk * (kPicked / 3.0 + 20)) << "selections " << select << " s, one walk " << walk << " s";
+  // Half a walk per selection and twenty walks for laying the tree out once:
+  // a tree that walked itself on every selection would take more than a walk
+  // for each. (On two cores shared with a parallel build the selections alone
+  // measured 125 walks for 300 objects: a third of a walk each left no room.)
+  EXPECT_LT(select, walk * (kPicked / 2.0 + 20)) << "selections " << select << " s, one walk " << walk << " s";
   SaveScreenshot(mWindow, "LevelObjectsPane_selectedFromTheLevel.png");
 }
 
