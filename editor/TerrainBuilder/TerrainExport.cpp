@@ -32,6 +32,7 @@
 #include "TerrainBuilder/TileSet/TileBase.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
 #include "TerrainBuilder/TiledTerrainSceneNode.h"
+#include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CTextureManager.h"
@@ -158,8 +159,25 @@ CImagePtr CTerrain::ReadImageFile(const wxString& path) {
   orvane::video::CTextureManager* textures = ExportTextureManager();
   const std::string file = path.utf8_string();
   CImagePtr image;
-  if (textures != nullptr && platform::files::Exists(file))
-    image = textures->getTextureFromFile(file.c_str());
+  // The file's bytes are read here: the engine's file system resolves
+  // names against its own folders.
+  int64_t size = 0;
+  const platform::files::FileHandle handle =
+      textures != nullptr ? platform::files::OpenFile(file, platform::files::kOpenRead, size)
+                          : platform::files::kInvalidFile;
+  if (handle != platform::files::kInvalidFile) {
+    if (size > 0 && size < (int64_t{1} << 31)) {
+      auto* bytes = new orvane::u8[static_cast<size_t>(size)];
+      if (platform::files::ReadFileAt(handle, bytes, static_cast<size_t>(size), 0) == size) {
+        boost::intrusive_ptr<orvane::io::CMemoryReadFile> memory(
+            new orvane::io::CMemoryReadFile(bytes, static_cast<orvane::u32>(size), file.c_str(), true));
+        image = textures->createImageFromFile(memory.get());
+      } else {
+        delete[] bytes;
+      }
+    }
+    platform::files::CloseFile(handle);
+  }
   if (!image || image->getLevelCount() == 0 || ExportBytesPerPixel(image->getPixelFormat()) == 0) {
     EditorLogWarning("Export terrain: cannot read the image \"" + path + "\"; its pixels are skipped.");
     return nullptr;
@@ -400,7 +418,8 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     }
   } unmap{tileBuffer, vertices != nullptr};
   if (vertices == nullptr) {
-    m_ExportVertices.assign(static_cast<size_t>(GetTilePool()->GetCapacity()) * 6, STerrainTileVertex{});
+    const size_t needed = static_cast<size_t>(GetTilePool()->GetCapacity()) * 6;
+    if (m_ExportVertices.size() != needed) m_ExportVertices.assign(needed, STerrainTileVertex{});
     vertices = m_ExportVertices.data();
   }
   for (int c = 1; c <= W; ++c)
@@ -649,8 +668,16 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   // The names are written straight into the level's stream, which may keep
   // them in its string table: the bytes before and after them are made
   // apart.
-  CMemoryStream block(1 << 16);
-  CMemoryStream tail(1 << 16);
+  const long long gx = ExportGridSide(m_PlayableSize.X);
+  const long long gy = ExportGridSide(m_PlayableSize.Y);
+  const long long headBytes = 9 + (gx + 1) * (gy + 1) * 4 + gx * gy +
+                              static_cast<long long>(W / kBlockSize + 1) * (H / kBlockSize + 1) * 24 +
+                              static_cast<long long>(L + tuples.size()) * 8;
+  const long long tailBytes =
+      10 + static_cast<long long>(buffer.m_Records.size() + buffer.m_Faces.size()) * 19 +
+      static_cast<long long>(groundKept.size()) * 24 + static_cast<long long>(faceKept.size()) * 48;
+  CMemoryStream block(static_cast<int>(std::min<long long>(headBytes, 1 << 30)));
+  CMemoryStream tail(static_cast<int>(std::min<long long>(tailBytes, 1 << 30)));
   progress.Update(30, "Writing heightmap...");
   const int GX = ExportGridSide(m_PlayableSize.X);
   const int GY = ExportGridSide(m_PlayableSize.Y);
@@ -666,11 +693,27 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   block.WriteUShort(0);
   block.WriteUShort(static_cast<unsigned short>(GX));
   block.WriteUShort(static_cast<unsigned short>(GY));
+  // Every tile's HasCollision(true) once, the border's at column and row 0.
+  std::vector<uint8_t> blocked(static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1));
+  const bool borderBlocked = GetBorderTile()->HasCollision(true);
+  for (int c = 0; c <= W; ++c)
+    for (int r = 0; r <= H; ++r)
+      blocked[static_cast<size_t>(c * (H + 1) + r)] = c == 0 || r == 0                    ? borderBlocked
+                                                      : GetTile(c, r)->HasCollision(true) ? 1
+                                                                                          : 0;
+  auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
   for (int y = 0; y <= GY; ++y)
     for (int x = 0; x <= GX; ++x) {
       const bool inside = x >= firstX && x < endX && y >= firstY && y < endY;
-      block.WriteFloat(inside ? GetTile(firstTile + x - firstX, firstRow + y - firstY)->GetExportHeight()
-                              : 0.0f);
+      float height = 0.0f;
+      if (inside) {
+        const int c = firstTile + x - firstX;
+        const int r = firstRow + y - firstY;
+        const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
+                                blockedAt(c - 1, r - 1)};
+        height = GetTile(c, r)->GetExportHeight(around);
+      }
+      block.WriteFloat(height);
     }
 
   progress.Update(40, "Writing collisions...");
@@ -687,7 +730,9 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       // A cell without a tile under it counts as outside.
       if (!outside && column >= 1 && column <= W && row >= 1 && row <= H) {
         const CTerrainTile* tile = GetTile(column, row);
-        value = static_cast<uint8_t>((tile->HasCollision(false) ? 1 : 0) | tile->GetTileFlags());
+        // HasCollision(false): the collision flag or what blocks without it.
+        const bool blocks = (tile->GetTileFlags() & 1) != 0 || blockedAt(column, row);
+        value = static_cast<uint8_t>((blocks ? 1 : 0) | tile->GetTileFlags());
       }
       cells[static_cast<size_t>(GX * y + x)] = value;
     }

@@ -214,6 +214,9 @@ class CTerrainTile {
   bool HasCollision(bool ignoreCollisionFlag) const;
   // The height of the tile's corner 9 in the export's height map.
   float GetExportHeight() const;
+  // The same with HasCollision(true) of the tile, (-1, 0), (0, -1) and
+  // (-1, -1) known.
+  float GetExportHeight(const bool blocked[4]) const;
   // Appends the tile's vertex references and fills its record; a ground
   // tile then adds its exported faces under its record.
   void AddToExport(STerrainExportBuffer& buffer, int pageMaterials, STerrainExportRecord* parent);

@@ -172,12 +172,20 @@ bool CTerrainTile::HasCollision(bool ignoreCollisionFlag) const {
 
 float CTerrainTile::GetExportHeight() const {
   if (m_Side != nullptr) return 0.0f;
+  const bool blocked[4] = {HasCollision(true), ExportTileAt(this, -1, 0)->HasCollision(true),
+                           ExportTileAt(this, 0, -1)->HasCollision(true),
+                           ExportTileAt(this, -1, -1)->HasCollision(true)};
+  return GetExportHeight(blocked);
+}
+
+float CTerrainTile::GetExportHeight(const bool blocked[4]) const {
+  if (m_Side != nullptr) return 0.0f;
   const float h = *GetHeightCell(8);
   const CTerrainTile* candidates[4] = {this, ExportTileAt(this, -1, 0), ExportTileAt(this, 0, -1),
                                        ExportTileAt(this, -1, -1)};
   int deciding = -1;
   for (int k = 0; k < 4 && deciding < 0; ++k)
-    if (!candidates[k]->HasCollision(true)) deciding = k;
+    if (!blocked[k]) deciding = k;
   if (deciding < 0) return h;
   const CTerrainTile* d = candidates[deciding];
   int level = d->m_Level;

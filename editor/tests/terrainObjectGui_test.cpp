@@ -396,4 +396,61 @@ TEST_F(TerrainEditingGui, ExportLevelRendersThePageAndTheMinimapAndWritesTheLeve
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+// Pages of a 40 x 40 terrain rendered by File > Export Level: four pages in
+// page column order, the progress at 0, 25, 50, 75 and 100, page (1, 0)
+// drawn only in its left quarter (tile columns 33..40); a second export
+// with the pages clean keeps the page files and writes the minimap again.
+TEST_F(TerrainEditingGui, ExportLevelRendersFourPagesOnceAndTheMinimapEveryTime) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  mTerrainBuilder.Init();
+  CTerrain* terrain = PlaceSampleTerrain();
+  ASSERT_NE(terrain, nullptr) << mWorld.Entries();
+  Edit("BuiltinTerrain.Size.width", wxVariant(40L));
+  Edit("BuiltinTerrain.Size.height", wxVariant(40L));
+  ASSERT_TRUE(PumpUntil([&] { return terrain->GetWidth() == 40 && terrain->GetHeight() == 40; }));
+  Draw(3);
+  ASSERT_TRUE(terrain->IsRttDirty());
+
+  const std::filesystem::path textures = mFolder.path() / "harbour" / "levels" / "textures";
+  const std::filesystem::path minimap =
+      mFolder.path() / "harbour" / "levels" / "sprites" / "harbour_day_minimap.tga";
+  Choose(6007);
+  Draw(2);
+  EXPECT_EQ(terrain->GetPageProgress(), (std::vector<int>{0, 25, 50, 75, 100}));
+  // Three pages were repacked into "harbour_day_RTT_1.tga" and removed;
+  // page (0, 0) stays.
+  EXPECT_TRUE(std::filesystem::exists(textures / "harbour_day_RTT_0_0.tga")) << mWorld.Entries();
+  EXPECT_TRUE(std::filesystem::exists(textures / "harbour_day_RTT_1.tga")) << mWorld.Entries();
+  EXPECT_TRUE(std::filesystem::exists(minimap));
+  EXPECT_EQ(mWorld.Entries().find("Export terrain error"), std::string::npos) << mWorld.Entries();
+
+  // The packed page holds the strips: its first slot rows are drawn.
+  const boost::intrusive_ptr<orvane::video::CImage> packed =
+      CTerrain::ReadImageFile(wxString::FromUTF8((textures / "harbour_day_RTT_1.tga").string()));
+  ASSERT_TRUE(packed);
+  int drawn = 0;
+  for (orvane::u32 x = 0; x < 1024; x += 64) {
+    const orvane::video::SColor colour = packed->getPixel(x, 100);
+    if (colour.getRed() + colour.getGreen() + colour.getBlue() > 0) ++drawn;
+  }
+  EXPECT_EQ(drawn, 16);
+
+  // Pages clean: the page files stay as they are, the minimap is written.
+  ASSERT_TRUE(terrain->IsRttDirty()) << "no cliff faces: the pages stay marked";
+  terrain->ClearRttDirty();
+  const auto pageTime = std::filesystem::last_write_time(textures / "harbour_day_RTT_0_0.tga");
+  std::filesystem::remove(minimap);
+  Choose(6007);
+  Draw(2);
+  EXPECT_TRUE(std::filesystem::exists(textures / "harbour_day_RTT_0_0.tga"));
+  EXPECT_EQ(std::filesystem::last_write_time(textures / "harbour_day_RTT_0_0.tga"), pageTime);
+  EXPECT_TRUE(terrain->GetPageProgress().empty());
+  EXPECT_TRUE(std::filesystem::exists(minimap));
+  SaveScreenshot(mWindow, "terrainExportedFourPages.png");
+}
+
 }  // namespace terrain_gui
