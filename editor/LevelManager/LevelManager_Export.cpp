@@ -16,7 +16,6 @@
 #include <BulletCollision/CollisionShapes/btMaterial.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexMaterialArray.h>
 #include <LinearMath/btSerializer.h>
-
 #include <pugixml.hpp>
 #include <wx/filename.h>
 
@@ -35,11 +34,12 @@
 #include "LogManager/LogManager.h"
 #include "NavMeshManager/ExportNodeWalk.h"
 #include "Solution/Solution.h"
+#include "TerrainBuilder/Terrain.h"
+#include "Utils/Utils.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/IMesh.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
-#include "Utils/Utils.h"
 #include "platform/files.h"
 #include "tbx/core/numberFormat.h"
 #include "tbx/io/paths.h"
@@ -288,10 +288,6 @@ void CLevelManager::ExportObject(CMemoryStream& stream, CLevelObject* object, bo
 bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* object, const CGroupObject* groupPart) {
   CGameObjectTemplate* copy = object->GetTemplate();
   // A refused object marks the stream refused: no file is made from it.
-  if (copy->IsTerrain()) {
-    RefuseObject(object, "terrain export is not built yet");
-    return false;
-  }
   const CSolutionFile* solution = GetOpenSolutionFile();
   const bool noCollision = solution != nullptr && solution->IsNoCollision();
   // Without collision blocks the one-byte shape count is never written.
@@ -346,6 +342,17 @@ bool CLevelManager::WriteObjectRecord(CMemoryStream& stream, CLevelObject* objec
     const CNavSpaceObject* space = FindNavSpacePart(object);
     if (space != nullptr && !space->ExportNavSpace(stream, &tooBig)) {
       RefuseObject(object, tooBig);
+      return false;
+    }
+  }
+  if (copy->IsTerrain()) {
+    auto* terrain = dynamic_cast<CTerrain*>(object->GetBuiltinObject("BuiltinTerrain"));
+    if (terrain == nullptr) {
+      RefuseObject(object, "it has no terrain part");
+      return false;
+    }
+    if (!terrain->Export(stream)) {
+      RefuseObject(object, "its terrain could not be exported (see the errors above)");
       return false;
     }
   }

@@ -20,14 +20,19 @@
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
+#include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
+#include "TerrainBuilder/TerrainRenderList.h"
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TerrainTileSide.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
 #include "TerrainBuilder/TiledTerrainSceneNode.h"
 #include "Utils/SceneChangeCount.h"
+#include "orvane/video/CImage.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
 
 using orvane::core::aabbox3df;
 using orvane::core::line3df;
@@ -194,6 +199,15 @@ void CTerrain::OnPropertyChanged(CBaseProperty* property) {
       return;
     }
     m_RttTextureSize = value->GetValue();
+    // The page texture is made again at the new size when pages are next
+    // rendered.
+    if (m_RttTexture) {
+      CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+      orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+      if (driver != nullptr && driver->getTextureManager() != nullptr)
+        driver->getTextureManager()->removeTexture(m_RttTexture.get());
+      m_RttTexture.reset();
+    }
     MarkRttDirty();
   } else if (name == L"RTT tile size") {
     CIntProperty* value = property->AsInt();

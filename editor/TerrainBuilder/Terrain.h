@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
 #include <wx/string.h>
 
 #include "LevelManager/BuiltinObjects/BuiltinObject.h"
@@ -32,6 +34,13 @@ class CTerrainTileSide;
 class CTiledTerrainSceneNode;
 class CTile;
 class CTileSet;
+struct STerrainExportBuffer;
+struct STerrainExportPlace;
+struct STerrainTileVertex;
+namespace orvane::video {
+class CImage;
+class ITexture;
+}  // namespace orvane::video
 
 class CTerrain : public IBuiltinObject, public IUndoRedoObject {
  public:
@@ -178,6 +187,39 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   // The file a failed load left alone (kept at every save), or empty.
   const wxString& GetUnreadFileName() const { return m_UnreadFileName; }
 
+  // The game's export (TerrainExport.cpp): the terrain's block at the
+  // stream's position, after its pages and minimap are rendered; the pages
+  // repacked and the cliff and overlay atlas beside the level. False, with
+  // the error logged and nothing written, when the terrain cannot be
+  // exported. The editor's geometry is rebuilt afterwards either way.
+  bool Export(CMemoryStream& stream);
+  // The same for a level folder, name and markers given.
+  bool ExportTo(CMemoryStream& stream, STerrainExportPlace& place);
+  // The pages (when the terrain changed since they were rendered) and the
+  // minimap (TerrainRenderTextures.cpp); false when a file could not be
+  // written.
+  bool RenderTextures(const STerrainExportPlace& place);
+  // Reads the current render target's viewport back into the image (at
+  // least that large) and writes it, without alpha, to the file.
+  bool SaveFrameToImageFile(const boost::intrusive_ptr<orvane::video::CImage>& image, const wxString& path);
+  // A tile's square of a rendered page into a slot of a packed page, turned
+  // a quarter when rotated; the edge copy repeats its first line (first
+  // column when rotated) over the slot. Both are clipped to the images.
+  void CopyTileToPage(const boost::intrusive_ptr<orvane::video::CImage>& source, int sourceX, int sourceY,
+                      const boost::intrusive_ptr<orvane::video::CImage>& page, int slotX, int slotY,
+                      bool rotated) const;
+  void CopyTileEdgeToPage(const boost::intrusive_ptr<orvane::video::CImage>& source, int sourceX, int sourceY,
+                          const boost::intrusive_ptr<orvane::video::CImage>& page, int slotX, int slotY,
+                          bool rotated) const;
+  // Images through the engine's writers and loaders; a file is replaced in
+  // one step. A missing or unreadable image gives null with a warning.
+  static bool WriteImageFile(const wxString& path, const boost::intrusive_ptr<orvane::video::CImage>& image);
+  static boost::intrusive_ptr<orvane::video::CImage> ReadImageFile(const wxString& path);
+  // The progress values the last page rendering showed.
+  const std::vector<int>& GetPageProgress() const { return m_PageProgress; }
+  const boost::intrusive_ptr<orvane::video::ITexture>& GetRttTexture() const { return m_RttTexture; }
+  const boost::intrusive_ptr<orvane::video::ITexture>& GetMinimapTexture() const { return m_MinimapTexture; }
+
   int GetRttTileSize() const { return m_RttTileSize; }
   int GetRttTextureSize() const { return m_RttTextureSize; }
   int GetRttTilesPerPage() const { return m_RttTextureSize / m_RttTileSize; }
@@ -212,6 +254,11 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   void RebuildForNewScale(bool renderedPages);
   void AllocateBlockBoxes();
   void FreeGrid();
+  bool WriteExport(CMemoryStream& stream, STerrainExportPlace& place);
+  bool BuildAtlas(STerrainExportBuffer& buffer, STerrainExportPlace& place, int L, bool repack,
+                  std::vector<boost::intrusive_ptr<orvane::video::CImage>>& packed, int lastPage,
+                  int firstFree, std::vector<std::string>& textureNames);
+  static void LogTerrainExportError(const wxString& text);
   void PaintDefaultTile(CTerrainTile* tile);
 
   std::vector<std::vector<CTerrainTile*>> m_Tiles;
@@ -263,4 +310,9 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   bool m_NormalWinding = true;
   int m_ShownTileFlag = 0;
   wxString m_UnreadFileName;
+  boost::intrusive_ptr<orvane::video::ITexture> m_RttTexture;
+  boost::intrusive_ptr<orvane::video::ITexture> m_MinimapTexture;
+  // The tiles' vertices of an export without a scene node.
+  std::vector<STerrainTileVertex> m_ExportVertices;
+  std::vector<int> m_PageProgress;
 };

@@ -13,6 +13,7 @@
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/line3d.h"
 #include "orvane/core/triangle3d.h"
+#include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 
 class CMemoryStream;
@@ -20,7 +21,10 @@ class CTerrain;
 class CTerrainRenderList;
 class CTerrainTileSide;
 class CTile;
+struct STerrainExportBuffer;
+struct STerrainExportRecord;
 struct STerrainLineVertex;
+class CTileBase;
 struct STerrainTileSlot;
 struct STerrainTileVertex;
 
@@ -202,6 +206,35 @@ class CTerrainTile {
   void LinkAllSideFaces();
   void RelinkFaces();
   int GetTopLevel() const;
+
+  // The game's export (TerrainTileExport.cpp). The tile's geometry must be
+  // built: the coordinate operations rewrite its vertices in place.
+  // Whether the tile blocks movement; the collision flag counts unless
+  // ignored.
+  bool HasCollision(bool ignoreCollisionFlag) const;
+  // The height of the tile's corner 9 in the export's height map.
+  float GetExportHeight() const;
+  // The same with HasCollision(true) of the tile, (-1, 0), (0, -1) and
+  // (-1, -1) known.
+  float GetExportHeight(const bool blocked[4]) const;
+  // Appends the tile's vertex references and fills its record; a ground
+  // tile then adds its exported faces under its record.
+  void AddToExport(STerrainExportBuffer& buffer, int pageMaterials, STerrainExportRecord* parent);
+  // Page coordinates of a ground tile; slotColumn -1: the page the tile was
+  // rendered into, else a slot of a packed page of pagePixels.
+  void SetLightmapUvs(STerrainExportBuffer& buffer, int page, int slotColumn, int slotRow, int pagePixels,
+                      int slotsPerSide, bool rotated);
+  // Maps a face's layer coordinates into an atlas page: without a base the
+  // cliff layers from origin (texture coordinates), with one the layers
+  // painted with it from origin (pixels).
+  void RemapAtlasUvs(const orvane::core::vector2df& origin, const orvane::core::vector2df& destination,
+                     int pageEdge, STerrainExportRecord& record, int textureId, const CTileBase* base);
+  void SwapUvSets(int a, int b);
+  // Points the neighbours' references of coinciding vertices at this
+  // tile's.
+  void ShareExportVertices(STerrainExportBuffer& buffer);
+  // Equal position and equal first texture coordinates, exactly.
+  static bool SameVertex(const CTerrainTile* a, int i, const CTerrainTile* b, int j);
 
   // The binary record.
   void Write(CMemoryStream& stream, uint32_t flags) const;

@@ -556,7 +556,7 @@ TEST_F(LevelExportTest, RefusedObjectsFailTheExportAndKeepTheLastGoodFile) {
   };
   CLevelObject* root = Root();
   const std::vector<SRefusal> refusals = {
-      {"terrain", [this, root] { return Add(root, "Ground"); }, "terrain export is not built yet"},
+      {"terrain without its part", [this, root] { return Add(root, "Ground"); }, "it has no terrain part"},
       {"256 shapes",
        [this, root] {
          CLevelObject* rock = Add(root, "Rock");

@@ -30,6 +30,8 @@
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TileSet/Tile.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
+#include "orvane/video/CImage.h"
+#include "platform/files.h"
 #include "sampleViewFixture.h"
 
 namespace terrain_gui {
@@ -331,6 +333,124 @@ TEST_F(TerrainEditingGui, RaiseAndPaintThroughThePaneAndTheViewportEachUndoneAsO
   EXPECT_FALSE(mTerrainBuilder.IsEditing());
   EXPECT_TRUE(selection->isVisible());
   mTerrainBuilder.SetCurrentTerrain(nullptr);
+}
+
+// File > Export Level in the running editor with the sample's 16 x 16
+// terrain holding a raised tile: the GL driver renders the dirty page and
+// the minimap, the level's export file is written with the terrain block
+// and the log shows no refusal. Screenshots: terrainExportedLevel.png and
+// the minimap as written, terrainExportMinimap.tga.
+TEST_F(TerrainEditingGui, ExportLevelRendersThePageAndTheMinimapAndWritesTheLevel) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  mTerrainBuilder.Init();
+  CTerrain* terrain = PlaceSampleTerrain();
+  ASSERT_NE(terrain, nullptr) << mWorld.Entries();
+  ASSERT_TRUE(terrain->GetTile(6, 6)->RaiseCliffs(63, 1));
+  Draw(3);
+  ASSERT_TRUE(terrain->IsRttDirty());
+  const int gridDetail = terrain->GetGridDetail();
+  const bool wireframe = terrain->IsWireframe();
+  const bool vertexPaint = terrain->IsVertexPaintOnly();
+
+  const std::filesystem::path levels = mFolder.path() / "harbour" / "levels";
+  const std::filesystem::path page = levels / "textures" / "harbour_day_RTT_0_0.tga";
+  const std::filesystem::path minimap = levels / "sprites" / "harbour_day_minimap.tga";
+  Choose(6007);
+  Draw(2);
+  EXPECT_TRUE(std::filesystem::exists(page)) << mWorld.Entries();
+  EXPECT_TRUE(std::filesystem::exists(minimap)) << mWorld.Entries();
+  int levelFiles = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder.path()))
+    if (entry.path().filename() == "harbour_day.lvc") ++levelFiles;
+  EXPECT_EQ(levelFiles, 1) << mWorld.Entries();
+  EXPECT_EQ(mWorld.Entries().find("could not be exported"), std::string::npos) << mWorld.Entries();
+  EXPECT_EQ(mWorld.Entries().find("Export terrain error"), std::string::npos) << mWorld.Entries();
+
+  // The page shows the painted tiles: its pixels are not the cleared black.
+  const boost::intrusive_ptr<orvane::video::CImage> pixels =
+      CTerrain::ReadImageFile(wxString::FromUTF8(page.string()));
+  ASSERT_TRUE(pixels) << mWorld.Entries();
+  EXPECT_EQ(pixels->getWidth(), 1024u);
+  int lit = 0;
+  for (orvane::u32 y = 0; y < 16 * 32; y += 16)
+    for (orvane::u32 x = 0; x < 16 * 32; x += 16) {
+      const orvane::video::SColor colour = pixels->getPixel(x, y);
+      if (colour.getRed() + colour.getGreen() + colour.getBlue() > 0) ++lit;
+    }
+  EXPECT_GT(lit, 0);
+  // The terrain's display settings are as they were.
+  EXPECT_EQ(terrain->GetGridDetail(), gridDetail);
+  EXPECT_EQ(terrain->IsWireframe(), wireframe);
+  EXPECT_EQ(terrain->IsVertexPaintOnly(), vertexPaint);
+
+  SaveScreenshot(mWindow, "terrainExportedLevel.png");
+  const std::filesystem::path shots =
+      std::filesystem::path(platform::files::GetExecutableFolder()) / "screenshots";
+  std::filesystem::create_directories(shots);
+  if (std::filesystem::exists(minimap))
+    std::filesystem::copy_file(minimap, shots / "terrainExportMinimap.tga",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// Pages of a 40 x 40 terrain rendered by File > Export Level: four pages in
+// page column order, the progress at 0, 25, 50, 75 and 100, page (1, 0)
+// drawn only in its left quarter (tile columns 33..40); a second export
+// with the pages clean keeps the page files and writes the minimap again.
+TEST_F(TerrainEditingGui, ExportLevelRendersFourPagesOnceAndTheMinimapEveryTime) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  mTerrainBuilder.Init();
+  CTerrain* terrain = PlaceSampleTerrain();
+  ASSERT_NE(terrain, nullptr) << mWorld.Entries();
+  Edit("BuiltinTerrain.Size.width", wxVariant(40L));
+  Edit("BuiltinTerrain.Size.height", wxVariant(40L));
+  ASSERT_TRUE(PumpUntil([&] { return terrain->GetWidth() == 40 && terrain->GetHeight() == 40; }));
+  Draw(3);
+  ASSERT_TRUE(terrain->IsRttDirty());
+
+  const std::filesystem::path textures = mFolder.path() / "harbour" / "levels" / "textures";
+  const std::filesystem::path minimap =
+      mFolder.path() / "harbour" / "levels" / "sprites" / "harbour_day_minimap.tga";
+  Choose(6007);
+  Draw(2);
+  EXPECT_EQ(terrain->GetPageProgress(), (std::vector<int>{0, 25, 50, 75, 100}));
+  // Three pages were repacked into "harbour_day_RTT_1.tga" and removed;
+  // page (0, 0) stays.
+  EXPECT_TRUE(std::filesystem::exists(textures / "harbour_day_RTT_0_0.tga")) << mWorld.Entries();
+  EXPECT_TRUE(std::filesystem::exists(textures / "harbour_day_RTT_1.tga")) << mWorld.Entries();
+  EXPECT_TRUE(std::filesystem::exists(minimap));
+  EXPECT_EQ(mWorld.Entries().find("Export terrain error"), std::string::npos) << mWorld.Entries();
+
+  // The packed page holds the strips: its first slot rows are drawn.
+  const boost::intrusive_ptr<orvane::video::CImage> packed =
+      CTerrain::ReadImageFile(wxString::FromUTF8((textures / "harbour_day_RTT_1.tga").string()));
+  ASSERT_TRUE(packed);
+  int drawn = 0;
+  for (orvane::u32 x = 0; x < 1024; x += 64) {
+    const orvane::video::SColor colour = packed->getPixel(x, 100);
+    if (colour.getRed() + colour.getGreen() + colour.getBlue() > 0) ++drawn;
+  }
+  EXPECT_EQ(drawn, 16);
+
+  // Pages clean: the page files stay as they are, the minimap is written.
+  ASSERT_TRUE(terrain->IsRttDirty()) << "no cliff faces: the pages stay marked";
+  terrain->ClearRttDirty();
+  const auto pageTime = std::filesystem::last_write_time(textures / "harbour_day_RTT_0_0.tga");
+  std::filesystem::remove(minimap);
+  Choose(6007);
+  Draw(2);
+  EXPECT_TRUE(std::filesystem::exists(textures / "harbour_day_RTT_0_0.tga"));
+  EXPECT_EQ(std::filesystem::last_write_time(textures / "harbour_day_RTT_0_0.tga"), pageTime);
+  EXPECT_TRUE(terrain->GetPageProgress().empty());
+  EXPECT_TRUE(std::filesystem::exists(minimap));
+  SaveScreenshot(mWindow, "terrainExportedFourPages.png");
 }
 
 }  // namespace terrain_gui

@@ -1,0 +1,347 @@
+// The terrain's block of the level export, read back field by field: the
+// page plan and texture names, the height-map grid and its placement, the
+// collision map with the regions the markers reach, the records and vertex
+// lists, the face materials, and the terrains that are refused.
+#include "TerrainBuilder/TerrainExport.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Components/BaseProperty.h"
+#include "IO/MemoryStream.h"
+#include "LogManager/LogManager.h"
+#include "TerrainBuilder/TerrainRenderList.h"
+#include "terrainFixture.h"
+#include "testSupport.h"
+
+namespace terrainExportTest {
+namespace {
+
+using lanthorn::test::CTerrainFixture;
+using orvane::core::vector2di;
+using orvane::core::vector3df;
+
+// The block as the game reads it.
+struct SExportRecord {
+  int material = 0;
+  int faceCount = 0;
+  int firstFace = 0;
+  std::array<int, 6> indices{};
+};
+struct SExportedBlock {
+  int zero = -1, GX = 0, GY = 0;
+  std::vector<float> heights;
+  std::vector<int> cells;
+  int blockEdge = 0, BX = 0, BY = 0;
+  std::vector<float> boxes;
+  int materialCount = 0, L = 0;
+  std::vector<std::array<int, 4>> materials;
+  std::vector<std::string> names;
+  std::vector<SExportRecord> ground;
+  std::vector<SExportRecord> faces;
+  int NG = 0, NF = 0;
+  std::vector<float> groundVertices;  // 6 floats a vertex with the colour's bytes as one float slot
+  bool complete = false;
+};
+
+SExportedBlock ReadBlock(CMemoryStream& stream, int width, int height) {
+  SExportedBlock b;
+  stream.Seek(0);
+  auto u16 = [&] { return static_cast<int>(static_cast<uint16_t>(stream.ReadShort())); };
+  auto u8 = [&] {
+    unsigned char c = 0;
+    stream.ReadUChar(c);
+    return static_cast<int>(c);
+  };
+  auto record = [&] {
+    SExportRecord r;
+    r.material = u16();
+    r.faceCount = u8();
+    r.firstFace = stream.ReadInt();
+    for (int& index : r.indices) index = u16();
+    return r;
+  };
+  b.zero = u16();
+  b.GX = u16();
+  b.GY = u16();
+  for (int i = 0; i < (b.GX + 1) * (b.GY + 1); ++i) b.heights.push_back(stream.ReadFloat());
+  for (int i = 0; i < b.GX * b.GY; ++i) b.cells.push_back(u8());
+  b.blockEdge = u8();
+  b.BX = u8();
+  b.BY = u8();
+  for (int i = 0; i < b.BX * b.BY * 6; ++i) b.boxes.push_back(stream.ReadFloat());
+  b.materialCount = u16();
+  b.L = u16();
+  for (int m = 0; m < b.materialCount; ++m) b.materials.push_back({u16(), u16(), u16(), u16()});
+  const int names = u16();
+  for (int n = 0; n < names; ++n) {
+    std::string name;
+    stream.ReadString(name);
+    b.names.push_back(name);
+  }
+  const int faceRecords = u16();
+  for (int i = 0; i < width * height; ++i) b.ground.push_back(record());
+  for (int i = 0; i < faceRecords; ++i) b.faces.push_back(record());
+  b.NG = stream.ReadInt();
+  for (int i = 0; i < b.NG; ++i) {
+    for (int k = 0; k < 3; ++k) b.groundVertices.push_back(stream.ReadFloat());
+    stream.ReadInt();  // colour
+    for (int k = 0; k < 2; ++k) b.groundVertices.push_back(stream.ReadFloat());
+  }
+  b.NF = stream.ReadInt();
+  for (int i = 0; i < b.NF * 12; ++i) stream.ReadFloat();
+  b.complete = !stream.HasError() && stream.GetPosition() == stream.GetSize();
+  return b;
+}
+
+class TerrainExportTest : public CTerrainFixture {
+ protected:
+  TerrainExportTest() {
+    m_grass = AddTileType("Grass", 0, 0, {{15, 1}});
+    m_place.folder = m_folder.path().string();
+    m_place.levelName = "harbour";
+    m_place.renderTextures = false;
+  }
+
+  void Make(int width, int height, vector2di playable) {
+    m_terrain = std::make_unique<CTerrain>(7);
+    m_terrain->SelectTileSet(&m_tileSet);
+    Resize(width, height);
+    m_terrain->SetPlayableSize(playable);
+    // Pages on disk are taken as they are.
+    m_terrain->ClearRttDirty();
+  }
+  // The export into a fresh stream; the block read back.
+  SExportedBlock Export(bool expectWritten = true) {
+    m_stream = std::make_unique<CMemoryStream>(1024);
+    EXPECT_EQ(m_terrain->ExportTo(*m_stream, m_place), expectWritten);
+    if (!expectWritten) return {};
+    SExportedBlock block = ReadBlock(*m_stream, m_terrain->GetWidth(), m_terrain->GetHeight());
+    EXPECT_TRUE(block.complete);
+    return block;
+  }
+  // The world position of a tile's middle.
+  vector3df Middle(int column, int row) const {
+    const float s = m_terrain->GetTileSize();
+    return vector3df(Tile(column, row)->GetOriginX() + s / 2, Tile(column, row)->GetOriginY() - s / 2, 0);
+  }
+
+  CTile* m_grass = nullptr;
+  lanthorn::test::ScopedTempDir m_folder{"lanthorn-terrain-export"};
+  STerrainExportPlace m_place;
+  std::unique_ptr<CMemoryStream> m_stream;
+};
+
+TEST_F(TerrainExportTest, PagePlanAndTextureNamesFollowTheTerrainsSize) {
+  struct SCase {
+    int width, height;
+    int S, I, R, J, L;
+    std::vector<std::string> names;
+  };
+  const SCase cases[] = {
+      {32, 32, 96, 0, 96, 512, 2, {"harbour_RTT_0_0.tga", "harbour_RTT_1.tga"}},
+      {64, 40, 896, 0, 896, 1024, 3, {"harbour_RTT_0_0.tga", "harbour_RTT_1_0.tga", "harbour_RTT_2.tga"}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.width << " x " << test.height);
+    Make(test.width, test.height, {8, 8});
+    const SExportedBlock block = Export();
+    const STerrainExportPlace::SPlan& plan = m_place.plan;
+    EXPECT_EQ(plan.S, test.S);
+    EXPECT_EQ(plan.I, test.I);
+    EXPECT_EQ(plan.R, test.R);
+    EXPECT_EQ(plan.J, test.J);
+    EXPECT_EQ(plan.L, test.L);
+    EXPECT_TRUE(plan.repack);
+    EXPECT_EQ(block.L, test.L);
+    EXPECT_EQ(block.materialCount, test.L);
+    EXPECT_EQ(block.names, test.names);
+    for (int m = 0; m < test.L; ++m)
+      EXPECT_EQ(block.materials[static_cast<size_t>(m)], (std::array<int, 4>{m, 0xFFFF, 0xFFFF, 0xFFFF}));
+    // No faces: no face records and no face vertices.
+    EXPECT_TRUE(block.faces.empty());
+    EXPECT_EQ(block.NF, 0);
+    EXPECT_EQ(block.blockEdge, 16);
+    EXPECT_EQ(block.BX, test.width / 16 + 1);
+    EXPECT_EQ(block.BY, test.height / 16 + 1);
+  }
+}
+
+TEST_F(TerrainExportTest, GridSidesComeFromThePlayableSize) {
+  struct SCase {
+    int playable;
+    int side;
+  };
+  for (const SCase& test : {SCase{17, 32}, {16, 16}, {255, 256}, {4, 4}}) {
+    EXPECT_EQ(TerrainGridSide(test.playable), test.side) << test.playable;
+    Make(test.playable, 4, {test.playable, 4});
+    const SExportedBlock block = Export();
+    EXPECT_EQ(block.GX, test.side) << test.playable;
+    EXPECT_EQ(block.GY, 4);
+  }
+}
+
+TEST_F(TerrainExportTest, ALargerTerrainIsCutToTheGridAndASmallerOneCentred) {
+  // 40 x 40 with playable 32: grid points 0..31 take tiles 5..36; point 32
+  // is 0; every cell lies on a tile.
+  Make(40, 40, {32, 32});
+  for (int c = 0; c <= 41; ++c)
+    for (int r = 0; r <= 41; ++r) *m_terrain->GetHeightCell(c, r) = static_cast<float>(c * 100 + r);
+  SExportedBlock block = Export();
+  ASSERT_EQ(block.GX, 32);
+  EXPECT_EQ(m_place.grid.firstTile, 5);
+  for (int y = 0; y <= 32; ++y)
+    for (int x = 0; x <= 32; ++x) {
+      const float expected = x < 32 && y < 32 ? Tile(5 + x, 5 + y)->GetExportHeight() : 0.0f;
+      ASSERT_EQ(block.heights[static_cast<size_t>(33 * y + x)], expected) << x << ", " << y;
+    }
+  // The height of tile (5 + x, 5 + y) is its corner 9's cell.
+  EXPECT_EQ(block.heights[0], 5 * 100 + 4.0f);
+  for (int cell : block.cells) EXPECT_NE(cell & 3, 3);
+
+  // 10 x 10 with playable 10: a grid of 16, the tiles from column 3; cells
+  // outside 3..12 are 3.
+  Make(10, 10, {10, 10});
+  Tile(1, 1)->SetTileFlag(1);
+  block = Export();
+  ASSERT_EQ(block.GX, 16);
+  EXPECT_EQ(m_place.grid.firstX, 3);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool outside = x < 3 || x >= 13 || y < 3 || y >= 13;
+      const int cell = block.cells[static_cast<size_t>(16 * y + x)];
+      if (outside)
+        EXPECT_EQ(cell, 3) << x << ", " << y;
+      else if (x == 3 && y == 3)
+        EXPECT_EQ(cell, 2);  // the build flag, no regions without markers
+      else
+        EXPECT_EQ(cell, 0) << x << ", " << y;
+    }
+  EXPECT_TRUE(
+      Logged(SLogEntry::KIND_WARNING, "Couldn't find Vrelmarker object - skipping collision map fill step."));
+}
+
+TEST_F(TerrainExportTest, MarkersFillTheirWalledRegions) {
+  // A 16 x 16 terrain split by a wall of blocking tiles in column 8; a
+  // closed pocket at (14, 14) walled off on its own; a build-only tile.
+  Make(16, 16, {16, 16});
+  for (int r = 1; r <= 16; ++r) Tile(8, r)->SetTileFlag(0);
+  for (const auto& [c, r] :
+       {std::pair{13, 14}, {15, 14}, {14, 13}, {14, 15}, {13, 13}, {15, 15}, {13, 15}, {15, 13}})
+    Tile(c, r)->SetTileFlag(0);
+  Tile(3, 3)->SetTileFlag(1);
+  m_place.markers = {Middle(2, 5), Middle(12, 5)};
+  const SExportedBlock block = Export();
+  ASSERT_EQ(block.GX, 16);
+  auto cell = [&](int c, int r) { return block.cells[static_cast<size_t>(16 * (r - 1) + (c - 1))]; };
+  EXPECT_EQ(cell(2, 5), 4);
+  EXPECT_EQ(cell(1, 16), 4);
+  EXPECT_EQ(cell(3, 3), 6);
+  EXPECT_EQ(cell(12, 5), 8);
+  EXPECT_EQ(cell(16, 1), 8);
+  // Blocked and unreached cells: 3.
+  EXPECT_EQ(cell(8, 5), 3);
+  EXPECT_EQ(cell(14, 14), 3);
+}
+
+TEST_F(TerrainExportTest, MarkersPastTheSixtyThirdAreIgnoredWithOneLine) {
+  Make(16, 16, {16, 16});
+  for (int k = 0; k < 70; ++k) m_place.markers.push_back(Middle(1 + k % 16, 1 + k / 16));
+  const SExportedBlock block = Export();
+  // Every region number fits bits 2 to 7.
+  for (int value : block.cells) EXPECT_LE(value >> 2, 63);
+  EXPECT_EQ(CountLogged(SLogEntry::KIND_WARNING, "only the first 63"), 1);
+  EXPECT_FALSE(Logged(SLogEntry::KIND_WARNING, "Couldn't find Vrelmarker"));
+}
+
+TEST_F(TerrainExportTest, GroundRecordsShareTheirVerticesAndIndexTheWrittenList) {
+  // 4 x 3 on one page: the grid's 5 x 4 vertices are written once each.
+  Make(4, 3, {4, 3});
+  const SExportedBlock block = Export();
+  EXPECT_EQ(block.NG, 5 * 4);
+  ASSERT_EQ(block.ground.size(), 12u);
+  for (const SExportRecord& record : block.ground) {
+    EXPECT_EQ(record.material, 0);
+    EXPECT_EQ(record.faceCount, 0);
+    for (int index : record.indices) EXPECT_LT(index, block.NG);
+  }
+  // The page does not fill 1024 pixels: the tiles are packed into one page
+  // of 512 (16 slots a side) after the corner's edge row, tile (1, 1) into
+  // slot (0, 1). The first index is the tile's corner 3, at (0, 2 / 16).
+  EXPECT_TRUE(m_place.plan.repack);
+  EXPECT_EQ(m_place.plan.J, 512);
+  EXPECT_EQ(block.names, (std::vector<std::string>{"harbour_RTT_0.tga"}));
+  const SExportRecord& first = block.ground[0];  // tile (1, 1)
+  const float* corner3 = &block.groundVertices[static_cast<size_t>(first.indices[0]) * 5];
+  EXPECT_EQ(corner3[0], Tile(1, 1)->GetOriginX());
+  EXPECT_EQ(corner3[3], 0.0f);
+  EXPECT_EQ(corner3[4], 2.0f / 16);
+}
+
+TEST_F(TerrainExportTest, FaceTexturesMoveToTheFirstSlotsAndEqualTuplesShareAMaterial) {
+  Make(5, 5, {5, 5});
+  ASSERT_TRUE(Tile(3, 3)->RaiseCliffs(63, 1));
+  std::vector<STerrainTileVertex> vertices(m_terrain->GetTilePool()->GetCapacity() * 6);
+  ASSERT_TRUE(Tile(3, 3)->BuildGeometry(vertices.data()));
+  CTerrainTile* a = Tile(3, 3)->GetSide(0)->GetFaceAt(0);
+  CTerrainTile* b = Tile(3, 3)->GetSide(1)->GetFaceAt(0);
+  // UV set n of the face's vertices told apart by their value n.
+  for (CTerrainTile* face : {a, b})
+    for (uint32_t k = 0; k < 4; ++k)
+      for (int n = 0; n < 4; ++n)
+        vertices[face->GetVertexBase() + k].UV[n] = orvane::core::vector2df(static_cast<float>(n), 0);
+  // Records: a (-1, 5, 7, -1), b (5, 7, -1, -1), b again (9, -1, -1, -1).
+  STerrainExportBuffer buffer;
+  const std::array<int32_t, 4> slots[3] = {{-1, 5, 7, -1}, {5, 7, -1, -1}, {9, -1, -1, -1}};
+  const CTerrainTile* owners[3] = {a, b, b};
+  for (size_t i = 0; i < 3; ++i) {
+    STerrainExportRecord record;
+    record.m_Tile = const_cast<CTerrainTile*>(owners[i]);
+    std::copy(slots[i].begin(), slots[i].end(), record.m_Textures);
+    buffer.m_Faces.push_back(record);
+  }
+  CompactFaceTextures(buffer);
+  EXPECT_EQ(std::vector<int>(buffer.m_Faces[0].m_Textures, buffer.m_Faces[0].m_Textures + 4),
+            (std::vector<int>{5, 7, -1, -1}));
+  // The UV sets followed their ids: set 0 holds the former set 1, set 1
+  // the former set 2.
+  EXPECT_EQ(vertices[a->GetVertexBase()].UV[0].X, 1.0f);
+  EXPECT_EQ(vertices[a->GetVertexBase()].UV[1].X, 2.0f);
+  EXPECT_EQ(vertices[b->GetVertexBase()].UV[0].X, 0.0f);
+
+  const std::vector<std::array<int32_t, 4>> tuples = AssignFaceMaterials(buffer, 3);
+  ASSERT_EQ(tuples.size(), 2u);
+  EXPECT_EQ(buffer.m_Faces[0].m_Material, 3);
+  EXPECT_EQ(buffer.m_Faces[1].m_Material, 3);
+  EXPECT_EQ(buffer.m_Faces[2].m_Material, 4);
+}
+
+TEST_F(TerrainExportTest, RefusedTerrainsWriteNothingAndKeepTheirGeometry) {
+  struct SCase {
+    const char* name;
+    int width, height;
+    vector2di playable;
+    const char* error;
+  };
+  const SCase cases[] = {
+      {"playable 256", 256, 4, {256, 4}, "playable size of 256 x 4"},
+      {"more than 65535 ground vertices", 256, 256, {8, 8}, "Too many verteces - optimize the export"},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    Make(test.width, test.height, test.playable);
+    Export(false);
+    EXPECT_EQ(m_stream->GetSize(), 0);
+    EXPECT_TRUE(Logged(SLogEntry::KIND_ERROR, test.error));
+    // The tiles are queued to rebuild the editor's geometry.
+    for (int c = 1; c <= test.width; c += 17)
+      for (int r = 1; r <= test.height; r += 3) ASSERT_TRUE(Tile(c, r)->IsQueuedForRebuild());
+  }
+}
+
+}  // namespace
+}  // namespace terrainExportTest
