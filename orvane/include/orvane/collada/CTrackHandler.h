@@ -183,7 +183,37 @@ class CFloatTrackHandler final : public CTrackHandler {
   CFloatTrackHandler();
   void getNeutralValue(void* out) const override;
   // Σ values[i] * weights[i] in index order, every step a float.
-  void blend(const void* values, const f32* weights, int count, void* out) const override;
+  void blend(const void* values, const f32* weights, int count, void* out) const override {
+    const f32 sum = weightedSum(values, weights, count);
+    std::memcpy(out, &sum, 4);
+  }
+  // The sum above, four terms a round; inline, so that callers who know
+  // the handler blend without a call.
+  static f32 weightedSum(const void* values, const f32* weights, int count) {
+    const auto* bytes = static_cast<const u8*>(values);
+    const auto at = [bytes](int i) {
+      f32 v;
+      std::memcpy(&v, bytes + 4 * static_cast<size_t>(i), 4);
+      return v;
+    };
+    f32 sum = 0.0f;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const f32 p0 = at(i) * weights[i];
+      const f32 p1 = at(i + 1) * weights[i + 1];
+      const f32 p2 = at(i + 2) * weights[i + 2];
+      const f32 p3 = at(i + 3) * weights[i + 3];
+      sum += p0;
+      sum += p1;
+      sum += p2;
+      sum += p3;
+    }
+    for (; i < count; ++i) {
+      const f32 p = at(i) * weights[i];
+      sum += p;
+    }
+    return sum;
+  }
   void subtract(const void*, int, void*) const override {}
   void subtractMasked(const void*, int, u8, void*) const override {}
   void blendAdditive(const void* values, const f32* weights, int count, void* out) const override;

@@ -6,7 +6,9 @@
 // themselves.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "colladaProfiler.h"
@@ -619,6 +621,60 @@ res::array tableOf(const res::view& view, const u8* field, size_t entrySize, con
   return table;
 }
 
+// The nodes below a root by UID (the ASCII letters ignoring case), kept up
+// to date as subtrees come below the root, so that each binding finds its
+// partner without walking the whole scene. Of several nodes of one UID the
+// first in walk order (depth first, in child order) is the one found, as a
+// walk from the root finds it.
+class CUidIndex {
+ public:
+  explicit CUidIndex(scene::ISceneNode& root) : mRoot(root) { add(root); }
+
+  void add(scene::ISceneNode& subtree) {
+    if (const char* uid = subtree.getUID()) mNodes[key(uid)].push_back(&subtree);
+    for (scene::ISceneNode& child : subtree.getChildren()) add(child);
+  }
+
+  scene::ISceneNode* find(const char* uid) const {
+    const auto found = mNodes.find(key(uid));
+    if (found == mNodes.end()) return nullptr;
+    scene::ISceneNode* best = found->second.front();
+    for (size_t i = 1; i < found->second.size(); ++i)
+      if (precedes(*found->second[i], *best)) best = found->second[i];
+    return best;
+  }
+
+ private:
+  static std::string key(const char* uid) {
+    std::string text(uid);
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+  }
+  // The node and its ancestors up to the root, the root last.
+  std::vector<const scene::ISceneNode*> chain(const scene::ISceneNode& node) const {
+    std::vector<const scene::ISceneNode*> out;
+    for (const scene::ISceneNode* n = &node; n; n = n == &mRoot ? nullptr : n->getParent()) out.push_back(n);
+    return out;
+  }
+  // Whether a walk from the root reaches a before b.
+  bool precedes(const scene::ISceneNode& a, const scene::ISceneNode& b) const {
+    const std::vector<const scene::ISceneNode*> ca = chain(a), cb = chain(b);
+    size_t i = ca.size(), j = cb.size();
+    while (i > 0 && j > 0 && ca[i - 1] == cb[j - 1]) --i, --j;
+    if (i == 0) return true;   // a is an ancestor of b
+    if (j == 0) return false;  // b is an ancestor of a
+    for (const scene::ISceneNode& child : ca[i]->getParent()->getChildren()) {
+      if (&child == ca[i - 1]) return true;
+      if (&child == cb[j - 1]) return false;
+    }
+    return false;
+  }
+
+  scene::ISceneNode& mRoot;
+  std::unordered_map<std::string, std::vector<scene::ISceneNode*>> mNodes;
+};
+
 }  // namespace
 
 void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriver* driver, u32 flags) {
@@ -627,6 +683,7 @@ void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriv
   const u8* collada = reinterpret_cast<const u8*>(getCollada());
   const res::array files =
       tableOf(view, collada + SCollada::kLibrary212, kExternalFileSize, "external-file", getFileName());
+  std::optional<CUidIndex> partners;
   for (u32 i = 0; i < files.count; ++i) {
     const char* name = view.text(files.at(i, kExternalFileSize));
     if (!name) {
@@ -667,7 +724,8 @@ void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriv
         continue;
       }
       const scene::ISceneNodePtr moved = scene->findNodeByUID(source);
-      const scene::ISceneNodePtr partner = root.findNodeByUID(target);
+      if (!partners) partners.emplace(root);
+      const scene::ISceneNodePtr partner(partners->find(target));
       if (!moved || !partner) {
         os::logf(ELL_ERROR, "Binding [%s] to [%s] failed, one of those 2 nodes was not found.", source,
                  target);
@@ -675,6 +733,7 @@ void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriv
       }
       if (scene::ISceneNode* parent = moved->getParent()) parent->removeChild(moved.get());
       partner->addChild(moved.get());
+      partners->add(*moved);
     }
     // Asked for on both sides, the external scene plays on this root's
     // timeline: its first animator follows the first animator's controller.
@@ -687,6 +746,7 @@ void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriv
     scene->setVisible(false);
     scene->setFlags(scene::ESNF_SKIP_HIDDEN, false);
     root.addChild(scene.get());
+    if (partners) partners->add(*scene);
   }
 }
 

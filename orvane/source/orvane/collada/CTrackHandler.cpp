@@ -1082,28 +1082,6 @@ s32 intOf(const void* values, int i) {
   return v;
 }
 
-// Σ values[i] * weights[i], every product and sum a float step in index
-// order, four terms a round.
-f32 floatWeightedSum(const void* values, const f32* weights, int count) {
-  f32 sum = 0.0f;
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const f32 p0 = floatOf(values, i) * weights[i];
-    const f32 p1 = floatOf(values, i + 1) * weights[i + 1];
-    const f32 p2 = floatOf(values, i + 2) * weights[i + 2];
-    const f32 p3 = floatOf(values, i + 3) * weights[i + 3];
-    sum += p0;
-    sum += p1;
-    sum += p2;
-    sum += p3;
-  }
-  for (; i < count; ++i) {
-    const f32 p = floatOf(values, i) * weights[i];
-    sum += p;
-  }
-  return sum;
-}
-
 f32 lerp(f32 a, f32 b, f32 t) {
   const f32 d = b - a;
   const f32 step = d * t;
@@ -1119,18 +1097,13 @@ CFloatTrackHandler::CFloatTrackHandler() : CTrackHandler(6, 1, SKeyLayout{4, 0, 
 
 void CFloatTrackHandler::getNeutralValue(void* out) const { std::memset(out, 0, 4); }
 
-void CFloatTrackHandler::blend(const void* values, const f32* weights, int count, void* out) const {
-  const f32 sum = floatWeightedSum(values, weights, count);
-  std::memcpy(out, &sum, 4);
-}
-
 void CFloatTrackHandler::blendAdditive(const void* values, const f32* weights, int count, void* out) const {
   blend(values, weights, count, out);
 }
 
 int CFloatTrackHandler::blendAndApply(const void* values, const f32* weights, int count, void* target,
                                       const STrackTargetBinding*) const {
-  const f32 sum = floatWeightedSum(values, weights, count);
+  const f32 sum = weightedSum(values, weights, count);
   std::memcpy(target, &sum, 4);
   return 0;
 }
