@@ -19,6 +19,9 @@ struct SKeyedChannel {
   // The key time source the channel names in place of its own (one past
   // the key table, say); its times are still written.
   std::optional<uint32_t> timeSource{};
+  // The value bytes written in place of `values` when not empty (byte
+  // colours).
+  std::string rawValues{};
 };
 
 struct SPlayedDocument {
@@ -27,6 +30,9 @@ struct SPlayedDocument {
   bdae::DocumentWriter::ClipHeader header{.start = 0, .end = 1000};
   // Writes what else the document holds; it gets the first node's entry.
   std::function<void(bdae::DocumentWriter&, const bdae::Place& firstNode)> more{};
+  // Key sources after the channels' own (2 a channel), for samplers after
+  // a channel's first.
+  std::vector<std::string> moreSources{};
 };
 
 template <typename T>
@@ -72,8 +78,10 @@ inline std::string PlayedDocument(const SPlayedDocument& d) {
     record.valueSource = 2 * i + 1;
     records.push_back(record);
     sources.push_back(BytesOf(d.channels[i].times));
-    sources.push_back(BytesOf(d.channels[i].values));
+    sources.push_back(d.channels[i].rawValues.empty() ? BytesOf(d.channels[i].values)
+                                                      : d.channels[i].rawValues);
   }
+  sources.insert(sources.end(), d.moreSources.begin(), d.moreSources.end());
   if (!records.empty()) {
     doc.channelRecords(records);
     // One block of keys over the clip's whole range.

@@ -419,6 +419,36 @@ TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
   root->removeChild(nested.get());
 }
 
+// A bind-weight track finds its node by UID in the root's own scene only: a
+// node of a nested root of another document is not found, so nothing waits
+// for its anchors either.
+TEST_F(AnimatorBase, BindWeightTracksNeverFindANodeUnderANestedRootByUID) {
+  const auto root = Scene();
+  ASSERT_TRUE(root);
+  const SPlayedDocument other{{"hidden"}, {Keyed("hidden", 1, 3, {0, 1000}, {0, 0, 0, 1, 1, 1})}};
+  CColladaDatabase otherDb(Write("other-uid.bdae", PlayedDocument(other)).c_str(), 0, nullptr);
+  const boost::intrusive_ptr<CRootSceneNode> nested = otherDb.constructScene(mDriver.get(), 0x40);
+  ASSERT_TRUE(nested);
+  nested->removeAnimators();
+  root->addChild(nested.get());
+  ASSERT_TRUE(root->findNodeByUID("HIDDEN")) << "the plain UID search walks into the nested root";
+  scene::CNodeBindingsManager::clearBindings();
+  const boost::intrusive_ptr<CBareAnimator> animator = new CBareAnimator;
+  animator->Set = HandMadeSet({{"HIDDEN", 124}, {"MOVER", 124}});
+  animator->attachToRoot(root.get());
+  ASSERT_TRUE(animator->getBinding());
+  EXPECT_EQ(animator->getBinding()->getTarget(0), nullptr);
+  // The root's own node, found ignoring case, has no anchor yet: its track
+  // waits with the bindings manager.
+  const auto waiting = scene::CNodeBindingsManager::getAnimationBindings();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].Track, 1);
+  EXPECT_EQ(waiting[0].Target.get(), root->findNode("mover"));
+  animator->detachFromRoot(root.get());
+  root->removeChild(nested.get());
+  scene::CNodeBindingsManager::clearBindings();
+}
+
 // Track lists hold 16-bit track indices: a set of more tracks than they can
 // name gets a target without tracks, and says so.
 TEST_F(AnimatorBase, ASetOfMoreTracksThanListsCanNameIsRefused) {

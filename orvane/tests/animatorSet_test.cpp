@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "animationPlaybackSupport.h"
+#include "clipTableImage.h"
 #include "materialRendererTestSupport.h"
 #include "morphDocumentSupport.h"
-#include "clipTableImage.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
@@ -25,11 +25,14 @@
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/SLight.h"
+#include "orvane/video/textureMatrix.h"
 #include "tbx/debugger/profiler.h"
 
 namespace {
@@ -847,6 +850,89 @@ class AnimatorMaterialScene : public ColladaTest {
 
   boost::intrusive_ptr<CAnimatorSetEffectsDriver> mDriver;
 };
+
+// A light's diffuse colour and a material's texture transform, built by
+// the scene's construction and played through the root's update.
+TEST_F(AnimatorMaterialScene, ALightColourAndATextureTransformPlayThroughTheRootsUpdate) {
+  // The light's diffuse colour goes from black to red (bytes), the texture
+  // moves along u from 0 to 1 and turns from 0 to 90 degrees, all over
+  // 0 to 1000 ms; the rotation is the channel's second sampler.
+  SKeyedChannel colour = Keyed("lamp-light", 19, 3, {0, 1000}, {});
+  colour.channel.valueType = 1;
+  colour.channel.stride = 3;
+  colour.rawValues = std::string("\0\0\0\xFF\0\0", 6);
+  SKeyedChannel transform = Keyed("material-0", 119, 1, {0, 1000}, {0, 1});
+  transform.channel.parameter = "TexMatrix";
+  transform.channel.samplers = {{.code = 121, .timeSource = 4, .valueSource = 5, .timeType = 4}};
+  SPlayedDocument d{{"holder"}, {colour, transform}, {.start = 0, .end = 1000}};
+  d.moreSources = {BytesOf<int32_t>({0, 1000}), BytesOf<float>({0, 90})};
+  // One pass whose shader has a colour and a texture matrix.
+  bdae::PassDescription pass;
+  pass.vertex.source = "DefaultVS.glsl";
+  pass.fragment.source = "DefaultFS.glsl";
+  pass.fragment.binds = {{"DiffuseColor", 0}, {"TexMatrix", 1}};
+  video::ICodeShaderManager& shaders = *mDriver->getShaderManager();
+  video::ICodeShaderManager::SCodeDescription vertex, fragment;
+  vertex.SourceFile = pass.vertex.source;
+  fragment.SourceFile = pass.fragment.source;
+  const std::string key = video::ICodeShaderManager::makeProgramKey(vertex, fragment, false, pass.alphaFunc);
+  shaders.addShader(video::test::makeShader(
+      mDriver.get(), shaders.getNextShaderId(), key.c_str(),
+      {{"WorldViewProjectionMatrix", video::ESPT_MODEL_VIEW_PROJECTION_MATRIX, video::ESPVT_FLOAT_MATRIX_4},
+       {"DiffuseColor", video::ESPT_CONSTANT, video::ESPVT_FLOAT_VECTOR_4},
+       {"TexMatrix", video::ESPT_TEXTURE_MATRIX, video::ESPVT_FLOAT_MATRIX_4}}));
+  bdae::EffectDescription effect;
+  effect.techniques = {{"t0", {pass}, 0}};
+  bdae::NewParamDescription colourParam, matrixParam;
+  colourParam.name = "DiffuseColor";
+  colourParam.type = bdae::kFloat4;
+  matrixParam.name = "TexMatrix";
+  matrixParam.type = bdae::kMatrixTexture;
+  effect.newParams = {colourParam, matrixParam};
+  d.more = [&effect](bdae::DocumentWriter& doc, const bdae::Place& firstNode) {
+    bdae::Effect(doc, doc.library(bdae::format::kRootEffects, 1, bdae::format::kEffectSize), "effect",
+                 effect);
+    bdae::Material(doc, doc.library(bdae::format::kRootMaterials, 1, bdae::format::kMaterialSize),
+                   "material-0", 0, {}, 255, "", "#effect");
+    bdae::LightDescription light;
+    light.kind = 1;
+    light.type = video::ELT_POINT;
+    bdae::Light(doc, doc.library(bdae::format::kRootLights, 1, bdae::format::kLightSize), "lamp-light",
+                light);
+    doc.instance(doc.instances(firstNode, 1), bdae::kLight, bdae::LightInstance(doc, "#lamp-light", 0));
+  };
+  CSceneNodeAnimatorSet* animator = nullptr;
+  const auto root = AnimatorSetScene(Write("lamp.bdae", PlayedDocument(d)), mDriver.get(), &animator);
+  ASSERT_TRUE(root);
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(root->getLights().size(), 1u);
+  auto* lamp = dynamic_cast<scene::CLightSceneNode*>(root->getLights().front().get());
+  ASSERT_NE(lamp, nullptr);
+  const video::CMaterialPtr material = root->getMaterialByName("material-0", mDriver.get());
+  ASSERT_TRUE(material);
+  const u16 id = material->getParameterID("TexMatrix");
+  ASSERT_NE(id, video::CMaterialRenderer::INVALID_PARAMETER_ID);
+  const CAnimationSetPtr set = animator->getAnimationSet();
+  ASSERT_EQ(set->TrackCount, 2);
+  root->removeAnimators();
+  root->addAnimator(new CSceneNodeAnimatorSet(set));
+  const struct {
+    f32 time;
+    f32 red;  // 255 * t cut to a byte, over 255
+    f32 transform[5];
+  } cases[] = {{0, 0, {0, 0, 0, 1, 1}}, {200, 51.0f / 255, {0.2f, 0, 18, 1, 1}}, {1000, 1, {1, 0, 90, 1, 1}}};
+  for (const auto& c : cases) {
+    root->onAnimate(c.time);
+    const video::SLight& light = *lamp->getLight();
+    EXPECT_NEAR(light.DiffuseColor.r, c.red, 1e-6f) << c.time;
+    EXPECT_EQ(light.DiffuseColor.g, 0.0f) << c.time;
+    EXPECT_EQ(light.DiffuseColor.b, 0.0f) << c.time;
+    core::matrix4 m;
+    ASSERT_TRUE(material->getParameter(id, 0, m));
+    const core::matrix4 expected = video::buildTextureMatrix(c.transform);
+    for (u32 i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6f) << c.time << " element " << i;
+  }
+}
 
 TEST_F(AnimatorMaterialScene, AMaterialColourPlaysThroughTheRootsUpdate) {
   // The colour of "material-0" goes from (0, 0, 0, 1) at 0 ms to

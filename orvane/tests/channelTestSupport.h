@@ -34,6 +34,17 @@ struct SChannelDesc {
   std::vector<u8> valueBytes{};
   u16 byteOffset = 0;
   u16 stride = 4;
+  u32 code = 0;  // sampler 0's code (texture transforms)
+  // Samplers after the first, each with key times and values of its own.
+  struct SSampler {
+    u32 code = 0;
+    std::vector<u8> timeBytes{};
+    std::vector<u8> valueBytes{};
+    u32 timeType = 3;
+    u32 interpolation = 1;
+    u16 stride = 4;
+  };
+  std::vector<SSampler> samplers{};
 };
 
 template <typename T>
@@ -45,11 +56,25 @@ std::vector<u8> bytesOf(const std::vector<T>& values) {
 
 class CChannelImage {
  public:
-  explicit CChannelImage(const SChannelDesc& d) : mBytes(1024 + d.timeBytes.size() + d.valueBytes.size(), 0) {
+  explicit CChannelImage(const SChannelDesc& d) : mBytes(size(d), 0) {
     using namespace collada;
     const u32 channel = take(SAnimationChannel::kSize);
-    const u32 sampler = take(SChannelAccessor::kSize);
-    array(channel + SAnimationChannel::kSamplers, 1, sampler);
+    const u32 samplerCount = 1 + static_cast<u32>(d.samplers.size());
+    const u32 sampler = take(SChannelAccessor::kSize * samplerCount);
+    array(channel + SAnimationChannel::kSamplers, samplerCount, sampler);
+    put32(sampler + SChannelAccessor::kTargetCode, d.code);
+    for (u32 s = 1; s < samplerCount; ++s) {
+      const SChannelDesc::SSampler& e = d.samplers[s - 1];
+      const u32 at = sampler + s * SChannelAccessor::kSize;
+      put32(at + SChannelAccessor::kInterpolation, e.interpolation);
+      put32(at + SChannelAccessor::kTimeType, e.timeType);
+      put32(at + SChannelAccessor::kTargetCode, e.code);
+      put32(at + SChannelAccessor::kTimeSource, 2 * s);
+      put32(at + SChannelAccessor::kValueType, 6);
+      put32(at + SChannelAccessor::kComponentsPerKey, 1);
+      put32(at + SChannelAccessor::kValueSource, 2 * s + 1);
+      std::memcpy(&mBytes[at + SChannelAccessor::kStride], &e.stride, 2);
+    }
     const u32 target = take(SChannelTarget::kSize);
     reference(channel + SAnimationChannel::kTarget, target);
     put32(target + SChannelTarget::kKind, static_cast<u32>(d.kind));
@@ -76,7 +101,16 @@ class CChannelImage {
     put32(sampler + SChannelAccessor::kValueSource, 1);
     std::memcpy(&mBytes[sampler + SChannelAccessor::kByteOffset], &d.byteOffset, 2);
     std::memcpy(&mBytes[sampler + SChannelAccessor::kStride], &d.stride, 2);
-    mTable = take(2 * SKeySource::kSize);
+    mTable = take(2 * samplerCount * SKeySource::kSize);
+    for (u32 s = 1; s < samplerCount; ++s) {
+      const SChannelDesc::SSampler& e = d.samplers[s - 1];
+      const u32 entry = mTable + 2 * s * SKeySource::kSize;
+      put32(entry, static_cast<u32>(e.timeBytes.size()));
+      reference(entry + 4, data(e.timeBytes));
+      put32(entry + 8, static_cast<u32>(e.valueBytes.size()));
+      reference(entry + 12, data(e.valueBytes));
+    }
+    // Sampler 0's sources last, so that times() and values() are theirs.
     put32(mTable, static_cast<u32>(d.timeBytes.size()));
     reference(mTable + 4, data(d.timeBytes));
     put32(mTable + 8, static_cast<u32>(d.valueBytes.size()));
@@ -101,6 +135,12 @@ class CChannelImage {
   }
 
  private:
+  static size_t size(const SChannelDesc& d) {
+    size_t bytes = 1024 + d.timeBytes.size() + d.valueBytes.size();
+    for (const SChannelDesc::SSampler& e : d.samplers)
+      bytes += 64 + collada::SChannelAccessor::kSize + e.timeBytes.size() + e.valueBytes.size();
+    return bytes;
+  }
   u32 take(u32 size) {
     const u32 at = mUsed;
     mUsed = (mUsed + size + 3) & ~3u;

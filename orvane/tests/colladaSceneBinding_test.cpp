@@ -3,6 +3,7 @@
 // under the root), target nodes given their targets when the scene is
 // complete, and particle-system nodes given their materials, texture
 // parameter and buffer choices.
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -10,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include "animationPlaybackSupport.h"
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/collada/CColladaTargetSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorBase.h"
+#include "orvane/collada/CTimelineControllerProxy.h"
 #include "orvane/collada/IColladaParticleSystemSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CNullDriver.h"
@@ -228,10 +232,18 @@ TEST_F(ColladaSceneBinding, ExternalFileEdgeCases) {
   } cases[] = {
       {"no external files", {}, true, {"hand"}, {}, nullptr},
       {"switched off by the factory", {"present.bdae"}, false, {"hand"}, {}, nullptr},
-      {"the first missing ends the table", {"gone.bdae", "present.bdae"}, true, {"hand"}, {},
+      {"a missing file leaves out only itself",
+       {"gone.bdae", "present.bdae"},
+       true,
+       {"hand", "root(hidden)"},
+       {"prop"},
        "External file [gone.bdae] not found"},
       {"present", {"present.bdae"}, true, {"hand", "root(hidden)"}, {"prop"}, nullptr},
-      {"a file leading back is not built again", {"loop-b.bdae"}, true, {"hand", "root(hidden)"}, {},
+      {"a file leading back is not built again",
+       {"loop-b.bdae"},
+       true,
+       {"hand", "root(hidden)"},
+       {},
        "External file [loop-a.bdae] leads back into a scene being built"},
   };
   for (const Case& c : cases) {
@@ -247,6 +259,116 @@ TEST_F(ColladaSceneBinding, ExternalFileEdgeCases) {
     EXPECT_EQ(Children(*root), c.children);
     EXPECT_EQ(Children(*root->findNodeByUID("hand")), c.handChildren);
     EXPECT_EQ(c.logged != nullptr, Logged(c.logged ? c.logged : "External file ["));
+  }
+}
+
+TEST_F(ColladaSceneBinding, AMissingFileAmongThreeIsLoggedAndTheOthersAreBoundInOrder) {
+  WriteDocument("first.bdae", {{"cup", {}}}, {}, {{"cup", "hand"}});
+  WriteDocument("third.bdae", {{"saucer", {}}}, {}, {{"saucer", "hand"}});
+  const std::string path =
+      WriteDocument("table.bdae", {{"hand", {}}}, {"first.bdae", "second.bdae", "third.bdae"});
+  CBindingFactory factory;
+  CColladaDatabase database(path.c_str(), &factory);
+  const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  EXPECT_EQ(mLog.count("External file [second.bdae] not found", ELL_ERROR), 1);
+  EXPECT_EQ(Children(*root), (std::vector<std::string>{"hand", "root(hidden)", "root(hidden)"}));
+  EXPECT_EQ(Children(*root->findNodeByUID("hand")), (std::vector<std::string>{"cup", "saucer"}));
+  const auto& dependencies = database.getResFile()->getDependencies();
+  ASSERT_EQ(dependencies.size(), 2u);
+  EXPECT_NE(std::string(dependencies[0]->getName()).find("first.bdae"), std::string::npos);
+  EXPECT_NE(std::string(dependencies[1]->getName()).find("third.bdae"), std::string::npos);
+}
+
+// Tables read from the file: a name that does not end inside the file and
+// a count the file cannot hold are refused with a line; the rest is bound.
+TEST_F(ColladaSceneBinding, ExternalTablesThatDoNotFitTheFileAreRefusedWithALine) {
+  WriteDocument("good.bdae", {{"cup", {}}}, {}, {{"cup", "hand"}});
+  bdae::DocumentWriter doc;
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  doc.node(doc.visualScene(scenes, "scene-bad", 1), "hand", "hand");
+  const bdae::Place files = doc.library(kExternalFiles, 2, 8);
+  doc.image().text(files, "good.bdae");
+  // The second entry's name points far past the end of the file.
+  doc.image().put32(files.at(8), 0x7FFFFF00u);
+  bdae::SceneInstances(doc, {"#scene-bad"});
+  const std::string path = Write("bad.bdae", doc.finish());
+
+  bdae::DocumentWriter many;
+  const bdae::Place manyScenes = many.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  many.node(many.visualScene(manyScenes, "scene-many", 1), "hand", "hand");
+  const bdae::Place table = many.library(kExternalFiles, 1, 8);
+  many.image().text(table, "good.bdae");
+  bdae::SceneInstances(many, {"#scene-many"});
+  std::string bytes = many.finish();
+  const std::string manyPath = Write("many.bdae", bytes);
+
+  CBindingFactory factory;
+  CColladaDatabase database(path.c_str(), &factory);
+  const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  EXPECT_EQ(Children(*root->findNodeByUID("hand")), (std::vector<std::string>{"cup"}));
+  EXPECT_TRUE(Logged("External file 1 of ["));
+  EXPECT_TRUE(Logged("has no name inside the file: it is skipped"));
+
+  // The same table with its count raised past the file.
+  CColladaDatabase counted(manyPath.c_str(), &factory);
+  ASSERT_TRUE(counted.getResFile());
+  auto* field = const_cast<u8*>(reinterpret_cast<const u8*>(counted.getCollada())) + kExternalFiles;
+  const u32 huge = 0x01000000u;
+  std::memcpy(field, &huge, 4);
+  mLog.clear();
+  const CRootSceneNodePtr second = counted.constructScene(mDriver.get());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Children(*second), (std::vector<std::string>{"hand"}));
+  EXPECT_TRUE(Logged("The external-file table of ["));
+  EXPECT_TRUE(Logged("lists 16777216 entries past the end of the file: none is read"));
+}
+
+// With bit 6 asked for and answered, the external scene's first animator
+// follows the timeline of the referencing root's first animator.
+TEST_F(ColladaSceneBinding, AnExternalSceneFollowsTheRootsTimelineOnlyWithBit6) {
+  Write("mover.bdae", PlayedDocument({{"prop"}, {Keyed("prop", 1, 3, {0, 1000}, {0, 0, 0, 10, 0, 0})}}));
+  SPlayedDocument host{{"hand"}, {Keyed("hand", 1, 3, {0, 1000}, {0, 0, 0, 0, 5, 0})}};
+  host.more = [](bdae::DocumentWriter& doc, const bdae::Place&) {
+    doc.image().text(doc.library(kExternalFiles, 1, 8), "mover.bdae");
+  };
+  const std::string path = Write("host.bdae", PlayedDocument(host));
+  const auto controllerOf = [](const scene::ISceneNode& node) -> collada::ITimelineControllerPtr {
+    const auto& animators = node.getAnimators();
+    if (animators.empty()) return nullptr;
+    const auto* animator = dynamic_cast<const collada::CSceneNodeAnimatorBase*>(animators.front().get());
+    return animator ? animator->getTimelineController() : nullptr;
+  };
+  for (const u32 flags : {0x40u, 0u}) {
+    SCOPED_TRACE(flags);
+    mManager->unloadAll();
+    CBindingFactory factory;
+    CColladaDatabase database(path.c_str(), &factory);
+    const CRootSceneNodePtr root = database.constructScene(mDriver.get(), flags);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(Children(*root), (std::vector<std::string>{"hand", "root(hidden)"}));
+    const scene::ISceneNode& external = *std::next(root->getChildren().begin());
+    const collada::ITimelineControllerPtr follower = controllerOf(external);
+    ASSERT_TRUE(follower) << "the external scene is built with bit 6";
+    const collada::ITimelineControllerPtr own = controllerOf(*root);
+    if (flags & 0x40) {
+      ASSERT_TRUE(own);
+      const auto* proxy = dynamic_cast<const collada::CTimelineControllerProxy*>(follower.get());
+      ASSERT_NE(proxy, nullptr);
+      EXPECT_EQ(proxy->getHost(), own);
+      own->update(250.0f);
+      EXPECT_EQ(own->getCurrentTime(), 250.0f);
+      EXPECT_EQ(follower->getCurrentTime(), 250.0f) << "advancing the host moves both";
+      follower->update(100.0f);
+      EXPECT_EQ(own->getCurrentTime(), 250.0f) << "advancing the follower leaves the host's time";
+    } else {
+      EXPECT_FALSE(own) << "without bit 6 the root gets no animator";
+      EXPECT_EQ(dynamic_cast<const collada::CTimelineControllerProxy*>(follower.get()), nullptr);
+      const f32 before = follower->getCurrentTime();
+      follower->update(100.0f);
+      EXPECT_EQ(follower->getCurrentTime(), before + 100.0f) << "the external scene keeps its own timeline";
+    }
   }
 }
 

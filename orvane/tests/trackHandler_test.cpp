@@ -121,7 +121,7 @@ TEST(TrackHandlerSelection, ChannelsChooseTheirHandler) {
       {"scale, 16-bit keys", encodedKind(10, EKE_INT16), m(30)},
       {"visibility", {.kind = 28}, getVisibilityTrackHandler()},
       {"a float kind", {.kind = 66}, getFloatTrackHandler()},
-      {"five floats", {.kind = 121}, getFloat5TrackHandler()},
+      {"texture transform", {.kind = 121}, getTextureTransformTrackHandler()},
       {"camera far value", {.kind = 17}, m(47)},
       {"record colour", {.kind = 20}, m(49)},
       {"record float 84", {.kind = 24}, m(52)},
@@ -173,7 +173,8 @@ TEST(TrackHandlerSelection, OneInstancePerHandler) {
     EXPECT_EQ(getTrackHandlerMember(member), handler) << member;
     EXPECT_TRUE(seen.insert(handler).second) << "member " << member << " shares an instance";
   }
-  for (const CTrackHandler* handler : {getVisibilityTrackHandler(), getFloatTrackHandler(), getFloat5TrackHandler()})
+  for (const CTrackHandler* handler :
+       {getVisibilityTrackHandler(), getFloatTrackHandler(), getTextureTransformTrackHandler()})
     EXPECT_TRUE(seen.insert(handler).second);
   EXPECT_EQ(getTrackHandlerMember(83), nullptr);
   EXPECT_EQ(getTrackHandlerMember(0)->getValueSize(), 16);

@@ -422,21 +422,29 @@ void DocumentWriter::channelRecords(const std::vector<ChannelRecord>& channels) 
     const ChannelRecord& c = channels[i];
     const Place channel = entry(first, i, format::kChannelSize);
     mImage.text(channel, c.id);
-    const Place sampler = mImage.block(32, 4);
-    mImage.array(channel.at(8), 1, sampler);
-    mImage.put32(sampler, c.interpolation);
-    mImage.put32(sampler.at(4), c.timeType);
-    mImage.put32(sampler.at(12), c.timeSource);
-    mImage.put32(sampler.at(16), c.valueType);
-    mImage.put32(sampler.at(20), c.componentsPerKey);
-    mImage.put32(sampler.at(24), c.valueSource);
-    mImage.put16(sampler.at(28), c.byteOffset);
-    mImage.put16(sampler.at(30), c.stride);
+    std::vector<SamplerRecord> samplers = {{c.code, c.timeSource, c.valueSource, c.interpolation, c.timeType,
+                                            c.valueType, c.componentsPerKey, c.byteOffset, c.stride}};
+    samplers.insert(samplers.end(), c.samplers.begin(), c.samplers.end());
+    const Place first = mImage.block(32 * static_cast<uint32_t>(samplers.size()), 4);
+    mImage.array(channel.at(8), static_cast<uint32_t>(samplers.size()), first);
+    for (uint32_t s = 0; s < samplers.size(); ++s) {
+      const SamplerRecord& r = samplers[s];
+      const Place sampler = first.at(32 * s);
+      mImage.put32(sampler, r.interpolation);
+      mImage.put32(sampler.at(4), r.timeType);
+      mImage.put32(sampler.at(8), r.code);
+      mImage.put32(sampler.at(12), r.timeSource);
+      mImage.put32(sampler.at(16), r.valueType);
+      mImage.put32(sampler.at(20), r.componentsPerKey);
+      mImage.put32(sampler.at(24), r.valueSource);
+      mImage.put16(sampler.at(28), r.byteOffset);
+      mImage.put16(sampler.at(30), r.stride);
+    }
     const Place target = mImage.block(24);
     mImage.reference(channel.at(20), target);
     mImage.text(target, c.target);
     mImage.put32(target.at(8), static_cast<uint32_t>(c.kind));
-    if (c.kind == 118)
+    if (c.kind >= 118 && c.kind <= 123)
       mImage.text(target.at(16), c.parameter);
     else
       mImage.put8(target.at(16), c.subId);

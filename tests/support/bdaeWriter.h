@@ -260,12 +260,25 @@ class DocumentWriter {
   // Whole animation channel records: target, sampler 0, and the encoding
   // and default records when a channel has them. Key times and values lie in
   // the key data table of a clip's data (keyTable).
+  // A sampler after the first (texture transforms: one a component, its
+  // code 119 to 123 at byte 8).
+  struct SamplerRecord {
+    uint32_t code = 0;
+    uint32_t timeSource = 0;
+    uint32_t valueSource = 1;
+    uint32_t interpolation = 1;
+    uint32_t timeType = 3;
+    uint32_t valueType = 6;
+    uint32_t componentsPerKey = 1;
+    uint16_t byteOffset = 0;
+    uint16_t stride = 4;
+  };
   struct ChannelRecord {
     std::string id{};
     std::string target{};   // the animated object's name
     int32_t kind = 1;
     uint8_t subId = 0;
-    std::string parameter{};  // kind 118: the parameter's name
+    std::string parameter{};  // kinds 118 to 123: the parameter's name
     uint32_t interpolation = 1;
     uint32_t timeType = 3;  // 1 bytes, 3 shorts (frames), 4 ints (milliseconds)
     uint32_t timeSource = 0;
@@ -282,6 +295,8 @@ class DocumentWriter {
     uint32_t mask = 15;
     uint32_t count = 0;
     std::string defaultBytes{};
+    uint32_t code = 0;  // sampler 0's code (texture transforms; 0: the kind's)
+    std::vector<SamplerRecord> samplers{};
   };
   void channelRecords(const std::vector<ChannelRecord>& channels);
   // The bytes of a key data table ({count, offset} of {byte size, offset}

@@ -27,7 +27,7 @@ struct STrackTarget {
   const char* name = nullptr;       // never null: the empty text for none
   s32 type = -1;                    // -1: no type; 0 to 124 otherwise
   u8 subIndex = 0;                  // types 18 and 124
-  const char* parameter = nullptr;  // type 118: the parameter's name
+  const char* parameter = nullptr;  // types 118 to 123: the parameter's name
 };
 
 // Where a track's values lie in one clip.

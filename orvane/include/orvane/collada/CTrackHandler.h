@@ -18,6 +18,9 @@ inline constexpr f32 kFrameMilliseconds = 33.33333206176758f;
 struct SChannelAccessor {
   static constexpr u32 kInterpolation = 0;  // 0: stepped
   static constexpr u32 kTimeType = 4;       // 1 bytes, 3 shorts (frames), 4 ints (milliseconds)
+  // Texture-transform channels: the component this sampler drives, 119 to
+  // 123 (translation u, v, rotation, scale u, v); 0 for the channel's kind.
+  static constexpr u32 kTargetCode = 8;
   static constexpr u32 kTimeSource = 12;
   static constexpr u32 kValueType = 16;  // 1 bytes (colours), 6 floats
   static constexpr u32 kComponentsPerKey = 20;
@@ -174,6 +177,135 @@ class CTrackHandler : public ITrackHandler {
   SKeyLayout m_layout;
 };
 
+// One float at the target address (a particle or controller parameter).
+class CFloatTrackHandler final : public CTrackHandler {
+ public:
+  CFloatTrackHandler();
+  void getNeutralValue(void* out) const override;
+  // Σ values[i] * weights[i] in index order, every step a float.
+  void blend(const void* values, const f32* weights, int count, void* out) const override {
+    const f32 sum = weightedSum(values, weights, count);
+    std::memcpy(out, &sum, 4);
+  }
+  // The sum above, four terms a round; inline, so that callers who know
+  // the handler blend without a call.
+  static f32 weightedSum(const void* values, const f32* weights, int count) {
+    const auto* bytes = static_cast<const u8*>(values);
+    const auto at = [bytes](int i) {
+      f32 v;
+      std::memcpy(&v, bytes + 4 * static_cast<size_t>(i), 4);
+      return v;
+    };
+    f32 sum = 0.0f;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const f32 p0 = at(i) * weights[i];
+      const f32 p1 = at(i + 1) * weights[i + 1];
+      const f32 p2 = at(i + 2) * weights[i + 2];
+      const f32 p3 = at(i + 3) * weights[i + 3];
+      sum += p0;
+      sum += p1;
+      sum += p2;
+      sum += p3;
+    }
+    for (; i < count; ++i) {
+      const f32 p = at(i) * weights[i];
+      sum += p;
+    }
+    return sum;
+  }
+  void subtract(const void*, int, void*) const override {}
+  void subtractMasked(const void*, int, u8, void*) const override {}
+  void blendAdditive(const void* values, const f32* weights, int count, void* out) const override;
+  int blendAndApply(const void* values, const f32* weights, int count, void* target,
+                    const STrackTargetBinding* binding) const override;
+  int blendAdditiveAndApply(const void*, const f32*, int, void*, const STrackTargetBinding*) const override {
+    return 0;
+  }
+  void unsupportedOperation(u32, u32, u32, u32) const override {}
+  void getKeyValue(const STrack& track, int key, void* out) const override;
+  void interpolateKeys(const STrack& track, int key, int next, f32 fraction, void* out) const override;
+  int applyKeyValue(const STrack& track, int key, void* target,
+                    const STrackTargetBinding* binding) const override;
+  int applyInterpolatedKeys(const STrack& track, int key, int next, f32 fraction, void* target,
+                            const STrackTargetBinding* binding) const override;
+  int applyValue(const void* value, void* target, const STrackTargetBinding* binding) const override;
+  void readTargetValue(const void* target, void* out) const override;
+};
+
+// A scene node's visibility: a 32-bit 1 (visible) or 0. The first blend
+// hides when any weighted value hides, the second shows when any shows.
+class CVisibilityTrackHandler final : public CTrackHandler {
+ public:
+  CVisibilityTrackHandler();
+  void getNeutralValue(void* out) const override;
+  void blend(const void* values, const f32* weights, int count, void* out) const override;
+  void subtract(const void*, int, void*) const override {}
+  void subtractMasked(const void*, int, u8, void*) const override {}
+  void blendAdditive(const void* values, const f32* weights, int count, void* out) const override;
+  int blendAndApply(const void* values, const f32* weights, int count, void* target,
+                    const STrackTargetBinding* binding) const override;
+  int blendAdditiveAndApply(const void* values, const f32* weights, int count, void* target,
+                            const STrackTargetBinding* binding) const override;
+  void unsupportedOperation(u32, u32, u32, u32) const override {}
+  // A key of 1.0 or more is visible.
+  void getKeyValue(const STrack& track, int key, void* out) const override;
+  // Between two keys the first holds.
+  void interpolateKeys(const STrack& track, int key, int next, f32 fraction, void* out) const override;
+  int applyKeyValue(const STrack& track, int key, void* target,
+                    const STrackTargetBinding* binding) const override;
+  int applyInterpolatedKeys(const STrack& track, int key, int next, f32 fraction, void* target,
+                            const STrackTargetBinding* binding) const override;
+  int applyValue(const void* value, void* target, const STrackTargetBinding* binding) const override;
+  // 1 when the node and its ancestors are visible (flags 0x18), else 0.
+  void readTargetValue(const void* target, void* out) const override;
+};
+
+// A material's texture transform: translation u, v, rotation in degrees,
+// scale u, v, applied as the texture matrix of the material parameter the
+// binding names. A channel's samplers drive one component each, chosen by
+// their code (119 to 123); the others keep (0, 0, 0, 1, 1).
+class CTextureTransformTrackHandler final : public CTrackHandler {
+ public:
+  static constexpr u32 kMaxSamplers = 5;
+
+  CTextureTransformTrackHandler();
+  void getNeutralValue(void* out) const override;
+  // default + Σ weights[i] * (values[i] - default); the values stay as they
+  // are. Weights summing to 1 over equal values give that value.
+  void blend(const void* values, const f32* weights, int count, void* out) const override;
+  void subtract(const void*, int, void*) const override {}
+  void subtractMasked(const void*, int, u8, void*) const override {}
+  void blendAdditive(const void* values, const f32* weights, int count, void* out) const override;
+  int blendAndApply(const void* values, const f32* weights, int count, void* target,
+                    const STrackTargetBinding* binding) const override;
+  // Not given the material parameter: an internal error, nothing written.
+  int blendAdditiveAndApply(const void* values, const f32* weights, int count, void* target,
+                            const STrackTargetBinding* binding) const override;
+  void unsupportedOperation(u32, u32, u32, u32) const override {}
+  void getKeyValue(const STrack& track, int key, void* out) const override;
+  void interpolateKeys(const STrack& track, int key, int next, f32 fraction, void* out) const override;
+  int applyKeyValue(const STrack& track, int key, void* target,
+                    const STrackTargetBinding* binding) const override;
+  int applyInterpolatedKeys(const STrack& track, int key, int next, f32 fraction, void* target,
+                            const STrackTargetBinding* binding) const override;
+  // Every sampler searched for the time on its own key times.
+  void sampleWithHint(const STrack& track, f32 time, void* out, int* hint, bool interpolate) const override;
+  void sample(const STrack& track, f32 time, void* out, bool interpolate) const override;
+  int sampleAndApplyWithHint(const STrack& track, f32 time, void* target, const STrackTargetBinding* binding,
+                             int* hint, bool interpolate) const override;
+  int sampleAndApply(const STrack& track, f32 time, void* target, const STrackTargetBinding* binding,
+                     bool interpolate) const override;
+  int applyValue(const void* value, void* target, const STrackTargetBinding* binding) const override;
+  // The matrix cannot be read back: nothing is written.
+  void readTargetValue(const void*, void*) const override {}
+
+  // The component (0 to 4) sampler `sampler` of the channel drives, -1 for
+  // a code outside 119 to 123.
+  static int componentOf(const u8* channel, u32 sampler);
+  static u32 samplerCount(const u8* channel);
+};
+
 // Bytes of one component of an engine value type; 0 for an unknown code.
 int getTrackComponentSize(int type);
 
@@ -184,7 +316,7 @@ CTrackHandler* getTrackHandler(const u8* channel);
 CTrackHandler* getTrackHandlerMember(int member);
 CTrackHandler* getVisibilityTrackHandler();
 CTrackHandler* getFloatTrackHandler();
-CTrackHandler* getFloat5TrackHandler();
+CTrackHandler* getTextureTransformTrackHandler();
 
 // The reason a channel of the image the view reads cannot be animated (null:
 // it can): its records lie in the view, and the records `handler` reads

@@ -25,7 +25,8 @@ STrackTarget readTarget(const res::view& view, const u8* channel) {
   target.record = record;
   if (const char* name = view.text(record + SChannelTarget::kName)) target.name = name;
   target.type = res::readS32(record + SChannelTarget::kKind);
-  if (target.type == 118)
+  // Material parameter and texture-transform tracks name their parameter.
+  if (target.type >= 118 && target.type <= 123)
     target.parameter = view.text(record + SChannelTarget::kParameterName);
   else
     target.subIndex = record[SChannelTarget::kSubId];
@@ -54,7 +55,7 @@ bool isSameTrack(const STrackTarget& track, const STrackTarget& target) {
   if (!areTrackKindsCompatible(track.type, target.type)) return false;
   if (std::strcmp(track.name, target.name) != 0) return false;
   if (target.type == 18 || target.type == 124) return track.subIndex == target.subIndex;
-  if (target.type == 118) return sameText(track.parameter, target.parameter);
+  if (target.type >= 118 && target.type <= 123) return sameText(track.parameter, target.parameter);
   return true;
 }
 

@@ -37,17 +37,33 @@ namespace {
 constexpr const char* kMotionNode = "Orvane_MotionNode-node";
 constexpr u32 kMaxTracks = 0xFFFF;
 
+// Whether the node is the root of another document's scene, grafted below
+// this one: its nodes are that scene's, never this one's targets.
+bool isForeignRoot(const CRootSceneNode& root, const scene::ISceneNode& node) {
+  const auto* nested = dynamic_cast<const CRootSceneNode*>(&node);
+  return nested && nested != &root && nested->getDatabase().getResFile() != root.getDatabase().getResFile();
+}
+
 // The named nodes of the root's scene, depth first in child order; a nested
 // root of another document is skipped with its subtree.
 void collectNodes(const CRootSceneNode& root, scene::ISceneNode& node,
                   std::vector<std::pair<std::string, scene::ISceneNode*>>& out) {
   for (scene::ISceneNode& child : node.getChildren()) {
-    if (const auto* nested = dynamic_cast<const CRootSceneNode*>(&child);
-        nested && nested->getDatabase().getResFile() != root.getDatabase().getResFile())
-      continue;
+    if (isForeignRoot(root, child)) continue;
     if (const char* name = child.getName()) out.emplace_back(name, &child);
     collectNodes(root, child, out);
   }
+}
+
+// The first node of the root's own scene (the root first, then depth first
+// in child order) whose UID equals `uid` ignoring case.
+scene::ISceneNode* findOwnNodeByUID(const CRootSceneNode& root, scene::ISceneNode& node, const char* uid) {
+  if (node.getUID() && tbx::Stricmp(node.getUID(), uid) == 0) return &node;
+  for (scene::ISceneNode& child : node.getChildren()) {
+    if (isForeignRoot(root, child)) continue;
+    if (scene::ISceneNode* found = findOwnNodeByUID(root, child, uid)) return found;
+  }
+  return nullptr;
 }
 
 // The camera a camera track animates: by the camera node's name, else the
@@ -171,11 +187,13 @@ void CAnimationTarget::resolve(CRootSceneNode* root, scene::ISceneNodeAnimator* 
       if (!light || !light->getLight()) continue;
       HeldLights.push_back(light->getLight());
       setTarget(t, light->getLight().get());
-    } else if (kind == 34 || kind == 118) {
+    } else if (kind == 34 || (kind >= 118 && kind <= 123)) {
+      // A material; parameter and texture-transform tracks also need the
+      // index of the renderer's parameter they name.
       video::CMaterialPtr material = root->getMaterialByName(track.name);
       if (!material) continue;
       STrackTargetBinding binding;
-      if (kind == 118) {
+      if (kind != 34) {
         const u16 id = track.parameter && material->getMaterialRenderer()
                            ? material->getParameterID(track.parameter)
                            : u16(0xFFFF);
@@ -187,7 +205,9 @@ void CAnimationTarget::resolve(CRootSceneNode* root, scene::ISceneNodeAnimator* 
     } else if (kind == 124) {
       // A bind weight drives anchor `subIndex` of the node of that UID; an
       // anchor the node does not have yet waits with the bindings manager.
-      const scene::ISceneNodePtr node = root->findNodeByUID(track.name);
+      // Only the root's own scene: a grafted scene of another document
+      // keeps its nodes to itself.
+      const scene::ISceneNodePtr node(track.name ? findOwnNodeByUID(*root, *root, track.name) : nullptr);
       if (!node) continue;
       STrackTargetBinding anchor;
       anchor.index = track.subIndex;

@@ -6,7 +6,9 @@
 // themselves.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "colladaProfiler.h"
@@ -16,6 +18,8 @@
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorBase.h"
+#include "orvane/collada/CTimelineControllerProxy.h"
 #include "orvane/collada/IColladaParticleSystemSceneNode.h"
 #include "orvane/collada/particlesystem/CForceSceneNode.h"
 #include "orvane/os.h"
@@ -597,23 +601,106 @@ void CColladaDatabase::setUpParticleSystem(IColladaParticleSystemSceneNode& syst
                          factory->isSharingProcessBufferForParticles(*this, emitter));
 }
 
+namespace {
+
+// The first animator of the node when it is one of the engine's (with a
+// timeline controller slot), else null.
+CSceneNodeAnimatorBase* firstEngineAnimator(const scene::ISceneNode& node) {
+  const scene::ISceneNode::AnimatorList& animators = node.getAnimators();
+  return animators.empty() ? nullptr : dynamic_cast<CSceneNodeAnimatorBase*>(animators.front().get());
+}
+
+// A table of `entrySize`-byte entries at `field`; a count the file cannot
+// hold is reported and gives no entries.
+res::array tableOf(const res::view& view, const u8* field, size_t entrySize, const char* what,
+                   const char* file) {
+  const res::array table = view.arrayOf(field, entrySize);
+  if (table.count == 0 && view.holds(field, 8) && res::read32(field) != 0)
+    os::logf(ELL_ERROR, "The %s table of [%s] lists %u entries past the end of the file: none is read", what,
+             file ? file : "", res::read32(field));
+  return table;
+}
+
+// The nodes below a root by UID (the ASCII letters ignoring case), kept up
+// to date as subtrees come below the root, so that each binding finds its
+// partner without walking the whole scene. Of several nodes of one UID the
+// first in walk order (depth first, in child order) is the one found, as a
+// walk from the root finds it.
+class CUidIndex {
+ public:
+  explicit CUidIndex(scene::ISceneNode& root) : mRoot(root) { add(root); }
+
+  void add(scene::ISceneNode& subtree) {
+    if (const char* uid = subtree.getUID()) mNodes[key(uid)].push_back(&subtree);
+    for (scene::ISceneNode& child : subtree.getChildren()) add(child);
+  }
+
+  scene::ISceneNode* find(const char* uid) const {
+    const auto found = mNodes.find(key(uid));
+    if (found == mNodes.end()) return nullptr;
+    scene::ISceneNode* best = found->second.front();
+    for (size_t i = 1; i < found->second.size(); ++i)
+      if (precedes(*found->second[i], *best)) best = found->second[i];
+    return best;
+  }
+
+ private:
+  static std::string key(const char* uid) {
+    std::string text(uid);
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+  }
+  // The node and its ancestors up to the root, the root last.
+  std::vector<const scene::ISceneNode*> chain(const scene::ISceneNode& node) const {
+    std::vector<const scene::ISceneNode*> out;
+    for (const scene::ISceneNode* n = &node; n; n = n == &mRoot ? nullptr : n->getParent()) out.push_back(n);
+    return out;
+  }
+  // Whether a walk from the root reaches a before b.
+  bool precedes(const scene::ISceneNode& a, const scene::ISceneNode& b) const {
+    const std::vector<const scene::ISceneNode*> ca = chain(a), cb = chain(b);
+    size_t i = ca.size(), j = cb.size();
+    while (i > 0 && j > 0 && ca[i - 1] == cb[j - 1]) --i, --j;
+    if (i == 0) return true;   // a is an ancestor of b
+    if (j == 0) return false;  // b is an ancestor of a
+    for (const scene::ISceneNode& child : ca[i]->getParent()->getChildren()) {
+      if (&child == ca[i - 1]) return true;
+      if (&child == cb[j - 1]) return false;
+    }
+    return false;
+  }
+
+  scene::ISceneNode& mRoot;
+  std::unordered_map<std::string, std::vector<scene::ISceneNode*>> mNodes;
+};
+
+}  // namespace
+
 void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriver* driver, u32 flags) {
   if (!factory->acceptsNode(this)) return;
   const res::view view = getView();
   const u8* collada = reinterpret_cast<const u8*>(getCollada());
-  const res::array files = view.arrayOf(collada + SCollada::kLibrary212, kExternalFileSize);
+  const res::array files =
+      tableOf(view, collada + SCollada::kLibrary212, kExternalFileSize, "external-file", getFileName());
+  std::optional<CUidIndex> partners;
   for (u32 i = 0; i < files.count; ++i) {
     const char* name = view.text(files.at(i, kExternalFileSize));
-    if (!name) name = "";
+    if (!name) {
+      os::logf(ELL_ERROR, "External file %u of [%s] has no name inside the file: it is skipped", i,
+               getFileName() ? getFileName() : "");
+      continue;
+    }
     const u32 openFlags = factory->filterFlags(this, const_cast<char*>(name), flags);
     CColladaDatabase external(name, openFlags, factory);
     if (!external.getResFile()) {
       const std::string beside = folderOf(getFileName()) + "/" + name;
       external = CColladaDatabase(beside.c_str(), openFlags, factory);
     }
+    // A missing file leaves out only itself: the files after it are bound.
     if (!external.getResFile()) {
       os::logf(ELL_ERROR, "External file [%s] not found", name);
-      return;
+      continue;
     }
     if (isSceneBeingBuilt(external.getResFile().get())) {
       os::logf(ELL_ERROR, "External file [%s] leads back into a scene being built; it is not bound again", name);
@@ -625,28 +712,41 @@ void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriv
     if (!scene) continue;
 
     const res::view externalView = external.getView();
-    const res::array bindings = externalView.arrayOf(
-        reinterpret_cast<const u8*>(external.getCollada()) + SCollada::kLibrary220, kExternalBindingSize);
+    const res::array bindings =
+        tableOf(externalView, reinterpret_cast<const u8*>(external.getCollada()) + SCollada::kLibrary220,
+                kExternalBindingSize, "binding", name);
     for (u32 b = 0; b < bindings.count; ++b) {
       const u8* binding = bindings.at(b, kExternalBindingSize);
       const char* source = externalView.text(binding);
       const char* target = externalView.text(binding + 8);
-      const scene::ISceneNodePtr moved = source ? scene->findNodeByUID(source) : nullptr;
-      const scene::ISceneNodePtr partner = target ? root.findNodeByUID(target) : nullptr;
+      if (!source || !target) {
+        os::logf(ELL_ERROR, "Binding %u of [%s] names a node outside the file: it is skipped", b, name);
+        continue;
+      }
+      const scene::ISceneNodePtr moved = scene->findNodeByUID(source);
+      if (!partners) partners.emplace(root);
+      const scene::ISceneNodePtr partner(partners->find(target));
       if (!moved || !partner) {
-        os::logf(ELL_ERROR, "Binding [%s] to [%s] failed, one of those 2 nodes was not found.", source ? source : "",
-                 target ? target : "");
+        os::logf(ELL_ERROR, "Binding [%s] to [%s] failed, one of those 2 nodes was not found.", source,
+                 target);
         continue;
       }
       if (scene::ISceneNode* parent = moved->getParent()) parent->removeChild(moved.get());
       partner->addChild(moved.get());
+      partners->add(*moved);
     }
-    // The external scene's animator would follow the timeline of this
-    // root's first animator; timeline controllers are not part of this
-    // engine build, so each scene keeps its own.
+    // Asked for on both sides, the external scene plays on this root's
+    // timeline: its first animator follows the first animator's controller.
+    if ((flags & 0x40) && (sceneFlags & 0x40)) {
+      CSceneNodeAnimatorBase* host = firstEngineAnimator(root);
+      CSceneNodeAnimatorBase* follower = firstEngineAnimator(*scene);
+      if (host && follower && host->getTimelineController())
+        follower->setTimelineController(new CTimelineControllerProxy(host->getTimelineController()));
+    }
     scene->setVisible(false);
     scene->setFlags(scene::ESNF_SKIP_HIDDEN, false);
     root.addChild(scene.get());
+    if (partners) partners->add(*scene);
   }
 }
 

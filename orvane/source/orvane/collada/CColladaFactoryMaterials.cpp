@@ -9,7 +9,6 @@
 #include <new>
 
 #include "effectRecords.h"
-#include "packedRenderState.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CEffectCreationContext.h"
@@ -27,6 +26,8 @@
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/SRenderPassDesc.h"
 #include "orvane/video/shaderParameterNames.h"
+#include "orvane/video/textureMatrix.h"
+#include "packedRenderState.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
@@ -80,26 +81,6 @@ bool passHasBindings(const res::view& view, const u8* pass) {
 }
 
 void releaseNames(const char** names, void*) { core::releaseProcessBuffer(static_cast<void*>(names)); }
-
-// The matrix of a "matrixTexture" value: translation, angle in degrees and
-// scale about the texture's centre.
-core::matrix4 textureMatrix(const f32 value[5]) {
-  // The angle is converted with this constant, not with the exact pi.
-  const f32 a = value[2] / 180.0f * 3.1415960788726807f;
-  const f32 tx = value[0], ty = value[1], sx = value[3], sy = value[4];
-  const f32 cx = 0.5f, cy = 0.5f;
-  const f32 c = std::cos(a), s = std::sin(a);
-  f32 m[16] = {};
-  m[0] = sx * c;
-  m[1] = sy * s;
-  m[4] = -sx * s;
-  m[5] = sy * c;
-  m[8] = sx * ((tx - cx) * c - (ty - cy) * s) + cx;
-  m[9] = sy * ((tx - cx) * s + (ty - cy) * c) + cy;
-  m[10] = 1.0f;
-  m[15] = 1.0f;
-  return core::matrix4(m);
-}
 
 bool isIdentity(const f32 m[16]) {
   for (u32 i = 0; i < 16; ++i) {
@@ -183,7 +164,7 @@ void setValue(CColladaDatabase& database, video::CMaterial& material, video::CMa
         TBX_ASSERT_MSG(def->ArraySize == 1, "%s/%s: a texture matrix sets one matrix", rendererName, parameterName);
         f32 floats[5];
         std::memcpy(floats, elements.first, sizeof(floats));
-        material.setParameter(index, 0, textureMatrix(floats));
+        material.setParameter(index, 0, video::buildTextureMatrix(floats));
       } else {
         for (u32 i = 0; i < n; ++i) {
           f32 m[16];

@@ -11,10 +11,12 @@
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/core/quaternion.h"
+#include "orvane/os.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/CMaterial.h"
+#include "orvane/video/textureMatrix.h"
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
@@ -194,10 +196,10 @@ template bool computeKeyFactor<s32>(const u8*, s32, bool, f32, s32*, f32*, s32);
 
 namespace {
 
-// The search of the track's first sampler by its time type; false and
+// The search of sampler `sampler` of the track by its time type; false and
 // nothing written for a time type the load-time check refuses.
-bool searchTrack(const STrack& track, f32 time, s32* key, f32* fraction, s32 hint) {
-  const u8* a = track.accessor(0);
+bool searchSampler(const STrack& track, u32 sampler, f32 time, s32* key, f32* fraction, s32 hint) {
+  const u8* a = track.accessor(sampler);
   const u32 source = res::read32(a + SChannelAccessor::kTimeSource);
   const u8* times = track.sourceData(source);
   const u32 bytes = track.sourceSize(source);
@@ -213,6 +215,10 @@ bool searchTrack(const STrack& track, f32 time, s32* key, f32* fraction, s32 hin
       TBX_ASSERT_MSG(false, "key times of an unknown type");
       return false;
   }
+}
+
+bool searchTrack(const STrack& track, f32 time, s32* key, f32* fraction, s32 hint) {
+  return searchSampler(track, 0, time, key, fraction, hint);
 }
 
 }  // namespace
@@ -607,14 +613,6 @@ struct KByteChannel {
   }
 };
 
-// The visibility of a node: a key's value 1 at or above 1, else 0; between
-// keys the earlier one.
-struct KVisibility {
-  static constexpr SKeyLayout layout{4, 0, 0, 4};
-  static void key(const STrack& t, int k, void* out) { store<s32>(out, 0, readF(t.getKey(k)) >= 1.0f ? 1 : 0); }
-  static void between(const STrack& t, int k, int, f32, void* out) { key(t, k, out); }
-};
-
 // What a handler's values go to.
 enum class ETarget {
   Rotation,     // scene node
@@ -629,10 +627,9 @@ enum class ETarget {
   RecordFloat36,
   RecordFloat76,
   RecordFloat84,
-  Memory,      // the value's bytes at the target address
-  Material,    // material parameter `parameterId`, element 0
-  Binding,     // node-binding anchor `index`
-  Visibility,  // scene node
+  Memory,    // the value's bytes at the target address
+  Material,  // material parameter `parameterId`, element 0
+  Binding,   // node-binding anchor `index`
 };
 
 // Component c of value i of `values` (N components of T each).
@@ -865,8 +862,6 @@ class TTrackHandler : public CTrackHandler {
       scene::CNodeBindingsManager::setAnchorValue(
           scene::CNodeBindingsManager::NodePtr(static_cast<scene::ISceneNode*>(target)), binding->index,
           floatAt(value));
-    } else if constexpr (Target == ETarget::Visibility) {
-      static_cast<scene::ISceneNode*>(target)->setVisible((static_cast<const u8*>(value)[0]) != 0);
     }
     return 0;
   }
@@ -1071,16 +1066,311 @@ CTrackHandler* getTrackHandlerMember(int member) {
   return member >= 0 && member < kMemberCount ? kMembers[member]() : nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Float, visibility and texture-transform handlers.
+
+namespace {
+
+f32 floatOf(const void* values, int i) {
+  f32 v;
+  std::memcpy(&v, static_cast<const u8*>(values) + 4 * static_cast<size_t>(i), 4);
+  return v;
+}
+s32 intOf(const void* values, int i) {
+  s32 v;
+  std::memcpy(&v, static_cast<const u8*>(values) + 4 * static_cast<size_t>(i), 4);
+  return v;
+}
+
+f32 lerp(f32 a, f32 b, f32 t) {
+  const f32 d = b - a;
+  const f32 step = d * t;
+  return a + step;
+}
+
+constexpr f32 kTextureTransformDefault[5] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+constexpr s32 kFirstTextureTransformCode = 119;
+
+}  // namespace
+
+CFloatTrackHandler::CFloatTrackHandler() : CTrackHandler(6, 1, SKeyLayout{4, 0, 0, 4}) {}
+
+void CFloatTrackHandler::getNeutralValue(void* out) const { std::memset(out, 0, 4); }
+
+void CFloatTrackHandler::blendAdditive(const void* values, const f32* weights, int count, void* out) const {
+  blend(values, weights, count, out);
+}
+
+int CFloatTrackHandler::blendAndApply(const void* values, const f32* weights, int count, void* target,
+                                      const STrackTargetBinding*) const {
+  const f32 sum = weightedSum(values, weights, count);
+  std::memcpy(target, &sum, 4);
+  return 0;
+}
+
+void CFloatTrackHandler::getKeyValue(const STrack& track, int key, void* out) const {
+  std::memcpy(out, track.getKey(key), 4);
+}
+
+void CFloatTrackHandler::interpolateKeys(const STrack& track, int key, int next, f32 fraction,
+                                         void* out) const {
+  const f32 v = lerp(readF(track.getKey(key)), readF(track.getKey(next)), fraction);
+  std::memcpy(out, &v, 4);
+}
+
+int CFloatTrackHandler::applyKeyValue(const STrack& track, int key, void* target,
+                                      const STrackTargetBinding*) const {
+  getKeyValue(track, key, target);
+  return 0;
+}
+
+int CFloatTrackHandler::applyInterpolatedKeys(const STrack& track, int key, int next, f32 fraction,
+                                              void* target, const STrackTargetBinding*) const {
+  interpolateKeys(track, key, next, fraction, target);
+  return 0;
+}
+
+int CFloatTrackHandler::applyValue(const void* value, void* target, const STrackTargetBinding*) const {
+  std::memcpy(target, value, 4);
+  return 0;
+}
+
+void CFloatTrackHandler::readTargetValue(const void* target, void* out) const { std::memcpy(out, target, 4); }
+
+CVisibilityTrackHandler::CVisibilityTrackHandler() : CTrackHandler(4, 1, SKeyLayout{4, 0, 0, 4}) {}
+
+void CVisibilityTrackHandler::getNeutralValue(void* out) const {
+  const s32 visible = 1;
+  std::memcpy(out, &visible, 4);
+}
+
+void CVisibilityTrackHandler::blend(const void* values, const f32* weights, int count, void* out) const {
+  s32 result = 1;
+  for (int i = 0; i < count; ++i)
+    if (weights[i] != 0.0f && intOf(values, i) == 0) {
+      result = 0;
+      break;
+    }
+  std::memcpy(out, &result, 4);
+}
+
+void CVisibilityTrackHandler::blendAdditive(const void* values, const f32* weights, int count,
+                                            void* out) const {
+  s32 result = 0;
+  for (int i = 0; i < count; ++i)
+    if (weights[i] != 0.0f && intOf(values, i) == 1) {
+      result = 1;
+      break;
+    }
+  std::memcpy(out, &result, 4);
+}
+
+int CVisibilityTrackHandler::blendAndApply(const void* values, const f32* weights, int count, void* target,
+                                           const STrackTargetBinding*) const {
+  auto* node = static_cast<scene::ISceneNode*>(target);
+  node->setVisible(true);
+  for (int i = 0; i < count; ++i)
+    if (weights[i] != 0.0f && intOf(values, i) == 0) {
+      node->setVisible(false);
+      break;
+    }
+  return 0;
+}
+
+int CVisibilityTrackHandler::blendAdditiveAndApply(const void* values, const f32* weights, int count,
+                                                   void* target, const STrackTargetBinding*) const {
+  auto* node = static_cast<scene::ISceneNode*>(target);
+  node->setVisible(false);
+  for (int i = 0; i < count; ++i)
+    if (weights[i] != 0.0f && intOf(values, i) == 1) {
+      node->setVisible(true);
+      break;
+    }
+  return 0;
+}
+
+void CVisibilityTrackHandler::getKeyValue(const STrack& track, int key, void* out) const {
+  const s32 visible = readF(track.getKey(key)) >= 1.0f ? 1 : 0;
+  std::memcpy(out, &visible, 4);
+}
+
+void CVisibilityTrackHandler::interpolateKeys(const STrack& track, int key, int, f32, void* out) const {
+  getKeyValue(track, key, out);
+}
+
+int CVisibilityTrackHandler::applyKeyValue(const STrack& track, int key, void* target,
+                                           const STrackTargetBinding*) const {
+  static_cast<scene::ISceneNode*>(target)->setVisible(readF(track.getKey(key)) >= 1.0f);
+  return 0;
+}
+
+int CVisibilityTrackHandler::applyInterpolatedKeys(const STrack& track, int key, int, f32, void* target,
+                                                   const STrackTargetBinding* binding) const {
+  return applyKeyValue(track, key, target, binding);
+}
+
+int CVisibilityTrackHandler::applyValue(const void* value, void* target, const STrackTargetBinding*) const {
+  static_cast<scene::ISceneNode*>(target)->setVisible(intOf(value, 0) != 0);
+  return 0;
+}
+
+void CVisibilityTrackHandler::readTargetValue(const void* target, void* out) const {
+  constexpr u32 kVisibleBits = scene::ESNF_VISIBLE | scene::ESNF_ANCESTORS_VISIBLE;
+  const s32 visible =
+      (static_cast<const scene::ISceneNode*>(target)->getFlags() & kVisibleBits) == kVisibleBits;
+  std::memcpy(out, &visible, 4);
+}
+
+CTextureTransformTrackHandler::CTextureTransformTrackHandler()
+    : CTrackHandler(6, 5, SKeyLayout{4, 0, 0, 4}) {}
+
+u32 CTextureTransformTrackHandler::samplerCount(const u8* channel) {
+  return std::min(res::read32(channel + SAnimationChannel::kSamplers), kMaxSamplers);
+}
+
+int CTextureTransformTrackHandler::componentOf(const u8* channel, u32 sampler) {
+  const CChannelKeyReader reader{channel, nullptr};
+  s32 code = res::readS32(reader.accessor(sampler) + SChannelAccessor::kTargetCode);
+  if (code == 0) {
+    const u8* target = CChannelKeyReader::follow(channel + SAnimationChannel::kTarget);
+    code = target ? res::readS32(target + SChannelTarget::kKind) : 0;
+  }
+  return code >= kFirstTextureTransformCode && code < kFirstTextureTransformCode + 5
+             ? code - kFirstTextureTransformCode
+             : -1;
+}
+
+void CTextureTransformTrackHandler::getNeutralValue(void* out) const {
+  std::memcpy(out, kTextureTransformDefault, sizeof(kTextureTransformDefault));
+}
+
+void CTextureTransformTrackHandler::blend(const void* values, const f32* weights, int count,
+                                          void* out) const {
+  f32 result[5];
+  for (int c = 0; c < 5; ++c) {
+    const f32 d = kTextureTransformDefault[c];
+    f32 sum = d;
+    for (int i = 0; i < count; ++i) {
+      const f32 change = floatOf(values, 5 * i + c) - d;
+      const f32 weighted = change * weights[i];
+      sum += weighted;
+    }
+    result[c] = sum;
+  }
+  std::memcpy(out, result, sizeof(result));
+}
+
+void CTextureTransformTrackHandler::blendAdditive(const void* values, const f32* weights, int count,
+                                                  void* out) const {
+  blend(values, weights, count, out);
+}
+
+int CTextureTransformTrackHandler::blendAndApply(const void* values, const f32* weights, int count,
+                                                 void* target, const STrackTargetBinding* binding) const {
+  f32 value[5];
+  blend(values, weights, count, value);
+  return applyValue(value, target, binding);
+}
+
+int CTextureTransformTrackHandler::blendAdditiveAndApply(const void*, const f32*, int, void*,
+                                                         const STrackTargetBinding*) const {
+  unsupported();
+  return 0;
+}
+
+void CTextureTransformTrackHandler::getKeyValue(const STrack& track, int key, void* out) const {
+  f32 value[5];
+  std::memcpy(value, kTextureTransformDefault, sizeof(value));
+  const u32 samplers = samplerCount(track.channel);
+  for (u32 s = 0; s < samplers; ++s) {
+    const int c = componentOf(track.channel, s);
+    if (c >= 0) value[c] = readF(track.getKey(key, s));
+  }
+  std::memcpy(out, value, sizeof(value));
+}
+
+void CTextureTransformTrackHandler::interpolateKeys(const STrack& track, int key, int next, f32 fraction,
+                                                    void* out) const {
+  f32 value[5];
+  std::memcpy(value, kTextureTransformDefault, sizeof(value));
+  const u32 samplers = samplerCount(track.channel);
+  for (u32 s = 0; s < samplers; ++s) {
+    const int c = componentOf(track.channel, s);
+    if (c >= 0) value[c] = lerp(readF(track.getKey(key, s)), readF(track.getKey(next, s)), fraction);
+  }
+  std::memcpy(out, value, sizeof(value));
+}
+
+int CTextureTransformTrackHandler::applyKeyValue(const STrack& track, int key, void* target,
+                                                 const STrackTargetBinding* binding) const {
+  f32 value[5];
+  getKeyValue(track, key, value);
+  return applyValue(value, target, binding);
+}
+
+int CTextureTransformTrackHandler::applyInterpolatedKeys(const STrack& track, int key, int next, f32 fraction,
+                                                         void* target,
+                                                         const STrackTargetBinding* binding) const {
+  f32 value[5];
+  interpolateKeys(track, key, next, fraction, value);
+  return applyValue(value, target, binding);
+}
+
+void CTextureTransformTrackHandler::sampleWithHint(const STrack& track, f32 time, void* out, int*,
+                                                   bool interpolate) const {
+  sample(track, time, out, interpolate);
+}
+
+void CTextureTransformTrackHandler::sample(const STrack& track, f32 time, void* out, bool interpolate) const {
+  f32 value[5];
+  std::memcpy(value, kTextureTransformDefault, sizeof(value));
+  const u32 samplers = samplerCount(track.channel);
+  for (u32 s = 0; s < samplers; ++s) {
+    const int c = componentOf(track.channel, s);
+    if (c < 0) continue;  // refused with a line when the channel was loaded
+    s32 key = 0;
+    f32 fraction = 0.0f;
+    if (searchSampler(track, s, time, &key, &fraction, 0) && interpolate)
+      value[c] = lerp(readF(track.getKey(key, s)), readF(track.getKey(key + 1, s)), fraction);
+    else
+      value[c] = readF(track.getKey(key, s));
+  }
+  std::memcpy(out, value, sizeof(value));
+}
+
+int CTextureTransformTrackHandler::sampleAndApplyWithHint(const STrack& track, f32 time, void* target,
+                                                          const STrackTargetBinding* binding, int*,
+                                                          bool interpolate) const {
+  return sampleAndApply(track, time, target, binding, interpolate);
+}
+
+int CTextureTransformTrackHandler::sampleAndApply(const STrack& track, f32 time, void* target,
+                                                  const STrackTargetBinding* binding,
+                                                  bool interpolate) const {
+  f32 value[5];
+  sample(track, time, value, interpolate);
+  return applyValue(value, target, binding);
+}
+
+int CTextureTransformTrackHandler::applyValue(const void* value, void* target,
+                                              const STrackTargetBinding* binding) const {
+  f32 v[5];
+  std::memcpy(v, value, sizeof(v));
+  auto* material = static_cast<video::CMaterial*>(target);
+  return material->setParameter(binding->parameterId, 0, video::buildTextureMatrix(v)) ? 1 : 0;
+}
+
 CTrackHandler* getVisibilityTrackHandler() {
-  return instance<TTrackHandler<KVisibility, 4, 1, 57, ETarget::Visibility>>();
+  static CVisibilityTrackHandler handler;
+  return &handler;
 }
-// The plain float and five-float handlers copy their values to and from the
-// target address.
 CTrackHandler* getFloatTrackHandler() {
-  return instance<TTrackHandler<KWhole<EKE_FLOAT, 1>, 6, 1, 57, ETarget::Memory, 1>>();
+  static CFloatTrackHandler handler;
+  return &handler;
 }
-CTrackHandler* getFloat5TrackHandler() {
-  return instance<TTrackHandler<KWhole<EKE_FLOAT, 5>, 6, 5, 57, ETarget::Memory, 1>>();
+CTrackHandler* getTextureTransformTrackHandler() {
+  static CTextureTransformTrackHandler handler;
+  return &handler;
 }
 
 // ---------------------------------------------------------------------------
@@ -1221,7 +1511,7 @@ CTrackHandler* getTrackHandler(const u8* channel) {
   }
   if (kind == 28) return getVisibilityTrackHandler();
   if (isFloatKind(kind)) return getFloatTrackHandler();
-  if (kind >= 119 && kind <= 123) return getFloat5TrackHandler();
+  if (kind >= 119 && kind <= 123) return getTextureTransformTrackHandler();
   if (kind == 118) return materialHandler(reader);
   return getTrackHandlerMember(plainMember(kind));
 }
@@ -1256,15 +1546,48 @@ const char* checkChannelRecords(const res::view& view, const u8* channel) {
   return nullptr;
 }
 
+namespace {
+
+// Whether the channel's target kind is a texture transform's (its samplers
+// are its components).
+bool isTextureTransformChannel(const u8* channel) {
+  const u8* target = CChannelKeyReader::follow(channel + SAnimationChannel::kTarget);
+  const s32 kind = target ? res::readS32(target + SChannelTarget::kKind) : 0;
+  return kind >= 119 && kind <= 123;
+}
+
+// The samplers the handler of the channel reads: all of a texture
+// transform's, else the first.
+u32 samplersRead(const u8* channel) {
+  return isTextureTransformChannel(channel) ? CTextureTransformTrackHandler::samplerCount(channel) : 1;
+}
+
+const char* checkSamplerKeys(const u8* accessor, const SKeyLayout& layout) {
+  const u32 stride = res::read16(accessor + SChannelAccessor::kStride);
+  if (res::read16(accessor + SChannelAccessor::kByteOffset) + static_cast<u32>(layout.keyBytes) > stride)
+    return "a key's value does not fit its record";
+  const u32 timeType = res::read32(accessor + SChannelAccessor::kTimeType);
+  if (timeType != 1 && timeType != 3 && timeType != 4) return "key times of an unknown type";
+  return nullptr;
+}
+
+}  // namespace
+
 const char* checkChannelKeys(const res::view& view, const u8* channel, const CTrackHandler& handler) {
   const CChannelKeyReader reader{channel, nullptr};
-  const u8* a = reader.accessor(0);
   const SKeyLayout& layout = handler.getKeyLayout();
-  const u32 stride = res::read16(a + SChannelAccessor::kStride);
-  if (res::read16(a + SChannelAccessor::kByteOffset) + static_cast<u32>(layout.keyBytes) > stride)
-    return "a key's value does not fit its record";
-  const u32 timeType = res::read32(a + SChannelAccessor::kTimeType);
-  if (timeType != 1 && timeType != 3 && timeType != 4) return "key times of an unknown type";
+  if (&handler == getTextureTransformTrackHandler()) {
+    const u32 samplers = res::read32(channel + SAnimationChannel::kSamplers);
+    if (samplers > CTextureTransformTrackHandler::kMaxSamplers)
+      return "more than five texture-transform samplers";
+    for (u32 s = 0; s < samplers; ++s) {
+      if (const char* fault = checkSamplerKeys(reader.accessor(s), layout)) return fault;
+      if (CTextureTransformTrackHandler::componentOf(channel, s) < 0)
+        os::logf(ELL_ERROR, "Texture-transform sampler %u has code %d, not one of 119 to 123: it is skipped",
+                 s, res::readS32(reader.accessor(s) + SChannelAccessor::kTargetCode));
+    }
+  }
+  if (const char* fault = checkSamplerKeys(reader.accessor(0), layout)) return fault;
   if (layout.scaledComponents) {
     const u8* encoding = reader.encodingRecord();
     if (!encoding) return "quantized keys without an encoding record";
@@ -1286,23 +1609,26 @@ const char* checkChannelKeys(const res::view& view, const u8* channel, const CTr
 
 const char* checkKeySources(const res::view& keyView, const u8* channel, const u8* keySources, u32 sourceCount) {
   const CChannelKeyReader reader{channel, keySources};
-  const u8* a = reader.accessor(0);
-  const u32 stride = res::read16(a + SChannelAccessor::kStride);
-  const u32 timeType = res::read32(a + SChannelAccessor::kTimeType);
-  if (timeType != 1 && timeType != 3 && timeType != 4) return "key times of an unknown type";
   if (!keySources || !keyView.holds(keySources, static_cast<size_t>(sourceCount) * SKeySource::kSize))
     return "no key data table";
-  const u32 timeSource = res::read32(a + SChannelAccessor::kTimeSource);
-  const u32 valueSource = res::read32(a + SChannelAccessor::kValueSource);
-  if (timeSource >= sourceCount || valueSource >= sourceCount) return "a key source outside the key table";
-  const u32 timeBytes = reader.sourceSize(timeSource);
-  const u32 valueBytes = reader.sourceSize(valueSource);
-  if (!keyView.reference(keySources + timeSource * SKeySource::kSize + SKeySource::kData, timeBytes) ||
-      !keyView.reference(keySources + valueSource * SKeySource::kSize + SKeySource::kData, valueBytes))
-    return "key data outside the file";
-  const u32 keys = timeBytes / static_cast<u32>(timeType == 1 ? 1 : timeType == 3 ? 2 : 4);
-  if (keys < 1) return "no keys";
-  if (static_cast<u64>(keys) * stride > valueBytes) return "fewer key values than key times";
+  const u32 samplers = samplersRead(channel);
+  for (u32 s = 0; s < samplers; ++s) {
+    const u8* a = reader.accessor(s);
+    const u32 stride = res::read16(a + SChannelAccessor::kStride);
+    const u32 timeType = res::read32(a + SChannelAccessor::kTimeType);
+    if (timeType != 1 && timeType != 3 && timeType != 4) return "key times of an unknown type";
+    const u32 timeSource = res::read32(a + SChannelAccessor::kTimeSource);
+    const u32 valueSource = res::read32(a + SChannelAccessor::kValueSource);
+    if (timeSource >= sourceCount || valueSource >= sourceCount) return "a key source outside the key table";
+    const u32 timeBytes = reader.sourceSize(timeSource);
+    const u32 valueBytes = reader.sourceSize(valueSource);
+    if (!keyView.reference(keySources + timeSource * SKeySource::kSize + SKeySource::kData, timeBytes) ||
+        !keyView.reference(keySources + valueSource * SKeySource::kSize + SKeySource::kData, valueBytes))
+      return "key data outside the file";
+    const u32 keys = timeBytes / static_cast<u32>(timeType == 1 ? 1 : timeType == 3 ? 2 : 4);
+    if (keys < 1) return "no keys";
+    if (static_cast<u64>(keys) * stride > valueBytes) return "fewer key values than key times";
+  }
   return nullptr;
 }
 
