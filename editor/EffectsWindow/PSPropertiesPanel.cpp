@@ -7,6 +7,7 @@
 #include "EffectsWindow/PSPropertiesAffector.h"
 #include "EffectsWindow/PSPropertiesEmitter.h"
 #include "EffectsWindow/PSPropertiesEmitterShape.h"
+#include "EffectsWindow/PSPropertiesMaterial.h"
 #include "EffectsWindow/PSPropertiesParticle.h"
 
 PSPropertiesPanel::PSPropertiesPanel(wxWindow* parent) : PSPanel(parent) {
@@ -18,8 +19,10 @@ PSPropertiesPanel::PSPropertiesPanel(wxWindow* parent) : PSPanel(parent) {
   m_notebook->AddPage(m_particlePage, "Particle", false);
   m_forceFieldsPage = new PSPropertiesAffector(m_notebook);
   m_notebook->AddPage(m_forceFieldsPage, "Force Fields", false);
-  // The force-field page stays enabled; its buttons do nothing until it has
-  // an emitter.
+  m_materialPage = new PSPropertiesMaterial(m_notebook);
+  m_notebook->AddPage(m_materialPage, "Material", false);
+  // The force-field and material pages stay enabled; they change nothing
+  // until they have an emitter.
   for (size_t page = 0; page < 3; ++page) m_notebook->GetPage(page)->Enable(false);
 }
 
@@ -30,6 +33,7 @@ void PSPropertiesPanel::SetEmitter(const cindel::CEmitterInstancePtr& emitter) {
     m_emitterPage->SetEmitter(emitter);
     m_particlePage->SetEmitter(emitter);
     m_forceFieldsPage->SetEmitter(emitter);
+    m_materialPage->SetEmitter(emitter);
   }
   for (size_t page = 0; page < m_notebook->GetPageCount(); ++page)
     m_notebook->GetPage(page)->Enable(m_pagesEnabled);

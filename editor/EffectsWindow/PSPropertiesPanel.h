@@ -11,12 +11,13 @@ class IEffectInterface;
 class PSPropertiesAffector;
 class PSPropertiesEmitter;
 class PSPropertiesEmitterShape;
+class PSPropertiesMaterial;
 class PSPropertiesParticle;
 
 class PSPropertiesPanel : public PSPanel {
  public:
-  // Creates the pages "EmitterShape", "Emitter", "Particle" and "Force
-  // Fields" in this order; the first three start disabled.
+  // Creates the pages "EmitterShape", "Emitter", "Particle", "Force Fields"
+  // and "Material" in this order; the first three start disabled.
   explicit PSPropertiesPanel(wxWindow* parent);
 
   void SetEffect(IEffectInterface* effect) { m_effect = effect; }
@@ -37,6 +38,7 @@ class PSPropertiesPanel : public PSPanel {
   PSPropertiesEmitter* GetEmitterPage() const { return m_emitterPage; }
   PSPropertiesParticle* GetParticlePage() const { return m_particlePage; }
   PSPropertiesAffector* GetForceFieldsPage() const { return m_forceFieldsPage; }
+  PSPropertiesMaterial* GetMaterialPage() const { return m_materialPage; }
 
  private:
   IEffectInterface* m_effect = nullptr;  // not owned
@@ -47,5 +49,6 @@ class PSPropertiesPanel : public PSPanel {
   PSPropertiesEmitter* m_emitterPage = nullptr;
   PSPropertiesParticle* m_particlePage = nullptr;
   PSPropertiesAffector* m_forceFieldsPage = nullptr;
+  PSPropertiesMaterial* m_materialPage = nullptr;
   bool m_pagesEnabled = false;
 };

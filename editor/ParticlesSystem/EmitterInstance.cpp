@@ -226,6 +226,13 @@ void CEmitterInstance::setHasTextureAnimation(bool animated) {
   if (animated) recomputeAnimationUVs();
 }
 
+void CEmitterInstance::setRTTParam(int32_t index, bool renderTarget) {
+  if (index < 0 || index >= 32) return;
+  const uint32_t bit = 1U << index;
+  const uint32_t coded = static_cast<uint32_t>(m_codedRTTParams);
+  m_codedRTTParams = static_cast<int32_t>(renderTarget ? coded | bit : coded & ~bit);
+}
+
 void CEmitterInstance::setTextureAnimationTiles(uint8_t columns, uint8_t rows) {
   m_horizontalTiles = columns;
   m_verticalTiles = rows;

@@ -254,6 +254,9 @@ class CEmitterInstance : public orvane::scene::ISceneNode, public IEmitterView {
   // Also the material's base technique when a material is set.
   void setMaterialTechnique(uint8_t technique);
   int32_t getCodedRTTParams() const { return m_codedRTTParams; }
+  // Marks parameter index (0 to 31) of the material as bound to the render
+  // target, or clears the mark; other indices have no mark.
+  void setRTTParam(int32_t index, bool renderTarget);
 
   // ---- sprite-sheet animation ----
   bool getHasTextureAnimation() const { return m_hasTextureAnimation; }

@@ -28,6 +28,7 @@
 #include "EffectsWindow/EffectsProjectXml.h"
 #include "EffectsWindow/PSPropertiesEmitter.h"
 #include "EffectsWindow/PSPropertiesEmitterShape.h"
+#include "EffectsWindow/PSPropertiesMaterial.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
 #include "EffectsWindow/PSPropertiesParticle.h"
 #include "IO/MemoryStream.h"
@@ -570,13 +571,15 @@ std::vector<wxTextCtrl*> PageFields(wxWindow* page) {
 TEST_F(EffectsProjectPanelGui, ThePagesEditTheEmitterSelectedInTheTree) {
   auto* notebook = dynamic_cast<wxAuiNotebook*>(m_properties->FindWindow(1001));
   ASSERT_NE(notebook, nullptr);
-  ASSERT_EQ(notebook->GetPageCount(), 4u);
-  const std::vector<std::string> captions = {"EmitterShape", "Emitter", "Particle", "Force Fields"};
+  ASSERT_EQ(notebook->GetPageCount(), 5u);
+  const std::vector<std::string> captions = {"EmitterShape", "Emitter", "Particle", "Force Fields",
+                                             "Material"};
   for (size_t page = 0; page < captions.size(); ++page) {
     EXPECT_EQ(notebook->GetPageText(page).utf8_string(), captions[page]);
-    EXPECT_EQ(notebook->GetPage(page)->IsEnabled(), page == 3) << page;
+    EXPECT_EQ(notebook->GetPage(page)->IsEnabled(), page >= 3) << page;
   }
   EXPECT_EQ(PSPropertiesParticle::GetSingleton(), m_properties->GetParticlePage());
+  EXPECT_EQ(PSPropertiesMaterial::GetSingleton(), m_properties->GetMaterialPage());
 
   const wxTreeItemId fx = AddEffect(Root(), "fx", 2);
   const cindel::CEmitterInstancePtr first = EffectOf(fx)->GetEmitters()[0];
@@ -590,6 +593,7 @@ TEST_F(EffectsProjectPanelGui, ThePagesEditTheEmitterSelectedInTheTree) {
     EXPECT_TRUE(notebook->GetPage(page)->IsEnabled());
   EXPECT_EQ(m_properties->GetShapePage()->GetEmitter(), first);
   EXPECT_EQ(m_properties->GetParticlePage()->GetEmitter(), first);
+  EXPECT_EQ(m_properties->GetMaterialPage()->GetEmitter(), first);
   notebook->SetSelection(1);
   const std::vector<wxTextCtrl*> emitterFields = PageFields(m_properties->GetEmitterPage());
   ASSERT_GE(emitterFields.size(), 3u);
@@ -629,6 +633,7 @@ TEST_F(EffectsProjectPanelGui, ThePagesEditTheEmitterSelectedInTheTree) {
   for (size_t page = 0; page < notebook->GetPageCount(); ++page)
     EXPECT_FALSE(notebook->GetPage(page)->IsEnabled());
   EXPECT_EQ(m_properties->GetEmitterPage()->GetEmitter(), second);
+  EXPECT_EQ(m_properties->GetMaterialPage()->GetEmitter(), second);
   EXPECT_EQ(emitterFields[0]->GetValue(), "9.000000");
 }
 
