@@ -25,7 +25,7 @@
 #include "sideBySide.h"
 #include "skinTestSupport.h"
 
-namespace orvane::bench {
+namespace orvane::bench::modularMesh {
 namespace {
 
 namespace bdae = lanthorn::test::bdae;
@@ -217,4 +217,4 @@ void BM_MergeAgainstTheCachedSecondMesh(benchmark::State& state) {
 BENCHMARK(BM_MergeAgainstTheCachedSecondMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace orvane::bench
+}  // namespace orvane::bench::modularMesh
