@@ -89,56 +89,88 @@ void writeComponent(u8* element, u16 type, u32 k, f32 value) {
   }
 }
 
+// `Bytes` bytes of each element, strided on both sides.
+template <u32 Bytes>
+void copyModuleElements(const u8* in, u32 inStride, u8* out, u32 outStride, u32 count) {
+  for (u32 v = 0; v < count; ++v, in += inStride, out += outStride) std::memcpy(out, in, Bytes);
+}
+
+void copyModuleElements(const u8* in, u32 inStride, u8* out, u32 outStride, u32 count, u32 bytes) {
+  switch (bytes) {
+    case 4: copyModuleElements<4>(in, inStride, out, outStride, count); break;
+    case 8: copyModuleElements<8>(in, inStride, out, outStride, count); break;
+    case 12: copyModuleElements<12>(in, inStride, out, outStride, count); break;
+    case 16: copyModuleElements<16>(in, inStride, out, outStride, count); break;
+    default:
+      for (u32 v = 0; v < count; ++v, in += inStride, out += outStride) std::memcpy(out, in, bytes);
+      break;
+  }
+}
+
 // Copies `count` elements of a member's stream from element `first` on into
 // the group's stream at element `base`: the components both have, converted
-// to the group's type (quantized values restored), and zeros for the
-// group's further components. Skin indices are shifted by `paletteBase`
-// (modulo 256).
+// to the group's type (quantized values restored), and zeros for the group's
+// further components. Skin indices are shifted by `paletteBase` (modulo 256).
+// False, writing nothing, for a stream without data for those elements.
 bool copyStream(const video::SVertexStreamEntry& from, const video::SScaleOffset* quantization,
                 const video::SVertexStreamEntry& to, u8* groupData, u32 first, u32 count, u32 base,
                 u32 paletteBase) {
   if (!from.Buffer || from.ValueType == video::EVAVT_NONE) return false;
-  const u64 last = u64(from.Offset) + (u64(first) + count) * from.Stride;
-  if (count && (last > from.Buffer->getSize() + u64(from.Stride) ||
-                u64(from.Offset) + (u64(first) + count - 1) * from.Stride + from.getElementSize() >
-                    from.Buffer->getSize()))
+  if (count && u64(from.Offset) + (u64(first) + count - 1) * from.Stride + from.getElementSize() >
+                   from.Buffer->getSize())
     return false;
   const auto* source = static_cast<const u8*>(from.Buffer->map(video::EBA_READ, 0, from.Buffer->getSize()));
   if (!source) return false;
   const u32 shared = std::min<u32>(from.ArraySize, to.ArraySize);
   const u32 toSize = video::getVertexAttributeValueTypeSize(to.ValueType);
-  const bool same = from.ValueType == to.ValueType && !quantization;
-  const bool indices = to.AttributeId == video::EVA_SKIN_INDICES;
-  const u8* in = source + from.Offset + size_t(first) * from.Stride;
-  u8* out = groupData + to.Offset + size_t(base) * to.Stride;
-  for (u32 v = 0; v < count; ++v, in += from.Stride, out += to.Stride) {
-    if (same) {
-      std::memcpy(out, in, size_t(shared) * toSize);
+  const u32 inStride = from.Stride;
+  const u32 outStride = to.Stride;
+  const u8* in = source + from.Offset + size_t(first) * inStride;
+  u8* out = groupData + to.Offset + size_t(base) * outStride;
+  if (to.AttributeId == video::EVA_SKIN_INDICES && from.ValueType == to.ValueType) {
+    const auto shift = static_cast<u8>(paletteBase);
+    if (shared == 4) {
+      // Four bytes at once, each added modulo 256 (no carry into the next).
+      const u32 add = 0x01010101u * shift;
+      for (u32 v = 0; v < count; ++v, in += inStride, out += outStride) {
+        u32 bytes;
+        std::memcpy(&bytes, in, 4);
+        bytes = ((bytes & 0x7F7F7F7Fu) + (add & 0x7F7F7F7Fu)) ^ ((bytes ^ add) & 0x80808080u);
+        std::memcpy(out, &bytes, 4);
+      }
     } else {
+      for (u32 v = 0; v < count; ++v, in += inStride, out += outStride)
+        for (u32 k = 0; k < shared; ++k) out[k] = static_cast<u8>(in[k] + shift);
+    }
+  } else if (from.ValueType == to.ValueType && !quantization) {
+    copyModuleElements(in, inStride, out, outStride, count, shared * toSize);
+  } else {
+    for (u32 v = 0; v < count; ++v, in += inStride, out += outStride) {
       for (u32 k = 0; k < shared; ++k) {
         f32 value = readComponent(in, from.ValueType, k);
         if (quantization && k < 3) value = value * quantization->Scale[k] + quantization->Offset[k];
         writeComponent(out, to.ValueType, k, value);
       }
     }
-    if (to.ArraySize > shared)
-      std::memset(out + size_t(shared) * toSize, 0, size_t(to.ArraySize - shared) * toSize);
-    if (indices && paletteBase)
-      for (u32 k = 0; k < to.ArraySize; ++k) out[k] = static_cast<u8>(out[k] + paletteBase);
+  }
+  if (to.ArraySize > shared) {
+    u8* rest = groupData + to.Offset + size_t(base) * outStride + size_t(shared) * toSize;
+    const size_t bytes = size_t(to.ArraySize - shared) * toSize;
+    for (u32 v = 0; v < count; ++v, rest += outStride) std::memset(rest, 0, bytes);
   }
   from.Buffer->unmap();
   return true;
 }
 
-// A vertex or index buffer of host memory of `size` bytes (zeros).
-video::IBufferPtr createHostBuffer(video::IVideoDriver* driver, video::E_BUFFER_KIND kind, u8 usage,
-                                   u32 size) {
+// A vertex or index buffer of host memory of `size` bytes (zeros with `zero`).
+video::IBufferPtr createHostBuffer(video::IVideoDriver* driver, video::E_BUFFER_KIND kind, u8 usage, u32 size,
+                                   bool zero = true) {
   if (!driver) return nullptr;
   video::SBufferDescription description;
   description.Kind = kind;
   description.Usage = usage;
   description.Size = size;
-  u8* data = size ? new u8[size]() : nullptr;
+  u8* data = size ? (zero ? new u8[size]() : new u8[size]) : nullptr;
   description.ClientData = data;
   description.TakeOwnership = data ? 1 : 0;
   video::IBufferPtr buffer;
@@ -399,8 +431,14 @@ u32 CModularMesh::mergeGroup(SBufferGroup& group, u32 copyMask, u32 fillMask) {
     size = stream->Offset + stream->ArraySize * video::getVertexAttributeValueTypeSize(type);
   }
   const u32 stride = align4(size);
-  group.VertexBuffer =
-      copyMask ? createHostBuffer(driver, video::EBK_VERTEX_DATA, usage, stride * vertexTotal) : nullptr;
+  // Every element of every copied stream is written below; only bytes
+  // between them (alignment) need zeros first.
+  u32 packed = 0;
+  for (const video::SVertexStreamEntry& stream : streams)
+    if (stream.AttributeId < video::EVA_COUNT && ((copyMask >> stream.AttributeId) & 1u)) packed += stream.getElementSize();
+  group.VertexBuffer = copyMask ? createHostBuffer(driver, video::EBK_VERTEX_DATA, usage, stride * vertexTotal,
+                                                   packed != stride)
+                                : nullptr;
   group.IndexBuffer = createHostBuffer(driver, video::EBK_INDEX_DATA, usage, 2 * indexTotal);
   if ((copyMask && !group.VertexBuffer) || !group.IndexBuffer) {
     os::logf(ELL_ERROR, "database %s: the buffers of a merged modular-mesh group could not be made",
@@ -463,8 +501,9 @@ u32 CModularMesh::mergeGroup(SBufferGroup& group, u32 copyMask, u32 fillMask) {
               !copyStream(*source, from.getAttributeScaleOffset(stream.AttributeId), stream, data,
                           range.First, range.Count, at,
                           stream.AttributeId == video::EVA_SKIN_INDICES ? paletteBase : 0)) {
-            // An attribute the member lacks stays zero.
-            continue;
+            // An attribute the member lacks is zero.
+            u8* out = data + stream.Offset + size_t(at) * stream.Stride;
+            for (u32 v = 0; v < range.Count; ++v, out += stream.Stride) std::memset(out, 0, stream.getElementSize());
           }
         }
         at += range.Count;
