@@ -199,17 +199,22 @@ void BM_MergeAgainstTheCachedSecondMesh(benchmark::State& state) {
   // The second file's assembly has an entry of its own, used by one mesh only.
   collada::CModularMesh& merged = *alone.meshes[0];
   if (alone.meshes.size() > 1) alone.meshes[1]->setModule(0, -1, true);
+  // Each side assembles 16 times a sample, so that a cached assembly of a
+  // few microseconds is not lost in the clock's own cost.
+  constexpr int kRounds = 16;
   bool allHits = true;
   sideBySide(
       state, "merge",
       [&] {
-        SCharacters::rebuild(merged);
+        for (int r = 0; r < kRounds; ++r) SCharacters::rebuild(merged);
         benchmark::ClobberMemory();
       },
       "cached",
       [&] {
-        SCharacters::rebuild(*shared.meshes[1]);
-        allHits = allHits && shared.meshes[1]->lastRebuildHitCache();
+        for (int r = 0; r < kRounds; ++r) {
+          SCharacters::rebuild(*shared.meshes[1]);
+          allHits = allHits && shared.meshes[1]->lastRebuildHitCache();
+        }
         benchmark::ClobberMemory();
       });
   if (!allHits) state.SkipWithError("the second mesh missed the cache");

@@ -290,6 +290,9 @@ void CModularMesh::buildGroups() {
 void CModularMesh::makeKey(SModularMeshKey& key) const {
   key.clear();
   key.ResFile = mDatabase.getResFile().get();
+  key.Masks.reserve(mGroups.size());
+  key.ModuleIds.reserve(mSlots.size());
+  key.ModuleNames.reserve(mSlots.size());
   for (const SBufferGroup& group : mGroups)
     key.Masks.push_back(group.AttributeMask & techniqueMaskOf(group.Material.get()));
   for (const SModuleSlot& slot : mSlots) {
