@@ -334,7 +334,17 @@ u32 CModularMesh::rebuild(bool processBuffer) {
 
   for (u32 i = 0; i < mGroups.size(); ++i) {
     SBufferGroup& group = mGroups[i];
-    if (!group.isMerged()) continue;
+    if (!group.isMerged()) {
+      // Drawn from its own buffer: its bones from the palette's start, its
+      // own weights.
+      for (const SGroupMember& member : group.Members) {
+        if (CSkinnedMesh* module = getModuleMesh(static_cast<u32>(member.Slot))) {
+          module->setPaletteBase(static_cast<u32>(member.Buffer), 0);
+          module->setInfluenceOverride(static_cast<u32>(member.Buffer), 0xFF);
+        }
+      }
+      continue;
+    }
     const bool software = (group.Mode & SBufferGroup::EGM_SOFTWARE) != 0;
     const u32 techniqueMask = techniqueMaskOf(group.Material.get());
     const u32 copyMask = techniqueMask & group.AttributeMask & (software ? ~kSkinnedAttributes : ~0u);
