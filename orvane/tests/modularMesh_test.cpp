@@ -6,6 +6,7 @@
 // and material warm-up, and a document constructed into a "daeM" node.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,8 @@ struct SModule {
   u8 weights = 2;
   u32 vertices = 3;
   std::vector<u16> indices{0, 1, 2};
+  // The geometry record's box (minimum, maximum) when given.
+  std::vector<float> box{};
 };
 
 // The weights of one vertex: 0.75, 0.25 for two; 0.4, 0.3, 0.2, 0.1 for four.
@@ -101,6 +104,7 @@ class ModularMesh : public ColladaTest {
       group.indexCount = static_cast<uint32_t>(module.indices.size());
       group.indexChunk = doc.rawChunk(bdae::Indices16(module.indices), false);
       mesh.groups = {group};
+      if (module.box.size() == 6) std::copy(module.box.begin(), module.box.end(), mesh.box);
       doc.geometry(geometries.at(m * format::kGeometrySize), "shape-" + module.id, module.id,
                    bdae::DescribedMeshChunk(doc, mesh, false));
       bdae::DocumentWriter::SkinRecord skin;
@@ -322,6 +326,30 @@ TEST_F(ModularMesh, ATargetBufferWaitsForAModuleDrawnWithItsMaterial) {
   mesh.refreshModuleTargets();
   EXPECT_EQ(mesh.getModuleTargetBuffer(0), forOwn.get());
   EXPECT_EQ(mesh.getModuleTargetBuffer(1), nullptr);
+
+  // Choosing a module drawn with the material takes the target at once.
+  mesh.setModule(1, -1, false);
+  mesh.setModuleTargetBuffer(1, own.get(), forOwn);
+  EXPECT_EQ(mesh.getModuleTargetBuffer(1), nullptr);
+  mesh.setModule(1, 1, false);
+  ASSERT_EQ(mesh.getModuleMesh(1)->getMaterial(0), own);
+  EXPECT_EQ(mesh.getModuleTargetBuffer(1), forOwn.get());
+}
+
+TEST_F(ModularMesh, ModulesWithoutAUsableBoxLeaveTheCharactersBoxAlone) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<SModule> modules = {{"sound", 2, 2, 3, {0, 1, 2}, {-1, 0, 0, 1, 2, 3}},
+                                        {"not-finite", 2, 2, 3, {0, 1, 2}, {nan, 0, 0, 1, nan, 1}},
+                                        {"inverted", 2, 2, 3, {0, 1, 2}, {5, 5, 5, -5, -5, -5}}};
+  Load(modules, {OnePerCategory(modules)});
+  CModularMesh& mesh = Mesh();
+  LogCapture log;
+  // Drawn unskinned, each module answers its geometry's box.
+  mesh.setSkinnedDrawing(false);
+  const core::aabbox3df& box = mesh.getBoundingBox();
+  EXPECT_EQ(box.MinCorner, core::vector3df(-1, 0, 0));
+  EXPECT_EQ(box.MaxCorner, core::vector3df(1, 2, 3));
+  EXPECT_EQ(skinning::LinesWith(log, "not-finite"), 1);
 }
 
 TEST_F(ModularMesh, ModuleLoadingFactoryPinsTheBufferPolicies) {
