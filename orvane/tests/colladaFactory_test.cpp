@@ -202,6 +202,8 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
       {"createMeshSceneNode", factory.createMeshSceneNode(database, mesh, nullptr), scene::ESNT_COLLADA_MESH},
       {"createLightSceneNode", factory.createLightSceneNode(database, record), scene::ESNT_LIGHT},
       {"createRootSceneNode", factory.createRootSceneNode(database), scene::ESNT_COLLADA_ROOT},
+      {"createModularMeshSceneNode", factory.createModularMeshSceneNode(database, mesh, nullptr),
+       scene::ESNT_COLLADA_MESH_VARIANT},
   };
   for (const Built& b : built) {
     ASSERT_TRUE(b.node) << b.hook;
@@ -216,10 +218,6 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
     const char* hook;
     std::function<bool()> buildsNothing;
   } standIns[] = {
-      {"createModularMeshSceneNode",
-       [&] { return !factory.createModularMeshSceneNode(database, mesh, nullptr); }},
-      {"createModularMesh",
-       [&] { return !factory.createModularMesh(database, mDriver.get(), record, nullptr); }},
       {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
   };
   for (const StandIn& s : standIns) {

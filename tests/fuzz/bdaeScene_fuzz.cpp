@@ -18,6 +18,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaResFileManager.h"
+#include "orvane/collada/CModularMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/core/CSharedStringHeap.h"
@@ -117,6 +118,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (skin->prepareBuffer(1, world.driver, i) & 4) skin->releaseBuffer(world.driver, i);
           }
           if (skin->getBoundingBox().MinCorner.X == 12345.0f) std::abort();
+        }
+      }
+      // Each modular mesh with every category switched to its next module
+      // (and past its last, to none), then drawn for one frame.
+      if (root) {
+        std::vector<scene::ISceneNodePtr> modular;
+        root->collectNodesOfType(scene::ESNT_COLLADA_MESH_VARIANT, modular);
+        for (const scene::ISceneNodePtr& node : modular) {
+          auto* mesh = dynamic_cast<CModularMesh*>(scene::getNodeMesh(node.get()));
+          if (!mesh) continue;
+          for (u32 c = 0; c < mesh->getSlotCount(); ++c) {
+            const s32 next = mesh->getModule(c) + 1;
+            mesh->setModule(c, next < static_cast<s32>(mesh->getModuleCount(c)) ? next : -1, false);
+          }
+          mesh->setModule(mesh->getSlotCount(), 0, false);
+          mesh->onAnimate(0.0f);
+          mesh->onRegisterForRendering();
+          for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+            mesh->prepareBuffer(0, world.driver, i);
+            mesh->prepareBuffer(1, world.driver, i);
+            if (mesh->getMeshBuffer(i) && mesh->getMeshBuffer(i)->getVertexCount() == 0xFFFFFFFF)
+              std::abort();
+          }
+          if (mesh->getBoundingBox().MinCorner.X == 12345.0f) std::abort();
         }
       }
       // Every material with its effect's renderer, built anew each run.

@@ -8,7 +8,7 @@
 // particle systems of every emitter shape and system type; forces of every
 // kind linked from a particle system; an emitter with animation channels;
 // morph controllers sound and broken, skin controllers sound and broken and
-// a billboard.
+// a billboard; modular meshes sound and broken.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -524,6 +524,69 @@ std::string Skins() {
   return doc.finish();
 }
 
+// Modular meshes over skins of the shape: a sound one of two categories (a
+// hidden third), one whose category has no modules, one whose default names
+// nothing, one whose counts pass its categories, one whose module entry is
+// not a controller instance, and one over a skin of 300 bones.
+std::string ModularMeshes() {
+  bdae::DocumentWriter doc;
+  bdae::TriangleShapes(doc, {{{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}}});
+  using Record = bdae::DocumentWriter::SkinRecord;
+  const auto influence = &bdae::DocumentWriter::Influence;
+  Record two;
+  two.source = "#shape-0";
+  two.joints = {"Hip", "Arm"};
+  two.maxInfluences = 2;
+  two.influences =
+      influence({0, 0}, {1, 0}, 2) + influence({0, 1}, {0.5f, 0.5f}, 2) + influence({1, 0}, {1, 0}, 2);
+  Record four = two;
+  four.maxInfluences = 4;
+  four.influences = influence({0, 1, 0, 1}, {0.25f, 0.25f, 0.25f, 0.25f}, 4) +
+                    influence({1, 0, 0, 0}, {1, 0, 0, 0}, 4) + influence({0, 0, 0, 0}, {1, 0, 0, 0}, 4);
+  Record many = two;
+  many.joints.clear();
+  for (int j = 0; j < 300; ++j) many.joints.push_back("bone" + std::to_string(j));
+  many.influences =
+      influence({0, 255}, {0.5f, 0.5f}, 2) + influence({1, 0}, {1, 0}, 2) + influence({2, 0}, {1, 0}, 2);
+  const Record records[] = {two, four, many};
+  const char* ids[] = {"two", "four", "many"};
+  const bdae::Place controllers = doc.library(format::kRootControllers, 3, format::kControllerSize);
+  for (uint32_t i = 0; i < 3; ++i)
+    doc.controller(controllers.at(i * format::kControllerSize), 0, ids[i], ids[i],
+                   doc.skinChunk(records[i], false));
+
+  bdae::ModularMesh sound;
+  sound.visible = {{"upper", "#two", {{"#two"}, {"#four"}}}, {"lower", "#four", {{"#four"}}}};
+  sound.hidden = {{"spare", "#two", {{"#two"}}}};
+  bdae::ModularMesh emptyCategory;
+  emptyCategory.visible = {{"nothing", "#two", {}}, {"upper", "#two", {{"#two"}}}};
+  bdae::ModularMesh unnamedDefault;
+  unnamedDefault.visible = {{"upper", "#absent", {{"#two"}}}};
+  bdae::ModularMesh pastCounts;
+  pastCounts.visible = {{"upper", "#two", {{"#two"}}}};
+  pastCounts.visibleCount = 7;
+  pastCounts.hiddenCount = -3;
+  bdae::ModularMesh wrongKind;
+  wrongKind.visible = {{"upper", "#two", {{"#two", 1}, {"two"}}}};
+  bdae::ModularMesh manyBones;
+  manyBones.visible = {{"upper", "#many", {{"#many"}}}, {"lower", "#two", {{"#two"}}}};
+  const bdae::ModularMesh meshes[] = {sound, emptyCategory, unnamedDefault, pastCounts, wrongKind, manyBones};
+  constexpr uint32_t kCount = sizeof(meshes) / sizeof(meshes[0]);
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", kCount + 1);
+  doc.node(top, "Hip", "Hip");
+  const bdae::Place arm = doc.children(top, 1);
+  doc.node(arm, "Arm", "Arm");
+  for (uint32_t i = 0; i < kCount; ++i) {
+    const bdae::Place node = top.at((i + 1) * format::kNodeSize);
+    doc.node(node, "modular-" + std::to_string(i), "modular-" + std::to_string(i));
+    doc.instance(doc.instances(node, 1), format::kModularMeshInstance,
+                 bdae::ModularMeshInstance(doc, meshes[i]));
+  }
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -542,6 +605,7 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/particles.bdae", Particles()) && ok;
   ok = bdae::WriteFile(folder + "/morphs.bdae", Morphs()) && ok;
   ok = bdae::WriteFile(folder + "/skins.bdae", Skins()) && ok;
+  ok = bdae::WriteFile(folder + "/modular.bdae", ModularMeshes()) && ok;
   ok = bdae::WriteFile(folder + "/forces.bdae", Forces()) && ok;
   ok = bdae::WriteFile(folder + "/animated-particles.bdae", AnimatedParticles()) && ok;
   // Found by the target: a material's effect field on a mesh record's

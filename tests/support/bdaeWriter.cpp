@@ -1414,3 +1414,41 @@ Place ParticleSystemInstance(DocumentWriter& doc, const std::string& url, const 
 }
 
 }  // namespace lanthorn::test::bdae
+
+namespace lanthorn::test::bdae {
+
+Place ModularMeshInstance(DocumentWriter& doc, const ModularMesh& mesh) {
+  ImageWriter& image = doc.image();
+  const Place record = image.block(format::kModularMeshSize);
+  std::vector<const ModuleCategory*> categories;
+  for (const ModuleCategory& category : mesh.visible) categories.push_back(&category);
+  for (const ModuleCategory& category : mesh.hidden) categories.push_back(&category);
+  const auto total = static_cast<uint32_t>(categories.size());
+  if (total) {
+    const Place first = image.block(total * format::kModuleCategorySize);
+    image.array(record, total, first);
+    for (uint32_t c = 0; c < total; ++c) {
+      const ModuleCategory& category = *categories[c];
+      const Place at = first.at(c * format::kModuleCategorySize);
+      if (!category.name.empty()) image.text(at, category.name);
+      if (!category.defaultModule.empty()) image.text(at.at(8), category.defaultModule);
+      if (category.modules.empty()) continue;
+      const auto count = static_cast<uint32_t>(category.modules.size());
+      const Place modules = image.block(count * format::kInstanceSize);
+      image.array(at.at(16), count, modules);
+      for (uint32_t m = 0; m < count; ++m) {
+        const ModuleEntry& module = category.modules[m];
+        doc.instance(modules.at(m * format::kInstanceSize), module.kind,
+                     GeometryInstance(doc, module.url, module.bindings));
+      }
+    }
+  }
+  image.put32(record,
+              static_cast<uint32_t>(mesh.visibleCount.value_or(static_cast<int32_t>(mesh.visible.size()))));
+  image.put32(record.at(8),
+              static_cast<uint32_t>(mesh.hiddenCount.value_or(static_cast<int32_t>(mesh.hidden.size()))));
+  image.put32(record.at(16), static_cast<uint32_t>(mesh.layer));
+  return record;
+}
+
+}  // namespace lanthorn::test::bdae

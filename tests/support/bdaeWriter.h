@@ -923,3 +923,39 @@ Place ParticleSystemInstance(DocumentWriter& doc, const std::string& url, const 
                              const std::vector<std::string>& forceLinks, int32_t layer = 0);
 
 }  // namespace lanthorn::test::bdae
+
+// Modular meshes: the instance record of kind 13 with its categories, each
+// offering modules (controller instances) of the document.
+namespace lanthorn::test::bdae {
+
+namespace format {
+constexpr int32_t kModularMeshInstance = 13;
+constexpr uint32_t kModularMeshSize = 20;     // 0 visible count, 4 categories, 8 hidden count, 16 layer
+constexpr uint32_t kModuleCategorySize = 24;  // 0 name, 8 default module, 16 modules (8-byte instances)
+}  // namespace format
+
+struct ModuleEntry {
+  std::string url;   // '#' and a skin controller's id
+  int32_t kind = 2;  // a controller instance
+  std::vector<MaterialBinding> bindings{};
+};
+
+struct ModuleCategory {
+  std::string name;
+  std::string defaultModule;  // a module's URL, or a name no module has
+  std::vector<ModuleEntry> modules;
+};
+
+struct ModularMesh {
+  std::vector<ModuleCategory> visible;
+  std::vector<ModuleCategory> hidden;
+  int32_t layer = 0;
+  // When set, written instead of the true counts (malformed records).
+  std::optional<int32_t> visibleCount{};
+  std::optional<int32_t> hiddenCount{};
+};
+
+// The SModularMesh record: the visible categories first, then the hidden ones.
+Place ModularMeshInstance(DocumentWriter& doc, const ModularMesh& mesh);
+
+}  // namespace lanthorn::test::bdae

@@ -20,6 +20,8 @@
 #include "orvane/collada/CColladaMesh.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/CColladaSceneNode.h"
+#include "orvane/collada/CModularMesh.h"
+#include "orvane/collada/CModularMeshSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
@@ -357,8 +359,10 @@ ISceneNodeHandle CColladaFactory::createSkinnedMeshSceneNode(CColladaDatabase&, 
   return new CSkinnedMeshSceneNode(mesh);
 }
 
-ISceneNodeHandle CColladaFactory::createModularMeshSceneNode(CColladaDatabase&, const IMeshHandle&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createModularMeshSceneNode");
+ISceneNodeHandle CColladaFactory::createModularMeshSceneNode(CColladaDatabase&, const IMeshHandle& mesh,
+                                                             const u8*) {
+  if (!mesh) return nullptr;
+  return new CModularMeshSceneNode(mesh);
 }
 
 boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(CColladaDatabase& database) {
@@ -373,9 +377,13 @@ IMeshHandle CColladaFactory::createSkinnedMesh(CColladaDatabase& database, video
   return skin->isValid() ? IMeshHandle(skin) : nullptr;
 }
 
-IMeshHandle CColladaFactory::createModularMesh(CColladaDatabase&, video::IVideoDriver*, const u8*,
-                                               CRootSceneNode*) {
-  return notAvailable<IMeshHandle>("createModularMesh");
+IMeshHandle CColladaFactory::createModularMesh(CColladaDatabase& database, video::IVideoDriver* driver,
+                                               const u8* instance, CRootSceneNode* root) {
+  if (!instance) return nullptr;
+  CColladaFactory& factory = *database.getFactory();
+  return new CModularMesh(database, driver, instance, root,
+                          factory.isSharingProcessBufferForModularMesh(&database, const_cast<u8*>(instance)),
+                          factory.getModularMeshBufferParams(database, instance), true);
 }
 
 void* CColladaFactory::extensionHookE(void*, void*, void*) { return nullptr; }
