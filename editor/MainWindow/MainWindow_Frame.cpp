@@ -20,8 +20,6 @@
 #include "MainWindow/MultiWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "SpriteManager/SpriteManagerWindow.h"
-#include "TerrainBuilder/Terrain.h"
-#include "TerrainBuilder/TerrainBuilderManager.h"
 #include "orvane/CTaskHandler.h"
 #include "tbx/core/time.h"
 #include "tbx/task/taskManager.h"
@@ -184,10 +182,6 @@ void MainWindow::UpdateFrame() {
 
   if (m_pMultiWindow) m_pMultiWindow->Tick();
   CheckBuiltinPlacement();
-  // The terrain being edited turns the brush events queued since the last
-  // frame into its stroke.
-  if (CTerrainBuilderManager* terrainBuilder = CTerrainBuilderManager::GetSingleton())
-    if (CTerrain* terrain = terrainBuilder->GetTerrain()) terrain->UpdateStroke();
   if (m_pCinematicEditor)
     if (CCINED_AnimationPanel* panel = m_pCinematicEditor->GetAnimationPanel()) panel->Advance(ClampToInt(elapsed));
 

@@ -47,7 +47,9 @@ void FillBrushBuffer(const orvane::video::IBufferPtr& buffer, const std::vector<
 
 }  // namespace
 
-CTerrainBrushSceneNode::CTerrainBrushSceneNode(orvane::s32 id) : ISceneNode(id) {}
+// The outline follows the mouse, which moves nothing in the scene: the
+// node works every frame, even in a pass that leaves quiet nodes out.
+CTerrainBrushSceneNode::CTerrainBrushSceneNode(orvane::s32 id) : ISceneNode(id) { setAnimatesEveryFrame(); }
 
 void CTerrainBrushSceneNode::SetBrush(CTerrainBrush* brush) {
   if (m_Brush != nullptr || brush == nullptr) return;

@@ -63,6 +63,10 @@ CTerrainBrush* TerrainNodeBrush() {
 }  // namespace
 
 CTiledTerrainSceneNode::CTiledTerrainSceneNode(orvane::s32 id) : ISceneNode(id) {
+  // Its frame step owns the stroke and the rebuild of what it changed,
+  // which move no node: it runs every frame, even in a pass that leaves
+  // quiet nodes out.
+  setAnimatesEveryFrame();
   const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver =
       device != nullptr && device->GetSceneManager() ? device->GetSceneManager()->getVideoDriver() : nullptr;

@@ -226,6 +226,32 @@ TEST_F(TerrainBuilderPaneGui, CommandsShowTheirParameterRowsAndKeepTheirValues) 
   SaveScreenshot(mWindow, "terrainBuilderToolsPage.png");
 }
 
+// Only the rows a command shows go back into it: with a plain tile the
+// overlay sizes are hidden, and whatever their sliders hold then stays out
+// of Tile paint's parameters.
+TEST_F(TerrainBuilderPaneGui, RowsACommandHidesAreNotStoredIntoIt) {
+  if (mWindow == nullptr) return;
+  MakeIconTile(m_tiles, "Sand", 120);
+  MakeIconTile(m_tiles, "StoneOverlay", 200, 1);
+  ASSERT_NO_FATAL_FAILURE(EditTerrain());
+  ShowPage(0);
+  Click(TileButton("StoneOverlay"));
+  ASSERT_TRUE(PumpUntil([&] { return Brush().GetPaintTile() == m_tiles.FindTile("StoneOverlay"); }));
+  MoveSlider(Tools()->GetIntSlider(1), 4);
+  Click(TileButton("Sand"));
+  ASSERT_TRUE(PumpUntil([&] { return Brush().GetPaintTile() == m_tiles.FindTile("Sand"); }));
+  EXPECT_EQ(Tools()->GetShownParameterLabels(),
+            (std::vector<wxString>{"Painting on layer...", "View only current layer"}));
+  Tools()->GetIntSlider(1)->SetValue(9);
+  ClickCommand(1);
+  EXPECT_EQ(CTerrainBrushCommandBase::Find(8)->GetParameters()[1].value, 4);
+  // Back on the overlay, its width is the one it was given.
+  Click(TileButton("StoneOverlay"));
+  ASSERT_TRUE(PumpUntil([&] { return Brush().GetCommandId() == 8; }));
+  EXPECT_EQ(Tools()->GetIntSlider(1)->GetValue(), 4);
+  EXPECT_EQ(Brush().GetIntValue(1), 4);
+}
+
 TEST_F(TerrainBuilderPaneGui, TilePaletteTakesTheFirst128TilesInTheirGroups) {
   if (mWindow == nullptr) return;
   for (int i = 0; i < 127; ++i)

@@ -770,6 +770,30 @@ TEST_F(TerrainBrushTest, ForceExportLeavesGroundTilesAlone) {
   EXPECT_FALSE(m_undo.Undo());
 }
 
+// Randomize with "Straighten" sets the offsets of every level but the
+// tile's own to (q, q, level x h + q), q = s / 25, h the cliff height, as
+// one record.
+TEST_F(TerrainBrushTest, RandomizeWithStraightenSetsEveryOtherLevelsOffset) {
+  Edit(10, 10);
+  CTerrainTile* tile = Tile(2, 8);
+  const float q = m_terrain->GetTileSize() / 25.0f;
+  const float h = m_terrain->GetCliffHeight();
+  Hover(tile, 3);
+  Use(6, {}, 0);
+  Brush().SetBoolValue(0, true);
+  const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+  Stroke({{tile, 3}});
+  for (int level : {kMinTileLevel, -3, 5, kMaxTileLevel}) {
+    const vector3df offset = *tile->GetLevelOffset(0, level);
+    EXPECT_FLOAT_EQ(offset.X, q) << level;
+    EXPECT_FLOAT_EQ(offset.Y, q) << level;
+    EXPECT_FLOAT_EQ(offset.Z, static_cast<float>(level) * h + q) << level;
+  }
+  const vector3df own = *tile->GetLevelOffset(0, tile->GetLevel());
+  EXPECT_EQ(own, vector3df(0.0f, 0.0f, static_cast<float>(tile->GetLevel()) * h));
+  ExpectOneRecord(before, kAllTileParts);
+}
+
 TEST_F(TerrainBrushTest, TilePaintPaintsTheFourQuartersOfTheVertex) {
   Edit(8, 8);
   std::initializer_list<std::pair<int, int>> everyMask = {{0, 1},  {1, 1},  {2, 1},  {3, 1}, {4, 1},  {5, 1},

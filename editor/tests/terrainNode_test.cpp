@@ -390,6 +390,62 @@ TEST_F(TerrainNodeTest, TheBrushNodeDrawsTheOutlineUnderTheTerrainAndKeepsItWhil
   m_builder->SetView(nullptr);
 }
 
+// The editor's scene skips, in its animation pass, the nodes without work
+// of their own; both terrain-editing nodes work every frame: the brush's
+// outline follows the mouse, and the terrain applies the stroke's queued
+// events and rebuilds what they changed, in that one place.
+TEST_F(TerrainNodeTest, TheScenesAnimationPassFollowsTheMouseAndAppliesTheStrokeEveryFrame) {
+  ASSERT_TRUE(m_terrain->Resize({4, 4}));
+  PaintAll(1);
+  CTerrainNodeTopView view;
+  m_builder->SetView(&view);
+  m_builder->SetCurrentTerrain(m_terrain.get());
+  m_builder->StartEditing();
+  auto* outline = dynamic_cast<CTerrainBrushSceneNode*>(Brush().GetNode().get());
+  ASSERT_NE(outline, nullptr);
+  m_scene->getRootSceneNode()->addChild(Node());
+  // Frames without a change let the pass settle on the nodes with work.
+  for (int i = 0; i < 3; ++i) m_scene->update(16.0f, false);
+  EXPECT_EQ(Brush().GetHoveredTile(), nullptr);
+  EXPECT_EQ(outline->GetIndexCount(), 0u);
+
+  struct Case {
+    int column, row;
+  } cases[] = {{3, 1}, {2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
+    const CTerrainTile* tile = m_terrain->GetTile(c.column, c.row);
+    const orvane::core::vector3df centre =
+        (tile->GetCornerPosition(3, false) + tile->GetCornerPosition(12, false)) * 0.5f;
+    Brush().SetMousePosition(static_cast<int>(centre.X), static_cast<int>(centre.Y));
+    m_scene->update(16.0f, false);
+    EXPECT_EQ(Brush().GetHoveredTile(), tile);
+    EXPECT_GT(outline->GetIndexCount(), 0u);
+  }
+
+  // A stroke of one event raises the hovered corner at the next pass, by
+  // 1.5 x s x 0.02 at radius 0, and ends as one undo record.
+  Brush().SetCommand(1);
+  Brush().SetRadius(0);
+  Brush().SetIntValue(0, 100);
+  const CTerrainTile* hovered = Brush().GetHoveredTile();
+  const int corner = Brush().GetHoveredCorner();
+  ASSERT_NE(hovered, nullptr);
+  const float before = hovered->GetCornerHeight(corner);
+  m_terrain->StartStroke();
+  Brush().QueueEvent(true);
+  m_terrain->EndStroke();
+  m_scene->update(16.0f, false);
+  EXPECT_EQ(Brush().GetQueuedEventCount(), 0u);
+  EXPECT_FLOAT_EQ(hovered->GetCornerHeight(corner), before + 1.5f * m_terrain->GetTileSize() * 0.02f);
+  ASSERT_TRUE(m_undo.Undo());
+  EXPECT_FLOAT_EQ(hovered->GetCornerHeight(corner), before);
+
+  Node()->remove();
+  m_builder->StopEditing();
+  m_builder->SetView(nullptr);
+}
+
 // Without a usable "TerrainEffects.bdae" the builder says so and falls back
 // to the engine's built-in material 0, so the terrain is still drawn.
 TEST_F(TerrainNodeTest, UnusableTerrainEffectsLogAnErrorAndFallBackToBuiltinMaterialZero) {

@@ -6,6 +6,7 @@
 // and stands as the editor shows it: z up, in centimetres, on its origin.
 #include "sampleMeshes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
 
@@ -261,6 +263,61 @@ TEST_F(SampleMeshConstruction, SkinnedGuardRaisesItsArmOverItsClip) {
       EXPECT_NEAR(posed[v].Z, bind[v].Z + lift, 1e-3f) << v;
     }
   }
+}
+
+// The editor's scene manager skips, in its animation pass, the nodes that
+// have no work of their own (no animators, no change); the clip moves only
+// the joints. The skinned node still starts a new skinning every frame, so
+// its arm follows the clip there too.
+TEST_F(SampleMeshConstruction, SkinnedGuardFollowsItsClipWhenThePassSkipsQuietNodes) {
+  const std::string path = kContent + "/meshes/guard_skinned.bdae";
+  collada::CColladaDatabase database(path.c_str());
+  const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  const scene::ISceneNodePtr node = root->findNodeByType(scene::MakeNodeType('d', 'a', 'e', 's'));
+  ASSERT_TRUE(node);
+  auto* skin = dynamic_cast<collada::CSkinnedMesh*>(scene::getNodeMesh(node.get()));
+  ASSERT_NE(skin, nullptr);
+  const scene::CSceneManagerPtr manager(new scene::CSceneManager(nullptr, mDriver.get()));
+  manager->setQuietSubtreesSkipped(true);
+  manager->getRootSceneNode()->addChild(root.get());
+  const scene::ISceneNodeAnimatorPtr animator = database.constructAnimator();
+  auto* set = dynamic_cast<collada::CSceneNodeAnimatorSet*>(animator.get());
+  ASSERT_NE(set, nullptr);
+  set->onAttachedToNode(root.get());
+  ASSERT_TRUE(set->setCurrentClip(0));
+
+  // The arm's lowest vertex height after a frame at the clip's time: the
+  // clip poses the joints, the scene's pass animates, the node draws.
+  const auto armBottom = [&](f32 time) {
+    set->animateNode(root.get(), time);
+    manager->update(16.0f, false);
+    skin->onRegisterForRendering();
+    skin->prepareBuffer(0, mDriver.get(), 0);
+    const scene::CMeshBuffer* buffer = skin->getMeshBuffer(0);
+    const video::SVertexStreamEntry* stream = buffer->getVertexStreams()->cfind(video::EVA_POSITION);
+    if (stream == buffer->getVertexStreams()->end() || !stream->Buffer) return -1.0f;
+    video::SMappedVertexStream map(stream, video::EBA_READ);
+    f32 lowest = 1e9f;
+    const u32 first = buffer->getPrimitiveStream().getFirstVertex();
+    for (u32 v = first + 24; map.get() && v < first + 48; ++v) {
+      core::vector3df p;
+      std::memcpy(&p, map.get() + static_cast<size_t>(v) * stream->Stride, sizeof(p));
+      lowest = std::min(lowest, p.Z);
+    }
+    return lowest;
+  };
+  // Frames at the clip's start let the pass settle on what has work.
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(armBottom(0), 70.0f, 1e-3f);
+  struct Case {
+    f32 time;
+    f32 bottom;
+  } cases[] = {{500, 100}, {1000, 130}, {1000, 130}, {0, 70}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    EXPECT_NEAR(armBottom(c.time), c.bottom, 1e-3f);
+  }
+  root->remove();
 }
 
 }  // namespace

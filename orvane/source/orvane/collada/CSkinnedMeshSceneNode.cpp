@@ -10,6 +10,10 @@ CSkinnedMeshSceneNode::CSkinnedMeshSceneNode(const scene::IMeshPtr& mesh, scene:
     : CMeshSceneNode(mesh, parent, id, type) {
   raiseFlags(scene::ESNF_POSITION_BY_BOX_CENTRE);
   setBatchAttributeMask(~((1u << 0) | (1u << 15)));
+  // Its clip moves only the joints, yet each frame's animation step starts
+  // the mesh's new skinning: a pass that leaves out nodes without work of
+  // their own must not leave this one out.
+  setAnimatesEveryFrame();
 }
 
 CSkinnedMeshSceneNode::~CSkinnedMeshSceneNode() = default;
