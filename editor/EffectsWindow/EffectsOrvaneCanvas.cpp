@@ -141,6 +141,9 @@ void CEffectsOrvaneCanvas::InitCamera(int cameraMode) {
   camera->setPosition(orvane::core::vector3df(-5.0f, -5.0f, 5.0f));
   camera->setTarget(orvane::core::vector3df(0.0f, 0.0f, 0.0f));
   camera->setFOV(1.2566371f);
+  // Drags by control scheme, as the level views' cameras drag: without the
+  // navigation style a drag only changed the field of view.
+  camera->SetNavigationStyle(CEditorCamera::kSchemeNavigation);
   camera->SetControlScheme(5);
   camera->setIsDebugObject(true);
   camera->SetMode(cameraMode);

@@ -1,8 +1,6 @@
 // The effects window's status bar.
 #include "EffectsWindow/EffectsStatusBar.h"
 
-#include <algorithm>
-
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -40,35 +38,18 @@ wxEND_EVENT_TABLE()
       new wxBitmapButton(this, ID_SCHEME_BUTTON, GetBitmapResource("statusbar_menu"), wxDefaultPosition,
                          wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
   m_schemeButton->SetToolTip("Change Camera Scheme");
-  m_panSlider = MakeSensitivitySlider(ID_PAN_SLIDER, record ? &record->GetPanSensitivity() : nullptr,
-                                      "Pan Sensitivity");
-  m_rotateSlider = MakeSensitivitySlider(ID_ROTATE_SLIDER, record ? &record->GetRotateSensitivity() : nullptr,
-                                         "Rotate Sensitivity");
+  m_panSlider = MakeSlider(ID_PAN_SLIDER, record ? &record->GetPanSensitivity() : nullptr, "Pan Sensitivity");
+  m_rotateSlider =
+      MakeSlider(ID_ROTATE_SLIDER, record ? &record->GetRotateSensitivity() : nullptr, "Rotate Sensitivity");
   SetMinHeight(4);
   BindCameraProperties();
   PlaceControls();
 }
 
-CEffectsStatusBar::~CEffectsStatusBar() {
-  delete m_schemeViewer;
-  delete m_panViewer;
-  delete m_zoomViewer;
-  delete m_rotateViewer;
-  m_schemeViewer = nullptr;
-  m_panViewer = m_zoomViewer = m_rotateViewer = nullptr;
-  for (Controller<float>* controller : {&m_panController, &m_zoomController, &m_rotateController})
-    controller->Bind(nullptr, nullptr);
-  m_schemeController.Bind(nullptr, nullptr);
-}
+CEffectsStatusBar::~CEffectsStatusBar() = default;
 
-wxSlider* CEffectsStatusBar::MakeSensitivitySlider(int id, const LimitedValueFloat* setting,
-                                                   const char* tip) {
-  const int value = setting ? static_cast<int>(setting->GetValue()) : 0;
-  const int min = setting ? static_cast<int>(setting->GetMin()) : 0;
-  const int max = setting ? std::max(min, static_cast<int>(setting->GetMax())) : 0;
-  auto* slider = new wxSlider(this, id, std::clamp(value, min, max), min, max, wxDefaultPosition,
-                              wxSize(kSliderWidth, -1), wxSL_HORIZONTAL, wxDefaultValidator, "slider");
-  slider->SetRange(0, kEffectsSliderPositions);
+wxSlider* CEffectsStatusBar::MakeSlider(int id, const LimitedValueFloat* setting, const char* tip) {
+  wxSlider* slider = MakeSensitivitySlider(this, id, setting, kSliderWidth, kEffectsSliderPositions);
   slider->SetToolTip(tip);
   return slider;
 }
@@ -80,30 +61,13 @@ CCameraProperties* CEffectsStatusBar::GetCameraProperties() {
 
 void CEffectsStatusBar::BindCameraProperties() {
   CCameraProperties* record = GetCameraProperties();
-  if (record == nullptr || m_schemeViewer != nullptr) return;
-  m_schemeViewer = new CallbackHolderViewer<int>([this](const int& scheme) { ShowSchemeName(scheme); });
-  m_panViewer = new CallbackHolderViewer<SClampedVal>(
-      [this](const SClampedVal& value) { OnPanSensitivityChanged(value); });
-  m_zoomViewer = new CallbackHolderViewer<SClampedVal>(
-      [this](const SClampedVal& value) { OnZoomSensitivityChanged(value); });
-  m_rotateViewer = new CallbackHolderViewer<SClampedVal>(
-      [this](const SClampedVal& value) { OnRotateSensitivityChanged(value); });
-  m_schemeController.Bind(&record->GetSchemeModel(),
-                          [record](const int& scheme) { record->SetScheme(scheme); });
-  LimitedValueFloat& pan = record->GetPanSensitivity();
-  LimitedValueFloat& zoom = record->GetZoomSensitivity();
-  LimitedValueFloat& rotate = record->GetRotateSensitivity();
-  m_panController.Bind(&pan, [&pan](const float& value) { pan.SetValue(value); });
-  m_zoomController.Bind(&zoom, [&zoom](const float& value) { zoom.SetValue(value); });
-  m_rotateController.Bind(&rotate, [&rotate](const float& value) { rotate.SetValue(value); });
-  record->GetSchemeModel().AttachView(m_schemeViewer);
-  pan.AttachView(m_panViewer);
-  zoom.AttachView(m_zoomViewer);
-  rotate.AttachView(m_rotateViewer);
-  record->GetSchemeModel().Changed();
-  pan.Changed();
-  zoom.Changed();
-  rotate.Changed();
+  if (record == nullptr || m_cameraControls) return;
+  // The bar has no zoom slider: the pan slider sets zoom as well.
+  m_cameraControls = std::make_unique<CCameraRecordControls>(
+      *record, CCameraRecordControls::SViews{
+                   [this](int scheme) { ShowSchemeName(scheme); },
+                   [this](const SClampedVal& value) { OnPanSensitivityChanged(value); }, nullptr,
+                   [this](const SClampedVal& value) { OnRotateSensitivityChanged(value); }});
 }
 
 void CEffectsStatusBar::ShowSchemeName(int scheme) {
@@ -111,44 +75,31 @@ void CEffectsStatusBar::ShowSchemeName(int scheme) {
 }
 
 void CEffectsStatusBar::OnPanSensitivityChanged(const SClampedVal& value) {
-  const CCameraProperties* record = GetCameraProperties();
-  if (record == nullptr) return;
-  ValueToSlider(value, *m_panSlider, record->GetPanSensitivity().IsLogarithmic());
-  m_panSlider->SetToolTip(wxString::Format("Pan Sensitivity - %f", static_cast<double>(value.value)));
+  if (const CCameraProperties* record = GetCameraProperties())
+    ShowSensitivity(*m_panSlider, record->GetPanSensitivity(), value, "Pan Sensitivity - %f");
 }
 
-void CEffectsStatusBar::OnZoomSensitivityChanged(const SClampedVal&) {}
-
 void CEffectsStatusBar::OnRotateSensitivityChanged(const SClampedVal& value) {
-  const CCameraProperties* record = GetCameraProperties();
-  if (record == nullptr) return;
-  ValueToSlider(value, *m_rotateSlider, record->GetRotateSensitivity().IsLogarithmic());
-  m_rotateSlider->SetToolTip(wxString::Format("Rotate Sensitivity - %f", static_cast<double>(value.value)));
+  if (const CCameraProperties* record = GetCameraProperties())
+    ShowSensitivity(*m_rotateSlider, record->GetRotateSensitivity(), value, "Rotate Sensitivity - %f");
 }
 
 void CEffectsStatusBar::OnPanSlider(wxCommandEvent&) {
-  const CCameraProperties* record = GetCameraProperties();
-  if (record == nullptr) return;
+  if (!m_cameraControls) return;
   // Pan and zoom always take the same value from this slider.
-  const float value = SliderToLimitedValue(record->GetPanSensitivity(), *m_panSlider);
-  m_panController.SetValue(value);
-  m_zoomController.SetValue(value);
+  const float value = SliderToLimitedValue(m_cameraControls->GetRecord().GetPanSensitivity(), *m_panSlider);
+  m_cameraControls->SetPan(value);
+  m_cameraControls->SetZoom(value);
 }
 
 void CEffectsStatusBar::OnRotateSlider(wxCommandEvent&) {
-  if (const CCameraProperties* record = GetCameraProperties())
-    m_rotateController.SetValue(SliderToLimitedValue(record->GetRotateSensitivity(), *m_rotateSlider));
+  if (m_cameraControls)
+    m_cameraControls->SetRotate(
+        SliderToLimitedValue(m_cameraControls->GetRecord().GetRotateSensitivity(), *m_rotateSlider));
 }
 
 wxMenu* CEffectsStatusBar::MakeSchemeMenu() const {
-  auto* menu = new wxMenu;
-  const CCameraProperties* record = GetCameraProperties();
-  const int current = record ? record->GetScheme() : -1;
-  for (int i = 0; i < 7; ++i) {
-    menu->AppendCheckItem(ID_FIRST_SCHEME_ITEM + i, kCameraSchemeNames[i], wxEmptyString);
-    if (i == current) menu->Check(ID_FIRST_SCHEME_ITEM + i, true);
-  }
-  return menu;
+  return MakeCameraSchemeMenu(ID_FIRST_SCHEME_ITEM, GetCameraProperties());
 }
 
 void CEffectsStatusBar::OnSchemeButton(wxCommandEvent&) {
@@ -158,7 +109,7 @@ void CEffectsStatusBar::OnSchemeButton(wxCommandEvent&) {
 }
 
 void CEffectsStatusBar::OnSchemeMenu(wxCommandEvent& event) {
-  m_schemeController.SetValue(event.GetId() - ID_FIRST_SCHEME_ITEM);
+  if (m_cameraControls) m_cameraControls->SetScheme(event.GetId() - ID_FIRST_SCHEME_ITEM);
 }
 
 void CEffectsStatusBar::OnSize(wxSizeEvent& event) {

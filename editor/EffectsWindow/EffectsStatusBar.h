@@ -5,10 +5,12 @@
 // elsewhere show here too.
 #pragma once
 
+#include <memory>
+
 #include <wx/statusbr.h>
 
 #include "MainWindow/CameraProperties.h"
-#include "MainWindow/ValueModel.h"
+#include "MainWindow/CameraRecordControls.h"
 
 class wxBitmapButton;
 class wxFrame;
@@ -53,21 +55,13 @@ class CEffectsStatusBar : public wxStatusBar {
   void BindCameraProperties();
   void ShowSchemeName(int scheme);
   void OnPanSensitivityChanged(const SClampedVal& value);
-  void OnZoomSensitivityChanged(const SClampedVal& value);
   void OnRotateSensitivityChanged(const SClampedVal& value);
-  wxSlider* MakeSensitivitySlider(int id, const LimitedValueFloat* setting, const char* tip);
+  wxSlider* MakeSlider(int id, const LimitedValueFloat* setting, const char* tip);
 
   wxBitmapButton* m_schemeButton = nullptr;
   wxSlider* m_panSlider = nullptr;
   wxSlider* m_rotateSlider = nullptr;
-  CallbackHolderViewer<int>* m_schemeViewer = nullptr;
-  CallbackHolderViewer<SClampedVal>* m_panViewer = nullptr;
-  CallbackHolderViewer<SClampedVal>* m_zoomViewer = nullptr;
-  CallbackHolderViewer<SClampedVal>* m_rotateViewer = nullptr;
-  Controller<int> m_schemeController;
-  Controller<float> m_panController;
-  Controller<float> m_zoomController;
-  Controller<float> m_rotateController;
+  std::unique_ptr<CCameraRecordControls> m_cameraControls;
 
   wxDECLARE_EVENT_TABLE();
 };

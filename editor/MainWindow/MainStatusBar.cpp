@@ -86,26 +86,10 @@ CMainStatusBar::CMainStatusBar(wxFrame* parent)
 }
 
 wxSlider* CMainStatusBar::MakeSlider(int id, const LimitedValueFloat* setting) {
-  const int value = setting ? static_cast<int>(setting->GetValue()) : 0;
-  const int min = setting ? static_cast<int>(setting->GetMin()) : 0;
-  const int max = setting ? std::max(min, static_cast<int>(setting->GetMax())) : 0;
-  auto* slider = new wxSlider(this, id, std::clamp(value, min, max), min, max, wxDefaultPosition,
-                              wxSize(kSliderWidth, -1), wxSL_HORIZONTAL, wxDefaultValidator, "slider");
-  slider->SetRange(0, kSliderPositions);
-  return slider;
+  return MakeSensitivitySlider(this, id, setting, kSliderWidth, kSliderPositions);
 }
 
-CMainStatusBar::~CMainStatusBar() {
-  delete m_pSchemeViewer;
-  delete m_pPanViewer;
-  delete m_pZoomViewer;
-  delete m_pRotateViewer;
-  m_pSchemeViewer = nullptr;
-  m_pPanViewer = m_pZoomViewer = m_pRotateViewer = nullptr;
-  for (Controller<float>* controller : {&m_panController, &m_zoomController, &m_rotateController})
-    controller->Bind(nullptr, nullptr);
-  m_schemeController.Bind(nullptr, nullptr);
-}
+CMainStatusBar::~CMainStatusBar() = default;
 
 wxSize CMainStatusBar::DoGetBestSize() const {
   const wxSize best = wxStatusBar::DoGetBestSize();
@@ -119,32 +103,12 @@ CCameraProperties* CMainStatusBar::GetCameraProperties() {
 
 void CMainStatusBar::BindCameraProperties() {
   CCameraProperties* record = GetCameraProperties();
-  if (record == nullptr || m_pSchemeViewer != nullptr) return;
-  m_pSchemeViewer = new CallbackHolderViewer<int>([this](const int& scheme) { OnSchemeChanged(scheme); });
-  m_pPanViewer =
-      new CallbackHolderViewer<SClampedVal>([this](const SClampedVal& value) { OnPanChanged(value); });
-  m_pZoomViewer =
-      new CallbackHolderViewer<SClampedVal>([this](const SClampedVal& value) { OnZoomChanged(value); });
-  m_pRotateViewer =
-      new CallbackHolderViewer<SClampedVal>([this](const SClampedVal& value) { OnRotateChanged(value); });
-
-  m_schemeController.Bind(&record->GetSchemeModel(),
-                          [record](const int& scheme) { record->SetScheme(scheme); });
-  LimitedValueFloat& pan = record->GetPanSensitivity();
-  LimitedValueFloat& zoom = record->GetZoomSensitivity();
-  LimitedValueFloat& rotate = record->GetRotateSensitivity();
-  m_panController.Bind(&pan, [&pan](const float& value) { pan.SetValue(value); });
-  m_zoomController.Bind(&zoom, [&zoom](const float& value) { zoom.SetValue(value); });
-  m_rotateController.Bind(&rotate, [&rotate](const float& value) { rotate.SetValue(value); });
-
-  record->GetSchemeModel().AttachView(m_pSchemeViewer);
-  pan.AttachView(m_pPanViewer);
-  zoom.AttachView(m_pZoomViewer);
-  rotate.AttachView(m_pRotateViewer);
-  record->GetSchemeModel().Changed();
-  pan.Changed();
-  zoom.Changed();
-  rotate.Changed();
+  if (record == nullptr || m_cameraControls) return;
+  m_cameraControls = std::make_unique<CCameraRecordControls>(
+      *record, CCameraRecordControls::SViews{[this](int scheme) { OnSchemeChanged(scheme); },
+                                             [this](const SClampedVal& value) { OnPanChanged(value); },
+                                             [this](const SClampedVal& value) { OnZoomChanged(value); },
+                                             [this](const SClampedVal& value) { OnRotateChanged(value); }});
 }
 
 void CMainStatusBar::UpdateSnapDisplay() {
@@ -167,7 +131,9 @@ void CMainStatusBar::UpdateSnapDisplay() {
   }
 }
 
-void CMainStatusBar::SetScheme(int scheme) { m_schemeController.SetValue(scheme); }
+void CMainStatusBar::SetScheme(int scheme) {
+  if (m_cameraControls) m_cameraControls->SetScheme(scheme);
+}
 
 void CMainStatusBar::ShowScheme(int scheme) {
   if (scheme < 0 || scheme > 6) return;
@@ -178,40 +144,37 @@ void CMainStatusBar::OnSchemeChanged(int scheme) {
   if (scheme < 7) ShowScheme(scheme);
 }
 
-void CMainStatusBar::ShowSensitivity(wxSlider* slider, const LimitedValueFloat& setting,
-                                     const SClampedVal& value, const char* tip) {
-  ValueToSlider(value, *slider, setting.IsLogarithmic());
-  slider->SetToolTip(wxString::Format(tip, static_cast<double>(value.value)));
-}
-
 void CMainStatusBar::OnPanChanged(const SClampedVal& value) {
   if (const CCameraProperties* record = GetCameraProperties())
-    ShowSensitivity(m_pPanSlider, record->GetPanSensitivity(), value, kPanTip);
+    ShowSensitivity(*m_pPanSlider, record->GetPanSensitivity(), value, kPanTip);
 }
 
 void CMainStatusBar::OnZoomChanged(const SClampedVal& value) {
   if (const CCameraProperties* record = GetCameraProperties())
-    ShowSensitivity(m_pZoomSlider, record->GetZoomSensitivity(), value, kZoomTip);
+    ShowSensitivity(*m_pZoomSlider, record->GetZoomSensitivity(), value, kZoomTip);
 }
 
 void CMainStatusBar::OnRotateChanged(const SClampedVal& value) {
   if (const CCameraProperties* record = GetCameraProperties())
-    ShowSensitivity(m_pRotateSlider, record->GetRotateSensitivity(), value, kRotateTip);
+    ShowSensitivity(*m_pRotateSlider, record->GetRotateSensitivity(), value, kRotateTip);
 }
 
 void CMainStatusBar::OnPanSlider(wxCommandEvent&) {
-  if (const CCameraProperties* record = GetCameraProperties())
-    m_panController.SetValue(SliderToLimitedValue(record->GetPanSensitivity(), *m_pPanSlider));
+  if (m_cameraControls)
+    m_cameraControls->SetPan(
+        SliderToLimitedValue(m_cameraControls->GetRecord().GetPanSensitivity(), *m_pPanSlider));
 }
 
 void CMainStatusBar::OnZoomSlider(wxCommandEvent&) {
-  if (const CCameraProperties* record = GetCameraProperties())
-    m_zoomController.SetValue(SliderToLimitedValue(record->GetZoomSensitivity(), *m_pZoomSlider));
+  if (m_cameraControls)
+    m_cameraControls->SetZoom(
+        SliderToLimitedValue(m_cameraControls->GetRecord().GetZoomSensitivity(), *m_pZoomSlider));
 }
 
 void CMainStatusBar::OnRotateSlider(wxCommandEvent&) {
-  if (const CCameraProperties* record = GetCameraProperties())
-    m_rotateController.SetValue(SliderToLimitedValue(record->GetRotateSensitivity(), *m_pRotateSlider));
+  if (m_cameraControls)
+    m_cameraControls->SetRotate(
+        SliderToLimitedValue(m_cameraControls->GetRecord().GetRotateSensitivity(), *m_pRotateSlider));
 }
 
 void CMainStatusBar::OnSnapCheck(wxCommandEvent&) {
@@ -228,14 +191,7 @@ void CMainStatusBar::OnCameraSettingsButton(wxCommandEvent&) {
 }
 
 wxMenu* CMainStatusBar::MakeSchemeMenu() const {
-  auto* menu = new wxMenu;
-  const CCameraProperties* record = GetCameraProperties();
-  const int current = record ? record->GetScheme() : -1;
-  for (int i = 0; i < 7; ++i) {
-    menu->AppendCheckItem(ID_FIRST_SCHEME_ITEM + i, kCameraSchemeNames[i]);
-    if (i == current) menu->Check(ID_FIRST_SCHEME_ITEM + i, true);
-  }
-  return menu;
+  return MakeCameraSchemeMenu(ID_FIRST_SCHEME_ITEM, GetCameraProperties());
 }
 
 void CMainStatusBar::OnSchemeButton(wxCommandEvent&) {

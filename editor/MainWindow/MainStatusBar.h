@@ -7,10 +7,12 @@
 // and follows them through viewers.
 #pragma once
 
+#include <memory>
+
 #include <wx/statusbr.h>
 
 #include "MainWindow/CameraProperties.h"
-#include "MainWindow/ValueModel.h"
+#include "MainWindow/CameraRecordControls.h"
 
 class wxBitmapButton;
 class wxCheckBox;
@@ -39,7 +41,6 @@ class CMainStatusBar : public wxStatusBar {
   static constexpr int kSliderPositions = 1000;
 
   explicit CMainStatusBar(wxFrame* parent);
-  // The viewers go first, then the controllers.
   ~CMainStatusBar() override;
 
   // Binds the controllers and viewers to the level camera's record and shows
@@ -83,9 +84,6 @@ class CMainStatusBar : public wxStatusBar {
   void OnPanChanged(const SClampedVal& value);
   void OnZoomChanged(const SClampedVal& value);
   void OnRotateChanged(const SClampedVal& value);
-  // The slider follows the value and its tooltip names it.
-  static void ShowSensitivity(wxSlider* slider, const LimitedValueFloat& setting, const SClampedVal& value,
-                              const char* tip);
   wxSlider* MakeSlider(int id, const LimitedValueFloat* setting);
   void PlaceControls();
   // The frame lays the bar out at its best size: that holds the buttons.
@@ -102,14 +100,7 @@ class CMainStatusBar : public wxStatusBar {
   wxSlider* m_pRotateSlider = nullptr;
   int m_minHeight = 0;
 
-  Controller<int> m_schemeController;
-  Controller<float> m_panController;
-  Controller<float> m_zoomController;
-  Controller<float> m_rotateController;
-  CallbackHolderViewer<int>* m_pSchemeViewer = nullptr;
-  CallbackHolderViewer<SClampedVal>* m_pPanViewer = nullptr;
-  CallbackHolderViewer<SClampedVal>* m_pZoomViewer = nullptr;
-  CallbackHolderViewer<SClampedVal>* m_pRotateViewer = nullptr;
+  std::unique_ptr<CCameraRecordControls> m_cameraControls;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 #include <wx/aui/aui.h>
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 
 #include "Application.h"
+#include "EffectsWindow/EffectsEditorForms.h"
 #include "EffectsWindow/EffectsExportPanel.h"
 #include "EffectsWindow/EffectsOrvaneCanvas.h"
 #include "EffectsWindow/EffectsProjectPanel.h"
@@ -312,6 +314,61 @@ TEST_F(EffectsWindowGui, TheFrameStepAdvancesOnlyWithTheFocusAndByTheWholeGap) {
   CMainOrvaneDevice::GetSingleton()->ResumeEffects();
 }
 
+// Pixels of the preview's middle third that differ between two pictures.
+int DifferingInTheMiddle(const lanthorn::test::CanvasImage& a, const lanthorn::test::CanvasImage& b) {
+  int differing = 0;
+  for (int y = a.height / 3; y < 2 * a.height / 3; ++y)
+    for (int x = a.width / 3; x < 2 * a.width / 3; ++x) {
+      const lanthorn::test::Rgb p = a.At(x, y), q = b.At(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b) ++differing;
+    }
+  return differing;
+}
+
+// A new particle system's particles start at the emitter and leave at its
+// default speed of 0.2 units a millisecond: in a 16 ms frame a newborn
+// particle is 3.2 units up before it is first drawn, beyond the preview's
+// view of the origin from (-5, -5, 5), so the default system shows nothing
+// there. Slowed to half a unit a second its particles stay near the centre
+// and the preview draws them; "Pause" holds them still.
+TEST_F(EffectsWindowGui, ANewParticleSystemShowsInThePreviewAndPauseHoldsIt) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  CEffectsOrvaneCanvas* canvas = m_window->GetCanvas();
+  Frames(1);
+  const lanthorn::test::CanvasImage grid(canvas);
+  ASSERT_GT(grid.width, 0);
+
+  const cindel::CEmitterInstancePtr emitter = NewEmitter();
+  ASSERT_NE(emitter, nullptr);
+  Frames(1);
+  ASSERT_EQ(emitter->getParticleCount(), 1);
+  EXPECT_FLOAT_EQ(emitter->getParticles()[0].position.Z, 3.2f);
+
+  // Slowed to half a unit a second the particles stay near the centre.
+  emitter->setDirection(orvane::core::vector3df(0.0f, 0.0f, 0.0005f));
+  emitter->restart(true);
+  Frames(30);
+  const lanthorn::test::CanvasImage running(canvas);
+  EXPECT_GT(DifferingInTheMiddle(grid, running), 100);
+  SaveScreenshot(m_window, "EffectsWindowEmitterDrawnGui.png");
+  Frames(10);
+  EXPECT_GT(DifferingInTheMiddle(running, lanthorn::test::CanvasImage(canvas)), 0)
+      << "the particles stood still";
+
+  auto* pause = dynamic_cast<wxButton*>(m_window->FindWindow(kEffectsButtonPauseId));
+  ASSERT_NE(pause, nullptr);
+  ASSERT_EQ(pause->GetLabel(), "Pause");
+  wxCommandEvent click(wxEVT_BUTTON, pause->GetId());
+  click.SetEventObject(pause);
+  pause->GetEventHandler()->ProcessEvent(click);
+  Frames(1);
+  const lanthorn::test::CanvasImage paused(canvas);
+  Frames(10);
+  EXPECT_EQ(DifferingInTheMiddle(paused, lanthorn::test::CanvasImage(canvas)), 0);
+  EXPECT_GT(DifferingInTheMiddle(grid, paused), 100);
+}
+
 TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
   MainCommand(6053);
   ASSERT_TRUE(ShowsOnScreen());
@@ -379,6 +436,56 @@ TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
     EXPECT_EQ(slider->GetRect().x, field.x + (field.width - slider->GetSize().x) / 2) << index;
   }
   SaveScreenshot(m_window, "EffectsWindowStatusBarGui.png");
+}
+
+// With record 1's scheme, "Quorl", a middle drag in the preview orbits its
+// camera about the target (the distance stays) and W, with the right button
+// held, flies it forward: the preview's camera drags by scheme as the level
+// views' cameras do.
+TEST_F(EffectsWindowGui, AMiddleDragOrbitsThePreviewCameraAndWFliesIt) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  ASSERT_EQ(CEffectsStatusBar::GetCameraProperties()->GetScheme(), 6);
+  CEffectsOrvaneCanvas* canvas = m_window->GetCanvas();
+  CEditorCamera* camera = canvas->GetCamera();
+  Frames(2);
+  const auto mouse = [&](wxEventType type, int x, int y, bool middle, bool right) {
+    wxMouseEvent event(type);
+    event.m_x = x;
+    event.m_y = y;
+    event.m_middleDown = middle;
+    event.m_rightDown = right;
+    event.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(event);
+  };
+  const auto key = [&](int code, bool down) {
+    wxKeyEvent event(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
+    event.m_keyCode = code;
+    event.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(event);
+  };
+  const orvane::core::vector3df start = camera->getAbsolutePosition();
+  const orvane::core::vector3df target = camera->getTarget();
+  const float distance = start.getDistanceFrom(target);
+  mouse(wxEVT_MIDDLE_DOWN, 200, 200, true, false);
+  Frames(1);
+  for (int step = 1; step <= 5; ++step) {
+    mouse(wxEVT_MOTION, 200 + 15 * step, 200 + 5 * step, true, false);
+    Frames(1);
+  }
+  mouse(wxEVT_MIDDLE_UP, 275, 225, false, false);
+  Frames(1);
+  const orvane::core::vector3df orbited = camera->getAbsolutePosition();
+  EXPECT_GT(orbited.getDistanceFrom(start), 0.1f);
+  EXPECT_NEAR(orbited.getDistanceFrom(camera->getTarget()), distance, distance * 0.01f);
+
+  mouse(wxEVT_RIGHT_DOWN, 275, 225, false, true);
+  key('W', true);
+  Frames(5);
+  key('W', false);
+  mouse(wxEVT_RIGHT_UP, 275, 225, false, false);
+  Frames(1);
+  EXPECT_GT(camera->getAbsolutePosition().getDistanceFrom(orbited), 0.1f);
 }
 
 // A preview canvas that keeps what reaches its camera.

@@ -1,0 +1,201 @@
+// The built editor on the harbour sample, on an X server and under openbox of
+// the test's own, driven with xdotool as a user drives it: the tool bar's
+// "Effect Editor" tool opens the effects window, a middle drag in its preview
+// turns the camera (the preview's pixels change), the level is saved with Ctrl+S
+// while the window is open, the window is closed (a new project asks
+// nothing) and the tool opens it again. Pictures of each step are left in
+// screenshots/ beside the test program.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include "Utils/BitmapResources.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "renderDeviceWindow.h"
+#include "wxGuiTest.h"
+// Last: it brings X11's headers.
+#include "privateDisplay.h"
+
+namespace fs = std::filesystem;
+
+namespace effects_editor_run_gui_test {
+
+using lanthorn::test::ChildProcess;
+using lanthorn::test::kGenerousWait;
+using lanthorn::test::private_display::CPrivateDisplay;
+using lanthorn::test::private_display::FindCanvases;
+using lanthorn::test::private_display::FindShown;
+using lanthorn::test::private_display::ReadWindowPixels;
+using lanthorn::test::private_display::SCanvasWindow;
+using lanthorn::test::private_display::SWindowPixels;
+using lanthorn::test::private_display::WaitFor;
+
+constexpr char kXdotool[] = "/usr/bin/xdotool";
+constexpr char kImport[] = "/usr/bin/import";
+constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
+constexpr char kEffectsTitle[] = "Cindel Effects Editor v2.21 - New Project";
+
+// The top left of the first place where the bitmap shows in the pixels.
+std::optional<wxPoint> FindPicture(const SWindowPixels& pixels, const wxBitmap& bitmap) {
+  const wxImage image = bitmap.ConvertToImage();
+  const int w = image.GetWidth(), h = image.GetHeight();
+  std::vector<uint32_t> wanted;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      wanted.push_back((uint32_t(image.GetRed(x, y)) << 16) | (uint32_t(image.GetGreen(x, y)) << 8) |
+                       image.GetBlue(x, y));
+  for (int top = 0; top + h <= pixels.height; ++top)
+    for (int left = 0; left + w <= pixels.width; ++left) {
+      bool same = true;
+      for (int y = 0; y < h && same; ++y)
+        for (int x = 0; x < w && same; ++x) same = pixels.At(left + x, top + y) == wanted[y * w + x];
+      if (same) return wxPoint(left, top);
+    }
+  return std::nullopt;
+}
+
+class EffectsEditorRunGui : public WxGuiTest {
+ protected:
+  bool Tool(const std::string& program, const std::vector<std::string>& args) {
+    const fs::path folder = mFolder.path() / "tools";
+    fs::create_directories(folder);
+    ChildProcess tool(program, args, folder, {{"DISPLAY", mScreen->Name()}});
+    return tool.Started() && tool.Wait(kGenerousWait) == 0;
+  }
+  bool Xdotool(const std::vector<std::string>& args) { return Tool(kXdotool, args); }
+  Window WaitForWindow(const std::string& title) {
+    Window window = 0;
+    WaitFor([&] {
+      window = FindShown(mScreen->Connection(), title);
+      return window != 0 || mEditor->Wait(std::chrono::milliseconds(0)).has_value();
+    });
+    return window;
+  }
+  bool Keys(Window window, const std::vector<std::string>& keys) {
+    if (!Xdotool({"windowfocus", "--sync", std::to_string(window)})) return false;
+    std::vector<std::string> args{"key", "--clearmodifiers", "--delay", "20"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return Xdotool(args);
+  }
+  void Shoot(Window window, const std::string& name) {
+    const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(Tool(kImport, {"-silent", "-window", std::to_string(window), (shots / name).string()}))
+        << name;
+  }
+  // Clicks the tool bar's "Effect Editor" tool of the main window.
+  bool ClickEffectTool(Window mainWindow) {
+    const wxBitmap tool = GetBitmapResource("effecteditor");
+    std::optional<wxPoint> at;
+    if (!WaitFor([&] {
+          at = FindPicture(ReadWindowPixels(mScreen->Connection(), mainWindow), tool);
+          return at.has_value();
+        }))
+      return false;
+    return Xdotool({"mousemove", "--sync", "--window", std::to_string(mainWindow),
+                    std::to_string(at->x + tool.GetWidth() / 2),
+                    std::to_string(at->y + tool.GetHeight() / 2)}) &&
+           Xdotool({"click", "1"});
+  }
+  // The preview: the largest canvas of the effects window.
+  std::optional<SCanvasWindow> Preview(Window effects) {
+    std::vector<SCanvasWindow> canvases;
+    FindCanvases(mScreen->Connection(), effects, canvases);
+    std::optional<SCanvasWindow> largest;
+    for (const SCanvasWindow& canvas : canvases)
+      if (!largest || canvas.width * canvas.height > largest->width * largest->height) largest = canvas;
+    return largest;
+  }
+
+  lanthorn::test::ScopedTempDir mFolder{"lanthorn-effects-editor-run"};
+  std::optional<CPrivateDisplay> mScreen;
+  std::optional<ChildProcess> mEditor;
+};
+
+TEST_F(EffectsEditorRunGui, TheEffectToolOpensTheWindowWhichIsUsedClosedAndOpenedAgain) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display for the tool's picture";
+  for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox", kXdotool, kImport})
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
+  ASSERT_TRUE(StartWindows());
+  mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
+  ASSERT_TRUE(mScreen->Started()) << mScreen->Problem();
+  Display* display = mScreen->Connection();
+
+  const fs::path level = lanthorn::test::StageSampleFolder(mFolder.path());
+  lanthorn::test::WriteAll(
+      mFolder.path() / "config.xml",
+      "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n</Config>\n");
+  auto environment = lanthorn::test::SanitizerEnvironment(mFolder.path());
+  environment["XDG_CONFIG_HOME"] = mFolder.path().string();
+  environment["TMPDIR"] = mFolder.path().string();
+  environment["DISPLAY"] = mScreen->Name();
+  mEditor.emplace(lanthorn::test::PlaceEditor(mFolder.path()).string(),
+                  std::vector<std::string>{"-l", level.string()}, mFolder.path(), environment);
+  ASSERT_TRUE(mEditor->Started());
+  const Window mainWindow = WaitForWindow(kMainTitle);
+  ASSERT_NE(mainWindow, 0u) << mEditor->Stdout() << mEditor->Stderr();
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(mainWindow), "0", "0"}));
+  ASSERT_TRUE(Xdotool({"windowsize", "--sync", std::to_string(mainWindow), "1900", "1150"}));
+
+  // Opened by the tool.
+  ASSERT_TRUE(ClickEffectTool(mainWindow)) << "the tool bar shows no \"Effect Editor\" tool";
+  Window effects = WaitForWindow(kEffectsTitle);
+  ASSERT_NE(effects, 0u) << mEditor->Stdout();
+  std::optional<SCanvasWindow> preview;
+  ASSERT_TRUE(WaitFor([&] {
+    preview = Preview(effects);
+    return preview && preview->width >= 200 && preview->height >= 200;
+  }));
+  Shoot(effects, "EffectsEditorRunGui.opened.png");
+
+  // Used: a click gives the preview the focus (it then draws every frame);
+  // with the record's scheme, "Quorl", a middle drag across it turns the
+  // camera, which the preview then shows.
+  const std::string canvas = std::to_string(preview->id);
+  const int cx = preview->width / 2, cy = preview->height / 2;
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "--window", canvas, std::to_string(cx), std::to_string(cy)}));
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  SWindowPixels before = ReadWindowPixels(display, preview->id);
+  ASSERT_TRUE(WaitFor([&] {
+    const SWindowPixels again = ReadWindowPixels(display, preview->id);
+    const bool settled = again.rgb == before.rgb;
+    before = again;
+    return settled;
+  }));
+  ASSERT_TRUE(Xdotool({"mousedown", "2"}));
+  for (int step = 1; step <= 6; ++step)
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "--window", canvas, std::to_string(cx + 15 * step),
+                         std::to_string(cy + 5 * step)}));
+  ASSERT_TRUE(Xdotool({"mouseup", "2"}));
+  EXPECT_TRUE(WaitFor([&] { return ReadWindowPixels(display, preview->id).rgb != before.rgb; }))
+      << "the preview did not change after the drag";
+  Shoot(effects, "EffectsEditorRunGui.turned.png");
+
+  // The level saved with Ctrl+S while the window is open; the window stays.
+  ASSERT_TRUE(Keys(mainWindow, {"ctrl+s"}));
+  EXPECT_TRUE(WaitFor([&] { return mEditor->Stdout().find("SAVE : Saved") != std::string::npos; }))
+      << mEditor->Stdout();
+  EXPECT_NE(FindShown(display, kEffectsTitle), 0u);
+
+  // Closed: the new project asks nothing and the window goes; the tool
+  // opens it again.
+  ASSERT_TRUE(Keys(effects, {"alt+F4"}));
+  EXPECT_TRUE(WaitFor([&] { return FindShown(display, kEffectsTitle) == 0; }));
+  ASSERT_TRUE(ClickEffectTool(mainWindow));
+  effects = WaitForWindow(kEffectsTitle);
+  ASSERT_NE(effects, 0u) << mEditor->Stdout();
+  Shoot(effects, "EffectsEditorRunGui.openedAgain.png");
+
+  mEditor->Signal(SIGTERM);
+  EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();
+  EXPECT_EQ(mEditor->Stderr().find("X Window System error"), std::string::npos) << mEditor->Stderr();
+  StopWindows();
+}
+
+}  // namespace effects_editor_run_gui_test
