@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include <wx/evtloop.h>
 #include <wx/filename.h>
@@ -90,6 +91,41 @@ class CResizeProgress {
 
 }  // namespace
 
+struct CTerrain::STileBlock {
+  explicit STileBlock(size_t size)
+      : tiles(static_cast<CTerrainTile*>(
+            ::operator new (size * sizeof(CTerrainTile), std::align_val_t{alignof(CTerrainTile)}))),
+        count(size) {}
+  ~STileBlock() { ::operator delete (tiles, std::align_val_t{alignof(CTerrainTile)}); }
+  STileBlock(const STileBlock&) = delete;
+  STileBlock& operator=(const STileBlock&) = delete;
+  // Makes the next tile of the block.
+  CTerrainTile* Make(CTerrain* terrain, int column, int row) {
+    CTerrainTile* tile = new (tiles + made) CTerrainTile(terrain, column, row, true);
+    ++made;
+    ++live;
+    tile->m_Block = this;
+    return tile;
+  }
+  CTerrainTile* tiles;
+  size_t count;
+  size_t made = 0;
+  size_t live = 0;
+};
+
+void CTerrain::DestroyTile(CTerrainTile* tile) {
+  auto* block = static_cast<STileBlock*>(tile->m_Block);
+  if (block == nullptr) {
+    delete tile;
+    return;
+  }
+  tile->~CTerrainTile();
+  if (--block->live != 0) return;
+  m_TileBlocks.erase(
+      std::find_if(m_TileBlocks.begin(), m_TileBlocks.end(),
+                   [block](const std::unique_ptr<STileBlock>& held) { return held.get() == block; }));
+}
+
 CTerrain::CTerrain(int ownerId) : IBuiltinObject(ownerId) {
   m_LightDirection = vector3df(0.5f, 0.5f, 1.0f).normalize();
   // The node carries the owner's id, as every built-in part's node does.
@@ -122,7 +158,7 @@ CTerrain::~CTerrain() {
 
 void CTerrain::FreeGrid() {
   for (int c = 1; c <= m_Width; ++c)
-    for (int r = 1; r <= m_Height; ++r) delete GetTile(c, r);
+    for (int r = 1; r <= m_Height; ++r) DestroyTile(GetTile(c, r));
   m_Tiles.clear();
 }
 
@@ -361,6 +397,13 @@ bool CTerrain::Resize(const vector2di& size) {
   const SResizeSpan rows = ResizeSpanFor(m_Height, height, m_ResizeAnchorY);
   auto kept = [&](int c, int r) { return c >= columns.first && c < columns.end && r >= rows.first && r < rows.end; };
 
+  const int keptColumns = std::max(columns.end - columns.first, 0);
+  const int keptRows = std::max(rows.end - rows.first, 0);
+  const size_t made = static_cast<size_t>(width) * static_cast<size_t>(height) -
+                      static_cast<size_t>(keptColumns) * static_cast<size_t>(keptRows);
+  STileBlock* block = nullptr;
+  if (made > 0) block = m_TileBlocks.emplace_back(std::make_unique<STileBlock>(made)).get();
+
   progress.Update(0, L"Allocating new tiles...");
   std::vector<std::vector<CTerrainTile*>> tiles(static_cast<size_t>(width + 2),
                                                 std::vector<CTerrainTile*>(static_cast<size_t>(height + 2)));
@@ -374,20 +417,18 @@ bool CTerrain::Resize(const vector2di& size) {
         cell = GetTile(columns.source + c - columns.first, rows.source + r - rows.first);
         cell->SetPosition(c, r);
       } else {
-        cell = new CTerrainTile(this, c, r, true);
+        cell = block->Make(this, c, r);
       }
     }
   }
 
   progress.Update(25, L"Deleting old tiles...");
-  const int keptColumns = std::max(columns.end - columns.first, 0);
-  const int keptRows = std::max(rows.end - rows.first, 0);
   for (int c = 1; c <= m_Width; ++c) {
     if (c % 20 == 0) progress.Update(25 + c * 25 / (m_Width + 2), L"Deleting old tiles...");
     for (int r = 1; r <= m_Height; ++r) {
       const bool source = c >= columns.source && c < columns.source + keptColumns && r >= rows.source &&
                           r < rows.source + keptRows;
-      if (!source) delete GetTile(c, r);
+      if (!source) DestroyTile(GetTile(c, r));
     }
   }
   m_Tiles = std::move(tiles);

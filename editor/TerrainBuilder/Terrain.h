@@ -260,8 +260,14 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
                   int firstFree, std::vector<std::string>& textureNames);
   static void LogTerrainExportError(const wxString& text);
   void PaintDefaultTile(CTerrainTile* tile);
+  // Ground tiles are made a resize's worth at a time in one block, in the
+  // grid's column order, so that the passes over the grid and over a tile's
+  // neighbours walk memory in order. A block goes when its last tile does.
+  struct STileBlock;
+  void DestroyTile(CTerrainTile* tile);
 
   std::vector<std::vector<CTerrainTile*>> m_Tiles;
+  std::vector<std::unique_ptr<STileBlock>> m_TileBlocks;
   std::vector<std::vector<float>> m_Heights;
   CTerrainTile* m_BorderTile = nullptr;
   CTerrainTile* m_PickedTile = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <random>
 
 #include "IO/MemoryStream.h"
@@ -50,7 +51,7 @@ void ResetTerrainJitter() { TerrainJitterState().engine.seed(5489u); }
 CTerrainTile::CTerrainTile(CTerrain* terrain, int column, int row, bool isReal)
     : m_Terrain(terrain), m_IsReal(isReal ? 1 : 0), m_Column(column), m_Row(row) {
   for (SColor& colour : m_LevelColours) colour = SColor(255, 255, 255, 255);
-  for (int i = 0; i < 6; ++i) m_Sides[i] = new CTerrainTileSide(i, 0, this);
+  for (int i = 0; i < 6; ++i) m_Sides[i] = new (&m_SideStore[i].side) CTerrainTileSide(i, 0, this);
 }
 
 CTerrainTile::CTerrainTile(CTerrainTileSide* side, int level)

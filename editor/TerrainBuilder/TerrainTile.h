@@ -9,6 +9,7 @@
 
 #include <boost/intrusive/list_hook.hpp>
 
+#include "TerrainBuilder/TerrainTileSide.h"
 #include "orvane/core/SColor.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/line3d.h"
@@ -19,7 +20,6 @@
 class CMemoryStream;
 class CTerrain;
 class CTerrainRenderList;
-class CTerrainTileSide;
 class CTile;
 struct STerrainExportBuffer;
 struct STerrainExportRecord;
@@ -313,6 +313,19 @@ class CTerrainTile {
   uint8_t m_ExportFlags = 0;
   int32_t m_OverlayIndex = 0;
   uint8_t m_CliffsNotLower = 0;
+  // A ground tile's six sides live in the tile (m_Sides points at them):
+  // one allocation a tile, and a side read where its tile is. Face tiles
+  // leave them unmade.
+  union SSideStore {
+    SSideStore() {}
+    ~SSideStore() {}
+    CTerrainTileSide side;
+  };
+  SSideStore m_SideStore[6];
+  // The terrain's block of ground tiles this one was made in, or null for a
+  // tile made on its own (CTerrain::DestroyTile gives it back).
+  friend class CTerrain;
+  void* m_Block = nullptr;
 
  public:
   // The render list's link; only CTerrainRenderList uses it.

@@ -74,13 +74,13 @@ int CTerrainTile::LayoutVertices(int corners[6], int levels[6]) const {
   int count = 4;
   int top = m_Level;
   int bottom = m_Level;
-  if (m_Side == nullptr && m_Sides[2]->GetCount() > 0) {
+  if (m_Side == nullptr && (m_SideMask & 1 << 2) != 0) {
     layout = kSplit312Corners;
     count = 6;
     top = m_Sides[2]->GetTop();
     bottom = m_Sides[2]->GetBase();
     if ((m_HighSides & 0x11) != 0) std::swap(top, bottom);
-  } else if (m_Side == nullptr && m_Sides[3]->GetCount() > 0) {
+  } else if (m_Side == nullptr && (m_SideMask & 1 << 3) != 0) {
     layout = kSplit96Corners;
     count = 6;
     top = m_Sides[3]->GetTop();
@@ -99,7 +99,8 @@ int CTerrainTile::LayoutVertices(int corners[6], int levels[6]) const {
 
 int CTerrainTile::GetUsedVertexCount() const {
   if (m_Side != nullptr) return 4;
-  return m_Sides[2]->GetCount() > 0 || m_Sides[3]->GetCount() > 0 ? 6 : 4;
+  // A side's bit is set exactly while it holds faces.
+  return (m_SideMask & (1 << 2 | 1 << 3)) != 0 ? 6 : 4;
 }
 
 vector3df CTerrainTile::VertexPositionAt(int corner, int level) const {

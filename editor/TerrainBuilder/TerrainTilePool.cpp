@@ -12,19 +12,21 @@ void CTerrainTilePool::Misuse(const char* what) {
 
 CTerrainTilePool::CTerrainTilePool(orvane::u32 count) { Resize(count); }
 
-CTerrainTilePool::~CTerrainTilePool() {
-  m_Free.clear();
-  m_Slots.clear();
-}
+CTerrainTilePool::~CTerrainTilePool() = default;
 
 void CTerrainTilePool::Resize(orvane::u32 count) {
-  // Held slots are linked nowhere; clearing unlinks the free ones.
-  m_Free.clear();
   if (count < m_Slots.size()) {
     m_Slots.erase(m_Slots.begin() + count, m_Slots.end());
   } else {
     m_Slots.reserve(count);
     for (auto i = static_cast<orvane::u32>(m_Slots.size()); i < count; ++i) m_Slots.emplace_back(i);
   }
-  for (STerrainTileSlot& slot : m_Slots) m_Free.push_back(slot);
+  m_Ring.resize(count);
+  for (orvane::u32 i = 0; i < count; ++i) {
+    m_Slots[i].free = true;
+    m_Ring[i] = &m_Slots[i];
+  }
+  m_RingSize = count;
+  m_Head = 0;
+  m_FreeCount = count;
 }

@@ -3,22 +3,21 @@
 // handed out and taken back in constant time, first in first out; only
 // construction and Resize allocate.
 //
-// A free slot is linked in the free list, a handed-out one is linked nowhere:
-// its holder is the only record of it. So Acquire and Release are one list
-// operation each, and the hook's own link state tells a free slot from a held
-// one when a slot is given back twice.
+// The free slots wait in a ring of slot pointers as long as the pool: a
+// handed-out slot is in the ring nowhere, its holder is the only record of
+// it, so the ring never overflows. Acquire takes from the ring's head and
+// Release puts back behind its last free slot; each slot's own flag tells a
+// free slot from a held one when a slot is given back twice.
 #pragma once
 
 #include <vector>
 
-#include <boost/intrusive/list.hpp>
-
 #include "orvane/core/orvaneTypes.h"
 
-struct STerrainTileSlot
-    : public boost::intrusive::list_base_hook<boost::intrusive::link_mode<boost::intrusive::safe_link>> {
+struct STerrainTileSlot {
   explicit STerrainTileSlot(orvane::u32 slotIndex) : index(slotIndex) {}
   orvane::u32 index;  // position in the pool, fixed at creation
+  bool free = true;   // waiting in the pool's ring
 };
 
 class CTerrainTilePool {
@@ -33,19 +32,25 @@ class CTerrainTilePool {
   // slot is free.
   bool Acquire(STerrainTileSlot*& holder) {
     if (holder != nullptr) Misuse("Acquire into a holder that already has a slot");
-    if (m_Free.empty()) return false;
-    STerrainTileSlot& slot = m_Free.front();
-    m_Free.pop_front();
-    holder = &slot;
+    if (m_FreeCount == 0) return false;
+    STerrainTileSlot* slot = m_Ring[m_Head];
+    m_Head = m_Head + 1 == m_RingSize ? 0 : m_Head + 1;
+    --m_FreeCount;
+    slot->free = false;
+    holder = slot;
     return true;
   }
-  // Returns the holder's slot to the end of the free list and nulls the
-  // holder, which must hold a slot that is not free already (a programming
-  // error stops the program otherwise).
+  // Returns the holder's slot behind the free ones and nulls the holder,
+  // which must hold a slot that is not free already (a programming error
+  // stops the program otherwise).
   void Release(STerrainTileSlot*& holder) {
     if (holder == nullptr) Misuse("Release of a holder without a slot");
-    if (holder->is_linked()) Misuse("Release of a slot that is already free");
-    m_Free.push_back(*holder);
+    if (holder->free) Misuse("Release of a slot that is already free");
+    orvane::u32 tail = m_Head + m_FreeCount;
+    if (tail >= m_RingSize) tail -= m_RingSize;
+    m_Ring[tail] = holder;
+    ++m_FreeCount;
+    holder->free = true;
     holder = nullptr;
   }
   // `count` slots afterwards, every one free in index order, whatever was
@@ -54,11 +59,13 @@ class CTerrainTilePool {
   orvane::u32 GetCapacity() const { return static_cast<orvane::u32>(m_Slots.size()); }
 
  private:
-  // No element count: nothing asks for one, and keeping it costs every link.
-  using SlotList = boost::intrusive::list<STerrainTileSlot, boost::intrusive::constant_time_size<false>>;
   // Prints what went wrong and stops the program.
   [[noreturn]] static void Misuse(const char* what);
 
   std::vector<STerrainTileSlot> m_Slots;
-  SlotList m_Free;
+  // The free slots from m_Head on, m_FreeCount of them, wrapping at the end.
+  std::vector<STerrainTileSlot*> m_Ring;
+  orvane::u32 m_RingSize = 0;
+  orvane::u32 m_Head = 0;
+  orvane::u32 m_FreeCount = 0;
 };

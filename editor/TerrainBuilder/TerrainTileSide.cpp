@@ -46,7 +46,6 @@ int SideMaskFromBrushQuadrant(int quadrant) {
 
 CTerrainTileSide::CTerrainTileSide(int sideIndex, int faceCount, CTerrainTile* owner)
     : m_Base(owner->GetLevel()), m_Index(sideIndex), m_Owner(owner) {
-  m_Faces.reserve(static_cast<size_t>(std::max(owner->GetTerrain()->GetMaxCliffLevels(), 0)));
   if (faceCount != 0) {
     AddFaces(std::abs(faceCount));
     m_Count = std::abs(faceCount);
@@ -60,6 +59,9 @@ CTerrainTileSide::~CTerrainTileSide() {
 }
 
 void CTerrainTileSide::AddFaces(int n) {
+  // Most sides never get a face: room is made at the first.
+  if (m_Faces.capacity() == 0)
+    m_Faces.reserve(static_cast<size_t>(std::max({m_Owner->GetTerrain()->GetMaxCliffLevels(), n, 0})));
   for (int i = 0; i < n; ++i) m_Faces.push_back(new CTerrainTile(this, m_Base));
 }
 
@@ -255,7 +257,7 @@ void CTerrainTile::ReleaseSides() {
   if (m_Side != nullptr) return;
   ClearSides(63);
   for (CTerrainTileSide*& side : m_Sides) {
-    delete side;
+    if (side != nullptr) side->~CTerrainTileSide();
     side = nullptr;
   }
 }
