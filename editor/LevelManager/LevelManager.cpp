@@ -447,12 +447,6 @@ void CLevelManager::CollectObjectGeometry(CLevelObject* object) {
                              orvane::core::matrix4());
 }
 
-bool CLevelManager::ExportBatchStreaming() {
-  EditorLogError("Cannot export the batch-streaming data of the level '" + m_levelFile +
-                 "': this editor cannot export batch-streaming data yet.");
-  return false;
-}
-
 void CLevelManager::RefreshObjectItem(CLevelObject* object) {
   if (m_pObjectsExplorer) m_pObjectsExplorer->RefreshObjectName(object);
 }

@@ -3,7 +3,9 @@
 // the user's id range, and the level file's path.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -261,11 +263,35 @@ class CLevelManager {
   // configuration), its collision areas (a ".bullet" and a ".mat" file per
   // area of the world grid that holds collidable objects, and the
   // "<level>_Collision.xml" index; nothing without a solution) and its
-  // batch-streaming package, which is not part of this editor yet. False when
-  // a file could not be written; the reason is in the log.
+  // batch-streaming package ("<level>.zip", in the solution's "scene" folder
+  // when it names an export path, with "<level>meshNames.txt" listing the
+  // batched mesh files in the working folder). False when a file could not
+  // be written; the reason is in the log. A failed package leaves an earlier
+  // one as it was.
   bool ExportLevel();
   bool ExportCollisions();
   bool ExportBatchStreaming();
+  // The scene nodes of the batched objects that have one, in depth-first
+  // pre-order from the level's root.
+  orvane::scene::SSceneNodeArray CollectBatchNodes() const;
+  // Lays a grid of cellSize cells over the nodes' boxes and writes the
+  // batch-streaming package of the nodes to outputPath. False (logged) when
+  // no node has a valid box, the grid would be too large or the package
+  // could not be made.
+  bool CompileStreamedBatches(orvane::video::IVideoDriver* driver, orvane::scene::CSceneManager* sceneManager,
+                              const orvane::scene::SSceneNodeArray& nodes, const std::string& outputPath,
+                              float cellSize);
+  // Takes in the transformed boxes of the mesh and LOD mesh nodes of the
+  // node's subtree (visible ones only with visibleOnly). A subtree whose box
+  // is empty or not finite adds nothing and is named in a warning; false then.
+  static bool AddNodeBounds(orvane::scene::ISceneNode* node, orvane::core::aabbox3df& total,
+                            bool visibleOnly);
+  // The cell counts of the last package's grid.
+  const std::array<orvane::u32, 3>& GetLastBatchGrid() const { return m_lastBatchGrid; }
+  // Told the steps of the batch-streaming export as they run (tests).
+  void SetBatchExportObserver(std::function<void(const char*)> observer) {
+    m_batchExportObserver = std::move(observer);
+  }
 
   // The level's named lists of texts (the lists USE_ENUM and "anim_labels"
   // name); an unknown name adds an empty list under it.
@@ -331,6 +357,8 @@ class CLevelManager {
   std::vector<uint8_t> m_geometrySoundTypes;
   wxString m_stringLibraryName;
   std::vector<std::string> m_batchedMeshFiles;
+  std::array<orvane::u32, 3> m_lastBatchGrid{0, 0, 0};
+  std::function<void(const char*)> m_batchExportObserver;
   bool m_meshSent = false;
 
   // ---- Level file: load, save, plug-ins and the file lock ----

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -31,13 +32,18 @@
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LightBuilder/LightBuilder.h"
 #include "LogManager/LogManager.h"
 #include "NavMeshManager/ExportNodeWalk.h"
+#include "Orvane/EditorFileSystem.h"
+#include "Orvane/MainOrvaneDevice.h"
 #include "Solution/Solution.h"
 #include "TerrainBuilder/Terrain.h"
 #include "Utils/Utils.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/IMesh.h"
+#include "orvane/scene/SStreamedBatchMeshWithLodCompiler.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "platform/files.h"
@@ -888,4 +894,172 @@ bool CLevelManager::ExportCollisions() {
                      wxString::Format("\": %d objects in %d areas", total, areaCount));
   }
   return indexWritten && succeeded;
+}
+
+// ---------------------------------------------------------------------------
+// The batch-streaming export
+
+namespace batch_export {
+
+// Grid cells along X and Y; past this the package's offsets table alone
+// would outgrow what the game reads.
+constexpr double kMaxGridCells = 16777216.0;
+
+bool IsFiniteBox(const orvane::core::aabbox3df& box) {
+  const float values[6] = {box.MinCorner.X, box.MinCorner.Y, box.MinCorner.Z,
+                           box.MaxCorner.X, box.MaxCorner.Y, box.MaxCorner.Z};
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return box.MinCorner.X <= box.MaxCorner.X && box.MinCorner.Y <= box.MaxCorner.Y &&
+         box.MinCorner.Z <= box.MaxCorner.Z;
+}
+
+// Takes in the transformed boxes of the mesh and LOD mesh nodes of the
+// subtree; bad is set by a box that is not finite.
+void AddMeshBoxes(orvane::scene::ISceneNode& node, orvane::core::aabbox3df& box, bool visibleOnly,
+                  bool& bad) {
+  if (visibleOnly && !node.isTrulyVisible()) return;
+  const orvane::u32 type = node.getType();
+  if (type == orvane::scene::ESNT_MESH || type == orvane::scene::ESNT_LOD_MESH) {
+    const orvane::core::aabbox3df& nodeBox = node.getTransformedBoundingBox();
+    if (!nodeBox.isEmpty() && !IsFiniteBox(nodeBox))
+      bad = true;
+    else if (!nodeBox.isEmpty())
+      box.includeBox(nodeBox);
+  }
+  for (orvane::scene::ISceneNode& child : node.getChildren()) AddMeshBoxes(child, box, visibleOnly, bad);
+}
+
+void CollectBatchNodesOf(CLevelObject* object, orvane::scene::SSceneNodeArray& nodes) {
+  if (object == nullptr) return;
+  if (object->IsBatched() && object->GetSceneNode() != nullptr) nodes.emplace_back(object->GetSceneNode());
+  for (CLevelObject* child : object->GetChildren()) CollectBatchNodesOf(child, nodes);
+}
+
+}  // namespace batch_export
+
+bool CLevelManager::AddNodeBounds(orvane::scene::ISceneNode* node, orvane::core::aabbox3df& total,
+                                  bool visibleOnly) {
+  if (node == nullptr) return false;
+  orvane::core::aabbox3df box;
+  bool bad = false;
+  batch_export::AddMeshBoxes(*node, box, visibleOnly, bad);
+  if (!bad && !box.isEmpty() && batch_export::IsFiniteBox(box)) {
+    total.includeBox(box);
+    return true;
+  }
+  const orvane::scene::ISceneNode* parent = node->getParent();
+  const char* parentName = parent != nullptr && parent->getName() != nullptr ? parent->getName() : "";
+  const char* name = node->getName() != nullptr ? node->getName() : "";
+  EditorLogWarning(wxString::Format("Invalid BBox counted at node %s.%s", parentName, name));
+  return false;
+}
+
+orvane::scene::SSceneNodeArray CLevelManager::CollectBatchNodes() const {
+  orvane::scene::SSceneNodeArray nodes;
+  batch_export::CollectBatchNodesOf(m_pRoot, nodes);
+  return nodes;
+}
+
+bool CLevelManager::CompileStreamedBatches(orvane::video::IVideoDriver* driver,
+                                           orvane::scene::CSceneManager* sceneManager,
+                                           const orvane::scene::SSceneNodeArray& nodes,
+                                           const std::string& outputPath, float cellSize) {
+  if (driver == nullptr || sceneManager == nullptr) {
+    EditorLogError("Cannot export the batch-streaming data: there is no engine to draw the batches with.");
+    return false;
+  }
+  orvane::core::aabbox3df total;
+  bool valid = false;
+  for (const orvane::scene::ISceneNodePtr& node : nodes)
+    valid = AddNodeBounds(node.get(), total, true) || valid;
+  if (!valid || total.isEmpty()) {
+    EditorLogError("Cannot export the batch-streaming data: no batched node has a valid box.");
+    return false;
+  }
+  const double spanX = double(total.MaxCorner.X) - double(total.MinCorner.X);
+  const double spanY = double(total.MaxCorner.Y) - double(total.MinCorner.Y);
+  const double cellsX = std::max(1.0, std::ceil(spanX / cellSize));
+  const double cellsY = std::max(1.0, std::ceil(spanY / cellSize));
+  if (!(cellsX * cellsY <= batch_export::kMaxGridCells)) {
+    EditorLogError(
+        wxString::Format("Cannot export the batch-streaming data: the batched nodes span %g x %g units, "
+                         "a grid of more than %g cells.",
+                         spanX, spanY, batch_export::kMaxGridCells));
+    return false;
+  }
+  orvane::scene::SStreamedBatchMeshWithLodCompiler compiler(
+      orvane::video::IVideoDriverPtr(driver), sceneManager, 0xC800000u, 0x3200000u, outputPath,
+      static_cast<orvane::u32>(cellsX), static_cast<orvane::u32>(cellsY), 1, 1, 4, 4);
+  m_lastBatchGrid = {static_cast<orvane::u32>(cellsX), static_cast<orvane::u32>(cellsY), 1u};
+  sceneManager->compile(nodes, &compiler);
+  if (compiler.hasFailed() || !compiler.wasWritten()) {
+    EditorLogError("Cannot create streamed batch \"" + wxString::FromUTF8(outputPath) +
+                   "\": " + wxString::FromUTF8(compiler.getError()));
+    return false;
+  }
+  return true;
+}
+
+bool CLevelManager::ExportBatchStreaming() {
+  const CSolutionFile* solution = GetOpenSolutionFile();
+  if (solution == nullptr) return false;
+  EditorLogMessage("Exporting Batch Streaming data..");
+  const wxString levelName = GetLevelName();
+  if (levelName.empty() || !IsSafeFileNamePart(levelName + "meshNames.txt")) {
+    EditorLogError("Cannot export the batch-streaming data: the level name \"" + levelName +
+                   "\" cannot be part of a file name.");
+    return false;
+  }
+  const wxString folder =
+      solution->GetExportLvcPath().empty() ? wxString() : solution->GetSolutionFolder() + "/scene/";
+  const std::string archive = ExportSystemPath(folder + levelName + ".zip");
+
+  // Collision and occluder parts stay out of the batches; they are shown
+  // again as they were however the export ends.
+  struct SShownAgain {
+    CLevelManager* levels;
+    bool collision;
+    bool occluder;
+    ~SShownAgain() {
+      levels->ShowCollisionNodes(levels->m_pRoot, collision);
+      levels->ShowOccluderNodes(levels->m_pRoot, occluder);
+    }
+  } shownAgain{this, IsCollisionShown(), IsOccluderShown()};
+  ShowCollisionNodes(m_pRoot, false);
+  ShowOccluderNodes(m_pRoot, false);
+
+  BuildBatches();
+  const orvane::scene::SSceneNodeArray nodes = CollectBatchNodes();
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::scene::CSceneManager* sceneManager = device != nullptr ? device->GetSceneManager() : nullptr;
+  orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+  bool exported = true;
+  if (!nodes.empty()) exported = BuildExportAtlas(sceneManager, nodes);
+  if (exported && sceneManager != nullptr) {
+    if (CLightBuilder* lights = CLightBuilder::GetSingleton())
+      lights->ConvertSceneMaterials(sceneManager->getRootSceneNode());
+    if (m_batchExportObserver) m_batchExportObserver("ConvertSceneMaterials");
+  }
+  if (exported && !nodes.empty())
+    exported = CompileStreamedBatches(driver, sceneManager, nodes, archive, 5000.0f);
+
+  // The names file is written even when there was nothing to batch, in the
+  // engine file system's working folder (the level's, once one is open).
+  std::string names;
+  for (const std::string& name : m_batchedMeshFiles) names += name + '\n';
+  const wxString namesFile = levelName + "meshNames.txt";
+  std::string namesPath = ExportSystemPath(namesFile);
+  if (const CEditorFileSystem* files = GetEditorFileSystem();
+      files != nullptr && files->getWorkingDirectory() != nullptr && *files->getWorkingDirectory() != '\0') {
+    std::string folderPath = files->getWorkingDirectory();
+    if (folderPath.back() != '/') folderPath += '/';
+    namesPath = folderPath + namesPath;
+  }
+  if (!platform::files::ReplaceFile(namesPath, names.data(), names.size())) {
+    EditorLogError("Cannot write the batched mesh names into \"" + namesFile + "\".");
+    exported = false;
+  }
+  if (exported) EditorLogMessage("Done");
+  return exported;
 }

@@ -56,7 +56,9 @@ TEST_F(ExportCommandsGui, EachEntryCallsItsExporterOnce) {
       // The test level holds no model: the export says so and writes no
       // empty file.
       {6011, "Export OBJ: the level has no model to export; no file is written.", nullptr},
-      {6012, "this editor cannot export batch-streaming data yet.", nullptr},
+      // Nothing is batched: no package, but the (empty) list of batched
+      // meshes.
+      {6012, nullptr, "citymeshNames.txt"},
       {6013, "*** Export Game Objects Template Headers ...", nullptr},
   };
   for (const auto& c : cases) {
