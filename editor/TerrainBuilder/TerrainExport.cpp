@@ -417,19 +417,31 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       if (mapped) buffer->unmap();
     }
   } unmap{tileBuffer, vertices != nullptr};
+  // Only the node's buffer holds what the frames built; the terrain's own
+  // buffer is filled anew.
+  const bool freshBuffer = vertices == nullptr;
   if (vertices == nullptr) {
     const size_t needed = static_cast<size_t>(GetTilePool()->GetCapacity()) * 6;
     if (m_ExportVertices.size() != needed) m_ExportVertices.assign(needed, STerrainTileVertex{});
     vertices = m_ExportVertices.data();
   }
+  // Tiles whose geometry stands in the buffer (the frame built it and
+  // nothing changed since) are only pointed at it; the others are built.
+  std::vector<CTerrainTile*> built;
   for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r)
-      if (!GetTile(c, r)->BuildGeometry(vertices)) {
+    for (int r = 1; r <= H; ++r) {
+      CTerrainTile* tile = GetTile(c, r);
+      if (!freshBuffer && tile->HasGeometry() && !tile->IsQueuedForRebuild()) {
+        tile->UseExportVertices(vertices);
+        continue;
+      }
+      if (!tile->BuildGeometry(vertices)) {
         LogTerrainExportError("Export terrain error: the tile pool has no room for the terrain's geometry.");
         return false;
       }
-  for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r) GetTile(c, r)->ComputeLighting();
+      built.push_back(tile);
+    }
+  for (CTerrainTile* tile : built) tile->ComputeLighting();
 
   progress.Update(5, "Building export buffer...");
   STerrainExportBuffer buffer;
