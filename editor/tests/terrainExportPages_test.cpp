@@ -172,6 +172,19 @@ TEST_F(TerrainExportPagesTest, MissingPagesAreSkippedAndAnUnmakeableFolderFailsT
   }
 }
 
+TEST_F(TerrainExportPagesTest, OldPagesAreMatchedByNameAndALevelNamedWithAStarDeletesOnlyItsOwn) {
+  fs::create_directories(Textures());
+  const struct {
+    const char* name;
+    bool deleted;
+  } files[] = {{"a*_RTT_0_0.tga", true},   {"a*_RTTE_0.tga", true},  {"a*_RTT_1.tga", true},
+               {"abc_RTT_0_0.tga", false}, {"a_RTT_0_0.tga", false}, {"a*_RTT_0_0.png", false},
+               {"a*_minimap.tga", false}};
+  for (const auto& file : files) lanthorn::test::WriteAll(Textures() / file.name, "page");
+  CTerrain::DeleteRenderedPages(Textures().string(), "a*");
+  for (const auto& file : files) EXPECT_EQ(fs::exists(Textures() / file.name), !file.deleted) << file.name;
+}
+
 // A tile set whose cliff tile's square is the upper-left quarter of its
 // 64 x 64 texture, written as "cliffs.tga" in the working folder.
 class TerrainExportAtlasTest : public TerrainExportPagesTest {
