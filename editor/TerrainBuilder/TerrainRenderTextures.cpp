@@ -41,10 +41,14 @@ using orvane::video::ITexturePtr;
 
 namespace {
 
-// The application's main window, or none (tests, command-line runs).
+// The application's main window, else the first main window open, or none.
 MainWindow* RttMainWindow() {
   auto* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  return app != nullptr ? app->GetMainWindow() : nullptr;
+  if (app != nullptr && app->GetMainWindow() != nullptr) return app->GetMainWindow();
+  // A main window made without the application's start-up.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* main = dynamic_cast<MainWindow*>(window)) return main;
+  return nullptr;
 }
 
 constexpr orvane::u32 kRttFormatR8G8B8 = 10;
