@@ -199,6 +199,10 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   // minimap (TerrainRenderTextures.cpp); false when a file could not be
   // written.
   bool RenderTextures(const STerrainExportPlace& place);
+  // Deletes the files of the folder named "<level>_RTT" ... ".tga" (pages,
+  // packed and atlas pages), matched by name: no character of the level's
+  // name is a pattern.
+  static void DeleteRenderedPages(const std::string& folder, const std::string& level);
   // Reads the current render target's viewport back into the image (at
   // least that large) and writes it, without alpha, to the file.
   bool SaveFrameToImageFile(const boost::intrusive_ptr<orvane::video::CImage>& image, const wxString& path);

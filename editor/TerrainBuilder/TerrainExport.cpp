@@ -52,10 +52,14 @@ using orvane::video::CImagePtr;
 
 namespace {
 
-// The application's main window, or none (tests, command-line runs).
+// The application's main window, else the first main window open, or none.
 MainWindow* ExportMainWindow() {
   auto* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  return app != nullptr ? app->GetMainWindow() : nullptr;
+  if (app != nullptr && app->GetMainWindow() != nullptr) return app->GetMainWindow();
+  // A main window made without the application's start-up.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* main = dynamic_cast<MainWindow*>(window)) return main;
+  return nullptr;
 }
 
 constexpr orvane::u32 kExportFormatR8G8B8 = 10;
@@ -417,19 +421,31 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       if (mapped) buffer->unmap();
     }
   } unmap{tileBuffer, vertices != nullptr};
+  // Only the node's buffer holds what the frames built; the terrain's own
+  // buffer is filled anew.
+  const bool freshBuffer = vertices == nullptr;
   if (vertices == nullptr) {
     const size_t needed = static_cast<size_t>(GetTilePool()->GetCapacity()) * 6;
     if (m_ExportVertices.size() != needed) m_ExportVertices.assign(needed, STerrainTileVertex{});
     vertices = m_ExportVertices.data();
   }
+  // Tiles whose geometry stands in the buffer (the frame built it and
+  // nothing changed since) are only pointed at it; the others are built.
+  std::vector<CTerrainTile*> built;
   for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r)
-      if (!GetTile(c, r)->BuildGeometry(vertices)) {
+    for (int r = 1; r <= H; ++r) {
+      CTerrainTile* tile = GetTile(c, r);
+      if (!freshBuffer && tile->HasGeometry() && !tile->IsQueuedForRebuild()) {
+        tile->UseExportVertices(vertices);
+        continue;
+      }
+      if (!tile->BuildGeometry(vertices)) {
         LogTerrainExportError("Export terrain error: the tile pool has no room for the terrain's geometry.");
         return false;
       }
-  for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r) GetTile(c, r)->ComputeLighting();
+      built.push_back(tile);
+    }
+  for (CTerrainTile* tile : built) tile->ComputeLighting();
 
   progress.Update(5, "Building export buffer...");
   STerrainExportBuffer buffer;

@@ -41,10 +41,14 @@ using orvane::video::ITexturePtr;
 
 namespace {
 
-// The application's main window, or none (tests, command-line runs).
+// The application's main window, else the first main window open, or none.
 MainWindow* RttMainWindow() {
   auto* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  return app != nullptr ? app->GetMainWindow() : nullptr;
+  if (app != nullptr && app->GetMainWindow() != nullptr) return app->GetMainWindow();
+  // A main window made without the application's start-up.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* main = dynamic_cast<MainWindow*>(window)) return main;
+  return nullptr;
 }
 
 constexpr orvane::u32 kRttFormatR8G8B8 = 10;
@@ -93,9 +97,11 @@ ITexturePtr RttTargetTexture(orvane::video::CTextureManager* textures, ITextureP
   return held;
 }
 
+}  // namespace
+
 // Old pages: "<level>_RTT" ... ".tga" in the folder, matched by name, so
 // that no character of the level's name acts as a pattern.
-void DeleteOldRttPages(const std::string& folder, const std::string& level) {
+void CTerrain::DeleteRenderedPages(const std::string& folder, const std::string& level) {
   platform::files::DirectoryListing listing;
   if (!listing.Open(folder)) return;
   const std::string prefix = level + "_RTT";
@@ -110,8 +116,6 @@ void DeleteOldRttPages(const std::string& folder, const std::string& level) {
   listing.Close();
   for (const std::string& file : doomed) platform::files::RemoveFile(RttPath(folder, file));
 }
-
-}  // namespace
 
 bool CTerrain::SaveFrameToImageFile(const CImagePtr& image, const wxString& path) {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
@@ -202,7 +206,7 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
     node->onAnimate(10);
     m_NormalWinding = true;
     node->BuildFlatGeometry();
-    DeleteOldRttPages(texturesFolder, place.levelName);
+    DeleteRenderedPages(texturesFolder, place.levelName);
     wxProgressDialog* dialog = nullptr;
     if (wxTheApp != nullptr && wxTheApp->IsMainLoopRunning())
       dialog = new wxProgressDialog("Rendering terrain textures...", "Rendering terrain textures...", 100,
@@ -266,7 +270,9 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
   }
   MainWindow* window = RttMainWindow();
   CGridSceneNode* grid = window != nullptr ? window->GetGrid() : nullptr;
-  const bool gridVisible = grid != nullptr && grid->isTrulyVisible();
+  // The nodes' own flags are kept and put back: a node shown under a hidden
+  // parent keeps its flag.
+  const bool gridVisible = grid != nullptr && grid->isVisible();
   if (grid != nullptr) grid->setVisible(false);
   std::map<int, bool> visibility;
   if (CLevelManager* level = CLevelManager::GetSingleton()) {
@@ -280,7 +286,7 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
         CBaseProperty* property = copy->FindProperty("RenderInMinimap", "Visibility");
         shown = property != nullptr && property->IsBool() && property->AsBool()->GetValue();
       }
-      visibility[id] = object->GetSceneNode()->isTrulyVisible();
+      visibility[id] = object->GetSceneNode()->isVisible();
       object->GetSceneNode()->setVisible(shown);
     }
   }

@@ -233,6 +233,9 @@ class CTerrainTile {
   // Points the neighbours' references of coinciding vertices at this
   // tile's.
   void ShareExportVertices(STerrainExportBuffer& buffer);
+  // Points the tile and its faces at the buffer their built geometry
+  // stands in (a mapping of the scene node's buffer).
+  void UseExportVertices(STerrainTileVertex* vertices);
   // Equal position and equal first texture coordinates, exactly.
   static bool SameVertex(const CTerrainTile* a, int i, const CTerrainTile* b, int j);
 

@@ -353,6 +353,15 @@ void CTerrainTile::SwapUvSets(int a, int b) {
   for (uint32_t k = 0; k < 4; ++k) std::swap(m_Vertices[first + k].UV[a], m_Vertices[first + k].UV[b]);
 }
 
+void CTerrainTile::UseExportVertices(STerrainTileVertex* vertices) {
+  if (!m_IsReal || m_Vertices == nullptr) return;
+  m_Vertices = vertices;
+  if (m_Side != nullptr) return;
+  for (CTerrainTileSide* side : m_Sides)
+    for (int k = 0; k < side->GetCount(); ++k)
+      if (CTerrainTile* face = side->GetFaceAt(k)) face->UseExportVertices(vertices);
+}
+
 // ---- Vertex sharing ----
 
 bool CTerrainTile::SameVertex(const CTerrainTile* a, int i, const CTerrainTile* b, int j) {

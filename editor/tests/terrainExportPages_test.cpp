@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "UndoRedo/UndoManager.h"
 #include "editorSceneFixture.h"
 #include "orvane/video/CImage.h"
+#include "orvane/video/CTextureManager.h"
 #include "testSupport.h"
 
 namespace terrainExportPagesTest {
@@ -168,6 +170,118 @@ TEST_F(TerrainExportPagesTest, MissingPagesAreSkippedAndAnUnmakeableFolderFailsT
     EXPECT_FALSE(m_terrain->ExportTo(stream, m_place));
     EXPECT_EQ(stream.GetSize(), 0);
   }
+}
+
+TEST_F(TerrainExportPagesTest, OldPagesAreMatchedByNameAndALevelNamedWithAStarDeletesOnlyItsOwn) {
+  fs::create_directories(Textures());
+  const struct {
+    const char* name;
+    bool deleted;
+  } files[] = {{"a*_RTT_0_0.tga", true},   {"a*_RTTE_0.tga", true},  {"a*_RTT_1.tga", true},
+               {"abc_RTT_0_0.tga", false}, {"a_RTT_0_0.tga", false}, {"a*_RTT_0_0.png", false},
+               {"a*_minimap.tga", false}};
+  for (const auto& file : files) lanthorn::test::WriteAll(Textures() / file.name, "page");
+  CTerrain::DeleteRenderedPages(Textures().string(), "a*");
+  for (const auto& file : files) EXPECT_EQ(fs::exists(Textures() / file.name), !file.deleted) << file.name;
+}
+
+// A tile set whose cliff tile's square is the upper-left quarter of its
+// 64 x 64 texture, written as "cliffs.tga" in the working folder.
+class TerrainExportAtlasTest : public TerrainExportPagesTest {
+ protected:
+  TerrainExportAtlasTest() {
+    m_cliff = new CTile();
+    m_cliff->m_Name = "Cliff";
+    m_cliff->m_Cliff = 1;
+    auto* base = new CTileBase(nullptr, m_cliff, false);
+    base->m_UV[0] = orvane::core::vector2df(0, 0);
+    base->m_UV[1] = orvane::core::vector2df(0.5f, 0);
+    base->m_UV[2] = orvane::core::vector2df(0.5f, 0.5f);
+    base->m_UV[3] = orvane::core::vector2df(0, 0.5f);
+    m_cliff->m_Bases[15].push_back(base);
+    m_cliff->m_Texture = m_driver->getTextureManager()->addTexture(64, 64, "cliffs", 13, false);
+    m_tileSet.m_Tiles.push_back(m_cliff);
+    CImagePtr image(new CImage(13, 64, 64));
+    image->fill(kGreen);
+    EXPECT_TRUE(CTerrain::WriteImageFile("cliffs.tga", image));
+    m_terrain = std::make_unique<CTerrain>(7);
+    m_terrain->SelectTileSet(&m_tileSet);
+  }
+  CTile* m_cliff = nullptr;
+};
+
+TEST_F(TerrainExportAtlasTest, CliffFacesGetAnAtlasPageTheirMaterialAndAtlasCoordinates) {
+  ASSERT_TRUE(m_terrain->Resize({16, 16}));
+  m_terrain->SetPlayableSize({16, 16});
+  ASSERT_TRUE(m_terrain->GetTile(6, 6)->RaiseCliffs(63, 1));
+  CTerrainTile* face = m_terrain->GetTile(6, 6)->GetSide(0)->GetFaceAt(0);
+  ASSERT_NE(face, nullptr);
+  ASSERT_EQ(face->GetLayerTile(0), m_cliff);
+  ASSERT_NE(face->GetRenderList(), nullptr);
+  ASSERT_TRUE(m_terrain->MarkRttDirty());
+  CMemoryStream stream(1024);
+  ASSERT_TRUE(m_terrain->ExportTo(stream, m_place)) << Entries();
+  // 16 x 16 fills no page: one page of 1024 unpacked, L = 1; the cliff
+  // square (a quarter of the texture) needs P x P / 4 pixels: one atlas
+  // page of 512, texture id 1.
+  EXPECT_FALSE(m_place.plan.repack);
+  EXPECT_EQ(m_place.plan.L, 1);
+  EXPECT_FALSE(m_terrain->IsRttDirty());
+  const CImagePtr atlas =
+      CTerrain::ReadImageFile(wxString::FromUTF8((Textures() / "harbour_RTTE_0.tga").string()));
+  ASSERT_TRUE(atlas) << Entries();
+  EXPECT_EQ(atlas->getWidth(), 512u);
+  // The square's 32 x 32 pixels at the page's top left, the rest cleared.
+  EXPECT_TRUE(SameRgb(atlas->getPixel(0, 0), kGreen));
+  EXPECT_TRUE(SameRgb(atlas->getPixel(31, 31), kGreen));
+  EXPECT_TRUE(SameRgb(atlas->getPixel(32, 32), kBlack));
+
+  // The block: two materials (the page, then the faces' (1, none, none,
+  // none)), the atlas named after the page.
+  stream.Seek(0);
+  EXPECT_EQ(stream.ReadShort(), 0);
+  const int gx = stream.ReadShort();
+  const int gy = stream.ReadShort();
+  ASSERT_EQ(gx, 16);
+  std::vector<unsigned char> skip(static_cast<size_t>((gx + 1) * (gy + 1) * 4 + gx * gy + 3 + 2 * 2 * 24));
+  stream.Read(skip.data(), static_cast<int>(skip.size()));
+  EXPECT_EQ(stream.ReadShort(), 2);
+  EXPECT_EQ(stream.ReadShort(), 1);
+  std::vector<int> materials;
+  for (int k = 0; k < 8; ++k) materials.push_back(stream.ReadShort());
+  EXPECT_EQ(materials, (std::vector<int>{0, -1, -1, -1, 1, -1, -1, -1}));
+  ASSERT_EQ(stream.ReadShort(), 2);
+  std::string names[2];
+  stream.ReadString(names[0]);
+  stream.ReadString(names[1]);
+  EXPECT_EQ(names[0], "harbour_RTT_0_0.tga");
+  EXPECT_EQ(names[1], "harbour_RTTE_0.tga");
+}
+
+TEST_F(TerrainExportAtlasTest, ABaseLargerThanAnyAtlasPageFailsTheExport) {
+  ASSERT_TRUE(m_terrain->Resize({16, 16}));
+  m_terrain->SetPlayableSize({16, 16});
+  ASSERT_TRUE(m_terrain->GetTile(6, 6)->RaiseCliffs(63, 1));
+  // A second layer of a huge square on one face.
+  auto* huge = new CTile();
+  huge->m_Name = "Huge";
+  auto* base = new CTileBase(nullptr, huge, false);
+  base->m_Width = 4096;
+  base->m_Height = 4096;
+  huge->m_Bases[15].push_back(base);
+  huge->m_Texture = m_driver->getTextureManager()->addTexture(64, 64, "huge", 13, false);
+  m_tileSet.m_Tiles.push_back(huge);
+  m_terrain->GetTile(6, 6)->GetSide(0)->GetFaceAt(0)->SetLayer(huge, 15, 0, 1, 0);
+  ASSERT_TRUE(m_terrain->MarkRttDirty());
+  CMemoryStream stream(1024);
+  EXPECT_FALSE(m_terrain->ExportTo(stream, m_place));
+  EXPECT_EQ(stream.GetSize(), 0);
+  EXPECT_NE(
+      Entries().find("Export terrain error: Cannot create cliff texture atlas - remove some cliff overlays "
+                     "please and try again\""),
+      std::string::npos)
+      << Entries();
+  EXPECT_TRUE(m_terrain->IsRttDirty());
 }
 
 }  // namespace

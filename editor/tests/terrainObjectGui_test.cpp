@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <wx/aui/auibook.h>
 #include <wx/bmpbuttn.h>
@@ -21,6 +22,7 @@
 #include "LogManager/LogWindow.h"
 #include "MainWindow/ObjectPropertiesGrid.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
+#include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrush.h"
@@ -30,6 +32,8 @@
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TileSet/Tile.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
+#include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CImage.h"
 #include "platform/files.h"
 #include "sampleViewFixture.h"
@@ -355,6 +359,15 @@ TEST_F(TerrainEditingGui, ExportLevelRendersThePageAndTheMinimapAndWritesTheLeve
   const int gridDetail = terrain->GetGridDetail();
   const bool wireframe = terrain->IsWireframe();
   const bool vertexPaint = terrain->IsVertexPaintOnly();
+  const orvane::scene::CCameraSceneNodePtr camera =
+      CMainOrvaneDevice::GetSingleton()->GetSceneManager()->getActiveCamera();
+  ASSERT_TRUE(camera);
+  const vector3df cameraPosition = camera->getPosition();
+  const vector3df cameraTarget = camera->getTarget();
+  const bool cameraOrthogonal = camera->isOrthogonal();
+  std::map<int, bool> shown;
+  for (const auto& [id, object] : mWorld.mLevel.GetObjects())
+    if (object->GetSceneNode() != nullptr) shown[id] = object->GetSceneNode()->isVisible();
 
   const std::filesystem::path levels = mFolder.path() / "harbour" / "levels";
   const std::filesystem::path page = levels / "textures" / "harbour_day_RTT_0_0.tga";
@@ -386,6 +399,15 @@ TEST_F(TerrainEditingGui, ExportLevelRendersThePageAndTheMinimapAndWritesTheLeve
   EXPECT_EQ(terrain->GetGridDetail(), gridDetail);
   EXPECT_EQ(terrain->IsWireframe(), wireframe);
   EXPECT_EQ(terrain->IsVertexPaintOnly(), vertexPaint);
+  // The camera and every object's visibility are back too.
+  EXPECT_EQ(camera->getPosition(), cameraPosition);
+  EXPECT_EQ(camera->getTarget(), cameraTarget);
+  EXPECT_EQ(camera->isOrthogonal(), cameraOrthogonal);
+  for (const auto& [id, visible] : shown) {
+    const auto found = mWorld.mLevel.GetObjects().find(id);
+    ASSERT_NE(found, mWorld.mLevel.GetObjects().end());
+    EXPECT_EQ(found->second->GetSceneNode()->isVisible(), visible) << id;
+  }
 
   SaveScreenshot(mWindow, "terrainExportedLevel.png");
   const std::filesystem::path shots =
