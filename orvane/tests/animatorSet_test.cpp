@@ -915,7 +915,42 @@ TEST_F(AnimatorMaterialScene, ALightColourAndATextureTransformPlayThroughTheRoot
   const CAnimationSetPtr set = animator->getAnimationSet();
   ASSERT_EQ(set->TrackCount, 2);
   root->removeAnimators();
-  root->addAnimator(new CSceneNodeAnimatorSet(set));
+  const CSceneNodeAnimatorSetPtr played = new CSceneNodeAnimatorSet(set);
+  root->addAnimator(played);
+  // The texture transform's track (sorted after the colour's) targets the
+  // material with the index of the parameter it names.
+  ASSERT_TRUE(played->getBinding());
+  EXPECT_EQ(played->getBinding()->getTarget(1), material.get());
+  EXPECT_EQ(played->getBinding()->getTargetParam(1).parameterId, id);
+  {
+    // The same set over parameters and materials that do not exist: those
+    // tracks get no target.
+    const CAnimationSetPtr other = new CAnimationSet;
+    const struct {
+      const char* name;
+      s32 kind;
+      const char* parameter;
+    } tracks[] = {{"material-0", 121, "TexMatrix"},
+                  {"material-0", 122, "NoSuchMatrix"},
+                  {"material-9", 123, "TexMatrix"},
+                  {"material-0", 120, nullptr}};
+    for (const auto& t : tracks) {
+      STrackTarget target;
+      target.name = t.name;
+      target.type = t.kind;
+      target.parameter = t.parameter;
+      other->TrackTargets.push_back(target);
+      other->TrackHandlers.push_back(getTextureTransformTrackHandler());
+      other->ValueOffsets.push_back(static_cast<u32>(other->ValueSizes.size()) * 20);
+      other->ValueSizes.push_back(20);
+    }
+    other->TrackCount = 4;
+    const CAnimationTargetPtr resolved = new CAnimationTarget(root.get(), other);
+    EXPECT_EQ(resolved->getTarget(0), material.get());
+    EXPECT_EQ(resolved->getTargetParam(0).parameterId, id);
+    for (s32 t = 1; t < 4; ++t)
+      EXPECT_EQ(resolved->getTarget(t), nullptr) << tracks[t].name << " " << tracks[t].kind;
+  }
   const struct {
     f32 time;
     f32 red;  // 255 * t cut to a byte, over 255

@@ -177,14 +177,20 @@ void FireEvents(const CColladaDatabase& db, const uint8_t* data, size_t size) {
 int IgnoreValue(const CTrackHandler*, void*, const STrackTargetBinding*, u8, const void*, void*) { return 1; }
 
 // The document's animation set, and a binding whose node transform and
-// visibility tracks go to scene nodes; other kinds stay without a target.
+// visibility tracks go to scene nodes and whose float tracks (a particle
+// or controller parameter) to floats; other kinds stay without a target.
 struct SFuzzBinding {
   explicit SFuzzBinding(const CColladaDatabase& db) : set(new CAnimationSet) {
     set->addAnimationLibrary(db);
     set->compile();
     binding = new CAnimationTarget(set);
+    floats.assign(static_cast<size_t>(std::max(set->TrackCount, 0)), 0.0f);
     for (s32 t = 0; t < set->TrackCount; ++t) {
       const s32 kind = set->getTrackTarget(t).type;
+      if (set->getTrackHandler(t) == getFloatTrackHandler()) {
+        binding->setTarget(t, &floats[static_cast<size_t>(t)]);
+        continue;
+      }
       if ((kind < 1 || kind > 13) && kind != 28) continue;
       nodes.push_back(new scene::CEmptySceneNode());
       binding->setTarget(t, static_cast<scene::ISceneNode*>(nodes.back().get()));
@@ -193,6 +199,7 @@ struct SFuzzBinding {
   CAnimationSetPtr set;
   CAnimationTargetPtr binding;
   std::vector<scene::ISceneNodePtr> nodes;
+  std::vector<f32> floats;
 };
 
 void PlayAnimatorSet(const CColladaDatabase& db, const uint8_t* data, size_t size) {

@@ -57,6 +57,14 @@ std::vector<Channel> channels() {
       add({.kind = kind, .encoded = word != 3, .encodingWord = word, .scale = unit, .offset = zero});
     }
   }
+  // Texture transforms whose later samplers drive a component each, on key
+  // times of their own, one of them of a code outside 119 to 123.
+  for (const int32_t kind : {119, 121, 123}) {
+    add({.kind = kind, .parameter = "matrix"});
+    list.back().samplers = {{.code = 120, .timeSource = 1, .valueSource = 3, .timeType = 3, .stride = 20},
+                            {.code = 123, .timeSource = 2, .valueSource = 3, .timeType = 4, .stride = 20},
+                            {.code = 99, .timeSource = 0, .valueSource = 3, .timeType = 1, .stride = 20}};
+  }
   for (const uint32_t valueType : {6u, 1u})
     for (const uint32_t perKey : {1u, 2u, 3u, 4u})
       for (const uint32_t count : {1u, 2u, 3u, 4u})
@@ -75,7 +83,9 @@ std::vector<Channel> channels() {
 std::vector<Channel> fewChannels() {
   std::vector<Channel> few;
   for (const Channel& c : channels())
-    if (c.kind == 5 || (c.kind == 118 && c.componentsPerKey == c.count && c.mask == 15)) few.push_back(c);
+    if (c.kind == 5 || !c.samplers.empty() ||
+        (c.kind == 118 && c.componentsPerKey == c.count && c.mask == 15))
+      few.push_back(c);
   return few;
 }
 

@@ -437,6 +437,74 @@ std::string AnimatedParticles() {
   return doc.finish();
 }
 
+// A scene whose material "stone" has its texture matrix animated (u and v
+// by the channel's first two samplers, the rotation by a third whose times
+// are its own, and a fourth of a code outside the texture transform's), a
+// light colour animated beside it, and an external-file table naming the
+// document itself, a missing file and a name past the end of the file, with
+// bindings of nodes that exist and do not.
+std::string ExternalsAndTextureTransforms() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  const bdae::Place top =
+      doc.visualScene(doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize), "main", 2);
+  doc.node(top, "water", "Water");
+  const bdae::Place instances = doc.instances(top, 2);
+  doc.instance(instances, bdae::kGeometry, bdae::GeometryInstance(doc, "#mesh", {Bind(0)}, 2));
+  doc.instance(instances.at(format::kInstanceSize), bdae::kLight, bdae::LightInstance(doc, "#light", 1));
+  doc.node(top.at(format::kNodeSize), "quay", "Quay");
+  bdae::SceneInstances(doc, {"#main"});
+  constexpr uint32_t kExternalFiles = 212, kBindings = 220;
+  const bdae::Place files = doc.library(kExternalFiles, 3, 8);
+  doc.image().text(files, "fuzz.bdae");
+  doc.image().text(files.at(8), "missing.bdae");
+  doc.image().put32(files.at(16), 0x7FFFFF00u);
+  const bdae::Place bindings = doc.library(kBindings, 2, 16);
+  doc.image().text(bindings, "water");
+  doc.image().text(bindings.at(8), "quay");
+  doc.image().text(bindings.at(16), "nothing");
+  doc.image().text(bindings.at(24), "water");
+
+  bdae::DocumentWriter::ChannelRecord transform;
+  transform.id = "stone-uv";
+  transform.target = "stone";
+  transform.kind = 119;
+  transform.parameter = "TextureMatrix";
+  transform.timeType = 4;
+  transform.timeSource = 0;
+  transform.valueSource = 1;
+  transform.componentsPerKey = 1;
+  transform.stride = 4;
+  transform.samplers = {{.code = 120, .timeSource = 0, .valueSource = 2, .timeType = 4},
+                        {.code = 121, .timeSource = 3, .valueSource = 4, .timeType = 4},
+                        {.code = 7, .timeSource = 0, .valueSource = 1, .timeType = 4}};
+  bdae::DocumentWriter::ChannelRecord colour;
+  colour.id = "light-colour";
+  colour.target = "light";
+  colour.kind = 19;
+  colour.timeType = 4;
+  colour.timeSource = 0;
+  colour.valueSource = 5;
+  colour.valueType = 1;
+  colour.componentsPerKey = 3;
+  colour.stride = 3;
+  doc.channelRecords({transform, colour});
+  const auto bytes = [](const auto& values) {
+    return std::string(reinterpret_cast<const char*>(values), sizeof values);
+  };
+  const int32_t times[] = {0, 500, 1000};
+  const float u[] = {0.0f, 0.5f, 1.0f};
+  const float v[] = {0.0f, 0.25f, 0.0f};
+  const int32_t rotationTimes[] = {0, 1000};
+  const float rotation[] = {0.0f, 90.0f};
+  const uint8_t rgb[] = {0, 0, 0, 255, 0, 0, 255, 255, 255};
+  doc.clipTableEmbedded(
+      {0}, {bdae::DocumentWriter::keyTable(
+               {bytes(times), bytes(u), bytes(v), bytes(rotationTimes), bytes(rotation), bytes(rgb)})});
+  doc.clipHeader({.start = 0, .end = 1000});
+  return doc.finish();
+}
+
 // Morph controllers with an instance each: a normalized morph of two
 // targets with normals, one whose base is that morph, one of a target of
 // other vertices, one counting more targets than it lists and one whose
@@ -608,6 +676,8 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/modular.bdae", ModularMeshes()) && ok;
   ok = bdae::WriteFile(folder + "/forces.bdae", Forces()) && ok;
   ok = bdae::WriteFile(folder + "/animated-particles.bdae", AnimatedParticles()) && ok;
+  ok = bdae::WriteFile(folder + "/externals-and-texture-transforms.bdae", ExternalsAndTextureTransforms()) &&
+       ok;
   // Found by the target: a material's effect field on a mesh record's
   // reference count (refused now; the mesh leaked at every load).
   const std::string effectOnCount = lanthorn::fuzz::Finding("bdaeScene-material-on-mesh-record.bdae");
