@@ -1,9 +1,12 @@
 // The running main window exports a level of a solution whose components
 // library turns batching on: the resource configuration names the batch of
-// the top-level group and its two meshes, and the shipped sample is left as
-// it was.
+// the top-level group and its two meshes, the batch-streaming package holds
+// the marked crate and barrel beside the list of their meshes, and the
+// shipped sample is left as it was.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +14,12 @@
 #include <pugixml.hpp>
 
 #include "LevelManager/LevelManager.h"
+#include "buildPaths.h"
+#include "childProcess.h"
 #include "mainWindowFixture.h"
+#include "platform/registry.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
-#include "buildPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +37,66 @@ void ReplaceOnce(std::string& text, const std::string& from, const std::string& 
   text.replace(at, from.size(), to);
 }
 
+// A copy of the sample whose library batches the crate and the barrel into
+// the batch of the cargo stack, a top-level group that holds them. With
+// streamed, both also set a cargo property that syncs the batch flag, which
+// marks them for batch streaming.
+fs::path StageBatchingSampleIn(const fs::path& folder, bool streamed = false) {
+  const fs::path copy = folder / "harbour";
+  fs::copy(kBatchSamples, copy, fs::copy_options::recursive);
+  const fs::path components = copy / "libraries" / "harbour_components.xml";
+  std::string library = lanthorn::test::ReadAll(components);
+  ReplaceOnce(library,
+              "<batchconfig enabled=\"false\" batchFolder=\"\" vrelBatchFileProp=\"\" meshComp=\"\" "
+              "meshCanBatchProp=\"\" meshRmOnLowDeviceProp=\"\" objCompExclude=\"\" />",
+              "<batchconfig enabled=\"true\" batchFolder=\"batches\" vrelBatchFileProp=\"BatchFile\" "
+              "meshComp=\"Mesh\" meshCanBatchProp=\"CanBatch\" meshRmOnLowDeviceProp=\"LowRemove\" "
+              "objCompExclude=\"Light\" />");
+  ReplaceOnce(library, "<property type=\"bool\" name=\"CastShadows\" value=\"true\" />",
+              "<property type=\"bool\" name=\"CastShadows\" value=\"true\" />\n"
+              "\t\t<property type=\"bool\" name=\"CanBatch\" value=\"false\" />\n"
+              "\t\t<property type=\"bool\" name=\"LowRemove\" value=\"false\" />");
+  if (streamed)
+    ReplaceOnce(library, "\t\t<property type=\"int\" name=\"Count\" value=\"1\" />\n",
+                "\t\t<property type=\"int\" name=\"Count\" value=\"1\" />\n"
+                "\t\t<property type=\"bool\" name=\"Streamed\" value=\"false\" flags=\"SYNC_BATCH\" />\n");
+  lanthorn::test::WriteAll(components, library);
+
+  const fs::path objects = copy / "libraries" / "harbour_objects.xml";
+  std::string templates = lanthorn::test::ReadAll(objects);
+  ReplaceOnce(templates, "<p name=\"MeshFile\" value=\"meshes\\crate.bdae\" />",
+              "<p name=\"MeshFile\" value=\"meshes\\crate.bdae\" />\n\t\t\t\t\t<p name=\"CanBatch\" "
+              "value=\"true\" />");
+  ReplaceOnce(templates, "<p name=\"MeshFile\" value=\"meshes\\barrel.bdae\" />",
+              "<p name=\"MeshFile\" value=\"meshes\\barrel.bdae\" />\n\t\t\t\t\t<p name=\"CanBatch\" "
+              "value=\"true\" />");
+  ReplaceOnce(templates, "<component name=\"BuiltinGroup\" />",
+              "<component name=\"BuiltinGroup\" />\n\t\t\t\t<property type=\"string\" name=\"BatchFile\" "
+              "value=\"\" />");
+  lanthorn::test::WriteAll(objects, templates);
+
+  // The sample keeps the cargo stack in the folder "Docks", which has no
+  // template: the stack moves to the top of the level.
+  const fs::path level = copy / "levels" / "harbour_day.lv";
+  std::string text = lanthorn::test::ReadAll(level);
+  const size_t begin = text.find("\t\t\t<object name=\"CargoStack\"");
+  const std::string close = "\t\t\t\t</children>\n\t\t\t</object>\n";
+  const size_t end = text.find(close, begin);
+  EXPECT_NE(begin, std::string::npos);
+  EXPECT_NE(end, std::string::npos);
+  if (begin == std::string::npos || end == std::string::npos) return level;
+  const std::string stack = text.substr(begin, end + close.size() - begin);
+  text.erase(begin, stack.size());
+  ReplaceOnce(text, "\t\t<group name=\"People\"", stack + "\t\t<group name=\"People\"");
+  if (streamed) {
+    // The level's values are what sync the flag when it loads.
+    for (const char* count : {"<p name=\"Count\" value=\"12\" />\n", "<p name=\"Count\" value=\"1\" />\n"})
+      ReplaceOnce(text, count, std::string(count) + "\t\t\t\t\t\t\t<p name=\"Streamed\" value=\"true\" />\n");
+  }
+  lanthorn::test::WriteAll(level, text);
+  return level;
+}
+
 class LevelBatchesGui : private SBatchEngineDevice, public lanthorn::test::MainWindowFixture {
  protected:
   void TearDown() override {
@@ -41,51 +106,7 @@ class LevelBatchesGui : private SBatchEngineDevice, public lanthorn::test::MainW
     mLevel.ClearLevel();
   }
 
-  // A copy of the sample whose library batches the crate and the barrel into
-  // the batch of the cargo stack, a top-level group that holds them.
-  fs::path StageBatchingSample() {
-    const fs::path copy = mDir.path() / "harbour";
-    fs::copy(kBatchSamples, copy, fs::copy_options::recursive);
-    const fs::path components = copy / "libraries" / "harbour_components.xml";
-    std::string library = lanthorn::test::ReadAll(components);
-    ReplaceOnce(library,
-                "<batchconfig enabled=\"false\" batchFolder=\"\" vrelBatchFileProp=\"\" meshComp=\"\" "
-                "meshCanBatchProp=\"\" meshRmOnLowDeviceProp=\"\" objCompExclude=\"\" />",
-                "<batchconfig enabled=\"true\" batchFolder=\"batches\" vrelBatchFileProp=\"BatchFile\" "
-                "meshComp=\"Mesh\" meshCanBatchProp=\"CanBatch\" meshRmOnLowDeviceProp=\"LowRemove\" "
-                "objCompExclude=\"Light\" />");
-    ReplaceOnce(library, "<property type=\"bool\" name=\"CastShadows\" value=\"true\" />",
-                "<property type=\"bool\" name=\"CastShadows\" value=\"true\" />\n"
-                "\t\t<property type=\"bool\" name=\"CanBatch\" value=\"false\" />\n"
-                "\t\t<property type=\"bool\" name=\"LowRemove\" value=\"false\" />");
-    lanthorn::test::WriteAll(components, library);
-
-    const fs::path objects = copy / "libraries" / "harbour_objects.xml";
-    std::string templates = lanthorn::test::ReadAll(objects);
-    ReplaceOnce(templates, "<p name=\"MeshFile\" value=\"meshes\\crate.bdae\" />",
-                "<p name=\"MeshFile\" value=\"meshes\\crate.bdae\" />\n\t\t\t\t\t<p name=\"CanBatch\" value=\"true\" />");
-    ReplaceOnce(templates, "<p name=\"MeshFile\" value=\"meshes\\barrel.bdae\" />",
-                "<p name=\"MeshFile\" value=\"meshes\\barrel.bdae\" />\n\t\t\t\t\t<p name=\"CanBatch\" value=\"true\" />");
-    ReplaceOnce(templates, "<component name=\"BuiltinGroup\" />",
-                "<component name=\"BuiltinGroup\" />\n\t\t\t\t<property type=\"string\" name=\"BatchFile\" value=\"\" />");
-    lanthorn::test::WriteAll(objects, templates);
-
-    // The sample keeps the cargo stack in the folder "Docks", which has no
-    // template: the stack moves to the top of the level.
-    const fs::path level = copy / "levels" / "harbour_day.lv";
-    std::string text = lanthorn::test::ReadAll(level);
-    const size_t begin = text.find("\t\t\t<object name=\"CargoStack\"");
-    const std::string close = "\t\t\t\t</children>\n\t\t\t</object>\n";
-    const size_t end = text.find(close, begin);
-    EXPECT_NE(begin, std::string::npos);
-    EXPECT_NE(end, std::string::npos);
-    if (begin == std::string::npos || end == std::string::npos) return level;
-    const std::string stack = text.substr(begin, end + close.size() - begin);
-    text.erase(begin, stack.size());
-    ReplaceOnce(text, "\t\t<group name=\"People\"", stack + "\t\t<group name=\"People\"");
-    lanthorn::test::WriteAll(level, text);
-    return level;
-  }
+  fs::path StageBatchingSample(bool streamed = false) { return StageBatchingSampleIn(mDir.path(), streamed); }
 
   int Mentions(const std::string& text) const {
     int count = 0;
@@ -138,6 +159,115 @@ TEST_F(LevelBatchesGui, ExportLevelWritesTheBatchOfTheCargoStack) {
   EXPECT_EQ(lanthorn::test::ReadAll(kBatchSamples / "libraries" / "harbour_components.xml"), shippedComponents);
   EXPECT_EQ(lanthorn::test::ReadAll(kBatchSamples / "libraries" / "harbour_objects.xml"), shippedObjects);
   EXPECT_EQ(lanthorn::test::ReadAll(kBatchSamples / "levels" / "harbour_day.lv"), shippedLevel);
+}
+
+// Python's zipfile on the archive: each entry's name in archive order, then
+// "ok" when every CRC matches.
+std::string BatchPackageListing(const fs::path& archive) {
+  const std::string command =
+      "python3 -c \"import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "for i in z.infolist(): print(i.filename)\n"
+      "print('ok' if z.testzip() is None else 'bad')\" '" +
+      archive.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  char buffer[256];
+  while (pipe && fgets(buffer, sizeof(buffer), pipe.get())) out += buffer;
+  return out;
+}
+
+// The crate and the barrel, marked for streaming, go into the package (the
+// level has no LOD node: no LOD entries) and their meshes into the list
+// beside the level, by the File menu's item and by its shortcut alike.
+TEST_F(LevelBatchesGui, ExportBatchSceneWritesThePackageAndTheBatchedMeshNames) {
+  if (!ShowWindowWithViewports()) return;
+  // The engine tests' stand-in converts the materials.
+  ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn\\ColladaConverter", "Path",
+                                          LANTHORN_CONVERTER_STAND_IN),
+            platform::registry::Status::kOk);
+  const fs::path level = StageBatchingSample(true);
+  {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    dialogs.paths = {level.string()};
+    wxCommandEvent open;
+    mWindow->OnOpenLevel(open);
+  }
+  ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+
+  // The sample names "export" as its export path: the package goes to the
+  // solution's "scene" folder, the names beside the level.
+  const fs::path archive = mDir.path() / "harbour" / "scene" / "harbour_day.zip";
+  const fs::path names = mDir.path() / "harbour" / "levels" / "harbour_daymeshNames.txt";
+  wxMenuBar* bar = mWindow->GetMenuBar();
+  wxMenu* file = bar->GetMenu(static_cast<size_t>(bar->FindMenu("File")));
+  const wxMenuItem* item = file->FindItem(6012);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabelText(), "Export Batch Scene");
+
+  const auto checkExport = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(names) && fs::exists(archive); })) << Entries();
+    EXPECT_EQ(BatchPackageListing(archive),
+              "harbour_day_materials.bdae\nbih_data.bin\nbih_struct.bin\nbatch_info.bin\nstream_info.bin\n"
+              "lod_table.bin\nversion.txt\nok\n");
+    EXPECT_EQ(lanthorn::test::ReadAll(names), "meshes\\crate.bdae\nmeshes\\barrel.bdae\n");
+    EXPECT_EQ(Mentions("Exporting Batch Streaming data.."), 1) << Entries();
+    EXPECT_EQ(Mentions("Done"), 1) << Entries();
+    EXPECT_EQ(Mentions("Cannot create streamed batch"), 0) << Entries();
+    EXPECT_EQ(Mentions("cannot export"), 0) << Entries();
+  };
+
+  mLog.Clear();
+  wxCommandEvent choose(wxEVT_MENU, item->GetId());
+  choose.SetEventObject(mWindow);
+  mWindow->GetEventHandler()->ProcessEvent(choose);
+  checkExport("the File menu's item");
+  SaveScreenshot(mWindow, "level_batches_batch_scene_export.png");
+
+  // Again by its shortcut, typed into a viewport.
+  fs::remove(archive);
+  fs::remove(names);
+  mLog.Clear();
+  FocusOn(mWindow->GetLevelWindow(0)->GetCanvas());
+  wxUIActionSimulator().Char('b', wxMOD_CONTROL);
+  checkExport("Ctrl+B");
+}
+
+// The built editor's "-ebstr" without a display: on the batching copy whose
+// crate and barrel are not marked for streaming it exits 0 with each level's
+// (empty) list of batched meshes; once they are marked, their materials
+// cannot be batched on the null driver of a run without a display, and the
+// run exits 1, saying why, with no package.
+TEST(BatchStreamingProgram, TheSwitchExitsZeroWithNothingToBatchAndOneWhenThePackageFails) {
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "nothing streamed");
+    lanthorn::test::ScopedTempDir folder("lanthorn-batch-streaming-program");
+    StageBatchingSampleIn(folder.path(), streamed);
+    const fs::path copy = folder.path() / "harbour";
+    {
+      lanthorn::test::ScopedEnv config("XDG_CONFIG_HOME", folder.path().c_str());
+      ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn\\ColladaConverter", "Path",
+                                              LANTHORN_CONVERTER_STAND_IN),
+                platform::registry::Status::kOk);
+    }
+    std::string out, err;
+    const std::optional<int> status =
+        lanthorn::test::RunEditor({"-ebstr", (copy / "harbour.lvs").string()}, folder.path(),
+                                  {{"XDG_CONFIG_HOME", folder.path().string()},
+                                   {"DISPLAY", std::nullopt},
+                                   {"WAYLAND_DISPLAY", std::nullopt}},
+                                  &out, &err);
+    const std::string output = out + err;
+    EXPECT_EQ(status, streamed ? 1 : 0) << output;
+    EXPECT_EQ(lanthorn::test::ReadAll(copy / "levels" / "harbour_daymeshNames.txt"),
+              streamed ? "meshes\\crate.bdae\nmeshes\\barrel.bdae\n" : "")
+        << output;
+    EXPECT_TRUE(fs::is_regular_file(copy / "levels" / "harbour_nightmeshNames.txt")) << output;
+    EXPECT_FALSE(fs::exists(copy / "scene" / "harbour_day.zip"));
+    EXPECT_EQ(output.find("Cannot create streamed batch") != std::string::npos, streamed) << output;
+  }
 }
 
 }  // namespace
