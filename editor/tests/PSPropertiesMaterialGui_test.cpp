@@ -17,8 +17,11 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomColladaFactory.h"
+#include "Orvane/CustomOrvaneFactory.h"
+#include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
+#include "Utils/Utils.h"
 #include "effectsFormsFixture.h"
 #include "emitterTestSupport.h"
 #include "materialRendererTestSupport.h"
@@ -26,10 +29,14 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
+#include "orvane/video/CImage.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/ITexture.h"
 #include "support/recordingDriver.h"
 #include "tbx/core/assert.h"
+#include "video/texturePixelFormat.h"
 
 namespace {
 
@@ -410,6 +417,45 @@ TEST_F(PSPropertiesMaterialGui, TheSizeParameterIsSetOnlyWhereItExists) {
     ASSERT_TRUE(material->getParameter(0, 0, value));
     EXPECT_EQ(value, c.sizeAfter);
   }
+}
+
+// A picked file binds the texture by the path as picked; the next change of
+// material binds the row's texture again, found under its name relative to
+// the working folder, in the parameter of the same name.
+TEST_F(PSPropertiesMaterialGui, APickedTextureIsBoundAndCarriedToTheNextMaterial) {
+  // The driver's textures under the picked path and under that path
+  // relative to the working folder.
+  const std::string file = (mDir.path() / "spark.tga").string();
+  const std::string working = GetEditorFileSystem()->getWorkingDirectory();
+  const std::string relative =
+      MakeRelativePath(wxString::FromUTF8(working), wxString::FromUTF8(file)).utf8_string();
+  ASSERT_NE(relative, file);
+  ov::CTextureManager& textures = *mDriver->getTextureManager();
+  const ov::ITexturePtr picked =
+      textures.addTexture(file.c_str(), ov::CImagePtr(new ov::CImage(ov::EPF_R8G8B8A8, 4, 4)));
+  const ov::ITexturePtr byRelativeName =
+      textures.addTexture(relative.c_str(), ov::CImagePtr(new ov::CImage(ov::EPF_R8G8B8A8, 2, 2)));
+  ASSERT_TRUE(picked);
+  ASSERT_TRUE(byRelativeName);
+  mEmitter->setMaterial(Builtin(6));
+  mPage->SetEmitter(mEmitter);
+  ASSERT_EQ(mPage->GetRows().size(), 1u);
+  wxFilePickerCtrl* picker = mPage->GetRows()[0].filePicker;
+  picker->SetPath(wxString::FromUTF8(file));
+  wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), picker->GetPath());
+  picker->GetEventHandler()->ProcessEvent(chosen);
+  ov::ITexture* bound = nullptr;
+  ASSERT_TRUE(mEmitter->getMaterial(0)->getParameter(0, 0, bound));
+  EXPECT_EQ(bound, picked.get());
+  EXPECT_EQ(mPage->GetRows()[0].value, picked->getName());
+  // Built-in 5 has a "texture0" too: the row's texture goes over to it,
+  // found by its relative name.
+  Choose(mPage->m_choiceMaterial, 5);
+  ov::ITexture* carried = nullptr;
+  ASSERT_TRUE(mEmitter->getMaterial(0)->getParameter(0, 0, carried));
+  EXPECT_EQ(carried, byRelativeName.get());
+  ASSERT_EQ(mPage->GetRows().size(), 1u);
+  EXPECT_EQ(mPage->GetRows()[0].value, byRelativeName->getName());
 }
 
 TEST_F(PSPropertiesMaterialGui, ASecondPageIsAProgrammingError) {
