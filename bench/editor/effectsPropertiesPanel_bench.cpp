@@ -5,7 +5,9 @@
 // alternate in one run and "ratio" is the refresh over the plain settings
 // (aim: 2 or less). The emitter holds three sounds, two force fields and a
 // texture animation; without a render device it has no material, so the
-// material page shows its built-in list and no parameter rows.
+// material page shows its built-in list and no parameter rows. The
+// force-field page makes its field tabs again on each refresh; the plain
+// loop sets the controls of the tabs the last refresh made.
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -20,7 +22,12 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include "EffectsWindow/PSPropertiesAffector.h"
+#include "EffectsWindow/PSPropertiesEmitter.h"
+#include "EffectsWindow/PSPropertiesEmitterShape.h"
+#include "EffectsWindow/PSPropertiesMaterial.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
+#include "EffectsWindow/PSPropertiesParticle.h"
 #include "LogManager/LogManager.h"
 #include "wxToolkit.h"
 
@@ -96,7 +103,7 @@ void BM_EffectsPropertiesRefreshOverPlainRatio(benchmark::State& state) {
   frame->Show();
   const cindel::CEmitterInstancePtr emitter = PropertiesBenchEmitter();
   panel->SetEmitter(emitter);
-  const std::vector<std::function<void()>> plain = PlainSettings(panel);
+  size_t controls = 0;
 
   double refresh = 0.0;
   double settings = 0.0;
@@ -104,13 +111,34 @@ void BM_EffectsPropertiesRefreshOverPlainRatio(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kPropertiesRefreshes; ++i) panel->SetEmitter(emitter);
     refresh += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The replaced force-field tabs go at the next idle time, as in the
+    // editor; untimed.
+    wxTheApp->ProcessIdle();
+    // The force-field tabs are made again by each refresh: the controls are
+    // collected after it, outside the timing.
+    const std::vector<std::function<void()>> plain = PlainSettings(panel);
+    controls = plain.size();
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < kPropertiesRefreshes; ++i)
       for (const std::function<void()>& set : plain) set();
     settings += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["ratio"] = settings > 0.0 ? refresh / settings : 0.0;
-  state.counters["controls"] = static_cast<double>(plain.size());
+  state.counters["controls"] = static_cast<double>(controls);
+  // Where a refresh spends its time: each page's share, in milliseconds per
+  // refresh.
+  const auto pageTime = [&](const std::function<void()>& refreshPage) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPropertiesRefreshes; ++i) refreshPage();
+    wxTheApp->ProcessIdle();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() /
+           kPropertiesRefreshes;
+  };
+  state.counters["shape_ms"] = pageTime([&] { panel->GetShapePage()->SetEmitter(emitter); });
+  state.counters["emitter_ms"] = pageTime([&] { panel->GetEmitterPage()->SetEmitter(emitter); });
+  state.counters["particle_ms"] = pageTime([&] { panel->GetParticlePage()->SetEmitter(emitter); });
+  state.counters["fields_ms"] = pageTime([&] { panel->GetForceFieldsPage()->SetEmitter(emitter); });
+  state.counters["material_ms"] = pageTime([&] { panel->GetMaterialPage()->SetEmitter(emitter); });
   frame->Destroy();
   wxTheApp->ProcessPendingEvents();
 }

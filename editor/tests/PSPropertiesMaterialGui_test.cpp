@@ -17,8 +17,11 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomColladaFactory.h"
+#include "Orvane/CustomOrvaneFactory.h"
+#include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
+#include "Utils/Utils.h"
 #include "effectsFormsFixture.h"
 #include "emitterTestSupport.h"
 #include "materialRendererTestSupport.h"
@@ -26,10 +29,14 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
+#include "orvane/video/CImage.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/ITexture.h"
 #include "support/recordingDriver.h"
 #include "tbx/core/assert.h"
+#include "video/texturePixelFormat.h"
 
 namespace {
 
@@ -287,6 +294,168 @@ TEST_F(PSPropertiesMaterialGui, AnEffectThatCannotBeBuiltIsLoggedAndKeepsTheMate
   ASSERT_EQ(mLog.GetEntries().size(), logged + 1);
   EXPECT_EQ(mLog.GetEntries().back()->m_kind, SLogEntry::KIND_ERROR);
   EXPECT_EQ(mLog.GetEntries().back()->m_text, "Cannot instantiate material!!!");
+}
+
+TEST_F(PSPropertiesMaterialGui, EachParameterGetsARowShowingItsValue) {
+  const ov::CMaterialPtr material =
+      OwnMaterial("three parameters", {{"tint", ov::ESPT_CONSTANT, ov::ESPVT_FLOAT_VECTOR_4},
+                                       {"cells", ov::ESPT_CONSTANT, ov::ESPVT_INT2},
+                                       {"frame", ov::ESPT_CONSTANT, ov::ESPVT_FLOAT_MATRIX_4}});
+  ASSERT_TRUE(material);
+  material->setParameter(0, 0, orvane::core::vector4df(1.f, 0.5f, 0.f, 1.f));
+  material->setParameter(1, 0, orvane::core::vector2di(4, 5));
+  mEmitter->setMaterial(material);
+  mPage->SetEmitter(mEmitter);
+  const std::vector<std::vector<std::string>> expected = {
+      {"tint", "(1.000000, 0.500000, 0.000000, 1.000000)", ""},
+      {"cells", "(4, 5)", ""},
+      {"frame", "", ""},
+  };
+  EXPECT_EQ(GridCells(), expected);
+  ASSERT_EQ(mPage->GetRows().size(), 3u);
+  EXPECT_EQ(mPage->GetRows()[0].valueType, ov::ESPVT_FLOAT_VECTOR_4);
+  EXPECT_EQ(mPage->GetRows()[1].filePicker, nullptr);
+  // A material of no parameters: no rows; the grid is emptied, not doubled.
+  mEmitter->setMaterial(OwnMaterial("no parameters", {}));
+  mPage->SetEmitter(mEmitter);
+  EXPECT_TRUE(GridCells().empty());
+  mEmitter->setMaterial(material);
+  mPage->SetEmitter(mEmitter);
+  EXPECT_EQ(GridCells(), expected);
+  SaveScreenshot(mFrame, "psproperties-material-rows.png");
+}
+
+TEST_F(PSPropertiesMaterialGui, TextureRowsSwitchTheirRenderTargetBitOnly) {
+  const ov::CMaterialPtr material =
+      OwnMaterial("textured", {{"scale", ov::ESPT_CONSTANT, ov::ESPVT_FLOAT},
+                               {"detail", ov::ESPT_TEXTURE, ov::ESPVT_SAMPLER_2D},
+                               {"offset", ov::ESPT_CONSTANT, ov::ESPVT_FLOAT},
+                               {"base", ov::ESPT_TEXTURE, ov::ESPVT_SAMPLER_2D}});
+  ASSERT_TRUE(material);
+  mEmitter->setMaterial(material);
+  mEmitter->setRTTParam(1, true);
+  mEmitter->setRTTParam(5, true);
+  mPage->SetEmitter(mEmitter);
+  const std::vector<SMaterialParamRow>& rows = mPage->GetRows();
+  ASSERT_EQ(rows.size(), 4u);
+  // Parameter 1 is bound to the render target.
+  ASSERT_NE(rows[1].useRtt, nullptr);
+  EXPECT_TRUE(rows[1].useRtt->GetValue());
+  EXPECT_FALSE(rows[1].filePicker->IsEnabled());
+  EXPECT_EQ(rows[1].value, "Post_RTT_0");
+  // Parameter 3 holds no texture: its picker starts in the textures folder.
+  ASSERT_NE(rows[3].useRtt, nullptr);
+  EXPECT_FALSE(rows[3].useRtt->GetValue());
+  EXPECT_TRUE(rows[3].filePicker->IsEnabled());
+  EXPECT_EQ(rows[3].value, "");
+  EXPECT_EQ(rows[3].filePicker->GetPath().utf8_string(), (mDir.path() / "textures").string() + "/");
+  EXPECT_EQ(GridCells()[3], (std::vector<std::string>{"base", "[picker]", "[Use RTT]"}));
+
+  const int32_t marks = mEmitter->getCodedRTTParams();
+  ASSERT_TRUE(lanthorn::test::ClickAt(rows[3].useRtt));
+  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return rows[3].useRtt->GetValue(); }));
+  EXPECT_EQ(mEmitter->getCodedRTTParams(), marks | (1 << 3));
+  EXPECT_FALSE(rows[3].filePicker->IsEnabled());
+  EXPECT_EQ(rows[3].value, "Post_RTT_0");
+  ASSERT_TRUE(lanthorn::test::ClickAt(rows[3].useRtt));
+  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return !rows[3].useRtt->GetValue(); }));
+  EXPECT_EQ(mEmitter->getCodedRTTParams(), marks);
+  EXPECT_TRUE(rows[3].filePicker->IsEnabled());
+}
+
+// The render-target marks have 32 bits: a texture parameter past them gets
+// no box, which would switch parameter i mod 32.
+TEST_F(PSPropertiesMaterialGui, ATextureParameterPastThe32MarksGetsNoBox) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 34; ++i) names.push_back("p" + std::to_string(i));
+  std::vector<ov::test::SParameterSpec> parameters;
+  for (int i = 0; i < 34; ++i)
+    parameters.push_back({names[static_cast<size_t>(i)].c_str(),
+                          i == 1 || i == 33 ? ov::ESPT_TEXTURE : ov::ESPT_CONSTANT,
+                          i == 1 || i == 33 ? ov::ESPVT_SAMPLER_2D : ov::ESPVT_FLOAT});
+  const ov::CMaterialPtr material = OwnMaterial("many", parameters);
+  ASSERT_TRUE(material);
+  mEmitter->setMaterial(material);
+  mEmitter->setRTTParam(1, true);
+  mPage->SetEmitter(mEmitter);
+  const std::vector<SMaterialParamRow>& rows = mPage->GetRows();
+  ASSERT_EQ(rows.size(), 34u);
+  EXPECT_NE(rows[1].useRtt, nullptr);
+  EXPECT_NE(rows[33].filePicker, nullptr);
+  EXPECT_EQ(rows[33].useRtt, nullptr);
+  EXPECT_EQ(rows[33].value, "");
+  EXPECT_EQ(mEmitter->getCodedRTTParams(), 1 << 1);
+  // Marks past 31 cannot be set.
+  mEmitter->setRTTParam(33, true);
+  EXPECT_EQ(mEmitter->getCodedRTTParams(), 1 << 1);
+}
+
+TEST_F(PSPropertiesMaterialGui, TheSizeParameterIsSetOnlyWhereItExists) {
+  struct SCase {
+    const char* renderer;
+    std::vector<ov::test::SParameterSpec> parameters;
+    orvane::core::vector2df sizeAfter;
+  };
+  const SCase cases[] = {
+      {"with size",
+       {{"size", ov::ESPT_CONSTANT, ov::ESPVT_FLOAT_VECTOR_2},
+        {"base", ov::ESPT_TEXTURE, ov::ESPVT_SAMPLER_2D}},
+       {1.f, 1.f}},
+      {"without size",
+       {{"extent", ov::ESPT_CONSTANT, ov::ESPVT_FLOAT_VECTOR_2},
+        {"base", ov::ESPT_TEXTURE, ov::ESPVT_SAMPLER_2D}},
+       {3.f, 3.f}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.renderer);
+    const ov::CMaterialPtr material = OwnMaterial(c.renderer, c.parameters);
+    ASSERT_TRUE(material);
+    material->setParameter(0, 0, orvane::core::vector2df(3.f, 3.f));
+    mEmitter->setMaterial(material);
+    mPage->SetEmitter(mEmitter);
+    orvane::core::vector2df value;
+    ASSERT_TRUE(material->getParameter(0, 0, value));
+    EXPECT_EQ(value, c.sizeAfter);
+  }
+}
+
+// A picked file binds the texture by the path as picked; the next change of
+// material binds the row's texture again, found under its name relative to
+// the working folder, in the parameter of the same name.
+TEST_F(PSPropertiesMaterialGui, APickedTextureIsBoundAndCarriedToTheNextMaterial) {
+  // The driver's textures under the picked path and under that path
+  // relative to the working folder.
+  const std::string file = (mDir.path() / "spark.tga").string();
+  const std::string working = GetEditorFileSystem()->getWorkingDirectory();
+  const std::string relative =
+      MakeRelativePath(wxString::FromUTF8(working), wxString::FromUTF8(file)).utf8_string();
+  ASSERT_NE(relative, file);
+  ov::CTextureManager& textures = *mDriver->getTextureManager();
+  const ov::ITexturePtr picked =
+      textures.addTexture(file.c_str(), ov::CImagePtr(new ov::CImage(ov::EPF_R8G8B8A8, 4, 4)));
+  const ov::ITexturePtr byRelativeName =
+      textures.addTexture(relative.c_str(), ov::CImagePtr(new ov::CImage(ov::EPF_R8G8B8A8, 2, 2)));
+  ASSERT_TRUE(picked);
+  ASSERT_TRUE(byRelativeName);
+  mEmitter->setMaterial(Builtin(6));
+  mPage->SetEmitter(mEmitter);
+  ASSERT_EQ(mPage->GetRows().size(), 1u);
+  wxFilePickerCtrl* picker = mPage->GetRows()[0].filePicker;
+  picker->SetPath(wxString::FromUTF8(file));
+  wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), picker->GetPath());
+  picker->GetEventHandler()->ProcessEvent(chosen);
+  ov::ITexture* bound = nullptr;
+  ASSERT_TRUE(mEmitter->getMaterial(0)->getParameter(0, 0, bound));
+  EXPECT_EQ(bound, picked.get());
+  EXPECT_EQ(mPage->GetRows()[0].value, picked->getName());
+  // Built-in 5 has a "texture0" too: the row's texture goes over to it,
+  // found by its relative name.
+  Choose(mPage->m_choiceMaterial, 5);
+  ov::ITexture* carried = nullptr;
+  ASSERT_TRUE(mEmitter->getMaterial(0)->getParameter(0, 0, carried));
+  EXPECT_EQ(carried, byRelativeName.get());
+  ASSERT_EQ(mPage->GetRows().size(), 1u);
+  EXPECT_EQ(mPage->GetRows()[0].value, byRelativeName->getName());
 }
 
 TEST_F(PSPropertiesMaterialGui, ASecondPageIsAProgrammingError) {

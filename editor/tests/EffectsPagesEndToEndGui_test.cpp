@@ -1,0 +1,263 @@
+// The effects editor's property pages as a user meets them: the harbour
+// sample open in the running main window under a window manager, the
+// effects window shown by the "Effect Editor" tool, a new effect with one
+// particle system selected in the project panel, then edits through the
+// shape, emitter, particle and force-field pages, the project saved and read
+// back with the edits kept, the level saved while the window is open, and
+// the window closed and shown again.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include "Application.h"
+#include "EffectsWindow/ColorAnimDialogImpl.h"
+#include "EffectsWindow/EffectsOrvaneCanvas.h"
+#include "EffectsWindow/EffectsProjectPanel.h"
+#include "EffectsWindow/EffectsWindow.h"
+#include "EffectsWindow/PSPropertiesAffector.h"
+#include "EffectsWindow/PSPropertiesEmitter.h"
+#include "EffectsWindow/PSPropertiesEmitterShape.h"
+#include "EffectsWindow/PSPropertiesMaterial.h"
+#include "EffectsWindow/PSPropertiesPanel.h"
+#include "EffectsWindow/PSPropertiesParticle.h"
+#include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticlesSystem/CPSEffect.h"
+#include "effectsFormsFixture.h"
+#include "messageBoxes.h"
+#include "openboxSession.h"
+#include "sampleViewFixture.h"
+
+namespace effects_pages_end_to_end_test {
+
+using lanthorn::test::sample_view::CSampleViewFixture;
+
+// The first window below the root, depth first, that the test accepts.
+template <class Window>
+Window* FindBelow(wxWindow* root, const std::function<bool(Window*)>& accept) {
+  for (wxWindow* child : root->GetChildren()) {
+    if (auto* found = dynamic_cast<Window*>(child); found != nullptr && accept(found)) return found;
+    if (Window* deeper = FindBelow<Window>(child, accept)) return deeper;
+  }
+  return nullptr;
+}
+
+// The emitter's box shape (an empty box for another shape).
+orvane::core::aabbox3df ShapeBox(cindel::CEmitterInstance& emitter) {
+  auto* box = dynamic_cast<cindel::CEmitter_Box*>(emitter.getShape());
+  return box != nullptr ? box->getBox() : orvane::core::aabbox3df();
+}
+
+wxButton* ButtonLabelled(wxWindow* root, const char* label) {
+  return FindBelow<wxButton>(root, [label](wxButton* b) { return b->GetLabel() == label; });
+}
+
+class EffectsPagesEndToEndGui : public CSampleViewFixture {
+ protected:
+  void SetUp() override {
+    if (!StartWindows()) GTEST_SKIP() << "no display";
+    ASSERT_NO_FATAL_FAILURE(m_windowManager.Start(mFolder.path() / "openbox"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheSample());
+    CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+    ASSERT_NE(device, nullptr);
+    m_manager =
+        std::make_unique<CEffectsManagerCQE>(orvane::scene::CSceneManagerPtr(device->GetSceneManager()));
+    m_window = new CEffectsWindow(mWindow);
+    CMainApp::ConnectEffectsWindow(*m_window, mWindow);
+  }
+  void TearDown() override {
+    if (m_window != nullptr && CEffectsWindow::GetSingleton() == m_window) {
+      m_window->Destroy();
+      wxTheApp->Yield(true);
+    }
+    m_window = nullptr;
+    CSampleViewFixture::TearDown();
+    m_manager.reset();
+    m_windowManager.End(mFolder.path() / "borders",
+                        [this](const std::function<bool()>& done) { return PumpUntil(done); });
+  }
+
+  void MainCommand(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(mWindow);
+    mWindow->GetEventHandler()->ProcessEvent(event);
+  }
+  void PanelCommand(int id) {
+    wxCommandEvent event(wxEVT_COMMAND_MENU_SELECTED, id);
+    event.SetEventObject(m_window->GetProjectPanel());
+    m_window->GetProjectPanel()->ProcessWindowEvent(event);
+  }
+  bool ShowsOnScreen() {
+    return PumpUntil([this] { return m_window->IsShown() && m_window->GetCanvas()->IsShownOnScreen(); });
+  }
+  wxAuiNotebook* Notebook() const {
+    return dynamic_cast<wxAuiNotebook*>(m_window->GetPropertiesPanel()->FindWindow(1001));
+  }
+  // The project's only effect, made with "New Effect" and one particle
+  // system under it.
+  cindel::CEmitterInstancePtr NewEmitterSelected() {
+    wxTreeCtrl& tree = *m_window->GetProjectPanel()->GetTreeCtrl();
+    tree.SelectItem(tree.GetRootItem());
+    PanelCommand(EffectsProjectPanel::kMenuNewEffect);
+    if (m_manager->Effects.empty()) return nullptr;
+    auto* effect = dynamic_cast<CPSEffect*>(m_manager->Effects.back());
+    wxTreeItemIdValue cookie;
+    wxTreeItemId effectItem = tree.GetFirstChild(tree.GetRootItem(), cookie);
+    tree.SelectItem(effectItem);
+    PanelCommand(EffectsProjectPanel::kMenuNewParticleSystem);
+    if (effect == nullptr || effect->GetEmitters().empty()) return nullptr;
+    // The root clicked, then the particle system: the tree hands it to the
+    // property notebook.
+    tree.Expand(effectItem);
+    wxTreeItemIdValue inner;
+    const wxTreeItemId emitterItem = tree.GetFirstChild(effectItem, inner);
+    for (const wxTreeItemId& item : {tree.GetRootItem(), emitterItem}) {
+      wxRect rect;
+      if (!tree.GetBoundingRect(item, rect, true)) return nullptr;
+      const wxPoint at = tree.ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(at);
+      PumpUntil([&] { return wxGetMousePosition() == at; });
+      mouse.MouseClick();
+      PumpUntil([&] { return tree.IsSelected(item); });
+    }
+    PumpUntil([&] { return m_window->GetPropertiesPanel()->GetEmitter() == effect->GetEmitters().back(); });
+    return effect->GetEmitters().back();
+  }
+
+  // The short pane scrolls a control into view as it takes the focus.
+  bool ScrollIntoView(wxWindow* control) {
+    control->SetFocus();
+    return PumpUntil([control] {
+      return control->IsShownOnScreen() &&
+             control->GetParent()->GetScreenRect().Contains(control->GetScreenRect());
+    });
+  }
+
+  lanthorn::test::COpenboxSession m_windowManager;
+  std::unique_ptr<CEffectsManagerCQE> m_manager;
+  CEffectsWindow* m_window = nullptr;
+};
+
+TEST_F(EffectsPagesEndToEndGui, EditsThroughThePagesAreKeptThroughSaveAndReopen) {
+  MainCommand(6077);
+  ASSERT_TRUE(ShowsOnScreen());
+  const cindel::CEmitterInstancePtr emitter = NewEmitterSelected();
+  ASSERT_TRUE(emitter);
+  PSPropertiesPanel* panel = m_window->GetPropertiesPanel();
+  ASSERT_EQ(panel->GetEmitter(), emitter);
+  wxAuiNotebook* notebook = Notebook();
+  ASSERT_NE(notebook, nullptr);
+  for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+    EXPECT_TRUE(notebook->GetPage(page)->IsEnabled());
+
+  // Shape page: 4 typed into the centre's X moves the box's X edges by 4.
+  notebook->SetSelection(0);
+  const orvane::core::aabbox3df before = ShapeBox(*emitter);
+  auto* centreX = dynamic_cast<wxTextCtrl*>(panel->GetShapePage()->FindWindow(1002));
+  auto* centreY = dynamic_cast<wxTextCtrl*>(panel->GetShapePage()->FindWindow(1003));
+  ASSERT_NE(centreX, nullptr);
+  ASSERT_TRUE(lanthorn::test::TypeAndLeave(centreX, "4", centreY));
+  const orvane::core::aabbox3df moved = ShapeBox(*emitter);
+  EXPECT_FLOAT_EQ(moved.MinCorner.X, before.MinCorner.X + 4 - (before.MinCorner.X + before.MaxCorner.X) / 2);
+  EXPECT_FLOAT_EQ(moved.MaxCorner.X - moved.MinCorner.X, before.MaxCorner.X - before.MinCorner.X);
+  EXPECT_FLOAT_EQ((moved.MinCorner.X + moved.MaxCorner.X) / 2, 4.f);
+  SaveScreenshot(m_window, "EffectsPagesShapeGui.png");
+
+  // Emitter page: the speed-variation slider dragged by its thumb.
+  notebook->SetSelection(1);
+  wxSlider* speed =
+      FindBelow<wxSlider>(panel->GetEmitterPage(), [](wxSlider* s) { return s->GetMax() == 100; });
+  ASSERT_NE(speed, nullptr);
+  ASSERT_TRUE(ScrollIntoView(speed));
+  const uint32_t speedBefore = emitter->getSpeedVariation();
+  {
+    const wxRect area = speed->GetScreenRect();
+    const int y = area.y + area.height / 2;
+    // A press on the trough puts the thumb under the pointer, which then
+    // drags it.
+    const int fromX = area.x + area.width / 4;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(wxPoint(fromX, y));
+    PumpUntil([&] { return wxGetMousePosition() == wxPoint(fromX, y); });
+    mouse.MouseDown();
+    for (int step = 1; step <= 10; ++step) {
+      mouse.MouseMove(wxPoint(fromX + step * area.width / 20, y));
+      wxTheApp->Yield(true);
+    }
+    mouse.MouseUp();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return emitter->getSpeedVariation() != speedBefore; }));
+  EXPECT_EQ(emitter->getSpeedVariation(), static_cast<uint32_t>(speed->GetValue()));
+  SaveScreenshot(m_window, "EffectsPagesEmitterGui.png");
+
+  // Particle page: "Color Animation" opens its dialog modally; Ok closes it.
+  notebook->SetSelection(2);
+  wxButton* colour = ButtonLabelled(panel->GetParticlePage(), "&Color animation");
+  ASSERT_NE(colour, nullptr);
+  ASSERT_TRUE(ScrollIntoView(colour));
+  bool opened = false;
+  ASSERT_TRUE(lanthorn::test::ClickIntoModal<ColorAnimDialogImpl>(colour, [&](ColorAnimDialogImpl* dialog) {
+    opened = dialog->IsModal();
+    lanthorn::test::SendCommand(ButtonLabelled(dialog, "Ok"));
+  }));
+  EXPECT_TRUE(opened);
+  SaveScreenshot(m_window, "EffectsPagesParticleGui.png");
+
+  // Force fields: "+Gravity" adds a tab.
+  notebook->SetSelection(3);
+  const size_t fields = emitter->getForceFields().size();
+  wxButton* gravity = ButtonLabelled(panel->GetForceFieldsPage(), "+Gravity");
+  ASSERT_NE(gravity, nullptr);
+  ASSERT_TRUE(ScrollIntoView(gravity));
+  ASSERT_TRUE(lanthorn::test::ClickAt(gravity));
+  ASSERT_TRUE(PumpUntil([&] { return emitter->getForceFields().size() == fields + 1; }));
+  auto* tabs = FindBelow<wxAuiNotebook>(panel->GetForceFieldsPage(), [](wxAuiNotebook*) { return true; });
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->GetPageCount(), fields + 1);
+  SaveScreenshot(m_window, "EffectsPagesForceFieldsGui.png");
+
+  notebook->SetSelection(4);
+  EXPECT_EQ(panel->GetMaterialPage()->GetEmitter(), emitter);
+  SaveScreenshot(m_window, "EffectsPagesMaterialGui.png");
+
+  // The level saved while the window is open.
+  wxCommandEvent save;
+  mWindow->OnSaveLevel(save);
+  EXPECT_TRUE(m_window->IsShown());
+
+  // Saved and read back: the edits are kept.
+  const std::filesystem::path project = mFolder.path() / "pages.xml";
+  m_manager->SetProjectPath(wxString::FromUTF8(project.string()));
+  m_window->GetProjectPanel()->SaveProject();
+  ASSERT_TRUE(std::filesystem::exists(project));
+  const uint32_t speedSaved = emitter->getSpeedVariation();
+  m_window->GetProjectPanel()->OpenProjectFile(project.string());
+  ASSERT_EQ(m_manager->Effects.size(), 1u);
+  auto* effect = dynamic_cast<CPSEffect*>(m_manager->Effects[0]);
+  ASSERT_NE(effect, nullptr);
+  ASSERT_EQ(effect->GetEmitters().size(), 1u);
+  const cindel::CEmitterInstancePtr read = effect->GetEmitters()[0];
+  EXPECT_NE(read, emitter);
+  const orvane::core::aabbox3df box = ShapeBox(*read);
+  EXPECT_FLOAT_EQ((box.MinCorner.X + box.MaxCorner.X) / 2, 4.f);
+  EXPECT_EQ(read->getSpeedVariation(), speedSaved);
+  EXPECT_EQ(read->getForceFields().size(), fields + 1);
+
+  // Closed and shown again: the pages are there, ready for an emitter.
+  m_window->Close();
+  ASSERT_TRUE(PumpUntil([this] { return !m_window->IsShown(); }));
+  MainCommand(6077);
+  ASSERT_TRUE(ShowsOnScreen());
+  EXPECT_EQ(Notebook()->GetPageCount(), 5u);
+}
+
+}  // namespace effects_pages_end_to_end_test
