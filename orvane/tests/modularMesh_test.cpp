@@ -645,6 +645,29 @@ TEST_F(ModularMesh, WarmUpDrawsOneZeroBufferPerMaterialAndSizeOnce) {
   manager->getRootSceneNode()->removeChild(mRoot.get());
 }
 
+// The document's material draws without a skinning shader: the modules are
+// skinned on the processor straight into the merged positions, each at its
+// own vertices (with no bones bound, every vertex keeps its place).
+TEST_F(ModularMesh, SoftwareMembersAreSkinnedIntoTheMergedStreams) {
+  Load(kMerchantModules, {Merchant()});
+  CModularMesh& mesh = Mesh();
+  ASSERT_EQ(mesh.getMeshBufferCount(), 1u);
+  const SBufferGroup& group = mesh.getGroups()[0];
+  ASSERT_EQ(group.Mode, u32(SBufferGroup::EGM_SOFTWARE));
+  mesh.onAnimate(0);
+  mesh.onRegisterForRendering();
+  mesh.prepareBuffer(0, mDriver.get(), 0);
+  mesh.prepareBuffer(1, mDriver.get(), 0);
+  const std::vector<std::vector<u8>> positions = Elements(group, video::EVA_POSITION, 12);
+  ASSERT_EQ(positions.size(), 9u);
+  for (u32 v = 0; v < 9; ++v) {
+    f32 p[3];
+    std::memcpy(p, positions[v].data(), 12);
+    EXPECT_EQ(p[0], static_cast<f32>(v % 3)) << v;
+    EXPECT_EQ(p[1], 0.0f) << v;
+  }
+}
+
 TEST_F(ModularMesh, ADocumentConstructsIntoAModularNodeWithoutStandIns) {
   LogCapture log;
   Load(kMerchantModules, {Merchant()});
