@@ -23,6 +23,7 @@
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CVertexStreams.h"
+#include "sampleMeshes.h"
 #include "skinTestSupport.h"
 #include "support/recordingDriver.h"
 
@@ -666,6 +667,34 @@ TEST_F(ModularMesh, SoftwareMembersAreSkinnedIntoTheMergedStreams) {
     EXPECT_EQ(p[0], static_cast<f32>(v % 3)) << v;
     EXPECT_EQ(p[1], 0.0f) << v;
   }
+}
+
+// The sample's modular merchant: head, robe and hands chosen, the robe's
+// category offering a spare; every module is drawn by a group.
+TEST_F(ModularMesh, TheModularMerchantShowsItsThreeModules) {
+  const bdae::SampleFile file = bdae::ModularMerchantFile();
+  EXPECT_EQ(file.path, "meshes/merchant_modular.bdae");
+  mDatabase = collada::CColladaDatabase(Write("merchant_modular.bdae", file.bytes).c_str(), 0, nullptr);
+  mRoot = mDatabase.constructScene(mDriver.get());
+  ASSERT_TRUE(mRoot);
+  std::vector<scene::ISceneNode*> nodes;
+  Collect(*mRoot, scene::ESNT_COLLADA_MESH_VARIANT, nodes);
+  ASSERT_EQ(nodes.size(), 1u);
+  auto* mesh = dynamic_cast<CModularMesh*>(scene::getNodeMesh(nodes[0]));
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->getCategoryCount(), 3u);
+  EXPECT_STREQ(mesh->getCategoryName(2), "hands");
+  EXPECT_EQ(mesh->getModuleCount(1), 2u);
+  EXPECT_STREQ(mesh->getModuleName(1, 1), "#merchant_robe_wide-skin");
+  for (u32 c = 0; c < 3; ++c) {
+    EXPECT_EQ(mesh->getModule(c), 0) << c;
+    EXPECT_TRUE(mesh->getModuleMesh(c)) << c;
+  }
+  std::vector<s32> drawn;
+  for (const SBufferGroup& group : mesh->getGroups())
+    for (const collada::SGroupMember& member : group.Members) drawn.push_back(member.Slot);
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, (std::vector<s32>{0, 1, 2}));
 }
 
 TEST_F(ModularMesh, ADocumentConstructsIntoAModularNodeWithoutStandIns) {
