@@ -642,8 +642,16 @@ TEST_F(ModularMesh, WarmUpDrawsOneZeroBufferPerMaterialAndSizeOnce) {
     EXPECT_EQ(draw.Material->getMaterialRenderer(),
               Mesh().getModuleMesh(0)->getMaterial(0)->getMaterialRenderer());
   }
+
+  // Registered for the warm-up, the node draws it when rendered with the
+  // warm-up's argument.
+  mDriver->Records.clear();
+  EXPECT_TRUE(node.registerMaterialWarmUp());
+  node.render(reinterpret_cast<void*>(uintptr_t(CModularMeshSceneNode::WARM_UP_ARGUMENT)));
+  EXPECT_EQ(mDriver->recordsOf(SSceneRecord::DRAW).size(), 3u);
   mDriver->Recording = false;
   manager->getRootSceneNode()->removeChild(mRoot.get());
+  EXPECT_FALSE(node.registerMaterialWarmUp());
 }
 
 // The document's material draws without a skinning shader: the modules are
