@@ -23,6 +23,7 @@
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CVertexStreams.h"
+#include "sampleMeshes.h"
 #include "skinTestSupport.h"
 #include "support/recordingDriver.h"
 
@@ -641,8 +642,67 @@ TEST_F(ModularMesh, WarmUpDrawsOneZeroBufferPerMaterialAndSizeOnce) {
     EXPECT_EQ(draw.Material->getMaterialRenderer(),
               Mesh().getModuleMesh(0)->getMaterial(0)->getMaterialRenderer());
   }
+
+  // Registered for the warm-up, the node draws it when rendered with the
+  // warm-up's argument.
+  mDriver->Records.clear();
+  EXPECT_TRUE(node.registerMaterialWarmUp());
+  node.render(reinterpret_cast<void*>(uintptr_t(CModularMeshSceneNode::WARM_UP_ARGUMENT)));
+  EXPECT_EQ(mDriver->recordsOf(SSceneRecord::DRAW).size(), 3u);
   mDriver->Recording = false;
   manager->getRootSceneNode()->removeChild(mRoot.get());
+  EXPECT_FALSE(node.registerMaterialWarmUp());
+}
+
+// The document's material draws without a skinning shader: the modules are
+// skinned on the processor straight into the merged positions, each at its
+// own vertices (with no bones bound, every vertex keeps its place).
+TEST_F(ModularMesh, SoftwareMembersAreSkinnedIntoTheMergedStreams) {
+  Load(kMerchantModules, {Merchant()});
+  CModularMesh& mesh = Mesh();
+  ASSERT_EQ(mesh.getMeshBufferCount(), 1u);
+  const SBufferGroup& group = mesh.getGroups()[0];
+  ASSERT_EQ(group.Mode, u32(SBufferGroup::EGM_SOFTWARE));
+  mesh.onAnimate(0);
+  mesh.onRegisterForRendering();
+  mesh.prepareBuffer(0, mDriver.get(), 0);
+  mesh.prepareBuffer(1, mDriver.get(), 0);
+  const std::vector<std::vector<u8>> positions = Elements(group, video::EVA_POSITION, 12);
+  ASSERT_EQ(positions.size(), 9u);
+  for (u32 v = 0; v < 9; ++v) {
+    f32 p[3];
+    std::memcpy(p, positions[v].data(), 12);
+    EXPECT_EQ(p[0], static_cast<f32>(v % 3)) << v;
+    EXPECT_EQ(p[1], 0.0f) << v;
+  }
+}
+
+// The sample's modular merchant: head, robe and hands chosen, the robe's
+// category offering a spare; every module is drawn by a group.
+TEST_F(ModularMesh, TheModularMerchantShowsItsThreeModules) {
+  const bdae::SampleFile file = bdae::ModularMerchantFile();
+  EXPECT_EQ(file.path, "meshes/merchant_modular.bdae");
+  mDatabase = collada::CColladaDatabase(Write("merchant_modular.bdae", file.bytes).c_str(), 0, nullptr);
+  mRoot = mDatabase.constructScene(mDriver.get());
+  ASSERT_TRUE(mRoot);
+  std::vector<scene::ISceneNode*> nodes;
+  Collect(*mRoot, scene::ESNT_COLLADA_MESH_VARIANT, nodes);
+  ASSERT_EQ(nodes.size(), 1u);
+  auto* mesh = dynamic_cast<CModularMesh*>(scene::getNodeMesh(nodes[0]));
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->getCategoryCount(), 3u);
+  EXPECT_STREQ(mesh->getCategoryName(2), "hands");
+  EXPECT_EQ(mesh->getModuleCount(1), 2u);
+  EXPECT_STREQ(mesh->getModuleName(1, 1), "#merchant_robe_wide-skin");
+  for (u32 c = 0; c < 3; ++c) {
+    EXPECT_EQ(mesh->getModule(c), 0) << c;
+    EXPECT_TRUE(mesh->getModuleMesh(c)) << c;
+  }
+  std::vector<s32> drawn;
+  for (const SBufferGroup& group : mesh->getGroups())
+    for (const collada::SGroupMember& member : group.Members) drawn.push_back(member.Slot);
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, (std::vector<s32>{0, 1, 2}));
 }
 
 TEST_F(ModularMesh, ADocumentConstructsIntoAModularNodeWithoutStandIns) {

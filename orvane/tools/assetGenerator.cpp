@@ -1,6 +1,7 @@
 // Writes the engine's generated asset files with the asset writer:
 //   orvane_asset_generator default-effects <DefaultEffects.bdae to write>
 //   orvane_asset_generator sample-meshes <the sample's content/common folder>
+//   orvane_asset_generator modular-merchant <merchant_modular.bdae to write>
 //   orvane_asset_generator link-arrow <ConeRed.bdae to write>
 //   orvane_asset_generator gizmo-models <folder for ConeGreen, ConeBleu and CollisionBox>
 //   orvane_asset_generator editor-shapes <folder for SemiSphere, Cylinder, Sphere and the two editor
@@ -147,6 +148,11 @@ int main(int argc, char** argv) {
   // The harbour sample's meshes and textures (samples/content/common).
   if (argc == 3 && std::string_view(argv[1]) == "terrain-effects") {
     if (bdae::WriteFile(argv[2], terrainEffects())) return 0;
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    return 1;
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "modular-merchant") {
+    if (bdae::WriteFile(argv[2], bdae::ModularMerchantFile().bytes)) return 0;
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;
   }

@@ -9,6 +9,7 @@
 #include "sampleMeshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -534,7 +535,80 @@ int MeshChunk(DocumentWriter& doc, const std::vector<Group>& groups, bool lightm
   return DescribedMeshChunk(doc, mesh, true);
 }
 
+// The merchant assembled from three skinned modules over one joint,
+// "merchant_spine": the head (the face's texture), the robe (the robe's)
+// and the hands (two small boxes at the robe's sides, the face's texture),
+// each in a category of its own; the robe's category also offers a wider
+// spare robe.
+std::string ModularMerchantDocument() {
+  DocumentWriter doc;
+  Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "textured", SampleTexturedEffect());
+  const Texture textures[2] = {{"merchant_robe.tga", {120, 40, 40}, {160, 120, 40}, 1},
+                               {"merchant_face.tga", {210, 170, 140}, {190, 150, 120}, 0}};
+  const Place images = doc.library(format::kRootImages, 2, format::kImageSize);
+  const Place materials = doc.library(format::kRootMaterials, 2, format::kMaterialSize);
+  for (uint32_t t = 0; t < 2; ++t) {
+    const std::string base = textures[t].name.substr(0, textures[t].name.size() - 4);
+    const Place image = images.at(t * format::kImageSize);
+    doc.imageEntry(image, base + "-image", "../textures/" + textures[t].name);
+    ParamValue map;
+    map.count = 1;
+    map.references = {image};
+    Material(doc, materials.at(t * format::kMaterialSize), base, 0, {{"diffuseMap", kSampler2D, map}}, 0, "",
+             "#textured");
+  }
+  struct Module {
+    const char* id;
+    int32_t material;  // 0 robe, 1 face
+    std::vector<std::pair<std::array<float, 3>, std::array<float, 3>>> boxes;
+  };
+  const Module modules[4] = {
+      {"merchant_head", 1, {{{-15.0f, -15.0f, 130.0f}, {15.0f, 15.0f, 165.0f}}}},
+      {"merchant_robe", 0, {{{-30.0f, -20.0f, 0.0f}, {30.0f, 20.0f, 130.0f}}}},
+      {"merchant_robe_wide", 0, {{{-40.0f, -25.0f, 0.0f}, {40.0f, 25.0f, 130.0f}}}},
+      {"merchant_hands", 1,
+       {{{-38.0f, -6.0f, 60.0f}, {-30.0f, 6.0f, 72.0f}}, {{30.0f, -6.0f, 60.0f}, {38.0f, 6.0f, 72.0f}}}},
+  };
+  const Place geometries = doc.library(format::kRootGeometries, 4, format::kGeometrySize);
+  const Place controllers = doc.library(format::kRootControllers, 4, format::kControllerSize);
+  for (uint32_t m = 0; m < 4; ++m) {
+    Group group;
+    for (const auto& [lo, hi] : modules[m].boxes) box(group, lo.data(), hi.data());
+    const std::string id = modules[m].id;
+    doc.geometry(geometries.at(m * format::kGeometrySize), id + "-mesh", id, MeshChunk(doc, {group}));
+    DocumentWriter::SkinRecord skin;
+    skin.source = "#" + id + "-mesh";
+    skin.joints = {"merchant_spine"};
+    skin.jointBoxes = {{-40, -25, 0, 40, 25, 165}};
+    skin.maxInfluences = 1;
+    for (size_t v = 0; v < group.positions.size() / 3; ++v) skin.influences += DocumentWriter::Influence({0}, {1.0f}, 1);
+    doc.controller(controllers.at(m * format::kControllerSize), 0, id + "-skin", id + "-skin",
+                   doc.skinChunk(skin, false));
+  }
+  const auto module = [&](uint32_t m) {
+    MaterialBinding binding;
+    binding.materialIndex = modules[m].material;
+    binding.symbol = textures[modules[m].material].name.substr(0, textures[modules[m].material].name.size() - 4);
+    return ModuleEntry{std::string("#") + modules[m].id + "-skin", 2, {binding}};
+  };
+  ModularMesh record;
+  record.visible = {{"head", "#merchant_head-skin", {module(0)}},
+                    {"robe", "#merchant_robe-skin", {module(1), module(2)}},
+                    {"hands", "#merchant_hands-skin", {module(3)}}};
+  const Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const Place node = doc.visualScene(scenes, "scene", 2);
+  VisualSceneName(doc, scenes, "merchant_modular");
+  doc.node(node, "merchant_modular", "merchant_modular");
+  const Place instance = ModularMeshInstance(doc, record);
+  doc.instance(doc.instances(node, 1), format::kModularMeshInstance, instance);
+  doc.node(node.at(format::kNodeSize), "merchant_spine", "merchant_spine");
+  SceneInstances(doc, {"#scene"});
+  return Archive(doc.finish());
+}
+
 }  // namespace
+
+SampleFile ModularMerchantFile() { return {"meshes/merchant_modular.bdae", ModularMerchantDocument()}; }
 
 std::vector<SampleFile> SampleMeshFiles() {
   std::vector<SampleFile> files;

@@ -42,6 +42,11 @@ std::vector<std::string> SampleTextureNames(const std::string& mesh);
 struct EffectDescription;
 EffectDescription SampleTexturedEffect();
 
+// "meshes/merchant_modular.bdae": the merchant as a modular mesh of three
+// skinned modules over the joint "merchant_spine", one per category ("head",
+// "robe" with a wider spare robe, "hands"), in the merchant's textures.
+SampleFile ModularMerchantFile();
+
 // Writes every file below `contentCommon`; false when one cannot be written.
 bool WriteSampleMeshFiles(const std::string& contentCommon);
 
