@@ -13,7 +13,8 @@
 //                  alternated with a bare wxFrame holding one wxGLCanvas and
 //                  the same six empty AUI panes; "ratio" is the window over
 //                  the bare frame (aim: at most 3), "window_ms" the absolute
-//                  time. It runs last: the editor's own window goes first
+//                  time and "properties_ms" that of the particle property
+//                  notebook alone. It runs last: the editor's own window goes first
 //                  (one effects window at a time), and the application is
 //                  not stepped after it.
 // It needs a display, for example:
@@ -37,6 +38,7 @@
 #include "Application.h"
 #include "EffectsWindow/EffectsOrvaneCanvas.h"
 #include "EffectsWindow/EffectsWindow.h"
+#include "EffectsWindow/PSPropertiesPanel.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
@@ -138,8 +140,15 @@ void BM_EffectsWindowStartUpAgainstBareFrame(benchmark::State& state) {
   sEmitters.clear();
   delete sEffects;
   sEffects = nullptr;
+  // Where the time goes: the particle property notebook alone, built on a
+  // bare frame.
+  Clock::duration pages{};
+  auto* host = new wxFrame(main, wxID_ANY, "pages", wxDefaultPosition, wxSize(1024, 768));
   Clock::duration window{}, bare{};
   for (auto _ : state) {
+    const auto before = Clock::now();
+    delete new PSPropertiesPanel(host);
+    pages += Clock::now() - before;
     const auto start = Clock::now();
     delete new CEffectsWindow(main);
     const auto middle = Clock::now();
@@ -148,7 +157,9 @@ void BM_EffectsWindowStartUpAgainstBareFrame(benchmark::State& state) {
     window += middle - start;
     bare += end - middle;
   }
+  delete host;
   state.counters["window_ms"] = Micros(window, state.iterations()) / 1000.0;
+  state.counters["properties_ms"] = Micros(pages, state.iterations()) / 1000.0;
   state.counters["bare_ms"] = Micros(bare, state.iterations()) / 1000.0;
   state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(window.count()) / bare.count() : 0.0;
 }
