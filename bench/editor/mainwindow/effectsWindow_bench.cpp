@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
   fs::create_directories(work / "config");
   setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
   setenv("HOME", work.c_str(), 1);
   fs::current_path(LANTHORN_PROGRAM_DIR);
   std::vector<std::string> args = {"lanthorn"};
