@@ -78,6 +78,13 @@ void DrawEffectsBackground(wxGLCanvas* canvas) {
   driver->end2D();
 }
 
+// The axes gizmo after the scene, inside the frame the render device opened
+// on the canvas (drawn before it, outside any scene, it never showed).
+void DrawEffectsAxes(wxGLCanvas*) {
+  if (sDrawingCanvas != nullptr && sDrawingCanvas->IsShowAxes() && sDrawingCanvas->GetAxes() != nullptr)
+    sDrawingCanvas->GetAxes()->Draw();
+}
+
 }  // namespace
 
 // clang-format off
@@ -170,9 +177,8 @@ void CEffectsOrvaneCanvas::Render() {
   const CEffectsConfig* settings = GetEffectsConfig();
   const wxColour colour = settings != nullptr ? settings->GetBackgroundColour() : wxColour(80, 80, 80);
   const orvane::video::SColor clear(colour.Alpha(), colour.Red(), colour.Green(), colour.Blue());
-  if (m_showAxes && m_axes != nullptr) m_axes->Draw();
   sDrawingCanvas = this;
-  device->Draw(this, m_sceneManager.get(), &DrawEffectsBackground, nullptr, clear);
+  device->Draw(this, m_sceneManager.get(), &DrawEffectsBackground, &DrawEffectsAxes, clear);
   sDrawingCanvas = nullptr;
   SwapBuffers();
   ++m_drawCount;

@@ -13,6 +13,7 @@
 #include <wx/aui/aui.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
@@ -436,6 +437,36 @@ TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
     EXPECT_EQ(slider->GetRect().x, field.x + (field.width - slider->GetSize().x) / 2) << index;
   }
   SaveScreenshot(m_window, "EffectsWindowStatusBarGui.png");
+}
+
+// The project panel's "Axes" box shows the axes gizmo at the origin, drawn
+// into the preview's frame after the scene.
+TEST_F(EffectsWindowGui, TickingAxesDrawsTheGizmoInThePreview) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  CEffectsOrvaneCanvas* canvas = m_window->GetCanvas();
+  Frames(2);
+  const lanthorn::test::CanvasImage without(canvas);
+  ASSERT_GT(without.width, 0);
+  wxCheckBox* axes = nullptr;
+  const std::function<void(wxWindow*)> find = [&](wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+      if (auto* box = dynamic_cast<wxCheckBox*>(child); box != nullptr && box->GetLabel() == "Axes")
+        axes = box;
+      find(child);
+    }
+  };
+  find(m_window->GetProjectPanel());
+  ASSERT_NE(axes, nullptr);
+  axes->SetValue(true);
+  wxCommandEvent tick(wxEVT_CHECKBOX, axes->GetId());
+  tick.SetEventObject(axes);
+  tick.SetInt(1);
+  axes->GetEventHandler()->ProcessEvent(tick);
+  ASSERT_TRUE(canvas->IsShowAxes());
+  Frames(2);
+  EXPECT_GT(DifferingInTheMiddle(without, lanthorn::test::CanvasImage(canvas)), 100);
+  SaveScreenshot(m_window, "EffectsWindowAxesGui.png");
 }
 
 // With record 1's scheme, "Quorl", a middle drag in the preview orbits its
