@@ -251,6 +251,8 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   for (int c = 1; c <= m_Width; ++c) {
     if (c % 10 == 0) progress.Update(80 + c * 20 / (m_Width + 1));
     for (int r = 1; r <= m_Height; ++r) {
+      // Only the tile's first fields are read here.
+      __builtin_prefetch(GetTile(c, std::min(r + 2 * kRecordRowsAhead, m_Height)));
       CTerrainTile* tile = GetTile(c, r);
       tile->InvalidateGeometry();
       tile->LinkAllSideFaces();
