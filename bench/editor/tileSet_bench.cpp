@@ -161,11 +161,16 @@ void BM_TerrainTilePoolPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainTilePoolPairs)->Unit(benchmark::kMillisecond);
 
-// The same pairs on a vector of free indices.
+// The same pairs on a vector of free indices. The compiler would fold a push
+// straight followed by a pop of the same value into nothing at all, leaving
+// a loop that keeps no list; the vector is made visible to the barrier
+// between them, so that each push and pop happens, as a pool's release and
+// acquire called apart do.
 void BM_VectorFreeListPairs(benchmark::State& state) {
   std::vector<orvane::u32> free;
   free.reserve(kPoolSlots);
   for (orvane::u32 i = kPoolSlots; i > 0; --i) free.push_back(i - 1);
+  benchmark::DoNotOptimize(free);
   std::vector<orvane::u32> held(64);
   for (orvane::u32& holder : held) {
     holder = free.back();
@@ -175,6 +180,7 @@ void BM_VectorFreeListPairs(benchmark::State& state) {
     for (int i = 0; i < kPoolPairs; ++i) {
       orvane::u32& holder = held[static_cast<size_t>(i) & 63];
       free.push_back(holder);
+      benchmark::ClobberMemory();
       holder = free.back();
       free.pop_back();
       benchmark::DoNotOptimize(holder);

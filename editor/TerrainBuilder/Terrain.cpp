@@ -545,9 +545,21 @@ void CTerrain::QueueAllForGrid() {
     for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->QueueForGrid();
 }
 
+void CTerrain::PrefetchTile(int column, int row) const {
+  if (column < 1 || row < 1 || column > m_Width || row > m_Height) return;
+  const char* tile = reinterpret_cast<const char*>(GetTile(column, row));
+  for (size_t offset = 0; offset < sizeof(CTerrainTile); offset += 64) __builtin_prefetch(tile + offset);
+}
+
 void CTerrain::MarkAllDirty() {
+  // Each tile's flags are read the first time here: asking for the tiles a
+  // few rows down early overlaps the waits on memory.
+  constexpr int kRowsAhead = 8;
   for (int c = 1; c <= m_Width; ++c)
-    for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->MarkDirty();
+    for (int r = 1; r <= m_Height; ++r) {
+      __builtin_prefetch(GetTile(c, std::min(r + kRowsAhead, m_Height)));
+      GetTile(c, r)->MarkDirty();
+    }
 }
 
 void CTerrain::ClearRebuildList() {
@@ -561,10 +573,19 @@ void CTerrain::ClearGridList() {
 }
 
 void CTerrain::ResizeTilePool(int count) {
-  const int slots = (count != 0 ? count : static_cast<int>(m_TilePool->GetCapacity())) + m_Width * m_Height * 20 / 100;
-  m_TilePool->Resize(static_cast<orvane::u32>(slots));
+  ResizeTileSlots(count);
   for (int c = 1; c <= m_Width; ++c)
     for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->InvalidateGeometry();
+  RemakeTileBuffer();
+}
+
+void CTerrain::ResizeTileSlots(int count) {
+  const int slots =
+      (count != 0 ? count : static_cast<int>(m_TilePool->GetCapacity())) + m_Width * m_Height * 20 / 100;
+  m_TilePool->Resize(static_cast<orvane::u32>(slots));
+}
+
+void CTerrain::RemakeTileBuffer() {
   if (CTiledTerrainSceneNode* node = GetTerrainNode()) {
     node->CreateTileBuffer();
     node->MarkAllRenderListsDirty();

@@ -64,6 +64,9 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
     return m_Tiles[static_cast<size_t>(column)][static_cast<size_t>(row)];
   }
   CTerrainTile* GetBorderTile() const { return m_BorderTile; }
+  // Asks the processor for every line of tile (column, row), when it is in
+  // the grid: the walks over the grid's records read most of each tile.
+  void PrefetchTile(int column, int row) const;
   CTerrainTile* GetPickedTile() const { return m_PickedTile; }
   float* GetHeightCell(int column, int row) {
     return &m_Heights[static_cast<size_t>(column)][static_cast<size_t>(row)];
@@ -269,6 +272,10 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   // neighbours walk memory in order. A block goes when its last tile does.
   struct STileBlock;
   void DestroyTile(CTerrainTile* tile);
+  // ResizeTilePool's steps: the slots, then (once every tile forgot its
+  // slot) the node's vertex buffer for them.
+  void ResizeTileSlots(int count);
+  void RemakeTileBuffer();
 
   std::vector<std::vector<CTerrainTile*>> m_Tiles;
   std::vector<std::unique_ptr<STileBlock>> m_TileBlocks;

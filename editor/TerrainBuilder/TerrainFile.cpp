@@ -28,6 +28,10 @@ namespace {
 // offsets and colours, tile flags and export flags.
 constexpr uint32_t kTerrainFileRecordFlags = 0xF85;
 
+// How far down its column a walk over the tile records fetches the tile it
+// reaches next but some.
+constexpr int kRecordRowsAhead = 4;
+
 // The longest file name the file systems take, in bytes.
 constexpr size_t kMaxSideFileNameBytes = 255;
 
@@ -99,7 +103,10 @@ void CTerrain::WriteTerrainBytes(CMemoryStream& stream) const {
   stream.WriteInt16(static_cast<short>(m_Width));
   stream.WriteInt16(static_cast<short>(m_Height));
   for (int c = 1; c <= m_Width; ++c)
-    for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->Write(stream, kTerrainFileRecordFlags);
+    for (int r = 1; r <= m_Height; ++r) {
+      PrefetchTile(c, r + kRecordRowsAhead);
+      GetTile(c, r)->Write(stream, kTerrainFileRecordFlags);
+    }
 }
 
 bool CTerrain::WriteTerrainFile(const wxString& path) const {
@@ -206,6 +213,7 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   for (int c = 1; c <= m_Width && !failed; ++c) {
     if (c % 10 == 0) progress.Update(c * 80 / (m_Width + 1));
     for (int r = 1; r <= m_Height && !failed; ++r) {
+      PrefetchTile(c, r + kRecordRowsAhead);
       const int at = stream.GetPosition();
       const int column = stream.ReadShort();
       const int row = stream.ReadShort();
@@ -235,13 +243,22 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
       for (int r = 1; r <= m_Height; ++r) filled += std::max(GetTile(c, r)->Read(before), 0);
   }
 
-  ResizeTilePool(filled);
+  // The pool is sized from the count read; every tile then forgets its
+  // slot, which queues it for the next pass, and links its faces, in one
+  // walk over the grid.
+  ResizeTileSlots(filled);
   progress.Update(80, "Updating neighbours...");
   for (int c = 1; c <= m_Width; ++c) {
     if (c % 10 == 0) progress.Update(80 + c * 20 / (m_Width + 1));
-    for (int r = 1; r <= m_Height; ++r) GetTile(c, r)->LinkAllSideFaces();
+    for (int r = 1; r <= m_Height; ++r) {
+      // Only the tile's first fields are read here.
+      __builtin_prefetch(GetTile(c, std::min(r + 2 * kRecordRowsAhead, m_Height)));
+      CTerrainTile* tile = GetTile(c, r);
+      tile->InvalidateGeometry();
+      tile->LinkAllSideFaces();
+    }
   }
-  MarkAllDirty();
+  RemakeTileBuffer();
   progress.Update(100, "Done.");
   return !failed;
 }

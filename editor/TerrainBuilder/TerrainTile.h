@@ -279,6 +279,11 @@ class CTerrainTile {
                      orvane::core::triangle3df& triangle) const;
   void WriteOverlayQuad(STerrainLineVertex* vertices, uint32_t* indices, uint32_t quad,
                         orvane::video::SColor colour) const;
+  // Asks the processor for the fields the geometry pass and the lighting
+  // read of the tile one column on, a few rows down.
+  void PrefetchColumnAhead() const;
+  // The same for the vertices the lighting compares.
+  void PrefetchVerticesAhead() const;
 
  private:
   // The fields the geometry pass and the lighting read of every tile and of

@@ -119,6 +119,40 @@ int CTerrainTile::LayoutPositions(vector3df positions[6]) const {
 
 // ---- Geometry ----
 
+// The passes go down each column in turn, and a ground tile reads the tiles
+// of the next column as neighbours: their first reads would each wait on
+// memory. Fetching them a few rows early lets the waits overlap the work.
+void CTerrainTile::PrefetchColumnAhead() const {
+  constexpr int kRowsAhead = 6;
+  if (m_Side != nullptr || !m_IsReal) return;
+  const int column = m_Column + 1;
+  const int row = m_Row + kRowsAhead;
+  if (column > m_Terrain->GetWidth() || row > m_Terrain->GetHeight()) return;
+  const CTerrainTile* ahead = m_Terrain->GetTile(column, row);
+  const char* header = reinterpret_cast<const char*>(ahead);
+  __builtin_prefetch(header);
+  __builtin_prefetch(header + 64);
+  __builtin_prefetch(&ahead->m_LevelOffsets[LevelIndex(m_Level)]);
+  __builtin_prefetch(&ahead->m_LevelColours[LevelIndex(m_Level)]);
+}
+
+// The lighting compares the positions of the next column's vertices too; the
+// tile half as far down was fetched by PrefetchColumnAhead already, so its
+// slot can be read without a wait.
+void CTerrainTile::PrefetchVerticesAhead() const {
+  constexpr int kRowsAhead = 3;
+  if (m_Side != nullptr || !m_IsReal) return;
+  const int column = m_Column + 1;
+  const int row = m_Row + kRowsAhead;
+  if (column > m_Terrain->GetWidth() || row > m_Terrain->GetHeight()) return;
+  const CTerrainTile* ahead = m_Terrain->GetTile(column, row);
+  if (ahead->m_Vertices == nullptr || ahead->m_PoolSlot == nullptr) return;
+  const char* first = reinterpret_cast<const char*>(ahead->m_Vertices + ahead->GetVertexBase());
+  __builtin_prefetch(first);
+  __builtin_prefetch(first + 64);
+  __builtin_prefetch(first + 128);
+}
+
 bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
   if (!m_IsReal) return true;
   bool newSlot = false;
@@ -126,6 +160,7 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
     if (!AllocateSlot()) return false;
     newSlot = true;
   }
+  PrefetchColumnAhead();
   m_Vertices = vertices;
   if (m_Side == nullptr && m_SideMask != 0) {
     for (CTerrainTileSide* side : m_Sides)
@@ -147,8 +182,12 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
                             : PlaneNormal(positions[3], positions[4], positions[5]);
   if (newSlot)
     for (uint32_t k = 0; k < 6; ++k) vertices[base + k].Color = kOpaqueWhite;
-  const int* uvs = count == 4 ? kPlainUvs : corners[2] == 12 ? kSplit312Uvs : kSplit96Uvs;
-  for (int k = 0; k < count; ++k) SetLayerUvs(vertices, base, k, uvs[k]);
+  // An unpainted tile has no layer UVs to set.
+  if (m_LayerTiles[0] != nullptr || m_LayerTiles[1] != nullptr || m_LayerTiles[2] != nullptr ||
+      m_LayerTiles[3] != nullptr) {
+    const int* uvs = count == 4 ? kPlainUvs : corners[2] == 12 ? kSplit312Uvs : kSplit96Uvs;
+    for (int k = 0; k < count; ++k) SetLayerUvs(vertices, base, k, uvs[k]);
+  }
   m_QueuedForRebuild = 0;
   m_LitVertices = 0;
   return true;
@@ -267,6 +306,8 @@ void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::v
 
 void CTerrainTile::ComputeLighting() {
   if (!m_IsReal || m_Vertices == nullptr) return;
+  PrefetchColumnAhead();
+  PrefetchVerticesAhead();
   if (m_Side == nullptr && m_SideMask != 0)
     for (CTerrainTileSide* side : m_Sides)
       for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->ComputeLighting();

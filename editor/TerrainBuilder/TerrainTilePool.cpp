@@ -15,18 +15,22 @@ CTerrainTilePool::CTerrainTilePool(orvane::u32 count) { Resize(count); }
 CTerrainTilePool::~CTerrainTilePool() = default;
 
 void CTerrainTilePool::Resize(orvane::u32 count) {
+  // The ring's length is a power of two the counters can hold.
+  if (count > 1u << 31) Misuse("Resize to more slots than the ring can hold");
   if (count < m_Slots.size()) {
     m_Slots.erase(m_Slots.begin() + count, m_Slots.end());
   } else {
     m_Slots.reserve(count);
     for (auto i = static_cast<orvane::u32>(m_Slots.size()); i < count; ++i) m_Slots.emplace_back(i);
   }
-  m_Ring.resize(count);
+  orvane::u32 ring = 1;
+  while (ring < count) ring <<= 1;
+  m_Ring.assign(ring, nullptr);
   for (orvane::u32 i = 0; i < count; ++i) {
     m_Slots[i].free = true;
     m_Ring[i] = &m_Slots[i];
   }
-  m_RingSize = count;
+  m_RingMask = ring - 1;
   m_Head = 0;
-  m_FreeCount = count;
+  m_Tail = count;
 }

@@ -3,11 +3,13 @@
 // handed out and taken back in constant time, first in first out; only
 // construction and Resize allocate.
 //
-// The free slots wait in a ring of slot pointers as long as the pool: a
-// handed-out slot is in the ring nowhere, its holder is the only record of
-// it, so the ring never overflows. Acquire takes from the ring's head and
-// Release puts back behind its last free slot; each slot's own flag tells a
-// free slot from a held one when a slot is given back twice.
+// The free slots wait in a ring of slot pointers, a power of two long and
+// at least as long as the pool: a handed-out slot is in the ring nowhere,
+// its holder is the only record of it, so the ring never overflows. Acquire
+// takes from the ring's head and Release puts back at its tail; head and
+// tail only count up, and the ring is empty when they are equal. Each
+// slot's own flag tells a free slot from a held one when a slot is given
+// back twice.
 #pragma once
 
 #include <vector>
@@ -32,10 +34,9 @@ class CTerrainTilePool {
   // slot is free.
   bool Acquire(STerrainTileSlot*& holder) {
     if (holder != nullptr) Misuse("Acquire into a holder that already has a slot");
-    if (m_FreeCount == 0) return false;
-    STerrainTileSlot* slot = m_Ring[m_Head];
-    m_Head = m_Head + 1 == m_RingSize ? 0 : m_Head + 1;
-    --m_FreeCount;
+    if (m_Head == m_Tail) return false;
+    STerrainTileSlot* slot = m_Ring[m_Head & m_RingMask];
+    ++m_Head;
     slot->free = false;
     holder = slot;
     return true;
@@ -46,10 +47,8 @@ class CTerrainTilePool {
   void Release(STerrainTileSlot*& holder) {
     if (holder == nullptr) Misuse("Release of a holder without a slot");
     if (holder->free) Misuse("Release of a slot that is already free");
-    orvane::u32 tail = m_Head + m_FreeCount;
-    if (tail >= m_RingSize) tail -= m_RingSize;
-    m_Ring[tail] = holder;
-    ++m_FreeCount;
+    m_Ring[m_Tail & m_RingMask] = holder;
+    ++m_Tail;
     holder->free = true;
     holder = nullptr;
   }
@@ -63,9 +62,10 @@ class CTerrainTilePool {
   [[noreturn]] static void Misuse(const char* what);
 
   std::vector<STerrainTileSlot> m_Slots;
-  // The free slots from m_Head on, m_FreeCount of them, wrapping at the end.
+  // The free slots from m_Head up to m_Tail, each taken modulo the ring's
+  // length (m_RingMask + 1); the counters wrap together.
   std::vector<STerrainTileSlot*> m_Ring;
-  orvane::u32 m_RingSize = 0;
+  orvane::u32 m_RingMask = 0;
   orvane::u32 m_Head = 0;
-  orvane::u32 m_FreeCount = 0;
+  orvane::u32 m_Tail = 0;
 };
