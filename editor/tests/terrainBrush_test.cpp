@@ -522,7 +522,12 @@ TEST_F(TerrainBrushTest, OutlineReservesItsBlocksAndDrawsNothingForMissingNeighb
   Hover(Tile(1, 1), 9);
   Brush().BuildOutline(vertices, indices, box);
   ASSERT_EQ(indices.size(), 24u);
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(indices[i], i);
+  // The quarter's highlight: triangles (0, 2, 1) and (3, 5, 4), filled.
+  const uint16_t highlight[6] = {0, 2, 1, 3, 5, 4};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(indices[i], highlight[i]);
+  const vector3df edge = vertices[1].position - vertices[0].position;
+  const vector3df across = vertices[2].position - vertices[0].position;
+  EXPECT_GT(edge.crossProduct(across).getLength(), 1.0f) << "a triangle with an area";
   for (size_t i = 6; i < 24; ++i) EXPECT_EQ(indices[i], 0) << i;
   // Lifted above the surface by a share of the distance to the camera.
   EXPECT_GT(vertices[0].position.Z, 0.0f);

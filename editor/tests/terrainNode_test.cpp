@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -467,11 +468,21 @@ TEST_F(TerrainNodeTest, TheSceneDrawsTheOutlineWithTheTerrain) {
   ASSERT_GT(outline->GetIndexCount(), 0u);
   Recorder().Draws.clear();
   m_scene->drawAll();
-  bool drawn = false;
-  for (const STerrainDraw& draw : Recorder().Draws)
-    drawn =
-        drawn || (draw.primitive == 6 && draw.indexCount == outline->GetIndexCount() && draw.technique == 2);
-  EXPECT_TRUE(drawn) << Recorder().Draws.size() << " draws";
+  // After the tiles it lies on.
+  int outlineAt = -1;
+  int lastTiles = -1;
+  std::string order;
+  for (size_t i = 0; i < Recorder().Draws.size(); ++i) {
+    const STerrainDraw& draw = Recorder().Draws[i];
+    order += std::to_string(draw.primitive) + "/" + std::to_string(draw.technique) + "/" +
+             std::to_string(draw.indexCount) + " ";
+    if (draw.primitive == 6 && draw.indexCount == outline->GetIndexCount() && draw.technique == 2)
+      outlineAt = static_cast<int>(i);
+    else if (draw.primitive == 6)
+      lastTiles = static_cast<int>(i);
+  }
+  EXPECT_GE(outlineAt, 0) << order;
+  EXPECT_GT(outlineAt, lastTiles) << order;
   Node()->remove();
   m_builder->StopEditing();
   m_builder->SetView(nullptr);
