@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class CTopDownTerrainView : public ITerrainBuilderView {
   bool IsCtrlDown() const override { return ctrl; }
   void SendCameraEvent(const tbx::CoreEvent& event) override { cameraEvents.push_back(event.mType); }
   bool GetPickRay(int x, int y, line3df& ray) const override {
+    if (aimed) {
+      ray = *aimed;
+      return true;
+    }
     ray = line3df(vector3df(static_cast<float>(x), static_cast<float>(y), 5000.0f),
                   vector3df(static_cast<float>(x), static_cast<float>(y), -5000.0f));
     return true;
@@ -47,6 +52,8 @@ class CTopDownTerrainView : public ITerrainBuilderView {
 
   bool ctrl = false;
   std::vector<int> cameraEvents;
+  // A ray of the test's own, whatever the point: to reach a cliff's face.
+  std::optional<line3df> aimed;
 };
 
 class CRecordingToolsPage : public ITerrainToolsPage {
@@ -94,6 +101,7 @@ class TerrainBrushTest : public CTerrainFixture {
     m_manager.OnMouseEvent(event);
   }
   void MoveOver(const CTerrainTile* tile, int corner) {
+    m_view.aimed.reset();
     int x = 0;
     int y = 0;
     PointOver(tile, corner, x, y);
@@ -156,6 +164,43 @@ class TerrainBrushTest : public CTerrainFixture {
     if (only) EXPECT_FALSE(m_undo.Undo());
     ASSERT_TRUE(m_undo.Redo());
     EXPECT_TRUE(Snapshot(parts) == after);
+  }
+  // The first face tile of the grid's tiles' sides, in grid order.
+  CTerrainTile* FirstFace() const {
+    for (int c = 1; c <= m_terrain->GetWidth(); ++c)
+      for (int r = 1; r <= m_terrain->GetHeight(); ++r)
+        for (int side = 0; side < 6; ++side)
+          for (int level = kMinTileLevel; level <= kMaxTileLevel; ++level)
+            if (CTerrainTile* face = Tile(c, r)->GetFace(side, level); face != nullptr && face->IsFace())
+              return face;
+    return nullptr;
+  }
+  // Hovers a face tile: the first ray of a few through a point of the face
+  // near its corner 3 that the terrain's pick answers with that face.
+  void HoverFace(CTerrainTile* face) {
+    const vector3df at = face->GetCornerPosition(3, true);
+    const vector3df centre = (at + face->GetCornerPosition(6, true) + face->GetCornerPosition(9, true) +
+                              face->GetCornerPosition(12, true)) *
+                             0.25f;
+    const vector3df aim = at + (centre - at) * 0.3f;
+    static int moves = 0;
+    for (const vector3df& way :
+         {vector3df(1, 0, 0.2f), vector3df(-1, 0, 0.2f), vector3df(0, 1, 0.2f), vector3df(0, -1, 0.2f),
+          vector3df(1, 1, 0.3f), vector3df(-1, -1, 0.3f), vector3df(1, -1, 0.3f), vector3df(-1, 1, 0.3f)}) {
+      m_view.aimed = line3df(aim + way * 300.0f, aim - way * 300.0f);
+      ++moves;
+      Mouse(tbx::IET_MOUSE_MOVED, -1, moves, 0);
+      Brush().UpdateTargets({Brush().GetMouseX(), Brush().GetMouseY(), false});
+      if (Brush().GetHoveredTile() == face) return;
+    }
+    FAIL() << "no ray hovers the face";
+  }
+  // A press and release where the brush hovers, one event.
+  void Click() {
+    Mouse(tbx::IET_MOUSE_BTN_DOWN, 0, Brush().GetMouseX(), Brush().GetMouseY());
+    m_terrain->UpdateStroke();
+    Mouse(tbx::IET_MOUSE_BTN_UP, 0, Brush().GetMouseX(), Brush().GetMouseY());
+    m_terrain->UpdateStroke();
   }
   std::map<std::pair<int, int>, int> TargetCounts() const {
     std::map<std::pair<int, int>, int> counts;
@@ -797,6 +842,88 @@ TEST_F(TerrainBrushTest, RandomizeWithStraightenSetsEveryOtherLevelsOffset) {
   const vector3df own = *tile->GetLevelOffset(0, tile->GetLevel());
   EXPECT_EQ(own, vector3df(0.0f, 0.0f, static_cast<float>(tile->GetLevel()) * h));
   ExpectOneRecord(before, kAllTileParts);
+}
+
+// Force export marks bit 0 of the export flags of the face tiles under the
+// brush and "Erase" clears it; a face's Randomize rebuilds the offsets of
+// the tile that owns the face's side.
+TEST_F(TerrainBrushTest, FaceTilesTakeForceExportAndRandomizeOnTheirOwner) {
+  ResetTerrainJitter();
+  Edit(10, 10);
+  Use(4, {2}, 1);
+  Stroke({{Tile(5, 5), 3}});
+  CTerrainTile* face = FirstFace();
+  ASSERT_NE(face, nullptr);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  Use(13, {}, 0);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+  Click();
+  EXPECT_EQ(face->GetExportFlags() & 1, 1);
+  for (int c = 1; c <= 10; ++c)
+    for (int r = 1; r <= 10; ++r) EXPECT_EQ(Tile(c, r)->GetExportFlags(), 0) << c << ", " << r;
+  ExpectOneRecord(before, kAllTileParts, false);
+  Brush().SetBoolValue(0, true);
+  Click();
+  EXPECT_EQ(face->GetExportFlags() & 1, 0);
+
+  CTerrainTile* owner = face->GetOwningSide()->GetOwner();
+  Use(6, {}, 0);
+  Brush().SetBoolValue(0, true);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  Click();
+  const float q = m_terrain->GetTileSize() / 25.0f;
+  const vector3df offset = *owner->GetLevelOffset(0, 5);
+  EXPECT_EQ(offset, vector3df(q, q, 5.0f * m_terrain->GetCliffHeight() + q));
+}
+
+// On a face, Raise moves the hovered corner sideways by a = P0 / 100 x f(0)
+// = P0 / 100 x s x 0.02 at radius 0, as one record, and leaves the ground's
+// heights; Smooth only keeps the offset within a third of a tile and records
+// nothing.
+TEST_F(TerrainBrushTest, RaiseAndSmoothOnAFaceMoveItsCornerSideways) {
+  ResetTerrainJitter();
+  Edit(10, 10);
+  Use(4, {2}, 1);
+  Stroke({{Tile(5, 5), 3}});
+  CTerrainTile* face = FirstFace();
+  ASSERT_NE(face, nullptr);
+  const float s = m_terrain->GetTileSize();
+  const struct {
+    int intensity;
+    float moved;
+  } cases[] = {{100, s * 0.02f}, {-50, s * 0.01f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intensity);
+    Use(1, {c.intensity}, 0);
+    ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+    const int k = Brush().GetHoveredCorner();
+    const vector3df offset = face->GetCornerLevelOffset(k);
+    std::vector<float> heights;
+    for (int x = 0; x <= 10; ++x)
+      for (int y = 0; y <= 10; ++y) heights.push_back(*m_terrain->GetHeightCell(x, y));
+    const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+    Click();
+    const vector3df moved = face->GetCornerLevelOffset(k) - offset;
+    EXPECT_NEAR(moved.getLength(), c.moved, 1e-3f) << moved.X << ", " << moved.Y << ", " << moved.Z;
+    EXPECT_FLOAT_EQ(moved.Z, 0.0f);
+    for (int x = 0, i = 0; x <= 10; ++x)
+      for (int y = 0; y <= 10; ++y, ++i) EXPECT_FLOAT_EQ(*m_terrain->GetHeightCell(x, y), heights[i]);
+    ExpectOneRecord(before, kAllTileParts, false);
+  }
+
+  Use(2, {100}, 0);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  const vector3df offset = face->GetCornerLevelOffset(Brush().GetHoveredCorner());
+  ASSERT_LE(std::fabs(offset.X), s / 3.0f);
+  ASSERT_LE(std::fabs(offset.Y), s / 3.0f);
+  const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+  Mouse(tbx::IET_MOUSE_BTN_DOWN, 0, Brush().GetMouseX(), Brush().GetMouseY());
+  m_terrain->UpdateStroke();
+  EXPECT_TRUE(m_terrain->GetUndoTiles().empty());
+  Mouse(tbx::IET_MOUSE_BTN_UP, 0, Brush().GetMouseX(), Brush().GetMouseY());
+  m_terrain->UpdateStroke();
+  EXPECT_TRUE(Snapshot(kAllTileParts) == before);
 }
 
 TEST_F(TerrainBrushTest, TilePaintPaintsTheFourQuartersOfTheVertex) {
