@@ -926,6 +926,40 @@ TEST_F(TerrainBrushTest, RaiseAndSmoothOnAFaceMoveItsCornerSideways) {
   EXPECT_TRUE(Snapshot(kAllTileParts) == before);
 }
 
+// Add ramps beside a straight cliff of level 2 (the tile's +x neighbour
+// holds faces on its side 0): the ramp runs away from the cliff, one tile a
+// level, from the cliff's top down to the tile's own level 0: the tile
+// takes the ramp (1, 2), its -x neighbour the ramp (0, 1). One record.
+TEST_F(TerrainBrushTest, AddRampsRunsAwayFromAStraightCliffOneTileALevel) {
+  ResetTerrainJitter();
+  Edit(12, 12);
+  for (int c = 6; c <= 10; ++c)
+    for (int r = 3; r <= 10; ++r) {
+      Tile(c, r)->RaiseCliffs(63, 2);
+      Tile(c, r)->ClearRamp();
+    }
+  while (!m_terrain->GetOverflowSides().empty())
+    m_terrain->GetOverflowSides().front()->ResolveOverflow(false);
+  CTerrainTile* cliff = Tile(6, 6);
+  ASSERT_EQ(cliff->GetSideMask() & 1, 1) << "faces on the cliff's -x side";
+  ASSERT_EQ(cliff->GetSide(0)->GetTop(), 2);
+  CTerrainTile* t = cliff->GetSideNeighbour(0);
+  ASSERT_EQ(t->GetLevel(), 0);
+  Use(5, {}, 0);
+  Hover(t, 3);
+  const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+  Stroke({{t, 3}});
+  ASSERT_TRUE(t->HasRamp());
+  EXPECT_EQ(t->GetRampLow(), 1);
+  EXPECT_EQ(t->GetRampHigh(), 2);
+  CTerrainTile* next = t->GetSideNeighbour(0);
+  ASSERT_TRUE(next->HasRamp());
+  EXPECT_EQ(next->GetRampLow(), 0);
+  EXPECT_EQ(next->GetRampHigh(), 1);
+  EXPECT_FALSE(next->GetSideNeighbour(0)->HasRamp()) << "no further than the tile's own level";
+  ExpectOneRecord(before, kAllTileParts, false);
+}
+
 TEST_F(TerrainBrushTest, TilePaintPaintsTheFourQuartersOfTheVertex) {
   Edit(8, 8);
   std::initializer_list<std::pair<int, int>> everyMask = {{0, 1},  {1, 1},  {2, 1},  {3, 1}, {4, 1},  {5, 1},
