@@ -2,8 +2,12 @@
 // the software technique over 100,000 vertices of 4 influences (positions
 // and normals) against a bare loop over the same arrays and palette (aim:
 // at least 0.8 of its rate, a ratio of at most 1.25); a skinned mesh's frame
-// with the hardware technique (palette built and uploaded) against uploading
-// a palette made beforehand (aim: within 1.2 times).
+// with the hardware technique (palette built and handed to the material)
+// against handing over a palette made beforehand. On this null driver the
+// material keeps the palette in its own block and nothing is uploaded, so
+// that side is 32 copies of 64 bytes and the ratio is the palette's cost
+// over them alone; glSkinning_bench.cpp measures the frame against
+// the same upload on the OpenGL driver, which uploads when it draws.
 #include <cstring>
 #include <string>
 #include <vector>

@@ -632,6 +632,31 @@ void CTerrain::ResolveOverflowSides() {
   }
 }
 
+namespace {
+
+// A tile's pick answers for its cliff faces as well: the part whose hit it
+// took, the tile or one of its faces, is the tile the ray hit.
+CTerrainTile* TerrainPartHit(CTerrainTile* tile, const line3df& segment, float length,
+                             const vector3df& direction, const aabbox3df& segmentBox, float before,
+                             float best) {
+  for (int s = 0; s < 6; ++s) {
+    const CTerrainTileSide* side = tile->GetSide(s);
+    if (side == nullptr) continue;
+    for (int f = 0; f < side->GetCount(); ++f) {
+      CTerrainTile* face = side->GetFaceAt(f);
+      float distance = before;
+      vector3df point;
+      triangle3df half;
+      if (face != nullptr && face->Pick(segment, length, direction, segmentBox, point, distance, half) &&
+          distance == best)
+        return face;
+    }
+  }
+  return tile;
+}
+
+}  // namespace
+
 bool CTerrain::RayPick(const vector3df& start, const vector3df& end, vector3df& hit, triangle3df& triangle) {
   const bool snap = !IsNoSnapTriangle(triangle);
   const line3df segment(start, end);
@@ -653,8 +678,9 @@ bool CTerrain::RayPick(const vector3df& start, const vector3df& end, vector3df& 
           CTerrainTile* tile = GetTile(c, r);
           vector3df point;
           triangle3df half;
+          const float before = best;
           if (!tile->Pick(segment, length, direction, segmentBox, point, best, half)) continue;
-          bestTile = tile;
+          bestTile = TerrainPartHit(tile, segment, length, direction, segmentBox, before, best);
           hit = point;
           if (snap) triangle = half;
         }

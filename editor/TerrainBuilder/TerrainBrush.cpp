@@ -9,6 +9,7 @@
 #include "TerrainBuilder/TerrainBrushCommands.h"
 #include "TerrainBuilder/TerrainBrushSceneNode.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
+#include "TerrainBuilder/TerrainRenderList.h"
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
 #include "tbx/core/assert.h"
@@ -19,22 +20,6 @@ using orvane::video::SColor;
 namespace {
 
 int BrushTileKind(const CTerrainTile* tile) { return tile->IsFace() ? 2 : 1; }
-
-// The quarter of a tile at a corner, as three lines: from the corner along
-// the horizontal edge to its middle, on to the tile's centre and out to the
-// middle of the vertical edge. The four quarters around a grid vertex thus
-// frame the square centred on it.
-void WriteBrushQuarter(const CTerrainTile* tile, int corner, STerrainBrushOutlineVertex* out) {
-  const vector3df at = tile->GetCornerPosition(corner, true);
-  const vector3df across = tile->GetCornerPosition(corner ^ 5, true);
-  const vector3df along = tile->GetCornerPosition(corner ^ 10, true);
-  const vector3df opposite = tile->GetCornerPosition(corner ^ 15, true);
-  const vector3df centre = (at + across + along + opposite) * 0.25f;
-  const vector3df midAcross = (at + across) * 0.5f;
-  const vector3df midAlong = (at + along) * 0.5f;
-  const vector3df points[6] = {at, midAcross, midAcross, centre, centre, midAlong};
-  for (int i = 0; i < 6; ++i) out[i].position = points[i];
-}
 
 vector3df BrushTileNormal(const CTerrainTile* tile) {
   const vector3df a = tile->GetCornerPosition(9, true);
@@ -264,8 +249,21 @@ void CTerrainBrush::BuildOutline(std::vector<STerrainBrushOutlineVertex>& vertic
           for (int i = 0; i < 6; ++i) quarterIndices[i] = base;
           continue;
         }
-        WriteBrushQuarter(tile, quarterCorners[q], v + q * 6);
-        for (int i = 0; i < 6; ++i) quarterIndices[i] = static_cast<uint16_t>(base + q * 6 + i);
+        // The tile's own highlight of the quarter: two filled triangles
+        // from the corner to its edges' middles and the tile's centre.
+        STerrainLineVertex highlight[6];
+        uint16_t order[6] = {};
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
+        tile->BuildCornerHighlight(highlight, vertexCount, order, indexCount, quarterCorners[q]);
+        if (vertexCount != 6) {
+          for (int i = 0; i < 6; ++i) quarterIndices[i] = base;
+          continue;
+        }
+        for (int i = 0; i < 6; ++i) {
+          v[q * 6 + i].position = highlight[i].Pos;
+          quarterIndices[i] = static_cast<uint16_t>(base + q * 6 + order[i]);
+        }
       }
     }
     for (int i = 0; i < perVertices; ++i) v[i].position += lifted;

@@ -119,15 +119,24 @@ class CTerrainBrush {
   void Detach();
 
  private:
-  void ClearTargets() { m_Targets.clear(); }
+  // Every applied event rebuilds the targets: the list's nodes are kept
+  // for the next rebuild instead of being freed and allocated again.
+  void ClearTargets() { m_SpareTargets.splice(m_SpareTargets.begin(), m_Targets); }
   void AddTarget(CTerrainTile* tile, float distance) {
-    m_Targets.push_front({tile, distance, static_cast<int>(m_HoveredCorner)});
+    const STerrainBrushTarget target{tile, distance, static_cast<int>(m_HoveredCorner)};
+    if (m_SpareTargets.empty()) {
+      m_Targets.push_front(target);
+      return;
+    }
+    m_Targets.splice(m_Targets.begin(), m_SpareTargets, m_SpareTargets.begin());
+    m_Targets.front() = target;
   }
   void CollectTargets(CTerrainTile* hovered, int radius);
   void MirrorTargets();
   void Pick(int x, int y, CTerrainTile*& tile, int& corner);
 
   std::list<STerrainBrushTarget> m_Targets;
+  std::list<STerrainBrushTarget> m_SpareTargets;
   CTerrain* m_pTerrain = nullptr;
   orvane::scene::ISceneNodePtr m_pNode;
   bool m_bDirty = true;

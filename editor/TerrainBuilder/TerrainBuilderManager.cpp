@@ -142,6 +142,7 @@ bool TerrainParameterKey(int keyCode, int& family, int& index) {
 CTerrainBuilderManager::CTerrainBuilderManager() {
   TBX_ASSERT_MSG(sTerrainBuilderManager == nullptr, "0 == Singleton");
   sTerrainBuilderManager = this;
+  m_EffectsFile = wxFileName(wxGetCwd(), "TerrainEffects.bdae").GetFullPath().utf8_string();
   if (const CEditorProperties* settings = CEditorProperties::GetSingleton()) {
     m_GridDetail = settings->GetTerrainGridDetail();
     m_GridColours[1] = OpaqueGridColour(settings->GetTerrainLowColor());
@@ -184,7 +185,7 @@ bool CTerrainBuilderManager::LoadEffects() {
     return false;
   }
   m_EffectsLoaded = true;
-  orvane::collada::CColladaDatabase database("./TerrainEffects.bdae");
+  orvane::collada::CColladaDatabase database(m_EffectsFile.c_str());
   const orvane::u32 count = database.getCollada() != nullptr ? database.getEffectCount() : 0;
   if (count < kTerrainEffectCount) {
     EditorLogError(

@@ -148,6 +148,10 @@ class CTerrainBuilderManager : public CLevelObjectInspector {
   std::unique_ptr<CTerrainBrush> m_Brush;
   std::vector<CTileSet*> m_TileSets;
   std::vector<orvane::video::CMaterialPtr> m_Materials;
+  // "TerrainEffects.bdae" in the folder the editor started in, where it is
+  // kept: opening a solution or a level moves the working folder to theirs
+  // before the first material request loads the effects.
+  std::string m_EffectsFile;
   // LoadEffects ran with a render device: its result, good or not, stands.
   bool m_EffectsLoaded = false;
   bool m_Initialized = false;

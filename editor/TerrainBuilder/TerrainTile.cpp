@@ -234,6 +234,9 @@ void CTerrainTile::RebuildLevelOffsets(int fromLevel, int toLevel, bool straight
 
 void CTerrainTile::SetRamp(int low, int high) {
   if (!m_IsReal || m_Side != nullptr) return;
+  // The ramp is part of the levels' record: saved before it changes, so
+  // that an undone stroke takes the ramp back too.
+  RecordUndo(TILE_RECORD_LEVELS);
   m_RampLow = low;
   m_RampHigh = high;
   RebuildLevelOffsets(low, high, false);
@@ -243,6 +246,7 @@ void CTerrainTile::ClearRamp() {
   if (!m_IsReal || m_Side != nullptr) return;
   const int low = m_RampLow;
   const int high = m_RampHigh;
+  if (low != NO_RAMP) RecordUndo(TILE_RECORD_LEVELS);
   m_RampLow = NO_RAMP;
   m_RampHigh = NO_RAMP;
   if (low != NO_RAMP) RebuildLevelOffsets(low, high + 1, false);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class CTopDownTerrainView : public ITerrainBuilderView {
   bool IsCtrlDown() const override { return ctrl; }
   void SendCameraEvent(const tbx::CoreEvent& event) override { cameraEvents.push_back(event.mType); }
   bool GetPickRay(int x, int y, line3df& ray) const override {
+    if (aimed) {
+      ray = *aimed;
+      return true;
+    }
     ray = line3df(vector3df(static_cast<float>(x), static_cast<float>(y), 5000.0f),
                   vector3df(static_cast<float>(x), static_cast<float>(y), -5000.0f));
     return true;
@@ -47,6 +52,8 @@ class CTopDownTerrainView : public ITerrainBuilderView {
 
   bool ctrl = false;
   std::vector<int> cameraEvents;
+  // A ray of the test's own, whatever the point: to reach a cliff's face.
+  std::optional<line3df> aimed;
 };
 
 class CRecordingToolsPage : public ITerrainToolsPage {
@@ -94,6 +101,7 @@ class TerrainBrushTest : public CTerrainFixture {
     m_manager.OnMouseEvent(event);
   }
   void MoveOver(const CTerrainTile* tile, int corner) {
+    m_view.aimed.reset();
     int x = 0;
     int y = 0;
     PointOver(tile, corner, x, y);
@@ -156,6 +164,43 @@ class TerrainBrushTest : public CTerrainFixture {
     if (only) EXPECT_FALSE(m_undo.Undo());
     ASSERT_TRUE(m_undo.Redo());
     EXPECT_TRUE(Snapshot(parts) == after);
+  }
+  // The first face tile of the grid's tiles' sides, in grid order.
+  CTerrainTile* FirstFace() const {
+    for (int c = 1; c <= m_terrain->GetWidth(); ++c)
+      for (int r = 1; r <= m_terrain->GetHeight(); ++r)
+        for (int side = 0; side < 6; ++side)
+          for (int level = kMinTileLevel; level <= kMaxTileLevel; ++level)
+            if (CTerrainTile* face = Tile(c, r)->GetFace(side, level); face != nullptr && face->IsFace())
+              return face;
+    return nullptr;
+  }
+  // Hovers a face tile: the first ray of a few through a point of the face
+  // near its corner 3 that the terrain's pick answers with that face.
+  void HoverFace(CTerrainTile* face) {
+    const vector3df at = face->GetCornerPosition(3, true);
+    const vector3df centre = (at + face->GetCornerPosition(6, true) + face->GetCornerPosition(9, true) +
+                              face->GetCornerPosition(12, true)) *
+                             0.25f;
+    const vector3df aim = at + (centre - at) * 0.3f;
+    static int moves = 0;
+    for (const vector3df& way :
+         {vector3df(1, 0, 0.2f), vector3df(-1, 0, 0.2f), vector3df(0, 1, 0.2f), vector3df(0, -1, 0.2f),
+          vector3df(1, 1, 0.3f), vector3df(-1, -1, 0.3f), vector3df(1, -1, 0.3f), vector3df(-1, 1, 0.3f)}) {
+      m_view.aimed = line3df(aim + way * 300.0f, aim - way * 300.0f);
+      ++moves;
+      Mouse(tbx::IET_MOUSE_MOVED, -1, moves, 0);
+      Brush().UpdateTargets({Brush().GetMouseX(), Brush().GetMouseY(), false});
+      if (Brush().GetHoveredTile() == face) return;
+    }
+    FAIL() << "no ray hovers the face";
+  }
+  // A press and release where the brush hovers, one event.
+  void Click() {
+    Mouse(tbx::IET_MOUSE_BTN_DOWN, 0, Brush().GetMouseX(), Brush().GetMouseY());
+    m_terrain->UpdateStroke();
+    Mouse(tbx::IET_MOUSE_BTN_UP, 0, Brush().GetMouseX(), Brush().GetMouseY());
+    m_terrain->UpdateStroke();
   }
   std::map<std::pair<int, int>, int> TargetCounts() const {
     std::map<std::pair<int, int>, int> counts;
@@ -522,7 +567,12 @@ TEST_F(TerrainBrushTest, OutlineReservesItsBlocksAndDrawsNothingForMissingNeighb
   Hover(Tile(1, 1), 9);
   Brush().BuildOutline(vertices, indices, box);
   ASSERT_EQ(indices.size(), 24u);
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(indices[i], i);
+  // The quarter's highlight: triangles (0, 2, 1) and (3, 5, 4), filled.
+  const uint16_t highlight[6] = {0, 2, 1, 3, 5, 4};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(indices[i], highlight[i]);
+  const vector3df edge = vertices[1].position - vertices[0].position;
+  const vector3df across = vertices[2].position - vertices[0].position;
+  EXPECT_GT(edge.crossProduct(across).getLength(), 1.0f) << "a triangle with an area";
   for (size_t i = 6; i < 24; ++i) EXPECT_EQ(indices[i], 0) << i;
   // Lifted above the surface by a share of the distance to the camera.
   EXPECT_GT(vertices[0].position.Z, 0.0f);
@@ -792,6 +842,122 @@ TEST_F(TerrainBrushTest, RandomizeWithStraightenSetsEveryOtherLevelsOffset) {
   const vector3df own = *tile->GetLevelOffset(0, tile->GetLevel());
   EXPECT_EQ(own, vector3df(0.0f, 0.0f, static_cast<float>(tile->GetLevel()) * h));
   ExpectOneRecord(before, kAllTileParts);
+}
+
+// Force export marks bit 0 of the export flags of the face tiles under the
+// brush and "Erase" clears it; a face's Randomize rebuilds the offsets of
+// the tile that owns the face's side.
+TEST_F(TerrainBrushTest, FaceTilesTakeForceExportAndRandomizeOnTheirOwner) {
+  ResetTerrainJitter();
+  Edit(10, 10);
+  Use(4, {2}, 1);
+  Stroke({{Tile(5, 5), 3}});
+  CTerrainTile* face = FirstFace();
+  ASSERT_NE(face, nullptr);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  Use(13, {}, 0);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+  Click();
+  EXPECT_EQ(face->GetExportFlags() & 1, 1);
+  for (int c = 1; c <= 10; ++c)
+    for (int r = 1; r <= 10; ++r) EXPECT_EQ(Tile(c, r)->GetExportFlags(), 0) << c << ", " << r;
+  ExpectOneRecord(before, kAllTileParts, false);
+  Brush().SetBoolValue(0, true);
+  Click();
+  EXPECT_EQ(face->GetExportFlags() & 1, 0);
+
+  CTerrainTile* owner = face->GetOwningSide()->GetOwner();
+  Use(6, {}, 0);
+  Brush().SetBoolValue(0, true);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  Click();
+  const float q = m_terrain->GetTileSize() / 25.0f;
+  const vector3df offset = *owner->GetLevelOffset(0, 5);
+  EXPECT_EQ(offset, vector3df(q, q, 5.0f * m_terrain->GetCliffHeight() + q));
+}
+
+// On a face, Raise moves the hovered corner sideways by a = P0 / 100 x f(0)
+// = P0 / 100 x s x 0.02 at radius 0, as one record, and leaves the ground's
+// heights; Smooth only keeps the offset within a third of a tile and records
+// nothing.
+TEST_F(TerrainBrushTest, RaiseAndSmoothOnAFaceMoveItsCornerSideways) {
+  ResetTerrainJitter();
+  Edit(10, 10);
+  Use(4, {2}, 1);
+  Stroke({{Tile(5, 5), 3}});
+  CTerrainTile* face = FirstFace();
+  ASSERT_NE(face, nullptr);
+  const float s = m_terrain->GetTileSize();
+  const struct {
+    int intensity;
+    float moved;
+  } cases[] = {{100, s * 0.02f}, {-50, s * 0.01f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intensity);
+    Use(1, {c.intensity}, 0);
+    ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+    const int k = Brush().GetHoveredCorner();
+    const vector3df offset = face->GetCornerLevelOffset(k);
+    std::vector<float> heights;
+    for (int x = 0; x <= 10; ++x)
+      for (int y = 0; y <= 10; ++y) heights.push_back(*m_terrain->GetHeightCell(x, y));
+    const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+    Click();
+    const vector3df moved = face->GetCornerLevelOffset(k) - offset;
+    EXPECT_NEAR(moved.getLength(), c.moved, 1e-3f) << moved.X << ", " << moved.Y << ", " << moved.Z;
+    EXPECT_FLOAT_EQ(moved.Z, 0.0f);
+    for (int x = 0, i = 0; x <= 10; ++x)
+      for (int y = 0; y <= 10; ++y, ++i) EXPECT_FLOAT_EQ(*m_terrain->GetHeightCell(x, y), heights[i]);
+    ExpectOneRecord(before, kAllTileParts, false);
+  }
+
+  Use(2, {100}, 0);
+  ASSERT_NO_FATAL_FAILURE(HoverFace(face));
+  const vector3df offset = face->GetCornerLevelOffset(Brush().GetHoveredCorner());
+  ASSERT_LE(std::fabs(offset.X), s / 3.0f);
+  ASSERT_LE(std::fabs(offset.Y), s / 3.0f);
+  const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+  Mouse(tbx::IET_MOUSE_BTN_DOWN, 0, Brush().GetMouseX(), Brush().GetMouseY());
+  m_terrain->UpdateStroke();
+  EXPECT_TRUE(m_terrain->GetUndoTiles().empty());
+  Mouse(tbx::IET_MOUSE_BTN_UP, 0, Brush().GetMouseX(), Brush().GetMouseY());
+  m_terrain->UpdateStroke();
+  EXPECT_TRUE(Snapshot(kAllTileParts) == before);
+}
+
+// Add ramps beside a straight cliff of level 2 (the tile's +x neighbour
+// holds faces on its side 0): the ramp runs away from the cliff, one tile a
+// level, from the cliff's top down to the tile's own level 0: the tile
+// takes the ramp (1, 2), its -x neighbour the ramp (0, 1). One record.
+TEST_F(TerrainBrushTest, AddRampsRunsAwayFromAStraightCliffOneTileALevel) {
+  ResetTerrainJitter();
+  Edit(12, 12);
+  for (int c = 6; c <= 10; ++c)
+    for (int r = 3; r <= 10; ++r) {
+      Tile(c, r)->RaiseCliffs(63, 2);
+      Tile(c, r)->ClearRamp();
+    }
+  while (!m_terrain->GetOverflowSides().empty())
+    m_terrain->GetOverflowSides().front()->ResolveOverflow(false);
+  CTerrainTile* cliff = Tile(6, 6);
+  ASSERT_EQ(cliff->GetSideMask() & 1, 1) << "faces on the cliff's -x side";
+  ASSERT_EQ(cliff->GetSide(0)->GetTop(), 2);
+  CTerrainTile* t = cliff->GetSideNeighbour(0);
+  ASSERT_EQ(t->GetLevel(), 0);
+  Use(5, {}, 0);
+  Hover(t, 3);
+  const std::vector<unsigned char> before = Snapshot(kAllTileParts);
+  Stroke({{t, 3}});
+  ASSERT_TRUE(t->HasRamp());
+  EXPECT_EQ(t->GetRampLow(), 1);
+  EXPECT_EQ(t->GetRampHigh(), 2);
+  CTerrainTile* next = t->GetSideNeighbour(0);
+  ASSERT_TRUE(next->HasRamp());
+  EXPECT_EQ(next->GetRampLow(), 0);
+  EXPECT_EQ(next->GetRampHigh(), 1);
+  EXPECT_FALSE(next->GetSideNeighbour(0)->HasRamp()) << "no further than the tile's own level";
+  ExpectOneRecord(before, kAllTileParts, false);
 }
 
 TEST_F(TerrainBrushTest, TilePaintPaintsTheFourQuartersOfTheVertex) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -441,6 +442,47 @@ TEST_F(TerrainNodeTest, TheScenesAnimationPassFollowsTheMouseAndAppliesTheStroke
   ASSERT_TRUE(m_undo.Undo());
   EXPECT_FLOAT_EQ(hovered->GetCornerHeight(corner), before);
 
+  Node()->remove();
+  m_builder->StopEditing();
+  m_builder->SetView(nullptr);
+}
+
+// In the scene, under the terrain's node, the outline is drawn with the
+// terrain's own draws: filled triangles of vertex colour (technique 2).
+TEST_F(TerrainNodeTest, TheSceneDrawsTheOutlineWithTheTerrain) {
+  ASSERT_TRUE(m_terrain->Resize({4, 4}));
+  PaintAll(1);
+  CTerrainNodeTopView view;
+  m_builder->SetView(&view);
+  m_builder->SetCurrentTerrain(m_terrain.get());
+  m_builder->StartEditing();
+  auto* outline = dynamic_cast<CTerrainBrushSceneNode*>(Brush().GetNode().get());
+  ASSERT_NE(outline, nullptr);
+  m_scene->getRootSceneNode()->addChild(Node());
+  AddCamera(orvane::core::vector3df(0.0f, -900.0f, 900.0f), orvane::core::vector3df(0.0f, 0.0f, 0.0f));
+  const CTerrainTile* tile = m_terrain->GetTile(2, 2);
+  const orvane::core::vector3df centre =
+      (tile->GetCornerPosition(3, false) + tile->GetCornerPosition(12, false)) * 0.5f;
+  Brush().SetMousePosition(static_cast<int>(centre.X), static_cast<int>(centre.Y));
+  for (int i = 0; i < 2; ++i) m_scene->update(16.0f, false);
+  ASSERT_GT(outline->GetIndexCount(), 0u);
+  Recorder().Draws.clear();
+  m_scene->drawAll();
+  // After the tiles it lies on.
+  int outlineAt = -1;
+  int lastTiles = -1;
+  std::string order;
+  for (size_t i = 0; i < Recorder().Draws.size(); ++i) {
+    const STerrainDraw& draw = Recorder().Draws[i];
+    order += std::to_string(draw.primitive) + "/" + std::to_string(draw.technique) + "/" +
+             std::to_string(draw.indexCount) + " ";
+    if (draw.primitive == 6 && draw.indexCount == outline->GetIndexCount() && draw.technique == 2)
+      outlineAt = static_cast<int>(i);
+    else if (draw.primitive == 6)
+      lastTiles = static_cast<int>(i);
+  }
+  EXPECT_GE(outlineAt, 0) << order;
+  EXPECT_GT(outlineAt, lastTiles) << order;
   Node()->remove();
   m_builder->StopEditing();
   m_builder->SetView(nullptr);

@@ -5,9 +5,11 @@
 // The main window with the terrain selected goes to
 // screenshots/terrainSelectedWithItsProperties.png.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include <wx/aui/auibook.h>
 #include <wx/bmpbuttn.h>
@@ -27,6 +29,7 @@
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBrushCommands.h"
+#include "TerrainBuilder/TerrainBrushSceneNode.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainBuilderWindow.h"
 #include "TerrainBuilder/TerrainTile.h"
@@ -473,6 +476,83 @@ TEST_F(TerrainEditingGui, ExportLevelRendersFourPagesOnceAndTheMinimapEveryTime)
   EXPECT_TRUE(terrain->GetPageProgress().empty());
   EXPECT_TRUE(std::filesystem::exists(minimap));
   SaveScreenshot(mWindow, "terrainExportedFourPages.png");
+}
+
+// With Raise chosen, the mouse over the terrain shows the brush's outline
+// in the level view: the pixels around the hovered corner turn towards the
+// outline's green (alpha 100), and the ground away from it stays.
+TEST_F(TerrainEditingGui, HoveringTheTerrainWithABrushShowsItsOutline) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  mTerrainBuilder.Init();
+  CTerrain* terrain = PlaceSampleTerrain();
+  ASSERT_NE(terrain, nullptr) << mWorld.Entries();
+  Choose(6087);
+  ASSERT_TRUE(mTerrainBuilder.IsEditing());
+  CTerrainBrush* brush = mTerrainBuilder.GetBrush();
+  ASSERT_NE(brush, nullptr);
+  wxBitmapButton* raise = nullptr;
+  for (wxBitmapButton* button : Tools()->GetCommandButtons())
+    if (button->GetId() == CTerrainBuilderToolsPage::kCommandButtonId + 1) raise = button;
+  ASSERT_NE(raise, nullptr);
+  Press(raise);
+  ASSERT_EQ(brush->GetCommandId(), 1);
+  const orvane::video::SColor green = brush->GetOutlineColour();
+  ASSERT_EQ(green.color, orvane::video::SColor(100, 0, 255, 0).color);
+
+  // A row in view away from the quay, which lies on the terrain's middle
+  // rows: the brush over its middle, the ground compared at its end.
+  wxRect canvas(Perspective()->GetClientSize());
+  canvas.Deflate(8);
+  int row = 0;
+  std::vector<wxPoint> hovered, away;
+  for (int candidate : {3, 4, 2, 13, 14, 5, 12}) {
+    hovered = AlongRow(terrain, candidate, 8, 8);
+    away = AlongRow(terrain, candidate, 3, 3);
+    if (canvas.Contains(hovered[0]) && canvas.Contains(away[0]) && std::abs(hovered[0].x - away[0].x) > 30) {
+      row = candidate;
+      break;
+    }
+  }
+  ASSERT_NE(row, 0) << "no row of the terrain in view";
+  // The terrain's node rebuilds what the placing changed in its frame step.
+  for (int i = 0; i < 5; ++i) {
+    Perspective()->RequestDraw();
+    Draw(1);
+  }
+  const std::vector<lanthorn::test::Rgb> before = lanthorn::test::sample_view::CanvasPixels(Perspective());
+  const int width = Perspective()->GetClientSize().x;
+  const auto at = [width](const std::vector<lanthorn::test::Rgb>& pixels, wxPoint p) {
+    return pixels[static_cast<size_t>(p.y) * width + p.x];
+  };
+
+  Mouse(wxEVT_MOTION, hovered[0]);
+  std::vector<lanthorn::test::Rgb> after;
+  const lanthorn::test::Rgb ground = at(before, hovered[0]);
+  EXPECT_TRUE(DrawUntil([&] {
+    Perspective()->RequestDraw();
+    after = lanthorn::test::sample_view::CanvasPixels(Perspective());
+    const lanthorn::test::Rgb now = at(after, hovered[0]);
+    return now.g >= ground.g + 20 && now.r <= ground.r + 6 && now.b <= ground.b + 6;
+  })) << "the hovered corner's pixel stays "
+      << ground.r << ", " << ground.g << ", " << ground.b << "; the outline has " << brush->GetTargetCount()
+      << " targets, " << dynamic_cast<CTerrainBrushSceneNode*>(brush->GetNode().get())->GetIndexCount()
+      << " indices, parent " << (brush->GetNode()->getParent() == terrain->GetSceneNode().get())
+      << ", visible " << brush->GetNode()->isTrulyVisible() << "\n"
+      << mWorld.Entries();
+  SaveScreenshot(mWindow, "terrainBrushOutline.png");
+  ASSERT_NE(brush->GetHoveredTile(), nullptr);
+  EXPECT_EQ(brush->GetHoveredTile()->GetRow(), row);
+  const lanthorn::test::Rgb still = at(before, away[0]), now = at(after, away[0]);
+  EXPECT_EQ(std::make_tuple(now.r, now.g, now.b), std::make_tuple(still.r, still.g, still.b))
+      << "the ground away from the brush";
+
+  Choose(6085);
+  EXPECT_FALSE(mTerrainBuilder.IsEditing());
+  mTerrainBuilder.SetCurrentTerrain(nullptr);
 }
 
 }  // namespace terrain_gui
