@@ -5,6 +5,7 @@
 #include "TerrainBuilder/TerrainExport.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Components/BaseProperty.h"
+#include "Components/ScalarProperties.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/TerrainRenderList.h"
@@ -318,6 +320,119 @@ TEST_F(TerrainExportTest, FaceTexturesMoveToTheFirstSlotsAndEqualTuplesShareAMat
   EXPECT_EQ(buffer.m_Faces[0].m_Material, 3);
   EXPECT_EQ(buffer.m_Faces[1].m_Material, 3);
   EXPECT_EQ(buffer.m_Faces[2].m_Material, 4);
+}
+
+// The whole block of a 16 x 16 terrain, byte for byte, against a stream put
+// together here from the block's layout: heights in every cell, a blocking
+// wall between two markers, a walled pocket no marker reaches and a
+// build-only tile; one page, no faces. With the light off every vertex is
+// opaque white.
+TEST_F(TerrainExportTest, TheBlockOfASixteenBySixteenTerrainIsTheLayoutsBytes) {
+  Make(16, 16, {16, 16});
+  std::unique_ptr<CBaseProperty> light(
+      CreateProperty("Light direction", "vector3d", "0, 0, 0", "", "", "", ""));
+  m_terrain->OnPropertyChanged(light.get());
+  m_terrain->ClearRttDirty();
+  auto cellHeight = [](int c, int r) { return static_cast<float>(c * 10) + static_cast<float>(r) * 0.5f; };
+  for (int c = 0; c <= 18; ++c)
+    for (int r = 0; r <= 18; ++r) *m_terrain->GetHeightCell(c, r) = cellHeight(c, r);
+  for (int r = 1; r <= 16; ++r) Tile(8, r)->SetTileFlag(0);
+  for (const auto& [c, r] :
+       {std::pair{13, 13}, {14, 13}, {15, 13}, {13, 14}, {15, 14}, {13, 15}, {14, 15}, {15, 15}})
+    Tile(c, r)->SetTileFlag(0);
+  Tile(3, 3)->SetTileFlag(1);
+  m_place.markers = {Middle(2, 5), Middle(12, 5)};
+  m_stream = std::make_unique<CMemoryStream>(1024);
+  ASSERT_TRUE(m_terrain->ExportTo(*m_stream, m_place));
+
+  CMemoryStream expected(1024);
+  // Grid 16 x 16 with the terrain at its origin; point (x, y) is the height
+  // cell of tile (x + 1, y + 1)'s corner 9, cell [x + 1][y]; the last row and
+  // column are 0.
+  expected.WriteShort(0);
+  expected.WriteShort(16);
+  expected.WriteShort(16);
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) expected.WriteFloat(x < 16 && y < 16 ? cellHeight(x + 1, y) : 0.0f);
+  // Cells: left of the wall the first marker's region (4, and 4 | 2 on the
+  // build tile), right of it the second's (8); the wall and the pocket are
+  // blocked (1) and unreached: 3.
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int c = x + 1, r = y + 1;
+      const bool pocket = c >= 13 && c <= 15 && r >= 13 && r <= 15;  // its middle open but walled in
+      int value = c < 8 ? 4 : 8;
+      if (c == 8 || pocket) value = 3;
+      if (c == 3 && r == 3) value = 6;
+      expected.WriteUChar(static_cast<unsigned char>(value));
+    }
+  // Blocks: 16 x 16 tiles each, 2 x 2 of them, rows outer.
+  expected.WriteUChar(16);
+  expected.WriteUChar(2);
+  expected.WriteUChar(2);
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const orvane::core::aabbox3df& box = m_terrain->GetBlockBox(i, j);
+      for (float v : {box.MinCorner.X, box.MinCorner.Y, box.MinCorner.Z, box.MaxCorner.X, box.MaxCorner.Y,
+                      box.MaxCorner.Z})
+        expected.WriteFloat(v);
+    }
+  // 16 x 16 tiles fit one 1024 page of 32 x 32 tiles exactly as rendered:
+  // no repacking, one page material, one name, no face tuples.
+  expected.WriteShort(1);
+  expected.WriteShort(1);
+  for (int v : {0, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+  expected.WriteShort(1);
+  expected.WriteString(std::string("harbour_RTT_0_0.tga"));
+  expected.WriteShort(0);
+  // Vertex references are added columns outer, rows inner, four a tile
+  // (corners 3, 6, 12, 9). Sharing keeps each grid vertex once: corner 3 of
+  // every tile, corner 6 in the last column, corner 12 in the first row and
+  // corner 9 of tile (1, 1). The written index counts the kept entries.
+  auto kept = [](int c, int r, int k) {
+    return k == 0 || (k == 1 && c == 16) || (k == 2 && r == 1) || (k == 3 && c == 1 && r == 1);
+  };
+  // The grid vertex (a, b) a tile's vertex k stands on (the tile owning it).
+  auto owner = [](int c, int r, int k) {
+    const int da[4] = {0, 1, 1, 0}, db[4] = {0, 0, -1, -1};
+    return std::pair{c + da[k], r + db[k]};
+  };
+  std::map<std::pair<int, int>, int> indexOf;
+  std::vector<std::pair<int, int>> written;
+  for (int c = 1; c <= 16; ++c)
+    for (int r = 1; r <= 16; ++r)
+      for (int k = 0; k < 4; ++k)
+        if (kept(c, r, k)) {
+          indexOf[owner(c, r, k)] = static_cast<int>(written.size());
+          written.push_back(owner(c, r, k));
+        }
+  ASSERT_EQ(written.size(), 17u * 17u);
+  // Records, rows outer: page 0, no faces, triangles (0, 2, 1) and (3, 2, 0)
+  // of the tile's vertices.
+  for (int r = 1; r <= 16; ++r)
+    for (int c = 1; c <= 16; ++c) {
+      expected.WriteShort(0);
+      expected.WriteUChar(0);
+      expected.WriteInt(0);
+      for (int k : {0, 2, 1, 3, 2, 0}) expected.WriteShort(static_cast<short>(indexOf.at(owner(c, r, k))));
+    }
+  // Grid vertex (a, b): x = (a - 1 - 8) * 200, y = (b - 8) * 200, its height
+  // cell; white; page coordinates ((a - 1) / 32, b / 32).
+  expected.WriteInt(17 * 17);
+  for (const auto& [a, b] : written) {
+    expected.WriteFloat(static_cast<float>((a - 9) * 200));
+    expected.WriteFloat(static_cast<float>((b - 8) * 200));
+    expected.WriteFloat(cellHeight(a, b));
+    for (int i = 0; i < 4; ++i) expected.WriteUChar(0xFF);
+    expected.WriteFloat(static_cast<float>(a - 1) / 32);
+    expected.WriteFloat(static_cast<float>(b) / 32);
+  }
+  expected.WriteInt(0);
+
+  ASSERT_EQ(m_stream->GetSize(), expected.GetSize());
+  const unsigned char* got = m_stream->GetBuffer();
+  const unsigned char* want = expected.GetBuffer();
+  for (int i = 0; i < expected.GetSize(); ++i) ASSERT_EQ(got[i], want[i]) << "byte " << i;
 }
 
 TEST_F(TerrainExportTest, RefusedTerrainsWriteNothingAndKeepTheirGeometry) {

@@ -7,8 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include <wx/aui/auibook.h>
@@ -20,6 +24,7 @@
 
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "IO/MemoryStream.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogWindow.h"
 #include "MainWindow/ObjectPropertiesGrid.h"
@@ -32,9 +37,11 @@
 #include "TerrainBuilder/TerrainBrushSceneNode.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainBuilderWindow.h"
+#include "TerrainBuilder/TerrainExport.h"
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TileSet/Tile.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
+#include "childProcess.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CImage.h"
@@ -478,6 +485,94 @@ TEST_F(TerrainEditingGui, ExportLevelRendersFourPagesOnceAndTheMinimapEveryTime)
   SaveScreenshot(mWindow, "terrainExportedFourPages.png");
 }
 
+// The level saved with its terrain after File > Export Level (pages and
+// atlas written, so clean) exports from the command line: "-elvs" on the
+// sample's solution exits 0, reports no stale page and no refusal, and the
+// level file it writes holds the terrain's block as the window's terrain
+// exports it: its maps and boxes, ground records and ground vertices.
+TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLevelFile) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  mTerrainBuilder.Init();
+  CTerrain* terrain = PlaceSampleTerrain();
+  ASSERT_NE(terrain, nullptr) << mWorld.Entries();
+  ASSERT_TRUE(terrain->GetTile(6, 6)->RaiseCliffs(63, 1));
+  Draw(3);
+  Choose(6007);
+  Draw(2);
+  ASSERT_FALSE(terrain->IsRttDirty()) << "the cliff faces' atlas was written" << mWorld.Entries();
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  const std::filesystem::path levels = mFolder.path() / "harbour" / "levels";
+  std::filesystem::path written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder.path() / "harbour"))
+    if (entry.path().filename() == "harbour_day.lvc") written = entry.path();
+  ASSERT_FALSE(written.empty()) << mWorld.Entries();
+  std::filesystem::remove(written);
+
+  // The block of the terrain as it stands, pages clean: no file is touched.
+  STerrainExportPlace place;
+  place.folder = levels.string();
+  place.levelName = "harbour_day";
+  place.renderTextures = false;
+  CMemoryStream block(1024);
+  ASSERT_TRUE(terrain->ExportTo(block, place)) << mWorld.Entries();
+  const std::string bytes(reinterpret_cast<const char*>(block.GetBuffer()),
+                          static_cast<size_t>(block.GetSize()));
+  // Its parts: u16 0, GX, GY, the heights, the cells, 16, BX, BY and the
+  // boxes; then (after the materials and names) the face record count, the
+  // ground records and, after the face records, the ground vertices.
+  block.Seek(0);
+  block.ReadShort();
+  const int GX = static_cast<uint16_t>(block.ReadShort());
+  const int GY = static_cast<uint16_t>(block.ReadShort());
+  size_t at = 6 + 4 * static_cast<size_t>((GX + 1) * (GY + 1)) + static_cast<size_t>(GX * GY) + 1;
+  const int BX = static_cast<unsigned char>(bytes[at]);
+  const int BY = static_cast<unsigned char>(bytes[at + 1]);
+  at += 2 + 24 * static_cast<size_t>(BX * BY);
+  const std::string maps = bytes.substr(0, at);
+  block.Seek(static_cast<int>(at));
+  const int materials = static_cast<uint16_t>(block.ReadShort());
+  block.Seek(static_cast<int>(at + 4 + 8 * static_cast<size_t>(materials)));
+  const int names = static_cast<uint16_t>(block.ReadShort());
+  for (int n = 0; n < names; ++n) {
+    std::string name;
+    block.ReadString(name);
+  }
+  const int faceRecords = static_cast<uint16_t>(block.ReadShort());
+  const size_t groundAt = static_cast<size_t>(block.GetPosition());
+  const std::string groundRecords = bytes.substr(groundAt, 16 * 16 * 19);
+  block.Seek(static_cast<int>(groundAt + 16 * 16 * 19 + 19 * static_cast<size_t>(faceRecords)));
+  const int NG = block.ReadInt();
+  const std::string groundVertices =
+      bytes.substr(static_cast<size_t>(block.GetPosition()) - 4, 4 + 24 * static_cast<size_t>(NG));
+  EXPECT_GT(faceRecords, 0) << "the raised tile's cliff faces";
+  EXPECT_GE(NG, 17 * 17) << "every grid vertex once at least";
+
+  const std::filesystem::path program = mFolder.path();
+  std::string out, err;
+  const std::optional<int> status = lanthorn::test::RunEditor(
+      {"-elvs", (mFolder.path() / "harbour" / "harbour.lvs").string()}, program,
+      {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_CONFIG_HOME", program.string()}},
+      &out, &err);
+  ASSERT_TRUE(status.has_value()) << out << err;
+  EXPECT_EQ(*status, 0) << out << err;
+  EXPECT_NE(out.find("*** Export Level levels\\harbour_day.lv ..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("could not be exported"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Export terrain error"), std::string::npos) << out;
+  EXPECT_EQ(out.find("may be stale"), std::string::npos) << out;
+  ASSERT_TRUE(std::filesystem::exists(written)) << out;
+  std::ifstream in(written, std::ios::binary);
+  const std::string level{std::istreambuf_iterator<char>(in), {}};
+  const size_t mapsAt = level.find(maps);
+  ASSERT_NE(mapsAt, std::string::npos) << "the height and collision maps and the boxes are in the level file";
+  const size_t recordsAt = level.find(groundRecords, mapsAt + maps.size());
+  ASSERT_NE(recordsAt, std::string::npos) << "the ground records follow them";
+  EXPECT_NE(level.find(groundVertices, recordsAt + groundRecords.size()), std::string::npos)
+      << "and the ground vertices the records";
+}
 // With Raise chosen, the mouse over the terrain shows the brush's outline
 // in the level view: the pixels around the hovered corner turn towards the
 // outline's green (alpha 100), and the ground away from it stays.
