@@ -216,6 +216,8 @@ TEST_F(LevelBatchesGui, ExportBatchSceneWritesThePackageAndTheBatchedMeshNames) 
     EXPECT_EQ(Mentions("Exporting Batch Streaming data.."), 1) << Entries();
     EXPECT_EQ(Mentions("Done"), 1) << Entries();
     EXPECT_EQ(Mentions("Cannot create streamed batch"), 0) << Entries();
+    // Every segment's triangles entered the grid's cells.
+    EXPECT_EQ(Mentions("Grid: segment"), 0) << Entries();
     EXPECT_EQ(Mentions("cannot export"), 0) << Entries();
   };
 

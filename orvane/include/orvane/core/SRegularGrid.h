@@ -589,23 +589,27 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
 // The exact method: for each record, its segment's triangles and those of
 // the segments linked to it (links[segment id], when given) enter the
 // record's id; then its location code is computed. Progress goes to the
-// standard output.
-inline void fillCellsExact(const scene::CBatchMesh<>& mesh, std::vector<SGridRecord>& records,
+// standard output. False when a segment's data could not be read (logged):
+// its cells then miss it.
+inline bool fillCellsExact(const scene::CBatchMesh<>& mesh, std::vector<SGridRecord>& records,
                            const std::vector<std::vector<u32>>* links, const SRegularGrid& grid,
                            std::vector<std::vector<u32>>& cells) {
+  bool readable = true;
   std::printf("Building the grid cells using the precise method, this may take a while!\n");
   std::fflush(stdout);
   boost::timer::progress_display progress(records.size());
   SRegularGrid::SRowSpans spans(grid.CellCount[1]);
   for (SGridRecord& record : records) {
     SRegularGrid::SCellListWriter writer(cells, grid, record.SegmentId);
-    addSegmentTriangles(mesh, record.SegmentId, grid, writer, spans);
+    readable = addSegmentTriangles(mesh, record.SegmentId, grid, writer, spans) && readable;
     if (links && record.SegmentId < links->size()) {
-      for (u32 linked : (*links)[record.SegmentId]) addSegmentTriangles(mesh, linked, grid, writer, spans);
+      for (u32 linked : (*links)[record.SegmentId])
+        readable = addSegmentTriangles(mesh, linked, grid, writer, spans) && readable;
     }
     record.computeLocation(grid);
     ++progress;
   }
+  return readable;
 }
 
 // The box method: every cell of each record's box, then its location code.

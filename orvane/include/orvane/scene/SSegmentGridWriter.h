@@ -80,9 +80,13 @@ inline u32 SSegmentGridWriter::write(CBatchMesh<>& mesh, io::IWriteFile* dataFil
     Failed = true;
     return 0;
   }
-  if (precise)
-    core::fillCellsExact(mesh, records, dependents, grid, cells);
-  else
+  if (precise) {
+    // A segment left out of the cells would never stream in.
+    if (!core::fillCellsExact(mesh, records, dependents, grid, cells)) {
+      Failed = true;
+      return 0;
+    }
+  } else
     core::fillCellsByBoxes(records, grid, cells);
 
   // "bih_struct.bin": the box and counts as given, the list offsets, then

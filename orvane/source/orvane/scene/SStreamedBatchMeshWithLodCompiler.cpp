@@ -364,7 +364,9 @@ bool SStreamedBatchMeshWithLodCompiler::writePackage() {
   if (!addNullBatchAndEmptyLevels()) return false;
 
   CBatchMesh<> mesh;
-  const SBatchBufferConfig config(mBufferConfigValue, 0, false);
+  // The batches' vertex data stays readable: the grid and the payloads are
+  // written from it after the build.
+  const SBatchBufferConfig config(mBufferConfigValue, 0, true);
   for (SBatchDescription& description : mDescriptions) {
     u32 vertexStart = 0;
     u32 indexStart = 0;

@@ -1,0 +1,243 @@
+// The batch-streaming package of 200,000 triangles in 5,000 segments and 200
+// LOD groups: the streamed batch-mesh compiler's whole pass and package
+// (converter included: the stand-in, measured apart and taken off in the
+// note), against the zip writer alone putting the same entry bytes into an
+// archive. The exact grid fill, the package's slow part, is timed on its own.
+// Everything goes to a fresh temporary folder, removed at exit; the
+// converter's registry value lives in a configuration folder made there.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "batchMeshTestSupport.h"
+#include "buildPaths.h"
+#include "orvane/engineStartCounting.h"
+#include "orvane/io/CTbxFileSystem.h"
+#include "orvane/io/IOUtils.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLodMeshSceneNode.h"
+#include "orvane/scene/CMeshBuffer.h"
+#include "orvane/scene/CSceneManager.h"
+#include "orvane/scene/SSegmentGridWriter.h"
+#include "orvane/scene/SStreamedBatchMeshWithLodCompiler.h"
+#include "orvane/scene/SStreamedBatchPackage.h"
+#include "orvane/video/CMaterial.h"
+#include "platform/registry.h"
+#include "tableRendererSupport.h"
+#include "tbx/core/thread.h"
+#include "videoDriverTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvane;
+
+constexpr u32 kSegments = 5000;
+constexpr u32 kLodGroups = 200;
+// A fan of 42 vertices: 40 triangles a segment.
+constexpr u32 kFanVertices = 42;
+
+// A node that registers one draw a mesh buffer, the level in the argument's
+// top byte, and draws it through the scene manager's current driver.
+template <class TBase>
+class CPackageBenchNode : public TBase {
+ public:
+  using TBase::TBase;
+  bool onRegisterSceneNode(void* context) override { return onRegisterThroughDelegate(context); }
+  bool onRegisterThroughDelegate(void* context) override {
+    for (u32 i = 0; i < Buffers.size(); ++i) {
+      video::CMaterialPtr none;
+      this->getSceneManager()->registerNode(this, context, none, (Levels[i] << 24) | (i + 1),
+                                            scene::ESNRP_SOLID, nullptr, scene::NO_LAYER_OVERRIDE);
+    }
+    return true;
+  }
+  void render(void*) override {
+    u32 argument = 0;
+    this->getSceneManager()->getCurrentRenderedNode(&argument);
+    const u32 index = (argument & 0xFFFFFF) - 1;
+    if (index >= Buffers.size()) return;
+    video::IVideoDriver* driver = this->getSceneManager()->getCurrentDriver();
+    driver->setTransform(video::ETS_WORLD, core::matrix4());
+    driver->setMaterial(Material);
+    driver->drawMeshBuffer(Buffers[index].get());
+  }
+  void renderThroughDelegate(void* context) override { render(context); }
+  video::CMaterialPtr Material;
+  std::vector<scene::CMeshBufferPtr> Buffers;
+  std::vector<u32> Levels;
+};
+
+struct SPackageBench {
+  SPackageBench() {
+    startEngine();
+    tbx::ThreadMgr::Get()->SetMainThread();
+    const std::string config = (folder / "config").string();
+    const std::string temp = (folder / "temp").string();
+    fs::create_directories(config);
+    fs::create_directories(temp);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("TMPDIR", temp.c_str(), 1);
+    platform::registry::SetString("Software\\Hollenby\\Lanthorn\\ColladaConverter", "Path",
+                                  LANTHORN_CONVERTER_STAND_IN);
+    driver = new video::test::CRecordingDriver(true);
+    scene = new scene::CSceneManager(nullptr, driver.get());
+    const video::SShaderVertexAttribute position("position", video::EVA_POSITION, video::EVCT_FLOAT, 3, 0);
+    video::IShaderPtr shader = video::test::makeTableShader(7, "batched", {}, {position});
+    shader->setFlags(shader->getFlags() | video::IShader::FLAG_UNLIT_STATIC);
+    renderer = video::test::makeTableRenderer(driver.get(), "stone renderer", {{"t", {{shader}}}});
+    material = video::CMaterial::allocate(renderer, "stone");
+
+    // 4,600 plain segments and 200 LOD nodes of two levels, spread over a
+    // square of 50,000 units: a grid of 10 x 10 cells of 5,000.
+    const u32 plain = kSegments - 2 * kLodGroups;
+    for (u32 s = 0; s < plain; ++s) {
+      auto* node = new CPackageBenchNode<scene::CEmptySceneNode>(-1, scene->getRootSceneNode());
+      node->Material = material;
+      node->Buffers.push_back(fan(f32(s % 70) * 700.f, f32(s / 70) * 700.f, 300.f));
+      node->Levels.push_back(0);
+      nodes.emplace_back(node);
+      node->drop();
+    }
+    std::vector<f32> thresholds = {1000.f}, margins = {50.f};
+    const scene::ILodSelectorPtr selector = new scene::CRangeLodSelector(thresholds, margins);
+    for (u32 g = 0; g < kLodGroups; ++g) {
+      auto* node = new CPackageBenchNode<scene::CLodMeshSceneNode>(selector, nullptr, -1, core::vector3df(),
+                                                                   core::quaternion(), core::vector3df(1));
+      scene->getRootSceneNode()->addChild(node);
+      node->Material = material;
+      const f32 x = f32(g % 15) * 3300.f + 100.f, y = f32(g / 15) * 3300.f + 100.f;
+      node->Buffers = {fan(x, y, 400.f), fan(x, y, 380.f)};
+      node->Levels = {0, 1};
+      nodes.emplace_back(node);
+      node->drop();
+    }
+  }
+  ~SPackageBench() {
+    nodes.clear();
+    scene = nullptr;
+    fs::remove_all(folder);
+  }
+
+  scene::CMeshBufferPtr fan(f32 x, f32 y, f32 radius) {
+    std::vector<f32> positions = {x, y, 0};
+    for (u32 i = 1; i < kFanVertices; ++i) {
+      const f32 angle = f32(i) * 6.2831853f / f32(kFanVertices - 1);
+      positions.insert(positions.end(), {x + radius * std::cos(angle), y + radius * std::sin(angle), f32(i)});
+    }
+    std::vector<u16> indices;
+    for (u32 i = 1; i + 1 < kFanVertices; ++i) indices.insert(indices.end(), {0, u16(i), u16(i + 1)});
+    video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1);
+    streams->setupStreams(video::test::makeBatchTestBuffer(driver.get(), video::EBK_VERTEX_DATA,
+                                                           positions.data(), u32(positions.size() * 4)),
+                          1);
+    streams->setVertexCount(kFanVertices);
+    return new scene::CMeshBuffer(
+        streams, video::CPrimitiveStream(
+                     video::test::makeBatchTestBuffer(driver.get(), video::EBK_INDEX_DATA, indices.data(),
+                                                      u32(indices.size() * 2)),
+                     0, u32(indices.size()), 0, kFanVertices, video::EIT_16BIT, video::EPT_TRIANGLES));
+  }
+
+  bool compile(const std::string& archive) {
+    scene::SStreamedBatchMeshWithLodCompiler compiler(driver, scene.get(), 0xC800000u, 0x3200000u, archive,
+                                                      10, 10, 1, 1, 4, 4);
+    scene->compile(scene::SSceneNodeArray{nullptr}, &compiler);
+    return compiler.wasWritten();
+  }
+
+  fs::path folder = fs::temp_directory_path() / ("lanthorn-package-bench-" + std::to_string(getpid()));
+  boost::intrusive_ptr<video::test::CRecordingDriver> driver;
+  scene::CSceneManagerPtr scene;
+  video::CMaterialRendererPtr renderer;
+  video::CMaterialPtr material;
+  std::vector<scene::ISceneNodePtr> nodes;
+};
+
+SPackageBench& Bench() {
+  static auto* bench = new SPackageBench();
+  return *bench;
+}
+
+void BM_StreamedBatchPackageThroughTheCompiler(benchmark::State& state) {
+  SPackageBench& bench = Bench();
+  const std::string archive = (bench.folder / "city.zip").string();
+  for (auto _ : state) {
+    if (!bench.compile(archive)) {
+      state.SkipWithError("the package was not written");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_StreamedBatchPackageThroughTheCompiler)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same entries, read back from the compiler's archive once, written by
+// the zip writer alone into an archive put in place the same way.
+void BM_StreamedBatchPackageZipWriterAlone(benchmark::State& state) {
+  SPackageBench& bench = Bench();
+  const std::string source = (bench.folder / "source.zip").string();
+  if (!bench.compile(source)) {
+    state.SkipWithError("the package was not written");
+    return;
+  }
+  boost::intrusive_ptr<io::CTbxFileSystem> files(new io::CTbxFileSystem());
+  files->addZipFileArchive(source.c_str(), true, false);
+  auto entry = [&](const char* name) {
+    io::CMemoryWriteFilePtr out = new io::CMemoryWriteFile;
+    if (io::IReadFilePtr file = files->createAndOpenFile(name)) {
+      std::vector<u8> bytes(file->getSize());
+      if (!bytes.empty() && file->read(bytes.data(), u32(bytes.size())) == s32(bytes.size()))
+        out->write(bytes.data(), u32(bytes.size()));
+    }
+    return out;
+  };
+  scene::SStreamedBatchPackage package;
+  const io::CMemoryWriteFilePtr materials = entry("source_materials.bdae");
+  package.Materials.assign(materials->getData(), materials->getData() + materials->getSize());
+  package.BihData = entry("bih_data.bin");
+  package.BihStruct = entry("bih_struct.bin");
+  package.BatchInfo = entry("batch_info.bin");
+  package.StreamInfo = entry("stream_info.bin");
+  package.LodTable = entry("lod_table.bin");
+  package.LodData = entry("lod_data.bin");
+  package.LodSelector = entry("lod_selector.bin");
+  state.counters["bih_data_bytes"] = package.BihData->getSize();
+  const std::string archive = (bench.folder / "zip.zip").string();
+  for (auto _ : state) {
+    if (!scene::writeStreamedBatchPackage(archive, package)) {
+      state.SkipWithError("the archive was not written");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_StreamedBatchPackageZipWriterAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The converter's part of the compiler's run: the batch records and the
+// materials of one batch through the stand-in, measured to be taken off.
+void BM_StreamedBatchPackageConverterRun(benchmark::State& state) {
+  SPackageBench& bench = Bench();
+  video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1);
+  const f32 zero[9] = {};
+  streams->setupStreams(
+      video::test::makeBatchTestBuffer(bench.driver.get(), video::EBK_VERTEX_DATA, zero, 36), 1);
+  streams->setVertexCount(3);
+  const std::vector<io::SBatchInfoSource> batches = {
+      {bench.material, video::CMaterialVertexAttributeMap::create(bench.renderer, *streams), streams}};
+  const video::CPrimitiveStream target(nullptr, 0, 0, 0, 0, video::EIT_16BIT, video::EPT_TRIANGLES);
+  for (auto _ : state) {
+    io::CMemoryWriteFilePtr file = new io::CMemoryWriteFile;
+    std::vector<u8> materials;
+    if (io::writeBatchInfoRecords(batches, target, file, materials) == 0) {
+      state.SkipWithError("the converter did not run");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_StreamedBatchPackageConverterRun)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
