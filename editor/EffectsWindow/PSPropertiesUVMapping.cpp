@@ -628,7 +628,7 @@ void PSPropertiesUVMapping::OnViewLeftDown(wxMouseEvent& event) {
 }
 
 void PSPropertiesUVMapping::OnViewLeftUp(wxMouseEvent& event) {
-  m_grab = EGrab::None;
+  m_grab = EGrab::Idle;
   if (m_dragging) {
     Redraw();
     m_dragging = false;
@@ -707,7 +707,7 @@ void PSPropertiesUVMapping::OnViewMotion(wxMouseEvent& event) {
       m_last = at;
       break;
     }
-    case EGrab::None:
+    case EGrab::Idle:
       break;
   }
   RefreshFields();

@@ -26,7 +26,7 @@ class PSPropertiesUVMapping : public UVMapping {
   static constexpr int kBareSide = 256;
   using Set = std::array<float, 6>;
 
-  enum class EGrab { None, NewShape, Move, Corner, Edge, Point, TriangleEdge };
+  enum class EGrab { Idle, NewShape, Move, Corner, Edge, Point, TriangleEdge };
 
   explicit PSPropertiesUVMapping(PSPropertiesParticle* page);
 
@@ -131,7 +131,7 @@ class PSPropertiesUVMapping : public UVMapping {
   int m_current = 0;
   int m_setCount = 1;
   bool m_triangles = false;
-  EGrab m_grab = EGrab::None;
+  EGrab m_grab = EGrab::Idle;
   // The values a corner or edge grab moves (-1: none), or the grabbed
   // triangle point or edge.
   int m_grabX = -1;
