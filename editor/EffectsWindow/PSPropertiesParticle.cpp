@@ -22,6 +22,7 @@
 
 #include "EffectsWindow/CSInfluenceDialogImpl.h"
 #include "EffectsWindow/ColorAnimDialogImpl.h"
+#include "EffectsWindow/PSPropertiesUVMapping.h"
 #include "EffectsWindow/PageText.h"
 #include "EffectsWindow/SizeAnimDialogImpl.h"
 #include "Orvane/EditorFileSystem.h"
@@ -449,6 +450,16 @@ void PSPropertiesParticle::OnColorAnimation(wxCommandEvent& event) {
 void PSPropertiesParticle::OnSizeAnimation(wxCommandEvent& event) {
   if (m_emitter) {
     SizeAnimDialogImpl dialog(this);
+    dialog.ShowModal();
+  }
+  event.Skip();
+}
+
+void PSPropertiesParticle::OnUVMapping(wxCommandEvent& event) {
+  if (m_emitter) {
+    PSPropertiesUVMapping dialog(this);
+    dialog.Prepare();
+    dialog.ShowFullScreen(true, wxFULLSCREEN_NOMENUBAR | wxFULLSCREEN_NOTOOLBAR | wxFULLSCREEN_NOSTATUSBAR);
     dialog.ShowModal();
   }
   event.Skip();

@@ -62,6 +62,8 @@ class PSPropertiesParticle : public Particle {
   // emitter, then lets the event go on.
   void OnColorAnimation(wxCommandEvent& event) override;
   void OnSizeAnimation(wxCommandEvent& event) override;
+  // The UV mapper is prepared from the emitter, then shown full screen.
+  void OnUVMapping(wxCommandEvent& event) override;
   void OnCSInfluences(wxCommandEvent& event) override;
   // A non-empty picked path becomes the mesh file as picked.
   void OnMeshFileChanged(wxFileDirPickerEvent& event) override;

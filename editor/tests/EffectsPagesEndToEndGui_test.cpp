@@ -6,6 +6,7 @@
 // back with the edits kept, the level saved while the window is open, and
 // the window closed and shown again.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -29,7 +32,13 @@
 #include "EffectsWindow/PSPropertiesMaterial.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
 #include "EffectsWindow/PSPropertiesParticle.h"
+#include "EffectsWindow/PSPropertiesUVMapping.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "orvane/video/CImage.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsFormsFixture.h"
 #include "messageBoxes.h"
@@ -258,6 +267,102 @@ TEST_F(EffectsPagesEndToEndGui, EditsThroughThePagesAreKeptThroughSaveAndReopen)
   MainCommand(6077);
   ASSERT_TRUE(ShowsOnScreen());
   EXPECT_EQ(Notebook()->GetPageCount(), 5u);
+}
+
+// The UV mapper's drawing panel and choices, reached as the dialog's own
+// members.
+struct SUVMapperParts : PSPropertiesUVMapping {
+  static wxPanel* View(PSPropertiesUVMapping* d) { return d->*(&SUVMapperParts::m_panelView); }
+  static wxChoice* Sets(PSPropertiesUVMapping* d) { return d->*(&SUVMapperParts::m_choiceSet); }
+};
+
+// A 128-pixel square TGA, opaque, a gradient of red and green.
+void WriteSquareTga(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 0, 128, 0, 32, 0x28};
+  out.write(reinterpret_cast<const char*>(header), sizeof(header));
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const unsigned char pixel[4] = {60, static_cast<unsigned char>(2 * y), static_cast<unsigned char>(2 * x), 255};
+      out.write(reinterpret_cast<const char*>(pixel), 4);
+    }
+}
+
+// The particle page's "UV &mapping" opens the UV mapper over the emitter's
+// texture at 200 %; a corner dragged with the mouse and "Apply" change the
+// emitter's first set, and the mapper opened again shows what was applied.
+TEST_F(EffectsPagesEndToEndGui, TheUVMapperEditsTheEmittersSetsWithTheMouse) {
+  MainCommand(6077);
+  ASSERT_TRUE(ShowsOnScreen());
+  const cindel::CEmitterInstancePtr emitter = NewEmitterSelected();
+  ASSERT_TRUE(emitter);
+  emitter->ParticlesType = 1;
+  // The emitter's material gets a texture made from a TGA of the test.
+  const std::string file = (mFolder.path() / "uvsquare.tga").string();
+  WriteSquareTga(file);
+  orvane::video::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
+  ASSERT_NE(driver, nullptr);
+  const orvane::video::ITexturePtr texture = driver->getTextureManager()->addTexture(
+      file.c_str(), orvane::video::CImagePtr(new orvane::video::CImage(orvane::video::EPF_R8G8B8A8, 4, 4)));
+  ASSERT_TRUE(texture);
+  orvane::video::CMaterial* material = emitter->getMaterial(0).get();
+  ASSERT_NE(material, nullptr);
+  const orvane::u16 slot = material->getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_TEXTURE);
+  ASSERT_NE(slot, 0xFFFF) << "the new emitter's material takes no texture";
+  ASSERT_TRUE(material->setParameter(slot, 0, texture));
+  emitter->setUVRect(0, orvane::core::rectf(0.f, 1.f, 1.f, 0.f));
+  emitter->setAnimationRegion(0, orvane::core::rectf(0.f, 1.f, 1.f, 0.f));
+  emitter->setTextureCoordinatesSets(1);
+
+  PSPropertiesPanel* panel = m_window->GetPropertiesPanel();
+  Notebook()->SetSelection(2);
+  wxButton* mapping = ButtonLabelled(panel->GetParticlePage(), "UV &mapping");
+  ASSERT_NE(mapping, nullptr);
+  ASSERT_TRUE(ScrollIntoView(mapping));
+  ASSERT_TRUE(lanthorn::test::ClickIntoModal<PSPropertiesUVMapping>(mapping, [&](PSPropertiesUVMapping* dialog) {
+    ASSERT_TRUE(dialog->HasTexture());
+    EXPECT_DOUBLE_EQ(dialog->GetZoom(), 2.0);
+    wxPanel* view = SUVMapperParts::View(dialog);
+    // The set spans the image: its lower-right corner is at (256, 256).
+    // Dragged to (192, 128): Right 0.75, and the value on the lower side 0.5.
+    const wxPoint from = view->ClientToScreen(wxPoint(256, 256)), to = view->ClientToScreen(wxPoint(192, 128));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == from; }));
+    mouse.MouseDown();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Corner; }));
+    mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    mouse.MouseMove(to);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == to; }));
+    mouse.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Idle; }));
+    EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
+    lanthorn::test::SendCommand(ButtonLabelled(dialog, "Apply"));
+    // A second set for the picture: the grid and two sets over the texture.
+    lanthorn::test::SendCommand(ButtonLabelled(dialog, "New set"));
+    // Out of full screen the whole dialog lies on the display for the
+    // picture.
+    dialog->ShowFullScreen(false);
+    dialog->SetSize(wxRect(0, 0, 1000, 760));
+    view->Refresh();
+    SaveScreenshot(dialog, "UVMapperGui.png");
+    // The level saved while the mapper is open.
+    wxCommandEvent save;
+    mWindow->OnSaveLevel(save);
+    dialog->EndModal(wxID_CANCEL);
+  }));
+  const orvane::core::rectf applied = emitter->getUVRect(0);
+  EXPECT_FLOAT_EQ(applied.LowerRightCorner.X, 0.75f);
+  EXPECT_TRUE(applied.UpperLeftCorner.Y == 0.5f || applied.LowerRightCorner.Y == 0.5f);
+  // The set made after "Apply" was not applied.
+  EXPECT_EQ(emitter->getTextureCoordinatesSets(), 1);
+
+  // Opened again: the applied set is there.
+  ASSERT_TRUE(lanthorn::test::ClickIntoModal<PSPropertiesUVMapping>(mapping, [&](PSPropertiesUVMapping* dialog) {
+    EXPECT_EQ(SUVMapperParts::Sets(dialog)->GetCount(), 1u);
+    EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
+    dialog->EndModal(wxID_CANCEL);
+  }));
 }
 
 }  // namespace effects_pages_end_to_end_test
