@@ -15,6 +15,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -33,12 +34,14 @@
 #include "EffectsWindow/PSPropertiesPanel.h"
 #include "EffectsWindow/PSPropertiesParticle.h"
 #include "EffectsWindow/PSPropertiesUVMapping.h"
+#include "EffectsWindow/SizeAnimDialogImpl.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "ParticlesSystem/Animation/CPSAnim_Size.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsFormsFixture.h"
 #include "messageBoxes.h"
@@ -323,6 +326,16 @@ TEST_F(EffectsPagesEndToEndGui, TheUVMapperEditsTheEmittersSetsWithTheMouse) {
     ASSERT_TRUE(dialog->HasTexture());
     EXPECT_DOUBLE_EQ(dialog->GetZoom(), 2.0);
     wxPanel* view = SUVMapperParts::View(dialog);
+    // The window manager makes the dialog full screen after it shows: the
+    // view's place on the display is read once it has stayed put a while.
+    wxPoint placed(-1, -1);
+    int still = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+      const wxPoint now = view->IsShownOnScreen() ? view->GetScreenPosition() : wxPoint(-1, -1);
+      still = now == placed && now != wxPoint(-1, -1) ? still + 1 : 0;
+      placed = now;
+      return still >= 20;
+    }));
     // The set spans the image: its lower-right corner is at (256, 256).
     // Dragged to (192, 128): Right 0.75, and the value on the lower side 0.5.
     const wxPoint from = view->ClientToScreen(wxPoint(256, 256)), to = view->ClientToScreen(wxPoint(192, 128));
@@ -363,6 +376,32 @@ TEST_F(EffectsPagesEndToEndGui, TheUVMapperEditsTheEmittersSetsWithTheMouse) {
     EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
     dialog->EndModal(wxID_CANCEL);
   }));
+
+  // The particle page's size animation: the new emitter has none, so the
+  // dialog opens on two keys at time 0; a third typed below them at 50 %
+  // and "Apply" store three keys, the last at half the particle's life.
+  wxButton* size = ButtonLabelled(panel->GetParticlePage(), "&Size animation");
+  ASSERT_NE(size, nullptr);
+  ASSERT_TRUE(ScrollIntoView(size));
+  ASSERT_TRUE(lanthorn::test::ClickIntoModal<SizeAnimDialogImpl>(size, [&](SizeAnimDialogImpl* dialog) {
+    wxGrid* grid = FindBelow<wxGrid>(dialog, [](wxGrid*) { return true; });
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "0");
+    EXPECT_EQ(grid->GetCellValue(1, 0), "0");
+    grid->SetCellValue(2, 0, "50");
+    grid->SetCellValue(2, 1, "3");
+    grid->SetCellValue(2, 2, "6");
+    lanthorn::test::SendCommand(ButtonLabelled(dialog, "Apply"));
+    lanthorn::test::SendCommand(ButtonLabelled(dialog, "Ok"));
+  }));
+  const cindel::CPSAnim_Size* sizes = emitter->getSizeAnim();
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_EQ(sizes->getNumKeyFrames(), 3);
+  float time = 0, width = 0, height = 0;
+  sizes->getKeyFrame(2, time, width, height);
+  EXPECT_FLOAT_EQ(time, 0.5f);
+  EXPECT_FLOAT_EQ(width, 3.f);
+  EXPECT_FLOAT_EQ(height, 6.f);
 }
 
 }  // namespace effects_pages_end_to_end_test
