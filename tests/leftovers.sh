@@ -6,7 +6,7 @@
 # since and fails when there is one. Left out, because the build writes them
 # and not the tests: the build folders (build*/ at the top of the checkout)
 # and ccache's own folders ($CCACHE_DIR, ~/.ccache, ~/.cache/ccache,
-# ~/.config/ccache).
+# ~/.config/ccache). A checkout inside the home is looked at as a checkout.
 #   tests/leftovers.sh record|compare STATE [CHECKOUT]
 set -euo pipefail
 
@@ -24,6 +24,9 @@ home=${home%/}
 snapshot() {
   local prune=(-path "$home/.ccache" -o -path "$home/.cache/ccache" -o -path "$home/.config/ccache")
   if [[ -n ${CCACHE_DIR:-} ]]; then prune+=(-o -path "${CCACHE_DIR%/}"); fi
+  # A checkout inside the home (a clone in ~) is looked at through git below,
+  # which leaves out its build folders; listed here it would count them too.
+  if [[ ${checkout%/} != "$home" ]]; then prune+=(-o -path "${checkout%/}"); fi
   find "$home" \( "${prune[@]}" \) -prune -o -print | sed 's|^|home: |'
   git -C "$checkout" status --porcelain --ignored --untracked-files=all -- . ':(exclude,glob)build*/**' |
     sed 's|^|checkout: |'

@@ -49,6 +49,20 @@ rm -rf "$checkout/log.txt" "$checkout/src/new" "$HOME/.cache/mesa_shader_cache"
 check "the build folders and ccache" "" \
   "mkdir -p '$checkout/build/editor' '$checkout/build-asan' && touch '$checkout/build/editor/config.xml' '$checkout/build-asan/x' '$HOME/.cache/ccache/stats'"
 
+# A checkout cloned into the home: its build folder is no leftover, a file
+# left in it is named as the checkout's, and the home beside it still counts.
+git clone -q "$checkout" "$HOME/lanthorn"
+checkout="$HOME/lanthorn"
+check "a checkout in the home: its build folder" "" \
+  "mkdir -p '$checkout/build/editor/tests/screenshots' && touch '$checkout/build/editor/tests/screenshots/a.png'"
+check "a checkout in the home: a file left in it" "checkout: ?? src/left.txt" "touch '$checkout/src/left.txt'"
+rm -f "$checkout/src/left.txt"
+out=$("$script" record "$state" "$checkout" && touch "$checkout/src/left.txt" && "$script" compare "$state" "$checkout" 2>&1) || true
+[[ $out != *"home: $checkout"* ]] || fail "a file in a checkout in the home is named as the home's: $out"
+rm -f "$checkout/src/left.txt"
+check "a checkout in the home: a file beside it" "home: $HOME/.editor_tests" "touch '$HOME/.editor_tests'"
+rm -f "$HOME/.editor_tests"
+
 # A comparison without a record says so.
 status=0
 "$script" compare "$work/missing" "$checkout" 2>/dev/null || status=$?
