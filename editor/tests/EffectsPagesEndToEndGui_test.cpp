@@ -36,16 +36,16 @@
 #include "EffectsWindow/PSPropertiesUVMapping.h"
 #include "EffectsWindow/SizeAnimDialogImpl.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
-#include "orvane/video/CImage.h"
-#include "orvane/video/CMaterial.h"
-#include "orvane/video/CMaterialRenderer.h"
-#include "orvane/video/CTextureManager.h"
-#include "orvane/video/IVideoDriver.h"
 #include "ParticlesSystem/Animation/CPSAnim_Size.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsFormsFixture.h"
 #include "messageBoxes.h"
 #include "openboxSession.h"
+#include "orvane/video/CImage.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
 #include "sampleViewFixture.h"
 
 namespace effects_pages_end_to_end_test {
@@ -286,7 +286,8 @@ void WriteSquareTga(const std::string& path) {
   out.write(reinterpret_cast<const char*>(header), sizeof(header));
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x) {
-      const unsigned char pixel[4] = {60, static_cast<unsigned char>(2 * y), static_cast<unsigned char>(2 * x), 255};
+      const unsigned char pixel[4] = {60, static_cast<unsigned char>(2 * y),
+                                      static_cast<unsigned char>(2 * x), 255};
       out.write(reinterpret_cast<const char*>(pixel), 4);
     }
 }
@@ -322,48 +323,50 @@ TEST_F(EffectsPagesEndToEndGui, TheUVMapperEditsTheEmittersSetsWithTheMouse) {
   wxButton* mapping = ButtonLabelled(panel->GetParticlePage(), "UV &mapping");
   ASSERT_NE(mapping, nullptr);
   ASSERT_TRUE(ScrollIntoView(mapping));
-  ASSERT_TRUE(lanthorn::test::ClickIntoModal<PSPropertiesUVMapping>(mapping, [&](PSPropertiesUVMapping* dialog) {
-    ASSERT_TRUE(dialog->HasTexture());
-    EXPECT_DOUBLE_EQ(dialog->GetZoom(), 2.0);
-    wxPanel* view = SUVMapperParts::View(dialog);
-    // The window manager makes the dialog full screen after it shows: the
-    // view's place on the display is read once it has stayed put a while.
-    wxPoint placed(-1, -1);
-    int still = 0;
-    ASSERT_TRUE(PumpUntil([&] {
-      const wxPoint now = view->IsShownOnScreen() ? view->GetScreenPosition() : wxPoint(-1, -1);
-      still = now == placed && now != wxPoint(-1, -1) ? still + 1 : 0;
-      placed = now;
-      return still >= 20;
-    }));
-    // The set spans the image: its lower-right corner is at (256, 256).
-    // Dragged to (192, 128): Right 0.75, and the value on the lower side 0.5.
-    const wxPoint from = view->ClientToScreen(wxPoint(256, 256)), to = view->ClientToScreen(wxPoint(192, 128));
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(from);
-    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == from; }));
-    mouse.MouseDown();
-    ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Corner; }));
-    mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
-    mouse.MouseMove(to);
-    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == to; }));
-    mouse.MouseUp();
-    ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Idle; }));
-    EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
-    lanthorn::test::SendCommand(ButtonLabelled(dialog, "Apply"));
-    // A second set for the picture: the grid and two sets over the texture.
-    lanthorn::test::SendCommand(ButtonLabelled(dialog, "New set"));
-    // Out of full screen the whole dialog lies on the display for the
-    // picture.
-    dialog->ShowFullScreen(false);
-    dialog->SetSize(wxRect(0, 0, 1000, 760));
-    view->Refresh();
-    SaveScreenshot(dialog, "UVMapperGui.png");
-    // The level saved while the mapper is open.
-    wxCommandEvent save;
-    mWindow->OnSaveLevel(save);
-    dialog->EndModal(wxID_CANCEL);
-  }));
+  ASSERT_TRUE(
+      lanthorn::test::ClickIntoModal<PSPropertiesUVMapping>(mapping, [&](PSPropertiesUVMapping* dialog) {
+        ASSERT_TRUE(dialog->HasTexture());
+        EXPECT_DOUBLE_EQ(dialog->GetZoom(), 2.0);
+        wxPanel* view = SUVMapperParts::View(dialog);
+        // The window manager makes the dialog full screen after it shows: the
+        // view's place on the display is read once it has stayed put a while.
+        wxPoint placed(-1, -1);
+        int still = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+          const wxPoint now = view->IsShownOnScreen() ? view->GetScreenPosition() : wxPoint(-1, -1);
+          still = now == placed && now != wxPoint(-1, -1) ? still + 1 : 0;
+          placed = now;
+          return still >= 20;
+        }));
+        // The set spans the image: its lower-right corner is at (256, 256).
+        // Dragged to (192, 128): Right 0.75, and the value on the lower side 0.5.
+        const wxPoint from = view->ClientToScreen(wxPoint(256, 256)),
+                      to = view->ClientToScreen(wxPoint(192, 128));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(from);
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == from; }));
+        mouse.MouseDown();
+        ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Corner; }));
+        mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        mouse.MouseMove(to);
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == to; }));
+        mouse.MouseUp();
+        ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Idle; }));
+        EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
+        lanthorn::test::SendCommand(ButtonLabelled(dialog, "Apply"));
+        // A second set for the picture: the grid and two sets over the texture.
+        lanthorn::test::SendCommand(ButtonLabelled(dialog, "New set"));
+        // Out of full screen the whole dialog lies on the display for the
+        // picture.
+        dialog->ShowFullScreen(false);
+        dialog->SetSize(wxRect(0, 0, 1000, 760));
+        view->Refresh();
+        SaveScreenshot(dialog, "UVMapperGui.png");
+        // The level saved while the mapper is open.
+        wxCommandEvent save;
+        mWindow->OnSaveLevel(save);
+        dialog->EndModal(wxID_CANCEL);
+      }));
   const orvane::core::rectf applied = emitter->getUVRect(0);
   EXPECT_FLOAT_EQ(applied.LowerRightCorner.X, 0.75f);
   EXPECT_TRUE(applied.UpperLeftCorner.Y == 0.5f || applied.LowerRightCorner.Y == 0.5f);
@@ -371,11 +374,12 @@ TEST_F(EffectsPagesEndToEndGui, TheUVMapperEditsTheEmittersSetsWithTheMouse) {
   EXPECT_EQ(emitter->getTextureCoordinatesSets(), 1);
 
   // Opened again: the applied set is there.
-  ASSERT_TRUE(lanthorn::test::ClickIntoModal<PSPropertiesUVMapping>(mapping, [&](PSPropertiesUVMapping* dialog) {
-    EXPECT_EQ(SUVMapperParts::Sets(dialog)->GetCount(), 1u);
-    EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
-    dialog->EndModal(wxID_CANCEL);
-  }));
+  ASSERT_TRUE(
+      lanthorn::test::ClickIntoModal<PSPropertiesUVMapping>(mapping, [&](PSPropertiesUVMapping* dialog) {
+        EXPECT_EQ(SUVMapperParts::Sets(dialog)->GetCount(), 1u);
+        EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
+        dialog->EndModal(wxID_CANCEL);
+      }));
 
   // The particle page's size animation: the new emitter has none, so the
   // dialog opens on two keys at time 0; a third typed below them at 50 %

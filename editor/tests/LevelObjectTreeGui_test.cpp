@@ -1635,7 +1635,8 @@ TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEa
   // a tree that walked itself on every selection would take more than a walk
   // for each. (On two cores shared with a parallel build the selections alone
   // measured 125 walks for 300 objects: a third of a walk each left no room.)
-  EXPECT_LT(select, walk * (kPicked / 2.0 + 20)) << "selections " << select << " s, one walk " << walk << " s";
+  EXPECT_LT(select, walk * (kPicked / 2.0 + 20))
+      << "selections " << select << " s, one walk " << walk << " s";
   SaveScreenshot(mWindow, "LevelObjectsPane_selectedFromTheLevel.png");
 }
 

@@ -104,10 +104,11 @@ class LoopRoundTrips : public wxEventLoopSourceHandler {
       const std::lock_guard<std::mutex> lock(mMutex);
       longestWall = mLongestWall;
     }
-    std::snprintf(line, sizeof line,
-                  "UI round trips under %s: %zu samples, median %.2f ms, max %.2f ms (%.2f ms with the waits for a "
-                  "processor)",
-                  attack, Samples(), Median().count(), Max().count(), longestWall.count());
+    std::snprintf(
+        line, sizeof line,
+        "UI round trips under %s: %zu samples, median %.2f ms, max %.2f ms (%.2f ms with the waits for a "
+        "processor)",
+        attack, Samples(), Median().count(), Max().count(), longestWall.count());
     return line;
   }
 
@@ -142,7 +143,8 @@ class LoopRoundTrips : public wxEventLoopSourceHandler {
       // A round trip that never ends is one that lasts until the probe stops.
       while (mHandled.load() < sent && !mStop) std::this_thread::sleep_for(std::chrono::microseconds(100));
       const Milliseconds wall = HostileClock::now() - start;
-      const Milliseconds waited{(WaitedForAProcessorNs(window) + WaitedForAProcessorNs(probe) - waitedBefore) / 1e6};
+      const Milliseconds waited{
+          (WaitedForAProcessorNs(window) + WaitedForAProcessorNs(probe) - waitedBefore) / 1e6};
       {
         const std::lock_guard<std::mutex> lock(mMutex);
         mSamples.push_back(std::max(Milliseconds{}, wall - waited));

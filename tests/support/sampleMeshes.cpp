@@ -566,7 +566,8 @@ std::string ModularMerchantDocument() {
       {"merchant_head", 1, {{{-15.0f, -15.0f, 130.0f}, {15.0f, 15.0f, 165.0f}}}},
       {"merchant_robe", 0, {{{-30.0f, -20.0f, 0.0f}, {30.0f, 20.0f, 130.0f}}}},
       {"merchant_robe_wide", 0, {{{-40.0f, -25.0f, 0.0f}, {40.0f, 25.0f, 130.0f}}}},
-      {"merchant_hands", 1,
+      {"merchant_hands",
+       1,
        {{{-38.0f, -6.0f, 60.0f}, {-30.0f, 6.0f, 72.0f}}, {{30.0f, -6.0f, 60.0f}, {38.0f, 6.0f, 72.0f}}}},
   };
   const Place geometries = doc.library(format::kRootGeometries, 4, format::kGeometrySize);
@@ -581,14 +582,16 @@ std::string ModularMerchantDocument() {
     skin.joints = {"merchant_spine"};
     skin.jointBoxes = {{-40, -25, 0, 40, 25, 165}};
     skin.maxInfluences = 1;
-    for (size_t v = 0; v < group.positions.size() / 3; ++v) skin.influences += DocumentWriter::Influence({0}, {1.0f}, 1);
+    for (size_t v = 0; v < group.positions.size() / 3; ++v)
+      skin.influences += DocumentWriter::Influence({0}, {1.0f}, 1);
     doc.controller(controllers.at(m * format::kControllerSize), 0, id + "-skin", id + "-skin",
                    doc.skinChunk(skin, false));
   }
   const auto module = [&](uint32_t m) {
     MaterialBinding binding;
     binding.materialIndex = modules[m].material;
-    binding.symbol = textures[modules[m].material].name.substr(0, textures[modules[m].material].name.size() - 4);
+    binding.symbol =
+        textures[modules[m].material].name.substr(0, textures[modules[m].material].name.size() - 4);
     return ModuleEntry{std::string("#") + modules[m].id + "-skin", 2, {binding}};
   };
   ModularMesh record;

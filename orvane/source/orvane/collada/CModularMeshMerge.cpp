@@ -97,10 +97,18 @@ void copyModuleElements(const u8* in, u32 inStride, u8* out, u32 outStride, u32 
 
 void copyModuleElements(const u8* in, u32 inStride, u8* out, u32 outStride, u32 count, u32 bytes) {
   switch (bytes) {
-    case 4: copyModuleElements<4>(in, inStride, out, outStride, count); break;
-    case 8: copyModuleElements<8>(in, inStride, out, outStride, count); break;
-    case 12: copyModuleElements<12>(in, inStride, out, outStride, count); break;
-    case 16: copyModuleElements<16>(in, inStride, out, outStride, count); break;
+    case 4:
+      copyModuleElements<4>(in, inStride, out, outStride, count);
+      break;
+    case 8:
+      copyModuleElements<8>(in, inStride, out, outStride, count);
+      break;
+    case 12:
+      copyModuleElements<12>(in, inStride, out, outStride, count);
+      break;
+    case 16:
+      copyModuleElements<16>(in, inStride, out, outStride, count);
+      break;
     default:
       for (u32 v = 0; v < count; ++v, in += inStride, out += outStride) std::memcpy(out, in, bytes);
       break;
@@ -448,9 +456,10 @@ u32 CModularMesh::mergeGroup(SBufferGroup& group, u32 copyMask, u32 fillMask) {
   // between them (alignment) need zeros first.
   u32 packed = 0;
   for (const video::SVertexStreamEntry& stream : streams)
-    if (stream.AttributeId < video::EVA_COUNT && ((copyMask >> stream.AttributeId) & 1u)) packed += stream.getElementSize();
-  group.VertexBuffer = copyMask ? createHostBuffer(driver, video::EBK_VERTEX_DATA, usage, stride * vertexTotal,
-                                                   packed != stride)
+    if (stream.AttributeId < video::EVA_COUNT && ((copyMask >> stream.AttributeId) & 1u))
+      packed += stream.getElementSize();
+  group.VertexBuffer = copyMask ? createHostBuffer(driver, video::EBK_VERTEX_DATA, usage,
+                                                   stride * vertexTotal, packed != stride)
                                 : nullptr;
   group.IndexBuffer = createHostBuffer(driver, video::EBK_INDEX_DATA, usage, 2 * indexTotal);
   if ((copyMask && !group.VertexBuffer) || !group.IndexBuffer) {
@@ -516,7 +525,8 @@ u32 CModularMesh::mergeGroup(SBufferGroup& group, u32 copyMask, u32 fillMask) {
                           stream.AttributeId == video::EVA_SKIN_INDICES ? paletteBase : 0)) {
             // An attribute the member lacks is zero.
             u8* out = data + stream.Offset + size_t(at) * stream.Stride;
-            for (u32 v = 0; v < range.Count; ++v, out += stream.Stride) std::memset(out, 0, stream.getElementSize());
+            for (u32 v = 0; v < range.Count; ++v, out += stream.Stride)
+              std::memset(out, 0, stream.getElementSize());
           }
         }
         at += range.Count;
