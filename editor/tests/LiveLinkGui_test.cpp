@@ -691,8 +691,10 @@ TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
   constexpr int kReplyTimeMs = 15000;
   constexpr auto kLongestStandStill = std::chrono::milliseconds(2500);
   mWindow->SetLiveLinkTimeout(kReplyTimeMs);
-  // The prompt peer stays connected, asking nothing, to the end.
-  mWindow->GetSocketServer()->SetIdleTimeout(60000);
+  // The prompt peer stays connected, asking nothing, to the end: its idle
+  // time outlasts the whole test (on a loaded machine a run took 232 s, and a
+  // minute's idle time closed it, one "Deleting socket." more than counted).
+  mWindow->GetSocketServer()->SetIdleTimeout(600000);
   RedrawProbe probe(mWindow);
   mWindow->Show();
   ASSERT_TRUE(PumpUntil([&] { return probe.Paints() > 2; }));
@@ -717,7 +719,8 @@ TEST_F(LiveLinkGui, StalledPeersNeitherFreezeTheWindowNorHoldOthers) {
   EXPECT_EQ(FailedCount(), 0) << Entries();
 
   ASSERT_TRUE(PumpUntil([&] { return FailedCount() == kPeers; })) << Entries();
-  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == kPeers; }));
+  ASSERT_TRUE(PumpUntil([&] { return Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") == kPeers; }))
+      << Count(SLogEntry::KIND_MESSAGE, "Deleting socket.") << " sockets deleted";
   RunPeer([&] {
     for (const std::unique_ptr<Peer>& peer : stalled) {
       std::string payload;
