@@ -189,9 +189,9 @@ TEST_F(ModularMerchantGui, TheFishMongerShowsHisModulesAndChangesWithThem) {
   // His box stands where his object does (the modules stand on his feet),
   // not a second placement away.
   const orvane::core::aabbox3df box = node->getTransformedBoundingBox();
-  EXPECT_TRUE(box.isPointInside(kRobe)) << box.MinCorner.X << ".." << box.MaxCorner.X << ", " << box.MinCorner.Y
-                                        << ".." << box.MaxCorner.Y << ", " << box.MinCorner.Z << ".."
-                                        << box.MaxCorner.Z;
+  EXPECT_TRUE(box.isPointInside(kRobe))
+      << box.MinCorner.X << ".." << box.MaxCorner.X << ", " << box.MinCorner.Y << ".." << box.MaxCorner.Y
+      << ", " << box.MinCorner.Z << ".." << box.MaxCorner.Z;
 
   // Saved while he shows: the level keeps naming the modular file, and the
   // view keeps the wide robe and no head.
