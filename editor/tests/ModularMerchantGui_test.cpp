@@ -80,6 +80,8 @@ class ModularMerchantGui : public lanthorn::test::sample_view::CSampleViewFixtur
     ASSERT_GE(attributes->findAttribute(category), 0) << category;
     attributes->setAttribute(category, literal);
     Node()->deserializeAttributes(attributes.get(), nullptr);
+    // A changed property asks for the views to be drawn again.
+    mWindow->RedrawViewports();
   }
 
   // The pixels of a 5x5 square around where a point of the level shows.
@@ -111,11 +113,7 @@ const vector3df kLeftHand = kStands + vector3df(-34.0f, -6.0f, 66.0f);
 const vector3df kRightHand = kStands + vector3df(34.0f, -6.0f, 66.0f);
 const vector3df kBesideRobe = kStands + vector3df(36.0f, -25.0f, 30.0f);
 
-// Off for now: in the running editor the modular character's box and its
-// drawing take the object's placement twice (his box reads 360..440,
-// -705..-655, 200..365 for an object at 200, -340, 100), so he is not
-// drawn where his object stands, even with culling off.
-TEST_F(ModularMerchantGui, DISABLED_TheFishMongerShowsHisModulesAndChangesWithThem) {
+TEST_F(ModularMerchantGui, TheFishMongerShowsHisModulesAndChangesWithThem) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
   DressTheFishMonger();
@@ -162,12 +160,16 @@ TEST_F(ModularMerchantGui, DISABLED_TheFishMongerShowsHisModulesAndChangesWithTh
                              {"left hand", kLeftHand, step.leftHand},
                              {"right hand", kRightHand, step.rightHand},
                              {"beside the robe", kBesideRobe, step.besideRobe}};
+    // The view draws only when asked; a module chosen anew may take more
+    // than one picture to show, so each look that misses asks for another.
     const auto shown = [&] {
       for (const auto& check : checks) {
         const size_t face = CountOf(check.point, kFaceTexels), robe = CountOf(check.point, kRobeTexels);
-        if (check.shows == FACE && face < 13) return false;
-        if (check.shows == ROBE && robe < 13) return false;
-        if (check.shows == NEITHER && face + robe > 0) return false;
+        if ((check.shows == FACE && face < 13) || (check.shows == ROBE && robe < 13) ||
+            (check.shows == NEITHER && face + robe > 0)) {
+          mWindow->RedrawViewports();
+          return false;
+        }
       }
       return true;
     };
@@ -184,6 +186,12 @@ TEST_F(ModularMerchantGui, DISABLED_TheFishMongerShowsHisModulesAndChangesWithTh
   }
   EXPECT_EQ(mesh->getModule(0), -1);
   EXPECT_EQ(mesh->getModule(1), 1);
+  // His box stands where his object does (the modules stand on his feet),
+  // not a second placement away.
+  const orvane::core::aabbox3df box = node->getTransformedBoundingBox();
+  EXPECT_TRUE(box.isPointInside(kRobe))
+      << box.MinCorner.X << ".." << box.MaxCorner.X << ", " << box.MinCorner.Y << ".." << box.MaxCorner.Y
+      << ", " << box.MinCorner.Z << ".." << box.MaxCorner.Z;
 
   // Saved while he shows: the level keeps naming the modular file, and the
   // view keeps the wide robe and no head.

@@ -340,10 +340,8 @@ TEST_F(SkinnedMesh, ControllersItCannotBuildAreRefusedWithTheirId) {
 }
 
 // A scene of the skeleton Hip > Arm (bound at (0, 2, 0)), the node "body"
-// with an instance of the skin and a billboard node: built through
-// constructScene, the skin draws the hand-computed blend after the bones
-// moved and the scene was updated.
-TEST_F(SkinnedMesh, ASceneWithASkinAndABillboardConstructsAndSkins) {
+// with an instance of the skin and a billboard node: the document's bytes.
+std::string SkinSceneBytes() {
   namespace format = bdae::format;
   bdae::DocumentWriter doc;
   bdae::TriangleShapes(doc, {kTriangle});
@@ -364,8 +362,13 @@ TEST_F(SkinnedMesh, ASceneWithASkinAndABillboardConstructsAndSkins) {
   doc.node(board, "board", "Board");
   bdae::BillboardData(doc, board, 2, 0, {0, 1, 0});
   bdae::SceneInstances(doc, {"#scene"});
-  const std::string path = Write("scene.bdae", doc.finish());
+  return doc.finish();
+}
 
+// Built through constructScene, the skin draws the hand-computed blend after
+// the bones moved and the scene was updated.
+TEST_F(SkinnedMesh, ASceneWithASkinAndABillboardConstructsAndSkins) {
+  const std::string path = Write("scene.bdae", SkinSceneBytes());
   LogCapture log;
   collada::CColladaDatabase database(path.c_str(), 0, nullptr);
   const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
@@ -390,6 +393,43 @@ TEST_F(SkinnedMesh, ASceneWithASkinAndABillboardConstructsAndSkins) {
   root->refreshAbsoluteTransformation(true, true);
   Frame(*skin);
   ExpectVertices(Read(skin->getMeshBuffer(0), video::EVA_POSITION), {{1, 0, 0}, {2, 0, 0}, {1, 1.5f, 0}});
+}
+
+// The scene's root placed away from the origin, as a level object places
+// it: the bones' absolute transformations carry the placement, so the skin's
+// posed box and skinned vertices already stand there. The node's world box
+// and what it draws (the skinned vertices under its absolute transformation)
+// take the placement once, not twice.
+TEST_F(SkinnedMesh, APlacedSceneDrawsItsSkinWhereItIsPlaced) {
+  const std::string path = Write("placed.bdae", SkinSceneBytes());
+  collada::CColladaDatabase database(path.c_str(), 0, nullptr);
+  const collada::CRootSceneNodePtr root = database.constructScene(mDriver.get());
+  ASSERT_TRUE(root);
+  const scene::ISceneNodePtr skinNode = root->findNodeByType(scene::MakeNodeType('d', 'a', 'e', 's'));
+  ASSERT_TRUE(skinNode);
+  auto* skin = dynamic_cast<CSkinnedMesh*>(scene::getNodeMesh(skinNode.get()));
+  ASSERT_TRUE(skin);
+  const core::vector3df placed(200, -340, 100);
+  root->setPosition(placed);
+  root->onAnimate(0);
+  root->refreshAbsoluteTransformation(true, true);
+  Frame(*skin);
+  skinNode->onAnimate(1);
+
+  // No bone boxes: the box spans the bones, the hip at the placement and the
+  // arm 2 above it.
+  EXPECT_EQ(skinNode->getTransformedBoundingBox(), core::aabbox3df(200, -340, 100, 200, -338, 100));
+  EXPECT_EQ(skinNode->getAbsolutePosition(), core::vector3df(200, -339, 100));
+  // The bind pose, drawn at the placement.
+  const std::vector<SV3> skinned = Read(skin->getMeshBuffer(0), video::EVA_POSITION);
+  ASSERT_EQ(skinned.size(), 3u);
+  std::vector<SV3> drawn;
+  for (const SV3& v : skinned) {
+    core::vector3df at(v.x, v.y, v.z);
+    skinNode->getAbsoluteTransformation().transformVect(at);
+    drawn.push_back({at.X, at.Y, at.Z});
+  }
+  ExpectVertices(drawn, {{200, -340, 100}, {201, -340, 100}, {200, -339, 100}});
 }
 
 }  // namespace skinnedMesh_test

@@ -1,6 +1,9 @@
 // The scene node of a skinned collada mesh (type "daes"): a mesh node whose
-// world box follows the posed mesh and whose absolute transformation is the
-// mesh's root transformation under the node's own.
+// world box follows the posed mesh. While the mesh draws skinned, its
+// vertices and box are already in world space (the bones' absolute
+// transformations carry every placement above the skeleton), so the node
+// draws them under the mesh's root transformation alone; otherwise under the
+// root transformation and then the node's own.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
@@ -22,7 +25,8 @@ class CSkinnedMeshSceneNode : public scene::CMeshSceneNode {
   // empty.
   const core::aabbox3df& getTransformedBoundingBox() override;
   using CMeshSceneNode::getTransformedBoundingBox;
-  // The skinned mesh's root transformation applied before the node's own.
+  // Skinned drawing on: the mesh's root transformation (the identity).
+  // Off: the root transformation applied before the node's own.
   const core::matrix4& getAbsoluteTransformation() const override;
 
  protected:

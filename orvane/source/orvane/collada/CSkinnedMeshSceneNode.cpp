@@ -1,6 +1,7 @@
 // The skinned mesh node: its world box and its rooted absolute transformation.
 #include "orvane/collada/CSkinnedMeshSceneNode.h"
 
+#include "orvane/collada/CModularMesh.h"
 #include "orvane/collada/CSkinnedMesh.h"
 
 namespace orvane::collada {
@@ -39,8 +40,18 @@ const core::aabbox3df& CSkinnedMeshSceneNode::getTransformedBoundingBox() {
 
 const core::matrix4& CSkinnedMeshSceneNode::getAbsoluteTransformation() const {
   const core::matrix4& own = ISceneNode::getAbsoluteTransformation();
-  const auto* skinned = dynamic_cast<const CSkinnedMesh*>(getMesh());
-  mRootedAbsolute = skinned ? own * skinned->getRootTransformation() : own;
+  const scene::IMesh* mesh = getMesh();
+  // Skinned vertices are posed by the bones' absolute transformations, which
+  // already hold the node's placement: taking the node's own transformation
+  // again would draw (and box) them a second placement away.
+  if (const auto* skinned = dynamic_cast<const CSkinnedMesh*>(mesh))
+    mRootedAbsolute = skinned->isSkinnedDrawing() ? skinned->getRootTransformation()
+                                                  : own * skinned->getRootTransformation();
+  else if (const auto* modular = dynamic_cast<const CModularMesh*>(mesh))
+    mRootedAbsolute = modular->isSkinnedDrawing() ? modular->getRootTransformation()
+                                                  : own * modular->getRootTransformation();
+  else
+    mRootedAbsolute = own;
   return mRootedAbsolute;
 }
 
