@@ -20,7 +20,7 @@
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 // Last: it brings X11's headers.
-#include "privateDisplay.h"
+#include "editorRunFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -36,65 +36,23 @@ using lanthorn::test::private_display::SCanvasWindow;
 using lanthorn::test::private_display::SWindowPixels;
 using lanthorn::test::private_display::WaitFor;
 
-constexpr char kXdotool[] = "/usr/bin/xdotool";
-constexpr char kImport[] = "/usr/bin/import";
+using lanthorn::test::editor_run::CEditorRunFixture;
+using lanthorn::test::editor_run::FindBitmap;
+using lanthorn::test::editor_run::kImport;
+using lanthorn::test::editor_run::kXdotool;
 constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
 constexpr char kEffectsTitle[] = "Cindel Effects Editor v2.21 - New Project";
 
-// The top left of the first place where the bitmap shows in the pixels.
-std::optional<wxPoint> FindPicture(const SWindowPixels& pixels, const wxBitmap& bitmap) {
-  const wxImage image = bitmap.ConvertToImage();
-  const int w = image.GetWidth(), h = image.GetHeight();
-  std::vector<uint32_t> wanted;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      wanted.push_back((uint32_t(image.GetRed(x, y)) << 16) | (uint32_t(image.GetGreen(x, y)) << 8) |
-                       image.GetBlue(x, y));
-  for (int top = 0; top + h <= pixels.height; ++top)
-    for (int left = 0; left + w <= pixels.width; ++left) {
-      bool same = true;
-      for (int y = 0; y < h && same; ++y)
-        for (int x = 0; x < w && same; ++x) same = pixels.At(left + x, top + y) == wanted[y * w + x];
-      if (same) return wxPoint(left, top);
-    }
-  return std::nullopt;
-}
-
-class EffectsEditorRunGui : public WxGuiTest {
+class EffectsEditorRunGui : public CEditorRunFixture {
  protected:
-  bool Tool(const std::string& program, const std::vector<std::string>& args) {
-    const fs::path folder = mFolder.path() / "tools";
-    fs::create_directories(folder);
-    ChildProcess tool(program, args, folder, {{"DISPLAY", mScreen->Name()}});
-    return tool.Started() && tool.Wait(kGenerousWait) == 0;
-  }
-  bool Xdotool(const std::vector<std::string>& args) { return Tool(kXdotool, args); }
-  Window WaitForWindow(const std::string& title) {
-    Window window = 0;
-    WaitFor([&] {
-      window = FindShown(mScreen->Connection(), title);
-      return window != 0 || mEditor->Wait(std::chrono::milliseconds(0)).has_value();
-    });
-    return window;
-  }
-  bool Keys(Window window, const std::vector<std::string>& keys) {
-    if (!Xdotool({"windowfocus", "--sync", std::to_string(window)})) return false;
-    std::vector<std::string> args{"key", "--clearmodifiers", "--delay", "20"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    return Xdotool(args);
-  }
-  void Shoot(Window window, const std::string& name) {
-    const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
-    fs::create_directories(shots);
-    EXPECT_TRUE(Tool(kImport, {"-silent", "-window", std::to_string(window), (shots / name).string()}))
-        << name;
-  }
+  EffectsEditorRunGui() : CEditorRunFixture("lanthorn-effects-editor-run") {}
+
   // Clicks the tool bar's "Effect Editor" tool of the main window.
   bool ClickEffectTool(Window mainWindow) {
     const wxBitmap tool = GetBitmapResource("effecteditor");
     std::optional<wxPoint> at;
     if (!WaitFor([&] {
-          at = FindPicture(ReadWindowPixels(mScreen->Connection(), mainWindow), tool);
+          at = FindBitmap(ReadWindowPixels(mScreen->Connection(), mainWindow), tool);
           return at.has_value();
         }))
       return false;
@@ -112,10 +70,6 @@ class EffectsEditorRunGui : public WxGuiTest {
       if (!largest || canvas.width * canvas.height > largest->width * largest->height) largest = canvas;
     return largest;
   }
-
-  lanthorn::test::ScopedTempDir mFolder{"lanthorn-effects-editor-run"};
-  std::optional<CPrivateDisplay> mScreen;
-  std::optional<ChildProcess> mEditor;
 };
 
 TEST_F(EffectsEditorRunGui, TheEffectToolOpensTheWindowWhichIsUsedClosedAndOpenedAgain) {

@@ -40,7 +40,7 @@
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
 // Last: it brings X11's headers.
-#include "privateDisplay.h"
+#include "editorRunFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +56,10 @@ using lanthorn::test::private_display::SCanvasWindow;
 using lanthorn::test::private_display::SWindowPixels;
 using lanthorn::test::private_display::WaitFor;
 
-constexpr char kXdotool[] = "/usr/bin/xdotool";
-constexpr char kImport[] = "/usr/bin/import";
+using lanthorn::test::editor_run::CEditorRunFixture;
+using lanthorn::test::editor_run::FindBitmap;
+using lanthorn::test::editor_run::kImport;
+using lanthorn::test::editor_run::kXdotool;
 constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
 
 // The forms as the editor builds them, for where their controls lie.
@@ -111,25 +113,6 @@ wxPoint ViewOf(const orvane::core::vector3df& point, const orvane::core::vector3
                  static_cast<int>(height * 0.5f * (1.0f - clip.Y / clip.W)));
 }
 
-// The top left of the first place where the bitmap shows in the pixels.
-std::optional<wxPoint> FindBitmap(const SWindowPixels& pixels, const wxBitmap& bitmap) {
-  const wxImage image = bitmap.ConvertToImage();
-  const int w = image.GetWidth(), h = image.GetHeight();
-  std::vector<uint32_t> wanted;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      wanted.push_back((uint32_t(image.GetRed(x, y)) << 16) | (uint32_t(image.GetGreen(x, y)) << 8) |
-                       image.GetBlue(x, y));
-  for (int top = 0; top + h <= pixels.height; ++top)
-    for (int left = 0; left + w <= pixels.width; ++left) {
-      bool same = true;
-      for (int y = 0; y < h && same; ++y)
-        for (int x = 0; x < w && same; ++x) same = pixels.At(left + x, top + y) == wanted[y * w + x];
-      if (same) return wxPoint(left, top);
-    }
-  return std::nullopt;
-}
-
 // Counts the bytes of a UTF-16 text's ASCII characters: the light builder
 // writes its settings in UTF-16.
 std::string AsciiOfUtf16(const std::string& bytes) {
@@ -139,51 +122,12 @@ std::string AsciiOfUtf16(const std::string& bytes) {
   return text;
 }
 
-class LightBakeEditorGui : public WxGuiTest {
+class LightBakeEditorGui : public CEditorRunFixture {
  protected:
-  // Runs a tool on the test's server to its end; false when it failed. Its
-  // output goes to a folder of its own, apart from the editor's.
-  bool Tool(const std::string& program, const std::vector<std::string>& args) {
-    const fs::path folder = mFolder.path() / "tools";
-    fs::create_directories(folder);
-    ChildProcess tool(program, args, folder, {{"DISPLAY", mScreen->Name()}});
-    return tool.Started() && tool.Wait(kGenerousWait) == 0;
-  }
-  bool Xdotool(const std::vector<std::string>& args) { return Tool(kXdotool, args); }
+  LightBakeEditorGui() : CEditorRunFixture("lanthorn-light-bake-editor") {}
 
-  // The editor's window of that title, once it is shown.
-  Window WaitForWindow(const std::string& title) {
-    Window window = 0;
-    WaitFor([&] {
-      window = FindShown(mScreen->Connection(), title);
-      return window != 0 || mEditor->Wait(std::chrono::milliseconds(0)).has_value();
-    });
-    return window;
-  }
   bool WaitUntilGone(const std::string& title) {
     return WaitFor([&] { return FindShown(mScreen->Connection(), title) == 0; });
-  }
-
-  // Clicks at a point of a window's inside.
-  bool Click(Window window, wxPoint at) {
-    return Xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(at.x),
-                    std::to_string(at.y)}) &&
-           Xdotool({"click", "1"});
-  }
-  // Keys pressed on a window that has taken the focus.
-  bool Keys(Window window, const std::vector<std::string>& keys) {
-    std::vector<std::string> args{"windowfocus", "--sync", std::to_string(window)};
-    if (!Xdotool(args)) return false;
-    args = {"key", "--clearmodifiers", "--delay", "20"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    return Xdotool(args);
-  }
-  // A window's picture as the display shows it, as screenshots/<name>.
-  void Shoot(Window window, const std::string& name) {
-    const fs::path shots = fs::path(platform::files::GetExecutableFolder()) / "screenshots";
-    fs::create_directories(shots);
-    EXPECT_TRUE(Tool(kImport, {"-silent", "-window", std::to_string(window), (shots / name).string()}))
-        << name;
   }
 
   // The perspective canvas's pixels at the two stone points, read once the
@@ -198,9 +142,6 @@ class LightBakeEditorGui : public WxGuiTest {
     });
   }
 
-  lanthorn::test::ScopedTempDir mFolder{"lanthorn-light-bake-editor"};
-  std::optional<CPrivateDisplay> mScreen;
-  std::optional<ChildProcess> mEditor;
   SCanvasWindow mCanvas{};
   wxPoint mShadowedAt, mOpenAt;
   SRgb mShadowed{}, mOpen{};

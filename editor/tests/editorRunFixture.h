@@ -1,0 +1,99 @@
+// The built editor run on an X server of the test's own and driven with
+// xdotool as a user drives it: running a tool on that server, waiting for an
+// editor window by its title, clicks, keys and pictures of a window. Include
+// it last: it brings X11's headers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include "childProcess.h"
+#include "platform/files.h"
+#include "testSupport.h"
+#include "wxGuiTest.h"
+// Last: it brings X11's headers.
+#include "privateDisplay.h"
+
+namespace lanthorn::test::editor_run {
+
+inline constexpr char kXdotool[] = "/usr/bin/xdotool";
+inline constexpr char kImport[] = "/usr/bin/import";
+
+// The top left of the first place where the bitmap shows in the pixels.
+inline std::optional<wxPoint> FindBitmap(const private_display::SWindowPixels& pixels, const wxBitmap& bitmap) {
+  const wxImage image = bitmap.ConvertToImage();
+  const int w = image.GetWidth(), h = image.GetHeight();
+  std::vector<uint32_t> wanted;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      wanted.push_back((uint32_t(image.GetRed(x, y)) << 16) | (uint32_t(image.GetGreen(x, y)) << 8) |
+                       image.GetBlue(x, y));
+  for (int top = 0; top + h <= pixels.height; ++top)
+    for (int left = 0; left + w <= pixels.width; ++left) {
+      bool same = true;
+      for (int y = 0; y < h && same; ++y)
+        for (int x = 0; x < w && same; ++x) same = pixels.At(left + x, top + y) == wanted[y * w + x];
+      if (same) return wxPoint(left, top);
+    }
+  return std::nullopt;
+}
+
+// A test that starts the built editor on mScreen as mEditor; its files go
+// below mFolder.
+class CEditorRunFixture : public WxGuiTest {
+ protected:
+  explicit CEditorRunFixture(const std::string& folderPrefix) : mFolder(folderPrefix) {}
+
+  // Runs a tool on the test's server to its end; false when it failed. Its
+  // output goes to a folder of its own, apart from the editor's.
+  bool Tool(const std::string& program, const std::vector<std::string>& args) {
+    const std::filesystem::path folder = mFolder.path() / "tools";
+    std::filesystem::create_directories(folder);
+    ChildProcess tool(program, args, folder, {{"DISPLAY", mScreen->Name()}});
+    return tool.Started() && tool.Wait(kGenerousWait) == 0;
+  }
+  bool Xdotool(const std::vector<std::string>& args) { return Tool(kXdotool, args); }
+
+  // The editor's window of that title, once it is shown (0 when the editor
+  // ended first or the wait ran out).
+  Window WaitForWindow(const std::string& title) {
+    Window window = 0;
+    private_display::WaitFor([&] {
+      window = private_display::FindShown(mScreen->Connection(), title);
+      return window != 0 || mEditor->Wait(std::chrono::milliseconds(0)).has_value();
+    });
+    return window;
+  }
+  // Clicks at a point of a window's inside.
+  bool Click(Window window, wxPoint at) {
+    return Xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(at.x),
+                    std::to_string(at.y)}) &&
+           Xdotool({"click", "1"});
+  }
+  // Keys pressed on a window that has taken the focus.
+  bool Keys(Window window, const std::vector<std::string>& keys) {
+    if (!Xdotool({"windowfocus", "--sync", std::to_string(window)})) return false;
+    std::vector<std::string> args{"key", "--clearmodifiers", "--delay", "20"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return Xdotool(args);
+  }
+  // A window's picture as the display shows it, as screenshots/<name>.
+  void Shoot(Window window, const std::string& name) {
+    const std::filesystem::path shots = std::filesystem::path(platform::files::GetExecutableFolder()) / "screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(Tool(kImport, {"-silent", "-window", std::to_string(window), (shots / name).string()})) << name;
+  }
+
+  ScopedTempDir mFolder;
+  std::optional<private_display::CPrivateDisplay> mScreen;
+  std::optional<ChildProcess> mEditor;
+};
+
+}  // namespace lanthorn::test::editor_run
