@@ -39,6 +39,7 @@
 #include "ParticlesSystem/Animation/CPSAnim_Size.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsFormsFixture.h"
+#include "effectsWindowFixture.h"
 #include "messageBoxes.h"
 #include "openboxSession.h"
 #include "orvane/video/CImage.h"
@@ -72,44 +73,8 @@ wxButton* ButtonLabelled(wxWindow* root, const char* label) {
   return FindBelow<wxButton>(root, [label](wxButton* b) { return b->GetLabel() == label; });
 }
 
-class EffectsPagesEndToEndGui : public CSampleViewFixture {
+class EffectsPagesEndToEndGui : public lanthorn::test::effects_window::CEffectsWindowFixture {
  protected:
-  void SetUp() override {
-    if (!StartWindows()) GTEST_SKIP() << "no display";
-    ASSERT_NO_FATAL_FAILURE(m_windowManager.Start(mFolder.path() / "openbox"));
-    ASSERT_NO_FATAL_FAILURE(OpenTheSample());
-    CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-    ASSERT_NE(device, nullptr);
-    m_manager =
-        std::make_unique<CEffectsManagerCQE>(orvane::scene::CSceneManagerPtr(device->GetSceneManager()));
-    m_window = new CEffectsWindow(mWindow);
-    CMainApp::ConnectEffectsWindow(*m_window, mWindow);
-  }
-  void TearDown() override {
-    if (m_window != nullptr && CEffectsWindow::GetSingleton() == m_window) {
-      m_window->Destroy();
-      wxTheApp->Yield(true);
-    }
-    m_window = nullptr;
-    CSampleViewFixture::TearDown();
-    m_manager.reset();
-    m_windowManager.End(mFolder.path() / "borders",
-                        [this](const std::function<bool()>& done) { return PumpUntil(done); });
-  }
-
-  void MainCommand(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(mWindow);
-    mWindow->GetEventHandler()->ProcessEvent(event);
-  }
-  void PanelCommand(int id) {
-    wxCommandEvent event(wxEVT_COMMAND_MENU_SELECTED, id);
-    event.SetEventObject(m_window->GetProjectPanel());
-    m_window->GetProjectPanel()->ProcessWindowEvent(event);
-  }
-  bool ShowsOnScreen() {
-    return PumpUntil([this] { return m_window->IsShown() && m_window->GetCanvas()->IsShownOnScreen(); });
-  }
   wxAuiNotebook* Notebook() const {
     return dynamic_cast<wxAuiNotebook*>(m_window->GetPropertiesPanel()->FindWindow(1001));
   }
@@ -153,10 +118,6 @@ class EffectsPagesEndToEndGui : public CSampleViewFixture {
              control->GetParent()->GetScreenRect().Contains(control->GetScreenRect());
     });
   }
-
-  lanthorn::test::COpenboxSession m_windowManager;
-  std::unique_ptr<CEffectsManagerCQE> m_manager;
-  CEffectsWindow* m_window = nullptr;
 };
 
 TEST_F(EffectsPagesEndToEndGui, EditsThroughThePagesAreKeptThroughSaveAndReopen) {

@@ -20,35 +20,19 @@
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "Solution/Solution.h"
+#include "effectsWindowFixture.h"
 #include "messageBoxes.h"
 #include "sampleViewFixture.h"
 
 namespace effects_solution_gui_test {
 
-using lanthorn::test::sample_view::CSampleViewFixture;
-
-class EffectsSolutionGui : public CSampleViewFixture {
+class EffectsSolutionGui : public lanthorn::test::effects_window::CEffectsWindowFixture {
  protected:
   void SetUp() override {
-    if (!StartWindows()) GTEST_SKIP() << "no display";
-    ASSERT_NO_FATAL_FAILURE(OpenTheSample());
-    CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-    ASSERT_NE(device, nullptr);
-    m_manager =
-        std::make_unique<CEffectsManagerCQE>(orvane::scene::CSceneManagerPtr(device->GetSceneManager()));
-    m_window = new CEffectsWindow(mWindow);
-    CMainApp::ConnectEffectsWindow(*m_window, mWindow);
+    CEffectsWindowFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     m_panel = m_window->GetProjectPanel();
     std::filesystem::create_directories(mFolder.path() / "solution" / "fx");
-  }
-  void TearDown() override {
-    if (m_window != nullptr && CEffectsWindow::GetSingleton() == m_window) {
-      m_window->Destroy();
-      wxTheApp->Yield(true);
-    }
-    m_window = nullptr;
-    CSampleViewFixture::TearDown();
-    m_manager.reset();
   }
 
   // A new effect at the project's root, as the tree's menu makes it.
@@ -95,8 +79,6 @@ class EffectsSolutionGui : public CSampleViewFixture {
     return count;
   }
 
-  std::unique_ptr<CEffectsManagerCQE> m_manager;
-  CEffectsWindow* m_window = nullptr;
   EffectsProjectPanel* m_panel = nullptr;
 };
 

@@ -32,6 +32,7 @@
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
+#include "effectsWindowFixture.h"
 #include "messageBoxes.h"
 #include "openboxSession.h"
 #include "sampleViewFixture.h"
@@ -45,48 +46,21 @@ using lanthorn::test::sample_view::sNow;
 using lanthorn::test::sample_view::TestClock;
 using lanthorn::test::sample_view::TestFocus;
 
-class EffectsWindowGui : public CSampleViewFixture {
+class EffectsWindowGui : public lanthorn::test::effects_window::CEffectsWindowFixture {
  protected:
   void SetUp() override {
-    if (!StartWindows()) GTEST_SKIP() << "no display";
-    ASSERT_NO_FATAL_FAILURE(m_windowManager.Start(mFolder.path() / "openbox"));
-    ASSERT_NO_FATAL_FAILURE(OpenTheSample());
-    CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-    ASSERT_NE(device, nullptr);
-    m_manager =
-        std::make_unique<CEffectsManagerCQE>(orvane::scene::CSceneManagerPtr(device->GetSceneManager()));
-    m_window = new CEffectsWindow(mWindow);
-    CMainApp::ConnectEffectsWindow(*m_window, mWindow);
+    CEffectsWindowFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     sNow = 1000;
     sFocused = nullptr;
     MainWindow::SetFrameClock(&TestClock);
     MainWindow::SetFocusSource(&TestFocus);
   }
-  void TearDown() override {
-    // The effects window goes with the main window, its parent.
-    if (m_window != nullptr && CEffectsWindow::GetSingleton() == m_window) {
-      m_window->Destroy();
-      wxTheApp->Yield(true);
-    }
-    m_window = nullptr;
-    CSampleViewFixture::TearDown();
-    m_manager.reset();
-    m_windowManager.End(mFolder.path() / "borders",
-                        [this](const std::function<bool()>& done) { return PumpUntil(done); });
-  }
 
-  void MainCommand(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(mWindow);
-    mWindow->GetEventHandler()->ProcessEvent(event);
-  }
   void WindowCommand(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(m_window);
     m_window->GetEventHandler()->ProcessEvent(event);
-  }
-  bool ShowsOnScreen() {
-    return PumpUntil([this] { return m_window->IsShown() && m_window->GetCanvas()->IsShownOnScreen(); });
   }
   wxAuiPaneInfo& Pane(const char* name) { return m_window->GetAuiManager().GetPane(name); }
   // Frames of the window's step with the canvas holding the focus, 16 ms apart.
@@ -115,14 +89,6 @@ class EffectsWindowGui : public CSampleViewFixture {
     PanelCommand(EffectsProjectPanel::kMenuNewParticleSystem);
     return effect->GetEmitters().empty() ? nullptr : effect->GetEmitters().back();
   }
-  void PanelCommand(int id) {
-    wxCommandEvent event(wxEVT_COMMAND_MENU_SELECTED, id);
-    event.SetEventObject(m_window->GetProjectPanel());
-    m_window->GetProjectPanel()->ProcessWindowEvent(event);
-  }
-  lanthorn::test::COpenboxSession m_windowManager;
-  std::unique_ptr<CEffectsManagerCQE> m_manager;
-  CEffectsWindow* m_window = nullptr;
 };
 
 TEST_F(EffectsWindowGui, TheWindowHasItsTitleSizeAndSixPanes) {
