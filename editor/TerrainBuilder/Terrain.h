@@ -99,6 +99,11 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   CTile* GetCliffTile() const;
   orvane::core::vector2di GetPlayableSize() const { return m_PlayableSize; }
   const orvane::core::vector3df& GetLightDirection() const { return m_LightDirection; }
+  // Whether a vertex was ever built with a level offset reaching a quarter
+  // tile across: until then a vertex can only coincide with vertices of the
+  // tiles around its own grid vertex, which is all the lighting looks at.
+  bool HasLooseVertexOffsets() const { return m_LooseVertexOffsets; }
+  void NoteLooseVertexOffset() { m_LooseVertexOffsets = true; }
   orvane::video::SColor GetAmbientColor() const { return m_AmbientColor; }
   orvane::video::SColor GetDiffuseColor() const { return m_DiffuseColor; }
   orvane::core::vector2di GetMinimapResolution() const { return m_MinimapResolution; }
@@ -287,6 +292,7 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   std::vector<std::vector<orvane::core::aabbox3df>> m_BlockBoxes;
   CTileSet* m_TileSet = nullptr;
   orvane::core::vector3df m_LightDirection;
+  bool m_LooseVertexOffsets = false;
   orvane::video::SColor m_AmbientColor{255, 10, 10, 10};
   orvane::video::SColor m_DiffuseColor{255, 255, 255, 255};
   int m_MaxCliffLevels = 4;

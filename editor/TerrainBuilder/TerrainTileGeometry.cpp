@@ -39,6 +39,9 @@ constexpr int kSplit96Uvs[6] = {0, 1, 3, 3, 1, 2};
 
 // The directions whose neighbours share a ground tile's vertices.
 constexpr int kLightingNeighbours[8] = {1, 3, 2, 6, 4, 12, 8, 9};
+// The corner (3, 6, 12, 9) of a ground tile whose grid vertex the tile at a
+// direction (0, 4, 12, 8) owns.
+constexpr int kOwnerCornerByDirection[16] = {3, 0, 0, 0, 6, 0, 0, 0, 9, 0, 0, 0, 12, 0, 0, 0};
 
 vector3df PlaneNormal(const vector3df& a, const vector3df& b, const vector3df& c) {
   vector3df normal = (b - a).crossProduct(c - a);
@@ -172,10 +175,14 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
   const int count = LayoutVertices(corners, levels);
   const uint32_t base = GetVertexBase();
   vector3df positions[6];
+  const float quarter = m_Terrain->GetTileSize() / 4;
   for (int k = 0; k < count; ++k) {
-    positions[k] = VertexPositionAt(corners[k], levels[k]);
+    const int direction = GetCornerOwnerDirection(corners[k]);
+    const vector3df& offset = *GetLevelOffset(direction, levels[k]);
+    if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) m_Terrain->NoteLooseVertexOffset();
+    positions[k] = vector3df(GetOriginX(), GetOriginY(), 0) + GetCornerBase(direction) + offset;
     vertices[base + static_cast<uint32_t>(k)].Pos = positions[k];
-    m_FaceColours[k] = *GetLevelColour(GetCornerOwnerDirection(corners[k]), levels[k]);
+    m_FaceColours[k] = *GetLevelColour(direction, levels[k]);
   }
   m_Normals[0] = PlaneNormal(positions[0], positions[1], positions[2]);
   m_Normals[1] = count == 4 ? PlaneNormal(positions[2], positions[3], positions[0])
@@ -296,7 +303,9 @@ void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::v
       if (p.X == position.X && p.Y == position.Y && p.Z == position.Z) out.emplace_back(tile, k);
     }
   };
-  collect(other, other->m_HighSides != 0 ? 6 : 4);
+  // Only the places the layout uses: the others may still hold what the
+  // slot's previous tile left there.
+  collect(other, other->GetUsedVertexCount());
   // Most tiles have no cliff: their sides, each an object of its own, are
   // not looked at then.
   if (other->m_SideMask == 0) return;
@@ -311,23 +320,35 @@ void CTerrainTile::ComputeLighting() {
   if (m_Side == nullptr && m_SideMask != 0)
     for (CTerrainTileSide* side : m_Sides)
       for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->ComputeLighting();
-  const int count = m_Side == nullptr && m_HighSides != 0 ? 6 : 4;
-  if (m_LitVertices == (1 << count) - 1) return;
+  const int count = GetUsedVertexCount();
+  if ((m_LitVertices & ((1 << count) - 1)) == (1 << count) - 1) return;
   CTerrainTile* owner = m_Side != nullptr ? m_Side->GetOwner() : this;
   const vector3df& light = m_Terrain->GetLightDirection();
   const bool lit = !(light.X == 0 && light.Y == 0 && light.Z == 0);
   const SColor diffuse = m_Terrain->GetDiffuseColor();
   const SColor ambient = m_Terrain->GetAmbientColor();
-  CTerrainTile* neighbours[8];
-  for (int n = 0; n < 8; ++n) neighbours[n] = owner->GetNeighbour(kLightingNeighbours[n]);
+  // Each vertex stands at one of the owner's corners. Its coincident
+  // vertices belong to the owner and the neighbours around that corner
+  // (those whose direction is part of the corner's), unless some offset
+  // reaches far enough across to bring a vertex of a farther neighbour
+  // there. Left out, the other neighbours would add nothing, so the sums
+  // keep their order.
+  const bool nearOnly = !m_Terrain->HasLooseVertexOffsets();
+  int corners[6];
+  int levels[6];
+  LayoutVertices(corners, levels);
   // Kept between calls: the pass lights every tile, one vertex at a time.
   thread_local std::vector<VertexRef> shared;
   for (int v = 0; v < count; ++v) {
     if ((m_LitVertices >> v & 1) != 0) continue;
+    const int corner = kOwnerCornerByDirection[GetCornerOwnerDirection(corners[v]) & 15];
     shared.clear();
     CollectSharedVertices(owner, v, shared);
-    for (CTerrainTile* neighbour : neighbours)
+    for (int direction : kLightingNeighbours) {
+      if (nearOnly && (direction & ~corner) != 0) continue;
+      CTerrainTile* neighbour = owner->GetNeighbour(direction);
       if (neighbour != owner) CollectSharedVertices(neighbour, v, shared);
+    }
     vector3df normal(0, 0, 0);
     for (const VertexRef& ref : shared) normal += ref.first->GetNormal(0);
     normal.normalize();

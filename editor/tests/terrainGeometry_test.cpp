@@ -2,8 +2,11 @@
 // with their UV corners, normals and lighting, the index winding, grid
 // lines, overlays and the brush cursor's corner highlight, written into
 // plain arrays the way the scene node's mapped buffers receive them.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -185,6 +188,142 @@ TEST_F(TerrainGeometryTest, FlatTilesFaceDownAndAreLitByTheLightAmbientAndDiffus
       }
     }
   }
+}
+
+// The lit colours the lighting rule gives, worked out the plain way over a
+// terrain's current vertices. In the pass's order (a ground tile's faces
+// before its own vertices), each used vertex not lit yet gathers every used
+// vertex standing exactly where it stands on its ground tile, that tile's
+// eight neighbours (directions 1, 3, 2, 6, 4, 12, 8, 9) and their faces; the
+// sum of the gathered tiles' first normals, normalised, against the light
+// gives the factor each gathered vertex is lit with.
+class CPlainLighting {
+ public:
+  using Key = std::pair<const CTerrainTile*, int>;
+  CPlainLighting(const CTerrain& terrain, const std::vector<STerrainTileVertex>& vertices)
+      : m_terrain(terrain), m_vertices(vertices) {}
+
+  // Vertices already lit keep the colour they have in the buffer.
+  void MarkLit(const CTerrainTile* tile) {
+    for (int k = 0; k < tile->GetUsedVertexCount(); ++k) m_lit[{tile, k}] = true;
+    ForFaces(tile, [&](const CTerrainTile* face) {
+      for (int k = 0; k < 4; ++k) m_lit[{face, k}] = true;
+    });
+  }
+  void Light(const std::vector<CTerrainTile*>& order) {
+    for (const CTerrainTile* tile : order) {
+      ForFaces(tile, [&](const CTerrainTile* face) { LightTile(face, tile); });
+      LightTile(tile, tile);
+    }
+  }
+  const std::map<Key, SColor>& Colours() const { return m_colours; }
+
+ private:
+  template <typename F>
+  static void ForFaces(const CTerrainTile* tile, F&& f) {
+    for (int s = 0; s < 6; ++s)
+      for (int i = 0; i < tile->GetSide(s)->GetCount(); ++i) f(tile->GetSide(s)->GetFaceAt(i));
+  }
+  const vector3df& Pos(const CTerrainTile* tile, int k) const {
+    return m_vertices[tile->GetVertexBase() + static_cast<uint32_t>(k)].Pos;
+  }
+  void Gather(const CTerrainTile* tile, const vector3df& at, std::vector<Key>& out) const {
+    if (!tile->IsReal() || !tile->HasGeometry()) return;
+    for (int k = 0; k < tile->GetUsedVertexCount(); ++k)
+      if (Pos(tile, k) == at) out.emplace_back(tile, k);
+    ForFaces(tile, [&](const CTerrainTile* face) {
+      for (int k = 0; k < 4; ++k)
+        if (Pos(face, k) == at) out.emplace_back(face, k);
+    });
+  }
+  static orvane::u32 Component(orvane::u32 c, orvane::u32 d, orvane::u32 a, float f) {
+    const orvane::u32 m = std::min<orvane::u32>(255, static_cast<orvane::u32>(d / 255.0f * c));
+    const orvane::u32 s = std::min<orvane::u32>(255, static_cast<orvane::u32>(m * f));
+    return std::min<orvane::u32>(255, s + a);
+  }
+  void LightTile(const CTerrainTile* tile, const CTerrainTile* owner) {
+    const vector3df& light = m_terrain.GetLightDirection();
+    const SColor d = m_terrain.GetDiffuseColor();
+    const SColor a = m_terrain.GetAmbientColor();
+    for (int v = 0; v < tile->GetUsedVertexCount(); ++v) {
+      if (m_lit[{tile, v}]) continue;
+      const vector3df at = Pos(tile, v);
+      std::vector<Key> shared;
+      Gather(owner, at, shared);
+      for (int direction : {1, 3, 2, 6, 4, 12, 8, 9})
+        if (owner->GetNeighbour(direction) != owner) Gather(owner->GetNeighbour(direction), at, shared);
+      vector3df normal(0, 0, 0);
+      for (const Key& key : shared) normal += key.first->GetNormal(0);
+      normal.normalize();
+      const float f = std::max(0.0f, normal.dotProduct(light));
+      for (const Key& key : shared) {
+        const SColor c = key.first->GetFaceColour(key.second);
+        m_colours[key] = SColor(Component(c.getAlpha(), d.getAlpha(), a.getAlpha(), f),
+                                Component(c.getRed(), d.getRed(), a.getRed(), f),
+                                Component(c.getGreen(), d.getGreen(), a.getGreen(), f),
+                                Component(c.getBlue(), d.getBlue(), a.getBlue(), f));
+        m_lit[key] = true;
+      }
+    }
+  }
+
+  const CTerrain& m_terrain;
+  const std::vector<STerrainTileVertex>& m_vertices;
+  std::map<Key, bool> m_lit;
+  std::map<Key, SColor> m_colours;
+};
+
+TEST_F(TerrainGeometryTest, CliffsRampsAndSlopesAreLitByTheSharedNormalsOfCoincidentVertices) {
+  m_terrain = std::make_unique<CTerrain>(7);
+  Resize(9, 9);
+  SetProperty("Light direction", "vector3d", "0.3, -0.5, -0.8");
+  SetProperty("Ambient color", "color", "12, 20, 31, 40");
+  SetProperty("Diffuse color", "color", "230, 180, 140, 255");
+  // Rolling ground, a plateau with both diagonals split on its corners, a
+  // two-level cliff, ramps, and corner colours of their own.
+  for (int c = 0; c <= 9; ++c)
+    for (int r = 0; r <= 9; ++r)
+      *m_terrain->GetHeightCell(c, r) = static_cast<float>((c * 7 + r * 13) % 11) * 3.5f;
+  ASSERT_TRUE(Tile(4, 4)->RaiseCliffs(63, 1));
+  ASSERT_TRUE(Tile(5, 4)->RaiseCliffs(SideMaskFromBrushQuadrant(9), 1));
+  ASSERT_TRUE(Tile(4, 5)->RaiseCliffs(SideMaskFromBrushQuadrant(3), 1));
+  ASSERT_TRUE(Tile(7, 7)->RaiseCliffs(63, 2));
+  Tile(2, 7)->SetRamp(0, 1);
+  Tile(3, 7)->SetRamp(0, 1);
+  for (int c = 1; c <= 9; ++c)
+    for (int r = 1; r <= 9; ++r)
+      for (int level = -1; level <= 3; ++level)
+        Tile(c, r)->SetOwnLevelColour(
+            level, SColor(200 + (c + level) % 5 * 10, 90 + r * 15, 255 - c * 20, 60 + level * 30));
+  ASSERT_GT(Tile(5, 4)->GetSide(2)->GetCount() + Tile(4, 5)->GetSide(3)->GetCount(), 0) << "a split tile";
+
+  // Every slot starts out holding the place of one real vertex, as a slot
+  // another tile gave back does.
+  const vector3df inside = At(Tile(5, 5), 3, Tile(5, 5)->GetLevel());
+  STerrainTileVertex stale{};
+  stale.Pos = inside;
+  m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, stale);
+  std::vector<CTerrainTile*> order;
+  for (int c = 1; c <= 9; ++c)
+    for (int r = 1; r <= 9; ++r) order.push_back(Tile(c, r));
+  auto pass = [&](const std::vector<CTerrainTile*>& tiles) {
+    CPlainLighting expected(*m_terrain, m_vertices);
+    for (const CTerrainTile* tile : order)
+      if (std::find(tiles.begin(), tiles.end(), tile) == tiles.end()) expected.MarkLit(tile);
+    for (CTerrainTile* tile : tiles) ASSERT_TRUE(tile->BuildGeometry(m_vertices.data()));
+    expected.Light(tiles);
+    for (CTerrainTile* tile : tiles) tile->ComputeLighting();
+    ASSERT_FALSE(expected.Colours().empty());
+    for (const auto& [key, colour] : expected.Colours())
+      EXPECT_EQ(Vertex(key.first, key.second).Color, colour)
+          << "tile (" << key.first->GetColumn() << ", " << key.first->GetRow() << ")"
+          << (key.first->IsFace() ? " face" : "") << " vertex " << key.second;
+  };
+  pass(order);
+  // A later frame rebuilds a few tiles only: the vertices their untouched
+  // neighbours share are lit again with them.
+  Tile(5, 5)->SetOwnLevelColour(Tile(5, 5)->GetLevel(), SColor(255, 0, 255, 0));
+  pass({Tile(5, 5), Tile(4, 4), Tile(6, 6)});
 }
 
 TEST_F(TerrainGeometryTest, IndicesFollowTheWindingFlag) {
