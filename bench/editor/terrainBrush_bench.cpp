@@ -3,6 +3,12 @@
 // tile operations called directly on the same targets in the same run
 // (aim: at most 1.2 times). Each side starts from the same ground: the
 // stroke around it is committed and undone untimed.
+//
+// Beside them, a figure without an aim: the next frame's rebuild after one
+// such event, the terrain's scene node's frame step (the stroke's events
+// taken, the queued tiles' geometry, lighting, overlays, grid lines and the
+// dirty render lists' indices) on the engine tests' recording driver, whose
+// buffers map to memory.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,6 +18,7 @@
 #include "../orvane/sideBySide.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/MainOrvaneDevice.h"
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainBrush.h"
 #include "TerrainBuilder/TerrainBrushCommands.h"
@@ -21,9 +28,14 @@
 #include "TerrainBuilder/TileSet/Tile.h"
 #include "TerrainBuilder/TileSet/TileBase.h"
 #include "TerrainBuilder/TileSet/TileSet.h"
+#include "TerrainBuilder/TiledTerrainSceneNode.h"
 #include "UndoRedo/UndoManager.h"
 #include "benchSetUp.h"
+#include "orvane/engineStartCounting.h"
+#include "orvane/scene/CSceneManager.h"
 #include "tbx/core/event.h"
+#include "testSupport.h"
+#include "videoDriverTestSupport.h"
 
 namespace {
 
@@ -226,5 +238,87 @@ void BM_TerrainBrushTilePaintEvent(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_TerrainBrushTilePaintEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The engine up with a render device whose driver keeps its buffers in
+// memory, made before the terrain so that its scene node gets buffers.
+struct SBrushBenchDevice {
+  SBrushBenchDevice() {
+    device.SetVideoDriver(driver);
+    device.SetSceneManager(scene);
+  }
+  ~SBrushBenchDevice() {
+    device.SetSceneManager(nullptr);
+    device.SetVideoDriver(nullptr);
+  }
+  struct SEngine {
+    SEngine() { orvane::startEngine(); }
+    ~SEngine() { orvane::stopEngine(); }
+  };
+  SEngine engine;
+  // The device's framework writes its log in the working folder.
+  lanthorn::test::ScopedTempDir folder{"lanthorn-terrain-brush-bench"};
+  lanthorn::test::ScopedWorkingDirectory inFolder{folder.path()};
+  char arg0[9] = "lanthorn";
+  char* argv[2] = {arg0, nullptr};
+  CMainOrvaneDevice device{1, argv};
+  boost::intrusive_ptr<orvane::video::test::CRecordingDriver> driver{
+      new orvane::video::test::CRecordingDriver(true)};
+  orvane::scene::CSceneManagerPtr scene{new orvane::scene::CSceneManager(nullptr, driver.get())};
+};
+
+struct STerrainBrushFrameBench : SBrushBenchDevice, STerrainBrushBench {
+  STerrainBrushFrameBench() {
+    // The whole terrain built once, as the first frame after loading does.
+    node = terrain->GetTerrainNode();
+    if (node != nullptr) node->onAnimate(0.0f);
+  }
+  ~STerrainBrushFrameBench() { terrain.reset(); }
+  // The stroke committed as one record and undone, and the undone tiles
+  // rebuilt by a frame, which leaves nothing queued.
+  void CommitUndoAndRebuild() {
+    terrain->EndStroke();
+    terrain->UpdateStroke();
+    undo.Undo();
+    node->onAnimate(0.0f);
+  }
+  CTiledTerrainSceneNode* node = nullptr;
+};
+
+// Each iteration: the event applied untimed, then the frame step timed.
+void BrushEventNextFrame(benchmark::State& state, int command, int value) {
+  STerrainBrushFrameBench& bench = lanthorn::bench::KeptSetUp<STerrainBrushFrameBench>();
+  if (bench.node == nullptr || bench.node->GetTileVertexCount() == 0) {
+    state.SkipWithError("the terrain's node has no buffers");
+    return;
+  }
+  bench.Use(command, value);
+  if (bench.brush->GetTargetCount() != 441) {
+    state.SkipWithError("the brush does not hold 441 targets");
+    return;
+  }
+  size_t rebuilt = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Open();
+    bench.Event();
+    rebuilt = bench.terrain->GetRebuildTiles().size();
+    state.ResumeTiming();
+    bench.node->onAnimate(0.0f);
+    state.PauseTiming();
+    if (!bench.terrain->GetRebuildTiles().empty()) state.SkipWithError("the frame left tiles queued");
+    bench.CommitUndoAndRebuild();
+    state.ResumeTiming();
+  }
+  state.counters["rebuilt_tiles"] = static_cast<double>(rebuilt);
+}
+
+void BM_TerrainBrushRaiseNextFrame(benchmark::State& state) { BrushEventNextFrame(state, 1, 100); }
+BENCHMARK(BM_TerrainBrushRaiseNextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TerrainBrushAddCliffsNextFrame(benchmark::State& state) { BrushEventNextFrame(state, 4, 2); }
+BENCHMARK(BM_TerrainBrushAddCliffsNextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TerrainBrushTilePaintNextFrame(benchmark::State& state) { BrushEventNextFrame(state, 8, 1); }
+BENCHMARK(BM_TerrainBrushTilePaintNextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
