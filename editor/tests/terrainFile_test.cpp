@@ -224,6 +224,31 @@ TEST_F(TerrainFileTest, AFileCutAtAnyByteIsRefusedAndTheTilesStayAsTheyWere) {
   EXPECT_EQ(BytesOf(target), whole);
 }
 
+TEST_F(TerrainFileTest, AFileCutInAnyColumnLeavesEveryColumnAsItWasAndThePoolSizedForIt) {
+  Resize(4, 3);
+  Decorate(*m_terrain);
+  const std::string whole = ReadAll(Written(*m_terrain, "whole.terr"));
+  // Cliffs and paint in the first and the last columns of the grid read into.
+  CTerrain target(9);
+  ASSERT_TRUE(target.Resize({4, 3}));
+  target.SelectTileSet(&m_tileSet);
+  target.GetTile(4, 3)->PaintLayer(m_sand, 15, 0);
+  ASSERT_TRUE(target.GetTile(1, 1)->RaiseCliffs(63, 2));
+  ASSERT_TRUE(target.GetTile(3, 2)->RaiseCliffs(63, 1));
+  const std::string before = BytesOf(target);
+  // The pool a load of the grid's own tiles sizes: one slot a tile and face.
+  ASSERT_TRUE(target.LoadTerrainFile(Wx(Written(target, "own.terr"))));
+  const orvane::u32 capacity = target.GetTilePool()->GetCapacity();
+  const fs::path path = m_dir.path() / "cut.terr";
+  for (const size_t size : {size_t{10}, whole.size() / 3, whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(testing::Message() << size << " of " << whole.size() << " bytes");
+    WriteAll(path, whole.substr(0, size));
+    ASSERT_FALSE(target.LoadTerrainFile(Wx(path)));
+    EXPECT_EQ(BytesOf(target), before);
+    EXPECT_EQ(target.GetTilePool()->GetCapacity(), capacity);
+  }
+}
+
 TEST_F(TerrainFileTest, ARecordWhosePlaceIsNotItsCellIsRefused) {
   struct SCase {
     const char* name;
