@@ -53,9 +53,7 @@ void BM_TerrainGeometryPass(benchmark::State& state) {
   CTerrain& terrain = *bench.terrain;
   for (auto _ : state) {
     terrain.MarkAllDirty();
-    for (CTerrainTile* tile : terrain.GetRebuildTiles())
-      if (!tile->BuildGeometry(bench.vertices.data())) state.SkipWithError("the tile pool ran out");
-    for (CTerrainTile* tile : terrain.GetRebuildTiles()) tile->ComputeLighting();
+    if (!terrain.BuildQueuedGeometry(bench.vertices.data())) state.SkipWithError("the tile pool ran out");
     terrain.ClearRebuildList();
     terrain.ClearGridList();
     benchmark::DoNotOptimize(bench.vertices.data());

@@ -153,6 +153,10 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   void AddToGridList(CTerrainTile* tile) { m_GridTiles.push_back(tile); }
   void ClearRebuildList();
   void ClearGridList();
+  // The geometry of every tile of the rebuild list into the tile vertex
+  // buffer, then its lighting, tile by tile in the list's order; the list
+  // is kept. False, with nothing lit, when the tile pool runs out.
+  bool BuildQueuedGeometry(STerrainTileVertex* vertices);
   void ResizeTilePool(int count);
   void ExtendHeightRange(const CTerrainTile* tile, float height);
   void UpdateBlockBoxes();

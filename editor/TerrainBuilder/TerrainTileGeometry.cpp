@@ -4,6 +4,7 @@
 // also its ray test and the render lists it belongs to.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <list>
 
 #include "TerrainBuilder/Terrain.h"
@@ -366,6 +367,46 @@ void CTerrainTile::ComputeLighting() {
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
     }
   }
+}
+
+// ---- The terrain's pass ----
+
+// The lighting of a tile reads and writes the vertices of the tiles around
+// it, so it waits until those of them that are queued are built. A list in
+// grid order (columns, then rows, as MarkAllDirty queues them) lets each
+// tile be lit as soon as the tile one column and one row on is built: its
+// fields and vertices are then still at hand, where lighting the whole list
+// after building it would fetch them all again. Each tile sees what it
+// would see then, and the tiles are lit in the same order.
+bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
+  // Read by place: nothing here queues tiles, but a list that grew would
+  // leave an iterator behind.
+  const std::vector<CTerrainTile*>& queued = m_RebuildTiles;
+  const size_t count = queued.size();
+  const auto key = [this](int column, int row) {
+    return static_cast<int64_t>(column) * (m_Height + 2) + row;
+  };
+  bool gridOrder = count == 0 || !queued[0]->IsFace();
+  for (size_t i = 1; i < count && gridOrder; ++i)
+    gridOrder = !queued[i]->IsFace() && key(queued[i - 1]->GetColumn(), queued[i - 1]->GetRow()) <
+                                            key(queued[i]->GetColumn(), queued[i]->GetRow());
+  if (!gridOrder) {
+    for (size_t i = 0; i < count; ++i)
+      if (!queued[i]->BuildGeometry(vertices)) return false;
+    for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting();
+    return true;
+  }
+  // Tiles lit early are lit again anyway when the pool runs out: its growth
+  // takes every slot back and the pass starts over.
+  size_t lit = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!queued[i]->BuildGeometry(vertices)) return false;
+    const int64_t built = key(queued[i]->GetColumn(), queued[i]->GetRow());
+    while (lit < i && key(queued[lit]->GetColumn() + 1, queued[lit]->GetRow() + 1) <= built)
+      queued[lit++]->ComputeLighting();
+  }
+  while (lit < count) queued[lit++]->ComputeLighting();
+  return true;
 }
 
 // ---- Render lists ----

@@ -206,16 +206,10 @@ void CTiledTerrainSceneNode::BuildFlatGeometry() {
 }
 
 bool CTiledTerrainSceneNode::BuildQueuedGeometry() {
-  const std::vector<CTerrainTile*> queued = m_Terrain->GetRebuildTiles();
-  if (queued.empty()) return true;
+  if (m_Terrain->GetRebuildTiles().empty()) return true;
   auto* vertices = static_cast<STerrainTileVertex*>(Map(m_TileVertexBuffer));
   if (vertices == nullptr) return true;
-  bool built = true;
-  for (CTerrainTile* tile : queued)
-    if (!(built = tile->BuildGeometry(vertices))) break;
-  // Lighting reads the positions of the neighbours written this pass.
-  if (built)
-    for (CTerrainTile* tile : queued) tile->ComputeLighting();
+  const bool built = m_Terrain->BuildQueuedGeometry(vertices);
   m_TileVertexBuffer->unmap();
   return built;
 }

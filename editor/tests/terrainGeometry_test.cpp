@@ -273,57 +273,90 @@ class CPlainLighting {
   std::map<Key, SColor> m_colours;
 };
 
-TEST_F(TerrainGeometryTest, CliffsRampsAndSlopesAreLitByTheSharedNormalsOfCoincidentVertices) {
-  m_terrain = std::make_unique<CTerrain>(7);
-  Resize(9, 9);
-  SetProperty("Light direction", "vector3d", "0.3, -0.5, -0.8");
-  SetProperty("Ambient color", "color", "12, 20, 31, 40");
-  SetProperty("Diffuse color", "color", "230, 180, 140, 255");
-  // Rolling ground, a plateau with both diagonals split on its corners, a
-  // two-level cliff, ramps, and corner colours of their own.
-  for (int c = 0; c <= 9; ++c)
-    for (int r = 0; r <= 9; ++r)
-      *m_terrain->GetHeightCell(c, r) = static_cast<float>((c * 7 + r * 13) % 11) * 3.5f;
-  ASSERT_TRUE(Tile(4, 4)->RaiseCliffs(63, 1));
-  ASSERT_TRUE(Tile(5, 4)->RaiseCliffs(SideMaskFromBrushQuadrant(9), 1));
-  ASSERT_TRUE(Tile(4, 5)->RaiseCliffs(SideMaskFromBrushQuadrant(3), 1));
-  ASSERT_TRUE(Tile(7, 7)->RaiseCliffs(63, 2));
-  Tile(2, 7)->SetRamp(0, 1);
-  Tile(3, 7)->SetRamp(0, 1);
-  for (int c = 1; c <= 9; ++c)
-    for (int r = 1; r <= 9; ++r)
-      for (int level = -1; level <= 3; ++level)
-        Tile(c, r)->SetOwnLevelColour(
-            level, SColor(200 + (c + level) % 5 * 10, 90 + r * 15, 255 - c * 20, 60 + level * 30));
-  ASSERT_GT(Tile(5, 4)->GetSide(2)->GetCount() + Tile(4, 5)->GetSide(3)->GetCount(), 0) << "a split tile";
+// A 9 x 9 terrain of rolling ground under an oblique light, with a plateau
+// whose corners split both diagonals, a two-level cliff, ramps and corner
+// colours of their own; every slot of its buffer starts out holding the
+// place of one real vertex, as a slot another tile gave back does.
+class TerrainLightingTest : public TerrainGeometryTest {
+ protected:
+  TerrainLightingTest() {
+    m_terrain = std::make_unique<CTerrain>(7);
+    Resize(9, 9);
+    SetProperty("Light direction", "vector3d", "0.3, -0.5, -0.8");
+    SetProperty("Ambient color", "color", "12, 20, 31, 40");
+    SetProperty("Diffuse color", "color", "230, 180, 140, 255");
+    for (int c = 0; c <= 9; ++c)
+      for (int r = 0; r <= 9; ++r)
+        *m_terrain->GetHeightCell(c, r) = static_cast<float>((c * 7 + r * 13) % 11) * 3.5f;
+    EXPECT_TRUE(Tile(4, 4)->RaiseCliffs(63, 1));
+    EXPECT_TRUE(Tile(5, 4)->RaiseCliffs(SideMaskFromBrushQuadrant(9), 1));
+    EXPECT_TRUE(Tile(4, 5)->RaiseCliffs(SideMaskFromBrushQuadrant(3), 1));
+    EXPECT_TRUE(Tile(7, 7)->RaiseCliffs(63, 2));
+    EXPECT_GT(Tile(5, 4)->GetSide(2)->GetCount() + Tile(4, 5)->GetSide(3)->GetCount(), 0) << "a split tile";
+    Tile(2, 7)->SetRamp(0, 1);
+    Tile(3, 7)->SetRamp(0, 1);
+    for (int c = 1; c <= 9; ++c)
+      for (int r = 1; r <= 9; ++r)
+        for (int level = -1; level <= 3; ++level)
+          Tile(c, r)->SetOwnLevelColour(
+              level, SColor(200 + (c + level) % 5 * 10, 90 + r * 15, 255 - c * 20, 60 + level * 30));
+    STerrainTileVertex stale{};
+    stale.Pos = At(Tile(5, 5), 3, Tile(5, 5)->GetLevel());
+    m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, stale);
+    for (int c = 1; c <= 9; ++c)
+      for (int r = 1; r <= 9; ++r) m_grid.push_back(Tile(c, r));
+  }
 
-  // Every slot starts out holding the place of one real vertex, as a slot
-  // another tile gave back does.
-  const vector3df inside = At(Tile(5, 5), 3, Tile(5, 5)->GetLevel());
-  STerrainTileVertex stale{};
-  stale.Pos = inside;
-  m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, stale);
-  std::vector<CTerrainTile*> order;
-  for (int c = 1; c <= 9; ++c)
-    for (int r = 1; r <= 9; ++r) order.push_back(Tile(c, r));
-  auto pass = [&](const std::vector<CTerrainTile*>& tiles) {
+  // The terrain's pass over the tiles queued in that order, checked against
+  // the rule worked out the plain way.
+  void Pass(const std::vector<CTerrainTile*>& tiles) {
+    m_terrain->ClearRebuildList();
+    for (CTerrainTile* tile : tiles) m_terrain->AddToRebuildList(tile);
+    ASSERT_TRUE(m_terrain->BuildQueuedGeometry(m_vertices.data()));
+    m_terrain->ClearRebuildList();
     CPlainLighting expected(*m_terrain, m_vertices);
-    for (const CTerrainTile* tile : order)
+    for (const CTerrainTile* tile : m_grid)
       if (std::find(tiles.begin(), tiles.end(), tile) == tiles.end()) expected.MarkLit(tile);
-    for (CTerrainTile* tile : tiles) ASSERT_TRUE(tile->BuildGeometry(m_vertices.data()));
     expected.Light(tiles);
-    for (CTerrainTile* tile : tiles) tile->ComputeLighting();
     ASSERT_FALSE(expected.Colours().empty());
     for (const auto& [key, colour] : expected.Colours())
       EXPECT_EQ(Vertex(key.first, key.second).Color, colour)
           << "tile (" << key.first->GetColumn() << ", " << key.first->GetRow() << ")"
           << (key.first->IsFace() ? " face" : "") << " vertex " << key.second;
-  };
-  pass(order);
-  // A later frame rebuilds a few tiles only: the vertices their untouched
+  }
+
+  std::vector<CTerrainTile*> m_grid;  // in grid order
+};
+
+TEST_F(TerrainLightingTest, CoincidentVerticesShareTheSumOfTheirTilesNormalsInAnyQueueOrder) {
+  Pass(m_grid);
+  // Later frames rebuild a few tiles: the vertices their untouched
   // neighbours share are lit again with them.
   Tile(5, 5)->SetOwnLevelColour(Tile(5, 5)->GetLevel(), SColor(255, 0, 255, 0));
-  pass({Tile(5, 5), Tile(4, 4), Tile(6, 6)});
+  Pass({Tile(5, 5), Tile(4, 4), Tile(6, 6)});
+  std::vector<CTerrainTile*> block;
+  for (int c = 3; c <= 6; ++c)
+    for (int r = 3; r <= 6; ++r) block.push_back(Tile(c, r));
+  Pass(block);
+  Pass(std::vector<CTerrainTile*>(m_grid.rbegin(), m_grid.rend()));
+}
+
+TEST_F(TerrainLightingTest, AnOffsetReachingTheNextGridVertexJoinsItsVertices) {
+  // Tile (3, 2)'s own grid vertex moved one tile along y, onto the one of
+  // (3, 3): the same height and no offset there, so the places are equal.
+  *m_terrain->GetHeightCell(3, 2) = 10.0f;
+  *m_terrain->GetHeightCell(3, 3) = 10.0f;
+  ASSERT_EQ(Tile(3, 2)->GetLevel(), 0);
+  ASSERT_EQ(Tile(3, 3)->GetLevel(), 0);
+  *Tile(3, 2)->GetLevelOffset(0, 0) = vector3df(0, m_terrain->GetTileSize(), 0);
+  ASSERT_EQ(*Tile(3, 3)->GetLevelOffset(0, 0), vector3df(0, 0, 0));
+  EXPECT_FALSE(m_terrain->HasLooseVertexOffsets());
+  Pass(m_grid);
+  EXPECT_TRUE(m_terrain->HasLooseVertexOffsets());
+  EXPECT_EQ(Vertex(Tile(3, 2), 0).Pos, Vertex(Tile(3, 3), 0).Pos);
+  // Tile (2, 3) rebuilt alone: its corner 6 stands there too, and the
+  // moved vertices of (3, 2) and (2, 2), on its other side, count.
+  Pass({Tile(2, 3)});
 }
 
 TEST_F(TerrainGeometryTest, IndicesFollowTheWindingFlag) {
