@@ -198,36 +198,20 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   }
 
   // The tiles as they are, put back when the file turns out to be cut or
-  // to hold a record that does not belong where it stands. Reading a
-  // record changes its own tile and the one below it in the same column,
-  // while saving a tile reads its neighbours one column back as well: so
-  // each column is saved just before the column in front of it is read,
-  // still as it was, and the grid is walked once, each column read while
-  // its tiles, saved a moment before, are still at hand.
+  // to hold a record that does not belong where it stands.
   // Sized like the file: the grid's own bytes are of the same order, and a
   // stream growing by doubling copies what it holds several times over.
   CMemoryStream before(static_cast<int>(size));
   // A file too large for a second buffer of its size: the stream then starts
   // small and grows to what the grid needs, as any.
   if (before.GetCapacity() == 0) before.Reset(1024);
-  before.WriteInt16(static_cast<short>(m_Width));
-  before.WriteInt16(static_cast<short>(m_Height));
-  int saved = 0;
-  auto saveColumn = [&](int c) {
-    for (int r = 1; r <= m_Height; ++r) {
-      PrefetchTile(c, r + kRecordRowsAhead);
-      GetTile(c, r)->Write(before, kTerrainFileRecordFlags);
-    }
-    saved = c;
-  };
-  if (m_Width >= 1) saveColumn(1);
+  WriteTerrainBytes(before);
 
   CTerrainFileProgress progress;
   int filled = 0;
   bool failed = false;
   for (int c = 1; c <= m_Width && !failed; ++c) {
     if (c % 10 == 0) progress.Update(c * 80 / (m_Width + 1));
-    if (c < m_Width) saveColumn(c + 1);
     for (int r = 1; r <= m_Height && !failed; ++r) {
       PrefetchTile(c, r + kRecordRowsAhead);
       const int at = stream.GetPosition();
@@ -253,18 +237,10 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
     }
   }
   if (failed) {
-    // The columns saved are put back; those after them were never touched
-    // and count as they stand.
     before.Seek(4);
     filled = 0;
-    for (int c = 1; c <= saved; ++c)
+    for (int c = 1; c <= m_Width; ++c)
       for (int r = 1; r <= m_Height; ++r) filled += std::max(GetTile(c, r)->Read(before), 0);
-    for (int c = saved + 1; c <= m_Width; ++c)
-      for (int r = 1; r <= m_Height; ++r) {
-        const CTerrainTile* tile = GetTile(c, r);
-        filled += 1;
-        for (int side = 0; side < 6; ++side) filled += tile->GetSide(side)->GetCount();
-      }
   }
 
   // The pool is sized from the count read; every tile then forgets its
