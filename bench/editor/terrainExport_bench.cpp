@@ -1,7 +1,10 @@
 // The terrain's block of the level export against a floor measured in the
 // same run: exporting a 128 x 128 terrain with cliffs and clean pages (no
 // image file is read or written) against writing the same bytes into a
-// memory stream value by value (aim: at most 3 times).
+// memory stream value by value (aim: at most 3 times). The terrain's node
+// stands on the render device, as in the editor: its frame step builds the
+// tiles' geometry, which the export then reads. That frame step runs between
+// the timed exports, as the editor's next frame does after an export.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,16 +17,16 @@
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainExport.h"
 #include "TerrainBuilder/TerrainTile.h"
-#include "benchSetUp.h"
+#include "TerrainBuilder/TiledTerrainSceneNode.h"
+#include "levelViewBench.h"
 #include "testSupport.h"
 
 namespace {
 
 constexpr int kTerrainExportBenchSide = 128;
 
-struct STerrainExportBench : lanthorn::bench::SBenchSetUp {
-  STerrainExportBench() {
-    log.EnableConsole(false);
+struct STerrainExportBench : SLevelViewBench {
+  STerrainExportBench() : SLevelViewBench(nullptr, 16) {
     terrain = std::make_unique<CTerrain>(1);
     terrain->Resize({kTerrainExportBenchSide, kTerrainExportBenchSide});
     terrain->SetPlayableSize({kTerrainExportBenchSide, kTerrainExportBenchSide});
@@ -31,16 +34,27 @@ struct STerrainExportBench : lanthorn::bench::SBenchSetUp {
     for (int c = 8; c < kTerrainExportBenchSide; c += 16)
       for (int r = 8; r < kTerrainExportBenchSide; r += 16) terrain->GetTile(c, r)->RaiseCliffs(63, 1);
     terrain->ClearRttDirty();
+    Frame();
     place.folder = folder.path().string();
     place.levelName = "bench";
     place.renderTextures = false;
     CMemoryStream stream(1 << 20);
     terrain->ExportTo(stream, place);
     bytes.assign(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
-    terrain->ClearRebuildList();
-    terrain->ClearGridList();
+    Frame();
   }
-  CLogManager log;
+  ~STerrainExportBench() { terrain.reset(); }
+  STerrainExportBench(const STerrainExportBench&) = delete;
+  STerrainExportBench& operator=(const STerrainExportBench&) = delete;
+  // The editor's frame step of the terrain: the queued tiles' geometry built
+  // in the node's buffer.
+  void Frame() {
+    if (CTiledTerrainSceneNode* node = terrain->GetTerrainNode()) node->onAnimate(10);
+  }
+  bool NodeBuffer() const {
+    CTiledTerrainSceneNode* node = terrain->GetTerrainNode();
+    return node != nullptr && node->GetTileVertexBuffer();
+  }
   std::unique_ptr<CTerrain> terrain;
   lanthorn::test::ScopedTempDir folder{"lanthorn-terrain-export-bench"};
   STerrainExportPlace place;
@@ -50,13 +64,15 @@ struct STerrainExportBench : lanthorn::bench::SBenchSetUp {
 void BM_TerrainExport(benchmark::State& state) {
   STerrainExportBench& bench = lanthorn::bench::KeptSetUp<STerrainExportBench>();
   if (bench.bytes.empty()) state.SkipWithError("the terrain was not exported");
+  if (!bench.NodeBuffer()) state.SkipWithError("the terrain's node has no vertex buffer");
   for (auto _ : state) {
     CMemoryStream stream(1 << 20);
     if (!bench.terrain->ExportTo(stream, bench.place)) state.SkipWithError("the export failed");
-    // The editor's rebuild that the export queues belongs to the next frame.
-    bench.terrain->ClearRebuildList();
-    bench.terrain->ClearGridList();
     benchmark::DoNotOptimize(stream.GetBuffer());
+    // The editor's rebuild that the export queues belongs to the next frame.
+    state.PauseTiming();
+    bench.Frame();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(bench.bytes.size()));

@@ -679,21 +679,18 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   }
   progress.Update(25, "Removing unused verteces...");
 
-  // The block, into a stream of its own first: nothing reaches the level's
-  // stream unless all of it is written.
-  // The names are written straight into the level's stream, which may keep
-  // them in its string table: the bytes before and after them are made
-  // apart.
+  // Nothing fails past this point: the block goes straight into the level's
+  // stream, which may keep the names in its string table.
   const long long gx = ExportGridSide(m_PlayableSize.X);
   const long long gy = ExportGridSide(m_PlayableSize.Y);
-  const long long headBytes = 9 + (gx + 1) * (gy + 1) * 4 + gx * gy +
-                              static_cast<long long>(W / kBlockSize + 1) * (H / kBlockSize + 1) * 24 +
-                              static_cast<long long>(L + tuples.size()) * 8;
-  const long long tailBytes =
-      10 + static_cast<long long>(buffer.m_Records.size() + buffer.m_Faces.size()) * 19 +
+  const long long blockBytes =
+      19 + (gx + 1) * (gy + 1) * 4 + gx * gy + static_cast<long long>(W / kBlockSize + 1) * (H / kBlockSize + 1) * 24 +
+      static_cast<long long>(L + tuples.size()) * 8 + static_cast<long long>(textureNames.size()) * 4 +
+      static_cast<long long>(buffer.m_Records.size() + buffer.m_Faces.size()) * 19 +
       static_cast<long long>(groundKept.size()) * 24 + static_cast<long long>(faceKept.size()) * 48;
-  CMemoryStream block(static_cast<int>(std::min<long long>(headBytes, 1 << 30)));
-  CMemoryStream tail(static_cast<int>(std::min<long long>(tailBytes, 1 << 30)));
+  stream.Reserve(static_cast<int>(std::min<long long>(blockBytes, 1 << 30)));
+  CMemoryStream& block = stream;
+  CMemoryStream& tail = stream;
   progress.Update(30, "Writing heightmap...");
   const int GX = ExportGridSide(m_PlayableSize.X);
   const int GY = ExportGridSide(m_PlayableSize.Y);
@@ -809,6 +806,7 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   for (const std::array<int32_t, 4>& tuple : tuples)
     for (int32_t id : tuple) block.WriteUShort(id < 0 ? 0xFFFF : static_cast<unsigned short>(id));
   block.WriteUShort(static_cast<unsigned short>(textureNames.size()));
+  for (const std::string& name : textureNames) stream.WriteString(name);
 
   progress.Update(60, "Writing tile info...");
   tail.WriteUShort(static_cast<unsigned short>(buffer.m_Faces.size()));
@@ -841,9 +839,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   tail.WriteInt(static_cast<int>(faceKept.size()));
   for (int32_t at : faceKept) writeVertex(vertices[at], 4);
 
-  stream.Write(block.GetBuffer(), block.GetSize());
-  for (const std::string& name : textureNames) stream.WriteString(name);
-  stream.Write(tail.GetBuffer(), tail.GetSize());
   progress.Update(100, "Done.");
   return true;
 }

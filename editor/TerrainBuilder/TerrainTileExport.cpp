@@ -72,6 +72,25 @@ struct SExportRampView {
 bool CTerrainTile::HasCollision(bool ignoreCollisionFlag) const {
   if (m_Side != nullptr) return false;
   if (!ignoreCollisionFlag && (m_TileFlags & 1) != 0) return true;
+  // Every test below needs faces on this tile or on one of its four edge
+  // neighbours, or a ramp at one of its own corners: most tiles have none.
+  if (m_IsReal && m_SideMask == 0) {
+    const CTerrain* terrain = m_Terrain;
+    const int c = m_Column;
+    const int r = m_Row;
+    auto faces = [terrain](int column, int row) {
+      if (column < 1 || row < 1 || column > terrain->GetWidth() || row > terrain->GetHeight()) return false;
+      return terrain->GetTile(column, row)->GetSideMask() != 0;
+    };
+    auto ramp = [terrain](int column, int row) {
+      if (column < 1 || row < 1 || column > terrain->GetWidth() || row > terrain->GetHeight())
+        return terrain->GetBorderTile()->HasRamp();
+      return terrain->GetTile(column, row)->HasRamp();
+    };
+    if (!faces(c - 1, r) && !faces(c + 1, r) && !faces(c, r - 1) && !faces(c, r + 1) && !ramp(c, r) &&
+        !ramp(c + 1, r) && !ramp(c, r - 1) && !ramp(c + 1, r - 1))
+      return false;
+  }
   const SExportRampView v{this};
   // Own faces whose two ends have no ramp.
   for (int i = 0; i < 6; ++i)

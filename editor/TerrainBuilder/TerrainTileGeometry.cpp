@@ -233,6 +233,9 @@ bool CTerrainTile::BuildSimpleGeometry(STerrainTileVertex* vertices) {
 void CTerrainTile::SetLayerUvs(STerrainTileVertex* vertices, uint32_t base, int vertex, int uvCorner) const {
   STerrainTileVertex& target = vertices[base + static_cast<uint32_t>(vertex)];
   for (int l = 0; l < 4; ++l) {
+    // A layer without a base gets 0: the export writes every set, and the
+    // slot may hold another tile's vertex from before.
+    target.UV[l] = vector2df(0, 0);
     const CTile* type = m_LayerTiles[l];
     if (type == nullptr) continue;
     if (type->m_Overlay == 0) {

@@ -489,7 +489,9 @@ TEST_F(TerrainEditingGui, ExportLevelRendersFourPagesOnceAndTheMinimapEveryTime)
 // atlas written, so clean) exports from the command line: "-elvs" on the
 // sample's solution exits 0, reports no stale page and no refusal, and the
 // level file it writes holds the terrain's block as the window's terrain
-// exports it: its maps and boxes, ground records and ground vertices.
+// exports it: its maps and boxes, materials, records and vertices. The run
+// has no GL driver, yet its tile set has its textures, so the cliff faces
+// name the same atlas with the same coordinates.
 TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLevelFile) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
@@ -535,21 +537,36 @@ TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLev
   const std::string maps = bytes.substr(0, at);
   block.Seek(static_cast<int>(at));
   const int materials = static_cast<uint16_t>(block.ReadShort());
+  const int pageMaterials = static_cast<uint16_t>(block.ReadShort());
+  // The material count, the page count, the materials and the name count.
+  const std::string materialBytes = bytes.substr(at, 4 + 8 * static_cast<size_t>(materials) + 2);
   block.Seek(static_cast<int>(at + 4 + 8 * static_cast<size_t>(materials)));
   const int names = static_cast<uint16_t>(block.ReadShort());
+  std::vector<std::string> textureNames;
   for (int n = 0; n < names; ++n) {
     std::string name;
     block.ReadString(name);
+    textureNames.push_back(name);
   }
   const int faceRecords = static_cast<uint16_t>(block.ReadShort());
   const size_t groundAt = static_cast<size_t>(block.GetPosition());
   const std::string groundRecords = bytes.substr(groundAt, 16 * 16 * 19);
+  const std::string faceRecordBytes =
+      bytes.substr(groundAt + 16 * 16 * 19, 19 * static_cast<size_t>(faceRecords));
   block.Seek(static_cast<int>(groundAt + 16 * 16 * 19 + 19 * static_cast<size_t>(faceRecords)));
   const int NG = block.ReadInt();
   const std::string groundVertices =
       bytes.substr(static_cast<size_t>(block.GetPosition()) - 4, 4 + 24 * static_cast<size_t>(NG));
+  const std::string faceVertices = bytes.substr(static_cast<size_t>(block.GetPosition()) + 24 * NG);
   EXPECT_GT(faceRecords, 0) << "the raised tile's cliff faces";
   EXPECT_GE(NG, 17 * 17) << "every grid vertex once at least";
+  // The faces name the atlas: a face material past the pages whose first
+  // slot is a texture, and the atlas page among the names.
+  ASSERT_GT(materials, pageMaterials) << "the faces have a material of their own";
+  const size_t firstFaceTexture = 4 + 8 * static_cast<size_t>(pageMaterials);
+  const int atlasId = static_cast<unsigned char>(materialBytes[firstFaceTexture]) |
+                      static_cast<unsigned char>(materialBytes[firstFaceTexture + 1]) << 8;
+  EXPECT_LT(atlasId, names) << "the faces' first layer names a texture";
 
   const std::filesystem::path program = mFolder.path();
   std::string out, err;
@@ -563,6 +580,7 @@ TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLev
   EXPECT_EQ(out.find("could not be exported"), std::string::npos) << out;
   EXPECT_EQ(out.find("Export terrain error"), std::string::npos) << out;
   EXPECT_EQ(out.find("may be stale"), std::string::npos) << out;
+  EXPECT_EQ(out.find("couldn't load tileset texture"), std::string::npos) << out;
   ASSERT_TRUE(std::filesystem::exists(written)) << out;
   std::ifstream in(written, std::ios::binary);
   const std::string level{std::istreambuf_iterator<char>(in), {}};
@@ -570,8 +588,17 @@ TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLev
   ASSERT_NE(mapsAt, std::string::npos) << "the height and collision maps and the boxes are in the level file";
   const size_t recordsAt = level.find(groundRecords, mapsAt + maps.size());
   ASSERT_NE(recordsAt, std::string::npos) << "the ground records follow them";
-  EXPECT_NE(level.find(groundVertices, recordsAt + groundRecords.size()), std::string::npos)
-      << "and the ground vertices the records";
+  const size_t verticesAt = level.find(groundVertices, recordsAt + groundRecords.size());
+  EXPECT_NE(verticesAt, std::string::npos) << "and the ground vertices the records";
+  // Without the window's driver the faces name the same atlas textures,
+  // with the same materials, records and atlas coordinates.
+  EXPECT_NE(level.find(materialBytes, mapsAt + maps.size()), std::string::npos)
+      << "the materials as the window exports them";
+  EXPECT_EQ(level.substr(recordsAt + groundRecords.size(), faceRecordBytes.size()), faceRecordBytes)
+      << "the face records";
+  if (verticesAt != std::string::npos)
+    EXPECT_EQ(level.substr(verticesAt + groundVertices.size(), faceVertices.size()), faceVertices)
+        << "the face vertices";
 }
 // With Raise chosen, the mouse over the terrain shows the brush's outline
 // in the level view: the pixels around the hovered corner turn towards the

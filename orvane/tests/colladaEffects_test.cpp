@@ -577,6 +577,59 @@ TEST_F(ColladaEffectsTest, BadRecordsAreSkippedWithAnErrorLine) {
   }
 }
 
+// On the null driver a material keeps no parameters, so its texture is not
+// among them; the document still gives it: the material's own sampler value
+// first, else the effect's default, at the image's size.
+TEST_F(ColladaEffectsTest, AMaterialsImageIsFoundOnTheNullDriverWhoseMaterialsKeepNone) {
+  // An uncompressed 24-bit TGA of 8 x 4 pixels.
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = 8;
+  tga[14] = 4;
+  tga[16] = 24;
+  tga += std::string(8 * 4 * 3, '\x40');
+  Write("tile.tga", tga);
+  enum class EWhere { OwnValue, EffectDefault, None };
+  for (const EWhere where : {EWhere::OwnValue, EWhere::EffectDefault, EWhere::None}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    bdae::DocumentWriter doc;
+    const bdae::Place images = doc.library(format::kRootImages, 1, format::kImageSize);
+    doc.imageEntry(images, "image", "tile.tga");
+    bdae::ParamValue sampler;
+    sampler.count = 1;
+    sampler.references = {images.at(0)};
+    bdae::EffectDescription effect = ColouredEffect({Technique("t", 1)});
+    if (where == EWhere::EffectDefault) {
+      effect.newParams[1].hasDefault = true;
+      effect.newParams[1].defaultValue = sampler;
+    }
+    bdae::Effect(doc, doc.library(format::kRootEffects, 1, format::kEffectSize), "effect", effect);
+    std::vector<bdae::SetParam> values = {
+        {"DiffuseColor", bdae::kFloat4, bdae::ParamValue::FromFloats({1, 1, 1, 1}, 1)}};
+    if (where == EWhere::OwnValue) values.push_back({"diffuseMap", bdae::kSampler2D, sampler});
+    bdae::Material(doc, doc.library(format::kRootMaterials, 1, format::kMaterialSize), "m", 0, values, 255, "",
+                   "#effect");
+    CColladaDatabase database(
+        Write("image-" + std::to_string(static_cast<int>(where)) + ".bdae", doc.finish()).c_str());
+    const collada::CMaterialHandle material = Build(database, 0, mNullDriver.get());
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->getParameterCount(), 0) << "the null renderer keeps no parameters";
+    const collada::ITextureHandle texture = database.constructMaterialImage(mNullDriver.get(), database.getMaterial(0));
+    if (where == EWhere::None) {
+      EXPECT_FALSE(texture);
+      continue;
+    }
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->getWidth(), 8);
+    EXPECT_EQ(texture->getHeight(), 4);
+  }
+  // No material, or a record outside the document, gives nothing.
+  CColladaDatabase database(Document("plain.bdae", ColouredEffect({Technique("t", 1)})).c_str());
+  EXPECT_FALSE(database.constructMaterialImage(mNullDriver.get(), nullptr));
+  const u8 outside[64] = {};
+  EXPECT_FALSE(database.constructMaterialImage(mNullDriver.get(), outside));
+}
+
 TEST_F(ColladaEffectsTest, MultidimensionalParametersAreReportedAndAFailedBuildNamesTheRenderer) {
   bdae::EffectDescription effect = ColouredEffect({Technique("t", 1)});
   effect.newParams[0].dimensions = 2;

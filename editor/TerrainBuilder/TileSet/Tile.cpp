@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "LogManager/LogManager.h"
+#include "Orvane/MainOrvaneDevice.h"
 #include "Memory/Memory.h"
 #include "TerrainBuilder/TileSet/TileBase.h"
 #include "TerrainBuilder/TileSet/TileProperties.h"
+#include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaSceneNode.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/video/CImage.h"
 #include "orvane/video/CMaterial.h"
@@ -28,6 +31,23 @@ boost::intrusive_ptr<orvane::video::ITexture> FirstTileTexture(const orvane::vid
     return texture;
   }
   return nullptr;
+}
+
+// The texture the material's document gives it, for a driver whose materials
+// keep no parameters (the null driver of export runs): the material's own
+// sampler values, then its effect's defaults.
+boost::intrusive_ptr<orvane::video::ITexture> DocumentTileTexture(orvane::scene::ISceneNode* node,
+                                                                  const orvane::video::CMaterial& material) {
+  orvane::collada::CColladaSceneNode* collada = nullptr;
+  for (orvane::scene::ISceneNode* at = node; at != nullptr && collada == nullptr; at = at->getParent())
+    collada = dynamic_cast<orvane::collada::CColladaSceneNode*>(at);
+  const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+  if (collada == nullptr || driver == nullptr) return nullptr;
+  orvane::collada::CColladaDatabase database = collada->getDatabase();
+  const orvane::u8* entry = database.findMaterial(material.getName());
+  if (entry == nullptr) return nullptr;
+  return database.constructMaterialImage(driver, entry);
 }
 
 // A copy of the texture's texels in the working format; null when they
@@ -102,6 +122,7 @@ bool CTile::Load(orvane::scene::ISceneNode* node) {
 bool CTile::ReadIcon(orvane::scene::ISceneNode* tileNode, orvane::scene::ISceneNode* meshNode) {
   m_Material = meshNode->getMaterial(0);
   m_Texture = m_Material ? FirstTileTexture(*m_Material) : nullptr;
+  if (!m_Texture && m_Material) m_Texture = DocumentTileTexture(meshNode, *m_Material);
   if (!m_Texture) {
     EditorLogError("Load tileset: couldn't load tileset texture for node " + TileQuoted(m_Name));
     return false;

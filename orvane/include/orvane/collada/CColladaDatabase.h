@@ -193,6 +193,11 @@ class CColladaDatabase {
   // The folder of this file is mounted while the factory builds it, so
   // textures named relative to the document are found.
   CMaterialHandle constructMaterial(video::IVideoDriver* driver, const u8* material, CRootSceneNode* root);
+  // The texture of the first sampler value of an SMaterial entry that names
+  // an image of this document: the material's own values first, then its
+  // effect's defaults. It needs no renderer, so it answers on a driver whose
+  // materials keep no parameters (the null driver). Null when there is none.
+  ITextureHandle constructMaterialImage(video::IVideoDriver* driver, const u8* material);
   // Null when the document has neither animation channels nor a clip table.
   ISceneNodeAnimatorPtr constructAnimator();
   ISceneNodeAnimatorPtr constructExternalAnimator(const char* fileName, CColladaFactory* factory);

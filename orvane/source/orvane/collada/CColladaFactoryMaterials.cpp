@@ -549,6 +549,41 @@ CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, vide
   return built;
 }
 
+ITextureHandle CColladaDatabase::constructMaterialImage(video::IVideoDriver* driver, const u8* material) {
+  const res::view view = getView();
+  if (!driver || !material || !view.holds(material, SMaterial::kSize)) return nullptr;
+  // The first element of a sampler value block that references an image.
+  auto imageOf = [&](const u8* value, u32 type) -> const u8* {
+    if (type < EDT_SAMPLER1D || type > EDT_SAMPLER_RECT || !value || !view.holds(value, SValueBlock::kSize))
+      return nullptr;
+    const u32 elementSize = getDocumentElementSize(type);
+    const res::array elements = view.arrayOf(value, elementSize);
+    if (elements.count != res::read32(value)) return nullptr;
+    for (u32 i = 0; i < elements.count; ++i) {
+      const u8* field = elements.at(i, elementSize);
+      if (res::readS32(field) == 0) continue;
+      const u8* image = view.reference(field, SImage::kSize);
+      if (isImageEntry(*this, image)) return image;
+    }
+    return nullptr;
+  };
+  const res::array params = view.arrayOf(material + SMaterial::kParameters, SSetParam::kSize);
+  for (u32 i = 0; i < params.count; ++i) {
+    const u8* param = params.at(i, SSetParam::kSize);
+    if (const u8* image = imageOf(param + SSetParam::kValue, res::read32(param + SSetParam::kType)))
+      return constructImage(driver, image);
+  }
+  const u8* effect = view.reference(material + SMaterial::kEffect, SEffect::kSize);
+  if (!effect) return nullptr;
+  const SEntryTables tables = tablesOf(SEffectSource{*this, effect});
+  for (u32 k = 0; k < tables.NewParams.count; ++k) {
+    const u8* param = tables.NewParams.at(k, SNewParam::kSize);
+    const u8* value = view.reference(param + SNewParam::kDefault, SValueBlock::kSize);
+    if (const u8* image = imageOf(value, res::read32(param + SNewParam::kType))) return constructImage(driver, image);
+  }
+  return nullptr;
+}
+
 CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, video::IVideoDriver* driver,
                                                 const u8* material, CRootSceneNode* root) {
   if (!material) return nullptr;
