@@ -4,6 +4,7 @@
 // out with a report.
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,79 @@ TEST_F(BatchCompilerDriverScene, ASegmentLargerThanAWholeBatchIsReportedWithItsN
                            "a whole batch.",
                            ELL_ERROR),
             1);
+}
+
+TEST_F(BatchCompilerDriverScene, ADrawWhoseMaterialCannotBeBatchedIsReportedWithItsNodeAndTheOthersGoOn) {
+  // A lit shader: its technique is not batchable, so the driver has no
+  // batching object for the draw.
+  video::IShaderPtr lit = video::test::makeTableShader(
+      8, "lit", {},
+      {video::SShaderVertexAttribute("position", video::EVA_POSITION, video::EVCT_FLOAT, 3, 0)});
+  lit->setFlags(lit->getFlags() & ~video::IShader::FLAG_UNLIT_STATIC);
+  const video::CMaterialRendererPtr litRenderer =
+      video::test::makeTableRenderer(driver.get(), "lit r", {{"t", {{lit}}}});
+  const video::CMaterialPtr unbatchable = video::CMaterial::allocate(litRenderer, "lamp glass");
+
+  orvane::test::AssertCapture asserts;
+  start(1000, 3000);
+  addMeshNodes(3);
+  meshes[1].Node->setName("lamp");
+  CMeshBuffer* buffer = meshes[1].MeshBuffer.get();
+  meshes[1].Node->Draw = [this, buffer, unbatchable] {
+    compiler->setTransform(video::ETS_WORLD, core::matrix4());
+    compiler->setMaterial(unbatchable);
+    compiler->drawMeshBuffer(buffer);
+  };
+  compileScene();
+
+  EXPECT_TRUE(asserts.empty())
+      << "a draw the batches cannot take is an error to report, not a broken precondition";
+  EXPECT_EQ(compiler->getRefusedSegmentCount(), 1u);
+  EXPECT_EQ(logLines.count(
+                "batch compiler: a draw of node \"lamp\" is left out of the batches: its material cannot "
+                "be batched.",
+                ELL_ERROR),
+            1);
+  // The scene's draw order is its own: the other two nodes, in either.
+  ASSERT_EQ(log.Segments.size(), 2u) << "the other nodes are batched";
+  std::set<const ISceneNode*> batched = {log.Segments[0].Node, log.Segments[1].Node};
+  EXPECT_EQ(batched, (std::set<const ISceneNode*>{meshes[0].Node.get(), meshes[2].Node.get()}));
+}
+
+// A batch buffer zeroed on demand holds, wherever an append reaches, what a
+// buffer zeroed whole would: zeros where nothing was written yet, and what an
+// earlier batch wrote once the buffer is used again.
+TEST(BatchMeshBufferTest, ABufferZeroedOnDemandReadsLikeOneZeroedWhole) {
+  boost::intrusive_ptr<video::test::CRecordingDriver> driver = new video::test::CRecordingDriver();
+  const video::CBatchMeshBufferPtr batch = new video::CBatchMeshBuffer(
+      120, 60, driver.get(), 4, 0xFFFFFFFFu, video::EIT_16BIT, video::EBatchHostFill::OnDemand);
+  batch->setFormat(12, {1});
+  u8* vertices = static_cast<u8*>(batch->getVertexBuffer()->getData());
+  u8* indices = static_cast<u8*>(batch->getIndexBuffer()->getData());
+  ASSERT_TRUE(vertices && indices);
+  // Whatever the heap left there.
+  std::memset(vertices, 0xAB, 120);
+  std::memset(indices, 0xAB, 60);
+
+  // Two vertices and three indices: 24 and 6 bytes.
+  batch->prepareAppend(2, 3);
+  EXPECT_EQ(std::vector<u8>(vertices, vertices + 24), std::vector<u8>(24, 0));
+  EXPECT_EQ(vertices[24], 0xAB) << "past the append nothing is touched";
+  EXPECT_EQ(std::vector<u8>(indices, indices + 6), std::vector<u8>(6, 0));
+  EXPECT_EQ(indices[6], 0xAB);
+
+  // Written, ended, and reached again by the next batch: kept.
+  std::memset(vertices, 7, 24);
+  batch->growVertices(0, 2);
+  batch->reset();
+  batch->prepareAppend(3, 3);
+  EXPECT_EQ(std::vector<u8>(vertices, vertices + 24), std::vector<u8>(24, 7));
+  EXPECT_EQ(std::vector<u8>(vertices + 24, vertices + 36), std::vector<u8>(12, 0));
+
+  // Past the capacity only the buffer is zeroed.
+  batch->prepareAppend(1000, 1000);
+  EXPECT_EQ(std::vector<u8>(vertices + 36, vertices + 120), std::vector<u8>(84, 0));
+  EXPECT_EQ(std::vector<u8>(indices, indices + 60), std::vector<u8>(60, 0));
 }
 
 }  // namespace

@@ -16,14 +16,24 @@ namespace orvane::video {
 
 class IVideoDriver;
 
+// How a batch buffer's host copies start out.
+enum class EBatchHostFill : u8 {
+  // Zeroed whole when the buffer is made.
+  Zeroed,
+  // Zeroed a range at a time, as appends first reach it (prepareAppend): a
+  // large buffer of which a compile uses a little costs only that little.
+  OnDemand
+};
+
 class CBatchMeshBuffer : public IReferenceCounted {
  public:
   // The buffers come from the driver's createBuffer with the capacities as
-  // sizes and zeroed host copies (the batching object writes into those); the
-  // vertex streams have every attribute of the mask, all empty until a
-  // batching object lays its format out.
-  CBatchMeshBuffer(u32 vertexCapacity, u32 indexCapacity, IVideoDriver* driver, u8 bufferUsage, u32 attributeMask,
-                   E_INDEX_TYPE indexType);
+  // sizes and host copies that read as zero until written (the batching
+  // object writes into those; with EBatchHostFill::OnDemand, once
+  // prepareAppend has covered them); the vertex streams have every attribute
+  // of the mask, all empty until a batching object lays its format out.
+  CBatchMeshBuffer(u32 vertexCapacity, u32 indexCapacity, IVideoDriver* driver, u8 bufferUsage,
+                   u32 attributeMask, E_INDEX_TYPE indexType, EBatchHostFill fill = EBatchHostFill::Zeroed);
 
   const CVertexStreamsPtr& getVertexStreams() const { return mVertexStreams; }
   CPrimitiveStream& getPrimitives() { return mPrimitives; }
@@ -62,6 +72,16 @@ class CBatchMeshBuffer : public IReferenceCounted {
     if (first != mIndicesUsed) reportGrowth(first, mIndicesUsed);
     mIndicesUsed = std::min(mIndexLimit, first + count);
   }
+  // Before an append writes vertices up to vertexEnd and indices up to
+  // indexEnd (counts from the start): zeroes what of the host copies up to
+  // there no append has reached yet, so that the buffers hold what a zeroed
+  // buffer would. Bytes reached before, by this batch or an earlier one, are
+  // kept. Nothing to do for a buffer zeroed whole.
+  void prepareAppend(u32 vertexEnd, u32 indexEnd) {
+    const u64 vertexBytes = u64(vertexEnd) * mVertexStride;
+    const u64 indexBytes = u64(indexEnd) * mIndexSize;
+    if (vertexBytes > mVertexBytesZeroed || indexBytes > mIndexBytesZeroed) zeroUpTo(vertexBytes, indexBytes);
+  }
   // The primitive stream covers what was written; the vertex streams' count
   // becomes the vertices used.
   void finalizePrimitives();
@@ -80,6 +100,7 @@ class CBatchMeshBuffer : public IReferenceCounted {
 
  private:
   static void reportGrowth(u32 first, u32 used);
+  void zeroUpTo(u64 vertexBytes, u64 indexBytes);
 
   CVertexStreamsPtr mVertexStreams;
   CPrimitiveStream mPrimitives;
@@ -95,6 +116,9 @@ class CBatchMeshBuffer : public IReferenceCounted {
   u32 mIndexLimit = 0;
   IBufferPtr mVertexBuffer;
   IBufferPtr mIndexBuffer;
+  // Bytes from the start of each host copy that hold zeros or written data.
+  u32 mVertexBytesZeroed = 0;
+  u32 mIndexBytesZeroed = 0;
   std::vector<u8> mFormatSignature;
 };
 

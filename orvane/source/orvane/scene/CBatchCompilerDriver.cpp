@@ -51,7 +51,10 @@ CBatchCompilerDriver::CBatchCompilerDriver(u32 batchVertexCapacity, u32 batchInd
   std::memset(mBatchStreamTable, 255, sizeof mBatchStreamTable);
   std::memset(mDrawStreamTable, 255, sizeof mDrawStreamTable);
   // Usage 4 and every attribute: the batching object lays its format out.
-  mBatch = new video::CBatchMeshBuffer(mBatchVertexCapacity, mBatchIndexCapacity, this, 4, 0xFFFFFFFFu, indexType);
+  // The capacities are sized for the largest batch, of which most compiles
+  // fill a little: the buffers are zeroed only as far as segments reach.
+  mBatch = new video::CBatchMeshBuffer(mBatchVertexCapacity, mBatchIndexCapacity, this, 4, 0xFFFFFFFFu,
+                                       indexType, video::EBatchHostFill::OnDemand);
   mBatchContext.Driver = this;
 }
 
@@ -108,7 +111,6 @@ void CBatchCompilerDriver::appendSegment(ISceneNode* node, u32 renderArgument,
   const video::IShaderBatcherPtr& key = getBatchKey();
   const video::CMaterialPtr& batchMaterial = getBatchMaterial();
   const video::CMaterialPtr& sourceMaterial = getBatchSourceMaterial();
-  TBX_ASSERT_MSG(key && batchMaterial && sourceMaterial, "batch compiler: a draw without a batchable material");
   if (!key || !batchMaterial || !sourceMaterial) {
     refuseSegment(node, "its material cannot be batched");
     return;
@@ -171,6 +173,7 @@ void CBatchCompilerDriver::appendSegment(ISceneNode* node, u32 renderArgument,
                                                    .FirstTriangle = trianglesUsed,
                                                    .EndTriangle = trianglesUsed + primitiveCount,
                                                    .Reserved = -1};
+  batch->prepareAppend(verticesUsed + vertexCount, (trianglesUsed + primitiveCount) * 3);
   // The used ranges grow by what was written: nothing when the batching
   // object refused the segment.
   if (!key->appendGeometry(segment, destination, this)) {

@@ -2,6 +2,7 @@
 #include "orvane/video/CBatchMeshBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
@@ -9,12 +10,14 @@
 namespace orvane::video {
 
 namespace {
-IBufferPtr makeBuffer(IVideoDriver* driver, u16 kind, u8 usage, u32 size) {
+IBufferPtr makeBuffer(IVideoDriver* driver, u16 kind, u8 usage, u32 size, bool zeroed) {
   SBufferDescription description;
   description.Kind = kind;
   description.Usage = usage;
   description.Size = size;
-  description.ClientData = new u8[size ? size : 1]();
+  // Left as it comes, a large block is pages the system maps only when they
+  // are first written.
+  description.ClientData = zeroed ? new u8[size ? size : 1]() : new u8[size ? size : 1];
   description.TakeOwnership = 1;
   IBufferPtr buffer;
   if (!driver || !driver->createBuffer(buffer, description)) delete[] static_cast<u8*>(description.ClientData);
@@ -22,20 +25,40 @@ IBufferPtr makeBuffer(IVideoDriver* driver, u16 kind, u8 usage, u32 size) {
 }
 }  // namespace
 
-CBatchMeshBuffer::CBatchMeshBuffer(u32 vertexCapacity, u32 indexCapacity, IVideoDriver* driver, u8 bufferUsage,
-                                   u32 attributeMask, E_INDEX_TYPE indexType)
+CBatchMeshBuffer::CBatchMeshBuffer(u32 vertexCapacity, u32 indexCapacity, IVideoDriver* driver,
+                                   u8 bufferUsage, u32 attributeMask, E_INDEX_TYPE indexType,
+                                   EBatchHostFill fill)
     : mVertexStreams(CVertexStreams::createFromMask(attributeMask)),
       mVertexCapacity(vertexCapacity),
       mIndexCapacity(indexCapacity),
       mIndexSize(std::max(1u, getIndexTypeSize(indexType))),
-      mVertexBuffer(makeBuffer(driver, EBK_VERTEX_DATA, bufferUsage, vertexCapacity)),
-      mIndexBuffer(makeBuffer(driver, EBK_INDEX_DATA, bufferUsage, indexCapacity)) {
+      mVertexBuffer(
+          makeBuffer(driver, EBK_VERTEX_DATA, bufferUsage, vertexCapacity, fill == EBatchHostFill::Zeroed)),
+      mIndexBuffer(
+          makeBuffer(driver, EBK_INDEX_DATA, bufferUsage, indexCapacity, fill == EBatchHostFill::Zeroed)) {
+  if (fill == EBatchHostFill::Zeroed) {
+    mVertexBytesZeroed = vertexCapacity;
+    mIndexBytesZeroed = indexCapacity;
+  }
   mPrimitives = CPrimitiveStream(mIndexBuffer, 0, 0, 0, 0, indexType, EPT_TRIANGLES);
   mIndexLimit = mIndexCapacity / mIndexSize;
 }
 
 void CBatchMeshBuffer::reportGrowth(u32 first, u32 used) {
   TBX_ASSERT_MSG(first == used, "batch buffer grown from %u where %u are used", first, used);
+}
+
+void CBatchMeshBuffer::zeroUpTo(u64 vertexBytes, u64 indexBytes) {
+  auto zero = [](const IBufferPtr& buffer, u32 capacity, u32& zeroed, u64 bytes) {
+    const u32 end = static_cast<u32>(std::min<u64>(bytes, capacity));
+    if (end <= zeroed) return;
+    // A buffer the driver kept no host copy of has nothing to zero.
+    if (u8* data = buffer ? static_cast<u8*>(buffer->getData()) : nullptr)
+      std::memset(data + zeroed, 0, end - zeroed);
+    zeroed = end;
+  };
+  zero(mVertexBuffer, mVertexCapacity, mVertexBytesZeroed, vertexBytes);
+  zero(mIndexBuffer, mIndexCapacity, mIndexBytesZeroed, indexBytes);
 }
 
 void CBatchMeshBuffer::finalizePrimitives() {
