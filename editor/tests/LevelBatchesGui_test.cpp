@@ -14,10 +14,14 @@
 #include <pugixml.hpp>
 
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
 #include "batchingSample.h"
 #include "buildPaths.h"
 #include "childProcess.h"
 #include "mainWindowFixture.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "platform/registry.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
@@ -209,3 +213,75 @@ TEST(BatchStreamingProgram, TheSwitchExitsZeroWithNothingToBatchAndOneWhenThePac
 }
 
 }  // namespace
+
+// Collision and occluder parts stay out of the batches: the export hides
+// them while it draws and afterwards shows or hides them as the active
+// viewport shows them, whether the package was written or not.
+TEST_F(LevelBatchesGui, CollisionAndOccluderPartsAreHiddenForTheExportAndShownAgainOnEveryPath) {
+  if (!ShowWindowWithViewports()) return;
+  ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn\\ColladaConverter", "Path",
+                                          LANTHORN_CONVERTER_STAND_IN),
+            platform::registry::Status::kOk);
+  const fs::path level = StageBatchingSample(true);
+  {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    dialogs.paths = {level.string()};
+    wxCommandEvent open;
+    mWindow->OnOpenLevel(open);
+  }
+  ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+  CLevelObject* crate = mLevel.GetObjectById(1003);
+  ASSERT_TRUE(crate != nullptr && crate->GetSceneNode() != nullptr);
+  const orvane::scene::ISceneNodePtr collide(new orvane::scene::CEmptySceneNode(-1, crate->GetSceneNode()));
+  collide->setName("collide_crate");
+  const orvane::scene::ISceneNodePtr occluder(new orvane::scene::CEmptySceneNode(-1, crate->GetSceneNode()));
+  occluder->setName("occluder_crate");
+  CLevelCanvas* canvas = GetActiveLevelCanvas();
+  ASSERT_NE(canvas, nullptr);
+
+  const fs::path archive = mDir.path() / "harbour" / "scene" / "harbour_day.zip";
+  const fs::path names = mDir.path() / "harbour" / "levels" / "harbour_daymeshNames.txt";
+  struct SPath {
+    const char* name;
+    // A folder where the export writes a file makes that write fail.
+    fs::path blocked;
+    bool showCollision;
+    bool showOccluder;
+    bool exported;
+  };
+  const SPath paths[] = {
+      {"exported", {}, true, true, true},
+      {"exported, the view hiding collisions", {}, false, true, true},
+      {"exported, the view hiding occluders", {}, true, false, true},
+      {"the package cannot be written", archive, true, true, false},
+      {"the names cannot be written", names, true, false, false},
+  };
+  for (const SPath& path : paths) {
+    SCOPED_TRACE(path.name);
+    fs::remove_all(archive);
+    fs::remove_all(names);
+    if (!path.blocked.empty()) fs::create_directories(path.blocked);
+    canvas->SetShowCollision(path.showCollision);
+    canvas->SetShowOccluder(path.showOccluder);
+    collide->setVisible(path.showCollision);
+    occluder->setVisible(path.showOccluder);
+    std::vector<std::string> duringExport;
+    mLevel.SetBatchExportObserver([&](const char*) {
+      duringExport.push_back(std::string(collide->isVisible() ? "collide shown" : "collide hidden") + ", " +
+                             (occluder->isVisible() ? "occluder shown" : "occluder hidden"));
+    });
+    mLog.Clear();
+    EXPECT_EQ(mLevel.ExportBatchStreaming(), path.exported) << Entries();
+    mLevel.SetBatchExportObserver(nullptr);
+    EXPECT_EQ(duringExport, std::vector<std::string>{"collide hidden, occluder hidden"});
+    EXPECT_EQ(collide->isVisible(), path.showCollision);
+    EXPECT_EQ(occluder->isVisible(), path.showOccluder);
+    EXPECT_EQ(fs::is_regular_file(archive), path.exported || path.blocked == names) << Entries();
+    EXPECT_EQ(Mentions("Done"), path.exported ? 1 : 0) << Entries();
+  }
+  fs::remove_all(archive);
+  fs::remove_all(names);
+  collide->remove();
+  occluder->remove();
+}
