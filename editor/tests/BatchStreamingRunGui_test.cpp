@@ -2,7 +2,8 @@
 // own, on the copy of the sample whose crate and barrel are marked for batch
 // streaming: with a display the editor draws on its real driver, so the
 // materials batch, the run exits 0 and leaves each level's package in the
-// solution's "scene" folder beside the list of the batched meshes.
+// solution's "scene" folder, the list of the batched meshes beside the
+// level and the atlas of their textures in the level's "textures" folder.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,17 @@ std::string StreamedPackageEntries(const fs::path& archive) {
   return out;
 }
 
+// ImageMagick's name for the picture's format ("TGA"), empty when it cannot
+// read it.
+std::string ImageFormat(const fs::path& picture) {
+  const std::string command = "identify -format '%m' '" + picture.string() + "' 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  char buffer[256];
+  while (pipe && fgets(buffer, sizeof(buffer), pipe.get())) out += buffer;
+  return out;
+}
+
 TEST(BatchStreamingRunGui, TheSwitchOnADisplayExitsZeroAndWritesThePackage) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox"})
@@ -95,6 +107,11 @@ TEST(BatchStreamingRunGui, TheSwitchOnADisplayExitsZeroAndWritesThePackage) {
   for (const auto& entry : fs::directory_iterator(copy / "scene"))
     if (!before.count(entry.path().filename().string())) added.insert(entry.path().filename().string());
   EXPECT_EQ(added, std::set<std::string>{"harbour_day.zip"});
+  // The crate's and the barrel's textures were packed first: the atlas is
+  // in the level folder's "textures", numbered from 0, and reads as a TGA.
+  const fs::path atlas = copy / "levels" / "textures" / "atlas0.tga";
+  ASSERT_TRUE(fs::is_regular_file(atlas)) << output;
+  EXPECT_EQ(ImageFormat(atlas), "TGA");
 }
 
 }  // namespace batch_streaming_run_gui_test
