@@ -418,6 +418,13 @@ bool CMainApp::OnInit() {
     // The light builder was made before the render device: its display
     // switches and textures need the device's driver.
     if (CLightBuilder* lightBuilder = CLightBuilder::GetSingleton()) lightBuilder->OnDeviceCreated();
+    if (streamingOnScreen) {
+      // A viewport that made no device (no OpenGL on the display) leaves the
+      // export the engine's null driver, as a run without a display has.
+      CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+      if (device != nullptr && device->GetVideoDriver() == nullptr)
+        device->CreateDevice(static_cast<wxGLCanvas*>(nullptr));
+    }
     if (streamingOnScreen && !RunBatchExport()) {
       if (m_pMainWindow) m_pMainWindow->Close(false);
       return true;
