@@ -362,15 +362,19 @@ bool CMainApp::OnInit() {
     m_pMainWindow = EDITOR_NEW MainWindow(title);
     if (m_pMainWindow) Trace().push_back("+MainWindow");
   }
+  // The batch-streaming export batches the level's draws on the render
+  // device's driver, which the first viewport makes: run alone on a display,
+  // it waits for the window to be on screen.
+  const bool streamingOnScreen = m_pMainWindow != nullptr && HasExportSwitch() && !IsBatchMode();
   // The engine device is made on the first canvas, once the main window is
-  // on screen. An export run never shows the window, with or without a
-  // display, and an export server has no canvas: theirs runs on the engine's
-  // null driver, made here, so their levels load their models. The effects
-  // editor window is not part of start-up yet.
+  // on screen. The other export runs never show the window, with or without
+  // a display, and an export server has no canvas: theirs runs on the
+  // engine's null driver, made here, so their levels load their models. The
+  // effects editor window is not part of start-up yet.
   if (CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton()) {
     device->SetEnginePath(m_enginePath);
     device->SetServerMode(IsServerMode());
-    if (!m_guiReady || IsServerMode() || HasExportSwitch())
+    if (!m_guiReady || IsServerMode() || (HasExportSwitch() && !streamingOnScreen))
       device->CreateDevice(static_cast<wxGLCanvas*>(nullptr));
   }
 
@@ -394,7 +398,8 @@ bool CMainApp::OnInit() {
       terrainBuilder->Init();
   }
 
-  if (!RunBatchExport()) {
+  // The other exports, and any run without a display, export at once.
+  if (!streamingOnScreen && !RunBatchExport()) {
     if (m_pMainWindow) m_pMainWindow->Close(false);
     return true;
   }
@@ -413,6 +418,17 @@ bool CMainApp::OnInit() {
     // The light builder was made before the render device: its display
     // switches and textures need the device's driver.
     if (CLightBuilder* lightBuilder = CLightBuilder::GetSingleton()) lightBuilder->OnDeviceCreated();
+    if (streamingOnScreen) {
+      // A viewport that made no device (no OpenGL on the display) leaves the
+      // export the engine's null driver, as a run without a display has.
+      CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+      if (device != nullptr && device->GetVideoDriver() == nullptr)
+        device->CreateDevice(static_cast<wxGLCanvas*>(nullptr));
+    }
+    if (streamingOnScreen && !RunBatchExport()) {
+      if (m_pMainWindow) m_pMainWindow->Close(false);
+      return true;
+    }
     CreateEffectsWindow();
   }
   OpenSolutionFromCommandLine();

@@ -8,6 +8,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "LevelManager/ExportAtlas.h"
 #include "LevelManager/LevelManager.h"
@@ -20,11 +24,11 @@
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CTextureAtlasCompilePass.h"
 #include "orvane/scene/SDrawCompiler.h"
+#include "orvane/video/CImage.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
-#include "orvane/video/IBuffer.h"
-#include "orvane/video/CImage.h"
 #include "orvane/video/CTextureManager.h"
+#include "orvane/video/IBuffer.h"
 #include "orvane/video/IImageLoader.h"
 #include "orvane/video/ITexture.h"
 #include "orvane/video/IVideoDriver.h"
@@ -148,7 +152,7 @@ namespace {
 // The meshes of the plain mesh nodes and of every level of the
 // level-of-detail mesh nodes at or below node, each once.
 void CollectAtlasMeshes(orvane::scene::ISceneNode* node, std::vector<orvane::scene::IMesh*>& meshes,
-                        std::set<const orvane::scene::IMesh*>& seen) {
+                        std::unordered_set<const orvane::scene::IMesh*>& seen) {
   if (node == nullptr) return;
   const auto add = [&](orvane::scene::IMesh* mesh) {
     if (mesh != nullptr && seen.insert(mesh).second) meshes.push_back(mesh);
@@ -184,12 +188,16 @@ bool RemapTexCoordBytes(orvane::u8* bytes, orvane::u32 size, const orvane::video
   if (vertexCount == 0) return true;
   const uint64_t last = stream.Offset + uint64_t(vertexCount - 1) * stream.Stride + 2 * sizeof(float);
   if (last > size) return false;
-  for (orvane::u32 i = 0; i < vertexCount; ++i) {
-    orvane::u8* at = bytes + stream.Offset + size_t(i) * stream.Stride;
+  // Held in locals: the stores into the bytes could otherwise change the
+  // stream and the factors, which would then be read again for every vertex.
+  const size_t stride = stream.Stride;
+  const float scaleU = scale[0], scaleV = scale[1], offsetU = offset[0], offsetV = offset[1];
+  orvane::u8* at = bytes + stream.Offset;
+  for (orvane::u32 i = 0; i < vertexCount; ++i, at += stride) {
     float uv[2];
     std::memcpy(uv, at, sizeof(uv));
-    uv[0] = uv[0] * scale[0] + offset[0];
-    uv[1] = uv[1] * scale[1] + offset[1];
+    uv[0] = uv[0] * scaleU + offsetU;
+    uv[1] = uv[1] * scaleV + offsetV;
     std::memcpy(at, uv, sizeof(uv));
   }
   return true;
@@ -213,10 +221,15 @@ bool CopyAndRemapVertexData(orvane::scene::CMeshBuffer& meshBuffer, const float*
     return false;
   }
   // Each distinct buffer is copied once; all copies are made before any
-  // stream changes.
-  std::map<const orvane::video::IBuffer*, orvane::video::IBufferPtr> copies;
+  // stream changes. A mesh buffer's streams read from a few buffers at most.
+  std::vector<std::pair<const orvane::video::IBuffer*, orvane::video::IBufferPtr>> copies;
+  const auto copyOf = [&copies](const orvane::video::IBuffer* buffer) -> orvane::video::IBufferPtr* {
+    for (auto& copy : copies)
+      if (copy.first == buffer) return &copy.second;
+    return nullptr;
+  };
   for (const orvane::video::SVertexStreamEntry& entry : *streams) {
-    if (!entry.Buffer || copies.count(entry.Buffer.get()) != 0) continue;
+    if (!entry.Buffer || copyOf(entry.Buffer.get()) != nullptr) continue;
     const orvane::u32 size = entry.Buffer->getSize();
     if (entry.Buffer->getData() == nullptr) {
       reason = "its vertex data has no copy in memory";
@@ -235,10 +248,10 @@ bool CopyAndRemapVertexData(orvane::scene::CMeshBuffer& meshBuffer, const float*
       return false;
     }
     bytes.release();
-    copies[entry.Buffer.get()] = copy;
+    copies.emplace_back(entry.Buffer.get(), std::move(copy));
   }
   for (orvane::video::SVertexStreamEntry& entry : *streams)
-    if (entry.Buffer) entry.Buffer = copies[entry.Buffer.get()];
+    if (entry.Buffer) entry.Buffer = *copyOf(entry.Buffer.get());
   return true;
 }
 
@@ -246,16 +259,22 @@ bool CopyAndRemapVertexData(orvane::scene::CMeshBuffer& meshBuffer, const float*
 
 bool CLevelManager::RemapAtlasTexCoords(const orvane::scene::SSceneNodeArray& nodes) {
   std::vector<orvane::scene::IMesh*> meshes;
-  std::set<const orvane::scene::IMesh*> seenMeshes;
+  std::unordered_set<const orvane::scene::IMesh*> seenMeshes;
   for (const orvane::scene::ISceneNodePtr& node : nodes) CollectAtlasMeshes(node.get(), meshes, seenMeshes);
   // A mesh buffer two meshes share is remapped once.
-  std::set<const orvane::scene::CMeshBuffer*> remapped;
+  std::unordered_set<const orvane::scene::CMeshBuffer*> remapped;
+  remapped.reserve(meshes.size());
+  // Meshes share their materials: each material's region is looked up once
+  // (the meshes keep the materials alive for the call).
+  std::unordered_map<const orvane::video::CMaterial*, orvane::video::ITexturePtr> regions;
   bool remappedAll = true;
   for (orvane::scene::IMesh* mesh : meshes) {
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
       orvane::scene::CMeshBuffer* meshBuffer = mesh->getMeshBuffer(i);
       const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
-      const orvane::video::ITexturePtr region = AtlasRegionOf(material);
+      auto known = regions.find(material.get());
+      if (known == regions.end()) known = regions.emplace(material.get(), AtlasRegionOf(material)).first;
+      const orvane::video::ITexturePtr& region = known->second;
       if (meshBuffer == nullptr || !region || !remapped.insert(meshBuffer).second) continue;
       float scale[3] = {1, 1, 1};
       float offset[3] = {0, 0, 0};

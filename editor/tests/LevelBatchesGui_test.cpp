@@ -14,9 +14,14 @@
 #include <pugixml.hpp>
 
 #include "LevelManager/LevelManager.h"
+#include "LevelManager/LevelObject.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
+#include "batchingSample.h"
 #include "buildPaths.h"
 #include "childProcess.h"
 #include "mainWindowFixture.h"
+#include "orvane/scene/CEmptySceneNode.h"
 #include "platform/registry.h"
 #include "renderDeviceWindow.h"
 #include "wxGuiTest.h"
@@ -25,77 +30,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kBatchSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+using lanthorn::test::batching_sample::kBatchSamples;
+using lanthorn::test::batching_sample::StageBatchingSampleIn;
 
 struct SBatchEngineDevice : lanthorn::test::SStagedEngineDevice {
   SBatchEngineDevice() : SStagedEngineDevice("lanthorn-level-batches-gui") {}
 };
-
-void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-}
-
-// A copy of the sample whose library batches the crate and the barrel into
-// the batch of the cargo stack, a top-level group that holds them. With
-// streamed, both also set a cargo property that syncs the batch flag, which
-// marks them for batch streaming.
-fs::path StageBatchingSampleIn(const fs::path& folder, bool streamed = false) {
-  const fs::path copy = folder / "harbour";
-  fs::copy(kBatchSamples, copy, fs::copy_options::recursive);
-  const fs::path components = copy / "libraries" / "harbour_components.xml";
-  std::string library = lanthorn::test::ReadAll(components);
-  ReplaceOnce(library,
-              "<batchconfig enabled=\"false\" batchFolder=\"\" vrelBatchFileProp=\"\" meshComp=\"\" "
-              "meshCanBatchProp=\"\" meshRmOnLowDeviceProp=\"\" objCompExclude=\"\" />",
-              "<batchconfig enabled=\"true\" batchFolder=\"batches\" vrelBatchFileProp=\"BatchFile\" "
-              "meshComp=\"Mesh\" meshCanBatchProp=\"CanBatch\" meshRmOnLowDeviceProp=\"LowRemove\" "
-              "objCompExclude=\"Light\" />");
-  ReplaceOnce(library, "<property type=\"bool\" name=\"CastShadows\" value=\"true\" />",
-              "<property type=\"bool\" name=\"CastShadows\" value=\"true\" />\n"
-              "\t\t<property type=\"bool\" name=\"CanBatch\" value=\"false\" />\n"
-              "\t\t<property type=\"bool\" name=\"LowRemove\" value=\"false\" />");
-  if (streamed)
-    ReplaceOnce(library, "\t\t<property type=\"int\" name=\"Count\" value=\"1\" />\n",
-                "\t\t<property type=\"int\" name=\"Count\" value=\"1\" />\n"
-                "\t\t<property type=\"bool\" name=\"Streamed\" value=\"false\" flags=\"SYNC_BATCH\" />\n");
-  lanthorn::test::WriteAll(components, library);
-
-  const fs::path objects = copy / "libraries" / "harbour_objects.xml";
-  std::string templates = lanthorn::test::ReadAll(objects);
-  ReplaceOnce(templates, "<p name=\"MeshFile\" value=\"meshes\\crate.bdae\" />",
-              "<p name=\"MeshFile\" value=\"meshes\\crate.bdae\" />\n\t\t\t\t\t<p name=\"CanBatch\" "
-              "value=\"true\" />");
-  ReplaceOnce(templates, "<p name=\"MeshFile\" value=\"meshes\\barrel.bdae\" />",
-              "<p name=\"MeshFile\" value=\"meshes\\barrel.bdae\" />\n\t\t\t\t\t<p name=\"CanBatch\" "
-              "value=\"true\" />");
-  ReplaceOnce(templates, "<component name=\"BuiltinGroup\" />",
-              "<component name=\"BuiltinGroup\" />\n\t\t\t\t<property type=\"string\" name=\"BatchFile\" "
-              "value=\"\" />");
-  lanthorn::test::WriteAll(objects, templates);
-
-  // The sample keeps the cargo stack in the folder "Docks", which has no
-  // template: the stack moves to the top of the level.
-  const fs::path level = copy / "levels" / "harbour_day.lv";
-  std::string text = lanthorn::test::ReadAll(level);
-  const size_t begin = text.find("\t\t\t<object name=\"CargoStack\"");
-  const std::string close = "\t\t\t\t</children>\n\t\t\t</object>\n";
-  const size_t end = text.find(close, begin);
-  EXPECT_NE(begin, std::string::npos);
-  EXPECT_NE(end, std::string::npos);
-  if (begin == std::string::npos || end == std::string::npos) return level;
-  const std::string stack = text.substr(begin, end + close.size() - begin);
-  text.erase(begin, stack.size());
-  ReplaceOnce(text, "\t\t<group name=\"People\"", stack + "\t\t<group name=\"People\"");
-  if (streamed) {
-    // The level's values are what sync the flag when it loads.
-    for (const char* count : {"<p name=\"Count\" value=\"12\" />\n", "<p name=\"Count\" value=\"1\" />\n"})
-      ReplaceOnce(text, count, std::string(count) + "\t\t\t\t\t\t\t<p name=\"Streamed\" value=\"true\" />\n");
-  }
-  lanthorn::test::WriteAll(level, text);
-  return level;
-}
 
 class LevelBatchesGui : private SBatchEngineDevice, public lanthorn::test::MainWindowFixture {
  protected:
@@ -273,3 +213,75 @@ TEST(BatchStreamingProgram, TheSwitchExitsZeroWithNothingToBatchAndOneWhenThePac
 }
 
 }  // namespace
+
+// Collision and occluder parts stay out of the batches: the export hides
+// them while it draws and afterwards shows or hides them as the active
+// viewport shows them, whether the package was written or not.
+TEST_F(LevelBatchesGui, CollisionAndOccluderPartsAreHiddenForTheExportAndShownAgainOnEveryPath) {
+  if (!ShowWindowWithViewports()) return;
+  ASSERT_EQ(platform::registry::SetString("Software\\Hollenby\\Lanthorn\\ColladaConverter", "Path",
+                                          LANTHORN_CONVERTER_STAND_IN),
+            platform::registry::Status::kOk);
+  const fs::path level = StageBatchingSample(true);
+  {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    dialogs.paths = {level.string()};
+    wxCommandEvent open;
+    mWindow->OnOpenLevel(open);
+  }
+  ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+  CLevelObject* crate = mLevel.GetObjectById(1003);
+  ASSERT_TRUE(crate != nullptr && crate->GetSceneNode() != nullptr);
+  const orvane::scene::ISceneNodePtr collide(new orvane::scene::CEmptySceneNode(-1, crate->GetSceneNode()));
+  collide->setName("collide_crate");
+  const orvane::scene::ISceneNodePtr occluder(new orvane::scene::CEmptySceneNode(-1, crate->GetSceneNode()));
+  occluder->setName("occluder_crate");
+  CLevelCanvas* canvas = GetActiveLevelCanvas();
+  ASSERT_NE(canvas, nullptr);
+
+  const fs::path archive = mDir.path() / "harbour" / "scene" / "harbour_day.zip";
+  const fs::path names = mDir.path() / "harbour" / "levels" / "harbour_daymeshNames.txt";
+  struct SPath {
+    const char* name;
+    // A folder where the export writes a file makes that write fail.
+    fs::path blocked;
+    bool showCollision;
+    bool showOccluder;
+    bool exported;
+  };
+  const SPath paths[] = {
+      {"exported", {}, true, true, true},
+      {"exported, the view hiding collisions", {}, false, true, true},
+      {"exported, the view hiding occluders", {}, true, false, true},
+      {"the package cannot be written", archive, true, true, false},
+      {"the names cannot be written", names, true, false, false},
+  };
+  for (const SPath& path : paths) {
+    SCOPED_TRACE(path.name);
+    fs::remove_all(archive);
+    fs::remove_all(names);
+    if (!path.blocked.empty()) fs::create_directories(path.blocked);
+    canvas->SetShowCollision(path.showCollision);
+    canvas->SetShowOccluder(path.showOccluder);
+    collide->setVisible(path.showCollision);
+    occluder->setVisible(path.showOccluder);
+    std::vector<std::string> duringExport;
+    mLevel.SetBatchExportObserver([&](const char*) {
+      duringExport.push_back(std::string(collide->isVisible() ? "collide shown" : "collide hidden") + ", " +
+                             (occluder->isVisible() ? "occluder shown" : "occluder hidden"));
+    });
+    mLog.Clear();
+    EXPECT_EQ(mLevel.ExportBatchStreaming(), path.exported) << Entries();
+    mLevel.SetBatchExportObserver(nullptr);
+    EXPECT_EQ(duringExport, std::vector<std::string>{"collide hidden, occluder hidden"});
+    EXPECT_EQ(collide->isVisible(), path.showCollision);
+    EXPECT_EQ(occluder->isVisible(), path.showOccluder);
+    EXPECT_EQ(fs::is_regular_file(archive), path.exported || path.blocked == names) << Entries();
+    EXPECT_EQ(Mentions("Done"), path.exported ? 1 : 0) << Entries();
+  }
+  fs::remove_all(archive);
+  fs::remove_all(names);
+  collide->remove();
+  occluder->remove();
+}

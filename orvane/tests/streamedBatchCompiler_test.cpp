@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,9 +218,25 @@ class StreamedBatchCompilerTest : public ColladaTest {
     return s;
   }
 
-  std::unique_ptr<SStreamedBatchMeshWithLodCompiler> compile(u32 vertexCapacity = 1 << 20) {
+  // One triangle of the three points given, drawn at that level.
+  SDraw triangle(const video::CMaterialPtr& material, std::vector<f32> positions, u32 level = 0) {
+    SDraw d{material, 3, positions[0], level, nullptr, mNextOrder--};
+    const u16 indices[3] = {0, 1, 2};
+    video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1);
+    streams->setupStreams(video::test::makeBatchTestBuffer(mDriver.get(), video::EBK_VERTEX_DATA,
+                                                           positions.data(), u32(positions.size() * 4)),
+                          1);
+    streams->setVertexCount(3);
+    d.Buffer = new scene::CMeshBuffer(
+        streams, video::CPrimitiveStream(video::test::makeBatchTestBuffer(
+                                             mDriver.get(), video::EBK_INDEX_DATA, indices, sizeof indices),
+                                         0, 3, 0, 3, video::EIT_16BIT, video::EPT_TRIANGLES));
+    return d;
+  }
+
+  std::unique_ptr<SStreamedBatchMeshWithLodCompiler> compile(u32 vertexCapacity = 1 << 20, u32 cellsY = 1) {
     auto compiler = std::make_unique<SStreamedBatchMeshWithLodCompiler>(
-        mDriver, mScene.get(), vertexCapacity, 1 << 20, mArchive.string(), 2, 1, 1, 1, 4, 4);
+        mDriver, mScene.get(), vertexCapacity, 1 << 20, mArchive.string(), 2, cellsY, 1, 1, 4, 4);
     mScene->compile(scene::SSceneNodeArray{nullptr}, compiler.get());
     return compiler;
   }
@@ -368,6 +385,125 @@ TEST_F(StreamedBatchCompilerTest, ThePackageHoldsTheGridTheRecordsAndTheLodTable
     EXPECT_EQ(info.size(), 4u + 3u * recordSize);
     const Bytes streamInfo = zip["stream_info.bin"];
     EXPECT_EQ(readU32(streamInfo, 28), recordSize);
+  });
+}
+
+// A golden entry: one field a line ("u32:5", "f32:200", "hex:2E", "zeros:24",
+// "ff:29"; "#" starts a comment), the format of the golden folder's README.
+Bytes readGolden(const fs::path& file) {
+  std::ifstream in(file);
+  EXPECT_TRUE(in) << file;
+  Bytes bytes;
+  auto put = [&](const void* value, size_t size) {
+    const u8* b = static_cast<const u8*>(value);
+    bytes.insert(bytes.end(), b, b + size);
+  };
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line.substr(0, line.find('#')));
+    std::string field;
+    while (fields >> field) {
+      const size_t colon = field.find(':');
+      const std::string kind = field.substr(0, colon), value = field.substr(colon + 1);
+      if (kind == "u8") {
+        const u8 v = u8(std::stoul(value, nullptr, 0));
+        put(&v, 1);
+      } else if (kind == "u16") {
+        const u16 v = u16(std::stoul(value, nullptr, 0));
+        put(&v, 2);
+      } else if (kind == "u32") {
+        const u32 v = u32(std::stoul(value, nullptr, 0));
+        put(&v, 4);
+      } else if (kind == "f32") {
+        const f32 v = value == "max" ? 3.4028235e38f : value == "-max" ? -3.4028235e38f : std::stof(value);
+        put(&v, 4);
+      } else if (kind == "zeros" || kind == "ff") {
+        bytes.insert(bytes.end(), std::stoul(value), kind == "ff" ? 0xFF : 0);
+      } else if (kind == "hex") {
+        for (size_t i = 0; i + 1 < value.size(); i += 2)
+          bytes.push_back(u8(std::stoul(value.substr(i, 2), nullptr, 16)));
+      } else {
+        ADD_FAILURE() << "unknown field " << field << " in " << file;
+      }
+    }
+  }
+  return bytes;
+}
+
+// Where two byte strings first differ, for the failure message.
+std::string firstDifference(const Bytes& actual, const Bytes& expected) {
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  if (at == actual.size() && at == expected.size()) return "same";
+  std::ostringstream out;
+  out << "sizes " << actual.size() << " and " << expected.size() << ", first difference at byte " << at;
+  return out.str();
+}
+
+// The scene of the golden folder's README: a blended batch, a stone batch
+// holding a LOD node of three levels whose last level draws nothing and a
+// one-level LOD node, on a grid of 2 x 2 cells. Every entry but the
+// converter's materials equals its golden file.
+TEST_F(StreamedBatchCompilerTest, EveryEntryEqualsItsGoldenFile) {
+  RunIsolated([this] {
+    UseStandIn();
+    plainNode("glass", {triangle(mGlass, {0, 0, 0, 40, 0, 0, 0, 40, 10})})->setRenderingLayer(3, false);
+    lodNode("tower", selector(3, "near"),
+            {triangle(mStone, {0, 160, 0, 200, 160, 0, 0, 200, 0}, 0),
+             triangle(mStone, {0, 160, 0, 40, 160, 0, 0, 200, 0}, 1)})
+        ->setRenderingLayer(5, false);
+    lodNode("shed", selector(1, "single"), {triangle(mStone, {160, 0, 0, 200, 0, 0, 200, 40, 0})})
+        ->setRenderingLayer(7, false);
+    const auto compiler = compile(1 << 20, 2);
+    ASSERT_TRUE(compiler->wasWritten()) << compiler->getError();
+
+    const SZipContents zip = readZip(mArchive);
+    const fs::path golden = fs::path(LANTHORN_TEST_DATA_DIR) / "streamed_batch_package";
+    for (const char* name : {"bih_data.bin", "bih_struct.bin", "batch_info.bin", "stream_info.bin",
+                             "lod_table.bin", "lod_data.bin", "lod_selector.bin", "version.txt"}) {
+      const Bytes expected = readGolden(golden / (std::string(name) + ".golden"));
+      EXPECT_EQ(zip[name], expected) << name << ": " << firstDifference(zip[name], expected);
+    }
+    EXPECT_FALSE(zip["city_materials.bdae"].empty());
+  });
+}
+
+// A compiler whose batch mesh has no grid segment: the built mesh's
+// segments lose ESF_GRID before anything is written.
+class CGridlessCompiler : public SStreamedBatchMeshWithLodCompiler {
+ public:
+  using SStreamedBatchMeshWithLodCompiler::SStreamedBatchMeshWithLodCompiler;
+  void onBatchMeshBuilt(scene::CBatchMesh<>& mesh) override {
+    for (u32 id = 0; id < mesh.getTotalSegmentCount(); ++id)
+      mesh.getSegment(id)->setFlags(u16(mesh.getSegment(id)->getFlags() & ~scene::ESF_GRID));
+  }
+};
+
+// Without a grid segment both grid entries are in the archive with no
+// bytes, no segment has a streaming position, so no LOD group is written,
+// and the largest read comes from "lod_data.bin" alone, which holds nothing.
+TEST_F(StreamedBatchCompilerTest, WithoutGridSegmentsTheGridEntriesAreEmpty) {
+  RunIsolated([this] {
+    UseStandIn();
+    plainNode("wall", {triangle(mStone, {0, 0, 0, 40, 0, 0, 0, 40, 0})});
+    lodNode("tower", selector(2, "near"),
+            {triangle(mStone, {0, 160, 0, 200, 160, 0, 0, 200, 0}, 0),
+             triangle(mStone, {0, 160, 0, 40, 160, 0, 0, 200, 0}, 1)});
+    CGridlessCompiler compiler(mDriver, mScene.get(), 1 << 20, 1 << 20, mArchive.string(), 2, 2, 1, 1, 4, 4);
+    mScene->compile(scene::SSceneNodeArray{nullptr}, &compiler);
+    ASSERT_TRUE(compiler.wasWritten()) << compiler.getError();
+
+    const SZipContents zip = readZip(mArchive);
+    EXPECT_NE(zip.Listing.find("bih_data.bin 0 0\nbih_struct.bin 0 0\n"), std::string::npos) << zip.Listing;
+    EXPECT_EQ(zip.Listing.find("lod_data.bin"), std::string::npos) << zip.Listing;
+    EXPECT_EQ(zip["lod_table.bin"], (Bytes{0,    0,    0,    0,    3,    0,    0,    0,    0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    const Bytes streamInfo = zip["stream_info.bin"];
+    ASSERT_EQ(streamInfo.size(), 32u);
+    EXPECT_EQ(readU32(streamInfo, 24), 0u);
+    // The selector is still stored: "rang", 2 levels, one threshold and
+    // margin, "near".
+    EXPECT_EQ(zip["lod_selector.bin"].size(), 4u + 4 + 4 + 4 + 4 + 5);
   });
 }
 
