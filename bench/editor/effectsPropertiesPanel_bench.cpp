@@ -6,8 +6,9 @@
 // (aim: 2 or less). The emitter holds three sounds, two force fields and a
 // texture animation; without a render device it has no material, so the
 // material page shows its built-in list and no parameter rows. The
-// force-field page makes its field tabs again on each refresh; the plain
-// loop sets the controls of the tabs the last refresh made.
+// force-field page keeps its field tabs while the emitter's fields keep
+// their kinds; the plain loop sets the controls of the tabs the last
+// refresh showed.
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -102,6 +103,13 @@ void BM_EffectsPropertiesRefreshOverPlainRatio(benchmark::State& state) {
   auto* panel = new PSPropertiesPanel(frame);
   frame->Show();
   const cindel::CEmitterInstancePtr emitter = PropertiesBenchEmitter();
+  // Pages are made when first shown: all five are made here, so that each
+  // refresh reaches every page.
+  panel->GetShapePage();
+  panel->GetEmitterPage();
+  panel->GetParticlePage();
+  panel->GetForceFieldsPage();
+  panel->GetMaterialPage();
   panel->SetEmitter(emitter);
   size_t controls = 0;
 
@@ -114,7 +122,7 @@ void BM_EffectsPropertiesRefreshOverPlainRatio(benchmark::State& state) {
     // The replaced force-field tabs go at the next idle time, as in the
     // editor; untimed.
     wxTheApp->ProcessIdle();
-    // The force-field tabs are made again by each refresh: the controls are
+    // A refresh may make the force-field tabs again: the controls are
     // collected after it, outside the timing.
     const std::vector<std::function<void()>> plain = PlainSettings(panel);
     controls = plain.size();

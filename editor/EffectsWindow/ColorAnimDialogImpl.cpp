@@ -249,10 +249,14 @@ void ColorAnimDialogImpl::ApplyToEmitter() {
   cindel::CPSAnim_Color* track = emitter->getColorAnim();
   if (track == nullptr) track = emitter->createColorAnim();
   track->setNumKeyFrames(m_keyCount);
+  // The key table holds every cell's number already: no cell goes through
+  // text.
+  const CKeyGridTable* table = KeyGridTable(m_grid);
+  const auto cell = [this, table](int row, int col) {
+    return table != nullptr ? table->GetNumber(row, col) : KeyCellFloat(m_grid, row, col);
+  };
   for (int32_t key = 0; key < m_keyCount; ++key)
-    track->setKeyFrame(key, KeyCellFloat(m_grid, key, 0) * 0.01f, KeyCellFloat(m_grid, key, 2),
-                       KeyCellFloat(m_grid, key, 3), KeyCellFloat(m_grid, key, 4),
-                       KeyCellFloat(m_grid, key, 1));
+    track->setKeyFrame(key, cell(key, 0) * 0.01f, cell(key, 2), cell(key, 3), cell(key, 4), cell(key, 1));
 }
 
 void ColorAnimDialogImpl::OnApply(wxCommandEvent& event) {

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "EffectsWindow/KeyGridCells.h"
 #include "Forms/FormBase.h"
 
 wxScrolledWindow* EffectsPageScrolledWindow(wxPanel* page) {
@@ -86,7 +87,7 @@ wxButton* EffectsDialogButton(wxWindow* parent, wxSizer* sizer, const wxString& 
 wxGrid* EffectsKeyGrid(wxWindow* parent, int rows, const std::vector<wxString>& labels,
                        const std::vector<int>& widths, int rowHeight, bool dragColumnSize, bool dragRowSize) {
   auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-  grid->CreateGrid(rows, static_cast<int>(labels.size()));
+  grid->SetTable(new CKeyGridTable(rows, static_cast<int>(labels.size())), true);
   grid->EnableEditing(true);
   grid->EnableGridLines(true);
   grid->EnableDragGridSize(false);

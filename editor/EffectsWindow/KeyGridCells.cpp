@@ -1,6 +1,7 @@
 // The keyframe grids' cell helpers.
 #include "EffectsWindow/KeyGridCells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,16 +11,88 @@
 
 #include "tbx/core/numberFormat.h"
 
+CKeyGridTable::CKeyGridTable(int rows, int cols)
+    : wxGridStringTable(rows, cols),
+      m_numbers(static_cast<size_t>(std::max(rows, 0)) * static_cast<size_t>(std::max(cols, 0)), 0.0f),
+      m_cols(static_cast<size_t>(std::max(cols, 0))) {}
+
+void CKeyGridTable::SetValue(int row, int col, const wxString& value) {
+  wxGridStringTable::SetValue(row, col, value);
+  if (row < 0 || col < 0 || static_cast<size_t>(col) >= m_cols) return;
+  const size_t index = static_cast<size_t>(row) * m_cols + static_cast<size_t>(col);
+  if (index < m_numbers.size()) m_numbers[index] = KeyTextFloat(value);
+}
+
+void CKeyGridTable::Clear() {
+  wxGridStringTable::Clear();
+  std::fill(m_numbers.begin(), m_numbers.end(), 0.0f);
+}
+
+bool CKeyGridTable::InsertRows(size_t pos, size_t numRows) {
+  const bool done = wxGridStringTable::InsertRows(pos, numRows);
+  ReadAllNumbers();
+  return done;
+}
+
+bool CKeyGridTable::AppendRows(size_t numRows) {
+  const bool done = wxGridStringTable::AppendRows(numRows);
+  // New rows are empty, which reads as 0.
+  m_numbers.resize(static_cast<size_t>(GetNumberRows()) * m_cols, 0.0f);
+  return done;
+}
+
+bool CKeyGridTable::DeleteRows(size_t pos, size_t numRows) {
+  const bool done = wxGridStringTable::DeleteRows(pos, numRows);
+  ReadAllNumbers();
+  return done;
+}
+
+bool CKeyGridTable::InsertCols(size_t pos, size_t numCols) {
+  const bool done = wxGridStringTable::InsertCols(pos, numCols);
+  ReadAllNumbers();
+  return done;
+}
+
+bool CKeyGridTable::AppendCols(size_t numCols) {
+  const bool done = wxGridStringTable::AppendCols(numCols);
+  ReadAllNumbers();
+  return done;
+}
+
+bool CKeyGridTable::DeleteCols(size_t pos, size_t numCols) {
+  const bool done = wxGridStringTable::DeleteCols(pos, numCols);
+  ReadAllNumbers();
+  return done;
+}
+
+void CKeyGridTable::ReadAllNumbers() {
+  const int rows = GetNumberRows(), cols = GetNumberCols();
+  m_cols = static_cast<size_t>(cols);
+  m_numbers.assign(static_cast<size_t>(rows) * m_cols, 0.0f);
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col)
+      m_numbers[static_cast<size_t>(row) * m_cols + static_cast<size_t>(col)] =
+          KeyTextFloat(GetValue(row, col));
+}
+
+const CKeyGridTable* KeyGridTable(const wxGrid* grid) {
+  return dynamic_cast<const CKeyGridTable*>(grid->GetTable());
+}
+
+float KeyTextFloat(const wxString& text) {
+  const float value = tbx::ParseFloat(text.utf8_string().c_str());
+  if (std::isnan(value)) return 0.0f;
+  return std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
+}
+
 long KeyCellInt(const wxGrid* grid, int row, int col) {
   const std::string text = grid->GetCellValue(row, col).utf8_string();
   return std::strtol(text.c_str(), nullptr, 10);
 }
 
 float KeyCellFloat(const wxGrid* grid, int row, int col) {
-  const std::string text = grid->GetCellValue(row, col).utf8_string();
-  const float value = tbx::ParseFloat(text.c_str());
-  if (std::isnan(value)) return 0.0f;
-  return std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
+  if (const CKeyGridTable* table = KeyGridTable(grid)) return table->GetNumber(row, col);
+  return KeyTextFloat(grid->GetCellValue(row, col));
 }
 
 void SwapKeyCells(wxGrid* grid, int rowA, int rowB, int first, int last) {

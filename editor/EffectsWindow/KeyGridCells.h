@@ -3,9 +3,48 @@
 // with a number reads as 0.
 #pragma once
 
-#include <wx/dynarray.h>
+#include <vector>
 
-class wxGrid;
+#include <wx/dynarray.h>
+#include <wx/grid.h>
+
+// The keyframe grids' table: the texts as a string table holds them, and
+// beside them each cell read as KeyCellFloat reads it, worked out when the
+// cell is written (by the grid's editor or SetCellValue alike), so a dialog
+// reads its keys without going through text.
+class CKeyGridTable : public wxGridStringTable {
+ public:
+  CKeyGridTable(int rows, int cols);
+
+  // The cell's number; 0 outside the table.
+  float GetNumber(int row, int col) const {
+    if (row < 0 || col < 0 || static_cast<size_t>(col) >= m_cols) return 0.0f;
+    const size_t index = static_cast<size_t>(row) * m_cols + static_cast<size_t>(col);
+    return index < m_numbers.size() ? m_numbers[index] : 0.0f;
+  }
+
+  void SetValue(int row, int col, const wxString& value) override;
+  void Clear() override;
+  bool InsertRows(size_t pos, size_t numRows) override;
+  bool AppendRows(size_t numRows) override;
+  bool DeleteRows(size_t pos, size_t numRows) override;
+  bool InsertCols(size_t pos, size_t numCols) override;
+  bool AppendCols(size_t numCols) override;
+  bool DeleteCols(size_t pos, size_t numCols) override;
+
+ private:
+  // Works every number out again from the texts.
+  void ReadAllNumbers();
+
+  // Row by row, m_cols to a row.
+  std::vector<float> m_numbers;
+  size_t m_cols = 0;
+};
+
+// The grid's key table, or null when the grid has another table.
+const CKeyGridTable* KeyGridTable(const wxGrid* grid);
+// A text read as a key cell's number (see KeyCellFloat).
+float KeyTextFloat(const wxString& text);
 
 // The cell read as a base-10 integer, stopping at the first character that
 // is not a digit (out-of-range values are held at the long's limits).

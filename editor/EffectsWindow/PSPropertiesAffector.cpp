@@ -1,11 +1,30 @@
 // The force-field page and the tabs of the emitter's fields.
 #include "EffectsWindow/PSPropertiesAffector.h"
 
+#include <vector>
+
 #include <wx/aui/auibook.h>
 
 #include "EffectsWindow/PSPropertiesAttraction.h"
 #include "EffectsWindow/PSPropertiesGravity.h"
 #include "EffectsWindow/PSPropertiesRotation.h"
+
+namespace {
+
+bool PageKindMatches(wxWindow* page, int type) {
+  switch (type) {
+    case cindel::EFF_ATTRACTION:
+      return dynamic_cast<PSPropertiesAttraction*>(page) != nullptr;
+    case cindel::EFF_GRAVITY:
+      return dynamic_cast<PSPropertiesGravity*>(page) != nullptr;
+    case cindel::EFF_ROTATION:
+      return dynamic_cast<PSPropertiesRotation*>(page) != nullptr;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 PSPropertiesAffector::PSPropertiesAffector(wxWindow* parent) : ForceFields(parent) {}
 
@@ -29,16 +48,58 @@ bool PSPropertiesAffector::AppendFieldPage(const cindel::IForceFieldPtr& field) 
   }
 }
 
+bool PSPropertiesAffector::ShowFieldInPage(wxWindow* page, const cindel::IForceFieldPtr& field) {
+  switch (field->getType()) {
+    case cindel::EFF_ATTRACTION:
+      if (auto* attraction = dynamic_cast<PSPropertiesAttraction*>(page)) {
+        attraction->SetField(static_cast<cindel::CFFAttraction*>(field.get()));
+        return true;
+      }
+      return false;
+    case cindel::EFF_GRAVITY:
+      if (auto* gravity = dynamic_cast<PSPropertiesGravity*>(page)) {
+        gravity->SetField(static_cast<cindel::CFFGravity*>(field.get()));
+        return true;
+      }
+      return false;
+    case cindel::EFF_ROTATION:
+      if (auto* rotation = dynamic_cast<PSPropertiesRotation*>(page)) {
+        rotation->SetField(static_cast<cindel::CFFRotation*>(field.get()));
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 void PSPropertiesAffector::SetEmitter(const cindel::CEmitterInstancePtr& emitter) {
+  m_emitter = emitter;
+  // The fields that have a tab, in the emitter's order.
+  std::vector<cindel::IForceFieldPtr> fields;
+  if (m_emitter)
+    for (const cindel::IForceFieldPtr& field : m_emitter->getForceFields())
+      if (field && (field->getType() == cindel::EFF_ATTRACTION || field->getType() == cindel::EFF_GRAVITY ||
+                    field->getType() == cindel::EFF_ROTATION))
+        fields.push_back(field);
+  // Tabs of the same kinds in the same order only take the fields' values.
+  bool sameTabs = fields.size() == m_notebook->GetPageCount();
+  for (size_t tab = 0; sameTabs && tab < fields.size(); ++tab)
+    sameTabs = PageKindMatches(m_notebook->GetPage(tab), fields[tab]->getType());
+  if (sameTabs) {
+    for (size_t tab = 0; tab < fields.size(); ++tab) ShowFieldInPage(m_notebook->GetPage(tab), fields[tab]);
+    return;
+  }
   // Deleting and adding tabs may move the selection of the notebook this
   // page sits in.
+  // The page sits in the property notebook's tab, or in a panel there.
   auto* outer = dynamic_cast<wxAuiNotebook*>(GetParent());
+  if (outer == nullptr && GetParent() != nullptr)
+    outer = dynamic_cast<wxAuiNotebook*>(GetParent()->GetParent());
   const int selected = outer != nullptr ? outer->GetSelection() : wxNOT_FOUND;
-  m_emitter = emitter;
   Freeze();
   for (size_t tab = m_notebook->GetPageCount(); tab > 0; --tab) m_notebook->DeletePage(tab - 1);
-  if (m_emitter)
-    for (const cindel::IForceFieldPtr& field : m_emitter->getForceFields()) AppendFieldPage(field);
+  for (const cindel::IForceFieldPtr& field : fields) AppendFieldPage(field);
   Thaw();
   if (outer != nullptr && selected != wxNOT_FOUND && outer->GetSelection() != selected)
     outer->SetSelection(selected);

@@ -11,8 +11,10 @@ class PSPropertiesAffector : public ForceFields {
  public:
   explicit PSPropertiesAffector(wxWindow* parent);
 
-  // Keeps the emitter and builds one tab per field it lists, in its order;
-  // the property notebook keeps the page it had selected.
+  // Keeps the emitter and shows one tab per field it lists, in its order.
+  // Tabs already of the fields' kinds in that order take the fields and
+  // show their values; otherwise the tabs are made again, and the property
+  // notebook keeps the page it had selected.
   void SetEmitter(const cindel::CEmitterInstancePtr& emitter);
   cindel::CEmitterInstancePtr GetEmitter() const { return m_emitter; }
 
@@ -30,6 +32,8 @@ class PSPropertiesAffector : public ForceFields {
   // The field's page appended as a tab, not selected; false for a kind
   // that has no page.
   bool AppendFieldPage(const cindel::IForceFieldPtr& field);
+  // Gives the tab's page the field; false when the page is of another kind.
+  static bool ShowFieldInPage(wxWindow* page, const cindel::IForceFieldPtr& field);
   void AddField(const cindel::IForceFieldPtr& field);
 
   cindel::CEmitterInstancePtr m_emitter;

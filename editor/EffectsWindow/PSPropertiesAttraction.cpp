@@ -32,6 +32,15 @@ float AttractionPageFraction(int position) {
 
 PSPropertiesAttraction::PSPropertiesAttraction(wxWindow* parent, cindel::CFFAttraction* field)
     : Attraction(parent), m_field(field) {
+  ShowField();
+}
+
+void PSPropertiesAttraction::SetField(cindel::CFFAttraction* field) {
+  m_field = field;
+  ShowField();
+}
+
+void PSPropertiesAttraction::ShowField() {
   if (!m_field) return;
   const orvane::core::vector3df& point = m_field->getPoint();
   AttractionPageShow(m_textPointX, point.X);

@@ -13,6 +13,9 @@ class PSPropertiesAttraction : public Attraction {
   PSPropertiesAttraction(wxWindow* parent, cindel::CFFAttraction* field);
 
   cindel::CFFAttraction* GetField() const { return m_field.get(); }
+  // Takes another field (or the same one again) and shows its values in
+  // the controls it has.
+  void SetField(cindel::CFFAttraction* field);
 
  protected:
   // A text that does not begin with a number keeps the value.
@@ -30,6 +33,7 @@ class PSPropertiesAttraction : public Attraction {
   void OnEndChanged(wxScrollEvent& event) override;
 
  private:
+  void ShowField();
   void ApplyPoint(wxTextCtrl* text, int component);
 
   boost::intrusive_ptr<cindel::CFFAttraction> m_field;

@@ -23,6 +23,15 @@ float GravityPageFraction(int position) {
 
 PSPropertiesGravity::PSPropertiesGravity(wxWindow* parent, cindel::CFFGravity* field)
     : Gravity(parent), m_field(field) {
+  ShowField();
+}
+
+void PSPropertiesGravity::SetField(cindel::CFFGravity* field) {
+  m_field = field;
+  ShowField();
+}
+
+void PSPropertiesGravity::ShowField() {
   if (!m_field) return;
   const orvane::core::vector3df& gravity = m_field->getGravity();
   GravityPageShow(m_textGravityX, gravity.X);

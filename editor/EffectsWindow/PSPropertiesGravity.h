@@ -13,6 +13,9 @@ class PSPropertiesGravity : public Gravity {
   PSPropertiesGravity(wxWindow* parent, cindel::CFFGravity* field);
 
   cindel::CFFGravity* GetField() const { return m_field.get(); }
+  // Takes another field (or the same one again) and shows its values in
+  // the controls it has.
+  void SetField(cindel::CFFGravity* field);
 
  protected:
   // A text that does not begin with a number keeps the component.
@@ -25,6 +28,7 @@ class PSPropertiesGravity : public Gravity {
   void OnEndChanged(wxScrollEvent& event) override;
 
  private:
+  void ShowField();
   void ApplyGravity(wxTextCtrl* text, int component);
 
   boost::intrusive_ptr<cindel::CFFGravity> m_field;

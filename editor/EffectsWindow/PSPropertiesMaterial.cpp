@@ -167,6 +167,7 @@ std::string PSPropertiesMaterial::WorkingDirectory() {
 
 void PSPropertiesMaterial::SetEmitter(const cindel::CEmitterInstancePtr& emitter) {
   m_emitter = emitter;
+  const bool hadRows = !m_rows.empty();
   DiscardRows();
   orvane::video::CMaterial* material = FirstMaterial(m_emitter);
   const char* rendererName = material != nullptr && material->getMaterialRenderer()
@@ -192,7 +193,7 @@ void PSPropertiesMaterial::SetEmitter(const cindel::CEmitterInstancePtr& emitter
         driver != nullptr ? driver->getMaterialRendererManager() : nullptr;
     // Without a material nothing can match: the list shows no choice and
     // the technique list is emptied.
-    if (rendererName == nullptr) m_choiceTechnique->Clear();
+    if (rendererName == nullptr && m_choiceTechnique->GetCount() > 0) m_choiceTechnique->Clear();
     for (int i = 0; renderers != nullptr && rendererName != nullptr && i < kBuiltinCount; ++i) {
       const orvane::video::CMaterialRendererPtr builtin =
           renderers->getBuiltinMaterialRenderer(driver, static_cast<uint8_t>(i));
@@ -202,18 +203,29 @@ void PSPropertiesMaterial::SetEmitter(const cindel::CEmitterInstancePtr& emitter
       break;
     }
   }
-  BuildRows();
-  Refresh();
-  Update();
-  Layout();
+  // The page is laid out again only when its rows came or went.
+  if (BuildRows() || hadRows) {
+    Refresh();
+    Update();
+    Layout();
+  } else {
+    Refresh();
+  }
 }
 
 void PSPropertiesMaterial::FillBuiltinMaterials() {
+  // The list already there starts again with nothing chosen, as a new one.
+  if (m_builtinListed) {
+    m_choiceMaterial->SetSelection(wxNOT_FOUND);
+    return;
+  }
   m_choiceMaterial->Clear();
   for (const char* name : kBuiltinNames) m_choiceMaterial->Append(name);
+  m_builtinListed = true;
 }
 
 void PSPropertiesMaterial::FillBdaeMaterials() {
+  m_builtinListed = false;
   m_choiceMaterial->Clear();
   const std::string archive = SystemFilePath(m_filePickerBdae->GetPath());
   if (archive.empty()) return;
@@ -252,8 +264,12 @@ void PSPropertiesMaterial::DiscardRows() {
 }
 
 // The rows sit in the scrolled window below the lists, as its children.
-void PSPropertiesMaterial::BuildRows() {
+bool PSPropertiesMaterial::BuildRows() {
   wxScrolledWindow* parent = m_scrolledWindow;
+  orvane::video::CMaterial* firstMaterial = FirstMaterial(m_emitter);
+  const bool anyRows = firstMaterial != nullptr && firstMaterial->getMaterialRenderer() &&
+                       firstMaterial->getMaterialRenderer()->getParameterCount() > 0;
+  if (!anyRows && (m_paramGrid == nullptr || m_paramGrid->IsEmpty())) return false;
   if (m_paramGrid != nullptr) {
     m_paramGrid->Clear(true);
   } else {
@@ -326,6 +342,7 @@ void PSPropertiesMaterial::BuildRows() {
   }
   parent->FitInside();
   parent->Layout();
+  return true;
 }
 
 void PSPropertiesMaterial::UpdateSizeParameter() {

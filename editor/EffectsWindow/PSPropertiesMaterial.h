@@ -80,7 +80,10 @@ class PSPropertiesMaterial : public Material {
 
  private:
   void DiscardRows();
-  void BuildRows();
+  // The parameter rows of the emitter's material, made again; false when
+  // there were no rows and there are none now, which leaves the page as it
+  // was.
+  bool BuildRows();
   // A material of the archive's effect named by the list's selected entry;
   // logs "Cannot instantiate material!!!" when there is none.
   orvane::video::CMaterialPtr MaterialOfArchiveEffect(const std::string& archive, bool logFailure);
@@ -90,4 +93,7 @@ class PSPropertiesMaterial : public Material {
   cindel::CEmitterInstancePtr m_emitter;
   wxFlexGridSizer* m_paramGrid = nullptr;  // owned by the scrolled window's sizer
   std::vector<SMaterialParamRow> m_rows;
+  // The material list holds the built-in effects (FillBuiltinMaterials
+  // then has nothing to do).
+  bool m_builtinListed = false;
 };

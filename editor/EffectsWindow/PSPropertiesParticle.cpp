@@ -80,6 +80,13 @@ PSPropertiesParticle* PSPropertiesParticle::GetSingleton() { return sParticlePag
 
 void PSPropertiesParticle::ApplyTypeRules(int32_t type) {
   const bool aligned = IsAxisAligned(type);
+  const bool free = IsFree(type);
+  const bool mesh = type == kMeshType;
+  // The controls already follow these rules: nothing to show, hide or lay
+  // out again.
+  const int rules = (aligned ? 1 : 0) | (free ? 2 : 0) | (mesh ? 4 : 0);
+  if (rules == m_typeRulesShown) return;
+  m_typeRulesShown = rules;
   for (wxWindow* rotation :
        {static_cast<wxWindow*>(m_staticTextMinRotation), static_cast<wxWindow*>(m_sliderMinRotation),
         static_cast<wxWindow*>(m_textMinRotation), static_cast<wxWindow*>(m_staticTextMaxRotation),
@@ -87,12 +94,10 @@ void PSPropertiesParticle::ApplyTypeRules(int32_t type) {
     rotation->Enable(!aligned);
   ShowAndEnable(m_staticTextAlign, aligned);
   ShowAndEnable(m_choiceAlign, aligned);
-  const bool free = IsFree(type);
   m_staticTextInitialRotation->Enable(free);
   m_textInitialRotationX->Enable(free);
   m_textInitialRotationY->Enable(free);
   m_textInitialRotationZ->Enable(free);
-  const bool mesh = type == kMeshType;
   ShowAndEnable(m_staticTextMesh, mesh);
   ShowAndEnable(m_filePickerMesh, mesh);
   m_buttonUVMapping->Enable(!mesh);
@@ -153,12 +158,23 @@ void PSPropertiesParticle::SetEmitter(const cindel::CEmitterInstancePtr& emitter
   m_filePickerMesh->SetPath(wxString::FromUTF8(e.getMeshFile()));
   m_sliderSizeVariation->SetValue(e.getSizeVariation());
 
-  m_listBoxSounds->Clear();
-  m_choiceSound->Clear();
-  for (int32_t i = 0; i < e.getSoundCount(); ++i) {
+  // The sound lists are filled again only when the emitter's sounds differ
+  // from what they list.
+  bool sameSounds = static_cast<int32_t>(m_listBoxSounds->GetCount()) == e.getSoundCount() &&
+                    static_cast<int32_t>(m_choiceSound->GetCount()) == e.getSoundCount();
+  for (int32_t i = 0; sameSounds && i < e.getSoundCount(); ++i) {
     const wxString name = wxString::FromUTF8(e.getSoundName(i));
-    m_listBoxSounds->Append(name);
-    m_choiceSound->Append(name);
+    sameSounds = m_listBoxSounds->GetString(static_cast<unsigned>(i)) == name &&
+                 m_choiceSound->GetString(static_cast<unsigned>(i)) == name;
+  }
+  if (!sameSounds) {
+    m_listBoxSounds->Clear();
+    m_choiceSound->Clear();
+    for (int32_t i = 0; i < e.getSoundCount(); ++i) {
+      const wxString name = wxString::FromUTF8(e.getSoundName(i));
+      m_listBoxSounds->Append(name);
+      m_choiceSound->Append(name);
+    }
   }
   if (e.getSoundCount() > 0) m_choiceSound->SetSelection(0);
   UpdateSoundFields();

@@ -101,4 +101,7 @@ class PSPropertiesParticle : public Particle {
   void ApplySoundField(wxTextCtrl* field, SoundSetter set);
 
   cindel::CEmitterInstancePtr m_emitter;
+  // The rules ApplyTypeRules last laid the page out for (axis-aligned,
+  // free, mesh as bits 0-2); -1 before the first.
+  int m_typeRulesShown = -1;
 };

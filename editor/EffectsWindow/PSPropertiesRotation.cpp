@@ -20,6 +20,15 @@ int RotationPagePercent(float fraction) { return static_cast<int>(static_cast<do
 
 PSPropertiesRotation::PSPropertiesRotation(wxWindow* parent, cindel::CFFRotation* field)
     : Rotation(parent), m_field(field) {
+  ShowField();
+}
+
+void PSPropertiesRotation::SetField(cindel::CFFRotation* field) {
+  m_field = field;
+  ShowField();
+}
+
+void PSPropertiesRotation::ShowField() {
   if (!m_field) return;
   const orvane::core::vector3df& pivot = m_field->getPivotPoint();
   const orvane::core::vector3df& low = m_field->getMinSpeed();

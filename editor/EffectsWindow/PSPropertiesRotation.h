@@ -13,6 +13,9 @@ class PSPropertiesRotation : public Rotation {
   PSPropertiesRotation(wxWindow* parent, cindel::CFFRotation* field);
 
   cindel::CFFRotation* GetField() const { return m_field.get(); }
+  // Takes another field (or the same one again) and shows its values in
+  // the controls it has.
+  void SetField(cindel::CFFRotation* field);
 
  protected:
   // A text that does not begin with a number keeps the component.
@@ -32,6 +35,7 @@ class PSPropertiesRotation : public Rotation {
 
  private:
   enum class EVector { kPivot, kMin, kMax };
+  void ShowField();
   void ApplyComponent(wxTextCtrl* field, EVector which, int component);
 
   boost::intrusive_ptr<cindel::CFFRotation> m_field;

@@ -578,8 +578,12 @@ TEST_F(EffectsProjectPanelGui, ThePagesEditTheEmitterSelectedInTheTree) {
     EXPECT_EQ(notebook->GetPageText(page).utf8_string(), captions[page]);
     EXPECT_EQ(notebook->GetPage(page)->IsEnabled(), page >= 3) << page;
   }
-  EXPECT_EQ(PSPropertiesParticle::GetSingleton(), m_properties->GetParticlePage());
-  EXPECT_EQ(PSPropertiesMaterial::GetSingleton(), m_properties->GetMaterialPage());
+  // Pages are made when first shown or asked for; the singletons are then
+  // the notebook's own pages.
+  PSPropertiesParticle* particlePage = m_properties->GetParticlePage();
+  PSPropertiesMaterial* materialPage = m_properties->GetMaterialPage();
+  EXPECT_EQ(PSPropertiesParticle::GetSingleton(), particlePage);
+  EXPECT_EQ(PSPropertiesMaterial::GetSingleton(), materialPage);
 
   const wxTreeItemId fx = AddEffect(Root(), "fx", 2);
   const cindel::CEmitterInstancePtr first = EffectOf(fx)->GetEmitters()[0];

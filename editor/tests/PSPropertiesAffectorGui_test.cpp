@@ -14,6 +14,7 @@
 #include "EffectsWindow/PSPropertiesAffector.h"
 #include "EffectsWindow/PSPropertiesAttraction.h"
 #include "EffectsWindow/PSPropertiesGravity.h"
+#include "EffectsWindow/PSPropertiesRotation.h"
 #include "effectsFormsFixture.h"
 #include "emitterTestSupport.h"
 
@@ -64,6 +65,14 @@ void CloseTab(wxAuiNotebook* notebook, int tab) {
   close.SetSelection(tab);
   close.SetEventObject(notebook);
   if (!notebook->GetEventHandler()->ProcessEvent(close) || close.IsAllowed()) notebook->DeletePage(tab);
+}
+
+// The page's text fields in the order they were made.
+std::vector<wxTextCtrl*> TextFields(wxWindow* page) {
+  std::vector<wxTextCtrl*> texts;
+  for (wxWindow* child : page->GetChildren())
+    if (auto* text = dynamic_cast<wxTextCtrl*>(child)) texts.push_back(text);
+  return texts;
 }
 
 using PSPropertiesAffectorGui = EffectsFormsGui;
@@ -166,6 +175,93 @@ TEST_F(PSPropertiesAffectorGui, GravityTruncatesAndDragsTheOtherBoundAlong) {
   ASSERT_TRUE(lanthorn::test::TypeAndLeave(page->m_textGravityX, "0.25", page->m_textGravityY));
   EXPECT_EQ(field->getGravity(), vector3df(0.25f, -0.03f, 0.f));
   SaveScreenshot(mFrame, "psproperties-gravity.png");
+}
+
+// Each refresh shows one tab per field with a page, in the emitter's order,
+// each tab showing and editing that emitter's field, whether the set of
+// tabs changes or stays.
+TEST_F(PSPropertiesAffectorGui, EachRefreshShowsTheTabsAndValuesOfTheEmittersFields) {
+  auto* page = new COpenAffectorPage(TestFrame(wxSize(1200, 700)));
+  ASSERT_NO_FATAL_FAILURE(ShowInFrame(page));
+  using Fields = std::vector<cindel::IForceFieldPtr>;
+  const auto makeEmitter = [](const Fields& fields) {
+    cindel::CEmitterInstancePtr emitter = emitter_test_support::MakeEditorEmitter();
+    emitter->clearForceFields();
+    for (const cindel::IForceFieldPtr& field : fields) emitter->addForceField(field);
+    return emitter;
+  };
+  const auto gravity = [](float y) {
+    return cindel::IForceFieldPtr(new cindel::CFFGravity(vector3df(0.f, y, 0.f), 0.f, 1.f));
+  };
+  const auto attraction = [](float x) {
+    return cindel::IForceFieldPtr(
+        new cindel::CFFAttraction(vector3df(x, 0.f, 0.f), 1.f, true, true, true, true));
+  };
+  // A rotation field refers to its emitter, which outlives the cases.
+  const cindel::CEmitterInstancePtr holder = emitter_test_support::MakeEditorEmitter();
+  const auto rotation = [&holder] {
+    return holder->createRotation(vector3df(1.f, 1.f, 1.f), vector3df(2.f, 2.f, 2.f),
+                                  vector3df(0.f, 0.f, 0.f), 0.f, 1.f);
+  };
+  const auto spin = [] { return cindel::IForceFieldPtr(new cindel::CFFSpin(1, 2, 0.f, 1.f)); };
+  const Fields first = {attraction(1.f), gravity(-1.f)};
+  const Fields sameKinds = {attraction(7.f), gravity(-9.f)};
+  const Fields changed = {gravity(-2.f), spin(), gravity(-3.f), rotation()};
+  const struct {
+    const char* what;
+    Fields fields;
+    std::vector<std::string> tabs;
+    std::vector<cindel::IForceFieldPtr> shown;  // the field behind each tab
+    const char* firstText;                      // the first tab's point X, or gravity Y
+  } cases[] = {
+      {"attraction and gravity", first, {"Attraction", "Gravity"}, first, "1.000000"},
+      {"other fields of the same kinds", sameKinds, {"Attraction", "Gravity"}, sameKinds, "7.000000"},
+      {"another set of kinds",
+       changed,
+       {"Gravity", "Gravity", "Rotation"},
+       {changed[0], changed[2], changed[3]},
+       "-2.000000"},
+      {"spin alone", {spin()}, {}, {}, nullptr},
+      {"attraction again", first, {"Attraction", "Gravity"}, first, "1.000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const cindel::CEmitterInstancePtr emitter = makeEmitter(c.fields);
+    page->SetEmitter(emitter);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(Captions(page->m_notebook), c.tabs);
+    for (size_t tab = 0; tab < c.shown.size() && tab < page->m_notebook->GetPageCount(); ++tab) {
+      wxWindow* shown = page->m_notebook->GetPage(tab);
+      const cindel::IForceField* field = nullptr;
+      if (auto* a = dynamic_cast<PSPropertiesAttraction*>(shown)) field = a->GetField();
+      if (auto* g = dynamic_cast<PSPropertiesGravity*>(shown)) field = g->GetField();
+      if (auto* r = dynamic_cast<PSPropertiesRotation*>(shown)) field = r->GetField();
+      EXPECT_EQ(field, c.shown[tab].get()) << "tab " << tab;
+    }
+    if (c.firstText == nullptr) continue;
+    wxWindow* firstTab = page->m_notebook->GetPage(0);
+    const std::vector<wxTextCtrl*> texts = TextFields(firstTab);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[dynamic_cast<PSPropertiesGravity*>(firstTab) != nullptr ? 1 : 0]->GetValue(),
+              c.firstText);
+  }
+
+  // A value the field takes elsewhere shows at the next refresh of the same
+  // emitter, and the tab edits the field of the emitter shown last.
+  const cindel::CEmitterInstancePtr shown = makeEmitter(sameKinds);
+  page->SetEmitter(shown);
+  static_cast<cindel::CFFGravity*>(sameKinds[1].get())->setGravity(vector3df(0.f, -4.f, 0.f));
+  page->SetEmitter(shown);
+  page->m_notebook->SetSelection(1);
+  ASSERT_NE(dynamic_cast<PSPropertiesGravity*>(page->m_notebook->GetPage(1)), nullptr);
+  const std::vector<wxTextCtrl*> gravityTexts = TextFields(page->m_notebook->GetPage(1));  // X, Y, Z
+  ASSERT_EQ(gravityTexts.size(), 3u);
+  EXPECT_EQ(gravityTexts[1]->GetValue(), "-4.000000");
+  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return gravityTexts[0]->IsShownOnScreen(); }));
+  ASSERT_TRUE(lanthorn::test::TypeAndLeave(gravityTexts[0], "0.5", gravityTexts[1]));
+  EXPECT_EQ(static_cast<cindel::CFFGravity*>(sameKinds[1].get())->getGravity(), vector3df(0.5f, -4.f, 0.f));
+  EXPECT_EQ(static_cast<cindel::CFFGravity*>(first[1].get())->getGravity(), vector3df(0.f, -1.f, 0.f));
+  SaveScreenshot(mFrame, "psproperties-forcefields-refreshed.png");
 }
 
 }  // namespace
