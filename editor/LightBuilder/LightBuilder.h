@@ -214,6 +214,21 @@ class CLightBuilder {
   // user data is of another kind than a measurement or a snap cache keeps
   // it and is not measured.
   void RegisterObject(CLevelObject* object);
+
+  // While one of these lives, RegisterObject measures each buffer's areas
+  // once and gives other buffers over the same index and vertex data (the
+  // instances of one model) the same sums: for a run in which no vertex data
+  // is edited, as a level load. Nested scopes share the outer one's sums.
+  class CSharedMeasurements {
+   public:
+    explicit CSharedMeasurements(CLightBuilder* builder);
+    ~CSharedMeasurements();
+    CSharedMeasurements(const CSharedMeasurements&) = delete;
+    CSharedMeasurements& operator=(const CSharedMeasurements&) = delete;
+
+   private:
+    CLightBuilder* mBuilder;
+  };
   // A "TexelResolution" text as a float; 1.0 when it does not read as a
   // finite number.
   static float ParseTexelResolution(std::string_view text);
@@ -234,6 +249,7 @@ class CLightBuilder {
  private:
   class CTextureHandler;
   struct SApplyState;
+  struct SMeasurementShare;
 
   void ApplyLightmaps(CLevelObject* object, bool* applied, SApplyState& state);
   // The object's record, made (out of date) when absent.
@@ -255,6 +271,8 @@ class CLightBuilder {
   orvane::video::IVideoDriver* Driver() const;
 
   float mCheckerTexels = 1.0f;
+  // The sums a CSharedMeasurements scope keeps; null outside one.
+  std::unique_ptr<SMeasurementShare> mMeasurementShare;
   cpputils::CParamSetFile mSettings;
   Registry mRegistry;
   // The registry's entries by name hash, open addressing over a power of two
