@@ -1083,8 +1083,8 @@ struct SBufferPlace {
   }
 };
 
-void FillStreamKey(const orvane::video::CVertexStreams& streams, const orvane::video::SVertexStreamEntry& stream,
-                   SBufferAreaKey::SStream& key) {
+void FillStreamKey(const orvane::video::CVertexStreams& streams,
+                   const orvane::video::SVertexStreamEntry& stream, SBufferAreaKey::SStream& key) {
   key.buffer = stream.getBuffer().get();
   key.size = stream.getBuffer() ? stream.getBuffer()->getSize() : 0;
   key.offset = stream.getOffset();
@@ -1186,14 +1186,14 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace&
   const orvane::u64 firstByte = static_cast<orvane::u64>(primitives->getFirstIndex()) * 2u;
   const orvane::u64 heldIndices = indexBytes > firstByte ? (indexBytes - firstByte) / 2u : 0;
   if (indexCount > heldIndices) {
-    warn(where.Text() + wxString::Format(
-                           " names %u indices of which its index buffer holds %u: the others are left out.",
-                           indexCount, static_cast<unsigned>(heldIndices)));
+    warn(where.Text() +
+         wxString::Format(" names %u indices of which its index buffer holds %u: the others are left out.",
+                          indexCount, static_cast<unsigned>(heldIndices)));
     indexCount = static_cast<orvane::u32>(heldIndices);
   }
   if (indexCount % 3 != 0)
     warn(where.Text() + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.",
-                                        indexCount, indexCount % 3));
+                                         indexCount, indexCount % 3));
   input.triangles = indexCount / 3;
   if (input.triangles == 0) return;
   const orvane::video::SMappedConstBuffer indexMapping(primitives->getIndexBuffer());
@@ -1218,18 +1218,18 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace&
   }
   if (skipped.outOfRange != 0)
     warn(where.Text() +
-               wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
-                                skipped.outOfRange, input.vertices));
+         wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
+                          skipped.outOfRange, input.vertices));
   if (skipped.notFinite != 0)
     warn(where.Text() +
-               wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
-                                "numbers: they are left out.",
-                                skipped.notFinite));
+         wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
+                          "numbers: they are left out.",
+                          skipped.notFinite));
   sums.local += bufferSums.local;
   sums.world += bufferSums.world;
   sums.uv += bufferSums.uv;
-  if (shareable && !warned && skipped.outOfRange == 0 && skipped.notFinite == 0 && std::isfinite(bufferSums.local) &&
-      std::isfinite(bufferSums.world) && std::isfinite(bufferSums.uv))
+  if (shareable && !warned && skipped.outOfRange == 0 && skipped.notFinite == 0 &&
+      std::isfinite(bufferSums.local) && std::isfinite(bufferSums.world) && std::isfinite(bufferSums.uv))
     shared->emplace(key, SSharedAreas{bufferSums.local,
                                       bufferSums.uv,
                                       {primitives->getIndexBuffer(), streams->getPositionStream().getBuffer(),
