@@ -664,7 +664,8 @@ void CLightBuilder::LoadSettings(const wxString& path) {
     MergeSettings(read);
   }
   TakeCheckerTexture();
-  UpdateSceneLightmapScales();
+  // Every node scaled since the last rescale used these inputs already.
+  if (mScalesFrom != AreaScaleInputs()) UpdateSceneLightmapScales();
 }
 
 bool CLightBuilder::SaveSettings() { return SaveSettings(mSettingsPath); }
@@ -1239,9 +1240,10 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace&
 // The object's "TexelResolution" of "Beast_Material"; 1.0 when it does not
 // read as a finite number, and with a warning when the template lacks it.
 float TexelResolutionOf(const CLevelObject* object) {
+  static const wxString kProperty("TexelResolution");
+  static const wxString kComponent("Beast_Material");
   CGameObjectTemplate* tmpl = object->GetTemplate();
-  CBaseProperty* property =
-      tmpl != nullptr ? tmpl->FindProperty("TexelResolution", "Beast_Material") : nullptr;
+  CBaseProperty* property = tmpl != nullptr ? tmpl->FindProperty(kProperty, kComponent) : nullptr;
   if (property == nullptr) {
     LogWarning(
         wxString::Format("The template \"%s\" has no \"TexelResolution\" in \"Beast_Material\": the lightmap "
@@ -1274,6 +1276,7 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
   CollectBakeMeshNodes(root, state.nodes);
   bool texelRead = false;
   float texelResolution = 1.0f;
+  const std::pair<float, float> scaleInputs = AreaScaleInputs();
   for (const orvane::scene::ISceneNodePtr& nodePtr : state.nodes) {
     orvane::scene::ISceneNode* node = nodePtr.get();
     if (IsUnbakedScenePart(node)) continue;
@@ -1322,22 +1325,38 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
       texelRead = true;
     }
     measurements->SetTexelResolution(texelResolution);
-    UpdateNodeLightmapScale(node);
+    UpdateNodeLightmapScale(node, scaleInputs, state.meshes);
   }
 }
 
-float CLightBuilder::ComputeAreaScale(float area) const {
-  const float texels = GetTexelPerWorldUnit();
-  return std::sqrt(area * texels * texels / mCheckerTexels);
+namespace {
+
+float AreaScale(float area, std::pair<float, float> inputs) {
+  return std::sqrt(area * inputs.first * inputs.first / inputs.second);
 }
 
+}  // namespace
+
+std::pair<float, float> CLightBuilder::AreaScaleInputs() const {
+  return {GetTexelPerWorldUnit(), mCheckerTexels};
+}
+
+float CLightBuilder::ComputeAreaScale(float area) const { return AreaScale(area, AreaScaleInputs()); }
+
 void CLightBuilder::UpdateNodeLightmapScale(orvane::scene::ISceneNode* node) {
+  std::vector<orvane::scene::IMesh*> meshes;
+  UpdateNodeLightmapScale(node, AreaScaleInputs(), meshes);
+}
+
+void CLightBuilder::UpdateNodeLightmapScale(orvane::scene::ISceneNode* node, std::pair<float, float> inputs,
+                                            std::vector<orvane::scene::IMesh*>& meshes) {
   const SCustomSceneNodeUD* measurements = SCustomSceneNodeUD::Of(node);
   if (measurements == nullptr) return;
-  const float scale = ComputeAreaScale(measurements->GetWorldArea()) *
+  if (mScalesFrom != inputs) mScalesFrom.reset();
+  const float scale = AreaScale(measurements->GetWorldArea(), inputs) *
                       (1.0f / (std::sqrt(measurements->GetLightmapUVArea()) + 0.001f)) *
                       measurements->GetTexelResolution();
-  std::vector<orvane::scene::IMesh*> meshes;
+  meshes.clear();
   CollectBakeNodeMeshes(node, 0, 255, meshes);
   for (orvane::scene::IMesh* mesh : meshes)
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
@@ -1351,7 +1370,10 @@ void CLightBuilder::UpdateSceneLightmapScales() {
   if (scene == nullptr || scene->getRootSceneNode() == nullptr) return;
   std::vector<orvane::scene::ISceneNodePtr> nodes;
   CollectBakeMeshNodes(scene->getRootSceneNode(), nodes);
-  for (const orvane::scene::ISceneNodePtr& node : nodes) UpdateNodeLightmapScale(node.get());
+  const std::pair<float, float> inputs = AreaScaleInputs();
+  std::vector<orvane::scene::IMesh*> meshes;
+  for (const orvane::scene::ISceneNodePtr& node : nodes) UpdateNodeLightmapScale(node.get(), inputs, meshes);
+  mScalesFrom = inputs;
 }
 
 // ---------------------------------------------------------------------------

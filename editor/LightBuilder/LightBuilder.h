@@ -8,9 +8,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -269,8 +271,18 @@ class CLightBuilder {
   // The checker texture to the display and its texel count.
   void TakeCheckerTexture();
   orvane::video::IVideoDriver* Driver() const;
+  // What ComputeAreaScale reads besides the area: TexelPerWorldUnit and the
+  // checker's texel count.
+  std::pair<float, float> AreaScaleInputs() const;
+  void UpdateNodeLightmapScale(orvane::scene::ISceneNode* node, std::pair<float, float> inputs,
+                               std::vector<orvane::scene::IMesh*>& meshes);
 
   float mCheckerTexels = 1.0f;
+  // The area-scale inputs the last scene-wide rescale used, while every node
+  // scaled since used the same; unset before the first and once a node is
+  // scaled with others. A settings load that leaves them as they are then
+  // has nothing to rescale.
+  std::optional<std::pair<float, float>> mScalesFrom;
   // The sums a CSharedMeasurements scope keeps; null outside one.
   std::unique_ptr<SMeasurementShare> mMeasurementShare;
   cpputils::CParamSetFile mSettings;

@@ -408,6 +408,38 @@ TEST_F(LightmapResolution, OutsideASharedScopeAnEditedBufferIsMeasuredAgain) {
   EXPECT_NEAR(SCustomSceneNodeUD::Of(MeshNode(first))->GetWorldArea(), 96.0f, 1e-3f);
 }
 
+TEST_F(LightmapResolution, ASettingsLoadRescalesNodesLeftAtEarlierTexelsEvenWhenItChangesNothing) {
+  std::vector<CMaterialPtr> first;
+  std::vector<CMaterialPtr> second;
+  CLevelObject* a = Object(Mesh({Buffer(Cube(2.0f))}, &first));
+  CLevelObject* b = Object(Mesh({Buffer(Cube(2.0f))}, &second));
+  mDevice.SetSceneManager(new orvane::scene::CSceneManager(nullptr, mDriver.get()));
+  mDevice.GetSceneManager()->getRootSceneNode()->addChild(a->GetSceneNode());
+  mDevice.GetSceneManager()->getRootSceneNode()->addChild(b->GetSceneNode());
+  lanthorn::test::WriteAll(mDir.path() / "Four.xml",
+                           "<?xml version=\"1.0\"?>\n<attributes>\n"
+                           "\t<float name=\"TexelPerWorldUnit\" value=\"4.000000\" />\n"
+                           "</attributes>\n");
+  mLights->RegisterObject(a);
+  mLights->UpdateSceneLightmapScales();
+  ASSERT_NEAR(ScaleOf(first[0]), 6.918419f, 1e-5f);
+  // Four texels a unit from here on, with only b measured again: a keeps
+  // the scale of one texel until the settings load.
+  mLights->SetTexelPerWorldUnit(4.0f);
+  mLights->RegisterObject(b);
+  ASSERT_NEAR(ScaleOf(first[0]), 6.918419f, 1e-5f);
+  mLights->LoadSettings("Four.xml");
+  ASSERT_EQ(mLights->GetTexelPerWorldUnit(), 4.0f);
+  EXPECT_NEAR(ScaleOf(first[0]), 6.918419f * 4.0f, 1e-4f);
+  EXPECT_NEAR(ScaleOf(second[0]), 6.918419f * 4.0f, 1e-4f);
+  // Loaded again: the same scales.
+  mLights->LoadSettings("Four.xml");
+  EXPECT_NEAR(ScaleOf(first[0]), 6.918419f * 4.0f, 1e-4f);
+  a->GetSceneNode()->remove();
+  b->GetSceneNode()->remove();
+  mDevice.SetSceneManager(nullptr);
+}
+
 TEST_F(LightmapResolution, OverlappingLightmapUVsAreReportedInABox) {
   // Two triangles, each half the UV square: 1.0 exactly; a third adds a
   // sliver of 0.0001.
