@@ -962,7 +962,12 @@ bool CLevelManager::ReadLevel(bool exportMode) {
   sObjectsReady = false;
 
   sReadIndex = SReadIndex();
-  ReadObjects(m_pRoot, objects, false);
+  {
+    // The level's instances of one model share their lightmap measurements:
+    // nothing edits vertex data while the objects are read.
+    const CLightBuilder::CSharedMeasurements sharedMeasurements(CLightBuilder::GetSingleton());
+    ReadObjects(m_pRoot, objects, false);
+  }
   sReadIndex = SReadIndex();
   if (m_loadFailed) return false;
 

@@ -339,6 +339,66 @@ struct CLightBuilder::SApplyState {
 
 namespace {
 
+// What a buffer's measured sums depend on besides the node's transformation:
+// the index range and the position and lightmap UV streams, each with its
+// buffer (by address and size), layout and quantization. All bytes are set,
+// so that two keys compare and hash as bytes.
+struct SBufferAreaKey {
+  struct SStream {
+    const orvane::video::IBuffer* buffer;
+    orvane::u64 size;
+    orvane::u32 offset;
+    orvane::u32 stride;
+    orvane::u32 valueType;
+    orvane::u32 arraySize;
+    orvane::u32 quantized;
+    float scaleOffset[6];
+  };
+  const orvane::video::IBuffer* indices;
+  orvane::u64 indexBytes;
+  orvane::u32 firstIndex;
+  orvane::u32 indexCount;
+  orvane::u32 vertexCount;
+  orvane::u32 uvSet;
+  SStream positions;
+  SStream uvs;
+
+  std::string_view Bytes() const { return {reinterpret_cast<const char*>(this), sizeof *this}; }
+  bool operator==(const SBufferAreaKey& other) const { return Bytes() == other.Bytes(); }
+};
+
+struct SBufferAreaKeyHash {
+  size_t operator()(const SBufferAreaKey& key) const { return std::hash<std::string_view>()(key.Bytes()); }
+};
+
+// A buffer's model-space and lightmap UV area sums, with the buffers they were
+// read from held, so that no other buffer takes their address while the sums
+// are kept.
+struct SSharedAreas {
+  double local = 0.0;
+  double uv = 0.0;
+  std::array<orvane::video::IBufferPtr, 3> held;
+};
+
+using CBufferAreaCache = std::unordered_map<SBufferAreaKey, SSharedAreas, SBufferAreaKeyHash>;
+
+}  // namespace
+
+struct CLightBuilder::SMeasurementShare {
+  CBufferAreaCache areas;
+};
+
+CLightBuilder::CSharedMeasurements::CSharedMeasurements(CLightBuilder* builder)
+    : mBuilder(builder != nullptr && !builder->mMeasurementShare ? builder : nullptr) {
+  if (mBuilder != nullptr) mBuilder->mMeasurementShare = std::make_unique<SMeasurementShare>();
+}
+
+CLightBuilder::CSharedMeasurements::~CSharedMeasurements() {
+  if (mBuilder != nullptr) mBuilder->mMeasurementShare.reset();
+}
+
+namespace {
+
 std::wstring WideUtf8(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
 
 }  // namespace
@@ -604,7 +664,8 @@ void CLightBuilder::LoadSettings(const wxString& path) {
     MergeSettings(read);
   }
   TakeCheckerTexture();
-  UpdateSceneLightmapScales();
+  // Every node scaled since the last rescale used these inputs already.
+  if (mScalesFrom != AreaScaleInputs()) UpdateSceneLightmapScales();
 }
 
 bool CLightBuilder::SaveSettings() { return SaveSettings(mSettingsPath); }
@@ -1023,9 +1084,47 @@ struct SBufferPlace {
   }
 };
 
+void FillStreamKey(const orvane::video::CVertexStreams& streams,
+                   const orvane::video::SVertexStreamEntry& stream, SBufferAreaKey::SStream& key) {
+  key.buffer = stream.getBuffer().get();
+  key.size = stream.getBuffer() ? stream.getBuffer()->getSize() : 0;
+  key.offset = stream.getOffset();
+  key.stride = stream.getStride();
+  key.valueType = stream.getValueType();
+  key.arraySize = stream.getArraySize();
+  if (const orvane::video::SScaleOffset* quantization = streams.getAttributeScaleOffset(stream.AttributeId)) {
+    key.quantized = 1;
+    const float values[6] = {quantization->Scale.X,  quantization->Scale.Y,  quantization->Scale.Z,
+                             quantization->Offset.X, quantization->Offset.Y, quantization->Offset.Z};
+    std::memcpy(key.scaleOffset, values, sizeof values);
+  }
+}
+
+// The key of a buffer of 16-bit indexed triangles with texture coordinates;
+// false for any other buffer (whose measurement is not shared).
+bool MakeBufferAreaKey(const orvane::video::CVertexStreams& streams,
+                       const orvane::video::CPrimitiveStream& primitives, SBufferAreaKey& key) {
+  const orvane::u8 sets = streams.getTexCoordStreamCount();
+  if (sets == 0) return false;
+  std::memset(static_cast<void*>(&key), 0, sizeof key);
+  key.indices = primitives.getIndexBuffer().get();
+  key.indexBytes = primitives.getIndexBuffer()->getSize();
+  key.firstIndex = primitives.getFirstIndex();
+  key.indexCount = primitives.getIndexCount();
+  key.vertexCount = streams.getVertexCount();
+  key.uvSet = sets > 1 ? 1 : 0;
+  FillStreamKey(streams, streams.getPositionStream(), key.positions);
+  FillStreamKey(streams, streams.getTexCoordStream(key.uvSet), key.uvs);
+  return true;
+}
+
 // Adds one bake buffer's areas; what it has to leave out is logged once.
+// With `shared`, a buffer whose node is a similarity takes the sums measured
+// before for the same data, and a buffer measured without any warning keeps
+// its sums there.
 void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace& where, const float* cofactor,
-                   CStreamReader& positionReader, CStreamReader& uvReader, SAreaSums& sums) {
+                   CStreamReader& positionReader, CStreamReader& uvReader, CBufferAreaCache* shared,
+                   SAreaSums& sums) {
   struct SRelease {
     CStreamReader& a;
     CStreamReader& b;
@@ -1042,26 +1141,44 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace&
     LogWarning(where.Text() + " is not a list of triangles with 16-bit indices: it adds no area.");
     return;
   }
+  float areaScale = 0.0f;
+  const bool similar = IsSimilarityCofactor(cofactor, areaScale);
+  SBufferAreaKey key;
+  const bool shareable = shared != nullptr && similar && MakeBufferAreaKey(*streams, *primitives, key);
+  if (shareable)
+    if (const auto found = shared->find(key); found != shared->end()) {
+      sums.local += found->second.local;
+      sums.world += found->second.local * areaScale;
+      sums.uv += found->second.uv;
+      return;
+    }
+  // Whether this buffer logged anything: such a buffer's sums are not shared,
+  // so that each of its instances logs the same.
+  bool warned = false;
+  const auto warn = [&warned](const wxString& text) {
+    warned = true;
+    LogWarning(text);
+  };
   const orvane::u32 vertexCount = streams->getVertexCount();
   const orvane::u32 positionsHeld = HeldElements(streams->getPositionStream(), vertexCount);
   STriangleInput input;
   input.cofactor = cofactor;
   input.positions = positionReader.Read(*streams, streams->getPositionStream(), 3, positionsHeld);
   if (input.positions.data == nullptr) {
-    LogWarning(where.Text() + " has no readable positions: it adds no area.");
+    warn(where.Text() + " has no readable positions: it adds no area.");
     return;
   }
   input.vertices = positionsHeld;
   // The lightmap UVs: the second set when there are two or more.
   const orvane::u8 sets = streams->getTexCoordStreamCount();
   if (sets == 0) {
-    LogWarning(where.Text() + " has no texture coordinates: it adds no lightmap UV area.");
+    warn(where.Text() + " has no texture coordinates: it adds no lightmap UV area.");
   } else {
     const orvane::video::SVertexStreamEntry& stream = streams->getTexCoordStream(sets > 1 ? 1 : 0);
     const orvane::u32 uvsHeld = HeldElements(stream, vertexCount);
     input.uvs = uvReader.Read(*streams, stream, 2, uvsHeld, &positionReader);
     if (input.uvs.data == nullptr)
-      LogWarning(where.Text() + " has no readable texture coordinates: it adds no lightmap UV area.");
+      warn(where.Text() + " has no readable texture coordinates: it adds no lightmap UV area.");
     else
       input.vertices = std::min(input.vertices, uvsHeld);
   }
@@ -1070,26 +1187,25 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace&
   const orvane::u64 firstByte = static_cast<orvane::u64>(primitives->getFirstIndex()) * 2u;
   const orvane::u64 heldIndices = indexBytes > firstByte ? (indexBytes - firstByte) / 2u : 0;
   if (indexCount > heldIndices) {
-    LogWarning(where.Text() + wxString::Format(
-                           " names %u indices of which its index buffer holds %u: the others are left out.",
-                           indexCount, static_cast<unsigned>(heldIndices)));
+    warn(where.Text() +
+         wxString::Format(" names %u indices of which its index buffer holds %u: the others are left out.",
+                          indexCount, static_cast<unsigned>(heldIndices)));
     indexCount = static_cast<orvane::u32>(heldIndices);
   }
   if (indexCount % 3 != 0)
-    LogWarning(where.Text() + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.",
-                                        indexCount, indexCount % 3));
+    warn(where.Text() + wxString::Format(" has %u indices, not a multiple of 3: the last %u are left out.",
+                                         indexCount, indexCount % 3));
   input.triangles = indexCount / 3;
   if (input.triangles == 0) return;
   const orvane::video::SMappedConstBuffer indexMapping(primitives->getIndexBuffer());
   if (indexMapping.getData() == nullptr) {
-    LogWarning(where.Text() + " has no readable indices: it adds no area.");
+    warn(where.Text() + " has no readable indices: it adds no area.");
     return;
   }
   input.indices = static_cast<const orvane::u8*>(indexMapping.getData()) + firstByte;
   SSkipped skipped;
-  float areaScale = 0.0f;
   SAreaSums bufferSums;
-  if (IsSimilarityCofactor(cofactor, areaScale)) {
+  if (similar) {
     bufferSums = SumTriangleAreas<false, true>(input, skipped);
     bufferSums.world = bufferSums.local * areaScale;
   } else {
@@ -1102,25 +1218,32 @@ void MeasureBuffer(const orvane::scene::CMeshBuffer* buffer, const SBufferPlace&
     skipped.notFinite = ignored.notFinite;
   }
   if (skipped.outOfRange != 0)
-    LogWarning(where.Text() +
-               wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
-                                skipped.outOfRange, input.vertices));
+    warn(where.Text() +
+         wxString::Format(" has %u triangles naming vertices at or past its %u: they are left out.",
+                          skipped.outOfRange, input.vertices));
   if (skipped.notFinite != 0)
-    LogWarning(where.Text() +
-               wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
-                                "numbers: they are left out.",
-                                skipped.notFinite));
+    warn(where.Text() +
+         wxString::Format(" has %u triangles whose positions or texture coordinates are not finite "
+                          "numbers: they are left out.",
+                          skipped.notFinite));
   sums.local += bufferSums.local;
   sums.world += bufferSums.world;
   sums.uv += bufferSums.uv;
+  if (shareable && !warned && skipped.outOfRange == 0 && skipped.notFinite == 0 &&
+      std::isfinite(bufferSums.local) && std::isfinite(bufferSums.world) && std::isfinite(bufferSums.uv))
+    shared->emplace(key, SSharedAreas{bufferSums.local,
+                                      bufferSums.uv,
+                                      {primitives->getIndexBuffer(), streams->getPositionStream().getBuffer(),
+                                       streams->getTexCoordStream(key.uvSet).getBuffer()}});
 }
 
 // The object's "TexelResolution" of "Beast_Material"; 1.0 when it does not
 // read as a finite number, and with a warning when the template lacks it.
 float TexelResolutionOf(const CLevelObject* object) {
+  static const wxString kProperty("TexelResolution");
+  static const wxString kComponent("Beast_Material");
   CGameObjectTemplate* tmpl = object->GetTemplate();
-  CBaseProperty* property =
-      tmpl != nullptr ? tmpl->FindProperty("TexelResolution", "Beast_Material") : nullptr;
+  CBaseProperty* property = tmpl != nullptr ? tmpl->FindProperty(kProperty, kComponent) : nullptr;
   if (property == nullptr) {
     LogWarning(
         wxString::Format("The template \"%s\" has no \"TexelResolution\" in \"Beast_Material\": the lightmap "
@@ -1153,6 +1276,7 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
   CollectBakeMeshNodes(root, state.nodes);
   bool texelRead = false;
   float texelResolution = 1.0f;
+  const std::pair<float, float> scaleInputs = AreaScaleInputs();
   for (const orvane::scene::ISceneNodePtr& nodePtr : state.nodes) {
     orvane::scene::ISceneNode* node = nodePtr.get();
     if (IsUnbakedScenePart(node)) continue;
@@ -1183,7 +1307,7 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
       for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
         if (vrel::SMaterialUserData::Of(mesh->getMaterial(i).get()) == nullptr) continue;
         MeasureBuffer(mesh->getMeshBuffer(i), SBufferPlace{node, i, mesh}, cofactor.data(), state.positions,
-                      state.uvs, sums);
+                      state.uvs, mMeasurementShare ? &mMeasurementShare->areas : nullptr, sums);
       }
     const float uvArea = static_cast<float>(sums.uv);
     if (uvArea > 1.0f) {
@@ -1201,22 +1325,38 @@ void CLightBuilder::RegisterObject(CLevelObject* object) {
       texelRead = true;
     }
     measurements->SetTexelResolution(texelResolution);
-    UpdateNodeLightmapScale(node);
+    UpdateNodeLightmapScale(node, scaleInputs, state.meshes);
   }
 }
 
-float CLightBuilder::ComputeAreaScale(float area) const {
-  const float texels = GetTexelPerWorldUnit();
-  return std::sqrt(area * texels * texels / mCheckerTexels);
+namespace {
+
+float AreaScale(float area, std::pair<float, float> inputs) {
+  return std::sqrt(area * inputs.first * inputs.first / inputs.second);
 }
 
+}  // namespace
+
+std::pair<float, float> CLightBuilder::AreaScaleInputs() const {
+  return {GetTexelPerWorldUnit(), mCheckerTexels};
+}
+
+float CLightBuilder::ComputeAreaScale(float area) const { return AreaScale(area, AreaScaleInputs()); }
+
 void CLightBuilder::UpdateNodeLightmapScale(orvane::scene::ISceneNode* node) {
+  std::vector<orvane::scene::IMesh*> meshes;
+  UpdateNodeLightmapScale(node, AreaScaleInputs(), meshes);
+}
+
+void CLightBuilder::UpdateNodeLightmapScale(orvane::scene::ISceneNode* node, std::pair<float, float> inputs,
+                                            std::vector<orvane::scene::IMesh*>& meshes) {
   const SCustomSceneNodeUD* measurements = SCustomSceneNodeUD::Of(node);
   if (measurements == nullptr) return;
-  const float scale = ComputeAreaScale(measurements->GetWorldArea()) *
+  if (mScalesFrom != inputs) mScalesFrom.reset();
+  const float scale = AreaScale(measurements->GetWorldArea(), inputs) *
                       (1.0f / (std::sqrt(measurements->GetLightmapUVArea()) + 0.001f)) *
                       measurements->GetTexelResolution();
-  std::vector<orvane::scene::IMesh*> meshes;
+  meshes.clear();
   CollectBakeNodeMeshes(node, 0, 255, meshes);
   for (orvane::scene::IMesh* mesh : meshes)
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
@@ -1230,7 +1370,10 @@ void CLightBuilder::UpdateSceneLightmapScales() {
   if (scene == nullptr || scene->getRootSceneNode() == nullptr) return;
   std::vector<orvane::scene::ISceneNodePtr> nodes;
   CollectBakeMeshNodes(scene->getRootSceneNode(), nodes);
-  for (const orvane::scene::ISceneNodePtr& node : nodes) UpdateNodeLightmapScale(node.get());
+  const std::pair<float, float> inputs = AreaScaleInputs();
+  std::vector<orvane::scene::IMesh*> meshes;
+  for (const orvane::scene::ISceneNodePtr& node : nodes) UpdateNodeLightmapScale(node.get(), inputs, meshes);
+  mScalesFrom = inputs;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,9 +8,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -214,6 +216,21 @@ class CLightBuilder {
   // user data is of another kind than a measurement or a snap cache keeps
   // it and is not measured.
   void RegisterObject(CLevelObject* object);
+
+  // While one of these lives, RegisterObject measures each buffer's areas
+  // once and gives other buffers over the same index and vertex data (the
+  // instances of one model) the same sums: for a run in which no vertex data
+  // is edited, as a level load. Nested scopes share the outer one's sums.
+  class CSharedMeasurements {
+   public:
+    explicit CSharedMeasurements(CLightBuilder* builder);
+    ~CSharedMeasurements();
+    CSharedMeasurements(const CSharedMeasurements&) = delete;
+    CSharedMeasurements& operator=(const CSharedMeasurements&) = delete;
+
+   private:
+    CLightBuilder* mBuilder;
+  };
   // A "TexelResolution" text as a float; 1.0 when it does not read as a
   // finite number.
   static float ParseTexelResolution(std::string_view text);
@@ -234,6 +251,7 @@ class CLightBuilder {
  private:
   class CTextureHandler;
   struct SApplyState;
+  struct SMeasurementShare;
 
   void ApplyLightmaps(CLevelObject* object, bool* applied, SApplyState& state);
   // The object's record, made (out of date) when absent.
@@ -253,8 +271,20 @@ class CLightBuilder {
   // The checker texture to the display and its texel count.
   void TakeCheckerTexture();
   orvane::video::IVideoDriver* Driver() const;
+  // What ComputeAreaScale reads besides the area: TexelPerWorldUnit and the
+  // checker's texel count.
+  std::pair<float, float> AreaScaleInputs() const;
+  void UpdateNodeLightmapScale(orvane::scene::ISceneNode* node, std::pair<float, float> inputs,
+                               std::vector<orvane::scene::IMesh*>& meshes);
 
   float mCheckerTexels = 1.0f;
+  // The area-scale inputs the last scene-wide rescale used, while every node
+  // scaled since used the same; unset before the first and once a node is
+  // scaled with others. A settings load that leaves them as they are then
+  // has nothing to rescale.
+  std::optional<std::pair<float, float>> mScalesFrom;
+  // The sums a CSharedMeasurements scope keeps; null outside one.
+  std::unique_ptr<SMeasurementShare> mMeasurementShare;
   cpputils::CParamSetFile mSettings;
   Registry mRegistry;
   // The registry's entries by name hash, open addressing over a power of two

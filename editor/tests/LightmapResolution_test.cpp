@@ -340,6 +340,106 @@ TEST_F(LightmapResolution, TheCheckerAndTexelsPerWorldUnitScaleWithoutMeasuringA
   mDevice.SetSceneManager(nullptr);
 }
 
+TEST_F(LightmapResolution, InstancesOfOneModelInASharedScopeMeasureAsAlone) {
+  // Every object's mesh holds the same buffers, as the objects of one model
+  // do after a level load; each object's node has its own transformation.
+  const orvane::scene::CMeshBufferPtr cube = Buffer(Cube(2.0f));
+  SBufferData pastTheVertices = Triangle({0, 0, 0, 2, 0, 0, 0, 2, 0}, {0, 0, 1, 0, 0, 1});
+  pastTheVertices.indices.insert(pastTheVertices.indices.end(), {0, 1, 7});
+  const orvane::scene::CMeshBufferPtr bad = Buffer(pastTheVertices);
+  const struct {
+    const char* what;
+    orvane::scene::CMeshBufferPtr buffer;
+    float turn;  // radians about z
+    vector3df scale;
+    float local, world, uv;
+  } cases[] = {
+      {"the first instance", cube, 0, {1, 1, 1}, 24.0f, 24.0f, 0.5f},
+      {"a second one, unmoved", cube, 0, {1, 1, 1}, 24.0f, 24.0f, 0.5f},
+      // Twice the side: four times the area, turned or not.
+      {"turned and scaled by 2", cube, orvane::core::PI / 3.0f, {2, 2, 2}, 24.0f, 96.0f, 0.5f},
+      {"scaled by 2 in x and 3 in y", cube, 0, {2, 3, 1}, 24.0f, 2 * 24.0f + 2 * 12.0f + 2 * 8.0f, 0.5f},
+      {"an instance of a buffer naming a missing vertex", bad, 0, {1, 1, 1}, 2.0f, 2.0f, 0.5f},
+      {"a second one", bad, 0, {1, 1, 1}, 2.0f, 2.0f, 0.5f},
+  };
+  const CLightBuilder::CSharedMeasurements shared(mLights.get());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mLog.Clear();
+    std::vector<CMaterialPtr> materials;
+    CLevelObject* object = Object(Mesh({c.buffer}, &materials));
+    orvane::core::quaternion turn;
+    turn.fromAngleAxis(c.turn, vector3df(0, 0, 1));
+    object->GetSceneNode()->setRotation(turn);
+    object->GetSceneNode()->setScale(c.scale);
+    mLights->RegisterObject(object);
+    const SCustomSceneNodeUD* measured = SCustomSceneNodeUD::Of(MeshNode(object));
+    ASSERT_NE(measured, nullptr) << Entries();
+    EXPECT_NEAR(measured->GetLocalArea(), c.local, 1e-4f);
+    EXPECT_NEAR(measured->GetWorldArea(), c.world, 1e-3f);
+    EXPECT_NEAR(measured->GetLightmapUVArea(), c.uv, 1e-5f);
+    EXPECT_NEAR(ScaleOf(materials[0]), ExpectedScale(c.world, c.uv, 1.0f, 1.0f, 1.0f), 1e-4f);
+    // Each instance of the bad buffer says what it leaves out.
+    EXPECT_EQ(WarningsContaining("1 triangles naming vertices at or past its 3"), c.buffer == bad ? 1 : 0)
+        << Entries();
+  }
+}
+
+TEST_F(LightmapResolution, OutsideASharedScopeAnEditedBufferIsMeasuredAgain) {
+  const orvane::scene::CMeshBufferPtr cube = Buffer(Cube(2.0f));
+  CLevelObject* first = Object(Mesh({cube}));
+  {
+    const CLightBuilder::CSharedMeasurements shared(mLights.get());
+    // A nested scope shares the outer one's sums and ends nothing.
+    { const CLightBuilder::CSharedMeasurements inner(mLights.get()); }
+    mLights->RegisterObject(first);
+    ASSERT_NEAR(SCustomSceneNodeUD::Of(MeshNode(first))->GetWorldArea(), 24.0f, 1e-4f);
+  }
+  // The positions double in place: the cube of side 4 has 96.
+  orvane::video::IBuffer* positions = cube->getVertexStreams()->getPositionStream().getBuffer().get();
+  float* data = static_cast<float*>(positions->getData());
+  ASSERT_NE(data, nullptr);
+  for (size_t i = 0; i < positions->getSize() / sizeof(float); ++i) data[i] *= 2.0f;
+  CLevelObject* second = Object(Mesh({cube}));
+  mLights->RegisterObject(second);
+  EXPECT_NEAR(SCustomSceneNodeUD::Of(MeshNode(second))->GetWorldArea(), 96.0f, 1e-3f);
+  const CLightBuilder::CSharedMeasurements again(mLights.get());
+  mLights->RegisterObject(first);
+  EXPECT_NEAR(SCustomSceneNodeUD::Of(MeshNode(first))->GetWorldArea(), 96.0f, 1e-3f);
+}
+
+TEST_F(LightmapResolution, ASettingsLoadRescalesNodesLeftAtEarlierTexelsEvenWhenItChangesNothing) {
+  std::vector<CMaterialPtr> first;
+  std::vector<CMaterialPtr> second;
+  CLevelObject* a = Object(Mesh({Buffer(Cube(2.0f))}, &first));
+  CLevelObject* b = Object(Mesh({Buffer(Cube(2.0f))}, &second));
+  mDevice.SetSceneManager(new orvane::scene::CSceneManager(nullptr, mDriver.get()));
+  mDevice.GetSceneManager()->getRootSceneNode()->addChild(a->GetSceneNode());
+  mDevice.GetSceneManager()->getRootSceneNode()->addChild(b->GetSceneNode());
+  lanthorn::test::WriteAll(mDir.path() / "Four.xml",
+                           "<?xml version=\"1.0\"?>\n<attributes>\n"
+                           "\t<float name=\"TexelPerWorldUnit\" value=\"4.000000\" />\n"
+                           "</attributes>\n");
+  mLights->RegisterObject(a);
+  mLights->UpdateSceneLightmapScales();
+  ASSERT_NEAR(ScaleOf(first[0]), 6.918419f, 1e-5f);
+  // Four texels a unit from here on, with only b measured again: a keeps
+  // the scale of one texel until the settings load.
+  mLights->SetTexelPerWorldUnit(4.0f);
+  mLights->RegisterObject(b);
+  ASSERT_NEAR(ScaleOf(first[0]), 6.918419f, 1e-5f);
+  mLights->LoadSettings("Four.xml");
+  ASSERT_EQ(mLights->GetTexelPerWorldUnit(), 4.0f);
+  EXPECT_NEAR(ScaleOf(first[0]), 6.918419f * 4.0f, 1e-4f);
+  EXPECT_NEAR(ScaleOf(second[0]), 6.918419f * 4.0f, 1e-4f);
+  // Loaded again: the same scales.
+  mLights->LoadSettings("Four.xml");
+  EXPECT_NEAR(ScaleOf(first[0]), 6.918419f * 4.0f, 1e-4f);
+  a->GetSceneNode()->remove();
+  b->GetSceneNode()->remove();
+  mDevice.SetSceneManager(nullptr);
+}
+
 TEST_F(LightmapResolution, OverlappingLightmapUVsAreReportedInABox) {
   // Two triangles, each half the UV square: 1.0 exactly; a third adds a
   // sliver of 0.0001.
