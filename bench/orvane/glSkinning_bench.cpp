@@ -135,7 +135,7 @@ void BM_GLHardwareSkinnedFrameAgainstAPreparedUpload(benchmark::State& state) {
       "upload",
       [&] {
         for (int frame = 0; frame < kFrames; ++frame) {
-          for (u32 b = 0; b < kGLSkinBones; ++b) material->setParameter(bones, b, prepared[b]);
+          material->setParameter(bones, prepared.data(), 0, kGLSkinBones);
           driver.setMaterial(material);
           driver.drawPrimitives(out.getVertexStreams().get(), out.getPrimitiveStream());
         }

@@ -368,6 +368,44 @@ TEST_F(MaterialParameters, ArrayWritesHonourTheStride) {
   EXPECT_EQ(std::vector<f32>(read, read + 3), std::vector<f32>({1, 4, 5}));
 }
 
+TEST_F(MaterialParameters, MatrixArrayWritesStoreEachElementOrNothing) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  core::matrix4 bones[2];
+  bones[0].setTranslation({1, 2, 3});
+  bones[1].M[0] = 5;
+  ASSERT_TRUE(material->setParameter(P_BONES, bones, 0, 2));
+  core::matrix4 read;
+  ASSERT_TRUE(material->getParameter(P_BONES, 0, read));
+  EXPECT_EQ(read, bones[0]);
+  ASSERT_TRUE(material->getParameter(P_BONES, 1, read));
+  EXPECT_EQ(read, bones[1]);
+
+  // From element 1 on: element 0 keeps its value.
+  ASSERT_TRUE(material->setParameter(P_BONES, &bones[1], 1, 1));
+  ASSERT_TRUE(material->getParameter(P_BONES, 0, read));
+  EXPECT_EQ(read, bones[0]);
+
+  commitAll(*material);
+  struct Case {
+    const char* name;
+    u16 id;
+    u32 first, count;
+  };
+  const Case refused[] = {
+      {"past the end of the array", P_BONES, 1, 2},   {"first past the array", P_BONES, 3, 0},
+      {"count that wraps", P_BONES, 1, 0xFFFFFFFFu},  {"not a matrix parameter", P_WEIGHTS, 0, 1},
+      {"id past the count", P_PARAMETER_COUNT, 0, 1},
+  };
+  const core::matrix4 others[2] = {core::matrix4(core::EM4CONST_ZERO), core::matrix4(core::EM4CONST_ZERO)};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(material->setParameter(c.id, others, c.first, c.count));
+    EXPECT_FALSE(material->isTechniqueDirty(0));
+    ASSERT_TRUE(material->getParameter(P_BONES, 0, read));
+    EXPECT_EQ(read, bones[0]);
+  }
+}
+
 TEST_F(Material, TexturesAndLightsAreHeldWhileReferenced) {
   const CMaterialRendererPtr renderer = makeRenderer();
   const ITexturePtr stone = makeTexture("stone");

@@ -192,6 +192,10 @@ class CMaterial {
   bool setParameter(u16 id, u32 index, const core::vector4df& value);
   bool setParameter(u16 id, u32 index, const core::matrix3& value);
   bool setParameter(u16 id, u32 index, const core::matrix4& value);
+  // Exact array write of `count` 4x4 matrices from element `first` on, as
+  // many element writes in one: nothing is written (false) unless the
+  // parameter holds 4x4 matrices and first + count stays within its array.
+  bool setParameter(u16 id, const core::matrix4* values, u32 first, u32 count);
   // The texture must fit the sampler type; null fits every sampler.
   bool setParameter(u16 id, u32 index, ITexture* texture);
   bool setParameter(u16 id, u32 index, const ITexturePtr& texture) {

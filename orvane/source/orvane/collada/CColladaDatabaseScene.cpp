@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -631,26 +632,49 @@ class CUidIndex {
   explicit CUidIndex(scene::ISceneNode& root) : mRoot(root) { add(root); }
 
   void add(scene::ISceneNode& subtree) {
-    if (const char* uid = subtree.getUID()) mNodes[key(uid)].push_back(&subtree);
+    if (const char* uid = subtree.getUID()) {
+      // The key views the node's own UID text, which outlives the index.
+      const auto [at, added] = mNodes.try_emplace(std::string_view(uid), SNodes{&subtree, {}});
+      if (!added) at->second.More.push_back(&subtree);
+    }
     for (scene::ISceneNode& child : subtree.getChildren()) add(child);
   }
 
   scene::ISceneNode* find(const char* uid) const {
-    const auto found = mNodes.find(key(uid));
+    const auto found = mNodes.find(std::string_view(uid));
     if (found == mNodes.end()) return nullptr;
-    scene::ISceneNode* best = found->second.front();
-    for (size_t i = 1; i < found->second.size(); ++i)
-      if (precedes(*found->second[i], *best)) best = found->second[i];
+    scene::ISceneNode* best = found->second.First;
+    for (scene::ISceneNode* other : found->second.More)
+      if (precedes(*other, *best)) best = other;
     return best;
   }
 
  private:
-  static std::string key(const char* uid) {
-    std::string text(uid);
-    for (char& c : text)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+  static unsigned char lower(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
   }
+  struct SIgnoringCaseHash {
+    size_t operator()(std::string_view text) const {
+      size_t h = 14695981039346656037ull;
+      for (const char c : text) h = (h ^ lower(c)) * 1099511628211ull;
+      return h;
+    }
+  };
+  struct SIgnoringCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+      if (a.size() != b.size()) return false;
+      for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+      return true;
+    }
+  };
+  // The first node of a UID added, and the others in the order they came.
+  struct SNodes {
+    scene::ISceneNode* First;
+    std::vector<scene::ISceneNode*> More;
+  };
+
   // The node and its ancestors up to the root, the root last.
   std::vector<const scene::ISceneNode*> chain(const scene::ISceneNode& node) const {
     std::vector<const scene::ISceneNode*> out;
@@ -672,7 +696,7 @@ class CUidIndex {
   }
 
   scene::ISceneNode& mRoot;
-  std::unordered_map<std::string, std::vector<scene::ISceneNode*>> mNodes;
+  std::unordered_map<std::string_view, SNodes, SIgnoringCaseHash, SIgnoringCaseEqual> mNodes;
 };
 
 }  // namespace
@@ -731,7 +755,7 @@ void CColladaDatabase::bindExternalFiles(CRootSceneNode& root, video::IVideoDriv
                  target);
         continue;
       }
-      if (scene::ISceneNode* parent = moved->getParent()) parent->removeChild(moved.get());
+      // Moved in one step: out of the external scene and under its partner.
       partner->addChild(moved.get());
       partners->add(*moved);
     }

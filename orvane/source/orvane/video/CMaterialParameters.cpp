@@ -230,6 +230,25 @@ bool CMaterial::setParameter(u16 id, u32 index, const core::matrix4& value) {
   return true;
 }
 
+bool CMaterial::setParameter(u16 id, const core::matrix4* values, u32 first, u32 count) {
+  const SShaderParameterDef* def = getParameterDef(id);
+  if (!def || def->ValueType != ESPVT_FLOAT_MATRIX_4 || first > def->ArraySize ||
+      count > def->ArraySize - first)
+    return false;
+  if (count == 0) return true;
+  setDirty();
+  u8* slot = parameterData(*def) + 4 * size_t(first);
+  for (u32 i = 0; i < count; ++i, slot += 4) {
+    u32 handle = readHandle(slot);
+    if (handle == 0) {
+      handle = allocateMatrixHandle();
+      writeHandle(slot, handle);
+    }
+    if (handle != 0) std::memcpy(getMatrixBlock(handle), values[i].M, MATRIX_BYTES);
+  }
+  return true;
+}
+
 bool CMaterial::writeTexture(u16 id, u32 index, ITexture* texture) {
   const SShaderParameterDef* def = getParameterDef(id);
   if (!def || !isSamplerValueType(def->ValueType) || index >= def->ArraySize) return false;

@@ -65,8 +65,7 @@ void CColladaHardwareMatrixSkinTechnique::skin(u32, SSkinEntry& entry, const sce
     }
     return;
   }
-  for (size_t j = 0; j < mPalette.size(); ++j)
-    material->setParameter(bones, static_cast<u32>(j + entry.PaletteBase), mPalette[j]);
+  material->setParameter(bones, mPalette.data(), entry.PaletteBase, static_cast<u32>(mPalette.size()));
   if (weights != kNoSkinParameter) {
     u32 n = entry.InfluenceOverride != 0xFF ? entry.InfluenceOverride : getSkin().WeightsPerVertex;
     if (n > 4) n = 4;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "orvane/os.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -47,42 +48,78 @@ bool usesSkinningShader(const video::CMaterialRenderer& renderer, u8 technique) 
   return false;
 }
 
+namespace {
+
+using f32x4 = f32 __attribute__((vector_size(16)));
+
+inline f32x4 column(const core::matrix4& m, u32 c) {
+  f32x4 v;
+  std::memcpy(&v, m.M + 4 * c, sizeof(v));
+  return v;
+}
+
+// Writes the affine product into `out`. Each column is J0 B[4c] + J1 B[4c+1]
+// + J2 B[4c+2] (plus J3 for the translation), summed in that order, with the
+// last row made (0, 0, 0, 1). Answers the sum of the elements times 0: NaN
+// in some lane when an element is not finite, zeros otherwise.
+inline f32x4 affineProductInto(const core::matrix4& joint, const core::matrix4& inverseBind, f32* out) {
+  const f32x4 j0 = column(joint, 0), j1 = column(joint, 1), j2 = column(joint, 2), j3 = column(joint, 3);
+  const f32* b = inverseBind.M;
+  f32x4 c0 = j0 * b[0] + j1 * b[1] + j2 * b[2];
+  f32x4 c1 = j0 * b[4] + j1 * b[5] + j2 * b[6];
+  f32x4 c2 = j0 * b[8] + j1 * b[9] + j2 * b[10];
+  f32x4 c3 = j0 * b[12] + j1 * b[13] + j2 * b[14] + j3;
+  c0[3] = 0.0f;
+  c1[3] = 0.0f;
+  c2[3] = 0.0f;
+  c3[3] = 1.0f;
+  std::memcpy(out, &c0, sizeof(c0));
+  std::memcpy(out + 4, &c1, sizeof(c1));
+  std::memcpy(out + 8, &c2, sizeof(c2));
+  std::memcpy(out + 12, &c3, sizeof(c3));
+  return c0 * 0.0f + c1 * 0.0f + c2 * 0.0f + c3 * 0.0f;
+}
+
+bool allFinite(const core::matrix4& m) {
+  for (const f32 e : m.M)
+    if (!std::isfinite(e)) return false;
+  return true;
+}
+
+}  // namespace
+
 core::matrix4 affineProduct(const core::matrix4& joint, const core::matrix4& inverseBind) {
   core::matrix4 out(core::EM4CONST_NOTHING);
-  for (u32 c = 0; c < 4; ++c) {
-    for (u32 r = 0; r < 3; ++r) {
-      f32 sum = 0.0f;
-      for (u32 k = 0; k < 3; ++k) sum += joint[k * 4 + r] * inverseBind[c * 4 + k];
-      out[c * 4 + r] = c == 3 ? sum + joint[12 + r] : sum;
-    }
-    out[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
-  }
+  affineProductInto(joint, inverseBind, out.M);
   return out;
 }
 
 void ISkinTechnique::buildPalette(std::vector<core::matrix4>& palette) {
+  palette.resize(binding.Nodes.size());
+  buildPalette(palette.data());
+}
+
+void ISkinTechnique::buildPalette(core::matrix4* palette) {
   const size_t count = binding.Nodes.size();
-  palette.resize(count);
-  bool nonFinite = false;
+  const size_t inverses = skinData.InverseBindMatrices.size();
+  static const core::matrix4 identity;
+  // One check for the whole palette; the bones are looked at one by one
+  // only when some element is not finite.
+  f32x4 zeros{};
   for (size_t j = 0; j < count; ++j) {
     const core::matrix4* joint = binding.Nodes[j];
     if (!joint) {
       palette[j].makeIdentity();
       continue;
     }
-    static const core::matrix4 identity;
-    const core::matrix4& inverse =
-        j < skinData.InverseBindMatrices.size() ? skinData.InverseBindMatrices[j] : identity;
-    palette[j] = affineProduct(*joint, inverse);
-    for (u32 e = 0; e < 16; ++e) {
-      if (!std::isfinite(palette[j][e])) {
-        palette[j].makeIdentity();
-        nonFinite = true;
-        break;
-      }
-    }
+    const core::matrix4& inverse = j < inverses ? skinData.InverseBindMatrices[j] : identity;
+    zeros += affineProductInto(*joint, inverse, palette[j].M);
   }
-  if (nonFinite && !warnedNonFinite) {
+  const f32 sum = zeros[0] + zeros[1] + zeros[2] + zeros[3];
+  if (sum == sum) return;
+  for (size_t j = 0; j < count; ++j)
+    if (!allFinite(palette[j])) palette[j].makeIdentity();
+  if (!warnedNonFinite) {
     warnedNonFinite = true;
     os::logf(ELL_WARNING,
              "Skin %s: a bone's transformation is not finite; its vertices are drawn in bind pose",

@@ -119,6 +119,8 @@ class ISkinTechnique {
   // without a node. A bone whose product is not finite is drawn in bind
   // pose (the identity) with one warning for the skin.
   void buildPalette(std::vector<core::matrix4>& palette);
+  // The same into getBoneCount() matrices at `palette`.
+  void buildPalette(core::matrix4* palette);
   // Bone count of the binding, after bindBones.
   u32 getBoneCount() const { return static_cast<u32>(binding.Nodes.size()); }
   const SSkinControllerData& getSkin() const { return skinData; }
