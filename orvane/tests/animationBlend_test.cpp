@@ -497,6 +497,9 @@ TEST_F(AnimationBlend, FactoryBuildsBlendersOfKinds2And4) {
         CColladaFactory::getDefault()->createAnimatorOfKind(none, nullptr, record);
     EXPECT_EQ(dynamic_cast<CSceneNodeAnimatorBlender*>(animator.get()) != nullptr, c.blender);
     EXPECT_EQ(dynamic_cast<CSceneNodeAnimatorTrackBlender*>(animator.get()) != nullptr, c.trackBlender);
+    // Kinds 1, 3, 5 and 6 build the caching animator and the synchronized
+    // blender, whose own tests check them.
+    if (!c.blender && !c.trackBlender) continue;
     if (auto* built = dynamic_cast<CSceneNodeAnimatorBlenderBase*>(animator.get())) {
       EXPECT_EQ(built->getKind(), c.kind);
       EXPECT_EQ(built->getAnimatorCount(), 0);

@@ -276,8 +276,7 @@ TEST_F(ColladaFactoryTest, AnimatorKindsAboveSixBuildNothing) {
     s32 kind;
     bool builds;    // kind 0: an animator set over the document
     bool reported;  // a kind whose class this build lacks says so
-  } cases[] = {{7, false, false}, {100, false, false}, {-1, false, false},
-               {0, true, false},  {3, false, true},    {6, false, true}};
+  } cases[] = {{7, false, false}, {100, false, false}, {-1, false, false}, {0, true, false}};
   for (const Case& c : cases) {
     mLog.clear();
     u8 record[12] = {};

@@ -280,6 +280,39 @@ DocumentWriter::DocumentWriter(const std::string& version, uint32_t baseOffset) 
   mImage.text(mRoot.at(format::kRootVersion), version);
 }
 
+void DocumentWriter::packageSets(const std::vector<PackageSet>& sets) {
+  const Place first = library(format::kRootPackageSets, static_cast<uint32_t>(sets.size()), format::kPackageSetSize);
+  for (uint32_t s = 0; s < sets.size(); ++s) {
+    const PackageSet& set = sets[s];
+    const Place record = entry(first, s, format::kPackageSetSize);
+    mImage.text(record, set.name);
+    if (!set.libraries.empty()) {
+      const Place libraries = mImage.block(static_cast<uint32_t>(set.libraries.size()) * format::kPackageLibrarySize);
+      mImage.array(record.at(20), static_cast<uint32_t>(set.libraries.size()), libraries);
+      for (uint32_t i = 0; i < set.libraries.size(); ++i)
+        mImage.text(entry(libraries, i, format::kPackageLibrarySize), set.libraries[i]);
+    }
+    if (set.packages.empty()) continue;
+    const Place packages = mImage.block(static_cast<uint32_t>(set.packages.size()) * format::kPackageRecordSize);
+    mImage.array(record.at(28), static_cast<uint32_t>(set.packages.size()), packages);
+    for (uint32_t p = 0; p < set.packages.size(); ++p) {
+      const Package& package = set.packages[p];
+      const Place at = entry(packages, p, format::kPackageRecordSize);
+      mImage.text(at, package.name);
+      mImage.text(at.at(8), package.parent);
+      if (package.entries.empty()) continue;
+      const Place entries = mImage.block(static_cast<uint32_t>(package.entries.size()) * format::kPackageEntrySize);
+      mImage.array(at.at(16), static_cast<uint32_t>(package.entries.size()), entries);
+      for (uint32_t e = 0; e < package.entries.size(); ++e) {
+        const Place field = entry(entries, e, format::kPackageEntrySize);
+        mImage.text(field, package.entries[e].animation);
+        mImage.text(field.at(8), package.entries[e].bdae);
+        mImage.text(field.at(16), package.entries[e].clip);
+      }
+    }
+  }
+}
+
 Place DocumentWriter::library(uint32_t rootField, uint32_t count, uint32_t entrySize) {
   if (count == 0) return {};
   const Place first = mImage.block(count * entrySize);

@@ -38,6 +38,7 @@ constexpr uint32_t kRootGeometries = 164;
 constexpr uint32_t kRootControllers = 172;
 constexpr uint32_t kRootParticleSystems = 180;
 constexpr uint32_t kRootVisualScenes = 204;
+constexpr uint32_t kRootPackageSets = 244;
 constexpr uint32_t kRootNodeBindings = 252;
 constexpr uint32_t kRootScene = 260;
 constexpr uint32_t kRootSize = 268;
@@ -62,6 +63,11 @@ constexpr uint32_t kNodeSize = 96;
 constexpr uint32_t kInstanceSize = 8;
 constexpr uint32_t kLodGroupSize = 132;
 constexpr uint32_t kNodeBindingSize = 16;
+// An animation package set, its library entries, package records and entries.
+constexpr uint32_t kPackageSetSize = 44;
+constexpr uint32_t kPackageLibrarySize = 24;
+constexpr uint32_t kPackageRecordSize = 24;
+constexpr uint32_t kPackageEntrySize = 24;
 constexpr uint32_t kAnchorSize = 16;
 constexpr uint32_t kMeshSize = 120;
 constexpr uint32_t kPrimitiveGroupSize = 104;
@@ -326,6 +332,23 @@ class DocumentWriter {
     std::vector<std::pair<int32_t, std::vector<std::string>>> events{};
   };
   void clipHeader(const ClipHeader& header);
+
+  // Animation package sets, in the root's library at offset 244: each a
+  // name, its libraries by BDAE name, and its package records in order
+  // (every text written, the empty ones too).
+  struct PackageEntry {
+    std::string animation, bdae, clip;
+  };
+  struct Package {
+    std::string name, parent;
+    std::vector<PackageEntry> entries{};
+  };
+  struct PackageSet {
+    std::string name;
+    std::vector<std::string> libraries{};
+    std::vector<Package> packages{};
+  };
+  void packageSets(const std::vector<PackageSet>& sets);
 
   struct Anchor {
     std::string url;

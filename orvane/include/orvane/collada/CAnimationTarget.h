@@ -29,11 +29,24 @@ using CTrackApplierTablePtr = boost::intrusive_ptr<CTrackApplierTable>;
 // value, moves the animated object.
 class CAnimationMotionState : public IReferenceCounted {
  public:
+  // Every component of a track moves by its change over the interval.
+  static constexpr u8 kAllChanges = 0x55;
+
   explicit CAnimationMotionState(const CTrackMaskPtr& mask) : Mask(mask) {}
   const CTrackMaskPtr& getMask() const { return Mask; }
+  // Per track, two bits a component (the first component lowest) telling
+  // what a motion sample holds: 0 the value reached, 1 the change over the
+  // interval, 2 or 3 nothing (the component stays as it was). Tracks past
+  // the table take kAllChanges.
+  void setFlags(std::vector<u8> flags) { Flags = std::move(flags); }
+  u8 getFlag(s32 track) const {
+    return track >= 0 && static_cast<size_t>(track) < Flags.size() ? Flags[static_cast<size_t>(track)]
+                                                                   : kAllChanges;
+  }
 
  private:
   CTrackMaskPtr Mask;
+  std::vector<u8> Flags;
 };
 
 using CAnimationMotionStatePtr = boost::intrusive_ptr<CAnimationMotionState>;

@@ -14,7 +14,7 @@ namespace orvane::collada {
 class CSceneNodeAnimatorBlenderBase : public IColladaSceneNodeAnimator {
  public:
   // The kinds of the collada factory's animators.
-  enum EKind : s32 { EK_BLENDER = 2, EK_TRACK_BLENDER = 4 };
+  enum EKind : s32 { EK_BLENDER = 2, EK_SYNCHRONIZED = 3, EK_TRACK_BLENDER = 4 };
 
   s32 getKind() const { return Kind; }
 
@@ -38,7 +38,7 @@ class CSceneNodeAnimatorBlenderBase : public IColladaSceneNodeAnimator {
   // Null outside the children.
   IColladaSceneNodeAnimator* getAnimator(s32 index) const;
   // An index outside the children is reported and refused.
-  bool setWeight(s32 index, f32 weight);
+  virtual bool setWeight(s32 index, f32 weight);
   f32 getWeight(s32 index) const;
   // Additive: the children's samples are added with their raw weights,
   // which are not normalised.

@@ -74,6 +74,10 @@ class CSceneNodeAnimatorSet : public IColladaSceneNodeAnimator {
                               const SAnimationSlot& slot) override;
   // The values at `time` without moving the timeline; tracks applied with
   // their change get the change since `previous`.
+  // The current clip's values at the time into the slot, over the binding's
+  // list as the caller's state selects it.
+  bool computeAnimationValuesAt(f32 time, const CAnimationTargetPtr& binding,
+                                const SAnimationSlot& slot) override;
   bool computeAnimationValuesBetween(f32 previous, f32 time, const CAnimationTargetPtr& binding,
                                      const SAnimationSlot& slot);
   void getTrackValue(s32 track, f32 time, void* out) override;

@@ -77,6 +77,13 @@ class IColladaSceneNodeAnimator : public CSceneNodeAnimatorBase {
   virtual void applyAnimation(f32 time, const CAnimationTargetPtr& binding) = 0;
   virtual bool computeAnimationValues(f32 time, const CAnimationTargetPtr& binding,
                                       const SAnimationSlot& slot) = 0;
+  // The values at the time in the binding's current list, for a caller that
+  // keeps the time itself: an animator set neither moves its timeline nor
+  // fires events for it. Others compute as computeAnimationValues does.
+  virtual bool computeAnimationValuesAt(f32 time, const CAnimationTargetPtr& binding,
+                                        const SAnimationSlot& slot) {
+    return computeAnimationValues(time, binding, slot);
+  }
   virtual void applyAnimationValues(f32 time, const CAnimationTargetPtr& binding) = 0;
   // Writes the track's value at the time into `out` (nothing for a track
   // the current clip lacks).

@@ -27,6 +27,9 @@ class ITimelineBase : public virtual IReferenceCounted {
   virtual f32 getCurrentTime() const { return mCurrentTime; }
 
  protected:
+  // References write the time directly, without telling anyone.
+  friend class CTimelineControllerRefBase;
+
   ~ITimelineBase() override = default;
 
   f32 mCurrentTime = 0.0f;

@@ -42,6 +42,7 @@ struct SCollada {
   static constexpr u32 kLibrary228 = 228;
   static constexpr u32 kParameterSets = 236;
   static constexpr u32 kLibrary244 = 244;
+  static constexpr u32 kAnimationPackageSets = kLibrary244;  // SAnimationPackageSet entries
   static constexpr u32 kNodeBindings = 252;
   static constexpr u32 kScene = 260;
   static constexpr u32 kSize = 268;
@@ -106,6 +107,38 @@ struct STimelineClip {
   static constexpr u32 kStart = 8;
   static constexpr u32 kEnd = 12;
   static constexpr u32 kValue = 16;
+  static constexpr u32 kSize = 24;
+};
+
+// An animation package set, an entry of the root's library at
+// kAnimationPackageSets: the animation libraries its packages choose clips
+// from (by BDAE name, loaded beside the document; an empty name is the
+// document itself), its package records in creation order and the
+// descriptors of its parametric controllers.
+struct SAnimationPackageSet {
+  static constexpr u32 kName = 0;         // text
+  static constexpr u32 kLibraries = 20;   // array of SAnimationPackageLibrary
+  static constexpr u32 kPackages = 28;    // array of SAnimationPackageRecord
+  static constexpr u32 kControllers = 36;  // array of controller descriptors
+  static constexpr u32 kSize = 44;
+};
+struct SAnimationPackageLibrary {
+  static constexpr u32 kName = 0;  // text: the BDAE name
+  static constexpr u32 kSize = 24;
+};
+// A package: its name, its parent's name (none when no earlier package bears
+// it) and its entries; a package without parent lists its names sorted by
+// strcmp, and they are the name table of every package derived from it.
+struct SAnimationPackageRecord {
+  static constexpr u32 kName = 0;     // text
+  static constexpr u32 kParent = 8;   // text
+  static constexpr u32 kEntries = 16;  // array of SAnimationPackageEntry
+  static constexpr u32 kSize = 24;
+};
+struct SAnimationPackageEntry {
+  static constexpr u32 kAnimation = 0;  // text
+  static constexpr u32 kBdae = 8;       // text: a library's BDAE name
+  static constexpr u32 kClip = 16;      // text: a clip of that library's segment table
   static constexpr u32 kSize = 24;
 };
 

@@ -24,7 +24,9 @@
 #include "orvane/collada/CModularMeshSceneNode.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorBlender.h"
+#include "orvane/collada/CSceneNodeAnimatorCache.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/CSkinnedMeshSceneNode.h"
@@ -147,10 +149,15 @@ ISceneNodeAnimatorPtr CColladaFactory::createAnimatorOfKind(CColladaDatabase& da
       return new CSceneNodeAnimatorSet(CAnimationSetPtr(set));
     return new CSceneNodeAnimatorSet(database);
   }
+  auto* set = dynamic_cast<CAnimationSet*>(shared.get());
+  if (kind == 1) {
+    if (set) return new CSceneNodeAnimatorCache(CAnimationSetPtr(set));
+    return new CSceneNodeAnimatorCache(database);
+  }
   // The blenders start empty: their owner adds the children.
   if (kind == 2) return new CSceneNodeAnimatorBlender;
   if (kind == 4) return new CSceneNodeAnimatorTrackBlender;
-  return notAvailable<ISceneNodeAnimatorPtr>("createAnimatorOfKind");
+  return new CSceneNodeAnimatorSynchronizedBlender(database, set);
 }
 
 ISceneNodeAnimatorPtr CColladaFactory::createAnimator(CColladaDatabase& database) {

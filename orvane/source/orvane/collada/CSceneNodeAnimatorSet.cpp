@@ -469,6 +469,15 @@ bool CSceneNodeAnimatorSet::computeAnimationValues(f32 time, const CAnimationTar
   return false;
 }
 
+bool CSceneNodeAnimatorSet::computeAnimationValuesAt(f32 time, const CAnimationTargetPtr& binding,
+                                                     const SAnimationSlot& slot) {
+  TBX_ASSERT_MSG(binding && slot.buffer, "the animator %s computes without a binding or a buffer",
+                 Name.c_str());
+  if (!binding || !slot.buffer || !Controller) return false;
+  computePass(time, *binding, slot);
+  return false;
+}
+
 bool CSceneNodeAnimatorSet::computeAnimationValuesBetween(f32 previous, f32 time,
                                                           const CAnimationTargetPtr& binding,
                                                           const SAnimationSlot& slot) {
