@@ -976,6 +976,13 @@ struct LevelObjectTreeGuiRenameTimer : wxTreeCtrl {
     constexpr wxTimer* wxGenericTreeCtrl::*timer = &LevelObjectTreeGuiRenameTimer::m_renameTimer;
     return tree.*timer != nullptr && (tree.*timer)->IsRunning();
   }
+  // Restarts a pending rename's timer with a delay no key's trip through the
+  // X server can outlast, however loaded the machine: the rename stays
+  // pending exactly as it was, only for longer.
+  static void Lengthen(wxTreeCtrl& tree) {
+    constexpr wxTimer* wxGenericTreeCtrl::*timer = &LevelObjectTreeGuiRenameTimer::m_renameTimer;
+    (tree.*timer)->Start(60000, wxTIMER_ONE_SHOT);
+  }
 };
 
 // A click on the label of the current item starts the control's slow-click
@@ -986,6 +993,7 @@ TEST_F(LevelObjectTreeGui, DeletingAnItemEndsASlowClickRenameStillPending) {
   ClickCheck(Item(kQuay));
   ClickLabel(Item(kQuay));
   ASSERT_TRUE(LevelObjectTreeGuiRenameTimer::Pending(*mTree));
+  LevelObjectTreeGuiRenameTimer::Lengthen(*mTree);
   FocusOn(mTree);
   Type(WXK_DELETE);
   EXPECT_EQ(Object(kQuay), nullptr);
@@ -1611,14 +1619,30 @@ TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEa
     wxTheApp->ProcessPendingEvents();
     select = std::min(select, tree + seconds(start));
   }
-  // The yardstick: one walk of the whole tree by the control itself.
-  double walk = 1e9;
-  for (int run = 0; run < 5; ++run) {
+  // The yardstick: one walk of the whole tree by the control itself, the
+  // median of walks taken right after selections of one more burst from the
+  // same start, which is where a faulty selection would walk. Both sides then
+  // meet the same caches, the same expanded groups and the same contention
+  // for the processor (the best of back-to-back walks after the bursts,
+  // against a sum of three hundred selections, made a busy machine look like
+  // a slow tree).
+  std::vector<double> walks;
+  mSelection.ClearSelection();
+  mTree->UnselectAll();
+  for (CLevelObject* object : picked) mTree->Collapse(Item(object->GetParent()->GetId()));
+  wxTheApp->Yield(true);
+  for (size_t i = 0; i < picked.size(); ++i) {
+    mSelection.Select(picked[i]);
+    mTree->SelectObjectItem(picked[i]);
+    if (i % 10 != 0) continue;
     wxArrayTreeItemIds selected;
     const double start = lanthorn::test::ProcessorSeconds();
     mTree->GetSelections(selected);
-    walk = std::min(walk, seconds(start));
+    walks.push_back(seconds(start));
   }
+  wxTheApp->ProcessPendingEvents();
+  std::nth_element(walks.begin(), walks.begin() + walks.size() / 2, walks.end());
+  const double walk = walks[walks.size() / 2];
 
   EXPECT_EQ(SelectedIds().size(), picked.size());
   EXPECT_EQ(TreeSelectedIds().size(), picked.size());
@@ -1631,11 +1655,11 @@ TEST_F(LevelObjectTreeGui, SelectingObjectsOneByOneCostsLessThanAWalkOfTheTreeEa
   EXPECT_GE(last.GetTop(), 0);
   EXPECT_LT(last.GetBottom(), mTree->GetClientSize().y);
   EXPECT_FALSE(mTree->IsFrozen());
-  // Half a walk per selection and twenty walks for laying the tree out once:
-  // a tree that walked itself on every selection would take more than a walk
-  // for each. (On two cores shared with a parallel build the selections alone
-  // measured 125 walks for 300 objects: a third of a walk each left no room.)
-  EXPECT_LT(select, walk * (kPicked / 2.0 + 20))
+  // A quarter of a walk per selection and twenty walks for laying the tree
+  // out once. Measured so, the selections cost 16 to 29 walks, also with four
+  // runs sharing two cores; a tree that walked itself on every selection
+  // measured 150 to 196.
+  EXPECT_LT(select, walk * (kPicked / 4.0 + 20))
       << "selections " << select << " s, one walk " << walk << " s";
   SaveScreenshot(mWindow, "LevelObjectsPane_selectedFromTheLevel.png");
 }
