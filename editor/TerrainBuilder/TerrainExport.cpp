@@ -149,7 +149,10 @@ bool CTerrain::WriteImageFile(const wxString& path, const CImagePtr& image) {
   const std::string file = path.utf8_string();
   for (const orvane::video::IImageWriterPtr& writer : textures->getWriters()) {
     if (!writer->canWriteFileExtension(file.c_str())) continue;
-    boost::intrusive_ptr<orvane::io::CMemoryWriteFile> bytes(new orvane::io::CMemoryWriteFile(1 << 16));
+    // Room for the pixels and the header from the start: a page grown from
+    // a small buffer was copied a dozen times.
+    boost::intrusive_ptr<orvane::io::CMemoryWriteFile> bytes(
+        new orvane::io::CMemoryWriteFile(std::max<orvane::u32>(image->getDataSize() + 1024, 1 << 16)));
     if (!writer->writeImage(bytes.get(), image, 0)) continue;
     if (platform::files::ReplaceFile(file, bytes->getData(), bytes->getSize())) return true;
     LogTerrainExportError("Export terrain error: cannot write \"" + path + "\"");
