@@ -453,8 +453,14 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   progress.Update(5, "Building export buffer...");
   STerrainExportBuffer buffer;
   buffer.m_Records.resize(static_cast<size_t>(W) * static_cast<size_t>(H));
+  // Without repacking a tile's page follows from its place alone: it is
+  // assigned in the same walk.
   for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r) GetTile(c, r)->AddToExport(buffer, L, nullptr);
+    for (int r = 1; r <= H; ++r) {
+      CTerrainTile* tile = GetTile(c, r);
+      tile->AddToExport(buffer, L, nullptr);
+      if (!repack) tile->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
+    }
   if (buffer.m_FaceCountOverflow) {
     LogTerrainExportError("Export terrain error: a tile holds more than 255 exported cliff faces.");
     return false;
@@ -470,9 +476,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     for (int i = 0; i < pagesX; ++i)
       for (int j = 0; j < pagesY; ++j)
         textureNames.push_back(pageName(std::to_string(i) + "_" + std::to_string(j)));
-    for (int c = 1; c <= W; ++c)
-      for (int r = 1; r <= H; ++r)
-        GetTile(c, r)->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
   } else {
     for (int i = 0; i < E; ++i)
       for (int j = 0; j < F; ++j)
