@@ -17,6 +17,9 @@
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/TerrainRenderList.h"
+#include "orvane/video/CNullTexture.h"
+#include "TerrainBuilder/TileSet/Tile.h"
+#include "TerrainBuilder/TileSet/TileBase.h"
 #include "terrainFixture.h"
 #include "testSupport.h"
 
@@ -131,6 +134,10 @@ class TerrainExportTest : public CTerrainFixture {
     const float s = m_terrain->GetTileSize();
     return vector3df(Tile(column, row)->GetOriginX() + s / 2, Tile(column, row)->GetOriginY() - s / 2, 0);
   }
+
+  // The block of a raised tile, its faces and a ramp, with the faces
+  // painted (a cliff tile and a decal) or not.
+  void CheckCliffBlock(bool painted);
 
   CTile* m_grass = nullptr;
   lanthorn::test::ScopedTempDir m_folder{"lanthorn-terrain-export"};
@@ -443,7 +450,32 @@ TEST_F(TerrainExportTest, TheBlockOfASixteenBySixteenTerrainIsTheLayoutsBytes) {
 // grid point plus, at level L: (0, 0, 0) on a level of o's ramp (0 to 2),
 // (0, 0, 80 L) on o's own level, else (8, 8, 80 L + 8). A wall in column 10
 // parts the two markers' regions. The light is off: every colour is white.
-TEST_F(TerrainExportTest, TheBlockOfATerrainWithACliffAndARampIsTheLayoutsBytes) {
+// Painted, the set has a cliff tile, which paints the faces, and a decal
+// on one face: the faces' layers are moved to an atlas page.
+void TerrainExportTest::CheckCliffBlock(bool painted) {
+  CTile* cliff = nullptr;
+  CTile* decal = nullptr;
+  if (painted) {
+    // Textures of 256 pixels; the cliff's square is the texture's top left
+    // quarter, the decal's 64 pixels at (128, 0).
+    orvane::video::STextureDesc desc;
+    desc.PixelFormat = 13;
+    desc.Width = desc.Height = 256;
+    cliff = AddTileType("Cliff", 0, 1, {{15, 1}});
+    cliff->m_Texture = new orvane::video::CNullTexture("cliff", nullptr, desc);
+    CTileBase* rock = cliff->m_Bases[15][0];
+    const orvane::core::vector2df rockUv[4] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+    std::copy(rockUv, rockUv + 4, rock->m_UV);
+    rock->m_Width = rock->m_Height = 128;
+    decal = AddTileType("Decal", 1, 0, {{0, 1}});
+    decal->m_Overlay = 1;
+    decal->m_Texture = new orvane::video::CNullTexture("decal", nullptr, desc);
+    CTileBase* stain = decal->m_Bases[0][0];
+    const orvane::core::vector2df stainUv[4] = {{0.5f, 0}, {0.75f, 0}, {0.75f, 0.25f}, {0.5f, 0.25f}};
+    std::copy(stainUv, stainUv + 4, stain->m_UV);
+    stain->m_Position = {128, 0};
+    stain->m_Width = stain->m_Height = 64;
+  }
   Make(16, 16, {16, 16});
   std::unique_ptr<CBaseProperty> light(
       CreateProperty("Light direction", "vector3d", "0, 0, 0", "", "", "", ""));
@@ -460,6 +492,11 @@ TEST_F(TerrainExportTest, TheBlockOfATerrainWithACliffAndARampIsTheLayoutsBytes)
   ASSERT_EQ(Tile(6, 6)->GetLevel(), 1);
   ASSERT_EQ(Tile(6, 6)->GetSideMask(), 0x33) << "faces on the four edges";
   ASSERT_TRUE(Tile(7, 6)->HasRamp());
+  if (painted) {
+    // The cliff paints the faces; the decal goes on layer 1 of side 1's face.
+    for (int side : {0, 1, 4}) ASSERT_EQ(Tile(6, 6)->GetSide(side)->GetFaceAt(0)->GetLayerTile(0), cliff);
+    Tile(6, 6)->GetSide(1)->GetFaceAt(0)->SetLayer(decal, 0, 0, 1, 0);
+  }
   for (int r = 1; r <= 16; ++r) Tile(10, r)->SetTileFlag(0);
   Tile(3, 3)->SetTileFlag(1);
   m_place.markers = {Middle(2, 5), Middle(12, 5)};
@@ -574,14 +611,25 @@ TEST_F(TerrainExportTest, TheBlockOfATerrainWithACliffAndARampIsTheLayoutsBytes)
                       box.MaxCorner.Z})
         expected.WriteFloat(v);
     }
-  // One page material and one face material without textures (no tile of
-  // the set is a cliff or painted on the faces); no atlas page.
-  expected.WriteShort(2);
+  // Unpainted: one page material and one face material without textures,
+  // no atlas page. Painted: the cliff's square (a quarter of 256 x 256,
+  // area 0.25, width and height 0.5) and the decal's 64 x 64 ask for
+  // 1024 x 1024 x 0.25 + 1024 x 1024 x (0.5 x 0.5 / 2) + 64 x 64 = 397312
+  // pixels: more than a quarter of a 1024 page, and the quarter is not
+  // larger than the cliff's pixels, so one page of 1024, texture 1. Its
+  // faces' tuples: (1) for the plain faces, (1, 1) for the decal's face.
+  expected.WriteShort(painted ? 3 : 2);
   expected.WriteShort(1);
   for (int v : {0, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
-  for (int v : {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
-  expected.WriteShort(1);
+  if (painted) {
+    for (int v : {1, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+    for (int v : {1, 1, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+  } else {
+    for (int v : {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+  }
+  expected.WriteShort(painted ? 2 : 1);
   expected.WriteString(std::string("harbour_RTT_0_0.tga"));
+  if (painted) expected.WriteString(std::string("harbour_RTTE_0.tga"));
   // R's faces of sides 0, 1 and 4; side 5's are left out.
   expected.WriteShort(3);
   for (int r = 1; r <= 16; ++r)
@@ -593,19 +641,21 @@ TEST_F(TerrainExportTest, TheBlockOfATerrainWithACliffAndARampIsTheLayoutsBytes)
       for (int n = 0; n < 6; ++n) expected.WriteShort(static_cast<short>(indexOf[static_cast<size_t>(slots[t][n])]));
     }
   for (int j = 0; j < 3; ++j) {
-    expected.WriteShort(1);
+    expected.WriteShort(static_cast<short>(painted && j == 1 ? 2 : 1));
     expected.WriteUChar(0);
     expected.WriteInt(0);
     for (int k : {0, 2, 1, 3, 2, 0}) expected.WriteShort(static_cast<short>(4 * j + k));
   }
-  auto writeVertex = [&expected](const vector3df& at, int uvSets, orvane::core::vector2df uv) {
+  auto writeVertex = [&expected](const vector3df& at, int uvSets, orvane::core::vector2df uv,
+                                 orvane::core::vector2df second = {0, 0}) {
     expected.WriteFloat(at.X);
     expected.WriteFloat(at.Y);
     expected.WriteFloat(at.Z);
     for (int i = 0; i < 4; ++i) expected.WriteUChar(0xFF);
     for (int n = 0; n < uvSets; ++n) {
-      expected.WriteFloat(n == 0 ? uv.X : 0.0f);
-      expected.WriteFloat(n == 0 ? uv.Y : 0.0f);
+      const orvane::core::vector2df set = n == 0 ? uv : n == 1 ? second : orvane::core::vector2df(0, 0);
+      expected.WriteFloat(set.X);
+      expected.WriteFloat(set.Y);
     }
   };
   expected.WriteInt(static_cast<int>(written.size()));
@@ -616,18 +666,37 @@ TEST_F(TerrainExportTest, TheBlockOfATerrainWithACliffAndARampIsTheLayoutsBytes)
   // A face's vertices: end b at the top (level 1), end a at the top, end a
   // and end b at the bottom (level 0); (b, a) are the corners (3, 9), (6,
   // 3) and (9, 12) of sides 0, 1 and 4. Unpainted, its layers' coordinates
-  // are 0.
+  // are 0. Painted, vertex k takes corner k of the cliff's square on layer
+  // 0 (and of the decal's on layer 1), moved to the atlas page: a
+  // coordinate u of a 256-pixel texture lands at (256 u - origin +
+  // destination) / 1024, the cliff's square from (0, 0) to (0, 0) and the
+  // decal's from (128, 0) to (128, 0) (beside the cliff's 128 pixels).
   expected.WriteInt(12);
   const int ends[3][2] = {{0, 3}, {1, 0}, {3, 2}};
-  for (const auto& [b, a] : ends)
-    for (const auto& [k, level] : {std::pair{b, 1}, {a, 1}, {a, 0}, {b, 0}})
-      writeVertex(position(owner(raised, k), level), 4, {0, 0});
+  const orvane::core::vector2df rockCorner[4] = {{0, 0}, {0.125f, 0}, {0.125f, 0.125f}, {0, 0.125f}};
+  const orvane::core::vector2df stainCorner[4] = {
+      {0.125f, 0}, {0.1875f, 0}, {0.1875f, 0.0625f}, {0.125f, 0.0625f}};
+  for (int face = 0; face < 3; ++face) {
+    const auto& [b, a] = ends[face];
+    int k = 0;
+    for (const auto& [corner, level] : {std::pair{b, 1}, {a, 1}, {a, 0}, {b, 0}}) {
+      const orvane::core::vector2df first = painted ? rockCorner[k] : orvane::core::vector2df(0, 0);
+      const orvane::core::vector2df second =
+          painted && face == 1 ? stainCorner[k] : orvane::core::vector2df(0, 0);
+      writeVertex(position(owner(raised, corner), level), 4, first, second);
+      ++k;
+    }
+  }
 
   ASSERT_EQ(m_stream->GetSize(), expected.GetSize());
   const unsigned char* got = m_stream->GetBuffer();
   const unsigned char* want = expected.GetBuffer();
   for (int i = 0; i < expected.GetSize(); ++i) ASSERT_EQ(got[i], want[i]) << "byte " << i;
 }
+
+TEST_F(TerrainExportTest, TheBlockOfATerrainWithACliffAndARampIsTheLayoutsBytes) { CheckCliffBlock(false); }
+
+TEST_F(TerrainExportTest, TheBlockOfAPaintedCliffWithADecalNamesItsAtlas) { CheckCliffBlock(true); }
 
 TEST_F(TerrainExportTest, RefusedTerrainsWriteNothingAndKeepTheirGeometry) {
   struct SCase {
