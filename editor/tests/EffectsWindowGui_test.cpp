@@ -122,11 +122,13 @@ TEST_F(EffectsWindowGui, TheWindowHasItsTitleSizeAndSixPanes) {
        false},
       {"PSProperties", "PSProperties", m_window->GetPropertiesPanel(), wxAUI_DOCK_BOTTOM, 3, wxSize(600, 800),
        false, false, false},
-      {"Time", "Time", m_window->GetTimePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true, true},
-      {"Export", "Export", m_window->GetExportPanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true,
-       true},
-      {"Scale", "Batch scale", m_window->GetScalePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(300, 450), true, true,
-       true},
+      // The floating panels sit in a panel of their own, made when first shown.
+      {"Time", "Time", m_window->GetTimePanel()->GetParent(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true,
+       true, true},
+      {"Export", "Export", m_window->GetExportPanel()->GetParent(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150),
+       true, true, true},
+      {"Scale", "Batch scale", m_window->GetScalePanel()->GetParent(), wxAUI_DOCK_RIGHT, 0, wxSize(300, 450),
+       true, true, true},
   };
   wxAuiPaneInfoArray& all = m_window->GetAuiManager().GetAllPanes();
   ASSERT_EQ(all.GetCount(), 6u);
