@@ -210,9 +210,12 @@ TEST_F(EffectsWindowGui, TheMenuTogglesTheFloatingPanes) {
   for (const auto& [id, name] : toggles) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(Pane(name).IsShown());
+    // A panel is made when its pane is first shown.
+    EXPECT_TRUE(Pane(name).window->GetChildren().IsEmpty());
     WindowCommand(id);
     EXPECT_TRUE(Pane(name).IsShown());
     EXPECT_TRUE(Pane(name).IsFloating());
+    EXPECT_EQ(Pane(name).window->GetChildren().GetCount(), 1u);
   }
   ASSERT_TRUE(PumpUntil([this] {
     return m_window->GetTimePanel()->IsShownOnScreen() && m_window->GetScalePanel()->IsShownOnScreen() &&
