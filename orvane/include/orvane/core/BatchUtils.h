@@ -57,6 +57,13 @@ struct SBatchOutputItem {
 // an index buffer that cannot be mapped. The output's counts are the caller's.
 u32 appendTriangles(const video::CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, video::CPrimitiveStream& outPS,
                     u32 overridePrimIndex, u32 vertexOffset);
+// appendTriangles whose indices, when read from an index buffer, must each
+// lie in [first, end) once written: the check is made as they are written.
+// 0 when one does not; what was written then lies past the caller's used
+// indices, for the caller to drop.
+u32 appendTrianglesInRange(const video::CPrimitiveStream& inPS, u32 startPrim, u32 endPrim,
+                           video::CPrimitiveStream& outPS, u32 overridePrimIndex, u32 vertexOffset, u32 first,
+                           u32 end);
 
 // What appendVertices decided for one item: which attribute is converted or
 // filled from which stream into which, and everything that decision read
