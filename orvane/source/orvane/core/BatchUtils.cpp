@@ -561,6 +561,15 @@ SStreamKey keyOf(const SVertexStreamEntry& entry) {
          key.Stride == entry.Stride && key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
 }
 
+// An input entry is decided by its format and by whether it has a buffer:
+// which buffer it is matters only to the reads, which are checked item by
+// item. Draws of meshes of one vertex format share the decision.
+[[gnu::always_inline]] inline bool sameInputFormat(const SStreamKey& key, const SVertexStreamEntry& entry) {
+  return (key.Buffer != nullptr) == (entry.Buffer != nullptr) && key.Offset == entry.Offset &&
+         key.ValueType == entry.ValueType && key.Stride == entry.Stride &&
+         key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
+}
+
 // Float positions through the identity, the world transform of geometry
 // already in place, without the product: each component plus 0 is the bits
 // ((x 1 + y 0) + z 0) + 0 gives for finite values, -0 turned to +0 alike.
@@ -740,8 +749,8 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
                const CMaterialRenderer* renderer, const IShader* shader, u32 mask, const bool (&flags)[3]) {
   const CVertexStreams& inVS = *input.Streams;
   const CVertexStreams& outVS = *output.Streams;
-  if (!plan.Valid || plan.Renderer != renderer || plan.Technique != input.Technique || plan.Shader != shader ||
-      plan.InStreams != &inVS || plan.OutStreams != &outVS || plan.OutputMask != mask ||
+  if (!plan.Valid || plan.Renderer != renderer || plan.Technique != input.Technique ||
+      plan.Shader != shader || plan.OutStreams != &outVS || plan.OutputMask != mask ||
       plan.InStreamCount != inVS.getStreamCount() || plan.OutStreamCount != outVS.getStreamCount() ||
       plan.Flags[0] != flags[0] || plan.Flags[1] != flags[1] || plan.Flags[2] != flags[2] ||
       plan.AttributeCount != shader->getVertexAttributeCount() ||
@@ -755,7 +764,7 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
   }
   for (u32 m = plan.InLookedAt; m; m &= m - 1) {
     const u32 i = std::countr_zero(m);
-    if (!sameKey(plan.InKeys[i], inVS.begin()[i])) return false;
+    if (!sameInputFormat(plan.InKeys[i], inVS.begin()[i])) return false;
   }
   for (u32 m = plan.OutLookedAt; m; m &= m - 1) {
     const u32 o = std::countr_zero(m);
@@ -809,7 +818,8 @@ bool planCoversItem(const SBatchVertexPlan& plan, const SBatchInputItem& input, 
     const u32 i = std::countr_zero(m);
     const SVertexStreamEntry& stream = inVS.begin()[i];
     IBuffer* buffer = stream.Buffer.get();
-    if (buffer->isMapped() || !buffer->getData()) return false;
+    // A buffer written into is never read: the decision keeps no plan then.
+    if (buffer == plan.OutBuffer || buffer->isMapped() || !buffer->getData()) return false;
     reads[i] = static_cast<u8*>(buffer->getData()) + stream.Offset;
   }
   // Every step writes, so a plan without a written buffer has no steps; the
@@ -872,7 +882,6 @@ void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBat
   plan.AttributeCount = shader->getVertexAttributeCount();
   plan.AttributeMask = shader->getVertexAttributeMask();
   plan.Attributes = plan.AttributeCount ? &shader->getVertexAttribute(0) : nullptr;
-  plan.InStreams = &inVS;
   plan.OutStreams = &outVS;
   plan.OutputMask = mask;
   plan.InStreamCount = inVS.getStreamCount();
