@@ -289,6 +289,67 @@ TEST_F(BatchCompilerDriverTest, SegmentsTheBatchCannotTakeAreLeftOutAndReported)
   }
 }
 
+TEST_F(BatchCompilerDriverTest, AnIndexOutsideItsDrawsVerticesLeavesTheDrawOut) {
+  // The draw covers vertices 2 to 5; one index names vertex 1 or 6, which
+  // would be another draw's vertex in the batch. Index data of each width,
+  // into batches of either width.
+  struct SCase {
+    const char* name;
+    video::E_INDEX_TYPE source;
+    video::E_INDEX_TYPE batch;
+    u32 stray;  // 0: every index in range
+  };
+  const SCase cases[] = {
+      {"16-bit into 16-bit, in range", video::EIT_16BIT, video::EIT_16BIT, 0},
+      {"16-bit into 16-bit, above", video::EIT_16BIT, video::EIT_16BIT, 6},
+      {"16-bit into 16-bit, below", video::EIT_16BIT, video::EIT_16BIT, 1},
+      {"8-bit into 16-bit, above", video::EIT_8BIT, video::EIT_16BIT, 6},
+      {"16-bit into 32-bit, in range", video::EIT_16BIT, video::EIT_32BIT, 0},
+      {"16-bit into 32-bit, below", video::EIT_16BIT, video::EIT_32BIT, 1},
+      {"32-bit into 16-bit, above", video::EIT_32BIT, video::EIT_16BIT, 6},
+      {"32-bit into 32-bit, below", video::EIT_32BIT, video::EIT_32BIT, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvane::test::AssertCapture asserts;
+    logLines.clear();
+    start(100, 300, c.batch);
+    compiler->setMaterial(material);
+    draw(makeStreams(9));
+    const std::vector<u32> indices = {2, 3, 4, 3, 4, c.stray ? c.stray : 5};
+    const u32 size = c.source == video::EIT_8BIT ? 1 : c.source == video::EIT_16BIT ? 2 : 4;
+    std::vector<u8> bytes(indices.size() * size);
+    for (size_t i = 0; i < indices.size(); ++i)
+      std::memcpy(&bytes[i * size], &indices[i], size);  // little endian
+    video::SBufferDescription description;
+    description.Kind = video::EBK_INDEX_DATA;
+    description.Size = u32(bytes.size());
+    description.ClientData = bytes.data();
+    video::IBufferPtr indexBuffer;
+    driver->createBuffer(indexBuffer, description);
+    const CVertexStreamsPtr streams = makeStreams(8);
+    compiler->drawPrimitives(streams.get(), CPrimitiveStream(indexBuffer, 0, u32(indices.size()), 2, 6,
+                                                             c.source, video::EPT_TRIANGLES));
+    if (c.stray == 0) {
+      EXPECT_EQ(compiler->getBatch()->getVerticesUsed(), 13u);
+      EXPECT_EQ(compiler->getBatch()->getIndicesUsed(), 15u);
+      EXPECT_EQ(compiler->getRefusedSegmentCount(), 0u);
+      continue;
+    }
+    EXPECT_EQ(compiler->getBatch()->getVerticesUsed(), 9u) << "the batch is not grown";
+    EXPECT_EQ(compiler->getBatch()->getIndicesUsed(), 9u);
+    EXPECT_EQ(compiler->getRefusedSegmentCount(), 1u);
+    int reported = 0;
+    for (const auto& line : logLines.lines())
+      reported += line.level == ELL_ERROR && line.text.find("left out of the batches") != std::string::npos;
+    EXPECT_EQ(reported, 1);
+    // The next draw goes on where the first one ended.
+    draw(makeStreams(3));
+    EXPECT_EQ(compiler->getBatch()->getVerticesUsed(), 12u);
+    compiler = nullptr;
+  }
+}
+
 // Mesh nodes, each with a mesh buffer of its own: vertices in a buffer with
 // a host copy, indices in a 16-bit index buffer.
 struct SBatchMeshNode {

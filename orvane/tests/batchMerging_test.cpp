@@ -484,6 +484,41 @@ TEST_F(AppendVerticesTest, AKeptDecisionFollowsTheTableEntriesOfTheAttributesItR
   }
 }
 
+// Draws of other meshes whose streams have the format the decision was
+// made for follow it, each converted from its own buffer with its own
+// quantization; another format is decided anew.
+TEST_F(AppendVerticesTest, AKeptDecisionServesOtherMeshesOfTheSameFormat) {
+  makeBatch();
+  const CMaterialPtr material = makeMaterial({EVA_POSITION}, true);
+  auto floatMesh = [&](std::vector<f32> points, bool quantized) {
+    CVertexStreamsPtr input = makeInput(bit(0));
+    input->setStream(0, SVertexStream{makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, points.data(), 24), 0,
+                                      EVAVT_FLOAT, 3, 0, 12});
+    if (quantized) input->setPositionQuantization(core::vector3df(2, 2, 2), core::vector3df(1, 0, 0));
+    return input;
+  };
+  struct Step {
+    const char* name;
+    CVertexStreamsPtr input;
+    std::vector<u8> expected;  // batch vertex 2's position
+  };
+  const Step steps[] = {
+      {"decided", floatMesh({1, 2, 3, 4, 5, 6}, false), floats({4, 5, 6})},
+      {"another buffer of the same format", floatMesh({7, 8, 9, 10, 11, 12}, false), floats({10, 11, 12})},
+      {"the same format, quantized", floatMesh({7, 8, 9, 10, 11, 12}, true), floats({21, 22, 24})},
+      {"16-bit positions", makeInput(bit(0), true), floats({1, 0, 0})},
+      {"floats again", floatMesh({1, 2, 3, 4, 5, 6}, false), floats({4, 5, 6})},
+  };
+  SBatchVertexPlan plan;
+  for (const Step& s : steps) {
+    for (u32 a = 0; a < EVA_COUNT; ++a) mInMap[a] = s.input->getStreamIndex(a);
+    SBatchInputItem in{mInMap, s.input.get(), 0, 2, material.get(), 0, 0};
+    SBatchOutputItem out{mOutMap, mBatch.get(), 1, ~0u};
+    ASSERT_TRUE(appendVertices(in, out, mDriver.get(), false, false, true, &plan)) << s.name;
+    EXPECT_EQ(element(EVA_POSITION, 2), s.expected) << s.name;
+  }
+}
+
 TEST_F(AppendVerticesTest, MoreThan65535VerticesAreAllConverted) {
   constexpr u32 kCount = 70000;
   std::vector<f32> points(3 * kCount);

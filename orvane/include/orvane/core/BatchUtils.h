@@ -57,12 +57,20 @@ struct SBatchOutputItem {
 // an index buffer that cannot be mapped. The output's counts are the caller's.
 u32 appendTriangles(const video::CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, video::CPrimitiveStream& outPS,
                     u32 overridePrimIndex, u32 vertexOffset);
+// appendTriangles whose indices, when read from an index buffer, must each
+// lie in [first, end) once written: the check is made as they are written.
+// 0 when one does not; what was written then lies past the caller's used
+// indices, for the caller to drop.
+u32 appendTrianglesInRange(const video::CPrimitiveStream& inPS, u32 startPrim, u32 endPrim,
+                           video::CPrimitiveStream& outPS, u32 overridePrimIndex, u32 vertexOffset, u32 first,
+                           u32 end);
 
 // What appendVertices decided for one item: which attribute is converted or
 // filled from which stream into which, and everything that decision read
-// (renderer, technique, shader, both stream sets' entries and tables). A
-// later item for which all of that is the same is only checked for its vertex
-// range and its buffers' data, then converted the same way. Opaque to
+// (renderer, technique, shader, both stream sets' entries and tables; of the
+// input entries their format and whether they have a buffer). A later item
+// for which all of that is the same is only checked for its vertex range and
+// its buffers' data, then converted the same way. Opaque to
 // callers, who keep one per batch they fill.
 struct SBatchVertexPlan {
   // A stream entry as far as the decision read it.
@@ -95,7 +103,6 @@ struct SBatchVertexPlan {
   const video::SShaderVertexAttribute* Attributes = nullptr;
   u32 AttributeMask = 0;
   u8 AttributeCount = 0;
-  const video::CVertexStreams* InStreams = nullptr;
   const video::CVertexStreams* OutStreams = nullptr;
   // The one buffer every written stream lies in; null when nothing is written.
   video::IBuffer* OutBuffer = nullptr;

@@ -230,9 +230,35 @@ TIndexType* writeRun(TIndexType* out, u32 first, u32 count) {
   return out + count;
 }
 
+// Whether every one of the count indices lies in [first, end).
+template <class TIndexType>
+bool writtenIndicesInRange(const TIndexType* indices, size_t count, u32 first, u32 end) {
+  TIndexType low = ~TIndexType(0), high = 0;
+  for (size_t i = 0; i < count; ++i) {
+    low = std::min(low, indices[i]);
+    high = std::max(high, indices[i]);
+  }
+  return count == 0 || (low >= first && high < end);
+}
+
+// A 16-bit list rebased into 16-bit indices, each checked against [first,
+// end) as it is written: w lies in it when w - first, taken in 16 bits, is
+// below min(end, 65536) - first. False when one does not.
+bool rebaseInRange(const u16* from, u16* to, size_t count, u32 vertexOffset, u32 first, u32 end) {
+  const u16 base = static_cast<u16>(first);
+  u16 high = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const u16 w = static_cast<u16>(u32(from[i]) + vertexOffset);
+    to[i] = w;
+    high = std::max(high, static_cast<u16>(w - base));
+  }
+  const s64 bound = s64(std::min<u32>(end, 0x10000u)) - s64(first);
+  return count == 0 || (first <= 0xFFFFu && s64(high) < bound);
+}
+
 template <class TIndexType>
 u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CPrimitiveStream& outPS,
-                      u32 overridePrimIndex, u32 vertexOffset) {
+                      u32 overridePrimIndex, u32 vertexOffset, const u32* window) {
   const u16 type = inPS.getType();
   const u32 triangles = endPrim - startPrim;
   const u64 writeStart = u64(overridePrimIndex) * 3 * sizeof(TIndexType);
@@ -277,22 +303,35 @@ u32 appendTrianglesAs(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, 
                ((overridePrimIndex * 3 * sizeof(TIndexType) + (endPrim - startPrim) * sizeof(TIndexType) * 3) <=
                 outPS.getIndexBuffer()->getSize()));
     const u8* first = static_cast<const u8*>(in) + size_t(inPS.getFirstIndex()) * inSize;
-    if constexpr (sizeof(TIndexType) == 2)
-      end = appendIndexedTriangles16(type, startPrim, endPrim, inPS.getIndexType(), first, out,
-                                     3 * sizeof(TIndexType), vertexOffset);
-    else
+    bool inWindow = true;
+    if constexpr (sizeof(TIndexType) == 2) {
+      if (window && type == EPT_TRIANGLES && inPS.getIndexType() == EIT_16BIT) {
+        // The usual draw: its list rebased and checked in one pass.
+        inWindow = rebaseInRange(reinterpret_cast<const u16*>(first) + 3 * size_t(startPrim), out,
+                                 3 * size_t(triangles), vertexOffset, window[0], window[1]);
+        end = out + 3 * size_t(triangles);
+        window = nullptr;
+      } else {
+        end = appendIndexedTriangles16(type, startPrim, endPrim, inPS.getIndexType(), first, out,
+                                       3 * sizeof(TIndexType), vertexOffset);
+      }
+    } else {
       end = appendIndexedTriangles32(type, startPrim, endPrim, inPS.getIndexType(), first, out,
                                      3 * sizeof(TIndexType), vertexOffset);
+    }
+    if (window) inWindow = writtenIndicesInRange(out, size_t(end - out), window[0], window[1]);
     inPS.getIndexBuffer()->unmap();
+    if (!inWindow) {
+      outBuffer->unmap();
+      return 0;
+    }
   }
   outBuffer->unmap();
   return static_cast<u32>(reinterpret_cast<u8*>(end) - reinterpret_cast<u8*>(out));
 }
 
-}  // namespace
-
-u32 appendTriangles(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CPrimitiveStream& outPS,
-                    u32 overridePrimIndex, u32 vertexOffset) {
+u32 appendTrianglesChecked(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CPrimitiveStream& outPS,
+                           u32 overridePrimIndex, u32 vertexOffset, const u32* window) {
   TBX_ASSERT(outPS.getType() == video::EPT_TRIANGLES);
   TBX_ASSERT(inPS.getType() >= video::EPT_TRIANGLE_STRIP);
   if (outPS.getIndexType() != EIT_16BIT && outPS.getIndexType() != EIT_32BIT) {
@@ -305,8 +344,21 @@ u32 appendTriangles(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CP
   if (startPrim >= endPrim || (type != EPT_TRIANGLE_STRIP && type != EPT_TRIANGLE_FAN && type != EPT_TRIANGLES))
     return 0;
   if (outPS.getIndexType() == EIT_16BIT)
-    return appendTrianglesAs<u16>(inPS, startPrim, endPrim, outPS, overridePrimIndex, vertexOffset);
-  return appendTrianglesAs<u32>(inPS, startPrim, endPrim, outPS, overridePrimIndex, vertexOffset);
+    return appendTrianglesAs<u16>(inPS, startPrim, endPrim, outPS, overridePrimIndex, vertexOffset, window);
+  return appendTrianglesAs<u32>(inPS, startPrim, endPrim, outPS, overridePrimIndex, vertexOffset, window);
+}
+
+}  // namespace
+
+u32 appendTriangles(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CPrimitiveStream& outPS,
+                    u32 overridePrimIndex, u32 vertexOffset) {
+  return appendTrianglesChecked(inPS, startPrim, endPrim, outPS, overridePrimIndex, vertexOffset, nullptr);
+}
+
+u32 appendTrianglesInRange(const CPrimitiveStream& inPS, u32 startPrim, u32 endPrim, CPrimitiveStream& outPS,
+                           u32 overridePrimIndex, u32 vertexOffset, u32 first, u32 end) {
+  const u32 window[2] = {first, end};
+  return appendTrianglesChecked(inPS, startPrim, endPrim, outPS, overridePrimIndex, vertexOffset, window);
 }
 
 // ---- appendVertices ----
@@ -509,6 +561,15 @@ SStreamKey keyOf(const SVertexStreamEntry& entry) {
          key.Stride == entry.Stride && key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
 }
 
+// An input entry is decided by its format and by whether it has a buffer:
+// which buffer it is matters only to the reads, which are checked item by
+// item. Draws of meshes of one vertex format share the decision.
+[[gnu::always_inline]] inline bool sameInputFormat(const SStreamKey& key, const SVertexStreamEntry& entry) {
+  return (key.Buffer != nullptr) == (entry.Buffer != nullptr) && key.Offset == entry.Offset &&
+         key.ValueType == entry.ValueType && key.Stride == entry.Stride &&
+         key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
+}
+
 // Float positions through the identity, the world transform of geometry
 // already in place, without the product: each component plus 0 is the bits
 // ((x 1 + y 0) + z 0) + 0 gives for finite values, -0 turned to +0 alike.
@@ -688,8 +749,8 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
                const CMaterialRenderer* renderer, const IShader* shader, u32 mask, const bool (&flags)[3]) {
   const CVertexStreams& inVS = *input.Streams;
   const CVertexStreams& outVS = *output.Streams;
-  if (!plan.Valid || plan.Renderer != renderer || plan.Technique != input.Technique || plan.Shader != shader ||
-      plan.InStreams != &inVS || plan.OutStreams != &outVS || plan.OutputMask != mask ||
+  if (!plan.Valid || plan.Renderer != renderer || plan.Technique != input.Technique ||
+      plan.Shader != shader || plan.OutStreams != &outVS || plan.OutputMask != mask ||
       plan.InStreamCount != inVS.getStreamCount() || plan.OutStreamCount != outVS.getStreamCount() ||
       plan.Flags[0] != flags[0] || plan.Flags[1] != flags[1] || plan.Flags[2] != flags[2] ||
       plan.AttributeCount != shader->getVertexAttributeCount() ||
@@ -703,7 +764,7 @@ bool planHolds(const SBatchVertexPlan& plan, const SBatchInputItem& input, const
   }
   for (u32 m = plan.InLookedAt; m; m &= m - 1) {
     const u32 i = std::countr_zero(m);
-    if (!sameKey(plan.InKeys[i], inVS.begin()[i])) return false;
+    if (!sameInputFormat(plan.InKeys[i], inVS.begin()[i])) return false;
   }
   for (u32 m = plan.OutLookedAt; m; m &= m - 1) {
     const u32 o = std::countr_zero(m);
@@ -757,7 +818,8 @@ bool planCoversItem(const SBatchVertexPlan& plan, const SBatchInputItem& input, 
     const u32 i = std::countr_zero(m);
     const SVertexStreamEntry& stream = inVS.begin()[i];
     IBuffer* buffer = stream.Buffer.get();
-    if (buffer->isMapped() || !buffer->getData()) return false;
+    // A buffer written into is never read: the decision keeps no plan then.
+    if (buffer == plan.OutBuffer || buffer->isMapped() || !buffer->getData()) return false;
     reads[i] = static_cast<u8*>(buffer->getData()) + stream.Offset;
   }
   // Every step writes, so a plan without a written buffer has no steps; the
@@ -820,7 +882,6 @@ void recordPlan(SBatchVertexPlan& plan, const SBatchInputItem& input, const SBat
   plan.AttributeCount = shader->getVertexAttributeCount();
   plan.AttributeMask = shader->getVertexAttributeMask();
   plan.Attributes = plan.AttributeCount ? &shader->getVertexAttribute(0) : nullptr;
-  plan.InStreams = &inVS;
   plan.OutStreams = &outVS;
   plan.OutputMask = mask;
   plan.InStreamCount = inVS.getStreamCount();

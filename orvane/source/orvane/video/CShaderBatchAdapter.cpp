@@ -408,41 +408,6 @@ bool sourceIndicesInRange(const CPrimitiveStream& primitives, u32 triangleCount,
   return ok;
 }
 
-// The same test on the indices just written into the batch: with a rebase
-// that maps the source's index values one to one onto the batch's, a source
-// index outside its draw's range lands outside the range written for it.
-template <typename Index>
-bool writtenIndicesInRange(const Index* indices, u32 count, u32 first, u32 end) {
-  Index low = ~Index(0), high = 0;
-  for (u32 i = 0; i < count; ++i) {
-    low = std::min(low, indices[i]);
-    high = std::max(high, indices[i]);
-  }
-  return count == 0 || (low >= first && high < end);
-}
-
-bool batchIndicesInRange(const CPrimitiveStream& batch, u32 firstTriangle, u32 triangleCount, u32 first,
-                         u32 end) {
-  const IBufferPtr& buffer = batch.getIndexBuffer();
-  if (!buffer) return false;
-  const u32 size = getIndexTypeSize(batch.getIndexType());
-  const u64 offset = u64(firstTriangle) * 3 * size;
-  const u32 count = triangleCount * 3;
-  if (size < 2 || offset + u64(count) * size > buffer->getSize()) return false;
-  const u8* data = static_cast<const u8*>(buffer->getData());
-  bool mapped = false;
-  if (!data) {
-    data = static_cast<const u8*>(buffer->map(EBA_READ, 0, buffer->getSize()));
-    mapped = data != nullptr;
-    if (!data) return false;
-  }
-  const bool ok = size == 2
-                      ? writtenIndicesInRange(reinterpret_cast<const u16*>(data + offset), count, first, end)
-                      : writtenIndicesInRange(reinterpret_cast<const u32*>(data + offset), count, first, end);
-  if (mapped) buffer->unmap();
-  return ok;
-}
-
 }  // namespace
 
 bool CShaderBatchAdapter::appendGeometry(const SBatchAppendSource& source,
@@ -465,17 +430,20 @@ bool CShaderBatchAdapter::appendGeometry(const SBatchAppendSource& source,
   if (checkSource &&
       !sourceIndicesInRange(*source.Primitives, source.TriangleCount, source.VertexStart, source.VertexEnd))
     return false;
+  // Narrower or equal source indices map one to one onto the batch's: a
+  // source index outside its draw's range lands outside the range written
+  // for it, which is checked as the indices are written. What was written
+  // past the batch's used indices is dropped with a refusal: the caller
+  // grows the batch only on success.
+  const u32 vertexOffset = destination.VertexStart - source.VertexStart;
   const u32 bytes =
-      core::appendTriangles(*source.Primitives, 0, source.TriangleCount, *destination.Primitives,
-                            destination.FirstTriangle, destination.VertexStart - source.VertexStart);
+      checkSource || sourceIndexSize == 0
+          ? core::appendTriangles(*source.Primitives, 0, source.TriangleCount, *destination.Primitives,
+                                  destination.FirstTriangle, vertexOffset)
+          : core::appendTrianglesInRange(*source.Primitives, 0, source.TriangleCount, *destination.Primitives,
+                                         destination.FirstTriangle, vertexOffset, destination.VertexStart,
+                                         destination.VertexStart + (source.VertexEnd - source.VertexStart));
   if (bytes != source.TriangleCount * 3 * batchIndexSize) return false;
-  // What was written past the batch's used indices is dropped with a refusal:
-  // the caller grows the batch only on success.
-  if (!checkSource && sourceIndexSize != 0 &&
-      !batchIndicesInRange(*destination.Primitives, destination.FirstTriangle, source.TriangleCount,
-                           destination.VertexStart,
-                           destination.VertexStart + (source.VertexEnd - source.VertexStart)))
-    return false;
   return core::appendVertices(in, out, driver, true, true, true, &mPlan);
 }
 
