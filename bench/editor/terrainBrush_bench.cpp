@@ -258,6 +258,9 @@ struct SBrushBenchDevice {
   // The device's framework writes its log in the working folder.
   lanthorn::test::ScopedTempDir folder{"lanthorn-terrain-brush-bench"};
   lanthorn::test::ScopedWorkingDirectory inFolder{folder.path()};
+  // Its application folders too, which would otherwise be made in the home.
+  lanthorn::test::ScopedEnv dataHome{"XDG_DATA_HOME", (folder.path() / "data").c_str()};
+  lanthorn::test::ScopedEnv configHome{"XDG_CONFIG_HOME", (folder.path() / "config").c_str()};
   char arg0[9] = "lanthorn";
   char* argv[2] = {arg0, nullptr};
   CMainOrvaneDevice device{1, argv};

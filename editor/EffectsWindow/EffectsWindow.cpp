@@ -1,6 +1,10 @@
 // The effects editor's frame.
 #include "EffectsWindow/EffectsWindow.h"
 
+#include <wx/dcclient.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
 #include "Application.h"
 #include "EffectsWindow/AboutDialogImpl.h"
 #include "EffectsWindow/EffectsExportPanel.h"
@@ -124,17 +128,21 @@ wxEND_EVENT_TABLE()
                                               .PinButton(true)
                                               .CloseButton(false));
 
-  m_timePanel = new EffectsTimePanel(this);
-  m_exportPanel = new EffectsExportPanel(this);
-  m_scalePanel = new EffectsScalePanel(this);
+  // The floating panels start hidden: each pane holds an empty panel until
+  // its panel is first shown.
+  for (wxWindow*& holder : m_floatingHolders) {
+    holder = new wxPanel(this, wxID_ANY);
+    holder->SetSizer(new wxBoxSizer(wxVERTICAL));
+    holder->Bind(wxEVT_PAINT, &CEffectsWindow::OnFloatingHolderPaint, this);
+  }
   const struct {
     wxWindow* window;
     const char* name;
     const char* caption;
     wxSize best;
-  } floating[] = {{m_timePanel, "Time", "Time", wxSize(500, 150)},
-                  {m_exportPanel, "Export", "Export", wxSize(500, 150)},
-                  {m_scalePanel, "Scale", "Batch scale", wxSize(300, 450)}};
+  } floating[] = {{m_floatingHolders[kTimePane], "Time", "Time", wxSize(500, 150)},
+                  {m_floatingHolders[kExportPane], "Export", "Export", wxSize(500, 150)},
+                  {m_floatingHolders[kScalePane], "Scale", "Batch scale", wxSize(300, 450)}};
   for (const auto& pane : floating)
     m_auiManager.AddPane(pane.window, wxAuiPaneInfo()
                                           .Name(pane.name)
@@ -260,12 +268,56 @@ void CEffectsWindow::TogglePane(wxWindow* window) {
   m_auiManager.Update();
 }
 
-void CEffectsWindow::OnMenuTimeControl(wxCommandEvent&) { TogglePane(m_timePanel); }
-void CEffectsWindow::OnMenuSelectiveScale(wxCommandEvent&) { TogglePane(m_scalePanel); }
+void CEffectsWindow::MakeFloatingPanel(size_t pane) {
+  if (pane >= kFloatingCount) return;
+  wxWindow* holder = m_floatingHolders[pane];
+  wxWindow* panel = nullptr;
+  if (pane == kTimePane && m_timePanel == nullptr) panel = m_timePanel = new EffectsTimePanel(holder);
+  if (pane == kExportPane && m_exportPanel == nullptr) panel = m_exportPanel = new EffectsExportPanel(holder);
+  if (pane == kScalePane && m_scalePanel == nullptr) panel = m_scalePanel = new EffectsScalePanel(holder);
+  if (panel == nullptr) return;
+  holder->GetSizer()->Add(panel, 1, wxEXPAND);
+  holder->Layout();
+}
+
+EffectsTimePanel* CEffectsWindow::GetTimePanel() {
+  MakeFloatingPanel(kTimePane);
+  return m_timePanel;
+}
+
+EffectsExportPanel* CEffectsWindow::GetExportPanel() {
+  MakeFloatingPanel(kExportPane);
+  return m_exportPanel;
+}
+
+EffectsScalePanel* CEffectsWindow::GetScalePanel() {
+  MakeFloatingPanel(kScalePane);
+  return m_scalePanel;
+}
+
+// A floating pane shown some other way than through its command (its
+// holder painted while still empty): its panel is made once the paint is
+// over.
+void CEffectsWindow::OnFloatingHolderPaint(wxPaintEvent& event) {
+  wxPaintDC dc(static_cast<wxWindow*>(event.GetEventObject()));
+  for (size_t pane = 0; pane < kFloatingCount; ++pane)
+    if (m_floatingHolders[pane] == event.GetEventObject())
+      CallAfter([this, pane] { MakeFloatingPanel(pane); });
+}
+
+void CEffectsWindow::OnMenuTimeControl(wxCommandEvent&) {
+  MakeFloatingPanel(kTimePane);
+  TogglePane(m_floatingHolders[kTimePane]);
+}
+
+void CEffectsWindow::OnMenuSelectiveScale(wxCommandEvent&) {
+  MakeFloatingPanel(kScalePane);
+  TogglePane(m_floatingHolders[kScalePane]);
+}
 
 void CEffectsWindow::OnMenuExportSettings(wxCommandEvent&) {
-  m_exportPanel->UpdateControls();
-  TogglePane(m_exportPanel);
+  GetExportPanel()->UpdateControls();
+  TogglePane(m_floatingHolders[kExportPane]);
 }
 
 void CEffectsWindow::OnMenuReloadTexture(wxCommandEvent&) {

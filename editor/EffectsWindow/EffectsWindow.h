@@ -38,9 +38,11 @@ class CEffectsWindow : public wxFrame {
   wxAuiManager& GetAuiManager() { return m_auiManager; }
   EffectsProjectPanel* GetProjectPanel() const { return m_projectPanel; }
   PSPropertiesPanel* GetPropertiesPanel() const { return m_propertiesPanel; }
-  EffectsTimePanel* GetTimePanel() const { return m_timePanel; }
-  EffectsExportPanel* GetExportPanel() const { return m_exportPanel; }
-  EffectsScalePanel* GetScalePanel() const { return m_scalePanel; }
+  // The floating panels, each made the first time its pane is shown or it
+  // is asked for; their panes hold them in a panel of their own.
+  EffectsTimePanel* GetTimePanel();
+  EffectsExportPanel* GetExportPanel();
+  EffectsScalePanel* GetScalePanel();
   // True when the project differs from the one last opened or saved.
   bool HasUnsavedChanges() const;
   CEffectsOrvaneCanvas* GetCanvas() const { return m_canvas; }
@@ -74,6 +76,10 @@ class CEffectsWindow : public wxFrame {
   void OnMenuAbout(wxCommandEvent& event);
 
   void TogglePane(wxWindow* window);
+  enum EFloating : size_t { kTimePane, kExportPane, kScalePane, kFloatingCount };
+  // Makes the floating pane's panel in its holder, if not made yet.
+  void MakeFloatingPanel(size_t pane);
+  void OnFloatingHolderPaint(wxPaintEvent& event);
 
   EffectsProjectPanel* m_projectPanel = nullptr;
   PSPropertiesPanel* m_propertiesPanel = nullptr;
@@ -83,6 +89,8 @@ class CEffectsWindow : public wxFrame {
   EffectsTimePanel* m_timePanel = nullptr;
   EffectsExportPanel* m_exportPanel = nullptr;
   EffectsScalePanel* m_scalePanel = nullptr;
+  // The windows of the "Time", "Export" and "Scale" panes.
+  wxWindow* m_floatingHolders[kFloatingCount] = {};
   CEffectsStatusBar* m_statusBar = nullptr;
   // The frame clock's time of the last frame the window ran; 0 before one.
   uint64_t m_lastTick = 0;

@@ -2,8 +2,10 @@
 // each edit back into it.
 #include "EffectsWindow/PSPropertiesEmitter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <wx/button.h>
@@ -32,7 +34,16 @@ bool EmitterPageCount(double number, uint32_t& count) {
   return true;
 }
 
-wxString EmitterPageText(const char* format, long long value) { return wxString::Format(format, value); }
+// The value as "%lld" or "%llu" would print it, without going through a
+// format string.
+wxString EmitterPageText(const char* format, long long value) {
+  char text[24];
+  const bool asUnsigned = std::strcmp(format, "%llu") == 0;
+  const std::to_chars_result written =
+      asUnsigned ? std::to_chars(text, text + sizeof text, static_cast<unsigned long long>(value))
+                 : std::to_chars(text, text + sizeof text, value);
+  return wxString::FromAscii(text, static_cast<size_t>(written.ptr - text));
+}
 
 }  // namespace
 

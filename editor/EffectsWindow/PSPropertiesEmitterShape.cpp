@@ -76,6 +76,10 @@ PSPropertiesEmitterShape::PSPropertiesEmitterShape(wxWindow* parent) : EmitterSh
 }
 
 void PSPropertiesEmitterShape::ShowGroups(bool extent, bool radius, bool height, bool degree) {
+  // The groups already shown so: nothing to lay out again.
+  const int groups = (extent ? 1 : 0) | (radius ? 2 : 0) | (height ? 4 : 0) | (degree ? 8 : 0);
+  if (groups == m_groupsShown) return;
+  m_groupsShown = groups;
   m_sizerExtent->ShowItems(extent);
   m_sizerRadius->ShowItems(radius);
   m_sizerHeight->ShowItems(height);

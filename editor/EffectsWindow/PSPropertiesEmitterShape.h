@@ -45,4 +45,7 @@ class PSPropertiesEmitterShape : public EmitterShape {
   void ApplyDegree(wxTextCtrl* field, int component);
 
   cindel::CEmitterInstancePtr m_emitter;
+  // The groups ShowGroups last showed (extent, radius, height, degree as
+  // bits 0-3); -1 before the first.
+  int m_groupsShown = -1;
 };

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -149,13 +148,52 @@ orvane::video::ITexturePtr CLevelManager::WriteAtlasTexture(orvane::video::IVide
 
 namespace {
 
+// A set of addresses in one flat table (open addressing, linear probing):
+// the remap step adds an address for every mesh and mesh buffer, and a node
+// allocated for each would leave the allocator thousands of small blocks to
+// gather before the next large copy.
+class CAddressSet {
+ public:
+  // True when the address was not in the set yet.
+  bool insert(const void* address) {
+    if (2 * (m_count + 1) > m_slots.size()) Grow();
+    size_t at = Slot(address);
+    while (m_slots[at] != nullptr) {
+      if (m_slots[at] == address) return false;
+      at = (at + 1) & (m_slots.size() - 1);
+    }
+    m_slots[at] = address;
+    ++m_count;
+    return true;
+  }
+
+ private:
+  size_t Slot(const void* address) const {
+    const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(address)) * 0x9E3779B97F4A7C15ull;
+    return size_t(hash >> 32) & (m_slots.size() - 1);
+  }
+  void Grow() {
+    std::vector<const void*> old(std::max<size_t>(64, m_slots.size() * 2), nullptr);
+    old.swap(m_slots);
+    for (const void* address : old) {
+      if (address == nullptr) continue;
+      size_t at = Slot(address);
+      while (m_slots[at] != nullptr) at = (at + 1) & (m_slots.size() - 1);
+      m_slots[at] = address;
+    }
+  }
+
+  std::vector<const void*> m_slots;
+  size_t m_count = 0;
+};
+
 // The meshes of the plain mesh nodes and of every level of the
 // level-of-detail mesh nodes at or below node, each once.
 void CollectAtlasMeshes(orvane::scene::ISceneNode* node, std::vector<orvane::scene::IMesh*>& meshes,
-                        std::unordered_set<const orvane::scene::IMesh*>& seen) {
+                        CAddressSet& seen) {
   if (node == nullptr) return;
   const auto add = [&](orvane::scene::IMesh* mesh) {
-    if (mesh != nullptr && seen.insert(mesh).second) meshes.push_back(mesh);
+    if (mesh != nullptr && seen.insert(mesh)) meshes.push_back(mesh);
   };
   if (node->getType() == orvane::scene::ESNT_MESH) {
     add(orvane::scene::getNodeMesh(node));
@@ -259,31 +297,48 @@ bool CopyAndRemapVertexData(orvane::scene::CMeshBuffer& meshBuffer, const float*
 
 bool CLevelManager::RemapAtlasTexCoords(const orvane::scene::SSceneNodeArray& nodes) {
   std::vector<orvane::scene::IMesh*> meshes;
-  std::unordered_set<const orvane::scene::IMesh*> seenMeshes;
+  CAddressSet seenMeshes;
   for (const orvane::scene::ISceneNodePtr& node : nodes) CollectAtlasMeshes(node.get(), meshes, seenMeshes);
   // A mesh buffer two meshes share is remapped once.
-  std::unordered_set<const orvane::scene::CMeshBuffer*> remapped;
-  remapped.reserve(meshes.size());
-  // Meshes share their materials: each material's region is looked up once
-  // (the meshes keep the materials alive for the call).
-  std::unordered_map<const orvane::video::CMaterial*, orvane::video::ITexturePtr> regions;
+  CAddressSet remapped;
+  // Meshes share their materials: each material's region, its place in the
+  // atlas and whether the coordinates move are looked up once (the meshes
+  // keep the materials alive for the call).
+  struct SMaterialRegion {
+    orvane::video::ITexturePtr region;
+    float scale[3] = {1, 1, 1};
+    float offset[3] = {0, 0, 0};
+    bool rewrite = false;
+  };
+  std::unordered_map<const orvane::video::CMaterial*, SMaterialRegion> regions;
+  const orvane::video::CMaterial* lastMaterial = nullptr;
+  const SMaterialRegion* last = nullptr;
   bool remappedAll = true;
   for (orvane::scene::IMesh* mesh : meshes) {
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
       orvane::scene::CMeshBuffer* meshBuffer = mesh->getMeshBuffer(i);
       const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
-      auto known = regions.find(material.get());
-      if (known == regions.end()) known = regions.emplace(material.get(), AtlasRegionOf(material)).first;
-      const orvane::video::ITexturePtr& region = known->second;
-      if (meshBuffer == nullptr || !region || !remapped.insert(meshBuffer).second) continue;
-      float scale[3] = {1, 1, 1};
-      float offset[3] = {0, 0, 0};
-      region->getScaleAndOffset(scale, offset);
-      const bool rewrite = material->getUserData() != nullptr;
+      if (last == nullptr || material.get() != lastMaterial) {
+        auto known = regions.find(material.get());
+        if (known == regions.end()) {
+          SMaterialRegion found;
+          found.region = AtlasRegionOf(material);
+          if (found.region) {
+            found.region->getScaleAndOffset(found.scale, found.offset);
+            found.rewrite = material->getUserData() != nullptr;
+          }
+          known = regions.emplace(material.get(), std::move(found)).first;
+        }
+        lastMaterial = material.get();
+        last = &known->second;
+      }
+      if (meshBuffer == nullptr || !last->region || !remapped.insert(meshBuffer)) continue;
       wxString reason;
-      if (!CopyAndRemapVertexData(*meshBuffer, rewrite ? scale : nullptr, rewrite ? offset : nullptr, reason)) {
+      if (!CopyAndRemapVertexData(*meshBuffer, last->rewrite ? last->scale : nullptr,
+                                  last->rewrite ? last->offset : nullptr, reason)) {
         EditorLogError(wxString::Format("Export atlas: buffer %u of a mesh drawn with \"", i) +
-                       wxString::FromUTF8(region->getName()) + "\" keeps its texture coordinates: " + reason + ".");
+                       wxString::FromUTF8(last->region->getName()) +
+                       "\" keeps its texture coordinates: " + reason + ".");
         remappedAll = false;
       }
     }

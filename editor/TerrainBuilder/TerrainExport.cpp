@@ -149,7 +149,10 @@ bool CTerrain::WriteImageFile(const wxString& path, const CImagePtr& image) {
   const std::string file = path.utf8_string();
   for (const orvane::video::IImageWriterPtr& writer : textures->getWriters()) {
     if (!writer->canWriteFileExtension(file.c_str())) continue;
-    boost::intrusive_ptr<orvane::io::CMemoryWriteFile> bytes(new orvane::io::CMemoryWriteFile(1 << 16));
+    // Room for the pixels and the header from the start: a page grown from
+    // a small buffer was copied a dozen times.
+    boost::intrusive_ptr<orvane::io::CMemoryWriteFile> bytes(
+        new orvane::io::CMemoryWriteFile(std::max<orvane::u32>(image->getDataSize() + 1024, 1 << 16)));
     if (!writer->writeImage(bytes.get(), image, 0)) continue;
     if (platform::files::ReplaceFile(file, bytes->getData(), bytes->getSize())) return true;
     LogTerrainExportError("Export terrain error: cannot write \"" + path + "\"");
@@ -450,8 +453,14 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   progress.Update(5, "Building export buffer...");
   STerrainExportBuffer buffer;
   buffer.m_Records.resize(static_cast<size_t>(W) * static_cast<size_t>(H));
+  // Without repacking a tile's page follows from its place alone: it is
+  // assigned in the same walk.
   for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r) GetTile(c, r)->AddToExport(buffer, L, nullptr);
+    for (int r = 1; r <= H; ++r) {
+      CTerrainTile* tile = GetTile(c, r);
+      tile->AddToExport(buffer, L, nullptr);
+      if (!repack) tile->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
+    }
   if (buffer.m_FaceCountOverflow) {
     LogTerrainExportError("Export terrain error: a tile holds more than 255 exported cliff faces.");
     return false;
@@ -467,9 +476,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     for (int i = 0; i < pagesX; ++i)
       for (int j = 0; j < pagesY; ++j)
         textureNames.push_back(pageName(std::to_string(i) + "_" + std::to_string(j)));
-    for (int c = 1; c <= W; ++c)
-      for (int r = 1; r <= H; ++r)
-        GetTile(c, r)->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
   } else {
     for (int i = 0; i < E; ++i)
       for (int j = 0; j < F; ++j)

@@ -373,7 +373,8 @@ void CTerrainTile::SwapUvSets(int a, int b) {
 }
 
 void CTerrainTile::UseExportVertices(STerrainTileVertex* vertices) {
-  if (!m_IsReal || m_Vertices == nullptr) return;
+  // A tile built in this buffer built its faces there too.
+  if (!m_IsReal || m_Vertices == nullptr || m_Vertices == vertices) return;
   m_Vertices = vertices;
   if (m_Side != nullptr) return;
   for (CTerrainTileSide* side : m_Sides)

@@ -114,4 +114,34 @@ TEST(BatchStreamingRunGui, TheSwitchOnADisplayExitsZeroAndWritesThePackage) {
   EXPECT_EQ(ImageFormat(atlas), "TGA");
 }
 
+// A package that cannot be written (a folder stands where it goes) fails
+// the run on a display too: exit 1, the reason said, no package.
+TEST(BatchStreamingRunGui, APackageThatCannotBeWrittenExitsOne) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox"})
+    if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
+  lanthorn::test::ScopedTempDir folder("lanthorn-batch-streaming-run-fails");
+  lanthorn::test::private_display::CPrivateDisplay screen(folder.path(), "/usr/bin/openbox", "1280x1024x24");
+  ASSERT_TRUE(screen.Started()) << screen.Problem();
+
+  lanthorn::test::batching_sample::StageBatchingSampleIn(folder.path(), true);
+  const fs::path copy = folder.path() / "harbour";
+  ASSERT_TRUE(NameTheStandInConverter(folder.path()));
+  const fs::path archive = copy / "scene" / "harbour_day.zip";
+  fs::create_directories(archive);
+  std::string out, err;
+  const std::optional<int> status =
+      lanthorn::test::RunEditor({"-ebstr", (copy / "harbour.lvs").string()}, folder.path(),
+                                {{"XDG_CONFIG_HOME", folder.path().string()},
+                                 {"TMPDIR", folder.path().string()},
+                                 {"DISPLAY", screen.Name()},
+                                 {"WAYLAND_DISPLAY", std::nullopt},
+                                 {"LIBGL_ALWAYS_SOFTWARE", "1"}},
+                                &out, &err);
+  const std::string output = out + err;
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(fs::is_directory(archive));
+  EXPECT_NE(output.find("cannot be written"), std::string::npos) << output;
+}
+
 }  // namespace batch_streaming_run_gui_test

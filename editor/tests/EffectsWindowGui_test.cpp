@@ -122,11 +122,13 @@ TEST_F(EffectsWindowGui, TheWindowHasItsTitleSizeAndSixPanes) {
        false},
       {"PSProperties", "PSProperties", m_window->GetPropertiesPanel(), wxAUI_DOCK_BOTTOM, 3, wxSize(600, 800),
        false, false, false},
-      {"Time", "Time", m_window->GetTimePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true, true},
-      {"Export", "Export", m_window->GetExportPanel(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true, true,
-       true},
-      {"Scale", "Batch scale", m_window->GetScalePanel(), wxAUI_DOCK_RIGHT, 0, wxSize(300, 450), true, true,
-       true},
+      // The floating panels sit in a panel of their own, made when first shown.
+      {"Time", "Time", m_window->GetTimePanel()->GetParent(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150), true,
+       true, true},
+      {"Export", "Export", m_window->GetExportPanel()->GetParent(), wxAUI_DOCK_RIGHT, 0, wxSize(500, 150),
+       true, true, true},
+      {"Scale", "Batch scale", m_window->GetScalePanel()->GetParent(), wxAUI_DOCK_RIGHT, 0, wxSize(300, 450),
+       true, true, true},
   };
   wxAuiPaneInfoArray& all = m_window->GetAuiManager().GetAllPanes();
   ASSERT_EQ(all.GetCount(), 6u);
@@ -208,9 +210,12 @@ TEST_F(EffectsWindowGui, TheMenuTogglesTheFloatingPanes) {
   for (const auto& [id, name] : toggles) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(Pane(name).IsShown());
+    // A panel is made when its pane is first shown.
+    EXPECT_TRUE(Pane(name).window->GetChildren().IsEmpty());
     WindowCommand(id);
     EXPECT_TRUE(Pane(name).IsShown());
     EXPECT_TRUE(Pane(name).IsFloating());
+    EXPECT_EQ(Pane(name).window->GetChildren().GetCount(), 1u);
   }
   ASSERT_TRUE(PumpUntil([this] {
     return m_window->GetTimePanel()->IsShownOnScreen() && m_window->GetScalePanel()->IsShownOnScreen() &&

@@ -391,6 +391,28 @@ TEST_F(ExportAtlasRemap, SharedVertexDataAndMaterialsWithoutUserDataKeepTheirCoo
   EXPECT_EQ(Uv(*unpacked), std::make_pair(0.5f, 0.5f));
 }
 
+// Hundreds of mesh buffers, each drawn by two meshes and each mesh by two
+// nodes: every buffer moves into the region once, (0.5, 0.5) to
+// (0.625, 0.25), never twice.
+TEST_F(ExportAtlasRemap, EveryBufferOfManySharedOnesMovesOnce) {
+  const orvane::video::CMaterialPtr material = Material(mRegion, true);
+  std::vector<orvane::scene::CMeshBufferPtr> buffers;
+  orvane::scene::SSceneNodeArray nodes;
+  for (int i = 0; i < 300; ++i) {
+    buffers.push_back(MeshBuffer(VertexBuffer()));
+    for (int mesh = 0; mesh < 2; ++mesh) {
+      const orvane::scene::IMeshPtr shared = Mesh(buffers.back(), material);
+      for (int node = 0; node < 2; ++node) nodes.push_back(new orvane::scene::CMeshSceneNode(shared));
+    }
+  }
+  EXPECT_TRUE(CLevelManager::RemapAtlasTexCoords(nodes));
+  EXPECT_EQ(Errors(), 0);
+  for (const orvane::scene::CMeshBufferPtr& buffer : buffers) {
+    ASSERT_FLOAT_EQ(Uv(*buffer).first, 0.625f);
+    ASSERT_FLOAT_EQ(Uv(*buffer).second, 0.25f);
+  }
+}
+
 TEST_F(ExportAtlasRemap, BuffersThatCannotBeCopiedOrReadAreLoggedAndLeftAlone) {
   // No bytes in memory to copy.
   orvane::video::SBufferDescription description;

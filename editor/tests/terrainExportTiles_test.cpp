@@ -110,6 +110,39 @@ TEST_F(TerrainExportTilesTest, ADiagonalWithFacesPassesOnlyBetweenRampsOfTheSame
   }
 }
 
+// A tile without faces of its own: its ramps and its neighbours' faces still
+// decide. Tile (3, 3) owns corner 3; corner 12 is owned by (4, 2); the
+// vertices across corner 3's diagonal by (2, 2) and (4, 4), across corner
+// 12's by (3, 1) and (5, 3).
+TEST_F(TerrainExportTilesTest, ATileWithoutFacesBlocksByALoneRampCornerOrANeighboursFaces) {
+  struct SRamp {
+    int column, row, low;
+  };
+  struct SCase {
+    const char* name;
+    std::vector<SRamp> ramps;
+    bool raiseLeftNeighbour;
+    bool blocked;
+  };
+  const SCase cases[] = {
+      {"corner 3's low differs from the next ramp across and the level", {{3, 3, 1}, {2, 2, 2}}, false, true},
+      {"corner 12 likewise", {{4, 2, 1}, {3, 1, 2}}, false, true},
+      {"corner 3's low is the tile's level", {{3, 3, 0}, {2, 2, 2}}, false, false},
+      {"no ramp across corner 3", {{3, 3, 1}}, false, false},
+      {"a second ramp corner on the tile", {{3, 3, 1}, {4, 3, 1}, {2, 2, 2}}, false, false},
+      {"the left neighbour's faces along an edge with different lows", {{3, 3, 0}}, true, true},
+      {"the left neighbour's faces along an edge without ramps", {}, true, false},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    Make(6, 6);
+    if (test.raiseLeftNeighbour) ASSERT_TRUE(Tile(2, 3)->RaiseCliffs(63, 1));
+    for (const SRamp& ramp : test.ramps) Tile(ramp.column, ramp.row)->SetRamp(ramp.low, ramp.low + 1);
+    ASSERT_EQ(Tile(3, 3)->GetSideMask(), 0);
+    EXPECT_EQ(Tile(3, 3)->HasCollision(true), test.blocked);
+  }
+}
+
 TEST_F(TerrainExportTilesTest, ExportHeightsOfFacesBlockedCornersAndPlateaus) {
   // A face gives 0.
   Make(6, 6);

@@ -17,6 +17,9 @@
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/TerrainRenderList.h"
+#include "orvane/video/CNullTexture.h"
+#include "TerrainBuilder/TileSet/Tile.h"
+#include "TerrainBuilder/TileSet/TileBase.h"
 #include "terrainFixture.h"
 #include "testSupport.h"
 
@@ -131,6 +134,10 @@ class TerrainExportTest : public CTerrainFixture {
     const float s = m_terrain->GetTileSize();
     return vector3df(Tile(column, row)->GetOriginX() + s / 2, Tile(column, row)->GetOriginY() - s / 2, 0);
   }
+
+  // The block of a raised tile, its faces and a ramp, with the faces
+  // painted (a cliff tile and a decal) or not.
+  void CheckCliffBlock(bool painted);
 
   CTile* m_grass = nullptr;
   lanthorn::test::ScopedTempDir m_folder{"lanthorn-terrain-export"};
@@ -434,6 +441,262 @@ TEST_F(TerrainExportTest, TheBlockOfASixteenBySixteenTerrainIsTheLayoutsBytes) {
   const unsigned char* want = expected.GetBuffer();
   for (int i = 0; i < expected.GetSize(); ++i) ASSERT_EQ(got[i], want[i]) << "byte " << i;
 }
+
+// The whole block of a 16 x 16 terrain with a raised tile, its cliff faces
+// and a ramp beside it, byte for byte, against a stream put together here
+// from the block's layout. Tile R = (6, 6) stands at level 1 with one face
+// on each edge; (7, 6) owns a ramp from level 0 (R's corner 6). Every tile's
+// level offsets are straightened, so a vertex owned by tile o stands at its
+// grid point plus, at level L: (0, 0, 0) on a level of o's ramp (0 to 2),
+// (0, 0, 80 L) on o's own level, else (8, 8, 80 L + 8). A wall in column 10
+// parts the two markers' regions. The light is off: every colour is white.
+// Painted, the set has a cliff tile, which paints the faces, and a decal
+// on one face: the faces' layers are moved to an atlas page.
+void TerrainExportTest::CheckCliffBlock(bool painted) {
+  CTile* cliff = nullptr;
+  CTile* decal = nullptr;
+  if (painted) {
+    // Textures of 256 pixels; the cliff's square is the texture's top left
+    // quarter, the decal's 64 pixels at (128, 0).
+    orvane::video::STextureDesc desc;
+    desc.PixelFormat = 13;
+    desc.Width = desc.Height = 256;
+    cliff = AddTileType("Cliff", 0, 1, {{15, 1}});
+    cliff->m_Texture = new orvane::video::CNullTexture("cliff", nullptr, desc);
+    CTileBase* rock = cliff->m_Bases[15][0];
+    const orvane::core::vector2df rockUv[4] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+    std::copy(rockUv, rockUv + 4, rock->m_UV);
+    rock->m_Width = rock->m_Height = 128;
+    decal = AddTileType("Decal", 1, 0, {{0, 1}});
+    decal->m_Overlay = 1;
+    decal->m_Texture = new orvane::video::CNullTexture("decal", nullptr, desc);
+    CTileBase* stain = decal->m_Bases[0][0];
+    const orvane::core::vector2df stainUv[4] = {{0.5f, 0}, {0.75f, 0}, {0.75f, 0.25f}, {0.5f, 0.25f}};
+    std::copy(stainUv, stainUv + 4, stain->m_UV);
+    stain->m_Position = {128, 0};
+    stain->m_Width = stain->m_Height = 64;
+  }
+  Make(16, 16, {16, 16});
+  std::unique_ptr<CBaseProperty> light(
+      CreateProperty("Light direction", "vector3d", "0, 0, 0", "", "", "", ""));
+  m_terrain->OnPropertyChanged(light.get());
+  auto cellHeight = [](int c, int r) { return static_cast<float>(c * 10) + static_cast<float>(r) * 0.5f; };
+  for (int c = 0; c <= 18; ++c)
+    for (int r = 0; r <= 18; ++r) *m_terrain->GetHeightCell(c, r) = cellHeight(c, r);
+  const std::pair<int, int> raised{6, 6};
+  const std::pair<int, int> ramp{7, 6};
+  ASSERT_TRUE(Tile(6, 6)->RaiseCliffs(63, 1));
+  Tile(7, 6)->SetRamp(0, 1);
+  for (int c = 1; c <= 16; ++c)
+    for (int r = 1; r <= 16; ++r) Tile(c, r)->RebuildLevelOffsets(-10, 9, true);
+  ASSERT_EQ(Tile(6, 6)->GetLevel(), 1);
+  ASSERT_EQ(Tile(6, 6)->GetSideMask(), 0x33) << "faces on the four edges";
+  ASSERT_TRUE(Tile(7, 6)->HasRamp());
+  if (painted) {
+    // The cliff paints the faces; the decal goes on layer 1 of side 1's face.
+    for (int side : {0, 1, 4}) ASSERT_EQ(Tile(6, 6)->GetSide(side)->GetFaceAt(0)->GetLayerTile(0), cliff);
+    Tile(6, 6)->GetSide(1)->GetFaceAt(0)->SetLayer(decal, 0, 0, 1, 0);
+  }
+  for (int r = 1; r <= 16; ++r) Tile(10, r)->SetTileFlag(0);
+  Tile(3, 3)->SetTileFlag(1);
+  m_place.markers = {Middle(2, 5), Middle(12, 5)};
+  m_terrain->ClearRttDirty();
+  m_stream = std::make_unique<CMemoryStream>(1024);
+  ASSERT_TRUE(m_terrain->ExportTo(*m_stream, m_place));
+
+  using SPoint = std::pair<int, int>;
+  auto levelOf = [&](SPoint tile) { return tile == raised ? 1 : 0; };
+  // The vertex owned by tile o at level L, and its page coordinates.
+  auto position = [&](SPoint o, int level) {
+    float dx = 0, dy = 0, dz = 0;
+    const bool onRamp = o == ramp && level >= 0 && level <= 2;
+    if (!onRamp && level == levelOf(o)) {
+      dz = 80.0f * static_cast<float>(level);
+    } else if (!onRamp) {
+      dx = dy = 8;
+      dz = 80.0f * static_cast<float>(level) + 8;
+    }
+    return vector3df(static_cast<float>((o.first - 9) * 200) + dx, static_cast<float>((o.second - 8) * 200) + dy,
+                     cellHeight(o.first, o.second) + dz);
+  };
+  auto page = [](SPoint o) {
+    return orvane::core::vector2df(static_cast<float>(o.first - 1) / 32, static_cast<float>(o.second) / 32);
+  };
+  // A tile's vertex k (corners 3, 6, 12, 9) and the tile owning it.
+  auto owner = [](SPoint t, int k) {
+    const int da[4] = {0, 1, 1, 0}, db[4] = {0, 0, -1, -1};
+    return SPoint{t.first + da[k], t.second + db[k]};
+  };
+  auto same = [&](SPoint a, int i, SPoint b, int j) {
+    return position(owner(a, i), levelOf(a)) == position(owner(b, j), levelOf(b)) &&
+           page(owner(a, i)) == page(owner(b, j));
+  };
+
+  // Ground references: four a tile, columns outer, rows inner; a record's
+  // slots name vertices 0, 2, 1, 3, 2, 0. Sharing redirects slots to the
+  // entry of another tile's vertex and drops the slot's own entry.
+  struct SEntry {
+    SPoint tile;
+    int vertex;
+    bool kept = true;
+  };
+  std::vector<SEntry> entries;
+  std::map<SPoint, std::array<int, 6>> slots;
+  const int slotVertex[6] = {0, 2, 1, 3, 2, 0};
+  for (int c = 1; c <= 16; ++c)
+    for (int r = 1; r <= 16; ++r) {
+      const int b = static_cast<int>(entries.size());
+      for (int k = 0; k < 4; ++k) entries.push_back({{c, r}, k});
+      for (int n = 0; n < 6; ++n) slots[{c, r}][static_cast<size_t>(n)] = b + slotVertex[n];
+    }
+  auto redirect = [&](SPoint x, std::initializer_list<int> which, int to) {
+    for (int n : which) {
+      entries[static_cast<size_t>(slots[x][static_cast<size_t>(n)])].kept = false;
+      slots[x][static_cast<size_t>(n)] = to;
+    }
+  };
+  auto real = [](SPoint t) { return t.first >= 1 && t.first <= 16 && t.second >= 1 && t.second <= 16; };
+  // No tile has faces on a diagonal.
+  for (int c = 1; c <= 16; ++c)
+    for (int r = 1; r <= 16; ++r) {
+      const SPoint t{c, r};
+      const int b = slots[t][0];
+      if (const SPoint l{c - 1, r}; real(l) && same(t, 0, l, 1)) redirect(l, {2}, b);
+      if (const SPoint u{c, r + 1}; real(u) && same(t, 0, u, 3)) redirect(u, {3}, b);
+      if (const SPoint ul{c - 1, r + 1}; real(ul) && same(t, 0, ul, 2)) redirect(ul, {1, 4}, b);
+      if (const SPoint u{c, r + 1}; c == 16 && real(u) && same(t, 1, u, 2)) redirect(u, {1, 4}, slots[t][2]);
+      if (const SPoint right{c + 1, r}; r == 1 && real(right) && same(t, 2, right, 3))
+        redirect(right, {3}, slots[t][1]);
+    }
+  std::vector<int> indexOf(entries.size());
+  std::vector<const SEntry*> written;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    indexOf[e] = static_cast<int>(written.size());
+    if (entries[e].kept) written.push_back(&entries[e]);
+  }
+  // The sharing the cliff leaves undone: R's own vertices and the three
+  // ground vertices at R's corner 3 stay apart; R's corner 6 lies on the
+  // ramp's level and is shared.
+  ASSERT_EQ(written.size(), 17u * 17u + 5u);
+
+  CMemoryStream expected(1024);
+  expected.WriteShort(0);
+  expected.WriteShort(16);
+  expected.WriteShort(16);
+  // Point (x, y): the cell of tile t = (x + 1, y + 1)'s corner 9 plus the
+  // height of that vertex's offset at the deciding tile's level. Every
+  // deciding tile is at level 0; the vertex is owned by (x + 1, y), which is
+  // R for t = (6, 7): R's level 0 is no longer its own, 8 above the cell.
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x)
+      expected.WriteFloat(x < 16 && y < 16 ? position({x + 1, y}, 0).Z : 0.0f);
+  // Blocked: R by its own faces; (7, 6) and (6, 7) by R's faces along
+  // their edge, whose ends differ in ramp low; the wall. Blocked and
+  // unreached cells are 3.
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const SPoint t{x + 1, y + 1};
+      int value = t.first < 10 ? 4 : 8;
+      if (t.first == 10 || t == raised || t == SPoint{7, 6} || t == SPoint{6, 7}) value = 3;
+      if (t == SPoint{3, 3}) value = 6;
+      expected.WriteUChar(static_cast<unsigned char>(value));
+    }
+  expected.WriteUChar(16);
+  expected.WriteUChar(2);
+  expected.WriteUChar(2);
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const orvane::core::aabbox3df& box = m_terrain->GetBlockBox(i, j);
+      for (float v : {box.MinCorner.X, box.MinCorner.Y, box.MinCorner.Z, box.MaxCorner.X, box.MaxCorner.Y,
+                      box.MaxCorner.Z})
+        expected.WriteFloat(v);
+    }
+  // Unpainted: one page material and one face material without textures,
+  // no atlas page. Painted: the cliff's square (a quarter of 256 x 256,
+  // area 0.25, width and height 0.5) and the decal's 64 x 64 ask for
+  // 1024 x 1024 x 0.25 + 1024 x 1024 x (0.5 x 0.5 / 2) + 64 x 64 = 397312
+  // pixels: more than a quarter of a 1024 page, and the quarter is not
+  // larger than the cliff's pixels, so one page of 1024, texture 1. Its
+  // faces' tuples: (1) for the plain faces, (1, 1) for the decal's face.
+  expected.WriteShort(painted ? 3 : 2);
+  expected.WriteShort(1);
+  for (int v : {0, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+  if (painted) {
+    for (int v : {1, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+    for (int v : {1, 1, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+  } else {
+    for (int v : {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}) expected.WriteShort(static_cast<short>(v));
+  }
+  expected.WriteShort(painted ? 2 : 1);
+  expected.WriteString(std::string("harbour_RTT_0_0.tga"));
+  if (painted) expected.WriteString(std::string("harbour_RTTE_0.tga"));
+  // R's faces of sides 0, 1 and 4; side 5's are left out.
+  expected.WriteShort(3);
+  for (int r = 1; r <= 16; ++r)
+    for (int c = 1; c <= 16; ++c) {
+      const SPoint t{c, r};
+      expected.WriteShort(0);
+      expected.WriteUChar(t == raised ? 3 : 0);
+      expected.WriteInt(0);
+      for (int n = 0; n < 6; ++n) expected.WriteShort(static_cast<short>(indexOf[static_cast<size_t>(slots[t][n])]));
+    }
+  for (int j = 0; j < 3; ++j) {
+    expected.WriteShort(static_cast<short>(painted && j == 1 ? 2 : 1));
+    expected.WriteUChar(0);
+    expected.WriteInt(0);
+    for (int k : {0, 2, 1, 3, 2, 0}) expected.WriteShort(static_cast<short>(4 * j + k));
+  }
+  auto writeVertex = [&expected](const vector3df& at, int uvSets, orvane::core::vector2df uv,
+                                 orvane::core::vector2df second = {0, 0}) {
+    expected.WriteFloat(at.X);
+    expected.WriteFloat(at.Y);
+    expected.WriteFloat(at.Z);
+    for (int i = 0; i < 4; ++i) expected.WriteUChar(0xFF);
+    for (int n = 0; n < uvSets; ++n) {
+      const orvane::core::vector2df set = n == 0 ? uv : n == 1 ? second : orvane::core::vector2df(0, 0);
+      expected.WriteFloat(set.X);
+      expected.WriteFloat(set.Y);
+    }
+  };
+  expected.WriteInt(static_cast<int>(written.size()));
+  for (const SEntry* entry : written) {
+    const SPoint o = owner(entry->tile, entry->vertex);
+    writeVertex(position(o, levelOf(entry->tile)), 1, page(o));
+  }
+  // A face's vertices: end b at the top (level 1), end a at the top, end a
+  // and end b at the bottom (level 0); (b, a) are the corners (3, 9), (6,
+  // 3) and (9, 12) of sides 0, 1 and 4. Unpainted, its layers' coordinates
+  // are 0. Painted, vertex k takes corner k of the cliff's square on layer
+  // 0 (and of the decal's on layer 1), moved to the atlas page: a
+  // coordinate u of a 256-pixel texture lands at (256 u - origin +
+  // destination) / 1024, the cliff's square from (0, 0) to (0, 0) and the
+  // decal's from (128, 0) to (128, 0) (beside the cliff's 128 pixels).
+  expected.WriteInt(12);
+  const int ends[3][2] = {{0, 3}, {1, 0}, {3, 2}};
+  const orvane::core::vector2df rockCorner[4] = {{0, 0}, {0.125f, 0}, {0.125f, 0.125f}, {0, 0.125f}};
+  const orvane::core::vector2df stainCorner[4] = {
+      {0.125f, 0}, {0.1875f, 0}, {0.1875f, 0.0625f}, {0.125f, 0.0625f}};
+  for (int face = 0; face < 3; ++face) {
+    const auto& [b, a] = ends[face];
+    int k = 0;
+    for (const auto& [corner, level] : {std::pair{b, 1}, {a, 1}, {a, 0}, {b, 0}}) {
+      const orvane::core::vector2df first = painted ? rockCorner[k] : orvane::core::vector2df(0, 0);
+      const orvane::core::vector2df second =
+          painted && face == 1 ? stainCorner[k] : orvane::core::vector2df(0, 0);
+      writeVertex(position(owner(raised, corner), level), 4, first, second);
+      ++k;
+    }
+  }
+
+  ASSERT_EQ(m_stream->GetSize(), expected.GetSize());
+  const unsigned char* got = m_stream->GetBuffer();
+  const unsigned char* want = expected.GetBuffer();
+  for (int i = 0; i < expected.GetSize(); ++i) ASSERT_EQ(got[i], want[i]) << "byte " << i;
+}
+
+TEST_F(TerrainExportTest, TheBlockOfATerrainWithACliffAndARampIsTheLayoutsBytes) { CheckCliffBlock(false); }
+
+TEST_F(TerrainExportTest, TheBlockOfAPaintedCliffWithADecalNamesItsAtlas) { CheckCliffBlock(true); }
 
 TEST_F(TerrainExportTest, RefusedTerrainsWriteNothingAndKeepTheirGeometry) {
   struct SCase {

@@ -339,6 +339,14 @@ TEST_F(TerrainLightingTest, CoincidentVerticesShareTheSumOfTheirTilesNormalsInAn
     for (int r = 3; r <= 6; ++r) block.push_back(Tile(c, r));
   Pass(block);
   Pass(std::vector<CTerrainTile*>(m_grid.rbegin(), m_grid.rend()));
+  // In grid order but for a tile queued last, moved since the last frame.
+  std::vector<CTerrainTile*> late;
+  for (CTerrainTile* tile : m_grid)
+    if (tile != Tile(2, 2)) late.push_back(tile);
+  late.push_back(Tile(2, 2));
+  *m_terrain->GetHeightCell(2, 2) += 40.0f;
+  *m_terrain->GetHeightCell(3, 2) -= 25.0f;
+  Pass(late);
 }
 
 TEST_F(TerrainLightingTest, AnOffsetReachingTheNextGridVertexJoinsItsVertices) {

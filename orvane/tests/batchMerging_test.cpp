@@ -361,6 +361,29 @@ TEST_F(AppendVerticesTest, PositionsAndDirectionsMoveToWorldSpace) {
   EXPECT_EQ(element(EVA_POSITION, 2), floats({5, 4, 6}));
 }
 
+TEST_F(AppendVerticesTest, TheIdentityGivesTheProductsBitsInAPackedOrAnInterleavedBatch) {
+  // ((x 1 + y 0) + z 0) + 0: -0 comes out as +0, every finite value as it is.
+  const f32 points[] = {-0.f, 2.5f, -3.f, 1e-40f, -0.f, 6.f};
+  for (bool packed : {true, false}) {
+    SCOPED_TRACE(packed ? "positions only, packed" : "interleaved");
+    const u32 mask = packed ? bit(0) : kBatchMask;
+    mBatch = CVertexStreams::createFromMask(mask);
+    mBatchBuffer = makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, nullptr, 4 * 64);
+    mBatch->setupStreams(mBatchBuffer, mask);
+    mBatch->setVertexCount(4);
+    for (u32 a = 0; a < EVA_COUNT; ++a) mOutMap[a] = mBatch->getStreamIndex(a);
+    if (packed) ASSERT_EQ(mBatch->getPositionStream().Stride, 12u);
+    CVertexStreamsPtr input = CVertexStreams::createFromMask(bit(0));
+    input->setVertexCount(2);
+    input->setStream(0, {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, points, sizeof(points)), 0,
+                         EVAVT_FLOAT, 3, 0, 12});
+    mDriver->setTransform(ETS_WORLD, core::matrix4());
+    ASSERT_TRUE(append(makeMaterial({EVA_POSITION}, true), input));
+    EXPECT_EQ(element(EVA_POSITION, 1), floats({0.f, 2.5f, -3.f}));
+    EXPECT_EQ(element(EVA_POSITION, 2), floats({1e-40f, 0.f, 6.f}));
+  }
+}
+
 TEST_F(AppendVerticesTest, ModifiersAreBakedInListOrder) {
   struct Case {
     const char* name;

@@ -600,6 +600,42 @@ TEST_F(ModularMesh, CacheOperationsFromTwoThreadsKeepTheCounts) {
   EXPECT_EQ(cache.size(), before);
 }
 
+TEST_F(ModularMesh, TwoThreadsAssemblingOneCharacterShareOneCacheEntry) {
+  CModularMeshBufferCache& cache = CModularMeshBufferCache::instance();
+  const size_t before = cache.size();
+  Load(kMerchantModules, {Merchant(), Merchant()});
+  const video::CMaterialPtr material = Material(8);
+  for (u32 k = 0; k < 2; ++k) {
+    CModularMesh& mesh = Mesh(k);
+    for (u32 s = 0; s < mesh.getSlotCount(); ++s) {
+      collada::CSkinnedMesh* module = mesh.getModuleMesh(s);
+      if (!module) continue;
+      for (u32 b = 0; b < module->getMeshBufferCount(); ++b) module->setMaterial(b, material, nullptr);
+      module->initRenderBuffers(mDriver.get(), false, 4, 2);
+    }
+  }
+  // Each thread assembles its own mesh of the same modules again and again.
+  const auto assemble = [this](u32 k) {
+    for (int i = 0; i < 20; ++i) {
+      Mesh(k).refreshModuleTargets();
+      Mesh(k).rebuild(true);
+    }
+  };
+  std::thread first(assemble, 0), second(assemble, 1);
+  first.join();
+  second.join();
+  // One entry for the dressed assembly, used by both, its buffers shared.
+  EXPECT_EQ(cache.size(), before + 1);
+  EXPECT_TRUE(Mesh(0).getCacheKey() == Mesh(1).getCacheKey());
+  EXPECT_EQ(cache.getUseCount(Mesh(1).getCacheKey()), 2);
+  ASSERT_FALSE(Mesh(0).getGroups().empty());
+  ASSERT_EQ(Mesh(0).getGroups().size(), Mesh(1).getGroups().size());
+  for (size_t i = 0; i < Mesh(0).getGroups().size(); ++i) {
+    EXPECT_EQ(Mesh(0).getGroups()[i].VertexBuffer, Mesh(1).getGroups()[i].VertexBuffer);
+    EXPECT_NE(Mesh(0).getGroups()[i].MeshBuffer, Mesh(1).getGroups()[i].MeshBuffer);
+  }
+}
+
 TEST_F(ModularMesh, NodeShowsEachCategoryAsAnEnumerationAndReadsItBack) {
   Load(kMerchantModules, {Merchant()});
   CModularMeshSceneNode& node = *mNodes[0];

@@ -621,6 +621,19 @@ TEST_F(SynchronizedBlender, CacheEvaluatesOncePerFrameForEveryConsumer) {
   f32 first = 0;
   std::memcpy(&first, consumers[2].value(2, FloatTrack[0]), 4);
   EXPECT_FLOAT_EQ(first, 250.0f);
+  // A consumer of one sample gets the same bytes; the track the restriction
+  // leaves out keeps what it held.
+  CAnimationValuesBuffer single(Target);
+  single.resize(1);
+  const f32 held = -3.0f;
+  std::memcpy(single.value(0, FloatTrack[4]), &held, 4);
+  EXPECT_FALSE(cache->computeAnimationValues(250, Target, {&single, 0}));
+  EXPECT_EQ(inner->Evaluations, 1);
+  for (const u16 t : Target->getCurrentList())
+    EXPECT_EQ(0, std::memcmp(single.value(0, t), cache->getCache()->value(0, t), Set->ValueSizes[t])) << t;
+  f32 left = 0;
+  std::memcpy(&left, single.value(0, FloatTrack[4]), 4);
+  EXPECT_FLOAT_EQ(left, held);
 
   ++Target->AnimateCount;
   inner->During = nullptr;

@@ -1,10 +1,14 @@
 // Track masks and index lists, and the track applier table's mask of the
-// tracks that have an applier and are enabled.
+// tracks that have an applier and are enabled, its per-track words and its
+// refusal of tracks it does not have.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "logCapture.h"
 #include "orvane/collada/CAnimationTarget.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/collada/CTrackMask.h"
@@ -170,6 +174,48 @@ TEST(TrackApplierTable, MaskHoldsTracksWithAnApplierThatAreEnabled) {
   table->setAllAppliers(nullptr, false);
   EXPECT_TRUE(Listed(*table->getMask()).empty());
   EXPECT_TRUE(Listed(*table->getDeltaMask()).empty());
+}
+
+TEST(TrackApplierTable, TracksOutsideTheTableAreRefusedWithAnErrorLine) {
+  CAnimationSetPtr set = new CAnimationSet;
+  set->TrackCount = 3;
+  set->ValueSizes = {4, 4, 4};
+  set->TrackTargets.resize(3);
+  const CAnimationTargetPtr target = new CAnimationTarget(set);
+  const CTrackApplierTablePtr table = new CTrackApplierTable(*target);
+  for (s32 t = 0; t < 3; ++t) EXPECT_EQ(table->getWord(t), 0u) << t;
+  table->setWord(2, 0xABCD);
+  EXPECT_EQ(table->getWord(2), 0xABCDu);
+  table->setApplier(1, &Applier);
+  table->setEnabled(1, true);
+  table->setMode(1, 2);
+  struct SOperation {
+    const char* name;
+    std::function<void(s32)> call;
+  };
+  const std::vector<SOperation> operations = {
+      {"setApplier", [&](s32 t) { table->setApplier(t, &Applier); }},
+      {"setEnabled", [&](s32 t) { table->setEnabled(t, true); }},
+      {"setMode", [&](s32 t) { table->setMode(t, 1); }},
+      {"setWord", [&](s32 t) { table->setWord(t, 7); }},
+      {"getApplier", [&](s32 t) { EXPECT_EQ(table->getApplier(t), nullptr); }},
+      {"getMode", [&](s32 t) { EXPECT_EQ(table->getMode(t), 0); }},
+      {"getWord", [&](s32 t) { EXPECT_EQ(table->getWord(t), 0u); }},
+  };
+  for (const s32 track : {-1, 3, 65536}) {
+    for (const SOperation& operation : operations) {
+      SCOPED_TRACE(testing::Message() << operation.name << " " << track);
+      orvane::test::LogCapture log;
+      operation.call(track);
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_EQ(log.lines()[0].level, ELL_ERROR);
+      EXPECT_NE(log.lines()[0].text.find(operation.name), std::string::npos);
+      EXPECT_EQ(Listed(*table->getMask()), (std::vector<u16>{1}));
+      EXPECT_EQ(Listed(*table->getDeltaMask()), (std::vector<u16>{1}));
+      EXPECT_EQ(table->getWord(2), 0xABCDu);
+      EXPECT_EQ(table->getMode(1), 2);
+    }
+  }
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 // blender of two animator sets and a track blender play it with weights
 // taken from the input (NaN, negative and huge ones among them), and the
 // entries of the library at root offset 100 are read as animation package
-// records. Nothing may crash or read outside the image, the clips' data and
-// the blocks' chunks.
-// Inputs kept in the tree: tests/fuzz/findings/animation-*.bdae (one is a
+// records. A synchronized blender of three animator sets and a caching
+// animator over it play a few frames with weights and clip choices taken
+// from the input (out-of-range clips among them). Nothing may crash or read outside the image, the clips'
+// data and the blocks' chunks. Inputs kept in the tree: tests/fuzz/findings/animation-*.bdae (one is a
 // streamed document of three 100 ms blocks whose whole range is 150-250, so
 // that a block played before the range and the range's last block both reach
 // the block covering its start as their successor, and one a clip sharing
@@ -36,7 +37,9 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CSceneNodeAnimatorBlender.h"
+#include "orvane/collada/CSceneNodeAnimatorCache.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
+#include "orvane/collada/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "orvane/collada/CTrackApplierTable.h"
 #include "orvane/collada/CTrackHandler.h"
@@ -305,6 +308,46 @@ void PlayBlenders(const CColladaDatabase& db, const uint8_t* data, size_t size) 
   }
 }
 
+void PlaySynchronized(const CColladaDatabase& db, const uint8_t* data, size_t size) {
+  const SFuzzBinding bound(db);
+  const CAnimationTargetPtr& binding = bound.binding;
+  const CSceneNodeAnimatorSynchronizedBlenderPtr blender =
+      new CSceneNodeAnimatorSynchronizedBlender(db, bound.set);
+  blender->setAnimatorCount(3);
+  blender->setBinding(binding);
+  blender->onAttach(nullptr, binding);
+  const CSceneNodeAnimatorCachePtr cache = new CSceneNodeAnimatorCache(bound.set);
+  cache->setAnimator(blender);
+  cache->setBinding(binding);
+  cache->onAttach(nullptr, binding);
+  const std::vector<f32> weights = FuzzWeights(data, size);
+  CAnimationValuesBuffer buffer(binding);
+  buffer.resize(2);
+  for (size_t w = 0; w + 2 < weights.size(); w += 3) {
+    const u8 choice = size ? data[(w * 7) % size] : 0;
+    blender->setChildAnimation(static_cast<s32>(w % 4), choice % 3 - 1, choice / 64 - 1);
+    for (s32 i = 0; i < 3; ++i) blender->setWeight(i, weights[w + static_cast<size_t>(i)]);
+    blender->setAdditive(choice & 1);
+    blender->getTimelineController()->setLooping((choice & 2) != 0);
+    blender->getTimelineController()->setSpeed((choice & 4) != 0 ? -1.0f : 1.0f);
+    if ((choice & 8) != 0 && bound.set->TrackCount > 0) {
+      // Every other track moves the object by its change.
+      CTrackMaskPtr moving = new CTrackMask(static_cast<u32>(bound.set->TrackCount));
+      for (s32 t = 1; t < bound.set->TrackCount; t += 2) moving->clear(t);
+      binding->setMotionState(new CAnimationMotionState(moving));
+    } else {
+      binding->setMotionState(nullptr);
+    }
+    const f32 delta = weights[w] * 100.0f;
+    ++binding->AnimateCount;
+    blender->applyAnimation(delta, binding);
+    blender->computeAnimationValues(delta, binding, {&buffer, static_cast<u32>(w & 1)});
+    cache->computeAnimationValues(delta, binding, {&buffer, 0});
+    cache->computeAnimationValues(delta, binding, {&buffer, 1});
+    cache->applyAnimationValues(delta, binding);
+  }
+}
+
 void BuildPackages(CColladaDatabase& db) {
   const u32 count = db.getLibraryCount(100, 64);
   for (u32 i = 0; i < count && i < 8; ++i) {
@@ -336,6 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FireEvents(db, data, size);
       PlayAnimatorSet(db, data, size);
       PlayBlenders(db, data, size);
+      PlaySynchronized(db, data, size);
       BuildPackages(db);
     }
   }

@@ -292,6 +292,19 @@ void DocumentWriter::packageSets(const std::vector<PackageSet>& sets) {
       for (uint32_t i = 0; i < set.libraries.size(); ++i)
         mImage.text(entry(libraries, i, format::kPackageLibrarySize), set.libraries[i]);
     }
+    if (!set.controllers.empty()) {
+      const Place descriptors =
+          mImage.block(static_cast<uint32_t>(set.controllers.size()) * format::kParametricDescriptorSize);
+      mImage.array(record.at(36), static_cast<uint32_t>(set.controllers.size()), descriptors);
+      for (uint32_t c = 0; c < set.controllers.size(); ++c) {
+        const ParametricController& controller = set.controllers[c];
+        const Place at = entry(descriptors, c, format::kParametricDescriptorSize);
+        mImage.text(at, controller.name);
+        mImage.put32(at.at(8), static_cast<uint32_t>(controller.type));
+        if (controller.data) controller.data(mImage, at.at(12));
+        mImage.text(at.at(16), controller.package);
+      }
+    }
     if (set.packages.empty()) continue;
     const Place packages = mImage.block(static_cast<uint32_t>(set.packages.size()) * format::kPackageRecordSize);
     mImage.array(record.at(28), static_cast<uint32_t>(set.packages.size()), packages);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,7 @@ constexpr uint32_t kPackageSetSize = 44;
 constexpr uint32_t kPackageLibrarySize = 24;
 constexpr uint32_t kPackageRecordSize = 24;
 constexpr uint32_t kPackageEntrySize = 24;
+constexpr uint32_t kParametricDescriptorSize = 24;
 constexpr uint32_t kAnchorSize = 16;
 constexpr uint32_t kMeshSize = 120;
 constexpr uint32_t kPrimitiveGroupSize = 104;
@@ -343,10 +345,20 @@ class DocumentWriter {
     std::string name, parent;
     std::vector<PackageEntry> entries{};
   };
+  // A parametric controller descriptor: `data` writes the type's data block
+  // and references it from the descriptor's field; an empty package name is
+  // the set's first package.
+  struct ParametricController {
+    std::string name;
+    int32_t type = 0;
+    std::string package{};
+    std::function<void(ImageWriter& image, Place field)> data{};
+  };
   struct PackageSet {
     std::string name;
     std::vector<std::string> libraries{};
     std::vector<Package> packages{};
+    std::vector<ParametricController> controllers{};
   };
   void packageSets(const std::vector<PackageSet>& sets);
 

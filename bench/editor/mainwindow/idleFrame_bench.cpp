@@ -135,16 +135,22 @@ orvane::core::vector3df PlaceInView(int i, int count, float crateSize) {
 }
 
 // Crates added to the level until it holds count more than the sample's
-// own objects; each batch is spread over the whole view.
+// own objects; each batch is spread over the whole view. A benchmark asking
+// for fewer than one before it left takes the extra crates away, so that
+// each row draws what its argument says whatever ran before it.
 std::vector<CLevelObject*> sCrates;
 void AddCrates(int count) {
   CLevelManager* level = CLevelManager::GetSingleton();
+  while (static_cast<int>(sCrates.size()) > std::max(count, 0)) {
+    level->DeleteObject(sCrates.back());
+    sCrates.pop_back();
+  }
   CGameObjectTemplate* crate = CGameObjectsManager::GetSingleton()->FindTemplate("Crate");
   CLevelObject* group = nullptr;
   const int first = static_cast<int>(sCrates.size());
   float crateSize = 100.0f;
   for (int added = first; added < count; ++added) {
-    if (added % 100 == 0) group = level->CreateObject(level->GetRoot());
+    if (added % 100 == 0 || group == nullptr) group = level->CreateObject(level->GetRoot());
     CLevelObject* object = level->CreateObject(group, crate);
     sCrates.push_back(object);
     if (added == 0) {

@@ -2,7 +2,7 @@
 // package-set library): it registers its libraries in an animation set of
 // its own, then builds its packages in record order, each derived from the
 // earlier package its record names as parent, and keeps them for its
-// lifetime.
+// lifetime, and last its parametric controllers, which it owns.
 #pragma once
 
 #include <vector>
@@ -13,6 +13,7 @@
 #include "orvane/collada/CAnimationPackage.h"
 #include "orvane/collada/CAnimationSet.h"
 #include "orvane/collada/CColladaDatabase.h"
+#include "orvane/collada/CColladaParametricController.h"
 #include "resAccess.h"
 
 namespace orvane::collada {
@@ -36,6 +37,9 @@ class CAnimationPackageSet : public IReferenceCounted {
   const std::vector<s32>& getLibraryIndices() const { return LibraryIndices; }
   const CAnimationSetPtr& getAnimationSet() const { return AnimationSet; }
   const std::vector<CAnimationPackagePtr>& getPackages() const { return Packages; }
+  // The controllers its descriptors create, in descriptor order (those not
+  // created are left out).
+  const std::vector<CColladaParametricControllerPtr>& getControllers() const { return Controllers; }
   // Null: the first package (none without packages); otherwise the first
   // package of that name in creation order, or none.
   CAnimationPackagePtr findPackage(const char* name) const;
@@ -50,6 +54,7 @@ class CAnimationPackageSet : public IReferenceCounted {
   std::vector<s32> LibraryIndices;
   CAnimationSetPtr AnimationSet;
   std::vector<CAnimationPackagePtr> Packages;
+  std::vector<CColladaParametricControllerPtr> Controllers;
 };
 
 using CAnimationPackageSetPtr = boost::intrusive_ptr<CAnimationPackageSet>;

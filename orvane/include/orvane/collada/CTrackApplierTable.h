@@ -27,6 +27,8 @@ class CTrackApplierTable : public IReferenceCounted {
   // table does not hold the target, which holds the table while it uses it.
   explicit CTrackApplierTable(const CAnimationTarget& target);
 
+  // Every operation given a track outside [0, track count) refuses it with
+  // an error line and changes nothing (a getter answers null or 0).
   void setApplier(s32 track, TrackApplier applier);
   void setEnabled(s32 track, bool enabled);
   void setAllAppliers(TrackApplier applier, bool enabled);
@@ -41,7 +43,10 @@ class CTrackApplierTable : public IReferenceCounted {
   s32 getTrackCount() const { return static_cast<s32>(Appliers.size()); }
   // Null for a track without an applier or not enabled.
   TrackApplier getApplier(s32 track) const;
-  u8 getMode(s32 track) const { return Modes.at(static_cast<size_t>(track)); }
+  u8 getMode(s32 track) const;
+  // A word per track kept for the owner, 0 after construction.
+  u32 getWord(s32 track) const;
+  void setWord(s32 track, u32 word);
   // Tracks with an applier that are enabled.
   const CTrackMaskPtr& getMask() const { return Mask; }
   // Tracks applied with their change (mode not 0).
@@ -51,10 +56,13 @@ class CTrackApplierTable : public IReferenceCounted {
 
  private:
   void update(s32 track);
+  // False, with an error line naming the operation, outside the tracks.
+  bool has(s32 track, const char* operation) const;
 
   std::vector<TrackApplier> Appliers;
   std::vector<u8> Enabled;
   std::vector<u8> Modes;
+  std::vector<u32> Words;
   CTrackMaskPtr Mask;
   CTrackMaskPtr DeltaMask;
 };

@@ -142,6 +142,57 @@ struct SAnimationPackageEntry {
   static constexpr u32 kSize = 24;
 };
 
+// A parametric controller descriptor of a package set: its name, its type
+// (0 to 5), a self-relative reference to the type's data block and the name
+// of the package that maps its clip ids (an absent name: the set's first
+// package).
+struct SParametricControllerDescriptor {
+  static constexpr u32 kName = 0;  // text
+  static constexpr u32 kType = 8;
+  static constexpr u32 kData = 12;     // self-relative reference
+  static constexpr u32 kPackage = 16;  // text
+  static constexpr u32 kSize = 24;
+};
+
+// The data block of a controller over a scalar (types 0 and 1); every
+// reference is self-relative.
+struct SParametricLinearData {
+  static constexpr u32 kAxis = 0;  // reference to three floats
+  static constexpr u32 kSampleCount = 4;
+  static constexpr u32 kSamples = 8;  // reference to the samples, ascending positions
+  static constexpr u32 kSize = 12;
+};
+struct SParametricCyclicData {
+  static constexpr u32 kAxes = 0;  // reference to the plane's first axis, then its normal
+  static constexpr u32 kSampleCount = 4;
+  static constexpr u32 kSamples = 8;
+  static constexpr u32 kSegments = 16;
+  static constexpr u32 kCellCount = 20;
+  static constexpr u32 kCells = 24;
+  static constexpr u32 kSegmentIndices = 32;
+  static constexpr u32 kSize = 36;
+};
+// A sample: a clip id of the package and a position in [0, 1).
+struct SParametricSample {
+  static constexpr u32 kClip = 0;
+  static constexpr u32 kPosition = 4;
+  static constexpr u32 kSize = 8;
+};
+// A segment of the cyclic type: two u16 sample indices and a float inverse
+// length; a cell: u16 first index and u16 count into the u16 segment-index
+// list.
+struct SParametricSegment {
+  static constexpr u32 kFirst = 0;
+  static constexpr u32 kSecond = 2;
+  static constexpr u32 kInverseLength = 4;
+  static constexpr u32 kSize = 8;
+};
+struct SParametricCell {
+  static constexpr u32 kFirst = 0;
+  static constexpr u32 kCount = 2;
+  static constexpr u32 kSize = 4;
+};
+
 struct SImage {
   static constexpr u32 kId = 0;
   static constexpr u32 kFilePath = 16;

@@ -41,10 +41,21 @@ CAnimationPackageSet::CAnimationPackageSet(const CColladaDatabase& database, s32
     const CAnimationPackagePtr parent = parentName && !*parentName ? nullptr : findPackage(parentName);
     Packages.push_back(new CAnimationPackage(this, record, parent));
   }
+  const res::array descriptors =
+      view.arrayOf(Record + SAnimationPackageSet::kControllers, SParametricControllerDescriptor::kSize);
+  for (u32 i = 0; i < descriptors.count; ++i) {
+    const u8* descriptor = descriptors.at(i, SParametricControllerDescriptor::kSize);
+    const char* package = view.text(descriptor + SParametricControllerDescriptor::kPackage);
+    if (CColladaParametricControllerPtr controller = createParametricController(
+            Database, descriptor, findPackage(package && *package ? package : nullptr)))
+      Controllers.push_back(controller);
+  }
 }
 
 CAnimationPackageSet::~CAnimationPackageSet() {
-  // Packages hold no reference to the set, which outlives them here.
+  // Packages and controllers hold no reference to the set, which outlives
+  // them here.
+  Controllers.clear();
   Packages.clear();
 }
 

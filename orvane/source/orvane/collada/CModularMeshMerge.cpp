@@ -5,6 +5,7 @@
 // the per-frame skinning of merged groups.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "detail/ISkinTechnique.h"
 #include "orvane/collada/CModularMesh.h"
@@ -313,6 +314,12 @@ void CModularMesh::makeKey(SModularMeshKey& key) const {
 
 u32 CModularMesh::rebuild(bool processBuffer) {
   if (!(mStateFlags & EMF_REBUILD)) return 0;
+  // The modules of one file share their source buffers, and merging maps
+  // them, which changes their mapping state: meshes assembled on several
+  // threads would map one buffer at once. One assembly at a time; a mesh of
+  // an assembly that another thread has just merged then finds it cached.
+  static std::mutex assembling;
+  const std::lock_guard<std::mutex> lock(assembling);
   ++mRebuildCount;
   mBufferFlags = 0;
   buildGroups();

@@ -1,6 +1,7 @@
 #include "orvane/collada/CTrackApplierTable.h"
 
 #include "orvane/collada/CAnimationTarget.h"
+#include "orvane/os.h"
 
 namespace orvane::collada {
 
@@ -9,6 +10,7 @@ CTrackApplierTable::CTrackApplierTable(const CAnimationTarget& target) {
   Appliers.assign(count, nullptr);
   Enabled.assign(count, 0);
   Modes.assign(count, 0);
+  Words.assign(count, 0);
   Mask = new CTrackMask(count);
   DeltaMask = new CTrackMask(count);
   for (u32 t = 0; t < count; ++t) {
@@ -17,30 +19,40 @@ CTrackApplierTable::CTrackApplierTable(const CAnimationTarget& target) {
   }
 }
 
+bool CTrackApplierTable::has(s32 track, const char* operation) const {
+  if (track >= 0 && track < getTrackCount()) return true;
+  os::logf(ELL_ERROR, "CTrackApplierTable::%s: track %d outside the %d tracks, refused", operation, track,
+           getTrackCount());
+  return false;
+}
+
 void CTrackApplierTable::update(s32 track) {
   const size_t t = static_cast<size_t>(track);
-  if (Appliers.at(t) && Enabled.at(t))
+  if (Appliers[t] && Enabled[t])
     Mask->set(track);
   else
     Mask->clear(track);
-  if (Modes.at(t) != 0 && Appliers[t] && Enabled[t])
+  if (Modes[t] != 0 && Appliers[t] && Enabled[t])
     DeltaMask->set(track);
   else
     DeltaMask->clear(track);
 }
 
 void CTrackApplierTable::setApplier(s32 track, TrackApplier applier) {
-  Appliers.at(static_cast<size_t>(track)) = applier;
+  if (!has(track, "setApplier")) return;
+  Appliers[static_cast<size_t>(track)] = applier;
   update(track);
 }
 
 void CTrackApplierTable::setEnabled(s32 track, bool enabled) {
-  Enabled.at(static_cast<size_t>(track)) = enabled ? 1 : 0;
+  if (!has(track, "setEnabled")) return;
+  Enabled[static_cast<size_t>(track)] = enabled ? 1 : 0;
   update(track);
 }
 
 void CTrackApplierTable::setMode(s32 track, u8 mode) {
-  Modes.at(static_cast<size_t>(track)) = mode;
+  if (!has(track, "setMode")) return;
+  Modes[static_cast<size_t>(track)] = mode;
   update(track);
 }
 
@@ -62,8 +74,21 @@ void CTrackApplierTable::setAppliersFor(const CAnimationTarget& target, const vo
 }
 
 TrackApplier CTrackApplierTable::getApplier(s32 track) const {
+  if (!has(track, "getApplier")) return nullptr;
   const size_t t = static_cast<size_t>(track);
-  return Enabled.at(t) ? Appliers.at(t) : nullptr;
+  return Enabled[t] ? Appliers[t] : nullptr;
+}
+
+u8 CTrackApplierTable::getMode(s32 track) const {
+  return has(track, "getMode") ? Modes[static_cast<size_t>(track)] : u8{0};
+}
+
+u32 CTrackApplierTable::getWord(s32 track) const {
+  return has(track, "getWord") ? Words[static_cast<size_t>(track)] : 0u;
+}
+
+void CTrackApplierTable::setWord(s32 track, u32 word) {
+  if (has(track, "setWord")) Words[static_cast<size_t>(track)] = word;
 }
 
 }  // namespace orvane::collada

@@ -509,6 +509,27 @@ SStreamKey keyOf(const SVertexStreamEntry& entry) {
          key.Stride == entry.Stride && key.AttributeId == entry.AttributeId && key.ArraySize == entry.ArraySize;
 }
 
+// Float positions through the identity, the world transform of geometry
+// already in place, without the product: each component plus 0 is the bits
+// ((x 1 + y 0) + z 0) + 0 gives for finite values, -0 turned to +0 alike.
+void copyPositions(u8* dst, u32 outStride, const u8* src, u32 inStride, u32 count) {
+  if (outStride == 12 && inStride == 12) {
+    // Packed both sides: one run of floats.
+    f32* o = reinterpret_cast<f32*>(dst);
+    const f32* p = reinterpret_cast<const f32*>(src);
+    for (u64 i = 0, n = u64(count) * 3; i < n; ++i) o[i] = p[i] + 0.f;
+    return;
+  }
+  for (u32 i = 0; i < count; ++i) {
+    const f32* p = at<f32>(src, inStride, i);
+    f32* o = at<f32>(dst, outStride, i);
+    const f32 x = p[0] + 0.f, y = p[1] + 0.f, z = p[2] + 0.f;
+    o[0] = x;
+    o[1] = y;
+    o[2] = z;
+  }
+}
+
 // Positions through the matrix, a quantized stream's scale and offset folded
 // into it first.
 void convertPositions(u8* dst, const SVertexStreamEntry& out, const u8* src, const SVertexStreamEntry& in,
@@ -531,6 +552,10 @@ void convertPositions(u8* dst, const SVertexStreamEntry& out, const u8* src, con
     positionTransform = &quantized;
   }
   const matrix4& m = *positionTransform;
+  if (positionTransform == &positionMatrix && in.ValueType == EVAVT_FLOAT && m.isIdentity()) {
+    copyPositions(dst, out.Stride, src, in.Stride, count);
+    return;
+  }
   inChunks(count, [&](u32 first, u16 n) {
     f32* o = reinterpret_cast<f32*>(dst + size_t(out.Stride) * first);
     const u8* p = src + size_t(in.Stride) * first;
