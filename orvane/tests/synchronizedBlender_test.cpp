@@ -798,7 +798,8 @@ TEST_F(SynchronizedBlender, FactoryBuildsTheCacheAndTheSynchronizedBlenderWithTh
     ASSERT_NE(blender, nullptr);
     EXPECT_EQ(blender->getKind(), 3);
     EXPECT_EQ(blender->getDatabase().getResFile(), Databases[1].getResFile());
-    const std::type_info& type = typeid(*animator);
+    const auto& made = *animator;
+    const std::type_info& type = typeid(made);
     if (blenderType) EXPECT_EQ(type, *blenderType);
     blenderType = &type;
     // Its children play the database's clips.

@@ -401,7 +401,7 @@ void GuardSkeleton(DocumentWriter& doc, Place spine) {
   const std::vector<int32_t> times = {0, kRaiseMilliseconds};
   const std::vector<float> positions = {kShoulder[0], kShoulder[1], kShoulder[2],
                                         kShoulder[0], kShoulder[1], kRaisedShoulderZ};
-  std::string timeBytes(times.size() * sizeof(int32_t), '\\0');
+  std::string timeBytes(times.size() * sizeof(int32_t), '\0');
   std::memcpy(timeBytes.data(), times.data(), timeBytes.size());
   // The clip's keys are a chunk of the file's dynamic area, which the
   // animation streaming loads when the clip plays (streamed animations).

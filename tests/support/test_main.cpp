@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
+#include "runHome.h"
 
 #if defined(__SANITIZE_THREAD__)
 // GTK starts fontconfig on a thread of glib's pool and hands its results back
@@ -68,32 +69,6 @@ void TakeDisplay() {
   if (lock >= 0) flock(lock, LOCK_EX);
 }
 
-// The run's own folder: <temp>/lanthorn-test-XXXXXX with home/ (HOME and
-// LANTHORN_TEST_HOME, with the XDG folders below it where their defaults
-// would be), tmp/ (TMPDIR) and work/ (the working folder). Empty when it
-// cannot be made.
-std::filesystem::path MakeRunHome() {
-  std::string base = (std::filesystem::temp_directory_path() / "lanthorn-test-XXXXXX").string();
-  if (mkdtemp(base.data()) == nullptr) return {};
-  const std::filesystem::path root = base;
-  const std::filesystem::path home = root / "home";
-  std::error_code failed;
-  for (const std::filesystem::path& folder :
-       {home / ".config", home / ".cache", home / ".local" / "share", root / "tmp", root / "work"})
-    std::filesystem::create_directories(folder, failed);
-  if (failed) {
-    std::filesystem::remove_all(root, failed);
-    return {};
-  }
-  setenv("LANTHORN_TEST_HOME", home.c_str(), 1);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
-  setenv("TMPDIR", (root / "tmp").c_str(), 1);
-  return root;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +81,7 @@ int main(int argc, char** argv) {
   // working folder as the parent did.
   const char* shared = std::getenv("LANTHORN_TEST_HOME");
   const bool madeRoot = shared == nullptr;
-  const std::filesystem::path root = madeRoot ? MakeRunHome() : std::filesystem::path(shared).parent_path();
+  const std::filesystem::path root = madeRoot ? lanthorn::support::MakeRunHome("lanthorn-test") : std::filesystem::path(shared).parent_path();
 
   // The framework's remote debugger listens only in the tests that open it
   // themselves (and in no editor a test starts): none depends on its ports

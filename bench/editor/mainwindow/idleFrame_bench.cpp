@@ -42,6 +42,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "runHome.h"
 #include "Application.h"
 #include "Camera/EditorCamera.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -433,6 +434,15 @@ BENCHMARK(BM_FrameAgainstBufferLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A home of the run's own, removed at the end: the editor started here
+  // keeps its data folder and caches under HOME.
+  struct SRunHome {
+    fs::path root = lanthorn::support::MakeRunHome("lanthorn-bench");
+    ~SRunHome() {
+      std::error_code ignored;
+      if (!root.empty()) fs::remove_all(root, ignored);
+    }
+  } runHome;
   benchmark::Initialize(&argc, argv);
   if (std::getenv("DISPLAY") == nullptr) {
     std::fputs("mainwindow_bench needs a display (run it under xvfb-run)\n", stderr);

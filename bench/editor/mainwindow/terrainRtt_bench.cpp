@@ -22,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "runHome.h"
 #include "Application.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/LevelManager.h"
@@ -142,6 +143,15 @@ BENCHMARK(BM_TerrainPagesAgainstPlainPasses)->Unit(benchmark::kMillisecond)->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A home of the run's own, removed at the end: the editor started here
+  // keeps its data folder and caches under HOME.
+  struct SRunHome {
+    fs::path root = lanthorn::support::MakeRunHome("lanthorn-bench");
+    ~SRunHome() {
+      std::error_code ignored;
+      if (!root.empty()) fs::remove_all(root, ignored);
+    }
+  } runHome;
   benchmark::Initialize(&argc, argv);
   if (std::getenv("DISPLAY") == nullptr) {
     std::fputs("terrainrtt_bench needs a display (run it under xvfb-run)\n", stderr);

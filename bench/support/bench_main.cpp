@@ -1,0 +1,27 @@
+// Main of every benchmark program: Google Benchmark in a home of the run's
+// own (HOME, the per-user folders and the temporary folder in one temporary
+// folder, removed at the end), so that what a benchmark's editor or engine
+// stores as a user's (settings, caches, the data folders) never lands in the
+// real home. The working folder stays where the program was started: output
+// files named on the command line go where their names say.
+#include <filesystem>
+#include <system_error>
+
+#include <benchmark/benchmark.h>
+
+#include "runHome.h"
+
+int main(int argc, char** argv) {
+  const std::filesystem::path root = lanthorn::support::MakeRunHome("lanthorn-bench");
+  benchmark::Initialize(&argc, argv);
+  int result = 0;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    result = 1;
+  } else {
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  std::error_code ignored;
+  if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  return result;
+}
