@@ -283,7 +283,9 @@ class SceneManagerSharedStateTest : public SceneManagerTest,
     for (const SRenderMaterialEntry& entry : list) arguments.push_back(entry.Argument);
     return arguments;
   }
-  static bool interleaved(const std::vector<u32>& arguments) { return arguments == std::vector<u32>{1, 2, 3, 4}; }
+  static bool interleaved(const std::vector<u32>& arguments) {
+    return arguments == std::vector<u32>{1, 2, 3, 4};
+  }
   static bool keptApart(const std::vector<u32>& arguments) {
     return arguments == std::vector<u32>{1, 3, 2, 4} || arguments == std::vector<u32>{2, 4, 1, 3};
   }

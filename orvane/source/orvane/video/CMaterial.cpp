@@ -491,7 +491,8 @@ u64 CMaterial::getStateSignature(u8 technique) const {
         for (u32 i = 0; i < def->ArraySize; ++i)
           hash = mixSignature(hash, reinterpret_cast<std::uintptr_t>(textureIdentity(data + 4 * i)));
       } else {
-        hash = mixSignatureBytes(hash, data, size_t(def->ArraySize) * getShaderParameterValueTypeSize(def->ValueType));
+        hash = mixSignatureBytes(hash, data,
+                                 size_t(def->ArraySize) * getShaderParameterValueTypeSize(def->ValueType));
       }
     }
   }
