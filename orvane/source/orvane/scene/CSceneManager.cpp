@@ -513,7 +513,16 @@ void CMaterialEntrySorter::sort(std::vector<SRenderMaterialEntry>& list) {
   while (classSlots < 2 * distinct) classSlots *= 2;
   ClassSlots.assign(classSlots, NO_CLASS);
   const u32 classMask = static_cast<u32>(classSlots) - 1;
+  // Each material is read here first in the frame: fetch a few ahead, its
+  // technique's and its signature's lines alike.
+  constexpr u32 FETCH_AHEAD = 8;
   for (u32 m = 0; m < distinct; ++m) {
+    if (m + FETCH_AHEAD < distinct) {
+      const char* ahead = reinterpret_cast<const char*>(Distinct[m + FETCH_AHEAD]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+    }
     const video::CMaterial& material = *Distinct[m];
     const u8 technique = material.getTechnique();
     Techniques[m] = technique;
