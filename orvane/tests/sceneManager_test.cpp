@@ -243,6 +243,109 @@ TEST_F(SceneManagerTest, TheSolidListSortGivesTheMaterialEntryOrderAndKeepsTiesI
   for (u32 i = 0; i < arguments.size(); ++i) EXPECT_EQ(arguments[i], i);
 }
 
+// Two materials of one renderer, each given its own values; whether the
+// solid list treats them as one render state shows in the order: entries of
+// one state go by reserved index across both materials, entries of two
+// states stay together per material.
+struct SSharedStateCase {
+  const char* Name;
+  f32 FirstAlpha;
+  f32 SecondAlpha;
+  // Set the second material's matrix to the identity (the first's stays unset).
+  bool SecondMatrixIdentity;
+  bool Share;
+};
+
+class SceneManagerSharedStateTest : public SceneManagerTest,
+                                    public ::testing::WithParamInterface<SSharedStateCase> {
+ protected:
+  video::CMaterialRendererPtr rendererWithValues() {
+    static u16 nextShaderId = 1900;
+    const u16 shaderId = nextShaderId++;
+    return video::test::defineRenderer(driver.get(), ("valued " + std::to_string(shaderId)).c_str(), nullptr,
+                                       {{"main", 1, shaderId}},
+                                       {{"alpha", video::ESPT_CONSTANT, video::ESPVT_FLOAT},
+                                        {"frame", video::ESPT_CONSTANT, video::ESPVT_FLOAT_MATRIX_4}});
+  }
+  // Entries of the first material at reserved indices 1 and 3, of the second
+  // at 2 and 4, registered first-first; the sorted render arguments.
+  std::vector<u32> sortedArguments(const video::CMaterialPtr& first, const video::CMaterialPtr& second) {
+    std::vector<SRenderMaterialEntry> list;
+    const video::CMaterialPtr owners[] = {first, first, second, second};
+    const s32 indices[] = {1, 3, 2, 4};
+    for (u32 i = 0; i < 4; ++i) {
+      nodes.push_back(add(("entry " + std::to_string(i)).c_str(), ESNRP_SOLID));
+      nodes.back()->ReservedIndex = indices[i];
+      list.push_back({nodes.back().get(), static_cast<u32>(indices[i]), owners[i].get(), 0});
+    }
+    CSceneManager::sortSolidList(list);
+    std::vector<u32> arguments;
+    for (const SRenderMaterialEntry& entry : list) arguments.push_back(entry.Argument);
+    return arguments;
+  }
+  static bool interleaved(const std::vector<u32>& arguments) {
+    return arguments == std::vector<u32>{1, 2, 3, 4};
+  }
+  static bool keptApart(const std::vector<u32>& arguments) {
+    return arguments == std::vector<u32>{1, 3, 2, 4} || arguments == std::vector<u32>{2, 4, 1, 3};
+  }
+
+  std::vector<CTestSceneNodePtr> nodes;
+};
+
+TEST_P(SceneManagerSharedStateTest, EqualValuesShareOneRenderStateAndUnequalOnesDoNot) {
+  const SSharedStateCase& test = GetParam();
+  const video::CMaterialRendererPtr renderer = rendererWithValues();
+  ASSERT_TRUE(renderer);
+  const u16 alpha = renderer->getParameterID("alpha");
+  const u16 frame = renderer->getParameterID("frame");
+  const video::CMaterialPtr first = video::CMaterial::allocate(renderer, "first");
+  const video::CMaterialPtr second = video::CMaterial::allocate(renderer, "second");
+  ASSERT_TRUE(first->setParameter(alpha, 0, test.FirstAlpha));
+  ASSERT_TRUE(second->setParameter(alpha, 0, test.SecondAlpha));
+  if (test.SecondMatrixIdentity) ASSERT_TRUE(second->setParameter(frame, 0, core::matrix4()));
+
+  const std::vector<u32> arguments = sortedArguments(first, second);
+  if (test.Share)
+    EXPECT_TRUE(interleaved(arguments)) << ::testing::PrintToString(arguments);
+  else
+    EXPECT_TRUE(keptApart(arguments)) << ::testing::PrintToString(arguments);
+  EXPECT_TRUE(asserts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneManagerSharedStateTest,
+    ::testing::Values(SSharedStateCase{"equal_values", 0.5f, 0.5f, false, true},
+                      SSharedStateCase{"different_values", 0.5f, 0.25f, false, false},
+                      SSharedStateCase{"unset_matrix_and_identity", 0.5f, 0.5f, true, true},
+                      SSharedStateCase{"identity_but_different_values", 0.5f, 0.75f, true, false}),
+    [](const ::testing::TestParamInfo<SSharedStateCase>& info) { return std::string(info.param.Name); });
+
+// The order reads each material's values as they are at the sort, whatever
+// an earlier sort worked out from them.
+TEST_F(SceneManagerSharedStateTest, AValueChangedAfterASortRegroupsAtTheNextSort) {
+  const video::CMaterialRendererPtr renderer = rendererWithValues();
+  ASSERT_TRUE(renderer);
+  const u16 alpha = renderer->getParameterID("alpha");
+  const video::CMaterialPtr first = video::CMaterial::allocate(renderer, "first");
+  const video::CMaterialPtr second = video::CMaterial::allocate(renderer, "second");
+  ASSERT_TRUE(first->setParameter(alpha, 0, 0.5f));
+  ASSERT_TRUE(second->setParameter(alpha, 0, 0.5f));
+  EXPECT_TRUE(interleaved(sortedArguments(first, second)));
+
+  ASSERT_TRUE(second->setParameter(alpha, 0, 0.25f));
+  EXPECT_TRUE(keptApart(sortedArguments(first, second)));
+
+  // Back to equal, through the copy of the first's values.
+  ASSERT_TRUE(second->assign(first));
+  EXPECT_TRUE(interleaved(sortedArguments(first, second)));
+
+  // Values cleared in one of them only.
+  first->clearParameters();
+  EXPECT_TRUE(keptApart(sortedArguments(first, second)));
+  EXPECT_TRUE(asserts.empty());
+}
+
 TEST_F(SceneManagerTest, TransparentNodesRenderFartherFirstCountingTheCameraOffset) {
   const video::CMaterialPtr glass = material("glass", ETestMaterialKind::BLENDED);
   // Squared distances 100 + 100 offset, 144 and 400.

@@ -111,9 +111,19 @@ class CMaterialEntrySorter {
   // The index of the material in Distinct, added when new.
   u32 distinctIndex(video::CMaterial* material);
 
+  static constexpr u32 NO_CLASS = 0xFFFFFFFF;
+
   std::vector<video::CMaterial*> Slots;
   std::vector<u32> SlotIndices;
   std::vector<video::CMaterial*> Distinct;
+  // Per distinct material: the technique it draws with and its class of
+  // one render state. Per class: its first material and state signature,
+  // found through an open-addressed table of class indices.
+  std::vector<u8> Techniques;
+  std::vector<u32> MaterialClasses;
+  std::vector<u32> ClassFirsts;
+  std::vector<u64> ClassSignatures;
+  std::vector<u32> ClassSlots;
   std::vector<u32> Order;
   std::vector<u32> Ranks;
   std::vector<u32> EntryMaterials;

@@ -114,7 +114,10 @@ class CMaterial {
   u16 getRebindTechniques() const { return mRebindTechniques; }
   bool isTechniqueDirty(u8 technique) const { return technique < 16 && (mDirtyTechniques >> technique) & 1; }
   // Marks every technique changed and every hash code stale.
-  void setDirty() { mDirtyTechniques = mRebindTechniques = 0xFFFF; }
+  void setDirty() {
+    mDirtyTechniques = mRebindTechniques = 0xFFFF;
+    mSignatureStale = true;
+  }
   // After the driver committed a technique: clears its parameter-change bit
   // and, when its hash code is stale and it has one pass, recomputes the hash
   // code without the semantics the pass's shader excludes.
@@ -128,6 +131,14 @@ class CMaterial {
   // Whether two materials' techniques can share one batch.
   bool hasSameParameters(u8 technique, u8 passCount, const CMaterial& other, u8 otherTechnique,
                          u64 excludedSemantics, bool skipFlagged) const;
+  // A hash of what hasSameParameters compares over all the technique's
+  // passes (nothing excluded, nothing skipped), with the passes' shaders:
+  // materials whose techniques draw with equal shaders and equal parameters
+  // have equal signatures, so unequal signatures never share a render
+  // state. The render states themselves are not part of it. Worked out when
+  // first asked after a change of values or for another technique, then
+  // kept.
+  u64 getStateSignature(u8 technique) const;
 
   void serializeAttributes(io::CAttributes* attributes, const u32* options = nullptr) const;
   void serializeParameterAttributes(io::CAttributes* attributes, const u32* options = nullptr) const;
@@ -282,6 +293,10 @@ class CMaterial {
   std::string mName;
   boost::intrusive_ptr<IReferenceCounted> mUserData;
   IMaterialOwner* mOwner = nullptr;
+  // getStateSignature's last answer and its technique; stale after a change.
+  mutable u64 mStateSignature = 0;
+  mutable u8 mSignatureTechnique = 0;
+  mutable bool mSignatureStale = true;
   // The parameter block and the hash codes follow the object in its allocation.
 };
 

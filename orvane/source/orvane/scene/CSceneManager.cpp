@@ -61,10 +61,9 @@ bool hasFirstPass(const video::CMaterial& material, u8 technique) {
 
 // Two materials that draw with one render state: the same technique passes,
 // with equal shaders and render states, and equal parameters.
-bool shareRenderState(const video::CMaterial& a, const video::CMaterial& b) {
+// The techniques are the ones the materials draw with (getTechnique).
+bool shareRenderState(const video::CMaterial& a, u8 techniqueA, const video::CMaterial& b, u8 techniqueB) {
   if (&a == &b) return true;
-  const u8 techniqueA = a.getTechnique();
-  const u8 techniqueB = b.getTechnique();
   if (!hasFirstPass(a, techniqueA) || !hasFirstPass(b, techniqueB)) return false;
   const video::CMaterialRenderer& rendererA = *a.getMaterialRenderer();
   const video::CMaterialRenderer& rendererB = *b.getMaterialRenderer();
@@ -78,11 +77,14 @@ bool shareRenderState(const video::CMaterial& a, const video::CMaterial& b) {
   return a.hasSameParameters(techniqueA, passCount, b, techniqueB, 0, false);
 }
 
+bool shareRenderState(const video::CMaterial& a, const video::CMaterial& b) {
+  if (&a == &b) return true;
+  return shareRenderState(a, a.getTechnique(), b, b.getTechnique());
+}
+
 // The materials' own order: renderer and technique, then pass count, then
 // the passes.
-bool isMaterialBefore(const video::CMaterial& a, const video::CMaterial& b) {
-  const u8 techniqueA = a.getTechnique();
-  const u8 techniqueB = b.getTechnique();
+bool isMaterialBefore(const video::CMaterial& a, u8 techniqueA, const video::CMaterial& b, u8 techniqueB) {
   const u64 keyA = (static_cast<u64>(a.getMaterialRenderer()->getID()) << 8) | techniqueA;
   const u64 keyB = (static_cast<u64>(b.getMaterialRenderer()->getID()) << 8) | techniqueB;
   if (keyA != keyB) return keyA < keyB;
@@ -91,6 +93,10 @@ bool isMaterialBefore(const video::CMaterial& a, const video::CMaterial& b) {
   const u8 passCountB = b.getMaterialRenderer()->getPassCount(techniqueB);
   if (passCountA != passCountB) return passCountA < passCountB;
   return a.isLessThan(techniqueA, passCountA, b, techniqueB);
+}
+
+bool isMaterialBefore(const video::CMaterial& a, const video::CMaterial& b) {
+  return isMaterialBefore(a, a.getTechnique(), b, b.getTechnique());
 }
 
 // The material part of the solid, alpha-test and transparent orders. With
@@ -493,20 +499,72 @@ void CMaterialEntrySorter::sort(std::vector<SRenderMaterialEntry>& list) {
     EntryMaterials[i] = lastIndex;
   }
 
-  // Ranks from 1 in the materials' order; materials that share one render
-  // state share a rank, so that their entries go by reserved index.
+  // Materials that share one render state form a class. Each distinct
+  // material's technique and state signature (kept by the material until it
+  // changes) are read once; a material joins the class of equal signature
+  // whose first material shares its render state, so the full comparison
+  // runs once per material rather than once per comparison of a sort.
   const size_t distinct = Distinct.size();
-  Order.resize(distinct);
-  for (u32 m = 0; m < distinct; ++m) Order[m] = m;
-  heapSort(Order, [this](u32 a, u32 b) {
-    return !shareRenderState(*Distinct[a], *Distinct[b]) && isMaterialBefore(*Distinct[a], *Distinct[b]);
+  Techniques.resize(distinct);
+  MaterialClasses.resize(distinct);
+  ClassFirsts.clear();
+  ClassSignatures.clear();
+  size_t classSlots = 16;
+  while (classSlots < 2 * distinct) classSlots *= 2;
+  ClassSlots.assign(classSlots, NO_CLASS);
+  const u32 classMask = static_cast<u32>(classSlots) - 1;
+  // Each material is read here first in the frame: fetch a few ahead, its
+  // technique's and its signature's lines alike.
+  constexpr u32 FETCH_AHEAD = 8;
+  for (u32 m = 0; m < distinct; ++m) {
+    if (m + FETCH_AHEAD < distinct) {
+      const char* ahead = reinterpret_cast<const char*>(Distinct[m + FETCH_AHEAD]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+    }
+    const video::CMaterial& material = *Distinct[m];
+    const u8 technique = material.getTechnique();
+    Techniques[m] = technique;
+    const u64 signature = material.getStateSignature(technique);
+    u32 slot = static_cast<u32>(signature ^ (signature >> 32)) & classMask;
+    u32 found = NO_CLASS;
+    for (; ClassSlots[slot] != NO_CLASS; slot = (slot + 1) & classMask) {
+      const u32 candidate = ClassSlots[slot];
+      if (ClassSignatures[candidate] != signature) continue;
+      const u32 first = ClassFirsts[candidate];
+      if (shareRenderState(*Distinct[first], Techniques[first], material, technique)) {
+        found = candidate;
+        break;
+      }
+    }
+    if (found == NO_CLASS) {
+      found = static_cast<u32>(ClassFirsts.size());
+      ClassFirsts.push_back(m);
+      ClassSignatures.push_back(signature);
+      ClassSlots[slot] = found;
+    }
+    MaterialClasses[m] = found;
+  }
+
+  // Ranks from 1 in the materials' order; classes that share one render
+  // state share a rank, so that their entries go by reserved index.
+  const size_t classes = ClassFirsts.size();
+  Order.resize(classes);
+  for (u32 c = 0; c < classes; ++c) Order[c] = ClassFirsts[c];
+  const auto share = [this](u32 a, u32 b) {
+    return shareRenderState(*Distinct[a], Techniques[a], *Distinct[b], Techniques[b]);
+  };
+  heapSort(Order, [this, &share](u32 a, u32 b) {
+    return !share(a, b) && isMaterialBefore(*Distinct[a], Techniques[a], *Distinct[b], Techniques[b]);
   });
   Ranks.resize(distinct);
   u32 rank = 0;
-  for (size_t m = 0; m < distinct; ++m) {
-    if (m == 0 || !shareRenderState(*Distinct[Order[m - 1]], *Distinct[Order[m]])) ++rank;
-    Ranks[Order[m]] = rank;
+  for (size_t c = 0; c < classes; ++c) {
+    if (c == 0 || !share(Order[c - 1], Order[c])) ++rank;
+    Ranks[Order[c]] = rank;
   }
+  for (u32 m = 0; m < distinct; ++m) Ranks[m] = Ranks[ClassFirsts[MaterialClasses[m]]];
 
   Keys.resize(count);
   for (size_t i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 // batching and the render list use.
 #include "orvane/video/CMaterial.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -191,6 +192,7 @@ bool CMaterial::assign(const CMaterialPtr& other) {
   }
   std::memcpy(mHashCodes, other->mHashCodes, sizeof(u32) * mRenderer->getTechniqueCount());
   mDirtyTechniques = 0xFFFF;
+  mSignatureStale = true;
   return true;
 }
 
@@ -211,6 +213,7 @@ void CMaterial::clearParameters() {
   if (dataSize == 0) return;
   releaseParameterValues(*mRenderer, parameterBlock());
   std::memset(parameterBlock(), 0, dataSize);
+  mSignatureStale = true;
 }
 
 u8 CMaterial::getTechnique() const {
@@ -428,6 +431,75 @@ bool CMaterial::hasSameParameters(u8 technique, u8 passCount, const CMaterial& o
     }
   }
   return true;
+}
+
+namespace {
+
+// One step of the signature's hash: a 64-bit multiply-xorshift over words.
+u64 mixSignature(u64 hash, u64 word) {
+  hash ^= word + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+  hash *= 0xFF51AFD7ED558CCDull;
+  return hash ^ (hash >> 32);
+}
+
+u64 mixSignatureBytes(u64 hash, const u8* bytes, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    u64 word;
+    std::memcpy(&word, bytes + i, 8);
+    hash = mixSignature(hash, word);
+  }
+  if (i < count) {
+    u64 word = 0;
+    std::memcpy(&word, bytes + i, count - i);
+    hash = mixSignature(hash, word ^ (u64(count - i) << 56));
+  }
+  return hash;
+}
+
+}  // namespace
+
+// Walks what hasSameParameters walks, each value as that comparison sees
+// it: matrices by their sixteen numbers (so an unset matrix hashes as the
+// identity, and -0 as 0), samplers by texture identity, the rest by bytes.
+u64 CMaterial::getStateSignature(u8 technique) const {
+  if (!mSignatureStale && mSignatureTechnique == technique) return mStateSignature;
+  const CMaterialRenderer& renderer = *mRenderer;
+  const u8 passCount = technique < renderer.getTechniqueCount() ? renderer.getPassCount(technique) : 0;
+  u64 hash = mixSignature(0, passCount);
+  for (u8 p = 0; p < passCount; ++p) {
+    const SRenderPass& pass = renderer.getPass(technique, p);
+    hash = mixSignature(hash, reinterpret_cast<std::uintptr_t>(pass.Shader.get()));
+    const size_t length = mapLength(pass, pass);
+    for (size_t k = 0; k < length; ++k) {
+      const u16 id = pass.DefinitionList[k];
+      if (id & GLOBAL_PARAMETER_BIT) continue;
+      const SShaderParameterDef* def = getParameterDef(id);
+      if (!def || def->Type == ESPT_INSTANCE_TABLE) continue;
+      const u8* data = parameterData(*def);
+      if (def->ValueType == ESPVT_FLOAT_MATRIX_4) {
+        for (u32 i = 0; i < def->ArraySize; ++i) {
+          const f32* matrix = matrixOf(data + 4 * i);
+          for (u32 j = 0; j < 16; ++j) {
+            const f32 value = matrix[j] + 0.0f;
+            u32 bits;
+            std::memcpy(&bits, &value, 4);
+            hash = mixSignature(hash, bits);
+          }
+        }
+      } else if (isSamplerValueType(def->ValueType)) {
+        for (u32 i = 0; i < def->ArraySize; ++i)
+          hash = mixSignature(hash, reinterpret_cast<std::uintptr_t>(textureIdentity(data + 4 * i)));
+      } else {
+        hash = mixSignatureBytes(hash, data,
+                                 size_t(def->ArraySize) * getShaderParameterValueTypeSize(def->ValueType));
+      }
+    }
+  }
+  mStateSignature = hash;
+  mSignatureTechnique = technique;
+  mSignatureStale = false;
+  return hash;
 }
 
 void CMaterial::removeFromOwnerList() {

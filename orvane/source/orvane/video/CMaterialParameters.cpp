@@ -188,6 +188,9 @@ void CMaterial::storeValue(const SShaderParameterDef& def, u32 index, const void
   const u32 size = getShaderParameterValueTypeSize(def.ValueType);
   u8* slot = parameterData(def) + size_t(index) * size;
   if (!sameValue(def.ValueType, slot, static_cast<const u8*>(value), size)) setDirty();
+  // A value within the colour tolerance does not mark the material, but its
+  // bytes still change what the state signature hashes.
+  mSignatureStale = true;
   std::memcpy(slot, value, size);
 }
 
