@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include <wx/dcclient.h>
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -834,13 +833,6 @@ void RefreshSelectionMarks() {
 }
 
 }  // namespace
-
-void CLevelCanvas::OnPaint(wxPaintEvent& event) {
-  wxPaintDC dc(this);
-  RequestDraw();
-  wxWakeUpIdle();
-  event.Skip();
-}
 
 void CLevelCanvas::Render() {
   // Whoever asks for a frame gets one, focused or not: the frame step asks

@@ -115,11 +115,6 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   static void TerrainKeyUp(wxKeyEvent& event);
   // One frame of the viewport: scene, overlay, orientation tripod.
   void Render() override;
-  // A paint request only marks the picture out of date: the main window's
-  // frame step draws it once the toolkit's events have run, so the several
-  // requests of one showing (the frame's, then each canvas's own) make one
-  // picture.
-  void OnPaint(wxPaintEvent& event) override;
 
   // The gizmo follows the selection and the selected objects' position and
   // rotation.
