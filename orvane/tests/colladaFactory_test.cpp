@@ -14,11 +14,15 @@
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaFactory.h"
-#include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CDelegatingColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/IColladaMesh.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
@@ -229,6 +233,43 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
                                                 std::string::npos;
     EXPECT_EQ(named, 1) << s.hook;
   }
+}
+
+// A light or a plain node answering to a UID of its own.
+template <class Base>
+class CUidAnsweringNode : public Base {
+ public:
+  explicit CUidAnsweringNode(const char* uid) : mUid(uid) {}
+  const char* getUID() const override { return mUid; }
+
+ private:
+  const char* mUid;
+};
+
+TEST_F(ColladaFactoryTest, LightReferencesFindLightsOfRegisteredScenesByUID) {
+  CColladaFactory& factory = *CColladaFactory::getDefault();
+  CColladaDatabase database(MaterialDocument("lights.bdae").c_str());
+  const scene::CSceneManagerPtr lit(new scene::CSceneManager), plain(new scene::CSceneManager),
+      unregistered(new scene::CSceneManager);
+  scene::CNodeBindingsManager::removeSceneManager(unregistered.get());
+  const scene::ISceneNodePtr lamp(new CUidAnsweringNode<scene::CLightSceneNode>("lamp"));
+  lit->getRootSceneNode()->addChild(lamp.get());
+  plain->getRootSceneNode()->addChild(new CUidAnsweringNode<scene::CEmptySceneNode>("post"));
+  unregistered->getRootSceneNode()->addChild(new CUidAnsweringNode<scene::CLightSceneNode>("torch"));
+  const struct {
+    const char* reference;
+    scene::ISceneNode* expected;
+  } cases[] = {
+      {"#lamp", lamp.get()}, {"lamp", lamp.get()},  {"#post", nullptr},
+      {"#torch", nullptr},   {"#nowhere", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, factory.findLightSceneNode(database, nullptr, 0, 0, c.reference).get())
+        << c.reference;
+    EXPECT_EQ(c.expected, factory.findLightSceneNodeAlt(database, nullptr, 0, 0, c.reference).get())
+        << c.reference;
+  }
+  EXPECT_FALSE(factory.findLightSceneNode(database, nullptr, 0, 0, nullptr));
 }
 
 using video::test::CTypedNullDriver;

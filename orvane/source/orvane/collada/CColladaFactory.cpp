@@ -38,6 +38,7 @@
 #include "orvane/scene/CCoronaSceneNode.h"
 #include "orvane/scene/CIKSolver.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -511,12 +512,27 @@ ISceneNodeHandle CColladaFactory::createLibrary188NodeType3(CColladaDatabase& da
   return ps::CForceSceneNode::create(database.getView(), entry);
 }
 
-ISceneNodeHandle CColladaFactory::findLightSceneNode(CColladaDatabase&, void*, u16, u32, const char*) {
-  return notAvailable<ISceneNodeHandle>("findLightSceneNode");
+namespace {
+
+// The scene managers registered with the node bindings are the engine's node
+// registry: the first node of that UID below one of their roots.
+ISceneNodeHandle findLightByReference(const char* reference) {
+  if (reference == nullptr) return nullptr;
+  if (const char* hash = std::strchr(reference, '#')) reference = hash + 1;
+  ISceneNodeHandle node = scene::CNodeBindingsManager::findNodeByUID(reference);
+  return node && node->getType() == scene::ESNT_LIGHT ? node : nullptr;
 }
 
-ISceneNodeHandle CColladaFactory::findLightSceneNodeAlt(CColladaDatabase&, void*, u16, u32, const char*) {
-  return notAvailable<ISceneNodeHandle>("findLightSceneNodeAlt");
+}  // namespace
+
+ISceneNodeHandle CColladaFactory::findLightSceneNode(CColladaDatabase&, void*, u16, u32,
+                                                     const char* reference) {
+  return findLightByReference(reference);
+}
+
+ISceneNodeHandle CColladaFactory::findLightSceneNodeAlt(CColladaDatabase&, void*, u16, u32,
+                                                        const char* reference) {
+  return findLightByReference(reference);
 }
 
 void CColladaFactory::preparePass(CColladaDatabase&, const u8*, const u8*, const u8*, video::SRenderPassDesc*) {}
