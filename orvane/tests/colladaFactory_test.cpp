@@ -193,7 +193,7 @@ TEST_F(ColladaFactoryTest, EngineDefaultsOfPoliciesAndExtensionPoints) {
   EXPECT_EQ(factory.createAnimationSet(database, nullptr), nullptr);
 }
 
-TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLack) {
+TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodes) {
   CColladaFactory& factory = *CColladaFactory::getDefault();
   CColladaDatabase database(MaterialDocument("nodes.bdae").c_str());
   const u8 record[96] = {};
@@ -216,23 +216,14 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
   EXPECT_EQ(scene::getNodeMesh(built[0].node.get()), mesh.get());
   EXPECT_EQ(built[0].node->getID(), 0);
 
-  // Hooks whose classes this engine build lacks build nothing and name
-  // themselves in a warning.
-  struct StandIn {
-    const char* hook;
-    std::function<bool()> buildsNothing;
-  } standIns[] = {
-      {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
-  };
-  for (const StandIn& s : standIns) {
-    mLog.clear();
-    EXPECT_TRUE(s.buildsNothing()) << s.hook;
-    int named = 0;
-    for (const auto& line : mLog.lines())
-      named += line.level == ELL_WARNING && line.text.find(std::string("CColladaFactory::") + s.hook) !=
-                                                std::string::npos;
-    EXPECT_EQ(named, 1) << s.hook;
-  }
+  // A library-228 entry outside the document builds nothing and says so.
+  mLog.clear();
+  EXPECT_FALSE(factory.createLibrary228Node(database, record));
+  int named = 0;
+  for (const auto& line : mLog.lines())
+    named += line.level == ELL_ERROR &&
+             line.text.find("CColladaFactory::createLibrary228Node") != std::string::npos;
+  EXPECT_EQ(named, 1);
 }
 
 // A light or a plain node answering to a UID of its own.
