@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "colladaTestSupport.h"
+#include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/IParameterSet.h"
+#include "orvane/collada/SCollada.h"
 #include "orvane/video/CVertexStreams.h"
 #include "support/clientBuffer.h"
 
@@ -219,6 +222,57 @@ TEST(ParameterSet, RunOnStreamsBindsEveryStreamOrRunsNothing) {
       EXPECT_TRUE(set->Log.empty()) << c.name;
     }
   }
+}
+
+class ParameterSetDocument : public test::ColladaTest {};
+
+// A parameter-set library whose entry "ripple-set" names the set "ripple",
+// and a record (kept as a second entry) that points at it with two values:
+// "time" of type 49 at 0.5, and "speed" given a type its record refuses.
+TEST_F(ParameterSetDocument, ConstructParameterSetFillsTheRegisteredSet) {
+  namespace bdae = test::bdae;
+  bdae::DocumentWriter doc;
+  const bdae::Place entries = doc.library(SCollada::kParameterSets, 2, 24);
+  bdae::ImageWriter& image = doc.image();
+  image.text(entries, "ripple-set");
+  image.text(entries.at(8), "ripple");
+  const bdae::Place record = entries.at(24);
+  image.text(record, "record");
+  image.text(record.at(8), "#ripple-set");
+  const bdae::Place values = image.block(64);
+  image.array(record.at(16), 2, values);
+  const bdae::Place half = image.block(8);
+  image.putF32(half, 0.5f);
+  image.text(values.at(4), "time");
+  image.put32(values.at(20), 49);
+  image.reference(values.at(28), half);
+  image.text(values.at(32 + 4), "speed");
+  image.put32(values.at(32 + 20), 52);
+  image.reference(values.at(32 + 28), half);
+  CColladaDatabase database(Write("sets.bdae", doc.finish()).c_str());
+  const u8* recordInImage = database.findInLibrary(SCollada::kParameterSets, 24, 0, "record");
+  ASSERT_NE(nullptr, recordInImage);
+
+  CParameterSetRegistry& registry = CParameterSetRegistry::getInstance();
+  registry.init(10240, 100);
+  EXPECT_FALSE(database.constructParameterSet(nullptr, recordInImage)) << "nothing registered";
+  {
+    SParameterSetRegistration ripple(
+        "ripple", +[]() -> IParameterSet* {
+          return new CTestParameterSet({{"time", 49, 0}, {"speed", 49, 0}});
+        });
+    registry.init(10240, 100);
+    mLog.clear();
+    const IReferenceCountedPtr made = database.constructParameterSet(nullptr, recordInImage);
+    auto* set = dynamic_cast<CTestParameterSet*>(made.get());
+    ASSERT_NE(nullptr, set);
+    EXPECT_EQ((std::vector<f32>{0.5f, 0.5f, 0.5f, 0.5f}), set->floats(0, 4));
+    EXPECT_TRUE(set->untouched(1));
+    EXPECT_EQ(1,
+              mLog.count("CColladaDatabase::constructParameterSet: \"speed\" of \"ripple\" refused (type 52)",
+                         ELL_WARNING));
+  }
+  registry.init(10240, 100);
 }
 
 }  // namespace
