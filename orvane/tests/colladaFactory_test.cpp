@@ -14,11 +14,15 @@
 #include "colladaTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaFactory.h"
-#include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CDelegatingColladaFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/IColladaMesh.h"
+#include "orvane/scene/CEmptySceneNode.h"
+#include "orvane/scene/CLightSceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
@@ -189,7 +193,7 @@ TEST_F(ColladaFactoryTest, EngineDefaultsOfPoliciesAndExtensionPoints) {
   EXPECT_EQ(factory.createAnimationSet(database, nullptr), nullptr);
 }
 
-TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLack) {
+TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodes) {
   CColladaFactory& factory = *CColladaFactory::getDefault();
   CColladaDatabase database(MaterialDocument("nodes.bdae").c_str());
   const u8 record[96] = {};
@@ -212,23 +216,51 @@ TEST_F(ColladaFactoryTest, NodeHooksBuildTheEngineNodesAndStandInsSayWhatTheyLac
   EXPECT_EQ(scene::getNodeMesh(built[0].node.get()), mesh.get());
   EXPECT_EQ(built[0].node->getID(), 0);
 
-  // Hooks whose classes this engine build lacks build nothing and name
-  // themselves in a warning.
-  struct StandIn {
-    const char* hook;
-    std::function<bool()> buildsNothing;
-  } standIns[] = {
-      {"createLibrary228Node", [&] { return !factory.createLibrary228Node(database, record); }},
+  // A library-228 entry outside the document builds nothing and says so.
+  mLog.clear();
+  EXPECT_FALSE(factory.createLibrary228Node(database, record));
+  int named = 0;
+  for (const auto& line : mLog.lines())
+    named += line.level == ELL_ERROR &&
+             line.text.find("CColladaFactory::createLibrary228Node") != std::string::npos;
+  EXPECT_EQ(named, 1);
+}
+
+// A light or a plain node answering to a UID of its own.
+template <class Base>
+class CUidAnsweringNode : public Base {
+ public:
+  explicit CUidAnsweringNode(const char* uid) : mUid(uid) {}
+  const char* getUID() const override { return mUid; }
+
+ private:
+  const char* mUid;
+};
+
+TEST_F(ColladaFactoryTest, LightReferencesFindLightsOfRegisteredScenesByUID) {
+  CColladaFactory& factory = *CColladaFactory::getDefault();
+  CColladaDatabase database(MaterialDocument("lights.bdae").c_str());
+  const scene::CSceneManagerPtr lit(new scene::CSceneManager), plain(new scene::CSceneManager),
+      unregistered(new scene::CSceneManager);
+  scene::CNodeBindingsManager::removeSceneManager(unregistered.get());
+  const scene::ISceneNodePtr lamp(new CUidAnsweringNode<scene::CLightSceneNode>("lamp"));
+  lit->getRootSceneNode()->addChild(lamp.get());
+  plain->getRootSceneNode()->addChild(new CUidAnsweringNode<scene::CEmptySceneNode>("post"));
+  unregistered->getRootSceneNode()->addChild(new CUidAnsweringNode<scene::CLightSceneNode>("torch"));
+  const struct {
+    const char* reference;
+    scene::ISceneNode* expected;
+  } cases[] = {
+      {"#lamp", lamp.get()}, {"lamp", lamp.get()},  {"#post", nullptr},
+      {"#torch", nullptr},   {"#nowhere", nullptr},
   };
-  for (const StandIn& s : standIns) {
-    mLog.clear();
-    EXPECT_TRUE(s.buildsNothing()) << s.hook;
-    int named = 0;
-    for (const auto& line : mLog.lines())
-      named += line.level == ELL_WARNING && line.text.find(std::string("CColladaFactory::") + s.hook) !=
-                                                std::string::npos;
-    EXPECT_EQ(named, 1) << s.hook;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, factory.findLightSceneNode(database, nullptr, 0, 0, c.reference).get())
+        << c.reference;
+    EXPECT_EQ(c.expected, factory.findLightSceneNodeAlt(database, nullptr, 0, 0, c.reference).get())
+        << c.reference;
   }
+  EXPECT_FALSE(factory.findLightSceneNode(database, nullptr, 0, 0, nullptr));
 }
 
 using video::test::CTypedNullDriver;

@@ -21,8 +21,9 @@
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CLightSceneNode.h"
-#include "orvane/scene/CNodeLinkSet.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CNodeLinkSet.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CSimpleMesh.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CNullDriver.h"
@@ -275,6 +276,28 @@ TEST_F(ColladaNodes, AnUnresolvedLightIsLoggedAsAnError) {
   EXPECT_EQ(mLog.count("failed to resolve light parameter", ELL_ERROR), 1);
   EXPECT_TRUE(root->getLightParameters().empty());
   EXPECT_TRUE(root->getLights().empty());
+}
+
+TEST_F(ColladaNodes, ALightParameterFollowsALightOfARegisteredScene) {
+  struct CLamp : scene::CLightSceneNode {
+    CLamp() : scene::CLightSceneNode(new video::SLight) {}
+    const char* getUID() const override { return "lamp"; }
+  };
+  const scene::CSceneManagerPtr scene(new scene::CSceneManager);
+  const scene::ISceneNodePtr lamp(new CLamp);
+  scene->getRootSceneNode()->addChild(lamp.get());
+  CColladaDatabase db(WriteDocument().c_str());
+  const CRootSceneNodePtr root(new CRootSceneNode(db));
+  const video::CMaterialPtr material = root->getMaterial(db.getMaterial(0), mDriver.get());
+  ASSERT_TRUE(material);
+  root->addMaterialLightParameter(material, "#lamp", 0, 0);
+  root->resolveLightParameters();
+  // Without the registered scene the same reference fails (see above).
+  EXPECT_EQ(mLog.count("failed to resolve light parameter", ELL_ERROR), 0);
+  EXPECT_EQ(mLog.count("not available", ELL_WARNING), 0);
+  EXPECT_TRUE(root->getLightParameters().empty());
+  EXPECT_TRUE(root->getLights().empty()) << "a light with a parent stays where it is";
+  EXPECT_EQ(lamp->getParent(), scene->getRootSceneNode());
 }
 
 TEST_F(ColladaNodes, AMaterialDroppedByItsLastUserLeavesTheCache) {

@@ -270,7 +270,7 @@ TEST(GLSLProgramGui, ExhaustedScratchMemoryFailsTheLink) {
 
 // ---- the manager ----
 
-ICodeShaderManager::SCodeDescription describe(const char* source, const char* options = "") {
+ICodeShaderManager::SCodeDescription describeCodeShader(const char* source, const char* options = "") {
   return makeBuiltinDescription(source, options);
 }
 
@@ -280,13 +280,16 @@ TEST(GLSLManagerGui, SameRequestGivesTheSameProgramAndAlphaTestAnother) {
     folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("p.frag", "ORVANE_ALPHA_REF_UNIFORM\nvoid main() { gl_FragColor = vec4(1.0); ORVANE_ALPHA_TEST(0.5) }\n");
     CGLSLShaderManager& manager = managerOf(driver);
-    const IShaderPtr first = manager.getShader(describe("p.vert"), describe("p.frag", "X"), false, 7);
+    const IShaderPtr first =
+        manager.getShader(describeCodeShader("p.vert"), describeCodeShader("p.frag", "X"), false, 7);
     ASSERT_NE(nullptr, first);
     const u32 codes = manager.getShaderCodeCount();
-    EXPECT_EQ(first, manager.getShader(describe("p.vert"), describe("p.frag", "X"), false, 7));
+    EXPECT_EQ(first,
+              manager.getShader(describeCodeShader("p.vert"), describeCodeShader("p.frag", "X"), false, 7));
     EXPECT_EQ(codes, manager.getShaderCodeCount());
 
-    const IShaderPtr tested = manager.getShader(describe("p.vert"), describe("p.frag", "X"), true, ECF_GREATER);
+    const IShaderPtr tested =
+        manager.getShader(describeCodeShader("p.vert"), describeCodeShader("p.frag", "X"), true, ECF_GREATER);
     ASSERT_NE(nullptr, tested);
     EXPECT_NE(first, tested);
     EXPECT_TRUE(tested->hasAlphaTest());
@@ -305,7 +308,8 @@ TEST(GLSLManagerGui, ConfigurationLinesReachTheSources) {
     folder.write("glsl.config", "#define RED 1.0^#define GREEN 0.5");
     folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("p.frag", "void main() { gl_FragColor = vec4(RED, GREEN, 0.0, 1.0); }\n");
-    const IShaderPtr program = managerOf(driver).getShader(describe("p.vert"), describe("p.frag"), false, 7);
+    const IShaderPtr program =
+        managerOf(driver).getShader(describeCodeShader("p.vert"), describeCodeShader("p.frag"), false, 7);
     ASSERT_NE(nullptr, program);
     const auto* glsl = static_cast<CGLSLShader*>(program.get());
     EXPECT_EQ(std::string("p.frag#define RED 1.0\n#define GREEN 0.5"), glsl->getFragmentCode()->getName());
@@ -319,8 +323,10 @@ TEST(GLSLManagerGui, MissingFilesAndBadSources) {
     folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("bad.frag", "ORVANE_UNIFORM_PROPERTIES(u, (id=0))\nvoid main() {}\n");
     CGLSLShaderManager& manager = managerOf(driver);
-    EXPECT_EQ(nullptr, manager.getShader(describe("p.vert"), describe("missing.frag"), false, 7));
-    EXPECT_EQ(nullptr, manager.getShader(describe("p.vert"), describe("bad.frag"), false, 7));
+    EXPECT_EQ(nullptr,
+              manager.getShader(describeCodeShader("p.vert"), describeCodeShader("missing.frag"), false, 7));
+    EXPECT_EQ(nullptr,
+              manager.getShader(describeCodeShader("p.vert"), describeCodeShader("bad.frag"), false, 7));
     EXPECT_EQ(1, log.count("integer parsing error", ELL_ERROR));
     EXPECT_EQ(1, log.count("loading GLSL source \"bad.frag\": error while preprocessing", ELL_ERROR));
     EXPECT_EQ(1, log.count("glsl.config not found; if you do not need one, create an empty one.", ELL_WARNING));
@@ -340,7 +346,7 @@ TEST(GLSLManagerGui, WorkerThreadRequestRunsOnTheMainThread) {
     IShaderPtr fromWorker;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-      fromWorker = manager.getShader(describe("p.vert"), describe("p.frag"), false, 7);
+      fromWorker = manager.getShader(describeCodeShader("p.vert"), describeCodeShader("p.frag"), false, 7);
       done = true;
     });
     CTaskHandler handler(&getRenderTaskManager, 1000);
@@ -352,7 +358,8 @@ TEST(GLSLManagerGui, WorkerThreadRequestRunsOnTheMainThread) {
     }
     worker.join();
     ASSERT_NE(nullptr, fromWorker);
-    EXPECT_EQ(fromWorker, manager.getShader(describe("p.vert"), describe("p.frag"), false, 7));
+    EXPECT_EQ(fromWorker,
+              manager.getShader(describeCodeShader("p.vert"), describeCodeShader("p.frag"), false, 7));
   });
 }
 
@@ -361,7 +368,8 @@ TEST(GLSLManagerGui, SubstitutesAreInstalled) {
     CShaderFolder folder(world);
     folder.write("p.vert", PROGRAM_POSITION_VERTEX);
     folder.write("p.frag", "uniform vec4 Tint;\nvoid main() { gl_FragColor = Tint; }\n");
-    const IShaderPtr program = managerOf(driver).getShader(describe("p.vert"), describe("p.frag"), false, 7);
+    const IShaderPtr program =
+        managerOf(driver).getShader(describeCodeShader("p.vert"), describeCodeShader("p.frag"), false, 7);
     ASSERT_NE(nullptr, program);
     EXPECT_EQ(1, program->getDebuggerSubstituteSlot(1));
     SShaderBindingLists lists;
@@ -428,8 +436,8 @@ TEST(GLSLShaderPakGui, PinkBadShaderLinksFromMemoryFiles) {
     io::IReadFilePtr fragmentFile =
         new io::CMemoryReadFile(const_cast<char*>(FRAGMENT), sizeof(FRAGMENT) - 1, "PinkBadShaderFS.glsl", false);
     const IShaderPtr pink = managerOf(driver).getShaderByKey(
-        "Pink Bad Shader", describe("PinkBadShaderVS.glsl"), describe("PinkBadShaderFS.glsl"), false, 7,
-        vertexFile.get(), fragmentFile.get());
+        "Pink Bad Shader", describeCodeShader("PinkBadShaderVS.glsl"),
+        describeCodeShader("PinkBadShaderFS.glsl"), false, 7, vertexFile.get(), fragmentFile.get());
     ASSERT_NE(nullptr, pink);
     EXPECT_STREQ("Pink Bad Shader", pink->getName());
     EXPECT_EQ(pink, managerOf(driver).findShader("Pink Bad Shader"));

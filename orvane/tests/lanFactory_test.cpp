@@ -21,12 +21,13 @@ TEST(LanFactory, RegistersTheLastFactoryAndFallsBackToOneDefault) {
   }
   EXPECT_EQ(CLanFactory::getInstance(), fallback);
 
-  // The defaults: the engine's file system, and a scene manager without a culler.
+  // The defaults: the engine's file system, and a scene manager with the
+  // scene-graph culler.
   boost::intrusive_ptr<io::IFileSystem> fileSystem = fallback->createFileSystem(nullptr);
   ASSERT_TRUE(fileSystem);
   boost::intrusive_ptr<scene::CSceneManager> scene = fallback->createSceneManager(nullptr, fileSystem);
   ASSERT_TRUE(scene);
-  EXPECT_TRUE(scene->getCullers().empty());
+  EXPECT_EQ(1u, scene->getCullers().size());
 }
 
 }  // namespace

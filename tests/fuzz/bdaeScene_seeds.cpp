@@ -655,6 +655,27 @@ std::string ModularMeshes() {
   return doc.finish();
 }
 
+// Entries of the library at 228 named by instances of kind 16: one with both
+// texts, one with none, and an instance whose index is past the library.
+std::string Library228() {
+  bdae::DocumentWriter doc;
+  const bdae::Place entries = doc.library(228, 2, 64);
+  doc.image().text(entries, "probe-a");
+  doc.image().text(entries.at(8), "Probe A");
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", 1);
+  doc.node(top, "holder", "Holder");
+  const bdae::Place instances = doc.instances(top, 3);
+  const int32_t indices[] = {0, 1, 7};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const bdae::Place record = doc.image().block(8);
+    doc.image().put32(record, static_cast<uint32_t>(indices[i]));
+    doc.instance(instances.at(i * format::kInstanceSize), 16, record);
+  }
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -675,6 +696,7 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/skins.bdae", Skins()) && ok;
   ok = bdae::WriteFile(folder + "/modular.bdae", ModularMeshes()) && ok;
   ok = bdae::WriteFile(folder + "/forces.bdae", Forces()) && ok;
+  ok = bdae::WriteFile(folder + "/library228.bdae", Library228()) && ok;
   ok = bdae::WriteFile(folder + "/animated-particles.bdae", AnimatedParticles()) && ok;
   ok = bdae::WriteFile(folder + "/externals-and-texture-transforms.bdae", ExternalsAndTextureTransforms()) &&
        ok;

@@ -44,7 +44,8 @@ class CLanFactory {
 
   // The engine's file system over the framework's file layer.
   virtual boost::intrusive_ptr<io::IFileSystem> createFileSystem(tbx::Fs* frameworkFileSystem);
-  // A scene manager drawing with the driver; the default has no culler.
+  // A scene manager drawing with the driver, culling with the scene-graph
+  // traversal culler.
   virtual boost::intrusive_ptr<scene::CSceneManager> createSceneManager(
       const boost::intrusive_ptr<video::IVideoDriver>& driver,
       const boost::intrusive_ptr<io::IFileSystem>& fileSystem);

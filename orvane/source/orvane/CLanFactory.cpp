@@ -5,6 +5,7 @@
 #include "collada/detail/CColladaSoftwareSkinTechnique.h"
 #include "orvane/collada/CTimelineController.h"
 #include "orvane/io/CTbxFileSystem.h"
+#include "orvane/scene/CSceneGraphTraversalBasedCuller.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/IVideoDriver.h"
 
@@ -36,7 +37,9 @@ boost::intrusive_ptr<io::IFileSystem> CLanFactory::createFileSystem(tbx::Fs* fra
 boost::intrusive_ptr<scene::CSceneManager> CLanFactory::createSceneManager(
     const boost::intrusive_ptr<video::IVideoDriver>& driver,
     const boost::intrusive_ptr<io::IFileSystem>& fileSystem) {
-  return new scene::CSceneManager(nullptr, driver.get(), fileSystem.get());
+  return new scene::CSceneManager(
+      new scene::CSceneGraphTraversalBasedCuller<scene::SSceneGraphCullingTraversalTraits>(), driver.get(),
+      fileSystem.get());
 }
 
 boost::intrusive_ptr<collada::ITimelineController> CLanFactory::createTimelineController() {

@@ -154,6 +154,8 @@ class CColladaFactory {
   virtual void* extensionHookE(void* a, void* b, void* c);
   virtual ISceneNodeHandle createLibrary196Node(CColladaDatabase& database, const u8* entry, void* value,
                                                 const IReferenceCountedPtr& shared);
+  // A data node ("dacd") keeping the entry's two texts; null, with an error
+  // naming the document, when a text lies outside it.
   virtual ISceneNodeHandle createLibrary228Node(CColladaDatabase& database, const u8* entry);
   virtual IReferenceCountedPtr createAnimationPackage(CColladaDatabase& database, const u8* package);
   virtual IReferenceCountedPtr createAnimationSet(CColladaDatabase& database, const u8* entry);

@@ -91,6 +91,9 @@ class CNodeBindingsManager {
   static void setSceneManager(CSceneManager* sceneManager);
   static void removeSceneManager(CSceneManager* sceneManager);
   static bool isSceneManagerRegistered(const CSceneManager* sceneManager);
+  // The first node with that UID below the root of a registered scene
+  // manager, the managers taken in the order they registered; null for none.
+  static NodePtr findNodeByUID(const char* uid);
 
   // Once per frame after the scene's animation: resolves the pending
   // bindings it can, hands each waiting animation track whose anchor now

@@ -77,7 +77,11 @@ u32 testCulling(SCameraContext& context, u32 mode, const core::aabbox3df& box) {
       case 0:
         break;
       case 1:
-        result = static_cast<u32>(box.classify(frustum.m_boundingBox));
+        // An empty box (minimum above maximum) would pass as inside.
+        result = box.MinCorner.X > box.MaxCorner.X || box.MinCorner.Y > box.MaxCorner.Y ||
+                         box.MinCorner.Z > box.MaxCorner.Z
+                     ? ECR_OUTSIDE
+                     : static_cast<u32>(box.classify(frustum.m_boundingBox));
         break;
       case 2:
         result = box.overlaps(frustum.m_boundingBox) ? testBoxAgainstFrustumPlanes(box, frustum, 0x3F) : ECR_OUTSIDE;
@@ -105,30 +109,44 @@ u32 testCulling(SCameraContext& context, u32 mode, const core::aabbox3df& box) {
   return result;
 }
 
+// A node's part travels to its per-part queries (visibility, culling mode,
+// world box, registration) as their context pointer; part 0 is the null
+// context, so a node with one part answers for it as for itself.
+inline void* cullingPartToContext(u32 part) { return reinterpret_cast<void*>(static_cast<uintptr_t>(part)); }
+inline u32 cullingPartFromContext(const void* context) {
+  return static_cast<u32>(reinterpret_cast<uintptr_t>(context));
+}
+
 // Registers a part for drawing with the node's render delegate. Drawing
 // takes the delegate's own registration; registration through the delegate
 // is the compile walk's (registerSubtree), where nodes with levels of detail
 // register every level.
-inline void registerCullingPart(ISceneNode* node) {
-  if (IRenderable* renderable = node->getRenderable()) renderable->onRegisterSceneNode(nullptr);
+inline void registerCullingPart(ISceneNode* node, u32 part) {
+  if (IRenderable* renderable = node->getRenderable())
+    renderable->onRegisterSceneNode(cullingPartToContext(part));
 }
 
-// Takes every part it is handed without a test.
+// Takes every visible part it is handed without a test.
 struct SFlattenCuller : ICullingDataConsumer {
-  void consume(ISceneNode* node, u32) override {
-    if (node != nullptr && node->isTrulyVisible()) registerCullingPart(node);
+  void consume(ISceneNode* node, u32 part) override {
+    if (node != nullptr && node->isTrulyVisible(cullingPartToContext(part))) registerCullingPart(node, part);
   }
 };
 
-// Tests each part it is handed with the node's rule before taking it. A node
-// hands itself as its one part (its mode and world box).
+// Tests each part it is handed by the part's own mode and world box before
+// taking it. The box starts empty, so a part whose query writes nothing
+// fails every box test.
 template <class Traits>
 struct SProcess : ICullingDataConsumer {
   explicit SProcess(SCameraContext& context) : Context(context) {}
-  void consume(ISceneNode* node, u32) override {
-    if (node == nullptr || !node->isTrulyVisible()) return;
-    if (testCulling<Traits>(Context, node->getAutomaticCulling(), node->getTransformedBoundingBox()) != ECR_OUTSIDE)
-      registerCullingPart(node);
+  void consume(ISceneNode* node, u32 part) override {
+    void* const partContext = cullingPartToContext(part);
+    if (node == nullptr || !node->isTrulyVisible(partContext)) return;
+    const u32 mode = node->getAutomaticCulling(partContext);
+    core::aabbox3df box(core::vector3df(3.4028235e38f), core::vector3df(-3.4028235e38f));
+    if (mode != 0 && mode != 5) node->getTransformedBoundingBox(partContext, box);
+    if (testCulling<Traits>(Context, mode, box) != ECR_OUTSIDE && node->isTrulyVisible(partContext))
+      registerCullingPart(node, part);
   }
   SCameraContext& Context;
 };

@@ -13,6 +13,7 @@
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/collada/IColladaMesh.h"
+#include "orvane/collada/IParameterSet.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
@@ -310,15 +311,48 @@ ISceneNodeAnimatorPtr CColladaDatabase::constructExternalAnimator(const char* fi
   return other.constructAnimator();
 }
 
+// A parameter-set record holds its URL at 8 and a {count, reference} array of
+// 32-byte parameter values at 16: name text at 4, type at 20, a reference to
+// the value at 28. The set comes from the registry by the library entry's
+// name (text at 8); values are handed to the set as the document gives them,
+// and the set refuses wrong indices and types.
 IReferenceCountedPtr CColladaDatabase::constructParameterSet(video::IVideoDriver*, const u8* record) {
   if (!record) return nullptr;
-  const char* url = getView().text(record + 8);
+  const res::view view = getView();
+  const char* url = view.text(record + 8);
   TBX_ASSERT_MSG(url && url[0] == '#', "a parameter set's URL begins with '#'");
   if (!url || url[0] != '#') return nullptr;
-  if (!findInLibrary(SCollada::kParameterSets, 24, 0, url + 1)) return nullptr;
-  os::logf(ELL_WARNING, "CColladaDatabase::constructParameterSet: named parameter sets are not available in this "
-           "engine build, \"%s\" not built", url + 1);
-  return nullptr;
+  const u8* entry = findInLibrary(SCollada::kParameterSets, 24, 0, url + 1);
+  if (!entry) return nullptr;
+  const char* name = view.text(entry + 8);
+  const IParameterSetPtr set = CParameterSetRegistry::getInstance().create(name);
+  if (!set) {
+    os::logf(ELL_WARNING,
+             "CColladaDatabase::constructParameterSet: no parameter set is registered under \"%s\"",
+             name ? name : "");
+    return nullptr;
+  }
+  constexpr u32 kValueSize = 32;
+  const res::array values = view.arrayOf(record + 16, kValueSize);
+  for (u32 i = 0; i < values.count; ++i) {
+    const u8* value = values.at(i, kValueSize);
+    const char* parameterName = view.text(value + 4);
+    const s32 type = res::readS32(value + 20);
+    const u16 id = parameterName ? set->getParameterId(parameterName) : IParameterSet::NO_PARAMETER;
+    if (type == 24 || type == 25) {
+      // Sampler-state values and textures have no program that reads them here.
+      os::logf(ELL_WARNING,
+               "CColladaDatabase::constructParameterSet: \"%s\" of \"%s\": value type %d not set",
+               parameterName ? parameterName : "", name, type);
+      continue;
+    }
+    const u32 size = getParameterSetValueTypeSize(type);
+    const u8* data = size != 0 ? view.reference(value + 28, size) : nullptr;
+    if (!data || !set->setParameter(id, data, type))
+      os::logf(ELL_WARNING, "CColladaDatabase::constructParameterSet: \"%s\" of \"%s\" refused (type %d)",
+               parameterName ? parameterName : "", name, type);
+  }
+  return set;
 }
 
 }  // namespace orvane::collada

@@ -15,6 +15,7 @@
 #include "orvane/collada/CColladaAnimationPackage.h"
 #include "orvane/collada/CColladaBillboardSceneNode.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
+#include "orvane/collada/CColladaDataSceneNode.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaLightSceneNode.h"
 #include "orvane/collada/CColladaMesh.h"
@@ -38,6 +39,7 @@
 #include "orvane/scene/CCoronaSceneNode.h"
 #include "orvane/scene/CIKSolver.h"
 #include "orvane/scene/CMeshSceneNode.h"
+#include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/scene/ISceneNodeAnimator.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -52,14 +54,6 @@
 
 namespace orvane::collada {
 namespace {
-
-// A hook whose engine class is not part of this build: it builds nothing.
-template <typename T>
-T notAvailable(const char* hook) {
-  os::logf(ELL_WARNING, "CColladaFactory::%s: not available in this engine build, nothing created", hook);
-  return T();
-}
-
 
 // A technique entry of a vertex-input section and an input entry of a
 // technique: 16 bytes each, an 8-byte field (the technique's name) followed
@@ -429,8 +423,27 @@ ISceneNodeHandle CColladaFactory::createLibrary196Node(CColladaDatabase& databas
   return corona;
 }
 
-ISceneNodeHandle CColladaFactory::createLibrary228Node(CColladaDatabase&, const u8*) {
-  return notAvailable<ISceneNodeHandle>("createLibrary228Node");
+// The entry's two text fields (offsets 0 and 8); an absent text is the empty
+// string, a text that does not lie in the document makes no node.
+ISceneNodeHandle CColladaFactory::createLibrary228Node(CColladaDatabase& database, const u8* entry) {
+  constexpr u32 kTextFields[2] = {0, 8};
+  const res::view view = database.getView();
+  core::SSharedString strings[2];
+  for (u32 i = 0; i < 2; ++i) {
+    const u8* field = entry ? entry + kTextFields[i] : nullptr;
+    const char* text = field ? view.text(field) : nullptr;
+    if (!text && (!field || !view.holds(field, 8) || res::read32(field) != 0)) {
+      os::logf(ELL_ERROR,
+               "CColladaFactory::createLibrary228Node: an entry of \"%s\" names text outside the "
+               "document, no node made",
+               database.getFileName());
+      return nullptr;
+    }
+    strings[i] = core::SSharedString(text ? text : "");
+  }
+  boost::intrusive_ptr<CColladaDataSceneNode> node(new CColladaDataSceneNode);
+  node->setStrings(strings[0], strings[1]);
+  return node;
 }
 
 IReferenceCountedPtr CColladaFactory::createAnimationPackage(CColladaDatabase& database, const u8* package) {
@@ -511,12 +524,27 @@ ISceneNodeHandle CColladaFactory::createLibrary188NodeType3(CColladaDatabase& da
   return ps::CForceSceneNode::create(database.getView(), entry);
 }
 
-ISceneNodeHandle CColladaFactory::findLightSceneNode(CColladaDatabase&, void*, u16, u32, const char*) {
-  return notAvailable<ISceneNodeHandle>("findLightSceneNode");
+namespace {
+
+// The scene managers registered with the node bindings are the engine's node
+// registry: the first node of that UID below one of their roots.
+ISceneNodeHandle findLightByReference(const char* reference) {
+  if (reference == nullptr) return nullptr;
+  if (const char* hash = std::strchr(reference, '#')) reference = hash + 1;
+  ISceneNodeHandle node = scene::CNodeBindingsManager::findNodeByUID(reference);
+  return node && node->getType() == scene::ESNT_LIGHT ? node : nullptr;
 }
 
-ISceneNodeHandle CColladaFactory::findLightSceneNodeAlt(CColladaDatabase&, void*, u16, u32, const char*) {
-  return notAvailable<ISceneNodeHandle>("findLightSceneNodeAlt");
+}  // namespace
+
+ISceneNodeHandle CColladaFactory::findLightSceneNode(CColladaDatabase&, void*, u16, u32,
+                                                     const char* reference) {
+  return findLightByReference(reference);
+}
+
+ISceneNodeHandle CColladaFactory::findLightSceneNodeAlt(CColladaDatabase&, void*, u16, u32,
+                                                        const char* reference) {
+  return findLightByReference(reference);
 }
 
 void CColladaFactory::preparePass(CColladaDatabase&, const u8*, const u8*, const u8*, video::SRenderPassDesc*) {}

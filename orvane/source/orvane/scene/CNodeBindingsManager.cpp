@@ -119,6 +119,21 @@ bool CNodeBindingsManager::isSceneManagerRegistered(const CSceneManager* sceneMa
   return std::find(sceneManagers().begin(), sceneManagers().end(), sceneManager) != sceneManagers().end();
 }
 
+CNodeBindingsManager::NodePtr CNodeBindingsManager::findNodeByUID(const char* uid) {
+  if (uid == nullptr) return nullptr;
+  std::vector<CSceneManager*> managers;
+  {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    managers = sceneManagers();
+  }
+  for (CSceneManager* manager : managers) {
+    ISceneNode* root = manager->getRootSceneNode();
+    if (root == nullptr) continue;
+    if (NodePtr node = root->findNodeByUID(uid)) return node;
+  }
+  return nullptr;
+}
+
 void CNodeBindingsManager::addBinding(const char* nodeId, const char* anchorId, f32 weight, bool enabled) {
   TBX_ASSERT(nodeId && anchorId);
   if (!nodeId || !anchorId) return;

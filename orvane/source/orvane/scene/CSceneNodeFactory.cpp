@@ -88,8 +88,9 @@ ISceneNodePtr CSceneNodeFactory::createNode(u32 type, ISceneNode* parent) {
       node = new CEmptySceneNode(0);
       break;
     case ESNT_TEXT:
-      node = new CTextSceneNode(-1, mSceneManager != nullptr ? mSceneManager->getSceneCollisionManager() : nullptr,
-                                core::vector3df(0.0f, 0.0f, 0.0f), L"example", video::SColor(0x64FFFFFF));
+      node = new CTextSceneNode(
+          -1, nullptr, mSceneManager != nullptr ? mSceneManager->getSceneCollisionManager() : nullptr,
+          core::vector3df(0.0f, 0.0f, 0.0f), L"example", video::SColor(0x64FFFFFF));
       break;
     case ESNT_BILLBOARD:
       // A billboard needs the driver for its vertex buffer: one of size 1 x 1.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "orvane/collada/IParameterSet.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
 #include "orvane/video/CMaterial.h"
@@ -237,6 +238,8 @@ bool CCommonGLDriver::initDriver(const core::dimension2d<s32>& screenSize) {
   // The interface's own buffers (debug drawing, temporary buffers, the batch
   // ring) are made through this driver once it can make buffers.
   if (!getPositionBuffer()) createDebugDrawResources();
+  // Named parameter sets can be made once a driver runs.
+  collada::CParameterSetRegistry::getInstance().init(10240, 100);
   return true;
 }
 
