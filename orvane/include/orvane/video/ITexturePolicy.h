@@ -38,7 +38,10 @@ class ITexturePolicy : public IReferenceCounted {
 // address; the pool holds no reference.
 class CTextureMemoryPool {
  public:
-  using Callback = void (*)(ITexture* texture, void* context);
+  // Hears of a texture marked for notification that left the pool, after the
+  // pool's lock is released: evicted (background work allowed) or removed
+  // (background false: the data must go before the caller goes on).
+  using Callback = void (*)(ITexture* texture, bool background, void* context);
 
   CTextureMemoryPool(u64 capacity, Callback callback, void* context);
   CTextureMemoryPool(const CTextureMemoryPool&) = delete;
@@ -48,7 +51,7 @@ class CTextureMemoryPool {
   bool remove(ITexture* texture);
   void touch(ITexture* texture);
   bool makeRoom(u32 byteCount);
-  // Whether the callback hears of the texture when it is evicted.
+  // Whether the callback hears of the texture when it is evicted or removed.
   void setNotify(ITexture* texture, bool notify);
 
   u64 getUsed() const;
@@ -58,6 +61,9 @@ class CTextureMemoryPool {
   struct SEntry {
     u32 Size;
     u32 LastUse;
+    // When the texture was added: of two used in the same frame, the one
+    // added first is evicted first.
+    u64 Order;
     bool Notify;
   };
 
@@ -68,6 +74,7 @@ class CTextureMemoryPool {
   mutable std::mutex mLock;
   std::map<ITexture*, SEntry> mEntries;
   u64 mUsed = 0;
+  u64 mNextOrder = 0;
 };
 
 class CDefaultTexturePolicy : public ITexturePolicy {

@@ -21,17 +21,22 @@ bool CTextureMemoryPool::add(ITexture* texture) {
   const u32 size = pooledSize(texture);
   std::lock_guard<std::mutex> lock(mLock);
   if (mEntries.count(texture) || mCapacity - mUsed < size) return false;
-  mEntries[texture] = SEntry{size, os::getTickCount(), false};
+  mEntries[texture] = SEntry{size, os::getTickCount(), mNextOrder++, false};
   mUsed += size;
   return true;
 }
 
 bool CTextureMemoryPool::remove(ITexture* texture) {
-  std::lock_guard<std::mutex> lock(mLock);
-  const auto it = mEntries.find(texture);
-  if (it == mEntries.end()) return false;
-  mUsed -= it->second.Size;
-  mEntries.erase(it);
+  bool notify;
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    const auto it = mEntries.find(texture);
+    if (it == mEntries.end()) return false;
+    notify = it->second.Notify;
+    mUsed -= it->second.Size;
+    mEntries.erase(it);
+  }
+  if (notify && mCallback) mCallback(texture, false, mContext);
   return true;
 }
 
@@ -56,7 +61,9 @@ bool CTextureMemoryPool::makeRoom(u32 byteCount) {
     while (mCapacity - mUsed < byteCount) {
       auto oldest = mEntries.end();
       for (auto it = mEntries.begin(); it != mEntries.end(); ++it)
-        if (oldest == mEntries.end() || it->second.LastUse < oldest->second.LastUse) oldest = it;
+        if (oldest == mEntries.end() || it->second.LastUse < oldest->second.LastUse ||
+            (it->second.LastUse == oldest->second.LastUse && it->second.Order < oldest->second.Order))
+          oldest = it;
       if (oldest == mEntries.end() || now - oldest->second.LastUse < kRecentTicks) {
         ok = false;
         break;
@@ -68,7 +75,7 @@ bool CTextureMemoryPool::makeRoom(u32 byteCount) {
   }
   // The callback runs outside the pool's lock: it may well ask the pool again.
   if (mCallback)
-    for (ITexture* texture : evicted) mCallback(texture, mContext);
+    for (ITexture* texture : evicted) mCallback(texture, true, mContext);
   return ok;
 }
 
