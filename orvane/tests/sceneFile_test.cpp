@@ -21,6 +21,7 @@
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CNullDriver.h"
 #include "tbx/io/fs.h"
 #include "testSupport.h"
 
@@ -94,6 +95,34 @@ class CFullWriteFile : public io::IWriteFile {
   bool seek(s32, bool) override { return true; }
   s32 getPos() const override { return 0; }
   const char* getFileName() const override { return "full"; }
+};
+
+// An empty node that says it has one material and counts the asks for it.
+class CMaterialProbeNode : public CEmptySceneNode {
+ public:
+  explicit CMaterialProbeNode(ISceneNode* parent) : CEmptySceneNode(-1, parent) {}
+  u32 getType() const override { return MakeNodeType('m', 'p', 'r', 'b'); }
+  u32 getMaterialCount() const override { return 1; }
+  boost::intrusive_ptr<video::CMaterial> getMaterial(u32) override {
+    ++MaterialAsks;
+    return nullptr;
+  }
+  int MaterialAsks = 0;
+};
+
+class CMaterialProbeFactory : public ISceneNodeFactory {
+ public:
+  ISceneNodePtr createNodeByName(const char* typeName, ISceneNode* parent) override {
+    if (std::string(typeName) != "material probe") return nullptr;
+    return new CMaterialProbeNode(parent);
+  }
+  ISceneNodePtr createNode(u32, ISceneNode*) override { return nullptr; }
+  u32 getTypeCount() const override { return 1; }
+  u32 getTypeAt(u32) const override { return MakeNodeType('m', 'p', 'r', 'b'); }
+  const char* getTypeName(u32 type) const override {
+    return type == MakeNodeType('m', 'p', 'r', 'b') ? "material probe" : nullptr;
+  }
+  const char* getTypeNameAt(u32) const override { return "material probe"; }
 };
 
 // A file system that has no XML reader for any file.
@@ -199,6 +228,32 @@ TEST_F(SceneFileTest, NodesUserDataAndTheLoadOrderRoundTrip) {
   // A second load adds the nodes again.
   ASSERT_TRUE(loaded->loadScene(asFile(bytes)));
   EXPECT_EQ(childNames(root), (std::vector<std::string>{"a", "b", "a", "b"}));
+}
+
+TEST_F(SceneFileTest, ANodeWithMaterialsSavesAnEmptyMaterialsElementThatLoadingReadsOver) {
+  boost::intrusive_ptr<video::CNullDriver> driver = new video::CNullDriver(nullptr);
+  CSceneManagerPtr manager = new CSceneManager(nullptr, driver.get(), mFileSystem.get());
+  manager->addSceneNodeFactory(new CMaterialProbeFactory);
+  ISceneNodePtr probe = manager->addSceneNode("material probe");
+  probe->setName("probe");
+  const std::string text = sceneFileText(save(*manager));
+  EXPECT_NE(text.find("<node type=\"material probe\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("<materials>\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("</materials>\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<materials>"), text.rfind("<materials>")) << "only the probe has materials";
+
+  CSceneManagerPtr loaded = new CSceneManager(nullptr, driver.get(), mFileSystem.get());
+  loaded->addSceneNodeFactory(new CMaterialProbeFactory);
+  ASSERT_TRUE(loaded->loadScene(asFile(save(*manager))));
+  auto* loadedProbe = dynamic_cast<CMaterialProbeNode*>(loaded->findNodeByName("probe").get());
+  ASSERT_NE(loadedProbe, nullptr);
+  EXPECT_EQ(loadedProbe->MaterialAsks, 0);
+
+  // Without a current driver no materials element is written.
+  CSceneManagerPtr headless = makeManager();
+  headless->addSceneNodeFactory(new CMaterialProbeFactory);
+  headless->addSceneNode("material probe");
+  EXPECT_EQ(sceneFileText(save(*headless)).find("<materials>"), std::string::npos);
 }
 
 TEST_F(SceneFileTest, TheFactoryAddedLastMakesTheNodes) {
