@@ -32,8 +32,8 @@ struct SPoolBench {
     }
     os::tick();
     for (auto& t : textures) pool.touch(t.get());
-    std::mt19937 random(3);
-    for (int i = 0; i < kPoolTextures; ++i) frames.push_back(1000 + random() % 7);
+    // The pool's own frames: every texture used in this frame.
+    frames.assign(kPoolTextures, os::getTickCount());
   }
   boost::intrusive_ptr<video::CNullDriver> driver = new video::CNullDriver(nullptr);
   std::vector<video::ITexturePtr> textures;

@@ -3,8 +3,9 @@
 // no other is set and the selector that hands it out.
 #pragma once
 
-#include <map>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -58,23 +59,27 @@ class CTextureMemoryPool {
   u64 getCapacity() const { return mCapacity; }
 
  private:
-  struct SEntry {
-    u32 Size;
-    u32 LastUse;
-    // When the texture was added: of two used in the same frame, the one
-    // added first is evicted first.
-    u64 Order;
-    bool Notify;
-  };
+  // Takes the entry at the index out of the lists (its slot stays, empty,
+  // until the lists are compacted). Under the lock.
+  void eraseAt(u32 index);
+  void compact();
 
   const u64 mCapacity;
   Callback mCallback;
   void* mContext;
   // The loading tasks of the worker and the render thread both account here.
   mutable std::mutex mLock;
-  std::map<ITexture*, SEntry> mEntries;
+  // The listed textures in the order they were added, one slot each in the
+  // parallel lists; a slot of a texture that left holds null and the
+  // largest frame, so that the search for the least recently used one (the
+  // first smallest frame: the earliest added on a tie) is one pass over the
+  // frames alone.
+  std::unordered_map<ITexture*, u32> mIndex;
+  std::vector<ITexture*> mTextures;
+  std::vector<u32> mLastUse;
+  std::vector<u32> mSizes;
+  std::vector<u8> mNotify;
   u64 mUsed = 0;
-  u64 mNextOrder = 0;
 };
 
 class CDefaultTexturePolicy : public ITexturePolicy {
