@@ -296,7 +296,7 @@ TEST(TextureMemoryPool, EvictsLeastRecentlyUsedButNeverTheRecent) {
   std::vector<ITexture*> notified;
   CTextureMemoryPool pool(
       600,
-      [](ITexture* texture, void* context) {
+      [](ITexture* texture, bool, void* context) {
         static_cast<std::vector<ITexture*>*>(context)->push_back(texture);
       },
       &notified);

@@ -13,6 +13,8 @@
 #include "orvane/IReferenceCounted.h"
 #include "orvane/core/SColor.h"
 #include "orvane/io/IAttributeExchangingObject.h"
+#include "orvane/io/IReadFile.h"
+#include "orvane/io/IWriteFile.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CScenePicker.h"
@@ -20,6 +22,7 @@
 #include "orvane/scene/INodeRegisterer.h"
 #include "orvane/scene/ISceneNode.h"
 #include "orvane/scene/ISceneNodeFactory.h"
+#include "orvane/scene/ISceneUserDataCallback.h"
 
 namespace orvane::io {
 class IFileSystem;
@@ -208,6 +211,25 @@ class CSceneManager : public INodeRegisterer, public io::IAttributeExchangingObj
   // Renders the subtrees of the nodes into the batch compiler's driver
   // (transparent registrations go to the solid list), then finalizes it.
   void compile(const SSceneNodeArray& nodes, IBatchCompiler* compiler);
+
+  // ---- the scene file ----
+  // The graph as XML: a "lan_scene" element standing for the root, with each
+  // node's attributes and, nested, a "node" element per child that is not a
+  // debug object. Materials are not carried. False without a file or an XML
+  // writer for it.
+  bool saveScene(const io::IWriteFilePtr& file, ISceneUserDataCallback* userData = nullptr);
+  // The whole file is made in memory and then put in place of the old one,
+  // which is left as it was when that fails (false).
+  bool saveScene(const char* fileName, ISceneUserDataCallback* userData = nullptr);
+  // Adds the file's nodes under the root (nothing is removed first) and gives
+  // the root the file's root attributes. False, logged, without a file or
+  // when it is no XML; nodes read before a truncation stay.
+  bool loadScene(const io::IReadFilePtr& file, ISceneUserDataCallback* userData = nullptr);
+  bool loadScene(const char* fileName, ISceneUserDataCallback* userData = nullptr);
+
+  static constexpr const wchar_t* SceneElementName = L"lan_scene";
+  static constexpr const wchar_t* NodeElementName = L"node";
+  static constexpr const wchar_t* TypeAttributeName = L"type";
 
   // ---- root, camera, cullers, factories ----
   ISceneNode* getRootSceneNode() const { return Root.get(); }

@@ -213,6 +213,12 @@ class CTextureManager : public ITextureLookup {
   ITexturePtr compressTexture(std::string& error, const ITexturePtr& source, u32 targetFormat);
   // Reloads the texture, and its "-alpha" companion with it, from the path.
   bool reloadTexture(ITexture* texture, const char* path);
+  // Frees the texture's client data and its driver copy; a texture with a
+  // source is loaded from it again before its next upload. With background
+  // off the main thread this runs later as a task on the queue (holding the
+  // texture), when there is one. A locked texture, one whose load is pending
+  // and one being destroyed are left as they are.
+  void unloadTexture(ITexture* texture, bool background);
   // Loading tasks queued or running.
   u32 getTasksInFlight() const;
 
@@ -305,6 +311,7 @@ class CTextureManager : public ITextureLookup {
   static void runLoadingTask(CTextureManager* manager, ITexture* texture, io::IReadFilePtr file,
                              IImageLoaderPtr loader, bool commitBit0, bool upload);
   void taskFinished();
+  void unloadTextureNow(ITexture* texture);
   // Until the texture's pending load (if any) has finished.
   void waitForPendingLoad(ITexture* texture);
   ITexturePtr createTexture(const char* name, const STextureDesc& desc);

@@ -3,8 +3,9 @@
 // no other is set and the selector that hands it out.
 #pragma once
 
-#include <map>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -38,7 +39,10 @@ class ITexturePolicy : public IReferenceCounted {
 // address; the pool holds no reference.
 class CTextureMemoryPool {
  public:
-  using Callback = void (*)(ITexture* texture, void* context);
+  // Hears of a texture marked for notification that left the pool, after the
+  // pool's lock is released: evicted (background work allowed) or removed
+  // (background false: the data must go before the caller goes on).
+  using Callback = void (*)(ITexture* texture, bool background, void* context);
 
   CTextureMemoryPool(u64 capacity, Callback callback, void* context);
   CTextureMemoryPool(const CTextureMemoryPool&) = delete;
@@ -48,25 +52,33 @@ class CTextureMemoryPool {
   bool remove(ITexture* texture);
   void touch(ITexture* texture);
   bool makeRoom(u32 byteCount);
-  // Whether the callback hears of the texture when it is evicted.
+  // Whether the callback hears of the texture when it is evicted or removed.
   void setNotify(ITexture* texture, bool notify);
 
   u64 getUsed() const;
   u64 getCapacity() const { return mCapacity; }
 
  private:
-  struct SEntry {
-    u32 Size;
-    u32 LastUse;
-    bool Notify;
-  };
+  // Takes the entry at the index out of the lists (its slot stays, empty,
+  // until the lists are compacted). Under the lock.
+  void eraseAt(u32 index);
+  void compact();
 
   const u64 mCapacity;
   Callback mCallback;
   void* mContext;
   // The loading tasks of the worker and the render thread both account here.
   mutable std::mutex mLock;
-  std::map<ITexture*, SEntry> mEntries;
+  // The listed textures in the order they were added, one slot each in the
+  // parallel lists; a slot of a texture that left holds null and the
+  // largest frame, so that the search for the least recently used one (the
+  // first smallest frame: the earliest added on a tie) is one pass over the
+  // frames alone.
+  std::unordered_map<ITexture*, u32> mIndex;
+  std::vector<ITexture*> mTextures;
+  std::vector<u32> mLastUse;
+  std::vector<u32> mSizes;
+  std::vector<u8> mNotify;
   u64 mUsed = 0;
 };
 

@@ -119,10 +119,10 @@ STextureDesc defaultFileDescription() {
   return desc;
 }
 
-// Only textures marked for notification reach it, and nothing marks any yet.
-void onTextureEvicted(ITexture* texture, void* context) {
-  (void)texture;
-  (void)context;
+// Textures marked for notification that left a pool of the manager: their
+// data go.
+void onTextureEvicted(ITexture* texture, bool background, void* context) {
+  static_cast<CTextureManager*>(context)->unloadTexture(texture, background);
 }
 
 // Makes sure a texture has a client buffer before a loader locks it, so that
@@ -1033,6 +1033,46 @@ void CTextureManager::startLoadingTask(ITexture* texture, io::IReadFilePtr file,
   }
   runLoadingTask(this, texture, std::move(file), std::move(loader), commitBit0, upload);
   taskFinished();
+}
+
+void CTextureManager::unloadTexture(ITexture* texture, bool background) {
+  // A texture leaves its pool from its destructor too: it has nothing left to
+  // unload then, and no reference may be taken to it.
+  if (!texture || texture->getReferenceCount() <= 0) return;
+  tbx::TaskManager* queue = nullptr;
+  if (background && !tbx::IsMainThread()) {
+    tbx::LockScope scope(mMutex);
+    if (mWorkerCount > 0) queue = mTaskQueue;
+  }
+  if (queue) {
+    {
+      std::lock_guard<std::mutex> lock(mTaskLock);
+      ++mTasksInFlight;
+    }
+    ITexturePtr held(texture);
+    auto* task = new tbx::Task(
+        [this, held]() mutable {
+          unloadTextureNow(held.get());
+          held = nullptr;
+          taskFinished();
+        },
+        true);
+    if (task) {
+      queue->Push(task, true);
+      return;
+    }
+    taskFinished();
+  }
+  unloadTextureNow(texture);
+}
+
+void CTextureManager::unloadTextureNow(ITexture* texture) {
+  // A loader writing the data, or a caller holding it locked, keeps it.
+  if (texture->isLocked() || (texture->getDirtyFlags() & ETDF_LOADING_PENDING)) return;
+  texture->releaseVideoData(6, 0);
+  texture->setClientData(nullptr, true, (texture->getFlags() & ETF_CLIENT_LEVEL0_ONLY) != 0);
+  texture->setFlags(ETF_RESIDENT, false);
+  if (!texture->getSourcePath().empty()) texture->setDirtyFlags(ETDF_LOAD_BEFORE_UPLOAD, true);
 }
 
 void CTextureManager::taskFinished() {

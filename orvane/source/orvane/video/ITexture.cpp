@@ -95,6 +95,10 @@ ITexture::ITexture(std::string name, const ITexturePtr& parent, s32 width, s32 h
 }
 
 ITexture::~ITexture() {
+  // The last release deletes at a count of 1; the count reads 0 from here on,
+  // so whoever hears of the texture while it goes (its memory pool's owner)
+  // can tell that it may take no reference to it.
+  mReferenceCounter.store(0, std::memory_order_release);
   if (!mParent) {
     if (!isLocked())
       setClientData(nullptr, true, false);

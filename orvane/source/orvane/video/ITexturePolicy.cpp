@@ -1,6 +1,8 @@
 // The default texture policy and the memory pool it accounts textures in.
 #include "orvane/video/ITexturePolicy.h"
 
+#include <algorithm>
+
 #include "orvane/os.h"
 #include "tbx/core/assert.h"
 
@@ -9,6 +11,9 @@ namespace orvane::video {
 namespace {
 // A texture used within this many ticks is never evicted.
 constexpr u32 kRecentTicks = 3;
+// The frame of an empty slot: never taken for the least recently used while
+// a listed texture is left.
+constexpr u32 kEmptySlot = 0xFFFFFFFFu;
 
 // The data size already counts the six faces of a cube texture.
 u32 pooledSize(ITexture* texture) { return texture->getDataSize(); }
@@ -20,31 +25,69 @@ CTextureMemoryPool::CTextureMemoryPool(u64 capacity, Callback callback, void* co
 bool CTextureMemoryPool::add(ITexture* texture) {
   const u32 size = pooledSize(texture);
   std::lock_guard<std::mutex> lock(mLock);
-  if (mEntries.count(texture) || mCapacity - mUsed < size) return false;
-  mEntries[texture] = SEntry{size, os::getTickCount(), false};
+  if (mIndex.count(texture) || mCapacity - mUsed < size) return false;
+  mIndex.emplace(texture, static_cast<u32>(mTextures.size()));
+  mTextures.push_back(texture);
+  mLastUse.push_back(os::getTickCount());
+  mSizes.push_back(size);
+  mNotify.push_back(0);
   mUsed += size;
   return true;
 }
 
+void CTextureMemoryPool::eraseAt(u32 index) {
+  mIndex.erase(mTextures[index]);
+  mUsed -= mSizes[index];
+  mTextures[index] = nullptr;
+  mLastUse[index] = kEmptySlot;
+  mSizes[index] = 0;
+  mNotify[index] = 0;
+}
+
+void CTextureMemoryPool::compact() {
+  // Empty slots are dropped once they outnumber the listed textures; the
+  // order of the others stays.
+  if (mTextures.size() < 64 || mTextures.size() - mIndex.size() <= mIndex.size()) return;
+  u32 kept = 0;
+  for (u32 i = 0; i < mTextures.size(); ++i) {
+    if (!mTextures[i]) continue;
+    mTextures[kept] = mTextures[i];
+    mLastUse[kept] = mLastUse[i];
+    mSizes[kept] = mSizes[i];
+    mNotify[kept] = mNotify[i];
+    mIndex[mTextures[kept]] = kept;
+    ++kept;
+  }
+  mTextures.resize(kept);
+  mLastUse.resize(kept);
+  mSizes.resize(kept);
+  mNotify.resize(kept);
+}
+
 bool CTextureMemoryPool::remove(ITexture* texture) {
-  std::lock_guard<std::mutex> lock(mLock);
-  const auto it = mEntries.find(texture);
-  if (it == mEntries.end()) return false;
-  mUsed -= it->second.Size;
-  mEntries.erase(it);
+  bool notify;
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    const auto it = mIndex.find(texture);
+    if (it == mIndex.end()) return false;
+    notify = mNotify[it->second] != 0;
+    eraseAt(it->second);
+    compact();
+  }
+  if (notify && mCallback) mCallback(texture, false, mContext);
   return true;
 }
 
 void CTextureMemoryPool::touch(ITexture* texture) {
   std::lock_guard<std::mutex> lock(mLock);
-  const auto it = mEntries.find(texture);
-  if (it != mEntries.end()) it->second.LastUse = os::getTickCount();
+  const auto it = mIndex.find(texture);
+  if (it != mIndex.end()) mLastUse[it->second] = os::getTickCount();
 }
 
 void CTextureMemoryPool::setNotify(ITexture* texture, bool notify) {
   std::lock_guard<std::mutex> lock(mLock);
-  const auto it = mEntries.find(texture);
-  if (it != mEntries.end()) it->second.Notify = notify;
+  const auto it = mIndex.find(texture);
+  if (it != mIndex.end()) mNotify[it->second] = notify ? 1 : 0;
 }
 
 bool CTextureMemoryPool::makeRoom(u32 byteCount) {
@@ -54,21 +97,22 @@ bool CTextureMemoryPool::makeRoom(u32 byteCount) {
     std::lock_guard<std::mutex> lock(mLock);
     const u32 now = os::getTickCount();
     while (mCapacity - mUsed < byteCount) {
-      auto oldest = mEntries.end();
-      for (auto it = mEntries.begin(); it != mEntries.end(); ++it)
-        if (oldest == mEntries.end() || it->second.LastUse < oldest->second.LastUse) oldest = it;
-      if (oldest == mEntries.end() || now - oldest->second.LastUse < kRecentTicks) {
+      // The first smallest frame: the least recently used, the earliest
+      // added among equals.
+      const auto oldest = std::min_element(mLastUse.begin(), mLastUse.end());
+      const u32 index = static_cast<u32>(oldest - mLastUse.begin());
+      if (oldest == mLastUse.end() || !mTextures[index] || now - *oldest < kRecentTicks) {
         ok = false;
         break;
       }
-      mUsed -= oldest->second.Size;
-      if (oldest->second.Notify) evicted.push_back(oldest->first);
-      mEntries.erase(oldest);
+      if (mNotify[index]) evicted.push_back(mTextures[index]);
+      eraseAt(index);
     }
+    compact();
   }
   // The callback runs outside the pool's lock: it may well ask the pool again.
   if (mCallback)
-    for (ITexture* texture : evicted) mCallback(texture, mContext);
+    for (ITexture* texture : evicted) mCallback(texture, true, mContext);
   return ok;
 }
 
