@@ -4,24 +4,15 @@
 // stores as a user's (settings, caches, the data folders) never lands in the
 // real home. The working folder stays where the program was started: output
 // files named on the command line go where their names say.
-#include <filesystem>
-#include <system_error>
-
 #include <benchmark/benchmark.h>
 
 #include "runHome.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path root = lanthorn::support::MakeRunHome("lanthorn-bench");
+  const lanthorn::support::ScopedRunHome runHome("lanthorn-bench");
   benchmark::Initialize(&argc, argv);
-  int result = 0;
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    result = 1;
-  } else {
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  std::error_code ignored;
-  if (!root.empty()) std::filesystem::remove_all(root, ignored);
-  return result;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -30,4 +30,9 @@ std::filesystem::path MakeRunHome(std::string_view prefix) {
   return root;
 }
 
+ScopedRunHome::~ScopedRunHome() {
+  std::error_code ignored;
+  if (!mRoot.empty()) std::filesystem::remove_all(mRoot, ignored);
+}
+
 }  // namespace lanthorn::support

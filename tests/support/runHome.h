@@ -14,4 +14,17 @@ namespace lanthorn::support {
 // path (the environment untouched) when it cannot be made.
 std::filesystem::path MakeRunHome(std::string_view prefix);
 
+// A run home made for as long as the scope lasts, removed with everything in
+// it at the end.
+class ScopedRunHome {
+ public:
+  explicit ScopedRunHome(std::string_view prefix) : mRoot(MakeRunHome(prefix)) {}
+  ~ScopedRunHome();
+  ScopedRunHome(const ScopedRunHome&) = delete;
+  ScopedRunHome& operator=(const ScopedRunHome&) = delete;
+
+ private:
+  std::filesystem::path mRoot;
+};
+
 }  // namespace lanthorn::support

@@ -145,13 +145,7 @@ BENCHMARK(BM_TerrainPagesAgainstPlainPasses)->Unit(benchmark::kMillisecond)->Ite
 int main(int argc, char** argv) {
   // A home of the run's own, removed at the end: the editor started here
   // keeps its data folder and caches under HOME.
-  struct SRunHome {
-    fs::path root = lanthorn::support::MakeRunHome("lanthorn-bench");
-    ~SRunHome() {
-      std::error_code ignored;
-      if (!root.empty()) fs::remove_all(root, ignored);
-    }
-  } runHome;
+  const lanthorn::support::ScopedRunHome runHome("lanthorn-bench");
   benchmark::Initialize(&argc, argv);
   if (std::getenv("DISPLAY") == nullptr) {
     std::fputs("terrainrtt_bench needs a display (run it under xvfb-run)\n", stderr);
