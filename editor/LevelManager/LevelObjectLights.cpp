@@ -310,7 +310,10 @@ void CLevelObject::ResetFog() { sFog = SFogState(); }
 
 void CLevelObject::ApplyLightmapTexelResolution() {
   if (m_pTemplate == nullptr || !m_pTemplate->IsBeastObject() || !m_pSceneNode) return;
-  CBaseProperty* texel = m_pTemplate->FindProperty("TexelResolution", "Beast_Material");
+  // Made once: a level load applies the property of every bake object.
+  static const wxString kProperty("TexelResolution");
+  static const wxString kComponent("Beast_Material");
+  CBaseProperty* texel = m_pTemplate->FindProperty(kProperty, kComponent);
   if (texel == nullptr) {
     EditorLogError(wxString::Format("OBJECT(%d): the template \"%s\" has no \"TexelResolution\" in \"Beast_Material\"",
                                     m_id, m_pTemplate->GetName()));

@@ -258,8 +258,8 @@ class CLightBuilder {
   SObjectRecord& Record(std::string_view name);
   // The same with the name's SNameHash.
   SObjectRecord& Record(std::string_view name, size_t hash);
-  // Starts loading the index slot of a name's hash.
-  void PrefetchRecord(size_t hash) const;
+  // The object's record, or null when there is none.
+  SObjectRecord* FindRecord(std::string_view name, size_t hash);
   void IndexRecord(size_t hash, Registry::value_type* entry);
 
   cpputils::CParamMap& Params();
