@@ -323,7 +323,7 @@ void CLevelObject::ApplyLightmapTexelResolution() {
   if (lights == nullptr) return;
   wxString text;
   texel->GetValueString(text);
-  const float resolution = CLightBuilder::ParseTexelResolution(text.utf8_string());
+  const float resolution = CLightBuilder::ParseTexelResolution(text);
   // The measured areas stay: only the scales follow the new resolution.
   std::vector<orvane::scene::ISceneNodePtr> nodes;
   m_pSceneNode->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);

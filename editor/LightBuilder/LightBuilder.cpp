@@ -1259,10 +1259,24 @@ float TexelResolutionOf(const CLevelObject* object) {
   }
   wxString text;
   property->GetValueString(text);
-  return CLightBuilder::ParseTexelResolution(text.utf8_string());
+  return CLightBuilder::ParseTexelResolution(text);
 }
 
 }  // namespace
+
+float CLightBuilder::ParseTexelResolution(const wxString& text) {
+  // A number is written in ASCII: the text up to its first other character
+  // reads as the whole would (every level load reads one for each bake
+  // object, which a conversion of the whole text would make slow).
+  char narrow[64];
+  size_t length = 0;
+  for (const wxUniChar c : text) {
+    if (length == sizeof narrow || !c.IsAscii()) break;
+    narrow[length++] = static_cast<char>(c.GetValue());
+  }
+  if (length == sizeof narrow) return ParseTexelResolution(std::string_view(text.utf8_string()));
+  return ParseTexelResolution(std::string_view(narrow, length));
+}
 
 float CLightBuilder::ParseTexelResolution(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -1569,19 +1583,10 @@ void CLightBuilder::SetupObjectMaterials(CLevelObject* object) {
                                   wxString::FromUTF8(mesh->getName())));
         continue;
       }
-      orvane::video::CMaterialVertexAttributeMapPtr map = mesh->getMaterialVertexAttributeMap(i);
-      orvane::video::CMaterialVertexAttributeMapPtr copyMap;
-      if (map && map->getReferenceCount() == 2 && map->getMaterialRenderer() == copy->getMaterialRenderer()) {
-        // Held by the buffer alone (and here): the copy takes it over, as a
-        // copy would be made and the buffer's one let go.
-        copyMap = std::move(map);
-      } else if (map) {
-        copyMap = map->clone(false);
-      } else if (const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
-                 buffer != nullptr && buffer->getVertexStreams()) {
-        copyMap = orvane::video::CMaterialVertexAttributeMap::create(copy->getMaterialRenderer(),
-                                                                     *buffer->getVertexStreams());
-      }
+      // The copy draws the buffer's streams as the material did: with a copy
+      // of its map, or, as a loaded model's buffers mostly are, with none.
+      const orvane::video::CMaterialVertexAttributeMapPtr map = mesh->getMaterialVertexAttributeMap(i);
+      const orvane::video::CMaterialVertexAttributeMapPtr copyMap = map ? map->clone(false) : nullptr;
       mesh->setMaterial(i, copy, copyMap);
       copy->setUserData(new vrel::SMaterialUserData(copy, vrel::SMaterialUserData::Of(previous.get())));
       previous = copy;

@@ -234,6 +234,8 @@ class CLightBuilder {
   // A "TexelResolution" text as a float; 1.0 when it does not read as a
   // finite number.
   static float ParseTexelResolution(std::string_view text);
+  // The same of a property's text.
+  static float ParseTexelResolution(const wxString& text);
   // sqrt(area x TexelPerWorldUnit^2 / checker texel count).
   float ComputeAreaScale(float area) const;
   // LightmapResolutionScale of the node's bake materials (every level of a
