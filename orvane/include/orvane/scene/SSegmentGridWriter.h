@@ -33,6 +33,10 @@ struct SSegmentGridWriter {
   u32 CellCount[3];
   bool Failed = false;
 
+  // A block's fields before its vertices: segment id, box, vertex and index
+  // byte counts, tag, enabled byte, extra-data size.
+  static constexpr u32 BLOCK_HEADER_BYTES = 4 + 24 + 4 + 4 + 2 + 1 + 4;
+
  private:
   bool put(io::IWriteFile* file, const void* data, u32 count, u32 size, bool swap) {
     const u8* bytes = static_cast<const u8*>(data);
@@ -118,7 +122,13 @@ inline u32 SSegmentGridWriter::write(CBatchMesh<>& mesh, io::IWriteFile* dataFil
   streamingPositions.assign(segmentCount, 0xFFFFFFFFu);
 
   std::vector<u32> table(size_t(segmentCount) * 3, 0);
-  const io::CMemoryWriteFilePtr area(new io::CMemoryWriteFile());
+  // The block area, room made at once for what the records say they hold.
+  u64 expected = 0;
+  for (const core::SGridRecord& record : records)
+    expected += 4 + BLOCK_HEADER_BYTES + u64(u32(record.VertexBytes)) + u64(u32(record.IndexBytes));
+  const io::CMemoryWriteFilePtr area(
+      new io::CMemoryWriteFile(static_cast<size_t>(std::min<u64>(expected, io::CMemoryWriteFile::MAX_SIZE))));
+  const io::IWriteFilePtr areaFile(area);
   u32 largest = 0;
   u32 nextPosition = 0;
   const u32 tableEnd = 4 + 12 * segmentCount;
@@ -127,39 +137,47 @@ inline u32 SSegmentGridWriter::write(CBatchMesh<>& mesh, io::IWriteFile* dataFil
     const auto* segment = static_cast<const SBatchMeshSegmentInternal*>(mesh.getSegment(record.SegmentId));
     if (dependents && record.SegmentId < dependents->size() && !(*dependents)[record.SegmentId].empty())
       streamingPositions[record.SegmentId] = nextPosition++;
-    const io::CMemoryWriteFilePtr memory(new io::CMemoryWriteFile());
-    const io::IWriteFilePtr block(memory);
-    put(block.get(), &record.SegmentId, 1, 4, swap);
-    putBox(block.get(), record.Box, swap);
-    put(block.get(), &record.VertexBytes, 1, 4, swap);
-    put(block.get(), &record.IndexBytes, 1, 4, swap);
+    // Each block goes straight into the area after its size, which is
+    // written once the block is complete.
+    const u64 sizeAt = area->getPosition();
+    const u32 placeholder = 0;
+    put(areaFile.get(), &placeholder, 1, 4, false);
+    put(areaFile.get(), &record.SegmentId, 1, 4, swap);
+    putBox(areaFile.get(), record.Box, swap);
+    put(areaFile.get(), &record.VertexBytes, 1, 4, swap);
+    put(areaFile.get(), &record.IndexBytes, 1, 4, swap);
     const u16 tag = segment->getTag();
-    put(block.get(), &tag, 1, 2, swap);
+    put(areaFile.get(), &tag, 1, 2, swap);
     const u8 enabled = static_cast<u8>(segment->getFlags() & ESF_ENABLED);
-    put(block.get(), &enabled, 1, 1, false);
+    put(areaFile.get(), &enabled, 1, 1, false);
     const u32 extra = 0;
-    put(block.get(), &extra, 1, 4, swap);
+    put(areaFile.get(), &extra, 1, 4, swap);
     const auto& batch = mesh.getBatch(record.BatchIndex);
     const u8 flags = swap ? u8(io::ESWF_SWAP) : u8(0);
     if (segment->getVertexCount() > 0 &&
-        io::writeVertexStreams(batch.MeshBuffer->getVertexStreams(), block, flags, segment->getVertexStart(),
+        io::writeVertexStreams(batch.MeshBuffer->getVertexStreams(), areaFile, flags, segment->getVertexStart(),
                                segment->getVertexEnd()) == io::STREAM_WRITE_FAILED)
       Failed = true;
     if (segment->getIndexCount() > 0 &&
-        io::writePrimitiveStream(batch.MeshBuffer->getPrimitiveStream(), target, block, flags,
+        io::writePrimitiveStream(batch.MeshBuffer->getPrimitiveStream(), target, areaFile, flags,
                                  segment->getIndexStart(), segment->getIndexEnd()) == io::STREAM_WRITE_FAILED)
       Failed = true;
     if (Failed) {
-      os::logf(ELL_ERROR, "Batch streaming: the geometry of segment %u could not be written",
-               record.SegmentId);
+      os::logf(ELL_ERROR, "Batch streaming: the geometry of segment %u could not be written", record.SegmentId);
       return 0;
     }
-    const u32 size = memory->getSize() + 4;
-    table[size_t(record.SegmentId) * 3] = tableEnd + static_cast<u32>(area->getSize());
+    const u64 blockEnd = area->getPosition();
+    const u32 size = static_cast<u32>(blockEnd - sizeAt);
+    table[size_t(record.SegmentId) * 3] = tableEnd + static_cast<u32>(sizeAt);
     table[size_t(record.SegmentId) * 3 + 1] = size;
     table[size_t(record.SegmentId) * 3 + 2] = record.BatchIndex;
-    put(area.get(), &size, 1, 4, swap);
-    if (size > 4) put(area.get(), memory->getData(), size - 4, 1, false);
+    // Relative seeks: a block is small, the area may pass 2 GiB.
+    if (size > 0x7FFFFFFFu || !area->seek(-static_cast<s32>(size), true) || !put(areaFile.get(), &size, 1, 4, swap) ||
+        !area->seek(static_cast<s32>(size - 4), true) || area->getPosition() != blockEnd) {
+      Failed = true;
+      os::logf(ELL_ERROR, "Batch streaming: the block of segment %u could not be written", record.SegmentId);
+      return 0;
+    }
     largest = std::max(largest, size);
   }
 

@@ -249,9 +249,24 @@ u32 writeVertexStreams(const video::CVertexStreamsPtr& streams, const IWriteFile
   }
   if (!writeData) return headerBytes;
 
+  // Streams of one buffer held exactly as they go out (same stride, same
+  // places, no padding): the vertices are written as they are held.
+  bool asHeld = !swap && end == stride;
+  const video::SVertexStreamEntry& firstEntry = streams->getStream(0);
+  for (u32 i = 0; i < streamCount && asHeld; ++i) {
+    const video::SVertexStreamEntry& entry = streams->getStream(i);
+    const u32 packedEnd = i == 0 ? 0 : plans[i - 1].Offset + plans[i - 1].ComponentCount * plans[i - 1].ComponentSize;
+    asHeld = entry.Buffer == firstEntry.Buffer && entry.Stride == stride && plans[i].Offset == packedEnd &&
+             u64(entry.Offset) == u64(firstEntry.Offset) + plans[i].Offset;
+  }
+  if (asHeld) {
+    if (!writeAll(file.get(), plans[0].Source, size_t(last - first) * stride)) return failWrite(file.get());
+    return headerBytes;
+  }
+
   // Padding bytes sit at the same places in every vertex: zeroed once, never
-  // overwritten.
-  const u32 perChunk = std::max(1u, kStagingBytes / stride);
+  // overwritten. Room for the vertices written, up to a staging block.
+  const u32 perChunk = std::max(1u, std::min(last - first, kStagingBytes / stride));
   std::vector<u8> staging(size_t(perChunk) * stride, 0);
   for (u32 done = first; done < last;) {
     const u32 n = std::min(last - done, perChunk);
