@@ -4,6 +4,7 @@
 // step driven by the frame clock and the focus, the preview drawn and read
 // back, the camera input of the canvas and the status bar's camera controls.
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -28,7 +29,9 @@
 #include "EffectsWindow/EffectsTimePanel.h"
 #include "EffectsWindow/EffectsWindow.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
+#include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
+#include "Orvane/CustomOrvaneFactory.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
@@ -36,6 +39,12 @@
 #include "messageBoxes.h"
 #include "openboxSession.h"
 #include "sampleViewFixture.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/ITexture.h"
+#include "orvane/video/IVideoDriver.h"
+#include "spriteTestSupport.h"
 #include "tbx/core/event.h"
 
 namespace effects_window_gui_test {
@@ -77,6 +86,8 @@ class EffectsWindowGui : public lanthorn::test::effects_window::CEffectsWindowFi
   cindel::CEmitterInstancePtr NewEmitter() {
     EffectsProjectPanel* panel = m_window->GetProjectPanel();
     wxTreeCtrl& tree = *panel->GetTreeCtrl();
+    // The tree selects several items: each command acts on this one alone.
+    tree.UnselectAll();
     tree.SelectItem(tree.GetRootItem());
     PanelCommand(EffectsProjectPanel::kMenuNewEffect);
     if (m_manager->Effects.empty()) return nullptr;
@@ -85,7 +96,10 @@ class EffectsWindowGui : public lanthorn::test::effects_window::CEffectsWindowFi
     wxTreeItemIdValue cookie;
     for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
          item = tree.GetNextChild(tree.GetRootItem(), cookie))
-      if (tree.GetItemText(item) == wxString::FromUTF8(effect->GetName())) tree.SelectItem(item);
+      if (tree.GetItemText(item) == wxString::FromUTF8(effect->GetName())) {
+        tree.UnselectAll();
+        tree.SelectItem(item);
+      }
     PanelCommand(EffectsProjectPanel::kMenuNewParticleSystem);
     return effect->GetEmitters().empty() ? nullptr : effect->GetEmitters().back();
   }
@@ -339,6 +353,76 @@ TEST_F(EffectsWindowGui, ANewParticleSystemShowsInThePreviewAndPauseHoldsIt) {
   Frames(10);
   EXPECT_EQ(DifferingInTheMiddle(paused, lanthorn::test::CanvasImage(canvas)), 0);
   EXPECT_GT(DifferingInTheMiddle(grid, paused), 100);
+}
+
+// "Reload texture" reads the texture of the material page's emitter from
+// its file again and hands it to every emitter of the project that used it;
+// the others keep theirs. A file that is gone is logged and leaves its users
+// without a texture; a page that never had an emitter reloads nothing.
+TEST_F(EffectsWindowGui, ReloadTextureReadsThePagesTextureAgainForEveryEmitterUsingIt) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  CLogManager* log = CLogManager::GetSingleton();
+  ASSERT_NE(log, nullptr);
+  const size_t quiet = log->GetEntries().size();
+  WindowCommand(kEffectsMenuReloadTexture);
+  EXPECT_EQ(log->GetEntries().size(), quiet);
+
+  namespace ov = orvane::video;
+  ov::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
+  ASSERT_NE(driver, nullptr);
+  const std::filesystem::path spark = mFolder.path() / "spark.tga";
+  const std::filesystem::path smoke = mFolder.path() / "smoke.tga";
+  sprite_test::WriteTga(spark, 4, 4, ov::SColor(255, 255, 0, 0));
+  sprite_test::WriteTga(smoke, 4, 4, ov::SColor(255, 90, 90, 90));
+  const cindel::CEmitterInstancePtr shown = NewEmitter(), sharing = NewEmitter(), other = NewEmitter();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(sharing);
+  ASSERT_TRUE(other);
+  const auto texturedMaterial = [&](const std::filesystem::path& file) {
+    ov::CMaterialPtr material = driver->getMaterialRendererManager()->createMaterialInstance(
+        driver, ov::EBMR_UNLIT_TEXTURED_BLEND, 0, nullptr);
+    const orvane::u16 id = material ? material->getMaterialRenderer()->findParameterOfType(ov::ESPT_TEXTURE) : 0xFFFF;
+    if (id != 0xFFFF) material->setParameter(id, 0, GetCustomResFactory().GetTexture(file.c_str()));
+    return material;
+  };
+  const auto texture = [](const cindel::CEmitterInstancePtr& emitter) -> ov::ITexture* {
+    const ov::CMaterialPtr material = emitter->getMaterial(0);
+    const orvane::u16 id = material->getMaterialRenderer()->findParameterOfType(ov::ESPT_TEXTURE);
+    ov::ITexture* bound = nullptr;
+    return id != 0xFFFF && material->getParameter(id, 0, bound) ? bound : nullptr;
+  };
+  shown->setMaterial(texturedMaterial(spark));
+  sharing->setMaterial(texturedMaterial(spark));
+  other->setMaterial(texturedMaterial(smoke));
+  ASSERT_NE(texture(shown), nullptr);
+  ASSERT_EQ(texture(shown)->getWidth(), 4);
+  ASSERT_EQ(texture(sharing), texture(shown));
+  ov::ITexture* const smokeTexture = texture(other);
+  ASSERT_NE(smokeTexture, nullptr);
+  const std::string name = texture(shown)->getName();
+  m_window->GetPropertiesPanel()->SetEmitter(shown);
+
+  // The file grew to 8 x 8: both its users get the texture read again.
+  sprite_test::WriteTga(spark, 8, 8, ov::SColor(255, 0, 255, 0));
+  WindowCommand(kEffectsMenuReloadTexture);
+  ASSERT_NE(texture(shown), nullptr);
+  EXPECT_EQ(texture(shown)->getName(), name);
+  EXPECT_EQ(texture(shown)->getWidth(), 8);
+  EXPECT_EQ(texture(sharing), texture(shown));
+  EXPECT_EQ(texture(other), smokeTexture);
+  EXPECT_EQ(log->GetEntries().size(), quiet);
+
+  // The file is gone: logged, and its users are left without a texture.
+  std::filesystem::remove(spark);
+  WindowCommand(kEffectsMenuReloadTexture);
+  EXPECT_EQ(texture(shown), nullptr);
+  EXPECT_EQ(texture(sharing), nullptr);
+  EXPECT_EQ(texture(other), smokeTexture);
+  // The engine's loader says why first.
+  ASSERT_GT(log->GetEntries().size(), quiet);
+  EXPECT_EQ(log->GetEntries().back()->m_kind, SLogEntry::KIND_ERROR);
+  EXPECT_EQ(log->GetEntries().back()->m_text, wxString::FromUTF8("Cannot load texture '" + name + "'!!!"));
 }
 
 TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
