@@ -15,6 +15,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filepicker.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
@@ -31,12 +32,14 @@
 #include "EffectsWindow/PSPropertiesPanel.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
+#include "MainWindow/OptionsWindow.h"
 #include "Orvane/CustomOrvaneFactory.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsWindowFixture.h"
 #include "messageBoxes.h"
+#include "optionsDialogParts.h"
 #include "openboxSession.h"
 #include "sampleViewFixture.h"
 #include "orvane/video/CMaterial.h"
@@ -423,6 +426,48 @@ TEST_F(EffectsWindowGui, ReloadTextureReadsThePagesTextureAgainForEveryEmitterUs
   ASSERT_GT(log->GetEntries().size(), quiet);
   EXPECT_EQ(log->GetEntries().back()->m_kind, SLogEntry::KIND_ERROR);
   EXPECT_EQ(log->GetEntries().back()->m_text, wxString::FromUTF8("Cannot load texture '" + name + "'!!!"));
+}
+
+// The Options dialog's preview mesh hangs in the preview's scene, not in
+// the level's.
+TEST_F(EffectsWindowGui, TheOptionsPreviewMeshHangsInThePreviewsSceneNotInTheLevels) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  struct SOptionsParts : COptionsWindow {
+    static wxFilePickerCtrl* Mesh(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerMesh); }
+  };
+  lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options),
+                                 (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "crate.bdae").string());
+  ASSERT_TRUE(options->GetEnvMesh());
+  EXPECT_EQ(options->GetEnvMesh()->getParent(), m_window->GetSceneManager()->getRootSceneNode());
+  EXPECT_EQ(options->GetEnvMesh()->getSceneManager(), m_window->GetSceneManager().get());
+  EXPECT_TRUE(options->GetEnvMesh()->isTrulyVisible());
+  Frames(2);
+  SaveScreenshot(m_window, "EffectsWindowPreviewMeshGui.png");
+}
+
+// Going, the window leaves its layout, place and size in the effects
+// settings, which the application writes at exit.
+TEST_F(EffectsWindowGui, DestructionStoresTheLayoutPlaceAndSize) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  WindowCommand(1009);
+  m_window->SetSize(wxSize(900, 700));
+  ASSERT_TRUE(PumpUntil([this] { return m_window->GetSize() == wxSize(900, 700); }));
+  const wxString perspective = m_window->GetAuiManager().SavePerspective();
+  const wxPoint place = m_window->GetPosition();
+  CEffectsConfig* settings = GetEffectsConfig();
+  ASSERT_NE(settings, nullptr);
+  settings->SetEditorPerspective(wxString());
+  delete m_window;
+  m_window = nullptr;
+  EXPECT_EQ(CEffectsWindow::GetSingleton(), nullptr);
+  EXPECT_EQ(settings->GetEditorPerspective(), perspective);
+  EXPECT_NE(settings->GetEditorPerspective().Find("name=Time"), wxNOT_FOUND);
+  EXPECT_EQ(settings->GetWindowPosition(), place);
+  EXPECT_EQ(settings->GetWindowSize(), wxSize(900, 700));
 }
 
 TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {
