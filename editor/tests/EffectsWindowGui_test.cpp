@@ -17,6 +17,7 @@
 #include <wx/checkbox.h>
 #include <wx/filepicker.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 
@@ -39,6 +40,7 @@
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsWindowFixture.h"
 #include "messageBoxes.h"
+#include "modalScript.h"
 #include "optionsDialogParts.h"
 #include "openboxSession.h"
 #include "sampleViewFixture.h"
@@ -254,6 +256,81 @@ TEST_F(EffectsWindowGui, TheMenuTogglesTheFloatingPanes) {
     WindowCommand(id);
     EXPECT_FALSE(Pane(name).IsShown()) << name;
   }
+  // Shown again, the export pane shows the manager's choice as it is now.
+  struct SExportParts : EffectsExportPanel {
+    static wxRadioButton* YUp(EffectsExportPanel* p) { return p->*(&SExportParts::m_radioYUp); }
+    static wxRadioButton* Cm(EffectsExportPanel* p) { return p->*(&SExportParts::m_radioCm); }
+  };
+  for (const bool zUp : {false, true}) {
+    m_manager->ZUp = zUp;
+    m_manager->ExportCm = !zUp;
+    WindowCommand(1012);
+    ASSERT_TRUE(Pane("Export").IsShown());
+    EXPECT_EQ(SExportParts::YUp(m_window->GetExportPanel())->GetValue(), !zUp);
+    EXPECT_EQ(SExportParts::Cm(m_window->GetExportPanel())->GetValue(), !zUp);
+    WindowCommand(1012);
+  }
+}
+
+// File choosers recorded and cancelled.
+struct SCancelledFiles {
+  SCancelledFiles() {
+    platform::dialogs::SetFilePresenter(&Present, this);
+    platform::dialogs::SetInteractive(true);
+  }
+  ~SCancelledFiles() {
+    platform::dialogs::SetInteractive(false);
+    platform::dialogs::SetFilePresenter(nullptr, nullptr);
+  }
+  SCancelledFiles(const SCancelledFiles&) = delete;
+  SCancelledFiles& operator=(const SCancelledFiles&) = delete;
+  static bool Present(const platform::dialogs::FileDialogRequest& request, std::string&, void* user) {
+    static_cast<SCancelledFiles*>(user)->titles.push_back(request.title);
+    return false;
+  }
+  std::vector<std::string> titles;
+};
+
+// The File and Help commands of the window's menu bar reach the project
+// panel's commands and the about box.
+TEST_F(EffectsWindowGui, TheFileAndHelpCommandsReachTheProjectPanelAndTheAboutBox) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  ASSERT_NE(NewEmitter(), nullptr);
+  {
+    SCancelledFiles files;
+    const std::pair<int, const char*> choosers[] = {{kEffectsMenuOpen, "Open Effects"},
+                                                    {kEffectsMenuSave, "Save Effects"},
+                                                    {kEffectsMenuSaveAs, "Save Effects"},
+                                                    {kEffectsMenuImport, "Import Effects"},
+                                                    {kEffectsMenuExport, "Export Effects"}};
+    for (const auto& [id, title] : choosers) {
+      files.titles.clear();
+      WindowCommand(id);
+      EXPECT_EQ(files.titles, std::vector<std::string>{title}) << id;
+    }
+  }
+  EXPECT_EQ(m_manager->Effects.size(), 1u);
+  CLogManager* log = CLogManager::GetSingleton();
+  ASSERT_NE(log, nullptr);
+  for (const int id : {kEffectsMenuConvertXml, kEffectsMenuConvertXmlUM}) {
+    WindowCommand(id);
+    ASSERT_FALSE(log->GetEntries().empty());
+    EXPECT_EQ(log->GetEntries().back()->m_text,
+              "Convert feature not present. Recompile the editor using: __CQE_COMPILE_WITH_DEPRECATED__")
+        << id;
+  }
+  {
+    lanthorn::test::CModalScript modal;
+    WindowCommand(kEffectsMenuAbout);
+    EXPECT_EQ(modal.titles, std::vector<wxString>{"About"});
+  }
+  lanthorn::test::ScopedMessageBoxes boxes(platform::dialogs::Answer::Yes);
+  WindowCommand(kEffectsMenuNew);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].caption, "New Project");
+  EXPECT_TRUE(m_manager->Effects.empty());
+  EXPECT_EQ(m_window->GetTitle(), "Cindel Effects Editor v2.21 - New Project");
 }
 
 TEST_F(EffectsWindowGui, TheFrameStepAdvancesOnlyWithTheFocusAndByTheWholeGap) {
