@@ -129,7 +129,7 @@ BENCHMARK(BM_PackageSetTwentyPackages)->Unit(benchmark::kMillisecond)->MinTime(1
 namespace pcb = lanthorn::test::bdae;
 
 constexpr int kPlanarColumns = 25;
-constexpr int kPlanarRows = 20;     // 25 x 20 squares, two triangles each
+constexpr int kPlanarRows = 20;             // 25 x 20 squares, two triangles each
 constexpr int kVolumeCells[3] = {5, 5, 8};  // 200 cubes, five tetrahedra each
 constexpr int kWeightPoints = 1000;
 
@@ -151,8 +151,10 @@ std::array<float, 9> triangleTerms(const std::array<std::array<float, 2>, 3>& c)
 std::array<float, 16> tetrahedronTerms(const std::array<std::array<float, 3>, 4>& p) {
   float m[3][3];
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m[r][c] = p[static_cast<size_t>(c) + 1][static_cast<size_t>(r)] - p[0][static_cast<size_t>(r)];
-  const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    for (int c = 0; c < 3; ++c)
+      m[r][c] = p[static_cast<size_t>(c) + 1][static_cast<size_t>(r)] - p[0][static_cast<size_t>(r)];
+  const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
   float inv[3][3];
   inv[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
@@ -175,8 +177,9 @@ std::array<float, 16> tetrahedronTerms(const std::array<std::array<float, 3>, 4>
   }
   t[0] = 1 - t[1] - t[2] - t[3];
   for (int a = 0; a < 3; ++a)
-    t[static_cast<size_t>(4 + 4 * a)] = -(t[static_cast<size_t>(4 + 4 * a + 1)] + t[static_cast<size_t>(4 + 4 * a + 2)] +
-                                          t[static_cast<size_t>(4 + 4 * a + 3)]);
+    t[static_cast<size_t>(4 + 4 * a)] =
+        -(t[static_cast<size_t>(4 + 4 * a + 1)] + t[static_cast<size_t>(4 + 4 * a + 2)] +
+          t[static_cast<size_t>(4 + 4 * a + 3)]);
   return t;
 }
 
@@ -214,7 +217,8 @@ pcb::DocumentWriter::ParametricController planarController(SWeightBenchData& dat
   std::vector<uint16_t> indices;
   for (int j = 0; j <= kPlanarRows; ++j)
     for (int i = 0; i <= kPlanarColumns; ++i) {
-      points.insert(points.end(), {static_cast<float>(i) / kPlanarColumns, static_cast<float>(j) / kPlanarRows, 0.0f});
+      points.insert(points.end(),
+                    {static_cast<float>(i) / kPlanarColumns, static_cast<float>(j) / kPlanarRows, 0.0f});
     }
   const auto point = [](int i, int j) { return static_cast<uint32_t>(j * (kPlanarColumns + 1) + i); };
   for (int j = 0; j < kPlanarRows; ++j)
@@ -226,7 +230,8 @@ pcb::DocumentWriter::ParametricController planarController(SWeightBenchData& dat
         const int t = data.count++;
         indices.push_back(static_cast<uint16_t>(t));
         std::array<std::array<float, 2>, 3> c{};
-        for (int k = 0; k < 3; ++k) c[static_cast<size_t>(k)] = {points[corner[k] * 3], points[corner[k] * 3 + 1]};
+        for (int k = 0; k < 3; ++k)
+          c[static_cast<size_t>(k)] = {points[corner[k] * 3], points[corner[k] * 3 + 1]};
         const std::array<float, 9> terms = triangleTerms(c);
         data.terms.insert(data.terms.end(), terms.begin(), terms.end());
         float id;
@@ -285,9 +290,10 @@ pcb::DocumentWriter::ParametricController volumeController(SWeightBenchData& dat
           std::array<std::array<float, 3>, 4> p{};
           for (int k = 0; k < 4; ++k) {
             const int c = split[k];
-            p[static_cast<size_t>(k)] = {(static_cast<float>(x) + static_cast<float>(c & 1)) * size[0],
-                                         (static_cast<float>(y) + static_cast<float>((c >> 1) & 1)) * size[1],
-                                         (static_cast<float>(z) + static_cast<float>((c >> 2) & 1)) * size[2]};
+            p[static_cast<size_t>(k)] = {
+                (static_cast<float>(x) + static_cast<float>(c & 1)) * size[0],
+                (static_cast<float>(y) + static_cast<float>((c >> 1) & 1)) * size[1],
+                (static_cast<float>(z) + static_cast<float>((c >> 2) & 1)) * size[2]};
           }
           const std::array<float, 16> terms = tetrahedronTerms(p);
           data.terms.insert(data.terms.end(), terms.begin(), terms.end());
@@ -303,21 +309,22 @@ pcb::DocumentWriter::ParametricController volumeController(SWeightBenchData& dat
           }
         }
       }
-  return {"volume", 4, "", [=](pcb::ImageWriter& image, pcb::Place field) {
-            const pcb::Place block = image.block(112);
-            image.reference(field, block);
-            image.reference(block.at(8), benchWords(image, clipSets));
-            image.reference(block.at(16), benchFloats(image, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
-            image.reference(block.at(24), benchWords(image, {0, 1, 2, 3}));
-            for (int k = 0; k < 3; ++k) {
-              image.put32(block.at(28 + 4 * static_cast<uint32_t>(k)), static_cast<uint32_t>(kVolumeCells[k]));
-              image.putF32(block.at(64 + 4 * static_cast<uint32_t>(k)), 1.0f);
-              image.putF32(block.at(76 + 4 * static_cast<uint32_t>(k)), size[k]);
-            }
-            image.reference(block.at(92), benchFloats(image, tetrahedra));
-            image.reference(block.at(100), benchWords(image, cells));
-            image.reference(block.at(108), benchShorts(image, indices));
-          }};
+  return {
+      "volume", 4, "", [=](pcb::ImageWriter& image, pcb::Place field) {
+        const pcb::Place block = image.block(112);
+        image.reference(field, block);
+        image.reference(block.at(8), benchWords(image, clipSets));
+        image.reference(block.at(16), benchFloats(image, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+        image.reference(block.at(24), benchWords(image, {0, 1, 2, 3}));
+        for (int k = 0; k < 3; ++k) {
+          image.put32(block.at(28 + 4 * static_cast<uint32_t>(k)), static_cast<uint32_t>(kVolumeCells[k]));
+          image.putF32(block.at(64 + 4 * static_cast<uint32_t>(k)), 1.0f);
+          image.putF32(block.at(76 + 4 * static_cast<uint32_t>(k)), size[k]);
+        }
+        image.reference(block.at(92), benchFloats(image, tetrahedra));
+        image.reference(block.at(100), benchWords(image, cells));
+        image.reference(block.at(108), benchShorts(image, indices));
+      }};
 }
 
 // Every candidate tested in turn: the first whose coordinates are all at
@@ -399,7 +406,8 @@ void weightsAgainstBruteForce(benchmark::State& state, int type) {
       "grid",
       [&] {
         SParametricWeight entries[4];
-        for (const core::vector3df& p : points) sum += entries[controller.computeWeights(p, entries, nullptr) - 1].weight;
+        for (const core::vector3df& p : points)
+          sum += entries[controller.computeWeights(p, entries, nullptr) - 1].weight;
       });
   benchmark::DoNotOptimize(sum);
   state.counters["candidates"] = data.count;

@@ -42,7 +42,8 @@ void BM_SharedProcessBufferPairsOnEightThreads(benchmark::State& state) {
   static int resources[kSpbKeys];
   std::vector<SSharedProcessBufferKey> keys;
   std::vector<SProcessBufferRecord> records(2);
-  for (int k = 0; k < kSpbKeys; ++k) keys.push_back(CSharedProcessBufferCache::makeKey(&resources[k], records, {}));
+  for (int k = 0; k < kSpbKeys; ++k)
+    keys.push_back(CSharedProcessBufferCache::makeKey(&resources[k], records, {}));
   CSharedProcessBufferCache cache;
   // Each key keeps one user, so a pair never erases its entry.
   for (const SSharedProcessBufferKey& key : keys) cache.insert(key, records);
@@ -85,6 +86,9 @@ void BM_SharedProcessBufferPairsOnEightThreads(benchmark::State& state) {
       });
   for (const SSharedProcessBufferKey& key : keys) cache.release(key);
 }
-BENCHMARK(BM_SharedProcessBufferPairsOnEightThreads)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_SharedProcessBufferPairsOnEightThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 }  // namespace

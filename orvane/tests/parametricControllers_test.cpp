@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,9 +16,9 @@
 #include "orvane/collada/CAnimationPackageSet.h"
 #include "orvane/collada/CColladaAnimationPackage.h"
 #include "orvane/collada/CParametricControllerBlender.h"
-#include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/CSceneNodeAnimatorSynchronizedBlender.h"
+#include "orvane/scene/CEmptySceneNode.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ parbdae::Place ParGrids(parbdae::ImageWriter& image, const std::vector<SParGrid>
 
 // Types 2 and 3: the data block of the samples.
 std::function<void(parbdae::ImageWriter&, parbdae::Place)> TriangulatedData(const SParTriangulation& samples,
-                                                                               uint32_t faces) {
+                                                                            uint32_t faces) {
   return [=](parbdae::ImageWriter& image, parbdae::Place field) {
     const parbdae::Place block = image.block(60);
     image.reference(field, block);
@@ -205,8 +205,8 @@ std::function<void(parbdae::ImageWriter&, parbdae::Place)> TriangulatedData(cons
   };
 }
 
-ParWriter::ParametricController Triangulated(const std::string& name, int32_t type, const SParTriangulation& samples,
-                                             uint32_t faces = 0) {
+ParWriter::ParametricController Triangulated(const std::string& name, int32_t type,
+                                             const SParTriangulation& samples, uint32_t faces = 0) {
   return {name, type, "", TriangulatedData(samples, faces)};
 }
 
@@ -240,7 +240,8 @@ ParWriter::ParametricController Volume(const std::string& name, int32_t type, co
             ParVector(image, block.at(40), volume.origin);
             ParVector(image, block.at(64), volume.extent);
             ParVector(image, block.at(76), volume.cellSize);
-            const parbdae::Place tetrahedra = image.block(static_cast<uint32_t>(volume.tetrahedra.size()) * 72 + 8);
+            const parbdae::Place tetrahedra =
+                image.block(static_cast<uint32_t>(volume.tetrahedra.size()) * 72 + 8);
             for (uint32_t t = 0; t < volume.tetrahedra.size(); ++t) {
               image.put32(tetrahedra.at(72 * t), static_cast<uint32_t>(volume.tetrahedra[t].clipSet));
               image.put32(tetrahedra.at(72 * t + 4), static_cast<uint32_t>(volume.tetrahedra[t].cornerSet));
@@ -255,7 +256,8 @@ ParWriter::ParametricController Volume(const std::string& name, int32_t type, co
             }
             image.reference(block.at(100), cells);
             const parbdae::Place list = image.block(static_cast<uint32_t>(volume.indices.size()) * 2 + 8);
-            for (uint32_t i = 0; i < volume.indices.size(); ++i) image.put16(list.at(2 * i), volume.indices[i]);
+            for (uint32_t i = 0; i < volume.indices.size(); ++i)
+              image.put16(list.at(2 * i), volume.indices[i]);
             image.reference(block.at(108), list);
           }};
 }
@@ -495,13 +497,19 @@ TEST_F(ParametricControllers, PlanarTypeWeightsTheTriangleOrTheNearestBoundaryPo
   const std::vector<SCase> cases = {
       {"inside the first triangle", 0, {0.2f, 0.3f, 0}, {{0, 0.5f}, {1, 0.2f}, {2, 0.3f}}, {0.2f, 0.3f, 0}},
       {"inside the second", 0, {0.7f, 0.6f, 0}, {{1, 0.4f}, {3, 0.3f}, {2, 0.3f}}, {0.7f, 0.6f, 0}},
-      {"off the plane: located by its projection", 0, {0.2f, 0.3f, 5}, {{0, 0.5f}, {1, 0.2f}, {2, 0.3f}},
+      {"off the plane: located by its projection",
+       0,
+       {0.2f, 0.3f, 5},
+       {{0, 0.5f}, {1, 0.2f}, {2, 0.3f}},
        {0.2f, 0.3f, 5}},
       {"below: the middle of edge A-B", 0, {0.5f, -1, 0}, {{0, 0.5f}, {1, 0.5f}}, {0.5f, 0, 0}},
       {"right: the middle of edge B-D", 0, {2, 0.5f, 0}, {{1, 0.5f}, {3, 0.5f}}, {1, 0.5f, 0}},
       {"beyond a corner: the corner", 0, {-1, -2, 0}, {{0, 1.0f}}, {0, 0, 0}},
       // Coordinates (0.0001, 0.5, 0.4999): the first is below the threshold.
-      {"one clip: from the first weight above the threshold", 1, {0.5f, 0.4999f, 0}, {{5, 0.9999f}},
+      {"one clip: from the first weight above the threshold",
+       1,
+       {0.5f, 0.4999f, 0},
+       {{5, 0.9999f}},
        {0.5f, 0.4999f, 0}},
   };
   for (const SCase& k : cases) {
@@ -606,8 +614,10 @@ TEST_F(ParametricControllers, SphericalTypeTriesOnlyFacesFacingTheParameterThenT
     core::vector3df represented;
   };
   const std::vector<SCase> cases = {
-      {"inside, through the projection onto the corners' plane", {-2, -1, -1},
-       {{0, 0.5f}, {1, 0.25f}, {2, 0.25f}}, {-2, -1, -1}},
+      {"inside, through the projection onto the corners' plane",
+       {-2, -1, -1},
+       {{0, 0.5f}, {1, 0.25f}, {2, 0.25f}},
+       {-2, -1, -1}},
       {"outside: the arc point nearest", {-1, -1, 0.5f}, {{0, 0.5f}, {1, 0.5f}}, {-r, -r, 0}},
       // Face 0 would hold its projection; it faces away, so it is not tried.
       {"facing away: the nearest corner of the boundary", {1, 1, 1}, {{1, 1.0f}}, {0, -1, 0}},
@@ -657,9 +667,9 @@ TEST_F(ParametricControllers, VolumeTypeWeightsTheTetrahedronHoldingThePoint) {
   SParVolume bad = volume;
   bad.indices = {0, 1};
   bad.tetrahedra[0].cornerSet = 1000;
-  const CAnimationPackageSetPtr set = Load({Volume("volume", 4, volume), Volume("reversed", 4, reversed),
-                                            Volume("summed", 4, summed), Volume("flat", 4, flat),
-                                            Volume("bad corner set", 4, bad)});
+  const CAnimationPackageSetPtr set =
+      Load({Volume("volume", 4, volume), Volume("reversed", 4, reversed), Volume("summed", 4, summed),
+            Volume("flat", 4, flat), Volume("bad corner set", 4, bad)});
   ASSERT_EQ(set->getControllers().size(), 5u);
   EXPECT_EQ(set->getControllers()[0]->getMaxClipCount(), 4u);
   struct SCase {
@@ -717,7 +727,8 @@ TEST_F(ParametricControllers, CylindricalTypeTriesTheAngleOneTurnOverSecond) {
   core::vector3df out;
   ExpectWeights(Weights(controller, at31, &out), {{0, 0.25f}, {1, 0.25f}, {2, 0.25f}, {3, 0.25f}});
   EXPECT_EQ(out, at31);
-  EXPECT_TRUE(Weights(controller, {std::cos(1.0f), std::sin(1.0f), 0.5f}).empty()) << "neither angle lies there";
+  EXPECT_TRUE(Weights(controller, {std::cos(1.0f), std::sin(1.0f), 0.5f}).empty())
+      << "neither angle lies there";
 }
 
 TEST_F(ParametricControllers, ADocumentsPackageControllerDrivesTheBlendersWeights) {
@@ -725,12 +736,12 @@ TEST_F(ParametricControllers, ADocumentsPackageControllerDrivesTheBlendersWeight
   // walk's "stop"; its controller is the square's, whose clips 0 to 2 are
   // the package's first three.
   bdae::DocumentWriter doc;
-  const bdae::Place record = doc.animationPackage(
-      {.id = "moves",
-       .files = {"walk.bdae", "run.bdae"},
-       .clips = {{"a", "stride", ""}, {"b", "sprint", ""}, {"c", "stop", ""}},
-       .controllers = {2},
-       .controllerData = {TriangulatedData(ParSquare(), 0)}});
+  const bdae::Place record =
+      doc.animationPackage({.id = "moves",
+                            .files = {"walk.bdae", "run.bdae"},
+                            .clips = {{"a", "stride", ""}, {"b", "sprint", ""}, {"c", "stop", ""}},
+                            .controllers = {2},
+                            .controllerData = {TriangulatedData(ParSquare(), 0)}});
   bdae::Written written;
   const std::string bytes = doc.finish(&written);
   const std::string path = Write("moves.bdae", bytes);

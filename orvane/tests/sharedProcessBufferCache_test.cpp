@@ -50,7 +50,8 @@ class CSpbOwner : public video::IMaterialOwner {
 u32 SpbNameHash(const std::string& name) {
   u32 seed = 0;
   for (const char c : name)
-    seed ^= static_cast<u32>(static_cast<s32>(static_cast<signed char>(c))) + 0x9E3779B9u + (seed << 6) + (seed >> 2);
+    seed ^= static_cast<u32>(static_cast<s32>(static_cast<signed char>(c))) + 0x9E3779B9u + (seed << 6) +
+            (seed >> 2);
   return seed;
 }
 
@@ -80,7 +81,8 @@ TEST_F(SharedProcessBufferCache, KeysHashAndCompareTheirResourceMasksAndNames) {
   SSpbTally tally;
   const u32 reads = Bit(video::EVA_POSITION) | Bit(video::EVA_NORMAL) | Bit(video::EVA_TEXCOORD0);
   const std::vector<SProcessBufferRecord> records = {
-      Record(tally, Material(reads), Bit(video::EVA_POSITION) | Bit(video::EVA_NORMAL) | Bit(video::EVA_COLOR0)),
+      Record(tally, Material(reads),
+             Bit(video::EVA_POSITION) | Bit(video::EVA_NORMAL) | Bit(video::EVA_COLOR0)),
       Record(tally, nullptr, 0xFF)};
   std::vector<SProcessBufferTarget> targets(3);
   targets[0].Object = new CSpbObject(tally, "");
@@ -97,6 +99,9 @@ TEST_F(SharedProcessBufferCache, KeysHashAndCompareTheirResourceMasksAndNames) {
   const auto identity = static_cast<u64>(reinterpret_cast<uintptr_t>(&Resource[0]));
   const u32 folded = static_cast<u32>(identity) ^ static_cast<u32>(identity >> 32);
   EXPECT_EQ(key.hash(), folded ^ key.AttributeMasks[0] ^ SpbNameHash("hip") ^ SpbNameHash("knee"));
+  EXPECT_EQ(CSharedProcessBufferCache::makeKey(&Resource[0], &Resource[1], records, targets).hash(),
+            key.hash())
+      << "the mesh's record is left out of the hash";
   const SSharedProcessBufferKey bare = CSharedProcessBufferCache::makeKey(&Resource[0], records, {});
   EXPECT_TRUE(bare.TargetNameHashes.empty());
   EXPECT_EQ(bare.hash(), folded ^ key.AttributeMasks[0]);
@@ -106,13 +111,16 @@ TEST_F(SharedProcessBufferCache, KeysHashAndCompareTheirResourceMasksAndNames) {
     SSharedProcessBufferKey other;
     bool equal;
   };
-  SSharedProcessBufferKey otherFile = key, otherMask = key, otherNames = key, fewerMasks = key;
+  SSharedProcessBufferKey otherFile = key, otherMesh = key, otherMask = key, otherNames = key,
+                          fewerMasks = key;
   otherFile.Resource = &Resource[1];
+  otherMesh.Mesh = &Resource[1];
   otherMask.AttributeMasks[1] = 1;
   otherNames.TargetNameHashes[0] = SpbNameHash("shoulder");
   fewerMasks.AttributeMasks.pop_back();
   const SCase cases[] = {{"itself", key, true},
                          {"another resource file", otherFile, false},
+                         {"another mesh of the file", otherMesh, false},
                          {"another mask", otherMask, false},
                          {"another skeleton's names", otherNames, false},
                          {"fewer buffers", fewerMasks, false}};
@@ -220,7 +228,8 @@ TEST_F(SharedProcessBufferCache, ThreadsBuildingAndDroppingInstancesEndWithEvery
     for (int i = 0; i < 400; ++i) {
       const int mesh = (seed + i) % 3;
       std::vector<SProcessBufferRecord> records(static_cast<size_t>(mesh + 1));
-      const SSharedProcessBufferKey key = CSharedProcessBufferCache::makeKey(&Resource[mesh % 2], records, {});
+      const SSharedProcessBufferKey key =
+          CSharedProcessBufferCache::makeKey(&Resource[mesh % 2], records, {});
       const CSharedProcessBufferCache::Buffers* shared = Cache.acquire(key, records.size());
       if (!shared) {
         for (SProcessBufferRecord& record : records) {

@@ -42,9 +42,10 @@ struct SProcessBufferRecord {
   std::vector<u8> Data;
 };
 
-// A target record: the bound object (null: unbound) and its name, which is
-// what the key takes from it.
+// A target record: its index (-1: unbound), the bound object and its name,
+// which is what the key takes from it.
 struct SProcessBufferTarget {
+  bool isBound() const { return Index >= 0 || Object; }
   s32 Index = -1;
   boost::intrusive_ptr<IReferenceCounted> Object;
   boost::intrusive_ptr<IReferenceCounted> Second;
@@ -56,6 +57,9 @@ struct SProcessBufferTarget {
 struct SSharedProcessBufferKey {
   // The resource file's full identity; null: the mesh holds no key.
   const void* Resource = nullptr;
+  // The mesh's own record in that file: other meshes of the file never
+  // share its buffers (left out of the hash).
+  const void* Mesh = nullptr;
   // Per buffer record: the attributes its material's current technique
   // reads AND the record's mask.
   std::vector<u32> AttributeMasks;
@@ -65,7 +69,7 @@ struct SSharedProcessBufferKey {
   // The resource's identity folded to 32 bits, XOR every mask, XOR every
   // name hash.
   u32 hash() const;
-  // Resource, masks and name hashes all equal.
+  // Resource, mesh, masks and name hashes all equal.
   bool operator==(const SSharedProcessBufferKey& other) const = default;
 };
 
@@ -98,9 +102,15 @@ class CSharedProcessBufferCache {
 
   // The key of a mesh's configuration; target records without a bound
   // object are left out.
-  static SSharedProcessBufferKey makeKey(const void* resource, const std::vector<SProcessBufferRecord>& records,
+  static SSharedProcessBufferKey makeKey(const void* resource, const void* mesh,
+                                         const std::vector<SProcessBufferRecord>& records,
                                          const std::vector<SProcessBufferTarget>& targets);
-  static SSharedProcessBufferKey makeKey(const CColladaDatabase& database,
+  static SSharedProcessBufferKey makeKey(const void* resource,
+                                         const std::vector<SProcessBufferRecord>& records,
+                                         const std::vector<SProcessBufferTarget>& targets) {
+    return makeKey(resource, nullptr, records, targets);
+  }
+  static SSharedProcessBufferKey makeKey(const CColladaDatabase& database, const void* mesh,
                                          const std::vector<SProcessBufferRecord>& records,
                                          const std::vector<SProcessBufferTarget>& targets);
 

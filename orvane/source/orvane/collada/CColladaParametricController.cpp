@@ -3,10 +3,11 @@
 // and tetrahedra in a grid (type 4) or in cylindrical coordinates (type 5).
 // Every record an index names is looked up in the document first: what does
 // not lie there gives no result and an error line.
+#include "orvane/collada/CColladaParametricController.h"
+
 #include <cmath>
 #include <limits>
 
-#include "orvane/collada/CColladaParametricController.h"
 #include "orvane/collada/SCollada.h"
 #include "orvane/os.h"
 
@@ -20,7 +21,9 @@ core::vector3df readParametricVector(const u8* at) {
   return {res::readF32(at), res::readF32(at + 4), res::readF32(at + 8)};
 }
 
-bool finite(const core::vector3df& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+bool finite(const core::vector3df& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+}
 
 // The vector scaled to length 1; the zero vector stays as it is.
 core::vector3df normalised(const core::vector3df& v) {
@@ -98,8 +101,8 @@ const u8* CColladaParametricController2DBase::tableRecord(u32 field, u64 index, 
 bool CColladaParametricController2DBase::samplePoint(u32 index, core::vector3df& point) const {
   const u8* record = tableRecord(SParametricTriangulatedData::kPoints, index, 12);
   if (!record) {
-    os::logf(ELL_ERROR, "parametric controller \"%s\": sample point %u lies outside the document", Name.c_str(),
-             index);
+    os::logf(ELL_ERROR, "parametric controller \"%s\": sample point %u lies outside the document",
+             Name.c_str(), index);
     return false;
   }
   point = readParametricVector(record);
@@ -107,10 +110,9 @@ bool CColladaParametricController2DBase::samplePoint(u32 index, core::vector3df&
 }
 
 bool CColladaParametricController2DBase::trianglePoints(s32 triangle, core::vector3df points[3]) const {
-  const u8* record =
-      triangle < 0 ? nullptr
-                   : tableRecord(SParametricTriangulatedData::kTriangles, static_cast<u64>(triangle),
-                                 SParametricTriangle::kSize);
+  const u8* record = triangle < 0 ? nullptr
+                                  : tableRecord(SParametricTriangulatedData::kTriangles,
+                                                static_cast<u64>(triangle), SParametricTriangle::kSize);
   if (!record) {
     os::logf(ELL_ERROR, "parametric controller \"%s\": triangle %d lies outside the document", Name.c_str(),
              triangle);
@@ -125,7 +127,8 @@ u32 CColladaParametricController2DBase::boundaryEdgeCount() const {
   return res::read32(Data + SParametricTriangulatedData::kEdgeCount);
 }
 
-bool CColladaParametricController2DBase::boundaryEdge(u32 index, s32& triangle, u32& first, u32& second) const {
+bool CColladaParametricController2DBase::boundaryEdge(u32 index, s32& triangle, u32& first,
+                                                      u32& second) const {
   const u8* record = tableRecord(SParametricTriangulatedData::kEdges, index, SParametricBoundaryEdge::kSize);
   if (!record) {
     os::logf(ELL_ERROR, "parametric controller \"%s\": boundary edge %u lies outside the document",
@@ -136,7 +139,8 @@ bool CColladaParametricController2DBase::boundaryEdge(u32 index, s32& triangle, 
   first = res::read32(record + SParametricBoundaryEdge::kFirstSlot);
   second = res::read32(record + SParametricBoundaryEdge::kSecondSlot);
   if (first > 2 || second > 2) {
-    os::logf(ELL_ERROR, "parametric controller \"%s\": boundary edge %u names corner slot %u of a triangle, skipped",
+    os::logf(ELL_ERROR,
+             "parametric controller \"%s\": boundary edge %u names corner slot %u of a triangle, skipped",
              Name.c_str(), index, first > 2 ? first : second);
     return false;
   }
@@ -147,7 +151,8 @@ s32 CColladaParametricController2DBase::locate(u32 grid, const core::vector3df& 
                                                f32 barycentric[3]) const {
   const u8* record = tableRecord(SParametricTriangulatedData::kGrids, grid, SParametricGrid::kSize);
   if (!record) {
-    os::logf(ELL_ERROR, "parametric controller \"%s\": grid %u lies outside the document", Name.c_str(), grid);
+    os::logf(ELL_ERROR, "parametric controller \"%s\": grid %u lies outside the document", Name.c_str(),
+             grid);
     return -1;
   }
   const u32 columns = res::read32(record + SParametricGrid::kColumns);
@@ -187,8 +192,8 @@ s32 CColladaParametricController2DBase::locate(u32 grid, const core::vector3df& 
   for (u64 i = 0; i < count; ++i) {
     const u8* listed = indexedRecord(View, record + SParametricGrid::kIndices, first + i, 2);
     const u32 index = listed ? res::read16(listed) : triangleCount;
-    const u8* triangle = index < triangleCount ? indexedRecord(View, record + SParametricGrid::kTriangles, index,
-                                                               SParametricGridTriangle::kSize)
+    const u8* triangle = index < triangleCount ? indexedRecord(View, record + SParametricGrid::kTriangles,
+                                                               index, SParametricGridTriangle::kSize)
                                                : nullptr;
     if (!triangle) {
       os::logf(ELL_ERROR, "parametric controller \"%s\": grid %u lists a triangle outside the document",
@@ -212,10 +217,9 @@ s32 CColladaParametricController2DBase::locate(u32 grid, const core::vector3df& 
 
 u32 CColladaParametricController2DBase::triangleWeights(s32 triangle, const f32 barycentric[3],
                                                         SParametricWeight* entries) const {
-  const u8* record =
-      triangle < 0 ? nullptr
-                   : tableRecord(SParametricTriangulatedData::kTriangles, static_cast<u64>(triangle),
-                                 SParametricTriangle::kSize);
+  const u8* record = triangle < 0 ? nullptr
+                                  : tableRecord(SParametricTriangulatedData::kTriangles,
+                                                static_cast<u64>(triangle), SParametricTriangle::kSize);
   const u8* clipSet = record ? tableRecord(SParametricTriangulatedData::kClipSets,
                                            res::read32(record + SParametricTriangle::kClipSet),
                                            SParametricTriangulatedData::kTripleSize)
@@ -237,7 +241,8 @@ u32 CColladaParametricController2DBase::triangleWeights(s32 triangle, const f32 
   f32 values[3];
   for (u32 j = 0; j < 3; ++j) {
     clips[j] = res::readS32(clipSet + 4 * j);
-    values[j] = barycentric[0] * res::readF32(rows[0] + 4 * j) + barycentric[1] * res::readF32(rows[1] + 4 * j) +
+    values[j] = barycentric[0] * res::readF32(rows[0] + 4 * j) +
+                barycentric[1] * res::readF32(rows[1] + 4 * j) +
                 barycentric[2] * res::readF32(rows[2] + 4 * j);
   }
   return addWeights(clips, values, 3, entries);
@@ -251,7 +256,8 @@ CColladaParametricControllerPlanar::CColladaParametricControllerPlanar(const CCo
     U = readParametricVector(axes);
     V = readParametricVector(axes + 12);
   } else {
-    os::logf(ELL_ERROR, "parametric controller \"%s\": its plane's axes lie outside the document", Name.c_str());
+    os::logf(ELL_ERROR, "parametric controller \"%s\": its plane's axes lie outside the document",
+             Name.c_str());
   }
 }
 
@@ -327,10 +333,9 @@ void CColladaParametricControllerSpherical::face(u32 index, core::vector3df& nor
   second = normal.crossProduct(first);
 }
 
-CColladaParametricControllerSpherical::CColladaParametricControllerSpherical(const CColladaDatabase& database,
-                                                                             const u8* descriptor,
-                                                                             const u8* data,
-                                                                             const IAnimationPackagePtr& package)
+CColladaParametricControllerSpherical::CColladaParametricControllerSpherical(
+    const CColladaDatabase& database, const u8* descriptor, const u8* data,
+    const IAnimationPackagePtr& package)
     : CColladaParametricController2DBase(3, database, descriptor, package, data) {
   FaceCount = res::read32(data + SParametricTriangulatedData::kFaceCount);
   if (FaceCount > kFaceCount) {
@@ -420,7 +425,8 @@ CColladaParametricControllerVolume::CColladaParametricControllerVolume(const CCo
                                                                        const IAnimationPackagePtr& package)
     : CColladaParametricControllerVolume(4, database, descriptor, data, package) {}
 
-CColladaParametricControllerVolume::CColladaParametricControllerVolume(s32 type, const CColladaDatabase& database,
+CColladaParametricControllerVolume::CColladaParametricControllerVolume(s32 type,
+                                                                       const CColladaDatabase& database,
                                                                        const u8* descriptor, const u8* data,
                                                                        const IAnimationPackagePtr& package)
     : CColladaParametricControllerBase(type, database, descriptor, package), Data(data) {}
@@ -436,8 +442,8 @@ s32 CColladaParametricControllerVolume::locate(const core::vector3df& point, f32
   const u32 counts[3] = {res::read32(Data + SParametricVolumeData::kCellCounts),
                          res::read32(Data + SParametricVolumeData::kCellCounts + 4),
                          res::read32(Data + SParametricVolumeData::kCellCounts + 8)};
-  if (!usableDivisor(size.X) || !usableDivisor(size.Y) || !usableDivisor(size.Z) || !usableDivisor(extent.X) ||
-      !usableDivisor(extent.Y) || !usableDivisor(extent.Z)) {
+  if (!usableDivisor(size.X) || !usableDivisor(size.Y) || !usableDivisor(size.Z) ||
+      !usableDivisor(extent.X) || !usableDivisor(extent.Y) || !usableDivisor(extent.Z)) {
     os::logf(ELL_ERROR, "parametric controller \"%s\": its grid has an empty or unbounded cell or extent",
              Name.c_str());
     return -1;
@@ -459,9 +465,9 @@ s32 CColladaParametricControllerVolume::locate(const core::vector3df& point, f32
   const u64 count = res::read32(cellRecord + SParametricGridCell::kCount);
   for (u64 i = 0; i < count; ++i) {
     const u8* listed = tableRecord(SParametricVolumeData::kIndices, first + i, 2);
-    const u8* tetrahedron =
-        listed ? tableRecord(SParametricVolumeData::kTetrahedra, res::read16(listed), SParametricTetrahedron::kSize)
-               : nullptr;
+    const u8* tetrahedron = listed ? tableRecord(SParametricVolumeData::kTetrahedra, res::read16(listed),
+                                                 SParametricTetrahedron::kSize)
+                                   : nullptr;
     if (!tetrahedron) {
       os::logf(ELL_ERROR, "parametric controller \"%s\": cell %llu lists a tetrahedron outside the document",
                Name.c_str(), static_cast<unsigned long long>(cell));
@@ -527,7 +533,8 @@ u32 CColladaParametricControllerVolume::computeWeights(const core::vector3df& pa
 }
 
 CColladaParametricControllerCylindrical::CColladaParametricControllerCylindrical(
-    const CColladaDatabase& database, const u8* descriptor, const u8* data, const IAnimationPackagePtr& package)
+    const CColladaDatabase& database, const u8* descriptor, const u8* data,
+    const IAnimationPackagePtr& package)
     : CColladaParametricControllerVolume(5, database, descriptor, data, package) {
   if (const u8* axes = at(data + SParametricVolumeData::kAxes, 24)) {
     A = readParametricVector(axes);
@@ -538,7 +545,8 @@ CColladaParametricControllerCylindrical::CColladaParametricControllerCylindrical
   }
 }
 
-core::vector3df CColladaParametricControllerCylindrical::toSampleSpace(const core::vector3df& parameter) const {
+core::vector3df CColladaParametricControllerCylindrical::toSampleSpace(
+    const core::vector3df& parameter) const {
   const f32 a = parameter.dotProduct(A);
   const f32 c = parameter.dotProduct(CrossAxis);
   return {std::sqrt(a * a + c * c), std::atan2(c, a), parameter.dotProduct(B)};

@@ -8,9 +8,10 @@
 
 namespace orvane::collada {
 
-CParametricControllerBlender::CParametricControllerBlender(const CColladaParametricControllerPtr& controller,
-                                                           const CSceneNodeAnimatorSynchronizedBlenderPtr& blender,
-                                                           const CParametricControllerDescriptionPtr& description)
+CParametricControllerBlender::CParametricControllerBlender(
+    const CColladaParametricControllerPtr& controller,
+    const CSceneNodeAnimatorSynchronizedBlenderPtr& blender,
+    const CParametricControllerDescriptionPtr& description)
     : Controller(controller),
       Blender(blender),
       Description(description ? description : new CParametricControllerDescription) {}
@@ -23,7 +24,8 @@ void CParametricControllerBlender::removeInstance(CParametricController* instanc
 
 bool CParametricControllerBlender::animate(f32 delta, const CAnimationTargetPtr& target) {
   if (!Controller || !Blender) {
-    os::logf(ELL_ERROR, "parametric controller blender: no %s, nothing blended", Controller ? "blender" : "controller");
+    os::logf(ELL_ERROR, "parametric controller blender: no %s, nothing blended",
+             Controller ? "blender" : "controller");
     return false;
   }
   const bool applied = Controller->apply(*Blender, Parameter, &Represented);

@@ -68,28 +68,29 @@ CSharedProcessBufferCache& CSharedProcessBufferCache::instance() {
   return cache;
 }
 
-SSharedProcessBufferKey CSharedProcessBufferCache::makeKey(const void* resource,
+SSharedProcessBufferKey CSharedProcessBufferCache::makeKey(const void* resource, const void* mesh,
                                                            const std::vector<SProcessBufferRecord>& records,
                                                            const std::vector<SProcessBufferTarget>& targets) {
   SSharedProcessBufferKey key;
   key.Resource = resource;
+  key.Mesh = mesh;
   key.AttributeMasks.reserve(records.size());
   for (const SProcessBufferRecord& record : records)
     key.AttributeMasks.push_back(getTechniqueAttributeMask(record.Material.get()) & record.AttributeMask);
   key.TargetNameHashes.reserve(targets.size());
   for (const SProcessBufferTarget& target : targets)
-    if (target.Object) key.TargetNameHashes.push_back(tbx::ComputeStringHash(target.Name));
+    if (target.isBound()) key.TargetNameHashes.push_back(tbx::ComputeStringHash(target.Name));
   return key;
 }
 
-SSharedProcessBufferKey CSharedProcessBufferCache::makeKey(const CColladaDatabase& database,
+SSharedProcessBufferKey CSharedProcessBufferCache::makeKey(const CColladaDatabase& database, const void* mesh,
                                                            const std::vector<SProcessBufferRecord>& records,
                                                            const std::vector<SProcessBufferTarget>& targets) {
-  return makeKey(database.getResFile().get(), records, targets);
+  return makeKey(database.getResFile().get(), mesh, records, targets);
 }
 
-const CSharedProcessBufferCache::Buffers* CSharedProcessBufferCache::acquire(const SSharedProcessBufferKey& key,
-                                                                            size_t bufferCount) {
+const CSharedProcessBufferCache::Buffers* CSharedProcessBufferCache::acquire(
+    const SSharedProcessBufferKey& key, size_t bufferCount) {
   CCacheLock lock(Lock);
   const auto found = Entries.find(key);
   if (found == Entries.end()) return nullptr;
