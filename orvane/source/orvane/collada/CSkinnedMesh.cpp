@@ -368,6 +368,9 @@ void CSkinnedMesh::shareBuffers() {
     detail::SSkinEntry& entry = *Entries[i];
     OutputMarks[i] = (*shared)[i].Fourth;
     entry.Output.Buffer = static_cast<scene::CMeshBuffer*>((*shared)[i].First.get());
+    // Not prepared once per frame any more: the node asks again before each
+    // draw, when this instance skins its pose into the shared streams.
+    if (entry.Technique && entry.Technique->usesOwnStreams()) mBufferFlags &= ~(1u << i);
     // The storage's buffer is the entry's; this instance's own goes.
     entry.Storage.reset();
   }
