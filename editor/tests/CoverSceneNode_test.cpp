@@ -80,7 +80,8 @@ TEST_F(CoverSceneNodeTest, FreshNodeIsALowCoverWithAnArcFromZeroToAHundredDegree
   EXPECT_EQ(vertices[30].Color, SColor(200, 255, 0, 0));
   // Vertices 31..53: the start point twice, then every 5 degrees to 105.
   ExpectNear(ArcPoint(0.0f), vertices[31].Position, "first point");
-  for (int k = 32; k <= 53; ++k) ExpectNear(ArcPoint(5.0f * (k - 32)), vertices[k].Position, std::to_string(k));
+  for (int k = 32; k <= 53; ++k)
+    ExpectNear(ArcPoint(5.0f * (k - 32)), vertices[k].Position, std::to_string(k));
   EXPECT_EQ(vertices[54].Color, SColor(0)) << "nothing written past the arc";
 }
 
@@ -89,7 +90,7 @@ struct SArcCase {
   float start, end;
   std::vector<float> angles;  // of vertices 31 on; empty: all 74 written
   size_t triangles;
-  std::vector<u16> last;      // the fan's last triangle
+  std::vector<u16> last;  // the fan's last triangle
 };
 
 class CoverArcs : public CoverSceneNodeTest, public testing::WithParamInterface<SArcCase> {};
@@ -111,9 +112,13 @@ TEST_P(CoverArcs, VertexAndIndexWalksStopAtTheFirstStepPastTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoverArcs,
-    testing::Values(SArcCase{"ZeroToHundred", 0, 100, {0, 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75,
-                                                      80, 85, 90, 95, 100, 105},
-                             21, {30, 51, 52}},
+    testing::Values(SArcCase{"ZeroToHundred",
+                             0,
+                             100,
+                             {0,  0,  5,  10, 15, 20, 25, 30, 35, 40,  45, 50,
+                              55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 105},
+                             21,
+                             {30, 51, 52}},
                     SArcCase{"AcrossZero", 350, 10, {350, 350, 355, 0, 5, 10, 15}, 5, {30, 35, 36}},
                     SArcCase{"EndNeverFound", 2, 1, {}, 73, {30, 103, 104}},
                     SArcCase{"ReducedFromAbove", 370, 20, {10, 10, 15, 20, 25}, 3, {30, 33, 34}},
@@ -143,15 +148,14 @@ TEST_P(CoverAngles, AreKeptInAFullTurnAndNonFiniteOnesBecomeZero) {
   EXPECT_LE(m_cover->GetIndexCount(CCoverSceneNode::LIST_ARC), 222);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CoverAngles,
-                         testing::Values(SAngleCase{"Inside", 45.0f, 45.0f}, SAngleCase{"FullTurn", 360.0f, 0.0f},
-                                         SAngleCase{"TwoTurnsAndTen", 730.0f, 10.0f},
-                                         SAngleCase{"Negative", -90.0f, 270.0f},
-                                         SAngleCase{"Enormous", 1e30f, -1.0f},
-                                         SAngleCase{"EnormousNegative", -1e30f, -1.0f},
-                                         SAngleCase{"NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f},
-                                         SAngleCase{"Infinite", std::numeric_limits<float>::infinity(), 0.0f}),
-                         [](const testing::TestParamInfo<SAngleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoverAngles,
+    testing::Values(SAngleCase{"Inside", 45.0f, 45.0f}, SAngleCase{"FullTurn", 360.0f, 0.0f},
+                    SAngleCase{"TwoTurnsAndTen", 730.0f, 10.0f}, SAngleCase{"Negative", -90.0f, 270.0f},
+                    SAngleCase{"Enormous", 1e30f, -1.0f}, SAngleCase{"EnormousNegative", -1e30f, -1.0f},
+                    SAngleCase{"NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                    SAngleCase{"Infinite", std::numeric_limits<float>::infinity(), 0.0f}),
+    [](const testing::TestParamInfo<SAngleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CoverSceneNodeTest, HighCoverRaisesTheMarkerAndTheArrowsWithTheHighCoverColours) {
   m_cover->SetLeanLeft(true);
@@ -170,7 +174,8 @@ TEST_F(CoverSceneNodeTest, HighCoverRaisesTheMarkerAndTheArrowsWithTheHighCoverC
   const std::vector<SColoredVertex> gizmo = m_cover->GetGizmoVertices();
   ASSERT_EQ(gizmo.size(), 29u);
   // Lean right, lean left and jump start at the new top.
-  for (int start : {8, 15, 22}) ExpectNear(vector3df(0.0f, 0.0f, 0.15f), gizmo[start].Position, std::to_string(start));
+  for (int start : {8, 15, 22})
+    ExpectNear(vector3df(0.0f, 0.0f, 0.15f), gizmo[start].Position, std::to_string(start));
   // Jump: straight up by 3w, then back (against the facing) and up.
   ExpectNear(vector3df(0.0f, 0.0f, 0.3f), gizmo[23].Position, "jump's bend");
   ExpectNear(vector3df(0.0f, -0.15f, 0.45f), gizmo[24].Position, "jump's tip");
@@ -216,12 +221,14 @@ TEST_F(CoverSceneNodeTest, TheFacingArrowAndTheArcLimitsTurnWithTheAngles) {
 
 TEST_F(CoverSceneNodeTest, TheCoverAreaLiesBehindThePointAndStartsCollapsedOnIt) {
   std::vector<SColoredVertex> vertices = m_cover->GetVertices();
-  for (int i = 24; i < 30; ++i) ExpectNear(vector3df(0.0f, 0.0f, 0.1f), vertices[i].Position, std::to_string(i));
+  for (int i = 24; i < 30; ++i)
+    ExpectNear(vector3df(0.0f, 0.0f, 0.1f), vertices[i].Position, std::to_string(i));
   m_cover->SetDistToCover(2.0f);
   m_cover->SetDistToLeftCorner(1.0f);
   m_cover->SetDistToRightCorner(3.0f);
   vertices = m_cover->GetVertices();
-  const vector3df expected[6] = {{0, 0, 0.1f}, {0, -2, 0.1f}, {-1, -2, 0.1f}, {-1, 0, 0.1f}, {3, -2, 0.1f}, {3, 0, 0.1f}};
+  const vector3df expected[6] = {{0, 0, 0.1f},  {0, -2, 0.1f}, {-1, -2, 0.1f},
+                                 {-1, 0, 0.1f}, {3, -2, 0.1f}, {3, 0, 0.1f}};
   for (int i = 0; i < 6; ++i) ExpectNear(expected[i], vertices[24 + i].Position, std::to_string(24 + i));
 }
 
@@ -254,7 +261,8 @@ TEST_F(CoverSceneNodeTest, BuffersKeepTheirSizes) {
   const std::vector<u32> sizes = {1680, 168, 168, 444, 464, 100};
   const auto measure = [this] {
     std::vector<u32> out;
-    for (const orvane::video::IBufferPtr& buffer : m_cover->GetBuffers()) out.push_back(buffer ? buffer->getSize() : 0);
+    for (const orvane::video::IBufferPtr& buffer : m_cover->GetBuffers())
+      out.push_back(buffer ? buffer->getSize() : 0);
     return out;
   };
   EXPECT_EQ(measure(), sizes);

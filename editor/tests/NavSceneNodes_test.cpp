@@ -36,8 +36,9 @@ class CPrimitiveRecordingDriver : public orvane::test::CSceneRecordingDriver {
   std::vector<SDrawn> Drawn;
 
  protected:
-  void drawImpl(const orvane::video::CVertexStreams* streams, const orvane::video::CPrimitiveStream& primitives,
-                u32 instances, const orvane::video::CMaterialVertexAttributeMap* map) override {
+  void drawImpl(const orvane::video::CVertexStreams* streams,
+                const orvane::video::CPrimitiveStream& primitives, u32 instances,
+                const orvane::video::CMaterialVertexAttributeMap* map) override {
     SDrawn drawn{nullptr, 0, streams, primitives, getCurrentMaterial(), getPolygonModeFront()};
     s32 key = 0;
     if (SceneManager != nullptr) drawn.node = SceneManager->getCurrentRenderedNode(&drawn.argument, &key);
@@ -48,7 +49,9 @@ class CPrimitiveRecordingDriver : public orvane::test::CSceneRecordingDriver {
 
 class NavNodesTest : public lanthorn::test::CBuiltinFixture {
  protected:
-  NavNodesTest() : CBuiltinFixture([]() -> orvane::test::CSceneRecordingDriver* { return new CPrimitiveRecordingDriver(); }) {
+  NavNodesTest()
+      : CBuiltinFixture(
+            []() -> orvane::test::CSceneRecordingDriver* { return new CPrimitiveRecordingDriver(); }) {
     AddCamera(vector3df(0.0f, -30.0f, 20.0f), vector3df(0.0f, 0.0f, 0.0f));
   }
   CPrimitiveRecordingDriver& Driver() { return static_cast<CPrimitiveRecordingDriver&>(*m_driver); }
@@ -63,7 +66,8 @@ class NavNodesTest : public lanthorn::test::CBuiltinFixture {
   }
   int Warnings() const {
     int count = 0;
-    for (const SLogEntry* entry : mLog.GetEntries()) count += entry->m_kind == SLogEntry::KIND_WARNING ? 1 : 0;
+    for (const SLogEntry* entry : mLog.GetEntries())
+      count += entry->m_kind == SLogEntry::KIND_WARNING ? 1 : 0;
     return count;
   }
   template <class Node>
@@ -127,7 +131,8 @@ TEST_F(NavMeshNodeTest, FillsTranslucentlyThenDrawsTheLinesInLinePolygonMode) {
   EXPECT_EQ(m_driver->getPolygonModeFront(), before) << "restored after the line pass";
   EXPECT_NE(draws[0].streams, draws[1].streams) << "two copies of the vertices";
   for (const SColoredVertex& vertex : m_mesh->GetFillVertices()) EXPECT_EQ(vertex.Color.getAlpha(), 127u);
-  for (const SColoredVertex& vertex : m_mesh->GetLineVertices()) EXPECT_EQ(vertex.Color, SColor(255, 255, 255, 255));
+  for (const SColoredVertex& vertex : m_mesh->GetLineVertices())
+    EXPECT_EQ(vertex.Color, SColor(255, 255, 255, 255));
 }
 
 TEST_F(NavMeshNodeTest, OpaqueWhenNotTranslucent) {
@@ -171,8 +176,9 @@ TEST_F(NavMeshNodeTest, CollectsItsTrianglesInItsOwnSpaceOrTheWorlds) {
   m_mesh->refreshAbsoluteTransformation(false, true);
   std::vector<triangle3df> local;
   m_mesh->CollectTriangles(local, false);
-  EXPECT_EQ(local, (std::vector<triangle3df>{triangle3df(vector3df(0, 0, 0), vector3df(2, 0, 0), vector3df(2, 1, 0)),
-                                             triangle3df(vector3df(0, 0, 0), vector3df(2, 1, 0), vector3df(0, 1, 3))}));
+  EXPECT_EQ(local, (std::vector<triangle3df>{
+                       triangle3df(vector3df(0, 0, 0), vector3df(2, 0, 0), vector3df(2, 1, 0)),
+                       triangle3df(vector3df(0, 0, 0), vector3df(2, 1, 0), vector3df(0, 1, 3))}));
   std::vector<triangle3df> world = {triangle3df()};
   m_mesh->CollectTriangles(world, true);
   ASSERT_EQ(world.size(), 3u) << "appended";
@@ -180,7 +186,8 @@ TEST_F(NavMeshNodeTest, CollectsItsTrianglesInItsOwnSpaceOrTheWorlds) {
 }
 
 TEST_F(NavMeshNodeTest, TrianglesNamingMissingVerticesAreLeftOutWithOneLine) {
-  m_mesh->SetGeometry({vector3df(0, 0, 0), vector3df(1, 0, 0), vector3df(1, 1, 0)}, {0, 1, 2, 0, 2, 3, 7, 8, 9, 2, 1, 0});
+  m_mesh->SetGeometry({vector3df(0, 0, 0), vector3df(1, 0, 0), vector3df(1, 1, 0)},
+                      {0, 1, 2, 0, 2, 3, 7, 8, 9, 2, 1, 0});
   EXPECT_EQ(m_mesh->GetIndices(), (std::vector<u16>{0, 1, 2, 2, 1, 0}));
   EXPECT_EQ(Warnings(), 1);
   std::vector<triangle3df> triangles;
@@ -287,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavSpaceCodes,
                                          SCodeCase{"Six", 6, true, SColor(255, 127, 0, 127)},
                                          SCodeCase{"Seven", 7, false, SColor(0)},
                                          SCodeCase{"Top", 255, false, SColor(0)}),
-                         [](const testing::TestParamInfo<SCodeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SCodeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(NavSpaceNodeTest, CellsAreVisitedFromTheLastToTheFirst) {
   ASSERT_TRUE(m_space->Build(vector3df(0, 0, 0), 1.0f, 2, 2, 1, {0, 1, 2, 4}));
@@ -301,10 +310,13 @@ TEST_F(NavSpaceNodeTest, CellsAreVisitedFromTheLastToTheFirst) {
 TEST_F(NavSpaceNodeTest, LineColourRecoloursTheLatticeOnlyOrIsKeptForTheNextBuild) {
   m_space->SetLineColor(SColor(255, 63, 0, 0));
   ASSERT_TRUE(m_space->Build(vector3df(0, 0, 0), 1.0f, 1, 1, 1, {1}));
-  for (const SColoredVertex& vertex : m_space->GetLineVertices()) EXPECT_EQ(vertex.Color, SColor(255, 63, 0, 0));
+  for (const SColoredVertex& vertex : m_space->GetLineVertices())
+    EXPECT_EQ(vertex.Color, SColor(255, 63, 0, 0));
   m_space->SetLineColor(SColor(255, 1, 2, 3));
-  for (const SColoredVertex& vertex : m_space->GetLineVertices()) EXPECT_EQ(vertex.Color, SColor(255, 1, 2, 3));
-  for (const SColoredVertex& vertex : m_space->GetMarkerVertices()) EXPECT_EQ(vertex.Color, SColor(255, 204, 204, 0));
+  for (const SColoredVertex& vertex : m_space->GetLineVertices())
+    EXPECT_EQ(vertex.Color, SColor(255, 1, 2, 3));
+  for (const SColoredVertex& vertex : m_space->GetMarkerVertices())
+    EXPECT_EQ(vertex.Color, SColor(255, 204, 204, 0));
 }
 
 struct SHostileGrid {
