@@ -11,12 +11,12 @@
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
 #include "IComponentBase.h" 
-#include "ContainerCoverPoint.h" 
+#include "Container1.h" 
 
 class CComponentBuiltinCover : public IComponentBase
 {
 public:
-	std::vector<CContainerCoverPoint> m_CoverPoints;
+	std::vector<CContainer1> m_CoverPoints;
 
 	virtual CComponentBuiltinCover* New() const
 	{
