@@ -8,10 +8,13 @@
 // Screenshots: coverPointsLabelled.png, irradianceVolume.png,
 // navigationMeshWithLinks.png, navigationSpace.png.
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
 #include <wx/aui/auibar.h>
 #include <wx/propgrid/manager.h>
 
@@ -279,6 +282,82 @@ TEST_F(CoverPointsGui, AnIrradianceVolumeShowsItsCyanBox) {
         corners += CountNear(0, pixels, at + vector3df(x, y, z), 3, Cyan) > 0 ? 1 : 0;
   EXPECT_GE(corners, 6) << "the box's corners in cyan lines (some may hide behind the quay)";
   SaveScreenshot(mWindow, "irradianceVolume.png");
+}
+
+// The solution's library has no navigation templates: the test's own, made
+// as a library loads them, with the editor's built-in components.
+CGameObjectTemplate* AddNavigationTemplate(CGameObjectsManager& library, const char* name,
+                                           const wchar_t* component) {
+  auto* tmpl = new CGameObjectTemplate(name, "");
+  static std::vector<std::unique_ptr<CComponentTemplate>> components;
+  components.push_back(std::make_unique<CComponentTemplate>(component, true));
+  tmpl->AddComponentEntry(components.back().get());
+  library.AddTemplate(tmpl);
+  return tmpl;
+}
+
+TEST_F(CoverPointsGui, ANavigationMeshFromTheQuayAndANavigationSpaceShow) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(DrawLaidOut(3));
+
+  // The quay's walkable floor lies 5 below its top: the quay is hidden to
+  // see it, as its check box in Level Objects hides it.
+  CLevelObject* quay = mWorld.mLevel.GetObjectById(1001);
+  ASSERT_NE(quay, nullptr);
+  CGameObjectTemplate* walkway = AddNavigationTemplate(mWorld.mObjects, "Walkway", BUILTIN_NAV_MESH);
+  CBaseProperty* meshFile = CreateProperty("meshFile", "string", "", "", "", "", "");
+  meshFile->SetComponentName(BUILTIN_NAV_MESH);
+  meshFile->SetValueString(wxString::FromUTF8(
+      (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "quay.bdae").string()));
+  walkway->AddProperty(meshFile);
+  CLevelObject* floor = mWorld.mLevel.CreateObject(mWorld.mLevel.GetRoot(), walkway);
+  ASSERT_NE(floor, nullptr);
+  auto* nav = dynamic_cast<CNavMeshObject*>(floor->GetBuiltinObject(BUILTIN_NAV_MESH));
+  ASSERT_NE(nav, nullptr);
+  ASSERT_FALSE(nav->GetCells().empty()) << mWorld.Entries();
+  quay->GetSceneNode()->setVisible(false);
+
+  // The floor's grey fill with its edges in blue, in the top viewport.
+  const auto blue = [](const Rgb& c) { return c.b > 150 && c.r < 90 && c.g < 90; };
+  const std::vector<vector3df> corners = {vector3df(-800, -400, 95), vector3df(800, 400, 95)};
+  for (int count : WaitForColour(3, corners, 4, blue, 3, true))
+    EXPECT_GE(count, 3) << "a corner of the floor";
+  const auto grey = [](const Rgb& c) {
+    return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12 && c.r > 60;
+  };
+  for (int count : WaitForColour(3, {vector3df(-300, 200, 95)}, 3, grey, 20, true))
+    EXPECT_GE(count, 20) << "the fill";
+  SaveScreenshot(mWindow, "navigationMeshWithLinks.png");
+  floor->GetSceneNode()->setVisible(false);
+  quay->GetSceneNode()->setVisible(true);
+
+  // A navigation space of 4 x 2 x 1 cells of 200 over the quay, read as a
+  // level file gives it: the cells' markers in their colours inside a dark
+  // red lattice.
+  CGameObjectTemplate* airspace = AddNavigationTemplate(mWorld.mObjects, "Airspace", BUILTIN_NAV_SPACE);
+  CLevelObject* air = mWorld.mLevel.CreateObject(mWorld.mLevel.GetRoot(), airspace);
+  ASSERT_NE(air, nullptr);
+  auto* space = dynamic_cast<CNavSpaceObject*>(air->GetBuiltinObject(BUILTIN_NAV_SPACE));
+  ASSERT_NE(space, nullptr);
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(
+      "<navspace_data><pos_offs>-400 -200 100</pos_offs><grid_size>4 2 1</grid_size><grid_div>200</grid_div>"
+      "<grid_data><r>0124</r><r>5612</r></grid_data><space_portals_map count=\"0\"></space_portals_map>"
+      "</navspace_data>"));
+  ASSERT_TRUE(space->ReadNavSpaceData(document.first_child())) << mWorld.Entries();
+  const auto darkRed = [](const Rgb& c) { return c.r > 40 && c.r < 110 && c.g < 30 && c.b < 30; };
+  const auto marker = [](const Rgb& c) { return c.r > 100 && c.g < 30 && c.b < 30; };
+  // A lattice corner on the quay's near edge, and the markers of cells
+  // (2, 0) and (3, 1), both of code 2.
+  for (int count : WaitForColour(0, {vector3df(-400, -200, 100)}, 4, darkRed, 2, true))
+    EXPECT_GE(count, 2) << "the lattice";
+  for (int count :
+       WaitForColour(0, {vector3df(100, -100, 200), vector3df(300, 100, 200)}, 2, marker, 2, true))
+    EXPECT_GE(count, 2) << "a marker";
+  SaveScreenshot(mWindow, "navigationSpace.png");
 }
 
 }  // namespace cover_points_gui
