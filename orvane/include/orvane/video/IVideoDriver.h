@@ -577,6 +577,13 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   const CMaterialVertexAttributeMapPtr& getCurrentAttributeMap() const { return mCurrentAttributeMap; }
   const SRenderState& getRenderState() const { return mRenderState; }
   bool isRenderStateDirty() const { return mRenderStateDirty != 0; }
+  // The state itself, for a scope that lays fields over one draw and puts
+  // them back; whoever changes a field marks the state for re-sending.
+  SRenderState& getRenderStateForChange() { return mRenderState; }
+  void markRenderStateChanged() {
+    mRenderStateDirty = 1;
+    mPassStateDirty = 1;
+  }
   // The current render state's switches, for draws that follow setMaterial
   // (the next material change replaces them with its pass's state). A
   // setter answers whether the value changed, and only a change marks the
