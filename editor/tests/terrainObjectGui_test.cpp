@@ -450,6 +450,33 @@ TEST_F(TerrainEditingGui, ExportLevelRendersFourPagesOnceAndTheMinimapEveryTime)
   const std::filesystem::path textures = mFolder.path() / "harbour" / "levels" / "textures";
   const std::filesystem::path minimap =
       mFolder.path() / "harbour" / "levels" / "sprites" / "harbour_day_minimap.tga";
+  // The pass alone writes the four pages, which the export then repacks:
+  // page (1, 0) holds tile columns 33..40 in its left quarter, 256 of its
+  // 1024 pixels, and is cleared right of them.
+  std::filesystem::create_directories(textures);
+  std::filesystem::create_directories(minimap.parent_path());
+  STerrainExportPlace place;
+  place.folder = (mFolder.path() / "harbour" / "levels").string();
+  place.levelName = "harbour_day";
+  ASSERT_TRUE(terrain->RenderTextures(place)) << mWorld.Entries();
+  for (const char* name : {"harbour_day_RTT_0_0.tga", "harbour_day_RTT_0_1.tga", "harbour_day_RTT_1_0.tga",
+                           "harbour_day_RTT_1_1.tga"})
+    EXPECT_TRUE(std::filesystem::exists(textures / name)) << name;
+  const boost::intrusive_ptr<orvane::video::CImage> right =
+      CTerrain::ReadImageFile(wxString::FromUTF8((textures / "harbour_day_RTT_1_0.tga").string()));
+  ASSERT_TRUE(right);
+  ASSERT_EQ(right->getWidth(), 1024u);
+  const orvane::video::SColor cleared = right->getPixel(1023, 512);
+  int tilesMissing = 0;
+  int beyondDrawn = 0;
+  for (orvane::u32 y = 4; y < 1024; y += 16)
+    for (orvane::u32 x = 2; x < 1024; x += 8) {
+      const bool drawn = right->getPixel(x, y) != cleared;
+      if (x < 252 && !drawn) ++tilesMissing;
+      if (x > 260 && drawn) ++beyondDrawn;
+    }
+  EXPECT_EQ(tilesMissing, 0);
+  EXPECT_EQ(beyondDrawn, 0);
   Choose(6007);
   Draw(2);
   EXPECT_EQ(terrain->GetPageProgress(), (std::vector<int>{0, 25, 50, 75, 100}));
