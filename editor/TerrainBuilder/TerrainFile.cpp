@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -20,8 +19,6 @@
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainTile.h"
-#include "TerrainBuilder/TileSet/Tile.h"
-#include "TerrainBuilder/TileSet/TileSet.h"
 #include "Utils/Utils.h"
 #include "platform/files.h"
 
@@ -37,112 +34,6 @@ constexpr int kRecordRowsAhead = 4;
 
 // The longest file name the file systems take, in bytes.
 constexpr size_t kMaxSideFileNameBytes = 255;
-
-// A walk over a file's tile records that only looks: whether every record
-// is where it belongs and whole, with nothing in it that the tiles' reader
-// (CTerrainTile::Read) refuses, so that reading it cannot stop half way.
-class CTerrainRecordScan {
- public:
-  CTerrainRecordScan(const unsigned char* data, size_t size, const CTileSet* tileSet)
-      : m_At(data), m_End(data + size), m_TileSet(tileSet) {}
-
-  bool Grid(int width, int height) {
-    for (int c = 1; c <= width; ++c)
-      for (int r = 1; r <= height; ++r)
-        if (!Record(c, r, -1)) return false;
-    return true;
-  }
-
- private:
-  bool Take(size_t n) {
-    if (static_cast<size_t>(m_End - m_At) < n) return false;
-    m_At += n;
-    return true;
-  }
-  bool Byte(int& value) {
-    if (m_At == m_End) return false;
-    value = *m_At++;
-    return true;
-  }
-  bool Int(uint32_t& value) {
-    if (m_End - m_At < 4) return false;
-    value = static_cast<uint32_t>(m_At[0]) | static_cast<uint32_t>(m_At[1]) << 8 |
-            static_cast<uint32_t>(m_At[2]) << 16 | static_cast<uint32_t>(m_At[3]) << 24;
-    m_At += 4;
-    return true;
-  }
-  // A level range (two signed bytes) and its entries of `entry` bytes.
-  bool Range(size_t entry) {
-    int low = 0;
-    int high = 0;
-    if (!Byte(low) || !Byte(high)) return false;
-    const int count = static_cast<signed char>(high) - static_cast<signed char>(low) + 2;
-    return count >= 0 && Take(static_cast<size_t>(count) * entry);
-  }
-  bool Layers(uint32_t flags) {
-    int count = 0;
-    if (!Byte(count)) return false;
-    for (int n = 0; n < count; ++n) {
-      int layer = 0;
-      uint32_t length = 0;
-      int mask = 0;
-      if (!Byte(layer) || layer >= 4 || !Int(length)) return false;
-      const unsigned char* name = m_At;
-      if (static_cast<int32_t>(length) > 0 && !Take(length)) return false;
-      if (!Byte(mask) || !Take((flags & TILE_RECORD_ROTATED_LAYERS) != 0 ? 3 : 1)) return false;
-      // A corner mask past 15 is an overlay's cell; on a plain tile type the
-      // record is refused.
-      if (mask > 15 && m_TileSet != nullptr) {
-        std::string text(static_cast<int32_t>(length) > 0 ? length / 2 : 0, '\0');
-        for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(name[2 * i]);
-        const CTile* type = m_TileSet->FindTile(text);
-        if (type != nullptr && type->m_Overlay == 0) return false;
-      }
-    }
-    return true;
-  }
-  // A ground record at (column, row), or a face record of side `side`.
-  bool Record(int column, int row, int side) {
-    if (m_End - m_At < 8) return false;
-    const int storedColumn = static_cast<short>(m_At[0] | m_At[1] << 8);
-    const int storedRow = static_cast<short>(m_At[2] | m_At[3] << 8);
-    m_At += 4;
-    uint32_t flags = 0;
-    Int(flags);
-    const bool face = side >= 0;
-    if (face ? (flags & 0x3F000000u) != 1u << (24 + side) : storedColumn != column || storedRow != row)
-      return false;
-    if (((flags & TILE_RECORD_LEVELS) != 0 || face) && !Take(2)) return false;
-    if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0 && !Layers(flags)) return false;
-    if (!face) {
-      if ((flags & TILE_RECORD_LEVELS) != 0)
-        for (int index = 0; index < 6; ++index) {
-          int stored = 0;
-          int count = 0;
-          int base = 0;
-          if (!Byte(stored) || !Byte(count) || !Byte(base) || stored != index) return false;
-          base = static_cast<signed char>(base);
-          if (base < kMinTileLevel || base + count > kMaxTileLevel) return false;
-          for (int k = 0; k < count; ++k)
-            if (!Record(column, row, index)) return false;
-        }
-      if ((flags & TILE_RECORD_HEIGHT) != 0 && !Take(4)) return false;
-      if ((flags & TILE_RECORD_LEVELS) != 0 && !Take(2)) return false;
-      if ((flags & TILE_RECORD_OFFSETS) != 0 && !Take(kTileLevelCount * 12)) return false;
-      if ((flags & TILE_RECORD_UPPER_OFFSETS) != 0 && !Range(12)) return false;
-      if ((flags & TILE_RECORD_LOWER_OFFSETS) != 0 && !Range(12)) return false;
-      if ((flags & TILE_RECORD_COLOUR) != 0 && !Take(4)) return false;
-      if ((flags & TILE_RECORD_UPPER_COLOURS) != 0 && !Range(4)) return false;
-      if ((flags & TILE_RECORD_LOWER_COLOURS) != 0 && !Range(4)) return false;
-      if ((flags & TILE_RECORD_TILE_FLAGS) != 0 && !Take(1)) return false;
-    }
-    return (flags & TILE_RECORD_EXPORT_FLAGS) == 0 || Take(1);
-  }
-
-  const unsigned char* m_At;
-  const unsigned char* m_End;
-  const CTileSet* m_TileSet;
-};
 
 void LogTerrainFileError(const wxString& text, const wxString& path) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text + " \"" + path + "\"");
@@ -306,19 +197,18 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
     return false;
   }
 
-  // A file whose every record reads is read straight into the tiles. Any
-  // other is read with the tiles as they are kept aside, put back when the
-  // file turns out to be cut or to hold a record that does not belong where
-  // it stands; the reader names what it refused.
-  const bool readable = CTerrainRecordScan(data + 4, size - 4, m_TileSet).Grid(m_Width, m_Height);
-  CMemoryStream before(readable ? 0 : static_cast<int>(size));
-  if (!readable) {
-    // Sized like the file: the grid's own bytes are of the same order, and a
-    // stream growing by doubling copies what it holds several times over. A
-    // file too large for a second buffer of its size: the stream then starts
-    // small and grows to what the grid needs, as any.
-    if (before.GetCapacity() == 0) before.Reset(1024);
-    WriteTerrainBytes(before);
+  // The records are looked at before any is read: a file the tiles' reader
+  // would refuse somewhere is refused whole, and no tile changes.
+  STerrainRecordPlace misplaced;
+  if (!ScanTerrainFileRecords(data + 4, size - 4, m_Width, m_Height, m_TileSet, misplaced)) {
+    if (misplaced.column != misplaced.cellColumn || misplaced.row != misplaced.cellRow)
+      LogTerrainFileError(wxString::Format("Load terrain: The record of tile (%d, %d) stands where tile (%d, %d) "
+                                           "belongs in terrain file",
+                                           misplaced.column, misplaced.row, misplaced.cellColumn, misplaced.cellRow),
+                          path);
+    else
+      LogTerrainFileError("Load terrain: Error reading terrain file", path);
+    return false;
   }
 
   CTerrainFileProgress progress;
@@ -328,37 +218,16 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
     if (c % 10 == 0) progress.Update(c * 80 / (m_Width + 1));
     for (int r = 1; r <= m_Height && !failed; ++r) {
       PrefetchTile(c, r + kRecordRowsAhead);
-      const int at = stream.GetPosition();
-      const int column = stream.ReadShort();
-      const int row = stream.ReadShort();
-      stream.Seek(at);
-      if (stream.HasError()) {
-        LogTerrainFileError("Load terrain: Error reading terrain file", path);
-        failed = true;
-      } else if (column != c || row != r) {
-        LogTerrainFileError(
-            wxString::Format("Load terrain: The record of tile (%d, %d) stands where tile (%d, %d) "
-                             "belongs in terrain file",
-                             column, row, c, r),
-            path);
-        failed = true;
-      } else if (const int count = GetTile(c, r)->Read(stream); count < 0) {
-        LogTerrainFileError("Load terrain: Error reading terrain file", path);
+      const int count = GetTile(c, r)->Read(stream);
+      if (count < 0) {
+        // The look and the reader disagree: a fault of this program, whose
+        // tiles now hold part of the file.
+        LogTerrainFileError("Load terrain: the file was read in part after it had been found whole", path);
         failed = true;
       } else {
         filled += count;
       }
     }
-  }
-  if (failed && readable) {
-    // The scan and the reader disagree: a fault of this program, whose
-    // tiles now hold part of the file.
-    LogTerrainFileError("Load terrain: the file was read in part after it had been found whole", path);
-  } else if (failed) {
-    before.Seek(4);
-    filled = 0;
-    for (int c = 1; c <= m_Width; ++c)
-      for (int r = 1; r <= m_Height; ++r) filled += std::max(GetTile(c, r)->Read(before), 0);
   }
 
   // The pool is sized from the count read; every tile then forgets its
