@@ -269,7 +269,13 @@ TEST_F(TerrainEditingGui, RaiseAndPaintThroughThePaneAndTheViewportEachUndoneAsO
   CTerrain* terrain = PlaceSampleTerrain();
   ASSERT_NE(terrain, nullptr) << mWorld.Entries();
   CLevelObject* ground = terrain->GetOwner();
-  ASSERT_EQ(CSelectionManager::GetSingleton()->GetFirstSelected(), ground);
+  // Selected again by a click on it in the perspective viewport, beside the
+  // docks: the builder takes it as its terrain.
+  CSelectionManager::GetSingleton()->ClearSelection();
+  EXPECT_EQ(mTerrainBuilder.GetTerrain(), nullptr);
+  Draw(2);
+  LeftClick(ScreenOf(TerrainOwnerPosition(terrain) + vector3df(1200.0f, 0.0f, 0.0f)));
+  ASSERT_EQ(CSelectionManager::GetSingleton()->GetFirstSelected(), ground) << mWorld.Entries();
   EXPECT_EQ(mTerrainBuilder.GetTerrain(), terrain);
   // The palette holds the sample tile set's tiles.
   size_t tileButtons = 0;
