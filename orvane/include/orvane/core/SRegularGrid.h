@@ -73,8 +73,9 @@ struct SRegularGrid {
     u16 Y = 32768;
   };
 
-  // A vertex in grid space with the cell it lies in held inside the grid
-  // (-1 when the point is not a number). Filled by makeGridVertex.
+  // A vertex in grid space (X and Y; Z 0) with the cell it lies in held
+  // inside the grid (-1 when the point is not a number), as makeGridVertex
+  // fills it.
   struct SGridVertex {
     vector3df Point;
     s32 CellX;
@@ -274,13 +275,12 @@ struct SRegularGrid {
     if (std::isnan(value)) return -1;
     return static_cast<s32>(std::clamp<s64>(floorHeldCell(value), 0, CellCount[axis] - 1));
   }
-  [[gnu::always_inline]] SGridVertex makeGridVertex(const vector3df& point) const {
-    SGridVertex vertex;
+  // The rasterisation fills layer 0 alone: the point's Z is left at 0.
+  [[gnu::always_inline]] void makeGridVertex(const vector3df& point, SGridVertex& vertex) const {
     vertex.Finite = std::isfinite(point.X) && std::isfinite(point.Y) && std::isfinite(point.Z);
-    vertex.Point = toGridSpace(point);
+    vertex.Point.set((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y, 0.f);
     vertex.CellX = heldCell(vertex.Point.X, 0);
     vertex.CellY = heldCell(vertex.Point.Y, 1);
-    return vertex;
   }
   // A line walk only visits cells between those of its ends, and holding a
   // cell inside the grid keeps that order: a triangle whose three corners
@@ -524,7 +524,8 @@ inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCoun
   for (u32 t = 0; t < triangleCount; ++t) {
     const vector3df* p = corners + u64(t) * 3;
     // Each corner is brought into grid space once for the two edges it ends.
-    const SGridVertex v[3] = {makeGridVertex(p[0]), makeGridVertex(p[1]), makeGridVertex(p[2])};
+    SGridVertex v[3];
+    for (u32 c = 0; c < 3; ++c) makeGridVertex(p[c], v[c]);
     if (!v[0].Finite || !v[1].Finite || !v[2].Finite) {
       ++skipped;
       continue;
@@ -626,14 +627,16 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
   // holds) is worked out where it is met.
   const u32 firstVertex = std::min(segment.getVertexStart(), vertexCount);
   const u32 endVertex = std::clamp(segment.getVertexEnd(), firstVertex, vertexCount);
-  auto makeVertex = [&](u32 v) __attribute__((always_inline)) {
+  auto makeVertex = [&](u32 v, SRegularGrid::SGridVertex& vertex) __attribute__((always_inline)) {
     vector3df point;
     readPosition(v, point);
-    return grid.makeGridVertex(point);
+    grid.makeGridVertex(point, vertex);
   };
+  // Made in place: a vertex built aside and copied in is read back across
+  // the pieces it was stored in, which the processor cannot forward.
   std::vector<SRegularGrid::SGridVertex>& cached = spans.Vertices;
-  cached.clear();
-  for (u32 v = firstVertex; v < endVertex; ++v) cached.push_back(makeVertex(v));
+  cached.resize(endVertex - firstVertex);
+  for (u32 v = firstVertex; v < endVertex; ++v) makeVertex(v, cached[v - firstVertex]);
 
   u32 nonFinite = 0;
   u32 outOfRange = 0;
@@ -649,7 +652,7 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
       if (v[c] >= firstVertex && v[c] < endVertex) {
         corners[c] = &cached[v[c] - firstVertex];
       } else {
-        met[c] = makeVertex(v[c]);
+        makeVertex(v[c], met[c]);
         corners[c] = &met[c];
       }
     }
