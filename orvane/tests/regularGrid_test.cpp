@@ -83,6 +83,7 @@ TEST(RegularGrid, TrianglesMarkTheCellsTheyCover) {
        {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {2, 3}, {3, 3}}},
       {"on the maximum corner", {4.f, 4.f}, {4.f, 4.f}, {4.f, 4.f}, {{3, 3}}},
       {"outside, every corner clamped to one cell", {-5.f, 1.2f}, {-3.f, 1.5f}, {-4.f, 1.8f}, {{0, 1}}},
+      {"past the range of cell numbers over two rows", {6e16f, 0.5f}, {6e16f, 1.5f}, {6e16f, 0.5f}, {{3, 0}, {3, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -134,16 +134,20 @@ struct SRegularGrid {
     // corners (grid space), so that walking its outline hides the wait for
     // them: a large grid's lists are rarely in the cache, and the outline
     // walk leaves little room to wait on each list it then appends to.
-    // Nothing changes; a triangle of more than a few rows or columns is left
-    // alone.
+    // Nothing changes; a triangle of more than a few rows or columns, or
+    // reaching outside the grid, is left alone.
     void prefetchRectangle(const vector3df (&gridCorners)[3]) const {
       const f32 lowX = std::min({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
       const f32 highX = std::max({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
       const f32 lowY = std::min({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
       const f32 highY = std::max({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
       const f32 lowZ = std::min({gridCorners[0].Z, gridCorners[1].Z, gridCorners[2].Z});
-      // Also false for NaN.
-      if (!(lowX >= 0.f && lowY >= 0.f && lowZ >= 0.f && highX - lowX < 4.f && highY - lowY < 4.f)) return;
+      // Also false for NaN; inside the grid, so every corner's cell number
+      // fits the conversion below.
+      if (!(lowX >= 0.f && lowY >= 0.f && lowZ >= 0.f && highX < static_cast<f32>(Grid.CellCount[0]) &&
+            highY < static_cast<f32>(Grid.CellCount[1]) && lowZ < static_cast<f32>(Grid.CellCount[2]) &&
+            highX - lowX < 4.f && highY - lowY < 4.f))
+        return;
       const s32 x0 = static_cast<s32>(lowX), y0 = static_cast<s32>(lowY), z = static_cast<s32>(lowZ);
       const s32 x1 = std::min(static_cast<s32>(highX), Grid.CellCount[0] - 1);
       const s32 y1 = std::min(static_cast<s32>(highY), Grid.CellCount[1] - 1);
