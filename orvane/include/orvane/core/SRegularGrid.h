@@ -124,11 +124,14 @@ struct SRegularGrid {
     void addCell(const SCellCoord& coord) { addCell(coord.getX(), coord.getY(), 0); }
     [[gnu::always_inline]] void addCell(s32 x, s32 y, s32 z) {
       if (!Grid.isCellInside(x, y, z)) return;
-      // The encoding drops repeats anyway; one taken here at once, while the
-      // list's end is at hand, keeps a segment of many small triangles from
-      // filling its cell with copies of its id.
-      std::vector<u32>& list = Cells[Grid.getCellIndex(x, y, z)];
-      if (list.empty() || list.back() != Id) list.push_back(Id);
+      // The encoding drops repeats anyway; the same cell entered again at
+      // once (a segment of many small triangles in one cell) is dropped here
+      // without reading the list, which in a large grid is rarely cached.
+      const u32 cell = Grid.getCellIndex(x, y, z);
+      if (cell == LastCell && Id == LastId) return;
+      LastCell = cell;
+      LastId = Id;
+      Cells[cell].push_back(Id);
     }
     // Asks the processor for the lists of the cells around a triangle's
     // corners (grid space), so that walking its outline hides the wait for
@@ -166,6 +169,9 @@ struct SRegularGrid {
     std::vector<std::vector<u32>>& Cells;
     const SRegularGrid& Grid;
     u32 Id;
+    // The cell and id of the last entry made.
+    u32 LastCell = 0xFFFFFFFFu;
+    u32 LastId = 0;
   };
 
   struct SEdge {
