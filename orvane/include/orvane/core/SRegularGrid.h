@@ -646,11 +646,43 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
   // the pieces it was stored in, which the processor cannot forward.
   std::vector<SRegularGrid::SGridVertex>& cached = spans.Vertices;
   cached.resize(endVertex - firstVertex);
-  for (u32 v = firstVertex; v < endVertex; ++v) makeVertex(v, cached[v - firstVertex]);
+  bool oneCell = endVertex > firstVertex;
+  for (u32 v = firstVertex; v < endVertex; ++v) {
+    SRegularGrid::SGridVertex& vertex = cached[v - firstVertex];
+    makeVertex(v, vertex);
+    oneCell = oneCell && vertex.Finite && vertex.CellX == cached[0].CellX && vertex.CellY == cached[0].CellY;
+  }
+  oneCell = oneCell && cached[0].CellX >= 0 && cached[0].CellY >= 0;
 
   u32 nonFinite = 0;
   u32 outOfRange = 0;
   const u32 triangles = segment.getIndexCount() / 3;
+  const u32 firstIndex = segment.getIndexStart();
+  // Every vertex of the segment's range in one held cell and every index in
+  // that range: each triangle marks that cell alone, so the segment does,
+  // without a walk over its triangles.
+  if (oneCell && triangles > 0) {
+    u32 low = 0xFFFFFFFFu, high = 0;
+    if (indexType == video::EIT_16BIT) {
+      const auto* typed = reinterpret_cast<const u16*>(indices) + firstIndex;
+      for (u32 i = 0; i < triangles * 3; ++i) {
+        u16 index;
+        std::memcpy(&index, typed + i, 2);
+        low = std::min<u32>(low, index);
+        high = std::max<u32>(high, index);
+      }
+    } else {
+      for (u32 i = 0; i < triangles * 3; ++i) {
+        const u32 index = scene::readBatchIndex(indices, indexType, firstIndex + i);
+        low = std::min(low, index);
+        high = std::max(high, index);
+      }
+    }
+    if (low >= firstVertex && high < endVertex) {
+      writer.addCell(cached[0].CellX, cached[0].CellY, 0);
+      return true;
+    }
+  }
   auto addTriangle = [&](const u32(&v)[3]) __attribute__((always_inline)) {
     SRegularGrid::SGridVertex met[3];
     const SRegularGrid::SGridVertex* corners[3];
@@ -675,7 +707,6 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
     writer.prefetchRectangle(gridCorners);
     grid.rasterizeGridOutline(gridCorners, writer, spans);
   };
-  const u32 firstIndex = segment.getIndexStart();
   if (indexType == video::EIT_16BIT) {
     const auto* typed = reinterpret_cast<const u16*>(indices) + firstIndex;
     for (u32 t = 0; t < triangles; ++t) {
