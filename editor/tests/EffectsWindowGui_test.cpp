@@ -505,6 +505,59 @@ TEST_F(EffectsWindowGui, ReloadTextureReadsThePagesTextureAgainForEveryEmitterUs
   EXPECT_EQ(log->GetEntries().back()->m_text, wxString::FromUTF8("Cannot load texture '" + name + "'!!!"));
 }
 
+// The Options dialog's parts the effects preview takes its mesh and
+// background from.
+struct SOptionsParts : COptionsWindow {
+  static wxFilePickerCtrl* Mesh(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerMesh); }
+  static wxFilePickerCtrl* Background(COptionsWindow* d) {
+    return d->*(&SOptionsParts::m_filePickerBackgroundImage);
+  }
+  static void ClearBackground(COptionsWindow* d) {
+    wxCommandEvent click(wxEVT_BUTTON);
+    (d->*(&SOptionsParts::OnClearBackgroundImageClick))(click);
+  }
+};
+
+// The Options dialog's background image is drawn under the scene over the
+// preview less a border of 10 pixels; cleared, nothing of it is drawn.
+TEST_F(EffectsWindowGui, TheOptionsBackgroundImageFillsThePreviewButATenPixelBorder) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  const orvane::video::SColor blue(255, 30, 60, 200);
+  const std::filesystem::path image = mFolder.path() / "backdrop.tga";
+  sprite_test::WriteTga(image, 8, 8, blue);
+  lanthorn::test::PickOptionPath(SOptionsParts::Background(options), image.string());
+  ASSERT_TRUE(options->GetBackgroundTexture());
+  // Pixels of the image's colour inside the 10-pixel border and on it.
+  const auto count = [&](const lanthorn::test::CanvasImage& picture) {
+    std::pair<int, int> inside{0, 0};
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const lanthorn::test::Rgb p = picture.At(x, y);
+        if (std::abs(p.r - 30) > 2 || std::abs(p.g - 60) > 2 || std::abs(p.b - 200) > 2) continue;
+        const bool in = x >= 10 && y >= 10 && x < picture.width - 10 && y < picture.height - 10;
+        ++(in ? inside.first : inside.second);
+      }
+    return inside;
+  };
+  Frames(2);
+  const lanthorn::test::CanvasImage drawn(m_window->GetCanvas());
+  ASSERT_GT(drawn.width, 20);
+  const auto [inside, border] = count(drawn);
+  // The grid's lines cross the image.
+  EXPECT_GT(inside, (drawn.width - 20) * (drawn.height - 20) * 8 / 10);
+  EXPECT_EQ(border, 0);
+  SaveScreenshot(m_window, "EffectsWindowBackgroundImageGui.png");
+
+  SOptionsParts::ClearBackground(options);
+  Frames(2);
+  const auto [after, afterBorder] = count(lanthorn::test::CanvasImage(m_window->GetCanvas()));
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(afterBorder, 0);
+}
+
 // The Options dialog's preview mesh hangs in the preview's scene, not in
 // the level's.
 TEST_F(EffectsWindowGui, TheOptionsPreviewMeshHangsInThePreviewsSceneNotInTheLevels) {
@@ -512,9 +565,6 @@ TEST_F(EffectsWindowGui, TheOptionsPreviewMeshHangsInThePreviewsSceneNotInTheLev
   ASSERT_TRUE(ShowsOnScreen());
   COptionsWindow* options = mWindow->GetOptionsWindow();
   ASSERT_NE(options, nullptr);
-  struct SOptionsParts : COptionsWindow {
-    static wxFilePickerCtrl* Mesh(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerMesh); }
-  };
   lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options),
                                  (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "crate.bdae").string());
   ASSERT_TRUE(options->GetEnvMesh());
