@@ -15,6 +15,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -31,6 +32,7 @@
 #include "EffectsWindow/EffectsTimePanel.h"
 #include "EffectsWindow/EffectsWindow.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/OptionsWindow.h"
@@ -512,11 +514,40 @@ struct SOptionsParts : COptionsWindow {
   static wxFilePickerCtrl* Background(COptionsWindow* d) {
     return d->*(&SOptionsParts::m_filePickerBackgroundImage);
   }
+  static wxFilePickerCtrl* Animation(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerAnim); }
+  static wxChoice* Clips(COptionsWindow* d) { return d->*(&SOptionsParts::m_choiceAnimation); }
   static void ClearBackground(COptionsWindow* d) {
     wxCommandEvent click(wxEVT_BUTTON);
     (d->*(&SOptionsParts::OnClearBackgroundImageClick))(click);
   }
 };
+
+// The preview's frame step advances the Options dialog's environment clip
+// by the frame's time: nothing in the first frame, then each frame's gap.
+TEST_F(EffectsWindowGui, TheFrameStepAdvancesTheEnvironmentClipByTheElapsedTime) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  const std::string guard = (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "guard_skinned.bdae").string();
+  lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options), guard);
+  lanthorn::test::PickOptionPath(SOptionsParts::Animation(options), guard);
+  IAnimatedObject* clip = options->GetEnvAnimation();
+  ASSERT_NE(clip, nullptr);
+  wxChoice* clips = SOptionsParts::Clips(options);
+  ASSERT_NE(clips->FindString("guard_skinned"), wxNOT_FOUND);
+  clips->SetStringSelection("guard_skinned");
+  wxCommandEvent chosen(wxEVT_CHOICE, clips->GetId());
+  chosen.SetEventObject(clips);
+  clips->GetEventHandler()->ProcessEvent(chosen);
+  const int start = clip->GetElapsed();
+  Frames(1);
+  EXPECT_EQ(clip->GetElapsed(), start);
+  Frames(1, 40);
+  EXPECT_EQ(clip->GetElapsed(), start + 40);
+  Frames(2, 25);
+  EXPECT_EQ(clip->GetElapsed(), start + 90);
+}
 
 // The Options dialog's background image is drawn under the scene over the
 // preview less a border of 10 pixels; cleared, nothing of it is drawn.
