@@ -380,6 +380,17 @@ TEST_F(EffectsWindowGui, TheFrameStepAdvancesOnlyWithTheFocusAndByTheWholeGap) {
   Frames(2, 30);
   EXPECT_EQ(emitter->getSystemAge(), age1 + 630);
   CMainOrvaneDevice::GetSingleton()->ResumeEffects();
+
+  // A gap past a 32-bit count of milliseconds (49.7 days) is one frame like
+  // any other: the preview draws it and its camera stays where it was.
+  const orvane::core::vector3df camera = canvas->GetCamera()->getAbsolutePosition();
+  const int drawn = canvas->GetDrawCount();
+  sNow += (uint64_t{1} << 32) + 20;
+  m_window->Tick();
+  EXPECT_EQ(canvas->GetDrawCount(), drawn + 1);
+  EXPECT_EQ(canvas->GetCamera()->getAbsolutePosition(), camera);
+  Frames(2);
+  EXPECT_EQ(canvas->GetDrawCount(), drawn + 3);
 }
 
 // Pixels of the preview's middle third that differ between two pictures.
