@@ -246,7 +246,8 @@ TEST_F(EffectsPagesEndToEndGui, APickedMeshIsAttachedUnderItsPathFromTheWorkingF
   PSPropertiesEmitter* page = m_window->GetPropertiesPanel()->GetEmitterPage();
   auto* picker = FindBelow<wxFilePickerCtrl>(page, [](wxFilePickerCtrl*) { return true; });
   ASSERT_NE(picker, nullptr);
-  const std::filesystem::path crate = mFolder.path() / "harbour" / "content" / "common" / "meshes" / "crate.bdae";
+  const std::filesystem::path crate =
+      mFolder.path() / "harbour" / "content" / "common" / "meshes" / "crate.bdae";
   picker->SetPath(wxString::FromUTF8(crate.string()));
   wxFileDirPickerEvent picked(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), picker->GetPath());
   picker->GetEventHandler()->ProcessEvent(picked);
@@ -255,7 +256,8 @@ TEST_F(EffectsPagesEndToEndGui, APickedMeshIsAttachedUnderItsPathFromTheWorkingF
   // relative name goes up with a backslash and keeps the picked path's
   // slashes, in lower case.
   const std::filesystem::path working = GetEditorFileSystem()->getWorkingDirectory();
-  ASSERT_EQ(std::filesystem::weakly_canonical(working), std::filesystem::weakly_canonical(mFolder.path() / "harbour" / "levels"));
+  ASSERT_EQ(std::filesystem::weakly_canonical(working),
+            std::filesystem::weakly_canonical(mFolder.path() / "harbour" / "levels"));
   EXPECT_EQ(emitter->getAttachedNodeName(), "..\\content/common/meshes/crate.bdae");
   ASSERT_NE(emitter->getAttachedNode(), nullptr);
   EXPECT_EQ(emitter->getAttachedNode()->getParent(), emitter.get());

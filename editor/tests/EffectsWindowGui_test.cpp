@@ -43,14 +43,14 @@
 #include "effectsWindowFixture.h"
 #include "messageBoxes.h"
 #include "modalScript.h"
-#include "optionsDialogParts.h"
 #include "openboxSession.h"
-#include "sampleViewFixture.h"
+#include "optionsDialogParts.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/ITexture.h"
 #include "orvane/video/IVideoDriver.h"
+#include "sampleViewFixture.h"
 #include "spriteTestSupport.h"
 #include "tbx/core/event.h"
 
@@ -540,7 +540,8 @@ TEST_F(EffectsWindowGui, TheFrameStepAdvancesTheEnvironmentClipByTheElapsedTime)
   ASSERT_TRUE(ShowsOnScreen());
   COptionsWindow* options = mWindow->GetOptionsWindow();
   ASSERT_NE(options, nullptr);
-  const std::string guard = (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "guard_skinned.bdae").string();
+  const std::string guard =
+      (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "guard_skinned.bdae").string();
   lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options), guard);
   lanthorn::test::PickOptionPath(SOptionsParts::Animation(options), guard);
   IAnimatedObject* clip = options->GetEnvAnimation();
