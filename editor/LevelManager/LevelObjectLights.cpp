@@ -310,7 +310,10 @@ void CLevelObject::ResetFog() { sFog = SFogState(); }
 
 void CLevelObject::ApplyLightmapTexelResolution() {
   if (m_pTemplate == nullptr || !m_pTemplate->IsBeastObject() || !m_pSceneNode) return;
-  CBaseProperty* texel = m_pTemplate->FindProperty("TexelResolution", "Beast_Material");
+  // Made once: a level load applies the property of every bake object.
+  static const wxString kProperty("TexelResolution");
+  static const wxString kComponent("Beast_Material");
+  CBaseProperty* texel = m_pTemplate->FindProperty(kProperty, kComponent);
   if (texel == nullptr) {
     EditorLogError(wxString::Format("OBJECT(%d): the template \"%s\" has no \"TexelResolution\" in \"Beast_Material\"",
                                     m_id, m_pTemplate->GetName()));
@@ -320,7 +323,7 @@ void CLevelObject::ApplyLightmapTexelResolution() {
   if (lights == nullptr) return;
   wxString text;
   texel->GetValueString(text);
-  const float resolution = CLightBuilder::ParseTexelResolution(text.utf8_string());
+  const float resolution = CLightBuilder::ParseTexelResolution(text);
   // The measured areas stay: only the scales follow the new resolution.
   std::vector<orvane::scene::ISceneNodePtr> nodes;
   m_pSceneNode->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);

@@ -234,6 +234,8 @@ class CLightBuilder {
   // A "TexelResolution" text as a float; 1.0 when it does not read as a
   // finite number.
   static float ParseTexelResolution(std::string_view text);
+  // The same of a property's text.
+  static float ParseTexelResolution(const wxString& text);
   // sqrt(area x TexelPerWorldUnit^2 / checker texel count).
   float ComputeAreaScale(float area) const;
   // LightmapResolutionScale of the node's bake materials (every level of a
@@ -258,8 +260,8 @@ class CLightBuilder {
   SObjectRecord& Record(std::string_view name);
   // The same with the name's SNameHash.
   SObjectRecord& Record(std::string_view name, size_t hash);
-  // Starts loading the index slot of a name's hash.
-  void PrefetchRecord(size_t hash) const;
+  // The object's record, or null when there is none.
+  SObjectRecord* FindRecord(std::string_view name, size_t hash);
   void IndexRecord(size_t hash, Registry::value_type* entry);
 
   cpputils::CParamMap& Params();

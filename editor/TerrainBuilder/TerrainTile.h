@@ -163,7 +163,11 @@ class CTerrainTile {
   void WriteIndices(uint32_t* indices, int32_t& count) const;
   orvane::core::vector3df GetNormal(int vertex) const;
   void ComputeLighting();
-  void CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out);
+  // With a corner code (3, 6, 9, 12) only the ground vertices `other` has at
+  // that corner are compared: the lighting's choice where no offset reaches
+  // far enough for a vertex to meet another corner's. Its faces' vertices
+  // are compared all the same.
+  void CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out, int corner = 0);
   // The number of vertices the tile uses: 6 on a split ground tile, else 4.
   int GetUsedVertexCount() const;
   orvane::video::SColor GetFaceColour(int vertex) const { return m_FaceColours[vertex % 6]; }
@@ -303,6 +307,9 @@ class CTerrainTile {
   int32_t m_Row;
   int32_t m_Level = 0;
   orvane::core::vector3df m_Normals[2];
+  // The normalised sum of m_Normals, worked out where they are: GetNormal's
+  // answer for most tiles, which the lighting asks for several times.
+  orvane::core::vector3df m_NormalSum;
   orvane::video::SColor m_FaceColours[6];
   CTile* m_LayerTiles[4] = {};
   int8_t m_LayerMasks[4] = {};

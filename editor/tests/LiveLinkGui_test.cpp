@@ -593,15 +593,22 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
 
 namespace {
 
-// Counts the main window's paints while a timer asks for one every few
-// milliseconds: the longest time between two paints is how long the window
-// stood still.
+// Counts the main window's paints while it asks for the next one a few
+// milliseconds after each paint is done: the longest time between two paints
+// is how long the window stood still. Asked for on a fixed period instead,
+// a paint slower than the period (a loaded machine, a busy X server) finds
+// the next request already waiting, and the toolkit's yield, which returns
+// only once nothing waits, never returned. A request that brought no paint
+// is made again after a second.
 class RedrawProbe : public wxEventFilter {
  public:
   explicit RedrawProbe(wxWindow* window) : mWindow(window) {
     wxEvtHandler::AddFilter(this);
-    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { mWindow->Refresh(); });
-    mTimer.Start(20);
+    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      mWindow->Refresh();
+      mTimer.StartOnce(kNoPaintMs);
+    });
+    mTimer.StartOnce(kPauseMs);
   }
   ~RedrawProbe() override {
     mTimer.Stop();
@@ -616,6 +623,8 @@ class RedrawProbe : public wxEventFilter {
       if (mPaints > 0 && now - mLast > mLongestGap) mLongestGap = now - mLast;
       mLast = now;
       ++mPaints;
+      // Runs once the paint is handled.
+      mAfterPaint.CallAfter([this] { mTimer.StartOnce(kPauseMs); });
     }
     return Event_Skip;
   }
@@ -628,8 +637,12 @@ class RedrawProbe : public wxEventFilter {
   std::chrono::steady_clock::duration LongestGap() const { return mLongestGap; }
 
  private:
+  static constexpr int kPauseMs = 20;
+  static constexpr int kNoPaintMs = 1000;
   wxWindow* mWindow;
   wxTimer mTimer;
+  // Its calls still waiting go with it.
+  wxEvtHandler mAfterPaint;
   int mPaints = 0;
   std::chrono::steady_clock::time_point mLast;
   std::chrono::steady_clock::duration mLongestGap{};

@@ -99,4 +99,36 @@ TEST_F(SampleStartupGui, AfterTheShowingEachChangeDrawsEachViewportOnce) {
   SaveScreenshot(mWindow, "SampleStartupGui.AfterAChange.png");
 }
 
+// From the level's opening on, every picture is taken from where the
+// viewport's mode puts its camera: the editor getting the focus afterwards
+// (its per-frame step then animates the scene and the cameras) changes no
+// picture.
+TEST_F(SampleStartupGui, OpeningTheLevelDrawsFromThePlacedCamerasAndTheFocusDrawsNothingMore) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepUntil([&] { return !AnyDrawPending() && !mWindow->NeedsAnotherFrame(); }));
+  Steps(30);
+  const std::array<int, 4> opened = Draws();
+  for (int i = 0; i < 4; ++i) EXPECT_GE(opened[i], 1) << "viewport " << i;
+  // The perspective view from the configured camera place, the others
+  // orthographic, each camera where its last picture saw it.
+  EXPECT_FALSE(View(0)->GetCamera()->isOrthogonal());
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(View(i)->GetCamera()->isOrthogonal()) << "viewport " << i;
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(View(i)->HasViewChanged()) << "viewport " << i;
+  EXPECT_NE(View(0)->GetCamera()->getAbsolutePosition(), orvane::core::vector3df(0.0f, 0.0f, 0.0f));
+
+  lanthorn::test::sample_view::sFocused = View(0);
+  MainWindow::SetFocusSource(&lanthorn::test::sample_view::TestFocus);
+  for (int i = 0; i < 30; ++i) {
+    sNow += 16;
+    wxTheApp->Yield(true);
+    mWindow->UpdateFrame();
+  }
+  EXPECT_EQ(Draws(), opened);
+  SaveScreenshot(mWindow, "SampleStartupGui.Opened.png");
+}
+
 }  // namespace

@@ -82,6 +82,7 @@ TEST(RegularGrid, TrianglesMarkTheCellsTheyCover) {
       {"past the range of cell numbers", {1.5f, 1.5f}, {1e30f, 1e30f}, {1.5f, 1.5f},
        {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {2, 3}, {3, 3}}},
       {"on the maximum corner", {4.f, 4.f}, {4.f, 4.f}, {4.f, 4.f}, {{3, 3}}},
+      {"outside, every corner clamped to one cell", {-5.f, 1.2f}, {-3.f, 1.5f}, {-4.f, 1.8f}, {{0, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,6 +341,49 @@ TEST_F(RegularGridMeshTest, TheExactMethodEntersALinkedSegmentsTrianglesUnderThe
   EXPECT_TRUE(gridCellsWith(grid, cells, 2).empty());
   EXPECT_EQ(log.count("Grid: segment 2: 1 triangles with a non-finite corner skipped", ELL_WARNING), 1);
   EXPECT_EQ(records[0].Location, 0x0C000000u) << "cell (0, 0) of a 4 x 4 grid";
+}
+
+TEST_F(RegularGridMeshTest, IndicesReachingPastTheSegmentsOwnVerticesEnterThoseVerticesCells) {
+  // Segment 0 owns vertices 0-2, a triangle over cells 0 to 2 of row 0, and
+  // also draws segment 1's vertices 3-5, which lie in cell (3, 2).
+  const std::vector<u32> indices = {0, 1, 2, 3, 4, 5, 3, 4, 5};
+  for (const video::E_INDEX_TYPE type : {video::EIT_16BIT, video::EIT_32BIT}) {
+    SCOPED_TRACE(type == video::EIT_16BIT ? "16-bit indices" : "32-bit indices");
+    std::vector<u8> bytes;
+    for (u32 index : indices) {
+      const u8* at = reinterpret_cast<const u8*>(&index);
+      bytes.insert(bytes.end(), at, at + (type == video::EIT_16BIT ? 2 : 4));
+    }
+    std::vector<scene::SBatchDescription> descriptions(1);
+    descriptions[0].Material = video::CMaterial::allocate(mRenderer, "m");
+    descriptions[0].MeshBuffer = new scene::CMeshBuffer(
+        floatStreams({0.5f, 0.5f, 0, 2.5f, 0.6f, 0, 0.6f, 0.9f, 0,  //
+                      3.2f, 2.2f, 0, 3.8f, 2.2f, 0, 3.2f, 2.8f, 0}),
+        video::CPrimitiveStream(buffer(video::EBK_INDEX_DATA, bytes.data(), u32(bytes.size())), 0, 9, 0, 6, type,
+                                video::EPT_TRIANGLES));
+    for (u32 s = 0; s < 2; ++s) {
+      scene::SSegmentRecord record;
+      record.Id = s;
+      record.Info.VertexStart = s * 3;
+      record.Info.VertexCount = 3;
+      record.Info.IndexStart = s * 6;
+      record.Info.IndexCount = s == 0 ? 6 : 3;
+      record.Info.Flags = scene::ESF_ENABLED | scene::ESF_GRID;
+      descriptions[0].Segments.push_back(record);
+    }
+    scene::CBatchMesh<> mesh;
+    ASSERT_TRUE(mesh.buildBatches(descriptions, 2, mDriver.get(), scene::SBatchBufferConfig(0, 1, false)));
+    const SRegularGrid grid(aabbox3df(0, 0, 0, 4, 4, 1), 4, 4, 1);
+    Cells cells = grid.makeCells();
+    SRegularGrid::SRowSpans spans(4);
+    for (u32 s = 0; s < 2; ++s) {
+      SRegularGrid::SCellListWriter writer(cells, grid, s);
+      EXPECT_TRUE(addSegmentTriangles(mesh, s, grid, writer, spans));
+    }
+    EXPECT_EQ(gridCellsWith(grid, cells, 0), (CellList{{0, 0}, {1, 0}, {2, 0}, {3, 2}}));
+    EXPECT_EQ(gridCellsWith(grid, cells, 1), (CellList{{3, 2}}));
+    EXPECT_EQ(cells[grid.getCellIndex(3, 2, 0)], (std::vector<u32>{0, 1})) << "one entry a segment";
+  }
 }
 
 TEST_F(RegularGridMeshTest, SixteenBitPositionsAreDecodedWithTheirScaleAndRefusedWithoutOne) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -45,9 +46,7 @@ struct SAxisMapping {
   static vector3df mapPoint(const vector3df& point) {
     return vector3df(component(point, 0), component(point, 1), component(point, 2));
   }
-  static aabbox3df mapBox(const aabbox3df& box) {
-    return aabbox3df(mapPoint(box.MinCorner), mapPoint(box.MaxCorner));
-  }
+  static aabbox3df mapBox(const aabbox3df& box) { return aabbox3df(mapPoint(box.MinCorner), mapPoint(box.MaxCorner)); }
 };
 
 struct SRegularGrid {
@@ -72,6 +71,16 @@ struct SRegularGrid {
 
     u16 X = 32768;
     u16 Y = 32768;
+  };
+
+  // A vertex in grid space with the cell it lies in held inside the grid
+  // (-1 when the point is not a number). Filled by makeGridVertex.
+  struct SGridVertex {
+    vector3df Point;
+    s32 CellX;
+    s32 CellY;
+    // The source position is finite.
+    bool Finite;
   };
 
   // Per row the smallest and largest X a triangle's outline touched, and the
@@ -102,6 +111,9 @@ struct SRegularGrid {
     std::vector<s32> MaxX;
     s32 MinRow = std::numeric_limits<s32>::max();
     s32 MaxRow = 0;
+    // The vertices of the segment being entered (addSegmentTriangles),
+    // kept here so that each segment does not allocate its own.
+    std::vector<SGridVertex> Vertices;
   };
 
   // Appends the id of the segment being added to cells.
@@ -109,9 +121,13 @@ struct SRegularGrid {
     SCellListWriter(std::vector<std::vector<u32>>& cells, const SRegularGrid& grid, u32 id = 0)
         : Cells(cells), Grid(grid), Id(id) {}
     void addCell(const SCellCoord& coord) { addCell(coord.getX(), coord.getY(), 0); }
-    void addCell(s32 x, s32 y, s32 z) {
+    [[gnu::always_inline]] void addCell(s32 x, s32 y, s32 z) {
       if (!Grid.isCellInside(x, y, z)) return;
-      Cells[Grid.getCellIndex(x, y, z)].push_back(Id);
+      // The encoding drops repeats anyway; one taken here at once, while the
+      // list's end is at hand, keeps a segment of many small triangles from
+      // filling its cell with copies of its id.
+      std::vector<u32>& list = Cells[Grid.getCellIndex(x, y, z)];
+      if (list.empty() || list.back() != Id) list.push_back(Id);
     }
     // Asks the processor for the lists of the cells around a triangle's
     // corners (grid space), so that walking its outline hides the wait for
@@ -151,6 +167,19 @@ struct SRegularGrid {
     vector3df A;
     vector3df B;
   };
+
+  // Grid-space coordinates far past the grid are held at +-2^40 cells, so
+  // that every cell number of a walk fits 64 bits.
+  static constexpr f32 FAR_CELLS = 1099511627776.f;
+  // std::floor of a finite value within +-2^40, without a call: from 2^23 on
+  // every float is a whole number, so truncation is exact there.
+  [[gnu::always_inline]] static s64 floorCell(f32 value) {
+    const s64 truncated = static_cast<s64>(value);
+    return static_cast<f32>(truncated) > value ? truncated - 1 : truncated;
+  }
+  [[gnu::always_inline]] static s64 floorHeldCell(f32 value) {
+    return floorCell(std::clamp(value, -FAR_CELLS, FAR_CELLS));
+  }
 
   SRegularGrid() = default;
   // Counts below 1 count as 1; an axis without extent gets a single cell.
@@ -194,7 +223,7 @@ struct SRegularGrid {
     return std::vector<std::vector<u32>>(static_cast<size_t>(getCellTotal()));
   }
 
-  vector3df toGridSpace(const vector3df& point) const {
+  [[gnu::always_inline]] vector3df toGridSpace(const vector3df& point) const {
     return vector3df((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y,
                      (point.Z - Box.MinCorner.Z) / CellSize.Z);
   }
@@ -231,11 +260,40 @@ struct SRegularGrid {
   void rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer, SRowSpans& spans) const;
   // The same for a triangle whose corners are already in grid space.
   void rasterizeGridTriangle(const vector3df (&gridCorners)[3], SCellListWriter& writer, SRowSpans& spans) const;
+  // The same by the walk of its three edges and the spans they enclose,
+  // whatever cells its corners lie in.
+  void rasterizeGridOutline(const vector3df (&gridCorners)[3], SCellListWriter& writer, SRowSpans& spans) const;
   // Rasterises triangles given as three corners each; a triangle with a
   // non-finite corner is skipped. Answers the number skipped.
   u32 addTriangles(const vector3df* corners, u32 triangleCount, SCellListWriter& writer, SRowSpans& spans) const;
   // Fills the cells the row spans of one triangle's outline enclose.
   void fillSpans(SCellListWriter& writer, const SRowSpans& spans) const;
+  // The cell a grid-space coordinate lies in along a mapped axis, held
+  // inside the grid; -1 for NaN.
+  [[gnu::always_inline]] s32 heldCell(f32 value, u32 axis) const {
+    if (std::isnan(value)) return -1;
+    return static_cast<s32>(std::clamp<s64>(floorHeldCell(value), 0, CellCount[axis] - 1));
+  }
+  [[gnu::always_inline]] SGridVertex makeGridVertex(const vector3df& point) const {
+    SGridVertex vertex;
+    vertex.Finite = std::isfinite(point.X) && std::isfinite(point.Y) && std::isfinite(point.Z);
+    vertex.Point = toGridSpace(point);
+    vertex.CellX = heldCell(vertex.Point.X, 0);
+    vertex.CellY = heldCell(vertex.Point.Y, 1);
+    return vertex;
+  }
+  // A line walk only visits cells between those of its ends, and holding a
+  // cell inside the grid keeps that order: a triangle whose three corners
+  // lie in one held cell marks that cell alone, however far its corners
+  // are outside. False (nothing marked) otherwise.
+  [[gnu::always_inline]] static bool addSingleCellTriangle(const SGridVertex& a, const SGridVertex& b,
+                                                           const SGridVertex& c, SCellListWriter& writer) {
+    if (a.CellX < 0 || a.CellY < 0 || a.CellX != b.CellX || a.CellX != c.CellX || a.CellY != b.CellY ||
+        a.CellY != c.CellY)
+      return false;
+    writer.addCell(a.CellX, a.CellY, 0);
+    return true;
+  }
   // Appends the writer's id to every cell of the box, X fastest.
   void addBoxCells(SCellListWriter& writer, const aabbox3df& box) const;
 
@@ -326,16 +384,8 @@ struct SCellListEncoder {
 // ---- the grid's methods ----
 
 inline void SRegularGrid::traverseGridLine(const vector3df& ga, const vector3df& gb, SRowSpans& spans) const {
-  // Coordinates far past the grid are held at +-2^40 cells, so that every
-  // cell number below fits 64 bits.
-  constexpr f32 FAR = 1099511627776.f;
+  constexpr f32 FAR = FAR_CELLS;
   constexpr f32 NO_STEP = 3.4028235e38f;
-  // std::floor of a finite value within +-2^40, without a call: from 2^23 on
-  // every float is a whole number, so truncation is exact there.
-  auto floorCell = [](f32 value) -> s64 {
-    const s64 truncated = static_cast<s64>(value);
-    return static_cast<f32>(truncated) > value ? truncated - 1 : truncated;
-  };
   const f32 a[2] = {std::clamp(ga.X, -FAR, FAR), std::clamp(ga.Y, -FAR, FAR)};
   const f32 b[2] = {std::clamp(gb.X, -FAR, FAR), std::clamp(gb.Y, -FAR, FAR)};
   if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
@@ -416,8 +466,7 @@ inline void SRegularGrid::traverseGridLine(const vector3df& ga, const vector3df&
   }
 }
 
-inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer,
-                                            SRowSpans& spans) const {
+inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer, SRowSpans& spans) const {
   spans.reset();
   for (const SEdge& edge : edges) traverseLine(edge.A, edge.B, spans);
   fillSpans(writer, spans);
@@ -425,6 +474,17 @@ inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWr
 
 inline void SRegularGrid::rasterizeGridTriangle(const vector3df (&gridCorners)[3], SCellListWriter& writer,
                                                 SRowSpans& spans) const {
+  SGridVertex corners[3];
+  for (u32 c = 0; c < 3; ++c) {
+    corners[c].CellX = heldCell(gridCorners[c].X, 0);
+    corners[c].CellY = heldCell(gridCorners[c].Y, 1);
+  }
+  if (addSingleCellTriangle(corners[0], corners[1], corners[2], writer)) return;
+  rasterizeGridOutline(gridCorners, writer, spans);
+}
+
+inline void SRegularGrid::rasterizeGridOutline(const vector3df (&gridCorners)[3], SCellListWriter& writer,
+                                               SRowSpans& spans) const {
   spans.reset();
   traverseGridLine(gridCorners[0], gridCorners[1], spans);
   traverseGridLine(gridCorners[0], gridCorners[2], spans);
@@ -463,17 +523,16 @@ inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCoun
   u32 skipped = 0;
   for (u32 t = 0; t < triangleCount; ++t) {
     const vector3df* p = corners + u64(t) * 3;
-    bool finite = true;
-    for (u32 c = 0; c < 3; ++c)
-      finite = finite && std::isfinite(p[c].X) && std::isfinite(p[c].Y) && std::isfinite(p[c].Z);
-    if (!finite) {
+    // Each corner is brought into grid space once for the two edges it ends.
+    const SGridVertex v[3] = {makeGridVertex(p[0]), makeGridVertex(p[1]), makeGridVertex(p[2])};
+    if (!v[0].Finite || !v[1].Finite || !v[2].Finite) {
       ++skipped;
       continue;
     }
-    // Each corner is brought into grid space once for the two edges it ends.
-    const vector3df gridCorners[3] = {toGridSpace(p[0]), toGridSpace(p[1]), toGridSpace(p[2])};
+    if (addSingleCellTriangle(v[0], v[1], v[2], writer)) continue;
+    const vector3df gridCorners[3] = {v[0].Point, v[1].Point, v[2].Point};
     writer.prefetchRectangle(gridCorners);
-    rasterizeGridTriangle(gridCorners, writer, spans);
+    rasterizeGridOutline(gridCorners, writer, spans);
   }
   return skipped;
 }
@@ -546,43 +605,82 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
   const u8* vertexData = static_cast<const u8*>(positions->Buffer->getData()) + positions->Offset;
   const u32 vertexCount = positions->getHeldVertexCount();
   const video::SScaleOffset& decode = streams->getPositionScaleOffset();
-  auto readPosition = [&](u32 v, vector3df& out) {
+  auto readPosition = [&](u32 v, vector3df & out) __attribute__((always_inline)) {
     const u8* element = vertexData + u64(v) * positions->Stride;
     f32 c[3];
-    for (u32 i = 0; i < 3; ++i) c[i] = video::readVertexComponent(element, positions->ValueType, i);
     if (quantized) {
+      for (u32 i = 0; i < 3; ++i) c[i] = video::readVertexComponent(element, positions->ValueType, i);
       c[0] = c[0] * decode.Scale.X + decode.Offset.X;
       c[1] = c[1] * decode.Scale.Y + decode.Offset.Y;
       c[2] = c[2] * decode.Scale.Z + decode.Offset.Z;
+    } else {
+      // Three floats the stream's held count vouches for.
+      std::memcpy(c, element, sizeof c);
     }
     out = SAxisMapping<>::mapPoint(vector3df(c[0], c[1], c[2]));
   };
 
+  // The corners of a segment's triangles are mostly shared: each vertex of
+  // its own range is read and brought into grid space once, with its cell.
+  // A corner outside that range (indices may reach any vertex the buffer
+  // holds) is worked out where it is met.
+  const u32 firstVertex = std::min(segment.getVertexStart(), vertexCount);
+  const u32 endVertex = std::clamp(segment.getVertexEnd(), firstVertex, vertexCount);
+  auto makeVertex = [&](u32 v) __attribute__((always_inline)) {
+    vector3df point;
+    readPosition(v, point);
+    return grid.makeGridVertex(point);
+  };
+  std::vector<SRegularGrid::SGridVertex>& cached = spans.Vertices;
+  cached.clear();
+  for (u32 v = firstVertex; v < endVertex; ++v) cached.push_back(makeVertex(v));
+
   u32 nonFinite = 0;
   u32 outOfRange = 0;
   const u32 triangles = segment.getIndexCount() / 3;
-  for (u32 t = 0; t < triangles; ++t) {
-    vector3df corners[3];
-    bool readable = true;
+  auto addTriangle = [&](const u32(&v)[3]) __attribute__((always_inline)) {
+    SRegularGrid::SGridVertex met[3];
+    const SRegularGrid::SGridVertex* corners[3];
     for (u32 c = 0; c < 3; ++c) {
-      const u32 v = scene::readBatchIndex(indices, indexType, segment.getIndexStart() + t * 3 + c);
-      if (v >= vertexCount) {
-        readable = false;
-        break;
+      if (v[c] >= vertexCount) {
+        ++outOfRange;
+        return;
       }
-      readPosition(v, corners[c]);
+      if (v[c] >= firstVertex && v[c] < endVertex) {
+        corners[c] = &cached[v[c] - firstVertex];
+      } else {
+        met[c] = makeVertex(v[c]);
+        corners[c] = &met[c];
+      }
     }
-    if (!readable) {
-      ++outOfRange;
-      continue;
+    if (!corners[0]->Finite || !corners[1]->Finite || !corners[2]->Finite) {
+      ++nonFinite;
+      return;
     }
-    nonFinite += grid.addTriangles(corners, 1, writer, spans);
+    if (SRegularGrid::addSingleCellTriangle(*corners[0], *corners[1], *corners[2], writer)) return;
+    const vector3df gridCorners[3] = {corners[0]->Point, corners[1]->Point, corners[2]->Point};
+    writer.prefetchRectangle(gridCorners);
+    grid.rasterizeGridOutline(gridCorners, writer, spans);
+  };
+  const u32 firstIndex = segment.getIndexStart();
+  if (indexType == video::EIT_16BIT) {
+    const auto* typed = reinterpret_cast<const u16*>(indices) + firstIndex;
+    for (u32 t = 0; t < triangles; ++t) {
+      u16 read[3];
+      std::memcpy(read, typed + u64(t) * 3, sizeof read);
+      addTriangle({read[0], read[1], read[2]});
+    }
+  } else {
+    for (u32 t = 0; t < triangles; ++t) {
+      const u32 i = firstIndex + t * 3;
+      addTriangle({scene::readBatchIndex(indices, indexType, i), scene::readBatchIndex(indices, indexType, i + 1),
+                   scene::readBatchIndex(indices, indexType, i + 2)});
+    }
   }
   if (nonFinite != 0)
     os::logf(ELL_WARNING, "Grid: segment %u: %u triangles with a non-finite corner skipped", segmentId, nonFinite);
   if (outOfRange != 0)
-    os::logf(ELL_ERROR, "Grid: segment %u: %u triangles with vertices past its buffers skipped", segmentId,
-             outOfRange);
+    os::logf(ELL_ERROR, "Grid: segment %u: %u triangles with vertices past its buffers skipped", segmentId, outOfRange);
   return outOfRange == 0;
 }
 
