@@ -849,4 +849,27 @@ TEST_F(ParametricControllers, AnInstanceOfTheBlendersDescriptionHearsOfChangedTr
   gParReported = nullptr;
 }
 
+TEST_F(ParametricControllers, ApplyGivesABlenderOfFewerChildrenTheTypesMostClips) {
+  SParVolume volume;
+  volume.clipSets = {{0, 1, 2, 0}};
+  volume.tetrahedra = {{0, 0, kParCornerTerms}};
+  volume.cells = {{0, 1}};
+  volume.indices = {0};
+  const CAnimationPackageSetPtr set =
+      Load({Linear("axis", {1, 0, 0}, {{0, 0.2f}, {1, 0.6f}}),
+            Cyclic("turn", {{0, 0.9f}, {1, 0.1f}}, {{0, 1, 5}}, {{0, 1}}, {0}), Triangulated("plane", 2, ParSquare()),
+            Triangulated("sphere", 3, ParSquare(), 0), Volume("volume", 4, volume), Volume("cylinder", 5, volume)});
+  ASSERT_EQ(set->getControllers().size(), 6u);
+  const s32 most[] = {2, 2, 3, 3, 4, 4};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(set->getControllers()[i]->getName());
+    EXPECT_EQ(set->getControllers()[i]->getType(), static_cast<s32>(i));
+    const CSceneNodeAnimatorSynchronizedBlenderPtr blender =
+        new CSceneNodeAnimatorSynchronizedBlender(Databases.back(), set->getAnimationSet());
+    blender->setAnimatorCount(1);
+    set->getControllers()[i]->apply(*blender, {0.1f, 0.1f, 0.1f}, nullptr);
+    EXPECT_EQ(blender->getAnimatorCount(), most[i]);
+  }
+}
+
 }  // namespace
