@@ -199,8 +199,9 @@ std::function<void(parbdae::ImageWriter&, parbdae::Place)> TriangulatedData(cons
     image.reference(block.at(24), ParWords(image, samples.clipSets));
     image.reference(block.at(32), ParWords(image, samples.vertexSets));
     image.reference(block.at(40), ParWords(image, samples.triangles));
-    image.put32(block.at(44), static_cast<uint32_t>(samples.edgeCount < 0 ? static_cast<int64_t>(samples.edges.size())
-                                                                          : samples.edgeCount));
+    image.put32(block.at(44),
+                static_cast<uint32_t>(samples.edgeCount < 0 ? static_cast<int64_t>(samples.edges.size())
+                                                            : samples.edgeCount));
     image.reference(block.at(48), ParWords(image, samples.edges));
     image.put32(block.at(52), faces);
     if (!samples.grids.empty()) image.reference(block.at(56), ParGrids(image, samples.grids));
@@ -857,8 +858,9 @@ TEST_F(ParametricControllers, ApplyGivesABlenderOfFewerChildrenTheTypesMostClips
   volume.indices = {0};
   const CAnimationPackageSetPtr set =
       Load({Linear("axis", {1, 0, 0}, {{0, 0.2f}, {1, 0.6f}}),
-            Cyclic("turn", {{0, 0.9f}, {1, 0.1f}}, {{0, 1, 5}}, {{0, 1}}, {0}), Triangulated("plane", 2, ParSquare()),
-            Triangulated("sphere", 3, ParSquare(), 0), Volume("volume", 4, volume), Volume("cylinder", 5, volume)});
+            Cyclic("turn", {{0, 0.9f}, {1, 0.1f}}, {{0, 1, 5}}, {{0, 1}}, {0}),
+            Triangulated("plane", 2, ParSquare()), Triangulated("sphere", 3, ParSquare(), 0),
+            Volume("volume", 4, volume), Volume("cylinder", 5, volume)});
   ASSERT_EQ(set->getControllers().size(), 6u);
   const s32 most[] = {2, 2, 3, 3, 4, 4};
   for (size_t i = 0; i < 6; ++i) {
