@@ -7,6 +7,7 @@
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
 #include "LightBuilder/LightBuilder.h"
@@ -321,6 +322,12 @@ void CLevelObject::ApplyLightmapTexelResolution() {
   }
   CLightBuilder* lights = CLightBuilder::GetSingleton();
   if (lights == nullptr) return;
+  // While a level's objects are read, none of their nodes is measured yet
+  // (the load measures each object after its read): only the record changes.
+  if (!CLevelManager::IsObjectsReady()) {
+    lights->InvalidateObject(this);
+    return;
+  }
   wxString text;
   texel->GetValueString(text);
   const float resolution = CLightBuilder::ParseTexelResolution(text);
