@@ -53,16 +53,20 @@ void SetFirstTexture(orvane::video::CMaterial& material, const orvane::video::IT
 // The canvas being drawn, for the background hook (the hook takes no state).
 CEffectsOrvaneCanvas* sDrawingCanvas = nullptr;
 
-COptionsWindow* EffectsOptionsWindow() {
-  auto* app = dynamic_cast<CMainApp*>(wxTheApp);
-  MainWindow* main = app != nullptr ? app->GetMainWindow() : nullptr;
+// The Options window of the main window the canvas's frame belongs to (the
+// effects window is the main window's child), else of the application's.
+COptionsWindow* EffectsOptionsWindow(wxWindow* canvas) {
+  wxWindow* frame = canvas != nullptr ? wxGetTopLevelParent(canvas) : nullptr;
+  auto* main = frame != nullptr ? dynamic_cast<MainWindow*>(frame->GetParent()) : nullptr;
+  if (main == nullptr)
+    if (auto* app = dynamic_cast<CMainApp*>(wxTheApp)) main = app->GetMainWindow();
   return main != nullptr ? main->GetOptionsWindow() : nullptr;
 }
 
 // Draws the Options window's background texture into the client area less
 // a 10-pixel border; nothing without one.
 void DrawEffectsBackground(wxGLCanvas* canvas) {
-  const COptionsWindow* options = EffectsOptionsWindow();
+  const COptionsWindow* options = EffectsOptionsWindow(canvas);
   if (options == nullptr || !options->GetBackgroundTexture() || sDrawingCanvas == nullptr) return;
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
@@ -185,7 +189,7 @@ void CEffectsOrvaneCanvas::Render() {
 }
 
 void CEffectsOrvaneCanvas::Step(int64_t elapsedMs) {
-  if (const COptionsWindow* options = EffectsOptionsWindow())
+  if (const COptionsWindow* options = EffectsOptionsWindow(this))
     if (IAnimatedObject* environment = options->GetEnvAnimation())
       environment->Advance(static_cast<int>(std::clamp<int64_t>(elapsedMs, 0, INT32_MAX)));
   Render();

@@ -198,6 +198,7 @@ void CLevelCanvas::SetMenuPresenter(MenuPresenter presenter) { Presenter() = std
 CLevelCanvas::CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id, const wxPoint& pos, const wxSize& size,
                            long style, const wxString& name)
     : COrvaneCanvas(parent, baseId, id, pos, size, style, name) {
+  SetKeepsPicture(true);
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->AddInspector(this);
 }
 
@@ -227,6 +228,10 @@ void CLevelCanvas::Init(int cameraMode) {
   camera->setIsDebugObject(true);
   camera->SetMode(cameraMode);
   camera->BindProperties(GetCameraProperties());
+  // The first picture is taken from where the viewport's mode puts the
+  // camera, not from where the first per-frame step would put it later:
+  // otherwise each viewport draws once more as soon as that step runs.
+  camera->TakeRequestedMode();
   // The scene keeps the camera; the canvas never releases it.
   scene->getRootSceneNode()->addChild(camera.get());
   scene->setActiveCamera(camera.get());
@@ -843,6 +848,11 @@ void CLevelCanvas::Render() {
   if (device == nullptr || !device->GetDevice() || driver == nullptr || CameraNode() == nullptr) return;
 
   const wxSize client = GetClientSize();
+  // The scene brings a node's absolute place up to date only in its
+  // per-frame step, which runs while the editor has the focus: the camera is
+  // drawn from where it was last put (a new viewport, a level's saved view),
+  // not from where the last step left it.
+  CameraNode()->refreshAbsoluteTransformation();
   if (orvane::scene::CSceneManager* scene = CanvasSceneManager())
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));

@@ -11,6 +11,7 @@
 #include "LevelWindow/Controls/ControlCanvas.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "platform/glCanvas.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/core/line3d.h"
 #include "orvane/core/position2d.h"
@@ -63,10 +64,10 @@ wxBEGIN_EVENT_TABLE(COrvaneCanvas, wxGLCanvas)
   EVT_MENU(8228, COrvaneCanvas::OnMenuOpenSpawnManager)
   EVT_MENU_RANGE(8125, 8225, COrvaneCanvas::OnMenuSelectObject)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
+    COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
+                                 const wxSize& size, long style, const wxString& name)
     : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name,
                  wxNullPalette) {}
 
@@ -114,11 +115,32 @@ void COrvaneCanvas::OnCanvasMouseMove(const tbx::MouseEvent&, bool) {}
 
 void COrvaneCanvas::OnPaint(wxPaintEvent& event) {
   // The paint request is answered by the DC even when nothing is drawn; a
-  // canvas that cannot draw yet keeps waiting for its frame.
+  // canvas that cannot draw yet keeps waiting for its frame. The toolkit
+  // asks several times while a window first shows, and again whenever it is
+  // uncovered: a picture still up to date is shown again, not drawn.
   wxPaintDC dc(this);
-  RequestDraw();
-  Render();
+  if (!IsPictureOnScreen()) {
+    RequestDraw();
+    Render();
+  }
   event.Skip();
+}
+
+bool COrvaneCanvas::IsPictureOnScreen() {
+  return m_keepsPicture && !m_drawPending && sRenderingEnabled && CountCanvasDraws(this) > 0 &&
+         GetClientSize() == m_drawnSize && !HasViewChanged() && m_exposures && !m_exposures->WasExposed();
+}
+
+bool COrvaneCanvas::SwapBuffers() {
+  // Watched from just before the first picture a canvas that keeps its
+  // pictures presents; each new picture forgets the exposures before it.
+  if (m_keepsPicture) {
+    if (m_exposures)
+      m_exposures->Restart();
+    else
+      m_exposures = platform::gl::WatchExposures(this);
+  }
+  return wxGLCanvas::SwapBuffers();
 }
 
 void COrvaneCanvas::Render() {
@@ -164,6 +186,7 @@ void COrvaneCanvas::NoteDrawn() {
   ++CanvasDrawCounts()[this];
   m_drawPending = false;
   m_drawnView = CurrentView();
+  m_drawnSize = GetClientSize();
 }
 
 bool WrapCameraDragIn(wxWindow& canvas, CEditorCamera* camera, int x, int y) {
@@ -312,8 +335,7 @@ void COrvaneCanvas::UpdateProjection() {
     driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
   if (m_camera) m_camera->updateViewAndFrustum();
   const orvane::core::position2di anchor(client.x - kTripodRightInset, kTripodTop);
-  const orvane::core::line3df ray =
-      scene->getSceneCollisionManager()->getRayFromScreen(anchor, m_camera);
+  const orvane::core::line3df ray = scene->getSceneCollisionManager()->getRayFromScreen(anchor, m_camera);
   m_controlCanvas->SetPosition(ray.getMiddle());
 }
 

@@ -289,7 +289,7 @@ TEST_F(SizeAnimDialogImplGui, TheParticlePageOpensTheDialog) {
   find(mPage);
   ASSERT_NE(sizeButton, nullptr);
   ASSERT_TRUE(
-      lanthorn::test::ClickIntoModal<SizeAnimDialogImpl>(sizeButton, [this](SizeAnimDialogImpl* opened) {
+      lanthorn::test::ClickIntoModal<SizeAnimDialogImpl>(sizeButton, [](SizeAnimDialogImpl* opened) {
         auto* open = static_cast<CSizeDialogUnderTest*>(opened);
         wxGrid* grid = open->m_grid;
         grid->SetCellValue(2, 0, "70");
