@@ -188,8 +188,9 @@ inline scene::IMeshPtr makeParticleMesh(video::IVideoDriver& driver, u32 vertexB
   scene::CSimpleMeshPtr mesh(new scene::CSimpleMesh);
   mesh->addMeshBuffer(new scene::CMeshBuffer(streams, video::CPrimitiveStream(indices, 0, 0, 0, 0, video::EIT_16BIT,
                                                                        video::EPT_TRIANGLES)),
-                      material, material ? video::CMaterialVertexAttributeMap::create(material->getMaterialRenderer())
-                                         : nullptr);
+                      material,
+                      material ? video::CMaterialVertexAttributeMap::create(material->getMaterialRenderer(), *streams)
+                               : nullptr);
   mesh->setBoundingBox(core::aabbox3df(-1000, -1000, -1000, 1000, 1000, 1000));
   return mesh;
 }

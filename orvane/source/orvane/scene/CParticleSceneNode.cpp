@@ -176,11 +176,12 @@ void CParticleSceneNode::render(void* context) {
 
 namespace {
 // Half again the need, without data; a buffer that keeps its bytes in client
-// memory gets new zeroed memory of that size (the driver's copy is made anew
-// by the bind).
+// memory, or cannot be mapped without, gets new zeroed memory of that size
+// (the driver's copy is made anew by the bind).
 void growBuffer(video::IBuffer& buffer, u64 need) {
   const u32 size = static_cast<u32>(static_cast<f64>(need) * 1.5);
-  buffer.reset(size, buffer.getData() ? new u8[size]() : nullptr, true);
+  const bool client = buffer.getData() != nullptr || buffer.getClientDataReason(buffer.getUsage()) != 0;
+  buffer.reset(size, client ? new u8[size]() : nullptr, true);
   buffer.bind(6, 0);
 }
 }  // namespace
