@@ -18,6 +18,7 @@
 #include "orvane/core/SColor.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/scene/CSimpleMesh.h"
+#include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
 #include "orvane/video/IVideoDriver.h"
 

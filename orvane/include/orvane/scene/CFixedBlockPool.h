@@ -110,6 +110,17 @@ class CFixedBlockPool : public IReferenceCounted {
   u32 mBlockSize = 0;
   std::vector<u32> mUsed;
   std::vector<SBlockClass> mClasses;
+  // Where a class's data begins in every block and how many elements fit,
+  // when that is the same for all blocks (the alignment divides the block
+  // size and the storage's); `Fixed` false asks for the sums each time.
+  struct SLayout {
+    u32 DataOffset = 0;
+    u16 Capacity = 0;
+    bool Fixed = false;
+  };
+  std::vector<SLayout> mLayouts;
+  // log2 of the block size when that is a power of two, else 0.
+  u32 mBlockShift = 0;
   // The class that took each block (NONE while free): a release names its
   // block's class, and a wrong one would break two lists.
   std::vector<u16> mOwners;

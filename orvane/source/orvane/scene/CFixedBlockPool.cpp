@@ -43,6 +43,7 @@ CFixedBlockPool::CFixedBlockPool(u32 blockSize, u32 blockCount) {
   for (u32 i = 0; i < blockCount; ++i) setBlockHeader(i, SBlockHeader{});
   mUsed.assign((blockCount + 31) / 32, 0u);
   mOwners.assign(blockCount, NONE);
+  if (std::has_single_bit(blockSize)) mBlockShift = static_cast<u32>(std::countr_zero(blockSize));
 }
 
 CFixedBlockPool::~CFixedBlockPool() = default;
@@ -93,7 +94,14 @@ u32 CFixedBlockPool::addClass(u32 elementSize, u32 alignment) {
   } else {
     record.elementSize = static_cast<u16>(elementSize);
   }
+  SLayout layout;
+  if (record.elementSize != 0 && 256 % record.alignment == 0 && mBlockSize % record.alignment == 0) {
+    layout.Fixed = true;
+    layout.DataOffset = static_cast<u32>(alignUp(HEADER_SIZE, record.alignment));
+    layout.Capacity = static_cast<u16>(std::min<u32>((mBlockSize - layout.DataOffset) / record.elementSize, NONE));
+  }
   mClasses.push_back(record);
+  mLayouts.push_back(layout);
   return index;
 }
 
@@ -108,6 +116,7 @@ void CFixedBlockPool::setBlockHeader(u32 index, const SBlockHeader& header) {
 }
 
 u8* CFixedBlockPool::getBlockData(u32 index, u32 classIndex) const {
+  if (classIndex < mLayouts.size() && mLayouts[classIndex].Fixed) return getBlock(index) + mLayouts[classIndex].DataOffset;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(getBlock(index));
   const u16 alignment = classIndex < mClasses.size() && mClasses[classIndex].alignment ? mClasses[classIndex].alignment : 1;
   return reinterpret_cast<u8*>(alignUp(start + HEADER_SIZE, alignment));
@@ -128,10 +137,14 @@ void* CFixedBlockPool::allocate(u32 classIndex) {
   mOwners[index] = static_cast<u16>(classIndex);
 
   u8* data = getBlockData(index, classIndex);
-  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(getBlock(index)) + mBlockSize;
   SBlockHeader header;
-  header.Capacity = static_cast<u16>(
-      std::min<std::uintptr_t>((end - reinterpret_cast<std::uintptr_t>(data)) / blockClass.elementSize, NONE));
+  if (mLayouts[classIndex].Fixed) {
+    header.Capacity = mLayouts[classIndex].Capacity;
+  } else {
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(getBlock(index)) + mBlockSize;
+    header.Capacity = static_cast<u16>(
+        std::min<std::uintptr_t>((end - reinterpret_cast<std::uintptr_t>(data)) / blockClass.elementSize, NONE));
+  }
   header.Previous = blockClass.tail;
   if (blockClass.tail != NONE) {
     SBlockHeader last = getBlockHeader(blockClass.tail);
@@ -149,7 +162,7 @@ u32 CFixedBlockPool::blockOf(const void* address) const {
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(address);
   // Compared as integers: the address may come from anywhere.
   if (!mBlocks || at < begin || at - begin >= static_cast<std::uintptr_t>(mBlockSize) * mBlockCount) return NOT_FOUND;
-  return static_cast<u32>((at - begin) / mBlockSize);
+  return static_cast<u32>(mBlockShift ? (at - begin) >> mBlockShift : (at - begin) / mBlockSize);
 }
 
 void CFixedBlockPool::release(const void* address, u32 classIndex) {
