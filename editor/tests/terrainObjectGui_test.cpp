@@ -25,7 +25,10 @@
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
+#include "Camera/EditorCamera.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogWindow.h"
 #include "MainWindow/ObjectPropertiesGrid.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
@@ -775,6 +778,50 @@ TEST_F(TerrainEditingGui, TheMinimapShowsTheTerrainFromAboveAndTheObjectsThatAsk
     ASSERT_NE(found, mWorld.mLevel.GetObjects().end());
     EXPECT_EQ(found->second->GetSceneNode()->isVisible(), visible) << id;
   }
+
+  // The top viewport, looking from the same height at the same square with
+  // what the minimap draws shown (the terrain and the barrel), shows the
+  // minimap's picture: ImageMagick's compare of the written minimap with the
+  // square of the viewport around the origin, brought to 512 pixels.
+  for (const auto& [id, object] : mWorld.mLevel.GetObjects())
+    if (object->GetSceneNode() != nullptr) object->GetSceneNode()->setVisible(object == barrel);
+  terrain->GetSceneNode()->setVisible(true);
+  if (orvane::scene::ISceneNode* selection = ground->GetSelectionNode()) selection->setVisible(false);
+  mWindow->GetGrid()->setVisible(false);
+  terrain->SetGridDetail(0);
+  CLevelWindow* top = mWindow->GetLevelWindow(3);
+  CEditorCamera* topCamera = top->GetCamera();
+  ASSERT_TRUE(topCamera->isOrthogonal()) << "the layout's top viewport";
+  topCamera->setFarValue(25600);
+  topCamera->setPosition(vector3df(0, 0, 12800));
+  topCamera->setTarget(vector3df(0, 0, 0));
+  topCamera->setUpVector(vector3df(0, 1, 0));
+  topCamera->setOrthoHalfHeight(6400);
+  top->GetCanvas()->RequestDraw();
+  ASSERT_TRUE(DrawUntil([&] { return !top->GetCanvas()->IsDrawPending(); }));
+  const std::vector<lanthorn::test::Rgb> view = lanthorn::test::sample_view::CanvasPixels(top->GetCanvas());
+  const wxSize size = top->GetCanvas()->GetClientSize();
+  ASSERT_EQ(view.size(), static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
+  ASSERT_GE(size.x, size.y);
+  std::string square = "P6 " + std::to_string(size.y) + " " + std::to_string(size.y) + " 255\n";
+  for (int y = 0; y < size.y; ++y)
+    for (int x = (size.x - size.y) / 2; x < (size.x - size.y) / 2 + size.y; ++x) {
+      const lanthorn::test::Rgb& c = view[static_cast<size_t>(y) * static_cast<size_t>(size.x) + static_cast<size_t>(x)];
+      square += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    }
+  const std::filesystem::path topView = shots / "terrainMinimapTopView.ppm";
+  lanthorn::test::WriteAll(topView, square);
+  // Pixels further apart than a tenth of the range, counted.
+  FILE* pipe = popen(("compare -metric AE -fuzz 10% '" + file.string() + "' '" + topView.string() +
+                      "[512x512!]' null: 2>&1")
+                         .c_str(),
+                     "r");
+  ASSERT_NE(pipe, nullptr);
+  char text[64] = {};
+  const size_t got = fread(text, 1, sizeof text - 1, pipe);
+  pclose(pipe);
+  const long differing = std::strtol(std::string(text, got).c_str(), nullptr, 10);
+  EXPECT_LT(differing, 512 * 512 / 50) << "compare said: " << std::string(text, got);
 }
 // With Raise chosen, the mouse over the terrain shows the brush's outline
 // in the level view: the pixels around the hovered corner turn towards the
