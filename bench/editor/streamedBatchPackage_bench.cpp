@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -214,9 +215,30 @@ struct SConverterRun {
   video::CPrimitiveStream target;
 };
 
+// The wall time and this thread's processor time of one run, milliseconds.
+struct STimes {
+  double Wall = 0;
+  double Processor = 0;
+};
+template <class Run>
+STimes timed(Run run) {
+  auto processor = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+  };
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double processorStart = processor();
+  run();
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
+          processor() - processorStart};
+}
+
 // "ratio" is (compiler - converter) / zip writer alone, each side's median
-// over the same iterations, the three run one after another in each (the
-// aim is 3 or less).
+// wall time over the same iterations, the three run one after another in
+// each (the aim is 3 or less); "processor_ratio" the same of this thread's
+// processor time, steadier on a machine other programs load (the
+// converter's own process is not in it).
 void BM_StreamedBatchPackageAgainstZipWriterRatio(benchmark::State& state) {
   SPackageBench& bench = Bench();
   const std::string archive = (bench.folder / "city.zip").string();
@@ -228,36 +250,35 @@ void BM_StreamedBatchPackageAgainstZipWriterRatio(benchmark::State& state) {
   const scene::SStreamedBatchPackage package = readPackage(source, "source");
   const std::string zipped = (bench.folder / "zip.zip").string();
   const SConverterRun converter(bench);
-  std::vector<double> compileTimes, zipTimes, converterTimes;
-  using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-  };
+  std::vector<STimes> compileTimes, zipTimes, converterTimes;
+  bool done = true;
   for (auto _ : state) {
-    auto start = Clock::now();
-    const bool compiled = bench.compile(archive);
-    compileTimes.push_back(ms(start));
-    start = Clock::now();
-    const bool written = scene::writeStreamedBatchPackage(zipped, package);
-    zipTimes.push_back(ms(start));
-    start = Clock::now();
-    const bool converted = converter.run();
-    converterTimes.push_back(ms(start));
-    if (!compiled || !written || !converted) {
+    compileTimes.push_back(timed([&] { done = bench.compile(archive) && done; }));
+    zipTimes.push_back(timed([&] { done = scene::writeStreamedBatchPackage(zipped, package) && done; }));
+    converterTimes.push_back(timed([&] { done = converter.run() && done; }));
+    if (!done) {
       state.SkipWithError("a package or the materials were not written");
       return;
     }
   }
-  const double compile = orvane::bench::medianOf(compileTimes);
-  const double zip = orvane::bench::medianOf(zipTimes);
-  const double conversion = orvane::bench::medianOf(converterTimes);
-  state.counters["compiler_ms"] = compile;
-  state.counters["compiler_min_ms"] = *std::min_element(compileTimes.begin(), compileTimes.end());
-  state.counters["zip_ms"] = zip;
-  state.counters["zip_min_ms"] = *std::min_element(zipTimes.begin(), zipTimes.end());
-  state.counters["converter_ms"] = conversion;
-  state.counters["converter_min_ms"] = *std::min_element(converterTimes.begin(), converterTimes.end());
-  state.counters["ratio"] = zip > 0 ? (compile - conversion) / zip : 0;
+  double medians[2][3];
+  const char* const names[3] = {"compiler", "zip", "converter"};
+  const std::vector<STimes>* sides[3] = {&compileTimes, &zipTimes, &converterTimes};
+  for (u32 side = 0; side < 3; ++side) {
+    std::vector<double> wall, processor;
+    for (const STimes& times : *sides[side]) {
+      wall.push_back(times.Wall);
+      processor.push_back(times.Processor);
+    }
+    medians[0][side] = orvane::bench::medianOf(wall);
+    medians[1][side] = orvane::bench::medianOf(processor);
+    state.counters[std::string(names[side]) + "_ms"] = medians[0][side];
+    state.counters[std::string(names[side]) + "_min_ms"] = *std::min_element(wall.begin(), wall.end());
+    state.counters[std::string(names[side]) + "_cpu_ms"] = medians[1][side];
+    state.counters[std::string(names[side]) + "_cpu_min_ms"] = *std::min_element(processor.begin(), processor.end());
+  }
+  state.counters["ratio"] = medians[0][1] > 0 ? (medians[0][0] - medians[0][2]) / medians[0][1] : 0;
+  state.counters["processor_ratio"] = medians[1][1] > 0 ? (medians[1][0] - medians[1][2]) / medians[1][1] : 0;
   state.counters["bih_data_bytes"] = package.BihData->getSize();
 }
 BENCHMARK(BM_StreamedBatchPackageAgainstZipWriterRatio)->Iterations(30)->Unit(benchmark::kMillisecond);
@@ -289,18 +310,16 @@ class CGridFillTimingCompiler : public scene::SStreamedBatchMeshWithLodCompiler 
     }
     const core::SRegularGrid grid(box, 10, 10, 1);
     std::vector<std::vector<u32>> cells = grid.makeCells();
-    const auto start = std::chrono::steady_clock::now();
-    Readable = core::fillCellsExact(mesh, records, &links, grid, cells);
-    FillMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Fill = timed([&] { Readable = core::fillCellsExact(mesh, records, &links, grid, cells); });
   }
-  double FillMs = 0;
+  STimes Fill;
   bool Readable = false;
 };
 
 void BM_StreamedBatchPackageExactGridFill(benchmark::State& state) {
   SPackageBench& bench = Bench();
   const std::string archive = (bench.folder / "fill.zip").string();
-  std::vector<double> times;
+  std::vector<double> times, processorTimes;
   for (auto _ : state) {
     CGridFillTimingCompiler compiler(bench.driver, bench.scene.get(), 0xC800000u, 0x3200000u, archive, 10, 10, 1, 1, 4,
                                      4);
@@ -309,11 +328,14 @@ void BM_StreamedBatchPackageExactGridFill(benchmark::State& state) {
       state.SkipWithError("the package was not written");
       return;
     }
-    state.SetIterationTime(compiler.FillMs / 1000);
-    times.push_back(compiler.FillMs);
+    state.SetIterationTime(compiler.Fill.Wall / 1000);
+    times.push_back(compiler.Fill.Wall);
+    processorTimes.push_back(compiler.Fill.Processor);
   }
   state.counters["fill_ms"] = orvane::bench::medianOf(times);
   state.counters["fill_min_ms"] = *std::min_element(times.begin(), times.end());
+  state.counters["fill_cpu_ms"] = orvane::bench::medianOf(processorTimes);
+  state.counters["fill_cpu_min_ms"] = *std::min_element(processorTimes.begin(), processorTimes.end());
 }
 BENCHMARK(BM_StreamedBatchPackageExactGridFill)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 

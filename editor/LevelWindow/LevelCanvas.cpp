@@ -199,6 +199,7 @@ void CLevelCanvas::SetMenuPresenter(MenuPresenter presenter) { Presenter() = std
 CLevelCanvas::CLevelCanvas(wxWindow* parent, int baseId, wxWindowID id, const wxPoint& pos, const wxSize& size,
                            long style, const wxString& name)
     : COrvaneCanvas(parent, baseId, id, pos, size, style, name) {
+  SetKeepsPicture(true);
   if (CSelectionManager* selection = CSelectionManager::GetSingleton()) selection->AddInspector(this);
 }
 

@@ -1552,6 +1552,12 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
   mIndexedRecords = 0;
 }
 
+void CLightBuilder::ForgetLevel() {
+  mRegistry.clear();
+  mRecordSlots.clear();
+  mIndexedRecords = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Bake materials
 

@@ -184,6 +184,10 @@ class CLightBuilder {
   void LoadLightInfo(const std::string& fileName);
   // Replaces the registry by the light-info file's records.
   void ReadLightInfo(const orvane::io::IReadFilePtr& file);
+  // The records belong to the level that was open: the next level starts
+  // without them, so that a level without a light-info file of its own never
+  // shows another level's lightmaps on objects of the same names.
+  void ForgetLevel();
 
   const Registry& GetRegistry() const { return mRegistry; }
   // The registry's text, as SaveLightInfo writes it (UTF-16LE with BOM).

@@ -15,6 +15,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -31,6 +32,7 @@
 #include "EffectsWindow/EffectsTimePanel.h"
 #include "EffectsWindow/EffectsWindow.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/OptionsWindow.h"
@@ -41,14 +43,14 @@
 #include "effectsWindowFixture.h"
 #include "messageBoxes.h"
 #include "modalScript.h"
-#include "optionsDialogParts.h"
 #include "openboxSession.h"
-#include "sampleViewFixture.h"
+#include "optionsDialogParts.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/ITexture.h"
 #include "orvane/video/IVideoDriver.h"
+#include "sampleViewFixture.h"
 #include "spriteTestSupport.h"
 #include "tbx/core/event.h"
 
@@ -378,6 +380,17 @@ TEST_F(EffectsWindowGui, TheFrameStepAdvancesOnlyWithTheFocusAndByTheWholeGap) {
   Frames(2, 30);
   EXPECT_EQ(emitter->getSystemAge(), age1 + 630);
   CMainOrvaneDevice::GetSingleton()->ResumeEffects();
+
+  // A gap past a 32-bit count of milliseconds (49.7 days) is one frame like
+  // any other: the preview draws it and its camera stays where it was.
+  const orvane::core::vector3df camera = canvas->GetCamera()->getAbsolutePosition();
+  const int drawn = canvas->GetDrawCount();
+  sNow += (uint64_t{1} << 32) + 20;
+  m_window->Tick();
+  EXPECT_EQ(canvas->GetDrawCount(), drawn + 1);
+  EXPECT_EQ(canvas->GetCamera()->getAbsolutePosition(), camera);
+  Frames(2);
+  EXPECT_EQ(canvas->GetDrawCount(), drawn + 3);
 }
 
 // Pixels of the preview's middle third that differ between two pictures.
@@ -505,6 +518,89 @@ TEST_F(EffectsWindowGui, ReloadTextureReadsThePagesTextureAgainForEveryEmitterUs
   EXPECT_EQ(log->GetEntries().back()->m_text, wxString::FromUTF8("Cannot load texture '" + name + "'!!!"));
 }
 
+// The Options dialog's parts the effects preview takes its mesh and
+// background from.
+struct SOptionsParts : COptionsWindow {
+  static wxFilePickerCtrl* Mesh(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerMesh); }
+  static wxFilePickerCtrl* Background(COptionsWindow* d) {
+    return d->*(&SOptionsParts::m_filePickerBackgroundImage);
+  }
+  static wxFilePickerCtrl* Animation(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerAnim); }
+  static wxChoice* Clips(COptionsWindow* d) { return d->*(&SOptionsParts::m_choiceAnimation); }
+  static void ClearBackground(COptionsWindow* d) {
+    wxCommandEvent click(wxEVT_BUTTON);
+    (d->*(&SOptionsParts::OnClearBackgroundImageClick))(click);
+  }
+};
+
+// The preview's frame step advances the Options dialog's environment clip
+// by the frame's time: nothing in the first frame, then each frame's gap.
+TEST_F(EffectsWindowGui, TheFrameStepAdvancesTheEnvironmentClipByTheElapsedTime) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  const std::string guard =
+      (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "guard_skinned.bdae").string();
+  lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options), guard);
+  lanthorn::test::PickOptionPath(SOptionsParts::Animation(options), guard);
+  IAnimatedObject* clip = options->GetEnvAnimation();
+  ASSERT_NE(clip, nullptr);
+  wxChoice* clips = SOptionsParts::Clips(options);
+  ASSERT_NE(clips->FindString("guard_skinned"), wxNOT_FOUND);
+  clips->SetStringSelection("guard_skinned");
+  wxCommandEvent chosen(wxEVT_CHOICE, clips->GetId());
+  chosen.SetEventObject(clips);
+  clips->GetEventHandler()->ProcessEvent(chosen);
+  const int start = clip->GetElapsed();
+  Frames(1);
+  EXPECT_EQ(clip->GetElapsed(), start);
+  Frames(1, 40);
+  EXPECT_EQ(clip->GetElapsed(), start + 40);
+  Frames(2, 25);
+  EXPECT_EQ(clip->GetElapsed(), start + 90);
+}
+
+// The Options dialog's background image is drawn under the scene over the
+// preview less a border of 10 pixels; cleared, nothing of it is drawn.
+TEST_F(EffectsWindowGui, TheOptionsBackgroundImageFillsThePreviewButATenPixelBorder) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  const orvane::video::SColor blue(255, 30, 60, 200);
+  const std::filesystem::path image = mFolder.path() / "backdrop.tga";
+  sprite_test::WriteTga(image, 8, 8, blue);
+  lanthorn::test::PickOptionPath(SOptionsParts::Background(options), image.string());
+  ASSERT_TRUE(options->GetBackgroundTexture());
+  // Pixels of the image's colour inside the 10-pixel border and on it.
+  const auto count = [&](const lanthorn::test::CanvasImage& picture) {
+    std::pair<int, int> inside{0, 0};
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const lanthorn::test::Rgb p = picture.At(x, y);
+        if (std::abs(p.r - 30) > 2 || std::abs(p.g - 60) > 2 || std::abs(p.b - 200) > 2) continue;
+        const bool in = x >= 10 && y >= 10 && x < picture.width - 10 && y < picture.height - 10;
+        ++(in ? inside.first : inside.second);
+      }
+    return inside;
+  };
+  Frames(2);
+  const lanthorn::test::CanvasImage drawn(m_window->GetCanvas());
+  ASSERT_GT(drawn.width, 20);
+  const auto [inside, border] = count(drawn);
+  // The grid's lines cross the image.
+  EXPECT_GT(inside, (drawn.width - 20) * (drawn.height - 20) * 8 / 10);
+  EXPECT_EQ(border, 0);
+  SaveScreenshot(m_window, "EffectsWindowBackgroundImageGui.png");
+
+  SOptionsParts::ClearBackground(options);
+  Frames(2);
+  const auto [after, afterBorder] = count(lanthorn::test::CanvasImage(m_window->GetCanvas()));
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(afterBorder, 0);
+}
+
 // The Options dialog's preview mesh hangs in the preview's scene, not in
 // the level's.
 TEST_F(EffectsWindowGui, TheOptionsPreviewMeshHangsInThePreviewsSceneNotInTheLevels) {
@@ -512,9 +608,6 @@ TEST_F(EffectsWindowGui, TheOptionsPreviewMeshHangsInThePreviewsSceneNotInTheLev
   ASSERT_TRUE(ShowsOnScreen());
   COptionsWindow* options = mWindow->GetOptionsWindow();
   ASSERT_NE(options, nullptr);
-  struct SOptionsParts : COptionsWindow {
-    static wxFilePickerCtrl* Mesh(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerMesh); }
-  };
   lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options),
                                  (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "crate.bdae").string());
   ASSERT_TRUE(options->GetEnvMesh());

@@ -1892,6 +1892,21 @@ TEST_F(BakeMaterialTest, ALevelLoadSetsUpEveryBakeObjectAndPutsItsRecordedLightm
   EXPECT_FALSE(vrel::SMaterialUserData::Of(house[1].get())->GetLightMapSampler());
   EXPECT_TRUE(IsUseLightmap(mGameDriver.get()));
   EXPECT_EQ(ErrorCount(), 0u) << Entries();
+
+  // Another level with objects of the same names and no light-info file of
+  // its own shows none of the first one's lightmaps.
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "town.lv").string()));
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  ASSERT_NE(loaded("house_a"), nullptr);
+  const auto record = mLights->GetRegistry().find(Key(loaded("house_a")));
+  if (record != mLights->GetRegistry().end()) EXPECT_TRUE(record->second.outOfDate);
+  const std::vector<CMaterialPtr> other = WallMaterials(loaded("house_a"));
+  ASSERT_EQ(other.size(), 2u);
+  for (const CMaterialPtr& material : other) {
+    ASSERT_NE(vrel::SMaterialUserData::Of(material.get()), nullptr);
+    EXPECT_FALSE(vrel::SMaterialUserData::Of(material.get())->GetLightMapSampler());
+  }
 }
 
 TEST_F(BakeMaterialTest, TheCommittedShaderFilesAreTheGeneratorsOutput) {

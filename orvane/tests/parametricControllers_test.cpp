@@ -126,6 +126,7 @@ struct SParTriangulation {
   std::vector<std::array<uint32_t, 5>> triangles{};
   std::vector<std::array<uint32_t, 3>> edges{};
   std::vector<SParGrid> grids{};
+  int64_t edgeCount = -1;  // -1: the number of edges
 };
 
 template <class T, size_t N>
@@ -198,7 +199,9 @@ std::function<void(parbdae::ImageWriter&, parbdae::Place)> TriangulatedData(cons
     image.reference(block.at(24), ParWords(image, samples.clipSets));
     image.reference(block.at(32), ParWords(image, samples.vertexSets));
     image.reference(block.at(40), ParWords(image, samples.triangles));
-    image.put32(block.at(44), static_cast<uint32_t>(samples.edges.size()));
+    image.put32(block.at(44),
+                static_cast<uint32_t>(samples.edgeCount < 0 ? static_cast<int64_t>(samples.edges.size())
+                                                            : samples.edgeCount));
     image.reference(block.at(48), ParWords(image, samples.edges));
     image.put32(block.at(52), faces);
     if (!samples.grids.empty()) image.reference(block.at(56), ParGrids(image, samples.grids));
@@ -481,10 +484,13 @@ TEST_F(ParametricControllers, PlanarTypeWeightsTheTriangleOrTheNearestBoundaryPo
   flat.edges.clear();
   SParTriangulation badSet = ParSquare();
   badSet.triangles[0][0] = 99;
+  SParTriangulation countless = ParSquare();
+  countless.edgeCount = 0xFFFFFFF0;
   const CAnimationPackageSetPtr set =
       Load({Triangulated("square", 2, ParSquare()), Triangulated("one clip", 2, oneClip),
-            Triangulated("flat", 2, flat), Triangulated("bad set", 2, badSet)});
-  ASSERT_EQ(set->getControllers().size(), 4u);
+            Triangulated("flat", 2, flat), Triangulated("bad set", 2, badSet),
+            Triangulated("edges past the document", 2, countless)});
+  ASSERT_EQ(set->getControllers().size(), 5u);
   const auto& square = dynamic_cast<const CColladaParametricController2DBase&>(*set->getControllers()[0]);
   EXPECT_EQ(square.getMaxClipCount(), 3u);
   struct SCase {
@@ -529,6 +535,11 @@ TEST_F(ParametricControllers, PlanarTypeWeightsTheTriangleOrTheNearestBoundaryPo
     EXPECT_TRUE(Weights(*set->getControllers()[bad], {0.2f, 0.3f, 0}).empty()) << bad;
     EXPECT_EQ(mLog.lines().size(), 1u) << bad;
   }
+  // A boundary edge count past the document: no edge is read (the
+  // parameter lies outside the triangles).
+  mLog.clear();
+  EXPECT_TRUE(Weights(*set->getControllers()[4], {0.5f, -1, 0}).empty());
+  EXPECT_EQ(mLog.lines().size(), 1u);
   const core::vector3df projected = square.toDomain({0.25f, 0.5f, 3});
   EXPECT_EQ(projected, core::vector3df(0.25f, 0.5f, 0));
 }
@@ -837,6 +848,30 @@ TEST_F(ParametricControllers, AnInstanceOfTheBlendersDescriptionHearsOfChangedTr
   EXPECT_TRUE(first->getCurrentSlot().Changed);
   first->getCurrentSlot().Current = nullptr;
   gParReported = nullptr;
+}
+
+TEST_F(ParametricControllers, ApplyGivesABlenderOfFewerChildrenTheTypesMostClips) {
+  SParVolume volume;
+  volume.clipSets = {{0, 1, 2, 0}};
+  volume.tetrahedra = {{0, 0, kParCornerTerms}};
+  volume.cells = {{0, 1}};
+  volume.indices = {0};
+  const CAnimationPackageSetPtr set =
+      Load({Linear("axis", {1, 0, 0}, {{0, 0.2f}, {1, 0.6f}}),
+            Cyclic("turn", {{0, 0.9f}, {1, 0.1f}}, {{0, 1, 5}}, {{0, 1}}, {0}),
+            Triangulated("plane", 2, ParSquare()), Triangulated("sphere", 3, ParSquare(), 0),
+            Volume("volume", 4, volume), Volume("cylinder", 5, volume)});
+  ASSERT_EQ(set->getControllers().size(), 6u);
+  const s32 most[] = {2, 2, 3, 3, 4, 4};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(set->getControllers()[i]->getName());
+    EXPECT_EQ(set->getControllers()[i]->getType(), static_cast<s32>(i));
+    const CSceneNodeAnimatorSynchronizedBlenderPtr blender =
+        new CSceneNodeAnimatorSynchronizedBlender(Databases.back(), set->getAnimationSet());
+    blender->setAnimatorCount(1);
+    set->getControllers()[i]->apply(*blender, {0.1f, 0.1f, 0.1f}, nullptr);
+    EXPECT_EQ(blender->getAnimatorCount(), most[i]);
+  }
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ SkinRecord TriangleSkin() {
 
 class SkinnedMesh : public ColladaDriverTest {
  protected:
+  // The skin's scene goes before the driver its materials were made with.
+  void TearDown() override {
+    mRoot = nullptr;
+    ColladaDriverTest::TearDown();
+  }
   // The skin of the document, built into a root of its own; null when refused.
   CSkinnedMeshPtr Build(const SkinRecord& record) {
     bdae::DocumentWriter doc;

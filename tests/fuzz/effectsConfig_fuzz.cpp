@@ -1,7 +1,8 @@
 // libFuzzer target for the effects editor's settings file: the input is
 // stored as "eff_config.xml" and read into fresh settings, which write their
 // file again; a second set of settings reading that file must write the same
-// bytes. The files live in a folder of the run's own, the working folder.
+// bytes. The files live in a folder of the run's own, the working folder
+// while an input runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,9 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
 #include "ParticleSystem_CQE/EffectsConfig.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -19,11 +19,22 @@ const std::string& EffectsConfigFuzzFolder() {
   static const std::string folder = [] {
     char pattern[] = "/tmp/effectsConfig_fuzz.XXXXXX";
     const char* made = mkdtemp(pattern);
-    if (made == nullptr || chdir(made) != 0) std::abort();
+    if (made == nullptr) std::abort();
     return std::string(made);
   }();
   return folder;
 }
+
+// The settings are read and written in the working folder; libFuzzer reads
+// and writes the corpus by the paths it was given, relative ones from the
+// folder it started in, so every input ends there.
+struct SInFuzzFolder {
+  SInFuzzFolder() {
+    if (!platform::files::SetCurrentDirectory(EffectsConfigFuzzFolder())) std::abort();
+  }
+  ~SInFuzzFolder() { platform::files::SetCurrentDirectory(started); }
+  std::string started = platform::files::GetCurrentDirectory();
+};
 
 std::string ReadEffectsConfigFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,6 +44,7 @@ std::string ReadEffectsConfigFile(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const SInFuzzFolder inFolder;
   const std::string path = EffectsConfigFuzzFolder() + "/eff_config.xml";
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -73,8 +73,9 @@ struct SRegularGrid {
     u16 Y = 32768;
   };
 
-  // A vertex in grid space with the cell it lies in held inside the grid
-  // (-1 when the point is not a number). Filled by makeGridVertex.
+  // A vertex in grid space (X and Y; Z 0) with the cell it lies in held
+  // inside the grid (-1 when the point is not a number), as makeGridVertex
+  // fills it.
   struct SGridVertex {
     vector3df Point;
     s32 CellX;
@@ -123,26 +124,33 @@ struct SRegularGrid {
     void addCell(const SCellCoord& coord) { addCell(coord.getX(), coord.getY(), 0); }
     [[gnu::always_inline]] void addCell(s32 x, s32 y, s32 z) {
       if (!Grid.isCellInside(x, y, z)) return;
-      // The encoding drops repeats anyway; one taken here at once, while the
-      // list's end is at hand, keeps a segment of many small triangles from
-      // filling its cell with copies of its id.
-      std::vector<u32>& list = Cells[Grid.getCellIndex(x, y, z)];
-      if (list.empty() || list.back() != Id) list.push_back(Id);
+      // The encoding drops repeats anyway; the same cell entered again at
+      // once (a segment of many small triangles in one cell) is dropped here
+      // without reading the list, which in a large grid is rarely cached.
+      const u32 cell = Grid.getCellIndex(x, y, z);
+      if (cell == LastCell && Id == LastId) return;
+      LastCell = cell;
+      LastId = Id;
+      Cells[cell].push_back(Id);
     }
     // Asks the processor for the lists of the cells around a triangle's
     // corners (grid space), so that walking its outline hides the wait for
     // them: a large grid's lists are rarely in the cache, and the outline
     // walk leaves little room to wait on each list it then appends to.
-    // Nothing changes; a triangle of more than a few rows or columns is left
-    // alone.
+    // Nothing changes; a triangle of more than a few rows or columns, or
+    // reaching outside the grid, is left alone.
     void prefetchRectangle(const vector3df (&gridCorners)[3]) const {
       const f32 lowX = std::min({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
       const f32 highX = std::max({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
       const f32 lowY = std::min({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
       const f32 highY = std::max({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
       const f32 lowZ = std::min({gridCorners[0].Z, gridCorners[1].Z, gridCorners[2].Z});
-      // Also false for NaN.
-      if (!(lowX >= 0.f && lowY >= 0.f && lowZ >= 0.f && highX - lowX < 4.f && highY - lowY < 4.f)) return;
+      // Also false for NaN; inside the grid, so every corner's cell number
+      // fits the conversion below.
+      if (!(lowX >= 0.f && lowY >= 0.f && lowZ >= 0.f && highX < static_cast<f32>(Grid.CellCount[0]) &&
+            highY < static_cast<f32>(Grid.CellCount[1]) && lowZ < static_cast<f32>(Grid.CellCount[2]) &&
+            highX - lowX < 4.f && highY - lowY < 4.f))
+        return;
       const s32 x0 = static_cast<s32>(lowX), y0 = static_cast<s32>(lowY), z = static_cast<s32>(lowZ);
       const s32 x1 = std::min(static_cast<s32>(highX), Grid.CellCount[0] - 1);
       const s32 y1 = std::min(static_cast<s32>(highY), Grid.CellCount[1] - 1);
@@ -161,6 +169,9 @@ struct SRegularGrid {
     std::vector<std::vector<u32>>& Cells;
     const SRegularGrid& Grid;
     u32 Id;
+    // The cell and id of the last entry made.
+    u32 LastCell = 0xFFFFFFFFu;
+    u32 LastId = 0;
   };
 
   struct SEdge {
@@ -274,13 +285,12 @@ struct SRegularGrid {
     if (std::isnan(value)) return -1;
     return static_cast<s32>(std::clamp<s64>(floorHeldCell(value), 0, CellCount[axis] - 1));
   }
-  [[gnu::always_inline]] SGridVertex makeGridVertex(const vector3df& point) const {
-    SGridVertex vertex;
+  // The rasterisation fills layer 0 alone: the point's Z is left at 0.
+  [[gnu::always_inline]] void makeGridVertex(const vector3df& point, SGridVertex& vertex) const {
     vertex.Finite = std::isfinite(point.X) && std::isfinite(point.Y) && std::isfinite(point.Z);
-    vertex.Point = toGridSpace(point);
+    vertex.Point.set((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y, 0.f);
     vertex.CellX = heldCell(vertex.Point.X, 0);
     vertex.CellY = heldCell(vertex.Point.Y, 1);
-    return vertex;
   }
   // A line walk only visits cells between those of its ends, and holding a
   // cell inside the grid keeps that order: a triangle whose three corners
@@ -524,7 +534,8 @@ inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCoun
   for (u32 t = 0; t < triangleCount; ++t) {
     const vector3df* p = corners + u64(t) * 3;
     // Each corner is brought into grid space once for the two edges it ends.
-    const SGridVertex v[3] = {makeGridVertex(p[0]), makeGridVertex(p[1]), makeGridVertex(p[2])};
+    SGridVertex v[3];
+    for (u32 c = 0; c < 3; ++c) makeGridVertex(p[c], v[c]);
     if (!v[0].Finite || !v[1].Finite || !v[2].Finite) {
       ++skipped;
       continue;
@@ -626,18 +637,52 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
   // holds) is worked out where it is met.
   const u32 firstVertex = std::min(segment.getVertexStart(), vertexCount);
   const u32 endVertex = std::clamp(segment.getVertexEnd(), firstVertex, vertexCount);
-  auto makeVertex = [&](u32 v) __attribute__((always_inline)) {
+  auto makeVertex = [&](u32 v, SRegularGrid::SGridVertex& vertex) __attribute__((always_inline)) {
     vector3df point;
     readPosition(v, point);
-    return grid.makeGridVertex(point);
+    grid.makeGridVertex(point, vertex);
   };
+  // Made in place: a vertex built aside and copied in is read back across
+  // the pieces it was stored in, which the processor cannot forward.
   std::vector<SRegularGrid::SGridVertex>& cached = spans.Vertices;
-  cached.clear();
-  for (u32 v = firstVertex; v < endVertex; ++v) cached.push_back(makeVertex(v));
+  cached.resize(endVertex - firstVertex);
+  bool oneCell = endVertex > firstVertex;
+  for (u32 v = firstVertex; v < endVertex; ++v) {
+    SRegularGrid::SGridVertex& vertex = cached[v - firstVertex];
+    makeVertex(v, vertex);
+    oneCell = oneCell && vertex.Finite && vertex.CellX == cached[0].CellX && vertex.CellY == cached[0].CellY;
+  }
+  oneCell = oneCell && cached[0].CellX >= 0 && cached[0].CellY >= 0;
 
   u32 nonFinite = 0;
   u32 outOfRange = 0;
   const u32 triangles = segment.getIndexCount() / 3;
+  const u32 firstIndex = segment.getIndexStart();
+  // Every vertex of the segment's range in one held cell and every index in
+  // that range: each triangle marks that cell alone, so the segment does,
+  // without a walk over its triangles.
+  if (oneCell && triangles > 0) {
+    u32 low = 0xFFFFFFFFu, high = 0;
+    if (indexType == video::EIT_16BIT) {
+      const auto* typed = reinterpret_cast<const u16*>(indices) + firstIndex;
+      for (u32 i = 0; i < triangles * 3; ++i) {
+        u16 index;
+        std::memcpy(&index, typed + i, 2);
+        low = std::min<u32>(low, index);
+        high = std::max<u32>(high, index);
+      }
+    } else {
+      for (u32 i = 0; i < triangles * 3; ++i) {
+        const u32 index = scene::readBatchIndex(indices, indexType, firstIndex + i);
+        low = std::min(low, index);
+        high = std::max(high, index);
+      }
+    }
+    if (low >= firstVertex && high < endVertex) {
+      writer.addCell(cached[0].CellX, cached[0].CellY, 0);
+      return true;
+    }
+  }
   auto addTriangle = [&](const u32(&v)[3]) __attribute__((always_inline)) {
     SRegularGrid::SGridVertex met[3];
     const SRegularGrid::SGridVertex* corners[3];
@@ -649,7 +694,7 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
       if (v[c] >= firstVertex && v[c] < endVertex) {
         corners[c] = &cached[v[c] - firstVertex];
       } else {
-        met[c] = makeVertex(v[c]);
+        makeVertex(v[c], met[c]);
         corners[c] = &met[c];
       }
     }
@@ -662,7 +707,6 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
     writer.prefetchRectangle(gridCorners);
     grid.rasterizeGridOutline(gridCorners, writer, spans);
   };
-  const u32 firstIndex = segment.getIndexStart();
   if (indexType == video::EIT_16BIT) {
     const auto* typed = reinterpret_cast<const u16*>(indices) + firstIndex;
     for (u32 t = 0; t < triangles; ++t) {

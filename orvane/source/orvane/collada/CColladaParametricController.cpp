@@ -124,7 +124,16 @@ bool CColladaParametricController2DBase::trianglePoints(s32 triangle, core::vect
 }
 
 u32 CColladaParametricController2DBase::boundaryEdgeCount() const {
-  return res::read32(Data + SParametricTriangulatedData::kEdgeCount);
+  const u32 count = res::read32(Data + SParametricTriangulatedData::kEdgeCount);
+  const u64 bytes = static_cast<u64>(count) * SParametricBoundaryEdge::kSize;
+  if (count == 0) return 0;
+  // The whole table lies in the document, or none of it is read.
+  if (bytes > 0x7FFFFFFFull || !View.reference(Data + SParametricTriangulatedData::kEdges, bytes)) {
+    os::logf(ELL_ERROR, "parametric controller \"%s\": its %u boundary edges lie outside the document",
+             Name.c_str(), count);
+    return 0;
+  }
+  return count;
 }
 
 bool CColladaParametricController2DBase::boundaryEdge(u32 index, s32& triangle, u32& first,

@@ -49,6 +49,9 @@ class CColladaParticleSystem : public CSpinStep,
   std::list<CColladaParticleSystem*>::iterator listPosition;
   bool listed = false;
   u8 active = 0;
+  // Particles the manager counts as granted to this system, until it takes
+  // them back (also after the storage itself went elsewhere).
+  u32 grantedParticles = 0;
   f32 accumulatedTime = 0.0f;
   f32 timeSinceTransformSnapshot = 0.0f;
   u8 needsRestart = 1;

@@ -165,14 +165,7 @@ u32 CGenerationStep::generateParticles() {
 
   u64 total = static_cast<u64>(current) + static_cast<u64>(n);
   if (maximumParticles != 0 && total > maximumParticles) total = maximumParticles;
-  if (particles.capacity() == 0) {
-    CParticleSystemManager& manager = CParticleSystemManager::getInstance();
-    const u64 wanted = static_cast<u64>(manager.getReservedCount()) + maximumParticles;
-    if (wanted > CParticleSystemManager::kBudget)
-      manager.reclaimCapacity(static_cast<s64>(wanted - CParticleSystemManager::kBudget));
-    // Goes ahead even when the reclaim fell short.
-    manager.reserveCapacity(getParticleSystem(), maximumParticles);
-  }
+  if (particles.capacity() == 0) CParticleSystemManager::getInstance().grantStorage(getParticleSystem(), maximumParticles);
   setParticleCount(static_cast<u32>(total));
   return std::min({static_cast<u32>(total), current, static_cast<u32>(particles.size())});
 }
