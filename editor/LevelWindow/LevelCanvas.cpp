@@ -1020,15 +1020,21 @@ void CLevelCanvas::DrawLabels() {
   // Labels are written in the skin's menu font.
   const orvane::gui::IGUIFontPtr font = skin ? skin->getFont(orvane::gui::EGDF_MENU) : nullptr;
   if (font) {
+    // Each label black, then green one pixel up and left over it: the
+    // whole pass's texts go to the font at once, which writes them in one
+    // draw where it can.
+    std::vector<orvane::gui::IGUIFont::SDrawnText>& texts = m_labelTexts;
+    texts.clear();
     for (const SLabel& label : m_labels) {
       const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(label.text.c_str());
       orvane::core::rect<orvane::s32> area(label.x, label.y, label.x + static_cast<orvane::s32>(extent.Width),
                                            label.y + static_cast<orvane::s32>(extent.Height));
-      font->draw(label.text.c_str(), area, orvane::video::SColor(255, 0, 0, 0));
+      texts.push_back({label.text.c_str(), area, orvane::video::SColor(255, 0, 0, 0)});
       area.UpperLeftCorner.X -= 1;
       area.UpperLeftCorner.Y -= 1;
-      font->draw(label.text.c_str(), area, orvane::video::SColor(255, 0, 255, 0));
+      texts.push_back({label.text.c_str(), area, orvane::video::SColor(255, 0, 255, 0)});
     }
+    font->drawTexts(texts.data(), static_cast<orvane::u32>(texts.size()));
   }
   driver->end2D();
   m_labels.clear();
