@@ -87,6 +87,11 @@ class CDynamicBufferPool {
  public:
   static CDynamicBufferPool& getInstance();
 
+  // 1000 / fps; 0 for a rate of 0 (a frame that took over a second leaves
+  // the driver's count at 0), not infinity.
+  static f32 millisecondsPerFrame(u32 framesPerSecond) {
+    return framesPerSecond > 0 ? 1000.0f / static_cast<f32>(framesPerSecond) : 0.0f;
+  }
   // Once per frame, with the milliseconds a frame takes.
   void update(f32 millisecondsPerFrame) { mFrameTime.store(millisecondsPerFrame, std::memory_order_relaxed); }
   f32 getFrameTime() const { return mFrameTime.load(std::memory_order_relaxed); }
