@@ -2,7 +2,9 @@
 // entry and drawn through the OpenGL driver (needs an X display), beside one
 // static buffer of the same 20,000 triangles drawn by a bare GL loop (aim: at
 // most 2 times). Both sides alternate in one process and draw into a 64 x 64
-// viewport of the shared window; each frame ends with glFinish.
+// viewport of the shared window; each frame ends with glFinish. Beside it,
+// particle records from the manager's pool against malloc and free.
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -117,5 +119,59 @@ BENCHMARK(BM_BatchedParticleSystemsBesideOneStaticBuffer)
     ->Iterations(50)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// 1,000,000 particle records taken from the manager's pool and given back,
+// each initialised on the way out, beside malloc and free of the record's 192
+// bytes (aim: the pool at least 2 times faster, ratio at most 0.5).
+void BM_ParticleRecordPairsBesideMalloc(benchmark::State& state) {
+  constexpr int kPairs = 1000000;
+  collada::ps::CParticleSystemManager& manager = collada::ps::CParticleSystemManager::getInstance();
+  orvane::bench::sideBySide(
+      state, "records",
+      [&] {
+        for (int i = 0; i < kPairs; ++i) {
+          SParticle* record = manager.allocateParticle();
+          benchmark::DoNotOptimize(record);
+          manager.freeParticle(record);
+        }
+      },
+      "malloc",
+      [&] {
+        for (int i = 0; i < kPairs; ++i) {
+          void* record = std::malloc(sizeof(SParticle));
+          benchmark::DoNotOptimize(record);
+          std::free(record);
+        }
+      });
+}
+BENCHMARK(BM_ParticleRecordPairsBesideMalloc)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same million records as the particle update takes them: 100 at a time
+// under one taking of the pool's lock, beside 100 mallocs and frees.
+void BM_ParticleRecordBatchesBesideMalloc(benchmark::State& state) {
+  constexpr int kBatches = 10000;
+  constexpr u32 kBatch = 100;
+  collada::ps::CParticleSystemManager& manager = collada::ps::CParticleSystemManager::getInstance();
+  SParticle* records[kBatch];
+  void* blocks[kBatch];
+  orvane::bench::sideBySide(
+      state, "records",
+      [&] {
+        for (int i = 0; i < kBatches; ++i) {
+          manager.allocateParticles(records, kBatch);
+          benchmark::DoNotOptimize(records);
+          manager.freeParticles(records, kBatch);
+        }
+      },
+      "malloc",
+      [&] {
+        for (int i = 0; i < kBatches; ++i) {
+          for (void*& block : blocks) block = std::malloc(sizeof(SParticle));
+          benchmark::DoNotOptimize(blocks);
+          for (void* block : blocks) std::free(block);
+        }
+      });
+}
+BENCHMARK(BM_ParticleRecordBatchesBesideMalloc)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
