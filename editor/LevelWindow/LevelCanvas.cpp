@@ -34,6 +34,7 @@
 #include "Memory/Memory.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/CoverSceneNode.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
@@ -858,8 +859,8 @@ void CLevelCanvas::Render() {
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
 
   // The solution's post-process set-up (render-target configuration and
-  // compositor define) and the covers' visibility flag are not part of this
-  // build: the scene is drawn straight to the canvas.
+  // compositor define) is not part of this build: the scene is drawn
+  // straight to the canvas.
   const wxColour background = CEditorProperties::GetSingleton()
                                   ? CEditorProperties::GetSingleton()->GetEditorBGColor()
                                   : wxColour(80, 80, 80);
@@ -869,7 +870,12 @@ void CLevelCanvas::Render() {
   CGridSceneNode* gridNode = grid ? grid->GetGrid() : nullptr;
   if (gridNode && !m_showGrid) gridNode->setVisible(false);
   RefreshSelectionMarks();
+  // The cover nodes' switch is process-wide; this viewport's own setting
+  // holds for its draw only.
+  const bool showCovers = CCoverSceneNode::ShowCovers;
+  CCoverSceneNode::ShowCovers = m_showCovers;
   device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
+  CCoverSceneNode::ShowCovers = showCovers;
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
