@@ -53,6 +53,8 @@ struct SDynamicBufferEntry {
   std::vector<u32> batchVertexEnds;
   std::vector<u32> batchIndexEnds;
   std::vector<video::CMaterialPtr> batchMaterials;
+  // The demand passed the most storage an entry gets (said once).
+  bool capReported = false;
 };
 
 class CDynamicBufferPool {
@@ -150,7 +152,6 @@ class CDynamicBufferPool {
   s32 mPendingEntry = -1;
   video::CMaterialPtr mPendingMaterial;
   u8 mLastResizeKind = 1;
-  bool mCapReported = false;
 };
 
 }  // namespace orvane::scene

@@ -100,8 +100,8 @@ bool CDynamicBufferPool::acquire(collada::ps::CColladaParticleSystem* system, s3
     const u64 indexNeed = 2ull * indices * system->maximumParticles;
     made.vertexCapacity = static_cast<u32>(grownTo(made.vertexCapacity, vertexNeed, kMaximumVertexBytes));
     made.indexCapacity = static_cast<u32>(grownTo(made.indexCapacity, indexNeed, kMaximumIndexBytes));
-    if ((vertexNeed > kMaximumVertexBytes || indexNeed > kMaximumIndexBytes) && !mCapReported) {
-      mCapReported = true;
+    if (vertexNeed > kMaximumVertexBytes || indexNeed > kMaximumIndexBytes) {
+      made.capReported = true;
       os::logf(ELL_ERROR,
                "dynamic buffer pool: %u particles of vertex format 0x%x need more storage than %llu bytes; the rest "
                "are not drawn.",
@@ -395,8 +395,8 @@ void CDynamicBufferPool::update(f32 frameMilliseconds) {
       entry.indexCapacity = std::max<u32>(SDynamicBufferEntry::kMinimumIndexBytes,
                                           static_cast<u32>(static_cast<f32>(entry.indexCapacity) * kTwoThirds));
     }
-    if ((need > kMaximumVertexBytes || indexNeed > kMaximumIndexBytes) && !mCapReported) {
-      mCapReported = true;
+    if ((need > kMaximumVertexBytes || indexNeed > kMaximumIndexBytes) && !entry.capReported) {
+      entry.capReported = true;
       os::logf(ELL_ERROR,
                "dynamic buffer pool: a frame's %u vertices of format 0x%x need more storage than %llu bytes; the rest "
                "are not drawn.",
