@@ -2,6 +2,8 @@
 // batches particle systems by material: entry sizing, batch closing, drawing
 // per segment, per-frame growth and shrinking, renumbering and bad input.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -661,6 +663,52 @@ TEST(DynamicBufferPool, StorageIsCappedWhereAFormatsDemandPassesItAndThatIsSaidO
   EXPECT_EQ(entry.indexCapacity, CDynamicBufferPool::kMaximumIndexBytes);
   EXPECT_EQ(pool().getDynamicBuffer(e)->segmentCount(), 43u);
   EXPECT_EQ(log->countContaining("the rest are not drawn", ELL_ERROR), 1);
+}
+
+// Systems made, updated and released on a worker and on the main thread
+// while the main thread draws batched systems: the worker's formats make and
+// erase entries, which renumbers the entries the main thread's systems hold.
+// Meant to be run under ThreadSanitizer too.
+TEST(DynamicBufferPoolThreads, SystemsComeAndGoOnAWorkerWhileTheMainThreadDraws) {
+  SPoolRig rig;
+  const u32 entriesBefore = pool().getEntryCount();
+  std::vector<std::unique_ptr<SSystem>> drawn;
+  for (u32 i = 0; i < 4; ++i) drawn.push_back(std::make_unique<SSystem>(i % 2 ? rig.a : rig.b, kPosTexColor, 8, 8));
+  std::vector<collada::ps::CRenderDataStep*> steps;
+  for (const auto& system : drawn) steps.push_back(system->d.system);
+  // A system of its own format that emits and lives a while, then goes.
+  const auto cycle = [&](u32 mask, int frames) {
+    CParticleSystemDriver d;
+    d.param<video::CMaterialPtr>(91) = rig.a;
+    d.param<s32>(3) = 0;
+    d.param<u32>(96) = mask;
+    d.param<f32>(8) = 200.0f;
+    d.param<u32>(14) = 16;
+    d.param<f32>(76) = 1.0f;
+    d.system->reset();
+    for (int f = 0; f < frames; ++f) d.system->update(0.016f);
+    return d.system->particles.size();
+  };
+  std::atomic<bool> done{false};
+  std::atomic<size_t> workerParticles{0};
+  std::thread worker([&] {
+    for (int i = 0; i < 40; ++i) workerParticles += cycle(i % 2 ? kPosTex : kWithNormal, 3);
+    done = true;
+  });
+  u32 frames = 0;
+  bool allBaked = true;
+  while (!done || frames < 10) {
+    allBaked = collada::ps::test::drawParticleFrame(steps) && allBaked;
+    if (frames % 4 == 0) cycle(kWithNormal | (1u << video::EVA_CUSTOM), 2);
+    ++frames;
+  }
+  worker.join();
+  EXPECT_TRUE(allBaked);
+  EXPECT_GT(workerParticles.load(), 0u);
+  // Two materials in alternating systems: four draws a frame.
+  EXPECT_EQ(rig.recorder().Draws.size(), 4u * frames);
+  EXPECT_EQ(pool().getEntryCount(), entriesBefore + 1);
+  EXPECT_TRUE(pool().isEntryCompatible(kPosTexColor, drawn[0]->entry()));
 }
 
 }  // namespace
