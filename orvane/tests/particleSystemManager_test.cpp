@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orvane/scene/CDynamicBufferPool.h"
 #include "particleSystemTestSupport.h"
 
 namespace orvane::collada::ps::test::manager_test {
@@ -149,6 +150,15 @@ TEST(ParticleSystemManager, TheBatchingSwitchSkipsStripSystemsAndTheTimeStepIsRe
   manager().setTimeOverride(0.04f);
   EXPECT_EQ(manager().getTimeOverride(), 0.04f);
   manager().setTimeOverride(0.0f);
+}
+
+// What the scene manager hands the pool after each registration: the
+// milliseconds of a frame at the driver's frame rate, and 0 while that rate
+// is 0 (one frame took more than a second).
+TEST(DynamicBufferPoolFrameTime, MillisecondsPerFrameOfTheFrameRate) {
+  const std::pair<u32, f32> cases[] = {{0, 0.0f}, {50, 20.0f}, {1000, 1.0f}, {60, 1000.0f / 60.0f}};
+  for (const auto& [fps, milliseconds] : cases)
+    EXPECT_EQ(scene::CDynamicBufferPool::millisecondsPerFrame(fps), milliseconds) << fps << " frames a second";
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ class CParticleSystemManager {
  private:
   void growPool();
 
-  mutable tbx::Mutex mListMutex;
+  // The dynamic buffer pool's lock: the pool's entries and the entry
+  // indices the systems hold change together under it.
+  tbx::Mutex& mListMutex;
   std::list<CColladaParticleSystem*> mSystems;
   u32 mReserved = 0;
   u32 mParticleBudget = kBudget;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
+#include "orvane/scene/CDynamicBufferPool.h"
 
 namespace orvane::collada::ps {
 
@@ -31,7 +32,9 @@ CParticleSystemManager& CParticleSystemManager::getInstance() {
   return manager;
 }
 
-CParticleSystemManager::CParticleSystemManager() { buildSphereDirectionTable(); }
+CParticleSystemManager::CParticleSystemManager() : mListMutex(scene::CDynamicBufferPool::getInstance().getLock()) {
+  buildSphereDirectionTable();
+}
 CParticleSystemManager::~CParticleSystemManager() = default;
 
 CColladaParticleSystem* CParticleSystemManager::createParticleSystem() {
