@@ -12,6 +12,7 @@
 #include "cinematicFixture.h"
 #include "messageBoxes.h"
 #include "typedSceneNode.h"
+#include "LevelManager/BuiltinObjects/Effect.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 
 namespace lanthorn::test {
@@ -581,6 +582,20 @@ TEST_F(CinematicModel, DeletingEventsEmptiesTheListAndTheEventPane) {
   manager->DeleteSelectedTrackEvents();
   EXPECT_EQ(events->GetElementCount(), 0);
   EXPECT_EQ(manager->GetSelectedTrackEventCount(), 0);
+}
+
+TEST_F(CinematicModel, EditedEffectEventsRebuildTheCinematicObjectsEffects) {
+  Put(Sized(Tracks(m_door, "Effect"), 1), 0, "TrackName", "Sparks");
+  CameraEvents({0});
+  CCINED_Manager* manager = Open(m_door);
+  m_door->AddAttachedEffect(new CEffectAttached(m_door->GetId()));
+  // A camera event dragged leaves the effects alone.
+  manager->SelectTrackByName(wxT("Main"), false);
+  manager->OnEventsEdited();
+  EXPECT_EQ(m_door->GetAttachedEffects().size(), 1u);
+  manager->SelectTrackByName(wxT("Sparks"), false);
+  manager->OnEventsEdited();
+  EXPECT_TRUE(m_door->GetAttachedEffects().empty());
 }
 
 // ---- Closing and saving ----
