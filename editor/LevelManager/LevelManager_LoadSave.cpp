@@ -36,6 +36,7 @@
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
+#include "CinematicEditor/CINED_Manager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
@@ -763,6 +764,8 @@ void CLevelManager::LockLevelFile() {
 }
 
 void CLevelManager::UnlockLevelFile(bool autosave) {
+  // The objects a cinematic plays are written where they stand without it.
+  if (CCINED_Manager* cinematic = CCINED_Manager::GetSingleton()) cinematic->RestoreObjects();
   // What the open editing windows hold reaches the level before it is
   // written: the script window's pages (a page that does not compile is
   // reported, not refused) and the open spawn manager's waves. An autosave

@@ -6,37 +6,57 @@
 #define __CONTAINER_1__
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
+#include "Container2.h" 
+#include "Container3.h" 
+#include "Container5.h" 
+#include "Container7.h" 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 class CContainer1
 {
 public:
-	core::vector3df m_Position;
-	float m_NormalAngle;
-	float m_StartCoverAngle;
-	float m_EndCoverAngle;
-	bool m_IsLowCover;
-	bool m_LeanLeft;
-	bool m_LeanRight;
-	bool m_IsJumpLowCover;
-	float m_DistToCover;
-	float m_DistToLeftCorner;
-	float m_DistToRightCorner;
+	core::stringc m_TrackName;
+	int m_ReferenceId;
+	std::vector<CContainer2> m_TrackEvents;
+	std::vector<CContainer3> m_Tracks_Position;
+	std::vector<CContainer5> m_Tracks_Rotation;
+	std::vector<CContainer7> m_Tracks_Scale;
 
 	void Load(CMemoryStream* pStream)
 	{
-		m_Position.setX(pStream->ReadFloat());
-		m_Position.setY(pStream->ReadFloat());
-		m_Position.setZ(pStream->ReadFloat());
-		m_NormalAngle = pStream->ReadFloat();
-		m_StartCoverAngle = pStream->ReadFloat();
-		m_EndCoverAngle = pStream->ReadFloat();
-		m_IsLowCover = pStream->ReadChar() != 0;
-		m_LeanLeft = pStream->ReadChar() != 0;
-		m_LeanRight = pStream->ReadChar() != 0;
-		m_IsJumpLowCover = pStream->ReadChar() != 0;
-		m_DistToCover = pStream->ReadFloat();
-		m_DistToLeftCorner = pStream->ReadFloat();
-		m_DistToRightCorner = pStream->ReadFloat();
+		pStream->ReadString(m_TrackName);
+		m_ReferenceId = pStream->ReadInt();
+		{
+			int noElements = pStream->ReadInt();
+			m_TrackEvents.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_TrackEvents[i].Load(pStream);
+			}
+		}
+		{
+			int noElements = pStream->ReadInt();
+			m_Tracks_Position.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_Tracks_Position[i].Load(pStream);
+			}
+		}
+		{
+			int noElements = pStream->ReadInt();
+			m_Tracks_Rotation.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_Tracks_Rotation[i].Load(pStream);
+			}
+		}
+		{
+			int noElements = pStream->ReadInt();
+			m_Tracks_Scale.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_Tracks_Scale[i].Load(pStream);
+			}
+		}
 	};
 };
 

@@ -20,6 +20,7 @@
 #include "ComponentBuiltinTerrain.h" 
 #include "ComponentBuiltinWaypointBox.h" 
 #include "ComponentCargo.h" 
+#include "ComponentCinematic.h" 
 #include "ComponentCollision.h" 
 #include "ComponentLight.h" 
 #include "ComponentMesh.h" 
@@ -49,6 +50,7 @@ IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStrea
 		case COMPONENT_TEMPLATE_BuiltinTerrain                  :	pComponent = new CComponentBuiltinTerrain                  ;	break;
 		case COMPONENT_TEMPLATE_BuiltinWaypointBox              :	pComponent = new CComponentBuiltinWaypointBox              ;	break;
 		case COMPONENT_TEMPLATE_Cargo                           :	pComponent = new CComponentCargo                           ;	break;
+		case COMPONENT_TEMPLATE_Cinematic                       :	pComponent = new CComponentCinematic                       ;	break;
 		case COMPONENT_TEMPLATE_Collision                       :	pComponent = new CComponentCollision                       ;	break;
 		case COMPONENT_TEMPLATE_Light                           :	pComponent = new CComponentLight                           ;	break;
 		case COMPONENT_TEMPLATE_Mesh                            :	pComponent = new CComponentMesh                            ;	break;
