@@ -1,13 +1,12 @@
 // A test program with the shared test main, for timeLimit_test.sh: its tests
 // end at once or hang, on purpose, so the script can see what the time limit
 // does with each. Not registered with CTest.
-#include <spawn.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <unistd.h>
 
 extern char** environ;
 

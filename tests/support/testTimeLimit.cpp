@@ -1,12 +1,5 @@
 #include "testTimeLimit.h"
 
-#include <dlfcn.h>
-#include <pthread.h>
-#include <signal.h>
-#include <time.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "platform/process.h"
 #include "platform/symbols.h"
@@ -153,7 +152,8 @@ class Watch {
   }
 
   [[noreturn]] void Stop(const std::string& phase, const std::string& test) {
-    Say("\n[ TIMEOUT  ] " + phase + " did not end within " + std::to_string(mLimit.count()) + " s: stopped.\n");
+    Say("\n[ TIMEOUT  ] " + phase + " did not end within " + std::to_string(mLimit.count()) +
+        " s: stopped.\n");
     const int frames = HoldMainThread();
     StopDescendants();
     SayMainStack(frames);
@@ -189,7 +189,8 @@ class Watch {
     std::error_code unknown;
     const std::string program = std::filesystem::read_symlink("/proc/self/exe", unknown).string();
     Dl_info own;
-    const void* ownBase = dladdr(reinterpret_cast<void*>(&TakeMainStack), &own) != 0 ? own.dli_fbase : nullptr;
+    const void* ownBase =
+        dladdr(reinterpret_cast<void*>(&TakeMainStack), &own) != 0 ? own.dli_fbase : nullptr;
     bool lookUp = !program.empty();
     Say("The main thread stood in:\n");
     // Frame 0 is the signal handler, frame 1 the kernel's return to it.
@@ -200,14 +201,15 @@ class Watch {
       if (dladdr(sMainFrames[i], &module) != 0 && module.dli_fname != nullptr) {
         // A return address lies after its call: one byte back is the call.
         const size_t offset =
-            static_cast<size_t>(static_cast<char*>(sMainFrames[i]) - static_cast<char*>(module.dli_fbase)) - 1;
+            static_cast<size_t>(static_cast<char*>(sMainFrames[i]) - static_cast<char*>(module.dli_fbase)) -
+            1;
         char hex[32];
         std::snprintf(hex, sizeof hex, "0x%zx", offset);
         text += std::filesystem::path(module.dli_fname).filename().string() + "+" + hex;
         if (module.dli_fbase == ownBase && lookUp) {
           std::string output;
-          const platform::process::RunResult run =
-              platform::process::RunCollectingOutput("timeout", {"5", "addr2line", "-f", "-C", "-e", program, hex}, output);
+          const platform::process::RunResult run = platform::process::RunCollectingOutput(
+              "timeout", {"5", "addr2line", "-f", "-C", "-e", program, hex}, output);
           lookUp = run.Succeeded();
           // Two lines: the function ("??" when unknown) and "file:line".
           std::istringstream lines(output);
@@ -244,7 +246,9 @@ class PhaseListener : public testing::EmptyTestEventListener {
     sWatch->Enter(std::string("the set-up of ") + suite.name(), "");
   }
   void OnTestStart(const testing::TestInfo& test) override { sWatch->Enter(Name(test), Name(test)); }
-  void OnTestEnd(const testing::TestInfo& test) override { sWatch->Enter("the tear-down after " + Name(test), ""); }
+  void OnTestEnd(const testing::TestInfo& test) override {
+    sWatch->Enter("the tear-down after " + Name(test), "");
+  }
   void OnTestProgramEnd(const testing::UnitTest&) override { sWatch->Enter("the end of the run", ""); }
 
  private:
