@@ -41,7 +41,7 @@ grep -q 'The main thread stood in:' "$work/out" || fail "no stack"
 if command -v addr2line >/dev/null; then
   grep -q 'WaitForAFrameThatNeverComes' "$work/out" || fail "the stack does not show where the test waited"
 fi
-[[ "$("$failed_tests" "$work/out")" == *"TimeLimitProbe.HangsWithAProgramItStarted"* ]] ||
+[[ "$("$failed_tests" "$work/out")" == *"TimeLimitProbe.HangsWithAProgramItStarted (did not end within the time limit)"* ]] ||
   fail "failed-tests.sh does not name the hung test"
 [[ -s "$work/pid" ]] || fail "the probe wrote no child"
 child="$(cat "$work/pid")"
