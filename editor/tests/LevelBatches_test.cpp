@@ -62,7 +62,10 @@ class LevelBatches : public lanthorn::test::LevelObjectFixture {
     CGameObjectTemplate* ghost = AddTemplate("Ghost", "", PARTS_TRANSFORM);
     AddMeshProperty(ghost, Make("canBatch", "bool", "true", ""));
     CGameObjectTemplate* lamp = AddRock("Lamp", true, true);
-    lamp->AddComponentEntry(new CComponentTemplate("Light", false));
+    // The library owns its components; the template only lists them.
+    auto* light = new CComponentTemplate("Light", false);
+    EXPECT_TRUE(mObjects.AddComponent(light));
+    lamp->AddComponentEntry(light);
     mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "forest.lv").string()));
     mLevel.SetResConfig("batches", "vrel", "Mesh", "canBatch", "lowRm", "Light, Sound");
     mLevel.SetResConfigEnabled(true);

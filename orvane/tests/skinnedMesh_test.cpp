@@ -85,6 +85,14 @@ SkinRecord TriangleSkin() {
 
 class SkinnedMesh : public ColladaDriverTest {
  protected:
+  // The root's meshes hold materials whose renderers were made by the
+  // driver: they go before it.
+  void TearDown() override {
+    mRoot = nullptr;
+    mDatabase = collada::CColladaDatabase(collada::CResFilePtr(), nullptr);
+    ColladaDriverTest::TearDown();
+  }
+
   // The skin of the document, built into a root of its own; null when refused.
   CSkinnedMeshPtr Build(const SkinRecord& record) {
     bdae::DocumentWriter doc;
