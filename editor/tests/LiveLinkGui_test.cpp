@@ -16,7 +16,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/timer.h>
 
 #include "IO/MemoryStream.h"
 #include "MainWindow/LiveLink.h"
@@ -593,18 +592,20 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
 
 namespace {
 
-// Counts the main window's paints while a timer asks for one every few
+// Counts the main window's paints while it is asked for one every few
 // milliseconds: the longest time between two paints is how long the window
-// stood still.
+// stood still. The next paint is asked for when the window is idle, not by a
+// timer: where a paint takes longer than the timer's period (a sanitizer
+// build on a loaded machine) a timer always has its next tick due, and a
+// Yield that runs until nothing is pending never returns.
 class RedrawProbe : public wxEventFilter {
  public:
   explicit RedrawProbe(wxWindow* window) : mWindow(window) {
     wxEvtHandler::AddFilter(this);
-    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { mWindow->Refresh(); });
-    mTimer.Start(20);
+    mWindow->Bind(wxEVT_IDLE, &RedrawProbe::OnIdle, this);
   }
   ~RedrawProbe() override {
-    mTimer.Stop();
+    mWindow->Unbind(wxEVT_IDLE, &RedrawProbe::OnIdle, this);
     wxEvtHandler::RemoveFilter(this);
   }
   RedrawProbe(const RedrawProbe&) = delete;
@@ -628,8 +629,16 @@ class RedrawProbe : public wxEventFilter {
   std::chrono::steady_clock::duration LongestGap() const { return mLongestGap; }
 
  private:
+  void OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - mAsked < std::chrono::milliseconds(20)) return;
+    mAsked = now;
+    mWindow->Refresh();
+  }
+
   wxWindow* mWindow;
-  wxTimer mTimer;
+  std::chrono::steady_clock::time_point mAsked;
   int mPaints = 0;
   std::chrono::steady_clock::time_point mLast;
   std::chrono::steady_clock::duration mLongestGap{};
