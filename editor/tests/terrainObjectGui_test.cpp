@@ -596,9 +596,10 @@ TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLev
       << "the materials as the window exports them";
   EXPECT_EQ(level.substr(recordsAt + groundRecords.size(), faceRecordBytes.size()), faceRecordBytes)
       << "the face records";
-  if (verticesAt != std::string::npos)
+  if (verticesAt != std::string::npos) {
     EXPECT_EQ(level.substr(verticesAt + groundVertices.size(), faceVertices.size()), faceVertices)
         << "the face vertices";
+  }
 }
 // With Raise chosen, the mouse over the terrain shows the brush's outline
 // in the level view: the pixels around the hovered corner turn towards the
