@@ -2,22 +2,22 @@
 // the engine device with its mounts, and the per-frame steps of the canvases.
 #include "Orvane/MainOrvaneDevice.h"
 
+#include <wx/glcanvas.h>
+#include <wx/log.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <wx/glcanvas.h>
-#include <wx/log.h>
 
 #include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "LevelManager/LevelManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "NavMeshManager/NavMeshManager.h"
-#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/DummyTbxApp.h"
 #include "Orvane/EditorFileSystem.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "commonExtend/CMaterialParams.h"
 #include "commonExtend/CRTMgr.h"
 #include "commonExtend/CTexturePolicySelector.h"
