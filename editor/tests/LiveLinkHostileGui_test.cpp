@@ -482,14 +482,11 @@ TEST_F(LiveLinkHostileGui, IdlePeersAreClosedAndGiveTheirPlaceBack) {
 // The flood below, every check but the round trips' limit, which is printed.
 TEST_F(LiveLinkHostileGui, FloodOfValidRequestsLeavesTheLinkTheLogAndMemoryAsBefore) { FloodWithValidRequests(false); }
 
-// The same flood with the window's round trips held under 100 ms. Disabled:
-// on a machine loaded past its cores a run has a few round trips over the
-// limit, and in each the window's thread was waiting, not working (it used
-// at most a few tens of ms of processor time in it): either for a processor
-// (up to 210 ms on the run queue) or for the X server's reply to a property
-// read GTK makes when it paints (up to 120 ms, the server being starved as
-// well). The link's own work is at most one turn of 4 ms at a time.
-TEST_F(LiveLinkHostileGui, DISABLED_FloodOfValidRequestsLeavesTheWindowAnswering) { FloodWithValidRequests(true); }
+// The same flood with the window's round trips held under 100 ms. A round
+// trip counts the window's own time: on a machine loaded past its cores what
+// its thread and the probe's spent waiting for a processor is the machine's,
+// not the window's.
+TEST_F(LiveLinkHostileGui, FloodOfValidRequestsLeavesTheWindowAnswering) { FloodWithValidRequests(true); }
 
 // A mebibyte of random bytes: the unknown ones draw one error line for the
 // connection and are counted; request bytes among them are served as any
