@@ -31,14 +31,10 @@ if [[ ! -e "$registry" ]] || stale orvane || stale build/editor/engine; then
   mv -f "$registry.tmp" "$registry"
 fi
 
-# The render device mounts "editor_data" from the working folder, and the
-# engine opens its built-in effects, the terrain builder its own and (with
-# no engine path registered) the engine its shader pak there too: link the built ones into this folder, where the
-# editor runs so that relative paths given as switches keep their meaning.
-# Anything of those names that is not such a link is left alone.
-for name in editor_data DefaultEffects.bdae TerrainEffects.bdae Shaders.zip; do
-  if [[ -L "$name" || ! -e "$name" ]]; then ln -sfn "build/editor/$name" "$name"; fi
-done
+# The built files the editor looks for in its working folder, linked into
+# this folder, where the editor runs so that relative paths given as
+# switches keep their meaning.
+./scripts/link-build-files.sh build/editor
 
 # The editor writes beside a solution and its levels (autosave copies, the
 # users' folders, temporary levels, exports): it runs on the user's own copy

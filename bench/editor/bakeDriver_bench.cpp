@@ -310,8 +310,10 @@ struct SSampleBakeBench : SLevelViewBench {
     struct SRemoveAtExit {
       std::string name = "lanthorn-sample-bake-bench-" + std::to_string(getpid());
       ~SRemoveAtExit() {
+        // The run's own temporary folder may have gone first, with this one.
         std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() / name, ignored);
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ignored);
+        if (!ignored) std::filesystem::remove_all(temp / name, ignored);
       }
     };
     static const SRemoveAtExit folder;

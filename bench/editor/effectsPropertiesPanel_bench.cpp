@@ -3,7 +3,8 @@
 // controls of the five pages to the values that refresh shows, precomputed,
 // with ChangeValue, SetValue, SetSelection, SetColour and SetPath; both
 // alternate in one run and "ratio" is the refresh over the plain settings
-// (aim: 2 or less). The emitter holds three sounds, two force fields and a
+// (aim: 2 or less); "refresh_us" and "plain_us" are the two sides, each per
+// refresh. The emitter holds three sounds, two force fields and a
 // texture animation; without a render device it has no material, so the
 // material page shows its built-in list and no parameter rows. The
 // force-field page keeps its field tabs while the emitter's fields keep
@@ -131,6 +132,9 @@ void BM_EffectsPropertiesRefreshOverPlainRatio(benchmark::State& state) {
       for (const std::function<void()>& set : plain) set();
     settings += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  const double refreshes = static_cast<double>(state.iterations()) * kPropertiesRefreshes;
+  state.counters["refresh_us"] = refresh * 1e6 / refreshes;
+  state.counters["plain_us"] = settings * 1e6 / refreshes;
   state.counters["ratio"] = settings > 0.0 ? refresh / settings : 0.0;
   state.counters["controls"] = static_cast<double>(controls);
   // Where a refresh spends its time: each page's share, in milliseconds per
@@ -147,8 +151,9 @@ void BM_EffectsPropertiesRefreshOverPlainRatio(benchmark::State& state) {
   state.counters["particle_ms"] = pageTime([&] { panel->GetParticlePage()->SetEmitter(emitter); });
   state.counters["fields_ms"] = pageTime([&] { panel->GetForceFieldsPage()->SetEmitter(emitter); });
   state.counters["material_ms"] = pageTime([&] { panel->GetMaterialPage()->SetEmitter(emitter); });
-  frame->Destroy();
-  wxTheApp->ProcessPendingEvents();
+  // Gone before the next repetition makes its own pages: the particle and
+  // material pages are one at a time.
+  delete frame;
 }
 BENCHMARK(BM_EffectsPropertiesRefreshOverPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -88,13 +88,24 @@ BENCHMARK(BM_BuildBatches)->Unit(benchmark::kMillisecond);
 
 // The same objects walked by hand: each group's file property, each
 // object's node, its two mesh properties, its excluded-component look-ups,
-// its buffers' primitives, its mesh file and its placement.
-void BatchBareWalk(CLevelObject* object, std::vector<float>& out) {
+// its buffers' primitives, its mesh file and its placement. The names are
+// made once, as the level manager holds its settings.
+struct SBareWalkNames {
+  wxString canBatch{"canBatch"};
+  wxString lowDevice{"lowRm"};
+  wxString meshComponent{"Mesh"};
+  wxString fileProperty{"vrel"};
+  wxString noComponent;
+  std::vector<wxString> excluded{"Light", "Sound"};
+};
+
+void BatchBareWalk(CLevelObject* object, const SBareWalkNames& names, std::vector<float>& out) {
   CGameObjectTemplate* copy = object->GetTemplate();
   orvane::scene::ISceneNode* node = object->GetSceneNode();
-  CBaseProperty* can = copy->FindProperty("canBatch", "Mesh");
-  CBaseProperty* low = copy->FindProperty("lowRm", "Mesh");
-  const bool excluded = copy->FindComponent("Light") != nullptr || copy->FindComponent("Sound") != nullptr;
+  CBaseProperty* can = copy->FindProperty(names.canBatch, names.meshComponent);
+  CBaseProperty* low = copy->FindProperty(names.lowDevice, names.meshComponent);
+  bool excluded = false;
+  for (const wxString& component : names.excluded) excluded = excluded || copy->FindComponent(component) != nullptr;
   if (node != nullptr && node->getAnimators().empty() && can != nullptr && can->AsBool()->GetValue() && !excluded &&
       !HasNoMeshGeometry(node)) {
     wxString file;
@@ -104,17 +115,18 @@ void BatchBareWalk(CLevelObject* object, std::vector<float>& out) {
         MakePlacement(object->GetRotation(), object->GetScale(), object->GetPosition());
     out.push_back(placement[12] + (low->AsBool()->GetValue() ? 1.0f : 0.0f) + static_cast<float>(narrow.size()));
   }
-  for (CLevelObject* child : object->GetChildren()) BatchBareWalk(child, out);
+  for (CLevelObject* child : object->GetChildren()) BatchBareWalk(child, names, out);
 }
 
 void BM_BuildBatchesBareWalk(benchmark::State& state) {
   SBatchLevel& setUp = lanthorn::bench::KeptSetUp<SBatchLevel>();
+  const SBareWalkNames names;
   std::vector<float> out;
   for (auto _ : state) {
     out.clear();
     for (CLevelObject* group : setUp.root->GetChildren()) {
-      benchmark::DoNotOptimize(group->GetTemplate()->FindProperty("vrel", ""));
-      BatchBareWalk(group, out);
+      benchmark::DoNotOptimize(group->GetTemplate()->FindProperty(names.fileProperty, names.noComponent));
+      BatchBareWalk(group, names, out);
     }
     benchmark::DoNotOptimize(out.data());
   }

@@ -28,6 +28,7 @@
 #include "bakeModel.h"
 #include "bdaeWriter.h"
 #include "levelViewBench.h"
+#include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CMeshSceneNode.h"
@@ -44,8 +45,10 @@ const char* BakeLoadFolder() {
   struct SRemoveAtExit {
     std::string name = "lanthorn-bake-load-bench-" + std::to_string(::getpid());
     ~SRemoveAtExit() {
+      // The run's own temporary folder may have gone first, with this one.
       std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::temp_directory_path() / name, ignored);
+      const std::filesystem::path temp = std::filesystem::temp_directory_path(ignored);
+      if (!ignored) std::filesystem::remove_all(temp / name, ignored);
     }
   };
   static const SRemoveAtExit folder;
@@ -151,6 +154,10 @@ struct SBakeLoadLevel : SLevelViewBench {
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> fileSystem{new orvane::io::CTbxFileSystem()};
   boost::intrusive_ptr<orvane::collada::CResFileManager> resources{
       new orvane::collada::CResFileManager(fileSystem)};
+  // As the engine device makes one: a model file's last database ends its
+  // streamed animation data through it.
+  boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> streaming{
+      new orvane::collada::CColladaAnimationStreamingManager};
   // The level's models load through the editor's collada factory.
   CCustomColladaFactory factory{fileSystem.get()};
   std::unique_ptr<CLightBuilder> lights;

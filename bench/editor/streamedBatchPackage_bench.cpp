@@ -1,12 +1,16 @@
 // The batch-streaming package of 200,000 triangles in 5,000 segments and 200
-// LOD groups: the streamed batch-mesh compiler's whole pass and package
-// (converter included: the stand-in, measured apart and taken off in the
-// note), against the zip writer alone putting the same entry bytes into an
-// archive. The exact grid fill, the package's slow part, is timed on its own.
-// Everything goes to a fresh temporary folder, removed at exit; the
-// converter's registry value lives in a configuration folder made there.
+// LOD groups: the streamed batch-mesh compiler's whole pass and package,
+// against the zip writer alone putting the same entry bytes into an archive
+// the same way. The compiler's run includes the converter (the stand-in): it
+// is timed in the same loop on its own and taken off the ratio. The exact
+// grid fill is timed apart. Everything goes to a fresh temporary folder,
+// removed at exit; the converter's registry value lives in a configuration
+// folder made there.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,8 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../orvane/sideBySide.h"
 #include "batchMeshTestSupport.h"
 #include "buildPaths.h"
+#include "orvane/core/SRegularGrid.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/io/IOUtils.h"
@@ -52,8 +58,8 @@ class CPackageBenchNode : public TBase {
   bool onRegisterThroughDelegate(void* context) override {
     for (u32 i = 0; i < Buffers.size(); ++i) {
       video::CMaterialPtr none;
-      this->getSceneManager()->registerNode(this, context, none, (Levels[i] << 24) | (i + 1),
-                                            scene::ESNRP_SOLID, nullptr, scene::NO_LAYER_OVERRIDE);
+      this->getSceneManager()->registerNode(this, context, none, (Levels[i] << 24) | (i + 1), scene::ESNRP_SOLID,
+                                            nullptr, scene::NO_LAYER_OVERRIDE);
     }
     return true;
   }
@@ -133,20 +139,20 @@ struct SPackageBench {
     std::vector<u16> indices;
     for (u32 i = 1; i + 1 < kFanVertices; ++i) indices.insert(indices.end(), {0, u16(i), u16(i + 1)});
     video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1);
-    streams->setupStreams(video::test::makeBatchTestBuffer(driver.get(), video::EBK_VERTEX_DATA,
-                                                           positions.data(), u32(positions.size() * 4)),
+    streams->setupStreams(video::test::makeBatchTestBuffer(driver.get(), video::EBK_VERTEX_DATA, positions.data(),
+                                                           u32(positions.size() * 4)),
                           1);
     streams->setVertexCount(kFanVertices);
     return new scene::CMeshBuffer(
-        streams, video::CPrimitiveStream(
-                     video::test::makeBatchTestBuffer(driver.get(), video::EBK_INDEX_DATA, indices.data(),
-                                                      u32(indices.size() * 2)),
-                     0, u32(indices.size()), 0, kFanVertices, video::EIT_16BIT, video::EPT_TRIANGLES));
+        streams,
+        video::CPrimitiveStream(video::test::makeBatchTestBuffer(driver.get(), video::EBK_INDEX_DATA, indices.data(),
+                                                                 u32(indices.size() * 2)),
+                                0, u32(indices.size()), 0, kFanVertices, video::EIT_16BIT, video::EPT_TRIANGLES));
   }
 
   bool compile(const std::string& archive) {
-    scene::SStreamedBatchMeshWithLodCompiler compiler(driver, scene.get(), 0xC800000u, 0x3200000u, archive,
-                                                      10, 10, 1, 1, 4, 4);
+    scene::SStreamedBatchMeshWithLodCompiler compiler(driver, scene.get(), 0xC800000u, 0x3200000u, archive, 10, 10, 1,
+                                                      1, 4, 4);
     scene->compile(scene::SSceneNodeArray{nullptr}, &compiler);
     return compiler.wasWritten();
   }
@@ -164,32 +170,13 @@ SPackageBench& Bench() {
   return *bench;
 }
 
-void BM_StreamedBatchPackageThroughTheCompiler(benchmark::State& state) {
-  SPackageBench& bench = Bench();
-  const std::string archive = (bench.folder / "city.zip").string();
-  for (auto _ : state) {
-    if (!bench.compile(archive)) {
-      state.SkipWithError("the package was not written");
-      return;
-    }
-  }
-}
-BENCHMARK(BM_StreamedBatchPackageThroughTheCompiler)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// The same entries, read back from the compiler's archive once, written by
-// the zip writer alone into an archive put in place the same way.
-void BM_StreamedBatchPackageZipWriterAlone(benchmark::State& state) {
-  SPackageBench& bench = Bench();
-  const std::string source = (bench.folder / "source.zip").string();
-  if (!bench.compile(source)) {
-    state.SkipWithError("the package was not written");
-    return;
-  }
+// The package's entries read back from an archive the compiler wrote.
+scene::SStreamedBatchPackage readPackage(const std::string& archive, const std::string& baseName) {
   boost::intrusive_ptr<io::CTbxFileSystem> files(new io::CTbxFileSystem());
-  files->addZipFileArchive(source.c_str(), true, false);
-  auto entry = [&](const char* name) {
+  files->addZipFileArchive(archive.c_str(), true, false);
+  auto entry = [&](const std::string& name) {
     io::CMemoryWriteFilePtr out = new io::CMemoryWriteFile;
-    if (io::IReadFilePtr file = files->createAndOpenFile(name)) {
+    if (io::IReadFilePtr file = files->createAndOpenFile(name.c_str())) {
       std::vector<u8> bytes(file->getSize());
       if (!bytes.empty() && file->read(bytes.data(), u32(bytes.size())) == s32(bytes.size()))
         out->write(bytes.data(), u32(bytes.size()));
@@ -197,7 +184,7 @@ void BM_StreamedBatchPackageZipWriterAlone(benchmark::State& state) {
     return out;
   };
   scene::SStreamedBatchPackage package;
-  const io::CMemoryWriteFilePtr materials = entry("source_materials.bdae");
+  const io::CMemoryWriteFilePtr materials = entry(baseName + "_materials.bdae");
   package.Materials.assign(materials->getData(), materials->getData() + materials->getSize());
   package.BihData = entry("bih_data.bin");
   package.BihStruct = entry("bih_struct.bin");
@@ -206,38 +193,150 @@ void BM_StreamedBatchPackageZipWriterAlone(benchmark::State& state) {
   package.LodTable = entry("lod_table.bin");
   package.LodData = entry("lod_data.bin");
   package.LodSelector = entry("lod_selector.bin");
-  state.counters["bih_data_bytes"] = package.BihData->getSize();
-  const std::string archive = (bench.folder / "zip.zip").string();
-  for (auto _ : state) {
-    if (!scene::writeStreamedBatchPackage(archive, package)) {
-      state.SkipWithError("the archive was not written");
-      return;
-    }
-  }
+  return package;
 }
-BENCHMARK(BM_StreamedBatchPackageZipWriterAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The converter's part of the compiler's run: the batch records and the
-// materials of one batch through the stand-in, measured to be taken off.
-void BM_StreamedBatchPackageConverterRun(benchmark::State& state) {
-  SPackageBench& bench = Bench();
-  video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1);
-  const f32 zero[9] = {};
-  streams->setupStreams(
-      video::test::makeBatchTestBuffer(bench.driver.get(), video::EBK_VERTEX_DATA, zero, 36), 1);
-  streams->setVertexCount(3);
-  const std::vector<io::SBatchInfoSource> batches = {
-      {bench.material, video::CMaterialVertexAttributeMap::create(bench.renderer, *streams), streams}};
-  const video::CPrimitiveStream target(nullptr, 0, 0, 0, 0, video::EIT_16BIT, video::EPT_TRIANGLES);
-  for (auto _ : state) {
+// materials of one batch through the stand-in.
+struct SConverterRun {
+  explicit SConverterRun(SPackageBench& bench) : target(nullptr, 0, 0, 0, 0, video::EIT_16BIT, video::EPT_TRIANGLES) {
+    video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1);
+    const f32 zero[9] = {};
+    streams->setupStreams(video::test::makeBatchTestBuffer(bench.driver.get(), video::EBK_VERTEX_DATA, zero, 36), 1);
+    streams->setVertexCount(3);
+    batches = {{bench.material, video::CMaterialVertexAttributeMap::create(bench.renderer, *streams), streams}};
+  }
+  bool run() const {
     io::CMemoryWriteFilePtr file = new io::CMemoryWriteFile;
     std::vector<u8> materials;
-    if (io::writeBatchInfoRecords(batches, target, file, materials) == 0) {
-      state.SkipWithError("the converter did not run");
+    return io::writeBatchInfoRecords(batches, target, file, materials) != 0;
+  }
+  std::vector<io::SBatchInfoSource> batches;
+  video::CPrimitiveStream target;
+};
+
+// The wall time and this thread's processor time of one run, milliseconds.
+struct STimes {
+  double Wall = 0;
+  double Processor = 0;
+};
+template <class Run>
+STimes timed(Run run) {
+  auto processor = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+  };
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double processorStart = processor();
+  run();
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
+          processor() - processorStart};
+}
+
+// "ratio" is (compiler - converter) / zip writer alone, each side's median
+// wall time over the same iterations, the three run one after another in
+// each (the aim is 3 or less); "processor_ratio" the same of this thread's
+// processor time, steadier on a machine other programs load (the
+// converter's own process is not in it).
+void BM_StreamedBatchPackageAgainstZipWriterRatio(benchmark::State& state) {
+  SPackageBench& bench = Bench();
+  const std::string archive = (bench.folder / "city.zip").string();
+  const std::string source = (bench.folder / "source.zip").string();
+  if (!bench.compile(source)) {
+    state.SkipWithError("the package was not written");
+    return;
+  }
+  const scene::SStreamedBatchPackage package = readPackage(source, "source");
+  const std::string zipped = (bench.folder / "zip.zip").string();
+  const SConverterRun converter(bench);
+  std::vector<STimes> compileTimes, zipTimes, converterTimes;
+  bool done = true;
+  for (auto _ : state) {
+    compileTimes.push_back(timed([&] { done = bench.compile(archive) && done; }));
+    zipTimes.push_back(timed([&] { done = scene::writeStreamedBatchPackage(zipped, package) && done; }));
+    converterTimes.push_back(timed([&] { done = converter.run() && done; }));
+    if (!done) {
+      state.SkipWithError("a package or the materials were not written");
       return;
     }
   }
+  double medians[2][3];
+  const char* const names[3] = {"compiler", "zip", "converter"};
+  const std::vector<STimes>* sides[3] = {&compileTimes, &zipTimes, &converterTimes};
+  for (u32 side = 0; side < 3; ++side) {
+    std::vector<double> wall, processor;
+    for (const STimes& times : *sides[side]) {
+      wall.push_back(times.Wall);
+      processor.push_back(times.Processor);
+    }
+    medians[0][side] = orvane::bench::medianOf(wall);
+    medians[1][side] = orvane::bench::medianOf(processor);
+    state.counters[std::string(names[side]) + "_ms"] = medians[0][side];
+    state.counters[std::string(names[side]) + "_min_ms"] = *std::min_element(wall.begin(), wall.end());
+    state.counters[std::string(names[side]) + "_cpu_ms"] = medians[1][side];
+    state.counters[std::string(names[side]) + "_cpu_min_ms"] = *std::min_element(processor.begin(), processor.end());
+  }
+  state.counters["ratio"] = medians[0][1] > 0 ? (medians[0][0] - medians[0][2]) / medians[0][1] : 0;
+  state.counters["processor_ratio"] = medians[1][1] > 0 ? (medians[1][0] - medians[1][2]) / medians[1][1] : 0;
+  state.counters["bih_data_bytes"] = package.BihData->getSize();
 }
-BENCHMARK(BM_StreamedBatchPackageConverterRun)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StreamedBatchPackageAgainstZipWriterRatio)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A compiler that, once its batch mesh is built, times the exact fill of
+// the grid the package gets: the grid segments, each entering the cells
+// with the finer LOD levels of its group, into cells of its own.
+class CGridFillTimingCompiler : public scene::SStreamedBatchMeshWithLodCompiler {
+ public:
+  using SStreamedBatchMeshWithLodCompiler::SStreamedBatchMeshWithLodCompiler;
+  void onBatchMeshBuilt(scene::CBatchMesh<>& mesh) override {
+    std::vector<core::SGridRecord> records;
+    core::aabbox3df box;
+    for (u32 id = 0; id < mesh.getTotalSegmentCount(); ++id) {
+      const auto* segment = mesh.getSegment(id);
+      if (!(segment->getFlags() & scene::ESF_GRID)) continue;
+      core::SGridRecord record;
+      record.SegmentId = id;
+      if (segment->getBoundingBox()) record.Box = *segment->getBoundingBox();
+      if (!record.Box.isEmpty()) box.includeBox(record.Box);
+      records.push_back(record);
+    }
+    std::vector<std::vector<u32>> links(mesh.getTotalSegmentCount());
+    for (const SLodGroup& group : getLodGroups()) {
+      const u32 levels = group.getLevelCount();
+      for (u32 level = 0; level + 1 < levels; ++level)
+        for (const SLodReference& finer : group.Levels[level])
+          for (const SLodReference& last : group.Levels[levels - 1]) links[last.SegmentId].push_back(finer.SegmentId);
+    }
+    const core::SRegularGrid grid(box, 10, 10, 1);
+    std::vector<std::vector<u32>> cells = grid.makeCells();
+    Fill = timed([&] { Readable = core::fillCellsExact(mesh, records, &links, grid, cells); });
+  }
+  STimes Fill;
+  bool Readable = false;
+};
+
+void BM_StreamedBatchPackageExactGridFill(benchmark::State& state) {
+  SPackageBench& bench = Bench();
+  const std::string archive = (bench.folder / "fill.zip").string();
+  std::vector<double> times, processorTimes;
+  for (auto _ : state) {
+    CGridFillTimingCompiler compiler(bench.driver, bench.scene.get(), 0xC800000u, 0x3200000u, archive, 10, 10, 1, 1, 4,
+                                     4);
+    bench.scene->compile(scene::SSceneNodeArray{nullptr}, &compiler);
+    if (!compiler.wasWritten() || !compiler.Readable) {
+      state.SkipWithError("the package was not written");
+      return;
+    }
+    state.SetIterationTime(compiler.Fill.Wall / 1000);
+    times.push_back(compiler.Fill.Wall);
+    processorTimes.push_back(compiler.Fill.Processor);
+  }
+  state.counters["fill_ms"] = orvane::bench::medianOf(times);
+  state.counters["fill_min_ms"] = *std::min_element(times.begin(), times.end());
+  state.counters["fill_cpu_ms"] = orvane::bench::medianOf(processorTimes);
+  state.counters["fill_cpu_min_ms"] = *std::min_element(processorTimes.begin(), processorTimes.end());
+}
+BENCHMARK(BM_StreamedBatchPackageExactGridFill)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

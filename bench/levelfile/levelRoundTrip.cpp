@@ -1,6 +1,6 @@
 // One pass over a level file in a process of its own, headless (no render
-// device, as an export run without a display has none), for
-// bench/levelOpen.py to time in fresh processes:
+// device, as an export run without a display has none), for the level-open
+// benchmark to time in fresh processes:
 //   levelfile_roundtrip editor  LEVEL   the editor's load, then its save
 //   levelfile_roundtrip load    LEVEL   the editor's load alone
 //   levelfile_roundtrip pugixml LEVEL   pugixml's load_file, then save_file

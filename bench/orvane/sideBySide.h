@@ -1,7 +1,7 @@
 // Two sides of a comparison timed alternately in one run: each benchmark
 // iteration runs the first side once and the second once, each timed on its
-// own; the counters give both medians (milliseconds) and the ratio of the
-// first median to the second. Alternating keeps both sides under the same
+// own; the counters give both medians and both minimums (milliseconds) and
+// the ratio of the first median to the second. Alternating keeps both sides under the same
 // machine load, which a shared machine changes from second to second.
 #pragma once
 
@@ -46,6 +46,10 @@ void sideBySide(benchmark::State& state, const std::string& firstName, First fir
   const double secondMedian = medianOf(secondTimes);
   state.counters[firstName + "_ms"] = firstMedian;
   state.counters[secondName + "_ms"] = secondMedian;
+  if (!firstTimes.empty()) {
+    state.counters[firstName + "_min_ms"] = *std::min_element(firstTimes.begin(), firstTimes.end());
+    state.counters[secondName + "_min_ms"] = *std::min_element(secondTimes.begin(), secondTimes.end());
+  }
   state.counters["ratio"] = secondMedian > 0 ? firstMedian / secondMedian : 0;
 }
 

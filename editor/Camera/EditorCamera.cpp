@@ -268,7 +268,7 @@ bool CEditorCamera::OnEvent(const tbx::CoreEvent& event) {
 }
 
 void CEditorCamera::onAnimate(f32 milliseconds) {
-  if (m_requestedMode != m_currentMode) ChangeMode(false);
+  TakeRequestedMode();
 
   // Key flight; in "Quorl" only while the right button is held. A frame's
   // flight uses the acceleration reached before it.
@@ -327,6 +327,10 @@ void CEditorCamera::onAnimate(f32 milliseconds) {
 }
 
 void CEditorCamera::advanceAnimators(f32 milliseconds) { onAnimate(milliseconds); }
+
+void CEditorCamera::TakeRequestedMode() {
+  if (m_requestedMode != m_currentMode) ChangeMode(false);
+}
 
 void CEditorCamera::ApplyMode() {
   if (m_requestedMode != m_currentMode) ChangeMode(true);

@@ -66,9 +66,11 @@ class CEditorCamera : public orvane::scene::CCameraSceneNode {
   void BindProperties(CCameraProperties* record);
 
   // The mode takes effect at the next per-frame step; ApplyMode applies it
-  // now.
+  // now, keeping the distance to the target; TakeRequestedMode applies it
+  // now as that step would (a new viewport's camera starts in its mode).
   void SetMode(int mode) { m_requestedMode = mode; }
   void ApplyMode();
+  void TakeRequestedMode();
   int GetMode() const { return m_requestedMode; }
   int GetCurrentMode() const { return m_currentMode; }
   void SetNavigationStyle(int style) { m_navigationStyle = style; }

@@ -177,69 +177,29 @@ void ColorAnimDialogImpl::OnColourChanged(wxColourPickerEvent& event) {
 }
 
 void ColorAnimDialogImpl::OnMoveUp(wxCommandEvent& event) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  bool first = true;
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int row = rows[i];
-    if (row < 3 || row >= m_keyCount) continue;
-    SwapKeyCells(m_grid, row, row - 1, 1, kChannelColumns);
-    PaintRowFromCells(row - 1);
-    PaintRowFromCells(row);
-    m_grid->SelectRow(row - 1, !first);
-    first = false;
-  }
-  m_grid->ForceRefresh();
+  MoveKeyRowsUp(m_grid, m_keyCount, kChannelColumns, [this](int row, bool) { PaintRowFromCells(row); });
   event.Skip();
 }
 
 void ColorAnimDialogImpl::OnMoveDown(wxCommandEvent& event) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  bool first = true;
-  for (const int row : rows) {
-    if (row < 2 || row >= m_keyCount - 1) continue;
-    SwapKeyCells(m_grid, row, row + 1, 1, kChannelColumns);
-    PaintRowFromCells(row + 1);
-    PaintRowFromCells(row);
-    m_grid->SelectRow(row + 1, !first);
-    first = false;
-  }
-  m_grid->ForceRefresh();
+  MoveKeyRowsDown(m_grid, m_keyCount, kChannelColumns, false,
+                  [this](int row, bool) { PaintRowFromCells(row); });
   event.Skip();
 }
 
+// A row that no longer holds a key is painted opaque white.
 void ColorAnimDialogImpl::OnDeleteKey(wxCommandEvent&) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  m_grid->ClearSelection();
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int row = rows[i];
-    if (row < 2 || row >= m_keyCount) continue;
-    for (int s = row; s < m_keyCount; ++s) {
-      CopyKeyRow(m_grid, s + 1, s, 5);
-      PaintRowFromCells(s);
-    }
-    SetRowColour(m_keyCount - 1, wxColour(255, 255, 255, 255));
-    --m_keyCount;
-    m_grid->SelectRow(std::min(row, m_keyCount - 1), false);
-  }
-  m_grid->ForceRefresh();
+  m_keyCount = DeleteKeyRows(m_grid, m_keyCount, kChannelColumns + 1, [this](int row, bool holdsKey) {
+    if (holdsKey)
+      PaintRowFromCells(row);
+    else
+      SetRowColour(row, wxColour(255, 255, 255, 255));
+  });
 }
 
 void ColorAnimDialogImpl::OnCloneKey(wxCommandEvent&) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  bool first = true;
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int row = rows[i];
-    if (row < 1 || row >= m_keyCount) continue;
-    for (int s = m_keyCount; s > row; --s) {
-      CopyKeyRow(m_grid, s - 1, s, 5);
-      PaintRowFromCells(s);
-    }
-    m_grid->SelectRow(row + 1, first);
-    first = false;
-    ++m_keyCount;
-    KeepFreeKeyRow(m_grid, m_keyCount);
-  }
-  m_grid->ForceRefresh();
+  m_keyCount = CloneKeyRows(m_grid, m_keyCount, kChannelColumns + 1,
+                            [this](int row, bool) { PaintRowFromCells(row); });
 }
 
 void ColorAnimDialogImpl::ApplyToEmitter() {

@@ -25,8 +25,9 @@ void AppendEffectsMenuItem(wxMenu* menu, int id, const wxString& label, const wx
 
 // A static text placed on a tool bar, as a tool-bar control.
 wxStaticText* AddEffectsToolBarText(wxToolBar* toolBar, const wxString& label) {
+  // Its label is never wrapped (a width of -1), so no Wrap call: that
+  // would only set the same label again through a device context.
   auto* text = new wxStaticText(toolBar, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0);
-  text->Wrap(-1);
   toolBar->AddControl(text, wxEmptyString);
   return text;
 }

@@ -45,7 +45,7 @@ void PlaceEffectsEvent(tbx::MouseEvent& event, const wxPoint& position) {
 }
 
 // Sets the material's first parameter of the texture type.
-void SetFirstTexture(orvane::video::CMaterial& material, const orvane::video::ITexturePtr& texture) {
+void SetCanvasFirstTexture(orvane::video::CMaterial& material, const orvane::video::ITexturePtr& texture) {
   const orvane::u16 id = material.getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_TEXTURE);
   if (id != 0xFFFF) material.setParameter(id, 0, texture.get());
 }
@@ -53,16 +53,20 @@ void SetFirstTexture(orvane::video::CMaterial& material, const orvane::video::IT
 // The canvas being drawn, for the background hook (the hook takes no state).
 CEffectsOrvaneCanvas* sDrawingCanvas = nullptr;
 
-COptionsWindow* EffectsOptionsWindow() {
-  auto* app = dynamic_cast<CMainApp*>(wxTheApp);
-  MainWindow* main = app != nullptr ? app->GetMainWindow() : nullptr;
+// The Options window of the main window the canvas's frame belongs to (the
+// effects window is the main window's child), else of the application's.
+COptionsWindow* EffectsOptionsWindow(wxWindow* canvas) {
+  wxWindow* frame = canvas != nullptr ? wxGetTopLevelParent(canvas) : nullptr;
+  auto* main = frame != nullptr ? dynamic_cast<MainWindow*>(frame->GetParent()) : nullptr;
+  if (main == nullptr)
+    if (auto* app = dynamic_cast<CMainApp*>(wxTheApp)) main = app->GetMainWindow();
   return main != nullptr ? main->GetOptionsWindow() : nullptr;
 }
 
 // Draws the Options window's background texture into the client area less
 // a 10-pixel border; nothing without one.
 void DrawEffectsBackground(wxGLCanvas* canvas) {
-  const COptionsWindow* options = EffectsOptionsWindow();
+  const COptionsWindow* options = EffectsOptionsWindow(canvas);
   if (options == nullptr || !options->GetBackgroundTexture() || sDrawingCanvas == nullptr) return;
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
@@ -71,7 +75,7 @@ void DrawEffectsBackground(wxGLCanvas* canvas) {
   const orvane::video::ITexturePtr& texture = options->GetBackgroundTexture();
   const wxSize client = canvas->GetClientSize();
   driver->begin2D();
-  SetFirstTexture(*material, texture);
+  SetCanvasFirstTexture(*material, texture);
   driver->setMaterial(material);
   driver->draw2DImage(orvane::core::rect<orvane::s32>(10, 10, client.x - 10, client.y - 10),
                       orvane::core::rect<orvane::s32>(0, 0, texture->getWidth(), texture->getHeight()), 0);
@@ -185,7 +189,7 @@ void CEffectsOrvaneCanvas::Render() {
 }
 
 void CEffectsOrvaneCanvas::Step(int64_t elapsedMs) {
-  if (const COptionsWindow* options = EffectsOptionsWindow())
+  if (const COptionsWindow* options = EffectsOptionsWindow(this))
     if (IAnimatedObject* environment = options->GetEnvAnimation())
       environment->Advance(static_cast<int>(std::clamp<int64_t>(elapsedMs, 0, INT32_MAX)));
   Render();
@@ -201,7 +205,7 @@ void CEffectsOrvaneCanvas::SetBackgroundImage(const wxString& path) {
     EditorLogError("Background image: Cannot find file \"" + path + "\"");
     return;
   }
-  if (m_backgroundMaterial) SetFirstTexture(*m_backgroundMaterial, texture);
+  if (m_backgroundMaterial) SetCanvasFirstTexture(*m_backgroundMaterial, texture);
 }
 
 void CEffectsOrvaneCanvas::OnPaint(wxPaintEvent& event) {

@@ -14,16 +14,24 @@
 #include "EffectsWindow/EffectsScalePanel.h"
 #include "EffectsWindow/EffectsStatusBar.h"
 #include "EffectsWindow/EffectsTimePanel.h"
+#include "EffectsWindow/PSPropertiesMaterial.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
+#include "ParticlesSystem/CPSEffect.h"
 #include "platform/dialogs.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/ITexture.h"
+#include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
 
 namespace {
@@ -48,6 +56,22 @@ class CEffectsCanvasPreviewHost final : public IEffectsPreviewHost {
 };
 
 CEffectsCanvasPreviewHost* sPreviewHost = nullptr;
+
+// The texture of the material's first texture parameter; none without one.
+orvane::video::ITexturePtr FirstTexture(const orvane::video::CMaterial* material) {
+  if (material == nullptr || !material->getMaterialRenderer()) return nullptr;
+  const orvane::u16 id = material->getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_TEXTURE);
+  orvane::video::ITexturePtr texture;
+  if (id == 0xFFFF || !material->getParameter(id, 0, texture)) return nullptr;
+  return texture;
+}
+
+void SetFirstTexture(orvane::video::CMaterial* material, const orvane::video::ITexturePtr& texture) {
+  const orvane::u16 id = material->getMaterialRenderer()
+                             ? material->getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_TEXTURE)
+                             : 0xFFFF;
+  if (id != 0xFFFF) material->setParameter(id, 0, texture);
+}
 
 bool EffectsPromptsSuppressed() {
   const auto* app = dynamic_cast<CMainApp*>(wxTheApp);
@@ -320,10 +344,39 @@ void CEffectsWindow::OnMenuExportSettings(wxCommandEvent&) {
   TogglePane(m_floatingHolders[kExportPane]);
 }
 
-void CEffectsWindow::OnMenuReloadTexture(wxCommandEvent&) {
-  // Needs the material page of the property notebook, which is not built yet.
-  EditorLogWarning(
-      "Reload texture: the material page of the particle properties is not built yet; nothing reloaded.");
+void CEffectsWindow::OnMenuReloadTexture(wxCommandEvent&) { ReloadTexture(); }
+
+void CEffectsWindow::ReloadTexture() {
+  // The texture is named by the emitter the material page shows; without
+  // one there is nothing to reload.
+  const cindel::CEmitterInstancePtr shown = m_propertiesPanel->GetMaterialPage()->GetEmitter();
+  if (!shown) return;
+  orvane::video::ITexturePtr old = FirstTexture(shown->getMaterial(0).get());
+  const std::string name = old ? old->getName() : std::string();
+  std::vector<orvane::video::CMaterial*> users;
+  if (CEffectsManagerCQE* manager = CEffectsManagerCQE::GetSingleton())
+    for (IEffectInterface* effect : manager->Effects)
+      if (auto* particles = dynamic_cast<CPSEffect*>(effect))
+        for (const cindel::CEmitterInstancePtr& emitter : particles->GetEmitters()) {
+          orvane::video::CMaterial* material = emitter ? emitter->getMaterial(0).get() : nullptr;
+          if (material == nullptr) continue;
+          const orvane::video::ITexturePtr texture = FirstTexture(material);
+          if ((texture ? texture->getName() : std::string()) != name) continue;
+          users.push_back(material);
+          SetFirstTexture(material, nullptr);
+        }
+  // The texture table keeps its own reference: it lets the texture go once
+  // no material holds it, so the look-up below reads the file again.
+  if (old) {
+    CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+    orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
+    if (driver != nullptr && driver->getTextureManager() != nullptr)
+      driver->getTextureManager()->releaseTexture(old);
+    old = nullptr;
+  }
+  const orvane::video::ITexturePtr loaded = GetCustomResFactory().GetTexture(name.c_str());
+  if (!loaded && !name.empty()) EditorLogError(wxString::FromUTF8("Cannot load texture '" + name + "'!!!"));
+  for (orvane::video::CMaterial* material : users) SetFirstTexture(material, loaded);
 }
 
 void CEffectsWindow::OnMenuAbout(wxCommandEvent& event) {

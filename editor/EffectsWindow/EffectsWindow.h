@@ -45,6 +45,10 @@ class CEffectsWindow : public wxFrame {
   EffectsScalePanel* GetScalePanel();
   // True when the project differs from the one last opened or saved.
   bool HasUnsavedChanges() const;
+  // "Reload texture": the texture of the material page's emitter is read
+  // from its file again and given to every emitter of the project that used
+  // it; without an emitter on the page nothing happens.
+  void ReloadTexture();
   CEffectsOrvaneCanvas* GetCanvas() const { return m_canvas; }
   CEffectsStatusBar* GetEffectsStatusBar() const { return m_statusBar; }
   // A new reference to the preview's scene manager.

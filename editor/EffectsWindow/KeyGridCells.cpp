@@ -119,3 +119,82 @@ wxArrayInt KeyRowsToEdit(wxGrid* grid) {
 void KeepFreeKeyRow(wxGrid* grid, int keys) {
   if (keys >= grid->GetNumberRows()) grid->AppendRows(keys - grid->GetNumberRows() + 1);
 }
+
+void MoveKeyRowsUp(wxGrid* grid, int keyCount, int lastColumn, const KeyRowRewritten& rewritten) {
+  const wxArrayInt rows = KeyRowsToEdit(grid);
+  bool first = true;
+  for (size_t i = rows.size(); i-- > 0;) {
+    const int row = rows[i];
+    if (row < 3 || row >= keyCount) continue;
+    SwapKeyCells(grid, row, row - 1, 1, lastColumn);
+    if (rewritten) {
+      rewritten(row - 1, true);
+      rewritten(row, true);
+    }
+    grid->SelectRow(row - 1, !first);
+    first = false;
+  }
+  grid->ForceRefresh();
+}
+
+void MoveKeyRowsDown(wxGrid* grid, int keyCount, int lastColumn, bool lastFirst,
+                     const KeyRowRewritten& rewritten) {
+  const wxArrayInt rows = KeyRowsToEdit(grid);
+  bool first = true;
+  for (size_t n = 0; n < rows.size(); ++n) {
+    const int row = rows[lastFirst ? rows.size() - 1 - n : n];
+    if (row < 2 || row >= keyCount - 1) continue;
+    SwapKeyCells(grid, row, row + 1, 1, lastColumn);
+    if (rewritten) {
+      rewritten(row + 1, true);
+      rewritten(row, true);
+    }
+    grid->SelectRow(row + 1, !first);
+    first = false;
+  }
+  grid->ForceRefresh();
+}
+
+int DeleteKeyRows(wxGrid* grid, int keyCount, int columns, const KeyRowRewritten& rewritten) {
+  const wxArrayInt rows = KeyRowsToEdit(grid);
+  grid->ClearSelection();
+  for (size_t i = rows.size(); i-- > 0;) {
+    const int row = rows[i];
+    if (row < 2 || row >= keyCount) continue;
+    for (int s = row; s < keyCount; ++s) {
+      CopyKeyRow(grid, s + 1, s, columns);
+      if (rewritten) rewritten(s, s < keyCount - 1);
+    }
+    --keyCount;
+    grid->SelectRow(std::min(row, keyCount - 1), false);
+  }
+  grid->ForceRefresh();
+  return keyCount;
+}
+
+int CloneKeyRows(wxGrid* grid, int keyCount, int columns, const KeyRowRewritten& rewritten) {
+  const wxArrayInt rows = KeyRowsToEdit(grid);
+  bool first = true;
+  for (size_t i = rows.size(); i-- > 0;) {
+    const int row = rows[i];
+    if (row < 1 || row >= keyCount) continue;
+    // The last key moves one row down: that row must exist.
+    KeepFreeKeyRow(grid, keyCount);
+    for (int s = keyCount; s > row; --s) {
+      CopyKeyRow(grid, s - 1, s, columns);
+      if (rewritten) rewritten(s, true);
+    }
+    grid->SelectRow(row + 1, first);
+    first = false;
+    ++keyCount;
+    KeepFreeKeyRow(grid, keyCount);
+  }
+  grid->ForceRefresh();
+  return keyCount;
+}
+
+int CountTimedKeyRows(const wxGrid* grid) {
+  int count = 0;
+  while (count < grid->GetNumberRows() && !grid->GetCellValue(count, 0).empty()) ++count;
+  return count;
+}

@@ -3,6 +3,7 @@
 // with a number reads as 0.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/dynarray.h>
@@ -61,3 +62,29 @@ void CopyKeyRow(wxGrid* grid, int from, int to, int cols);
 wxArrayInt KeyRowsToEdit(wxGrid* grid);
 // Appends rows until one free row follows the first `keys` rows.
 void KeepFreeKeyRow(wxGrid* grid, int keys);
+
+// The keyframe dialogs' row commands. They act on the selected rows (the
+// cursor's row, then selected, when none is) in the selection's order,
+// unsorted; rows 0 and 1 hold the two fixed keys, which never move or go,
+// and row 0 is never cloned. Each row whose texts a command rewrote is
+// handed to `rewritten` with whether it still holds a key.
+using KeyRowRewritten = std::function<void(int row, bool holdsKey)>;
+// Exchanges the value columns 1..lastColumn of each key row from 3 on with
+// the row above (times stay), visiting the selection from its last entry to
+// its first; the moved-to rows become the selection.
+void MoveKeyRowsUp(wxGrid* grid, int keyCount, int lastColumn, const KeyRowRewritten& rewritten = {});
+// The same downwards for each key row from 2 on but the last, visiting the
+// selection from its first entry to its last or, with lastFirst, from its
+// last to its first.
+void MoveKeyRowsDown(wxGrid* grid, int keyCount, int lastColumn, bool lastFirst,
+                     const KeyRowRewritten& rewritten = {});
+// Deletes each key row from 2 on (the first `columns` columns of the rows
+// below move up), visiting the selection from its last entry to its first;
+// returns the key count left.
+int DeleteKeyRows(wxGrid* grid, int keyCount, int columns, const KeyRowRewritten& rewritten = {});
+// Clones each key row from 1 on into the row below it (the rows below move
+// down), visiting the selection from its last entry to its first; a free
+// row stays below the keys. Returns the key count.
+int CloneKeyRows(wxGrid* grid, int keyCount, int columns, const KeyRowRewritten& rewritten = {});
+// The rows from the top down to the first empty time cell.
+int CountTimedKeyRows(const wxGrid* grid);

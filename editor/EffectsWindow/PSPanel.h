@@ -3,9 +3,25 @@
 // are added to. The property notebook derives from it.
 #pragma once
 
+#include <wx/aui/auibook.h>
 #include <wx/panel.h>
 
-class wxAuiNotebook;
+// The notebook's tab row is measured again at every page added (each
+// caption's text through a new device context); pages added together
+// between BeginAddingPages and EndAddingPages have it measured once.
+class CPropertyNotebook : public wxAuiNotebook {
+ public:
+  using wxAuiNotebook::wxAuiNotebook;
+
+  void BeginAddingPages() { m_addingPages = true; }
+  void EndAddingPages();
+
+ protected:
+  int CalculateTabCtrlHeight() override;
+
+ private:
+  bool m_addingPages = false;
+};
 
 class PSPanel : public wxPanel {
  public:
@@ -14,5 +30,5 @@ class PSPanel : public wxPanel {
 
  protected:
   // Tab scroll buttons only: the pages can be neither closed, moved nor split.
-  wxAuiNotebook* m_notebook;
+  CPropertyNotebook* m_notebook;
 };

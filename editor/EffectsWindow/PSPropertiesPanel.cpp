@@ -15,6 +15,7 @@
 PSPropertiesPanel::PSPropertiesPanel(wxWindow* parent) : PSPanel(parent) {
   static const char* const kCaptions[kTabCount] = {"EmitterShape", "Emitter", "Particle", "Force Fields",
                                                    "Material"};
+  m_notebook->BeginAddingPages();
   for (size_t tab = 0; tab < kTabCount; ++tab) {
     auto* holder = new wxPanel(m_notebook, wxID_ANY);
     holder->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -22,6 +23,7 @@ PSPropertiesPanel::PSPropertiesPanel(wxWindow* parent) : PSPanel(parent) {
     m_holders[tab] = holder;
     m_notebook->AddPage(holder, kCaptions[tab], false);
   }
+  m_notebook->EndAddingPages();
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &PSPropertiesPanel::OnPageChanged, this);
   // The force-field and material pages stay enabled; they change nothing
   // until they have an emitter.

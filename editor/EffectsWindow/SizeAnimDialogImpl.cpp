@@ -89,62 +89,22 @@ void SizeAnimDialogImpl::OnGridCellChange(wxGridEvent& event) {
 }
 
 void SizeAnimDialogImpl::OnMoveUp(wxCommandEvent& event) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  bool first = true;
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int row = rows[i];
-    if (row <= 2 || row >= m_keyCount) continue;
-    SwapKeyCells(m_grid, row, row - 1, 1, 2);
-    m_grid->SelectRow(row - 1, !first);
-    first = false;
-  }
-  m_grid->ForceRefresh();
+  MoveKeyRowsUp(m_grid, m_keyCount, kSizeColumns - 1);
   event.Skip();
 }
 
 void SizeAnimDialogImpl::OnMoveDown(wxCommandEvent& event) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  bool first = true;
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int row = rows[i];
-    if (row <= 1 || row >= m_keyCount - 1) continue;
-    SwapKeyCells(m_grid, row, row + 1, 1, 2);
-    m_grid->SelectRow(row + 1, !first);
-    first = false;
-  }
-  m_grid->ForceRefresh();
+  MoveKeyRowsDown(m_grid, m_keyCount, kSizeColumns - 1, true);
   event.Skip();
 }
 
 void SizeAnimDialogImpl::OnDeleteKey(wxCommandEvent& event) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  m_grid->ClearSelection();
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int row = rows[i];
-    if (row <= 1 || row >= m_keyCount) continue;
-    for (int s = row; s < m_keyCount; ++s) CopyKeyRow(m_grid, s + 1, s, kSizeColumns);
-    --m_keyCount;
-    m_grid->SelectRow(std::min(row, m_keyCount - 1), false);
-  }
-  m_grid->ForceRefresh();
+  m_keyCount = DeleteKeyRows(m_grid, m_keyCount, kSizeColumns);
   event.Skip();
 }
 
 void SizeAnimDialogImpl::OnCloneKey(wxCommandEvent& event) {
-  const wxArrayInt rows = KeyRowsToEdit(m_grid);
-  bool first = true;
-  for (size_t i = rows.size(); i-- > 0;) {
-    const int row = rows[i];
-    if (row < 1 || row >= m_keyCount) continue;
-    // The last key moves one row down: that row must exist.
-    KeepFreeKeyRow(m_grid, m_keyCount);
-    for (int s = m_keyCount; s > row; --s) CopyKeyRow(m_grid, s - 1, s, kSizeColumns);
-    m_grid->SelectRow(row + 1, first);
-    first = false;
-    ++m_keyCount;
-    KeepFreeKeyRow(m_grid, m_keyCount);
-  }
-  m_grid->ForceRefresh();
+  m_keyCount = CloneKeyRows(m_grid, m_keyCount, kSizeColumns);
   event.Skip();
 }
 
@@ -159,9 +119,7 @@ void SizeAnimDialogImpl::OnAnchorChoice(wxCommandEvent& event) {
 void SizeAnimDialogImpl::ApplyKeys() {
   const cindel::CEmitterInstancePtr emitter = SizePageEmitter();
   if (!emitter) return;
-  int32_t count = 0;
-  while (count < m_grid->GetNumberRows() && !m_grid->GetCellValue(count, 0).empty()) ++count;
-  m_keyCount = count;
+  m_keyCount = CountTimedKeyRows(m_grid);
   KeepFreeKeyRow(m_grid, m_keyCount);
   cindel::CPSAnim_Size* track = emitter->getSizeAnim();
   if (track == nullptr) track = emitter->createSizeAnim();

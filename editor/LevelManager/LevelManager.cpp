@@ -6,10 +6,12 @@
 
 #include <wx/filename.h>
 
+#include "Application.h"
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "GeometryBuilder/GeometryBuilderManager.h"
 #include "LevelManager/LevelObject.h"
+#include "LightBuilder/LightBuilder.h"
 #include "Utils/SceneChangeCount.h"
 #include "LevelManager/SelectionManager.h"
 #include "LogManager/LogManager.h"
@@ -408,6 +410,11 @@ void CLevelManager::ClearLevel() {
   m_alignMode = false;
   // The chains name objects that are gone: the next level builds its own.
   ClearLinkChains();
+  // The light records go with their level; export runs leave the lighting
+  // data alone, as their loads do.
+  const auto* app = dynamic_cast<const CMainApp*>(wxApp::GetInstance());
+  if (app == nullptr || !app->IsBatchMode())
+    if (CLightBuilder* lights = CLightBuilder::GetSingleton()) lights->ForgetLevel();
   m_linkDisplayDirty = true;
   ReleaseLevelFileLock();
   // The kept text belongs to the level's saves: a large level closed gives

@@ -7,6 +7,7 @@
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LightBuilder/CustomSceneNodeUD.h"
 #include "LightBuilder/LightBuilder.h"
@@ -310,7 +311,10 @@ void CLevelObject::ResetFog() { sFog = SFogState(); }
 
 void CLevelObject::ApplyLightmapTexelResolution() {
   if (m_pTemplate == nullptr || !m_pTemplate->IsBeastObject() || !m_pSceneNode) return;
-  CBaseProperty* texel = m_pTemplate->FindProperty("TexelResolution", "Beast_Material");
+  // Made once: a level load applies the property of every bake object.
+  static const wxString kProperty("TexelResolution");
+  static const wxString kComponent("Beast_Material");
+  CBaseProperty* texel = m_pTemplate->FindProperty(kProperty, kComponent);
   if (texel == nullptr) {
     EditorLogError(wxString::Format("OBJECT(%d): the template \"%s\" has no \"TexelResolution\" in \"Beast_Material\"",
                                     m_id, m_pTemplate->GetName()));
@@ -318,9 +322,15 @@ void CLevelObject::ApplyLightmapTexelResolution() {
   }
   CLightBuilder* lights = CLightBuilder::GetSingleton();
   if (lights == nullptr) return;
+  // While a level's objects are read, none of their nodes is measured yet
+  // (the load measures each object after its read): only the record changes.
+  if (!CLevelManager::IsObjectsReady()) {
+    lights->InvalidateObject(this);
+    return;
+  }
   wxString text;
   texel->GetValueString(text);
-  const float resolution = CLightBuilder::ParseTexelResolution(text.utf8_string());
+  const float resolution = CLightBuilder::ParseTexelResolution(text);
   // The measured areas stay: only the scales follow the new resolution.
   std::vector<orvane::scene::ISceneNodePtr> nodes;
   m_pSceneNode->collectNodesOfType(orvane::scene::ESNT_MESH, nodes);

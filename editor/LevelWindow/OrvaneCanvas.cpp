@@ -11,6 +11,7 @@
 #include "LevelWindow/Controls/ControlCanvas.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "platform/glCanvas.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/core/line3d.h"
 #include "orvane/core/position2d.h"
@@ -114,11 +115,32 @@ void COrvaneCanvas::OnCanvasMouseMove(const tbx::MouseEvent&, bool) {}
 
 void COrvaneCanvas::OnPaint(wxPaintEvent& event) {
   // The paint request is answered by the DC even when nothing is drawn; a
-  // canvas that cannot draw yet keeps waiting for its frame.
+  // canvas that cannot draw yet keeps waiting for its frame. The toolkit
+  // asks several times while a window first shows, and again whenever it is
+  // uncovered: a picture still up to date is shown again, not drawn.
   wxPaintDC dc(this);
-  RequestDraw();
-  Render();
+  if (!IsPictureOnScreen()) {
+    RequestDraw();
+    Render();
+  }
   event.Skip();
+}
+
+bool COrvaneCanvas::IsPictureOnScreen() {
+  return m_keepsPicture && !m_drawPending && sRenderingEnabled && CountCanvasDraws(this) > 0 &&
+         GetClientSize() == m_drawnSize && !HasViewChanged() && m_exposures && !m_exposures->WasExposed();
+}
+
+bool COrvaneCanvas::SwapBuffers() {
+  // Watched from just before the first picture a canvas that keeps its
+  // pictures presents; each new picture forgets the exposures before it.
+  if (m_keepsPicture) {
+    if (m_exposures)
+      m_exposures->Restart();
+    else
+      m_exposures = platform::gl::WatchExposures(this);
+  }
+  return wxGLCanvas::SwapBuffers();
 }
 
 void COrvaneCanvas::Render() {
@@ -164,6 +186,7 @@ void COrvaneCanvas::NoteDrawn() {
   ++CanvasDrawCounts()[this];
   m_drawPending = false;
   m_drawnView = CurrentView();
+  m_drawnSize = GetClientSize();
 }
 
 bool WrapCameraDragIn(wxWindow& canvas, CEditorCamera* camera, int x, int y) {

@@ -7,6 +7,8 @@
 // OnCanvasMouseEvent, and the subclass decides what the camera sees.
 #pragma once
 
+#include <memory>
+
 #include <wx/glcanvas.h>
 
 #include "orvane/core/vector2d.h"
@@ -14,6 +16,9 @@
 
 class CCameraProperties;
 class CControlCanvas;
+namespace platform::gl {
+class ExposureWatch;
+}
 class CEditorCamera;
 
 namespace tbx {
@@ -111,7 +116,13 @@ class COrvaneCanvas : public wxGLCanvas {
   // paint request (shown, exposed), a new size, input on the canvas, or a
   // request from whoever changed the level. The main window's frame step
   // draws the canvases that wait for a frame.
+  // A paint request while the picture is up to date and still on screen
+  // (the display server took none of its pixels) draws nothing, in a canvas
+  // that keeps its pictures (SetKeepsPicture).
   void RequestDraw() { m_drawPending = true; }
+  // Presents the frame; the exposures of a canvas that keeps its pictures
+  // are watched from here on.
+  bool SwapBuffers() override;
   bool IsDrawPending() const { return m_drawPending; }
   // True when the camera looks otherwise than in the last picture (it moved,
   // turned, zoomed or changed its projection since).
@@ -138,6 +149,10 @@ class COrvaneCanvas : public wxGLCanvas {
  protected:
   // A picture was made: the canvas waits for the next change.
   void NoteDrawn();
+  // Whether a paint request may leave a picture that is up to date and on
+  // screen as it is: true for canvases whose every change asks for a draw.
+  void SetKeepsPicture(bool keeps) { m_keepsPicture = keeps; }
+
   // While one of the camera's drag buttons is held, the pointer that left
   // the canvas comes back in at the opposite edge as far as it went out, and
   // the camera sees no motion from the jump; false when no drag goes on.
@@ -172,10 +187,16 @@ class COrvaneCanvas : public wxGLCanvas {
     bool operator==(const SDrawnView&) const = default;
   };
   SDrawnView CurrentView() const;
+  // True when the last picture is what a draw would make and the window
+  // still shows it.
+  bool IsPictureOnScreen();
 
   int m_cursor = kCursorArrow;
   bool m_drawPending = true;
+  bool m_keepsPicture = false;
   SDrawnView m_drawnView;
+  wxSize m_drawnSize;
+  std::unique_ptr<platform::gl::ExposureWatch> m_exposures;
 
   wxDECLARE_EVENT_TABLE();
 };

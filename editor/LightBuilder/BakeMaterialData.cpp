@@ -81,7 +81,25 @@ SBeastClassicMaterialWrapper::SBeastClassicMaterialWrapper(const orvane::video::
     : material(source.get()) {
   TBX_ASSERT_MSG(material != nullptr, "material");
   ids.fill(ABSENT);
+  if (material != nullptr) FindIds();
+}
+
+SBeastClassicMaterialWrapper::SBeastClassicMaterialWrapper(const orvane::video::CMaterialPtr& source,
+                                                           const SBeastClassicMaterialWrapper* sameRenderer)
+    : material(source.get()) {
+  TBX_ASSERT_MSG(material != nullptr, "material");
+  ids.fill(ABSENT);
   if (material == nullptr) return;
+  // The other material is alive, so its renderer is the one at that
+  // address: its ids hold without comparing the parameters.
+  if (sameRenderer != nullptr && sameRenderer->material != nullptr &&
+      sameRenderer->material->getMaterialRenderer() == material->getMaterialRenderer())
+    ids = sameRenderer->ids;
+  else
+    FindIds();
+}
+
+void SBeastClassicMaterialWrapper::FindIds() {
   const orvane::video::CMaterialRenderer* renderer = material->getMaterialRenderer().get();
   const char* rendererName = renderer->getName();
   TBX_ASSERT_MSG(rendererName != nullptr && NamePrefixMatches(rendererName, kBeastClassicRenderer),
@@ -161,6 +179,10 @@ using W = SBeastClassicMaterialWrapper;
 
 SMaterialUserData::SMaterialUserData(const orvane::video::CMaterialPtr& material)
     : mWrapper(std::make_shared<SBeastClassicMaterialWrapper>(material)) {}
+
+SMaterialUserData::SMaterialUserData(const orvane::video::CMaterialPtr& material, const SMaterialUserData* sameRenderer)
+    : mWrapper(std::make_shared<SBeastClassicMaterialWrapper>(
+          material, sameRenderer != nullptr ? sameRenderer->mWrapper.get() : nullptr)) {}
 
 SMaterialUserData* SMaterialUserData::Of(const orvane::video::CMaterial* material) {
   orvane::IReferenceCounted* data = material != nullptr ? material->getUserData() : nullptr;

@@ -80,6 +80,10 @@ struct SBeastClassicMaterialWrapper {
   // The material is not held: the bake data that owns this wrapper lives in
   // the material's own user-data slot.
   explicit SBeastClassicMaterialWrapper(const orvane::video::CMaterialPtr& material);
+  // The same, taking the parameter ids of `sameRenderer` when its material
+  // (which must be alive) has the material's renderer.
+  SBeastClassicMaterialWrapper(const orvane::video::CMaterialPtr& material,
+                               const SBeastClassicMaterialWrapper* sameRenderer);
 
   // False when the id is ABSENT.
   bool getBool(orvane::u16 id) const;
@@ -116,6 +120,10 @@ struct SBeastClassicMaterialWrapper {
   std::array<orvane::u16, PARAM_COUNT> ids{};
   // Library material channel to UV layer name, filled by the bake.
   std::map<int, std::wstring> channelUVLayers;
+
+ private:
+  // The ids of the material's renderer.
+  void FindIds();
 };
 
 namespace vrel {
@@ -125,6 +133,9 @@ namespace vrel {
 // is the whole test.
 struct SMaterialUserData final : public orvane::IReferenceCounted {
   explicit SMaterialUserData(const orvane::video::CMaterialPtr& material);
+  // The same, with the parameter ids of the bake data of a live material of
+  // the same renderer (null, or another renderer: looked up).
+  SMaterialUserData(const orvane::video::CMaterialPtr& material, const SMaterialUserData* sameRenderer);
 
   // The bake data in the material's slot, or null.
   static SMaterialUserData* Of(const orvane::video::CMaterial* material);

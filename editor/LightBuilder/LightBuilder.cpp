@@ -386,6 +386,10 @@ using CBufferAreaCache = std::unordered_map<SBufferAreaKey, SSharedAreas, SBuffe
 
 struct CLightBuilder::SMeasurementShare {
   CBufferAreaCache areas;
+  // The last bake material SetupObjectMaterials made, held so that its
+  // renderer stays the one at its address: the next one of that renderer
+  // takes its parameter ids.
+  orvane::video::CMaterialPtr lastBakeMaterial;
 };
 
 CLightBuilder::CSharedMeasurements::CSharedMeasurements(CLightBuilder* builder)
@@ -768,12 +772,7 @@ CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name) {
   return Record(name, SNameHash()(name));
 }
 
-void CLightBuilder::PrefetchRecord(size_t hash) const {
-  if (!mRecordSlots.empty() && mIndexedRecords == mRegistry.size())
-    __builtin_prefetch(&mRecordSlots[hash & (mRecordSlots.size() - 1)]);
-}
-
-CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name, size_t hash) {
+CLightBuilder::SObjectRecord* CLightBuilder::FindRecord(std::string_view name, size_t hash) {
   if (mRecordSlots.empty() || mIndexedRecords != mRegistry.size()) {
     mRecordSlots.assign(std::max<size_t>(16, std::bit_ceil(mRegistry.size() * 2)), SRecordSlot());
     mIndexedRecords = 0;
@@ -782,8 +781,13 @@ CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name, size_
   const size_t mask = mRecordSlots.size() - 1;
   for (size_t at = hash & mask; mRecordSlots[at].entry != nullptr; at = (at + 1) & mask) {
     const SRecordSlot& slot = mRecordSlots[at];
-    if (slot.hash == hash && slot.entry->first == name) return slot.entry->second;
+    if (slot.hash == hash && slot.entry->first == name) return &slot.entry->second;
   }
+  return nullptr;
+}
+
+CLightBuilder::SObjectRecord& CLightBuilder::Record(std::string_view name, size_t hash) {
+  if (SObjectRecord* found = FindRecord(name, hash)) return *found;
   Registry::value_type& entry = *mRegistry.emplace(std::string(name), SObjectRecord()).first;
   // At most half the slots in use, so that a probe ends soon.
   if ((mIndexedRecords + 1) * 2 > mRecordSlots.size()) {
@@ -820,14 +824,16 @@ void CLightBuilder::ApplyLightmaps(CLevelObject* object, bool* applied, SApplySt
   if (object->GetTemplate() != nullptr && object->GetTemplate()->IsBeastObject()) {
     orvane::scene::ISceneNode* root = object->GetSceneNode();
     if (root == nullptr) return;
-    // Looked up at the object's first bake material, once; its index slot
-    // is fetched ahead while the object's meshes are collected.
-    SObjectRecord* record = nullptr;
     NarrowInto(object->GetName().wc_str(), state.name);
     const size_t nameHash = SNameHash()(state.name);
-    PrefetchRecord(nameHash);
-    // The lists are done with before the children are visited.
-    CollectBakeMeshNodes(root, state.nodes);
+    // Looked up at the object's first bake material, when there is none yet.
+    SObjectRecord* record = FindRecord(state.name, nameHash);
+    // The lists are done with before the children are visited. An
+    // out-of-date record gives nothing: its object's meshes need no walk.
+    if (record == nullptr || !record->outOfDate)
+      CollectBakeMeshNodes(root, state.nodes);
+    else
+      state.nodes.clear();
     for (const orvane::scene::ISceneNodePtr& node : state.nodes) {
       state.meshes.clear();
       CollectBakeNodeMeshes(node.get(), 0, 255, state.meshes);
@@ -1253,10 +1259,24 @@ float TexelResolutionOf(const CLevelObject* object) {
   }
   wxString text;
   property->GetValueString(text);
-  return CLightBuilder::ParseTexelResolution(text.utf8_string());
+  return CLightBuilder::ParseTexelResolution(text);
 }
 
 }  // namespace
+
+float CLightBuilder::ParseTexelResolution(const wxString& text) {
+  // A number is written in ASCII: the text up to its first other character
+  // reads as the whole would (every level load reads one for each bake
+  // object, which a conversion of the whole text would make slow).
+  char narrow[64];
+  size_t length = 0;
+  for (const wxUniChar c : text) {
+    if (length == sizeof narrow || !c.IsAscii()) break;
+    narrow[length++] = static_cast<char>(c.GetValue());
+  }
+  if (length == sizeof narrow) return ParseTexelResolution(std::string_view(text.utf8_string()));
+  return ParseTexelResolution(std::string_view(narrow, length));
+}
 
 float CLightBuilder::ParseTexelResolution(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -1532,6 +1552,12 @@ void CLightBuilder::ReadLightInfo(const orvane::io::IReadFilePtr& file) {
   mIndexedRecords = 0;
 }
 
+void CLightBuilder::ForgetLevel() {
+  mRegistry.clear();
+  mRecordSlots.clear();
+  mIndexedRecords = 0;
+}
+
 // ---------------------------------------------------------------------------
 // Bake materials
 
@@ -1545,6 +1571,9 @@ void CLightBuilder::SetupObjectMaterials(CLevelObject* object) {
   std::vector<orvane::scene::IMesh*> meshes;
   for (const orvane::scene::ISceneNodePtr& node : nodes)
     CollectBakeNodeMeshes(node.get(), 0, std::numeric_limits<int>::max(), meshes);
+  // The bake material made last, whose parameter ids the next one of its
+  // renderer takes.
+  orvane::video::CMaterialPtr previous = mMeasurementShare ? mMeasurementShare->lastBakeMaterial : nullptr;
   for (orvane::scene::IMesh* mesh : meshes) {
     for (orvane::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
       const orvane::video::CMaterialPtr material = mesh->getMaterial(i);
@@ -1560,19 +1589,16 @@ void CLightBuilder::SetupObjectMaterials(CLevelObject* object) {
                                   wxString::FromUTF8(mesh->getName())));
         continue;
       }
+      // The copy draws the buffer's streams as the material did: with a copy
+      // of its map, or, as a loaded model's buffers mostly are, with none.
       const orvane::video::CMaterialVertexAttributeMapPtr map = mesh->getMaterialVertexAttributeMap(i);
-      orvane::video::CMaterialVertexAttributeMapPtr copyMap;
-      if (map) {
-        copyMap = map->clone(false);
-      } else if (const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(i);
-                 buffer != nullptr && buffer->getVertexStreams()) {
-        copyMap = orvane::video::CMaterialVertexAttributeMap::create(copy->getMaterialRenderer(),
-                                                                     *buffer->getVertexStreams());
-      }
+      const orvane::video::CMaterialVertexAttributeMapPtr copyMap = map ? map->clone(false) : nullptr;
       mesh->setMaterial(i, copy, copyMap);
-      copy->setUserData(new vrel::SMaterialUserData(copy));
+      copy->setUserData(new vrel::SMaterialUserData(copy, vrel::SMaterialUserData::Of(previous.get())));
+      previous = copy;
     }
   }
+  if (mMeasurementShare) mMeasurementShare->lastBakeMaterial = std::move(previous);
 }
 
 bool CLightBuilder::ConvertBakedMaterial(orvane::scene::IMesh* mesh, unsigned index) {

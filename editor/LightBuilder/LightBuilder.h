@@ -184,6 +184,10 @@ class CLightBuilder {
   void LoadLightInfo(const std::string& fileName);
   // Replaces the registry by the light-info file's records.
   void ReadLightInfo(const orvane::io::IReadFilePtr& file);
+  // The records belong to the level that was open: the next level starts
+  // without them, so that a level without a light-info file of its own never
+  // shows another level's lightmaps on objects of the same names.
+  void ForgetLevel();
 
   const Registry& GetRegistry() const { return mRegistry; }
   // The registry's text, as SaveLightInfo writes it (UTF-16LE with BOM).
@@ -234,6 +238,8 @@ class CLightBuilder {
   // A "TexelResolution" text as a float; 1.0 when it does not read as a
   // finite number.
   static float ParseTexelResolution(std::string_view text);
+  // The same of a property's text.
+  static float ParseTexelResolution(const wxString& text);
   // sqrt(area x TexelPerWorldUnit^2 / checker texel count).
   float ComputeAreaScale(float area) const;
   // LightmapResolutionScale of the node's bake materials (every level of a
@@ -258,8 +264,8 @@ class CLightBuilder {
   SObjectRecord& Record(std::string_view name);
   // The same with the name's SNameHash.
   SObjectRecord& Record(std::string_view name, size_t hash);
-  // Starts loading the index slot of a name's hash.
-  void PrefetchRecord(size_t hash) const;
+  // The object's record, or null when there is none.
+  SObjectRecord* FindRecord(std::string_view name, size_t hash);
   void IndexRecord(size_t hash, Registry::value_type* entry);
 
   cpputils::CParamMap& Params();

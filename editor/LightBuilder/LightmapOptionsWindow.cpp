@@ -2,6 +2,7 @@
 // display switches, and each change passed on at once.
 #include "LightBuilder/LightmapOptionsWindow.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
 #include <wx/slider.h>
@@ -104,5 +105,6 @@ void CLightmapOptionsWindow::RedrawLevelViews() {
   if (main == nullptr) return;
   for (int i = 0; i < 4; ++i)
     if (CLevelWindow* window = main->GetLevelWindow(i))
-      if (CLevelCanvas* canvas = window->GetCanvas()) canvas->Refresh(false);
+      if (CLevelCanvas* canvas = window->GetCanvas()) canvas->RequestDraw();
+  wxWakeUpIdle();
 }

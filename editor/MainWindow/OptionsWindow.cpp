@@ -26,7 +26,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "Application.h"
 #include "Camera/EditorCamera.h"
 #include "EffectsWindow/EffectsWindow.h"
 #include "GameObjects/GameObjectsManager.h"
@@ -596,8 +595,8 @@ void COptionsWindow::OnSystemUnitsSelected(wxCommandEvent&) {
 // ---- "Cindels Enviroment" ----
 
 orvane::scene::CSceneManager* COptionsWindow::GetEffectsEditorScene() const {
-  const auto* app = dynamic_cast<CMainApp*>(wxTheApp);
-  const CEffectsWindow* window = app != nullptr ? app->GetEffectsWindow() : nullptr;
+  // The one effects window, also where the application did not make it.
+  const CEffectsWindow* window = CEffectsWindow::GetSingleton();
   return window != nullptr ? window->GetSceneManager().get() : nullptr;
 }
 

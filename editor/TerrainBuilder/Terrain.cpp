@@ -134,8 +134,8 @@ CTerrain::CTerrain(int ownerId) : IBuiltinObject(ownerId) {
   m_TilePool = std::make_unique<CTerrainTilePool>(1);
   m_BorderTile = new CTerrainTile(this, 0, 0, false);
   m_BorderTile->CacheNeighbours();
-  m_Tiles.assign(2, std::vector<CTerrainTile*>(2, m_BorderTile));
-  m_Heights.assign(3, std::vector<float>(3, 0.0f));
+  m_Tiles.assign(2 * m_TileColumnLength, m_BorderTile);
+  m_Heights.assign(3 * m_HeightColumnLength, 0.0f);
   ClearRebuildList();
   ClearGridList();
   AllocateBlockBoxes();
@@ -405,12 +405,12 @@ bool CTerrain::Resize(const vector2di& size) {
   if (made > 0) block = m_TileBlocks.emplace_back(std::make_unique<STileBlock>(made)).get();
 
   progress.Update(0, L"Allocating new tiles...");
-  std::vector<std::vector<CTerrainTile*>> tiles(static_cast<size_t>(width + 2),
-                                                std::vector<CTerrainTile*>(static_cast<size_t>(height + 2)));
+  const size_t tileColumn = static_cast<size_t>(height + 2);
+  std::vector<CTerrainTile*> tiles(static_cast<size_t>(width + 2) * tileColumn);
   for (int c = 0; c < width + 2; ++c) {
     if (c % 20 == 0) progress.Update(c * 25 / (width + 2), L"Allocating new tiles...");
     for (int r = 0; r < height + 2; ++r) {
-      CTerrainTile*& cell = tiles[static_cast<size_t>(c)][static_cast<size_t>(r)];
+      CTerrainTile*& cell = tiles[static_cast<size_t>(c) * tileColumn + static_cast<size_t>(r)];
       if (c == 0 || r == 0 || c == width + 1 || r == height + 1) {
         cell = m_BorderTile;
       } else if (kept(c, r)) {
@@ -432,15 +432,17 @@ bool CTerrain::Resize(const vector2di& size) {
     }
   }
   m_Tiles = std::move(tiles);
+  m_TileColumnLength = tileColumn;
 
   progress.Update(50, L"Copying height map...");
-  std::vector<std::vector<float>> heights(static_cast<size_t>(width + 3),
-                                          std::vector<float>(static_cast<size_t>(height + 3), 0.0f));
+  const size_t heightColumn = static_cast<size_t>(height + 3);
+  std::vector<float> heights(static_cast<size_t>(width + 3) * heightColumn, 0.0f);
   for (int c = columns.first; c < columns.end; ++c)
     for (int r = 0; r < keptRows; ++r)
-      heights[static_cast<size_t>(c)][static_cast<size_t>(rows.first + r)] =
-          m_Heights[static_cast<size_t>(columns.source + c - columns.first)][static_cast<size_t>(rows.source + r)];
+      heights[static_cast<size_t>(c) * heightColumn + static_cast<size_t>(rows.first + r)] =
+          *GetHeightCell(columns.source + c - columns.first, rows.source + r);
   m_Heights = std::move(heights);
+  m_HeightColumnLength = heightColumn;
 
   m_Width = width;
   m_Height = height;

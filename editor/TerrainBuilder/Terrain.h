@@ -61,7 +61,7 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   int GetFirstIndex() const { return 1; }
   // No bounds check: border cells give the border tile.
   CTerrainTile* GetTile(int column, int row) const {
-    return m_Tiles[static_cast<size_t>(column)][static_cast<size_t>(row)];
+    return m_Tiles[static_cast<size_t>(column) * m_TileColumnLength + static_cast<size_t>(row)];
   }
   CTerrainTile* GetBorderTile() const { return m_BorderTile; }
   // Asks the processor for every line of tile (column, row), when it is in
@@ -69,7 +69,7 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   void PrefetchTile(int column, int row) const;
   CTerrainTile* GetPickedTile() const { return m_PickedTile; }
   float* GetHeightCell(int column, int row) {
-    return &m_Heights[static_cast<size_t>(column)][static_cast<size_t>(row)];
+    return &m_Heights[static_cast<size_t>(column) * m_HeightColumnLength + static_cast<size_t>(row)];
   }
   float GetTileSize() const { return m_TileSize; }
   float GetCliffHeightFactor() const { return m_CliffHeightFactor; }
@@ -286,9 +286,14 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   void ResizeTileSlots(int count);
   void RemakeTileBuffer();
 
-  std::vector<std::vector<CTerrainTile*>> m_Tiles;
+  // The cells column by column, border included: (W + 2) columns of
+  // H + 2 tiles, and (W + 3) columns of H + 3 heights. One look-up a cell,
+  // where a column of its own would cost two.
+  std::vector<CTerrainTile*> m_Tiles;
+  size_t m_TileColumnLength = 2;
   std::vector<std::unique_ptr<STileBlock>> m_TileBlocks;
-  std::vector<std::vector<float>> m_Heights;
+  std::vector<float> m_Heights;
+  size_t m_HeightColumnLength = 3;
   CTerrainTile* m_BorderTile = nullptr;
   CTerrainTile* m_PickedTile = nullptr;
   float m_MinHeight = -0.5f;

@@ -197,15 +197,19 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
     return false;
   }
 
-  // The tiles as they are, put back when the file turns out to be cut or
-  // to hold a record that does not belong where it stands.
-  // Sized like the file: the grid's own bytes are of the same order, and a
-  // stream growing by doubling copies what it holds several times over.
-  CMemoryStream before(static_cast<int>(size));
-  // A file too large for a second buffer of its size: the stream then starts
-  // small and grows to what the grid needs, as any.
-  if (before.GetCapacity() == 0) before.Reset(1024);
-  WriteTerrainBytes(before);
+  // The records are looked at before any is read: a file the tiles' reader
+  // would refuse somewhere is refused whole, and no tile changes.
+  STerrainRecordPlace misplaced;
+  if (!ScanTerrainFileRecords(data + 4, size - 4, m_Width, m_Height, m_TileSet, misplaced)) {
+    if (misplaced.column != misplaced.cellColumn || misplaced.row != misplaced.cellRow)
+      LogTerrainFileError(wxString::Format("Load terrain: The record of tile (%d, %d) stands where tile (%d, %d) "
+                                           "belongs in terrain file",
+                                           misplaced.column, misplaced.row, misplaced.cellColumn, misplaced.cellRow),
+                          path);
+    else
+      LogTerrainFileError("Load terrain: Error reading terrain file", path);
+    return false;
+  }
 
   CTerrainFileProgress progress;
   int filled = 0;
@@ -214,33 +218,16 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
     if (c % 10 == 0) progress.Update(c * 80 / (m_Width + 1));
     for (int r = 1; r <= m_Height && !failed; ++r) {
       PrefetchTile(c, r + kRecordRowsAhead);
-      const int at = stream.GetPosition();
-      const int column = stream.ReadShort();
-      const int row = stream.ReadShort();
-      stream.Seek(at);
-      if (stream.HasError()) {
-        LogTerrainFileError("Load terrain: Error reading terrain file", path);
-        failed = true;
-      } else if (column != c || row != r) {
-        LogTerrainFileError(
-            wxString::Format("Load terrain: The record of tile (%d, %d) stands where tile (%d, %d) "
-                             "belongs in terrain file",
-                             column, row, c, r),
-            path);
-        failed = true;
-      } else if (const int count = GetTile(c, r)->Read(stream); count < 0) {
-        LogTerrainFileError("Load terrain: Error reading terrain file", path);
+      const int count = GetTile(c, r)->Read(stream);
+      if (count < 0) {
+        // The look and the reader disagree: a fault of this program, whose
+        // tiles now hold part of the file.
+        LogTerrainFileError("Load terrain: the file was read in part after it had been found whole", path);
         failed = true;
       } else {
         filled += count;
       }
     }
-  }
-  if (failed) {
-    before.Seek(4);
-    filled = 0;
-    for (int c = 1; c <= m_Width; ++c)
-      for (int r = 1; r <= m_Height; ++r) filled += std::max(GetTile(c, r)->Read(before), 0);
   }
 
   // The pool is sized from the count read; every tile then forgets its

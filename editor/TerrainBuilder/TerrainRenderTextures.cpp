@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "Components/BaseProperty.h"
+#include "Components/ScalarProperties.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -173,8 +174,10 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
   bool cameraOrthogonal = false;
   float cameraAspect = 1;
   float cameraHalfHeight = 1;
+  float cameraFar = 1;
   vector3df cameraUp, cameraPosition, cameraTarget;
   if (camera) {
+    cameraFar = camera->getFarValue();
     cameraProjection = camera->getProjectionMatrix();
     cameraOrthogonal = camera->isOrthogonal();
     cameraAspect = camera->getAspectRatio();
@@ -267,6 +270,10 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
     camera->setTarget(vector3df(0, 0, 0));
     camera->setPosition(vector3df(0, 0, E));
     camera->setUpVector(vector3df(0, 1, 0));
+    // Seen from E above the origin, the ground lies E away: a view that
+    // ends before it shows nothing of the level. The depth reaches as far
+    // below the ground as the camera stands above it.
+    if (cameraFar < 2 * E) camera->setFarValue(2 * E);
   }
   MainWindow* window = RttMainWindow();
   CGridSceneNode* grid = window != nullptr ? window->GetGrid() : nullptr;
@@ -329,6 +336,7 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
     camera->setUpVector(cameraUp);
     camera->setPosition(cameraPosition);
     camera->setTarget(cameraTarget);
+    camera->setFarValue(cameraFar);
   }
   SetGridDetail(gridDetail);
   SetVertexPaintOnly(vertexPaintOnly);

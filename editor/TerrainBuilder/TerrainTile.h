@@ -3,6 +3,7 @@
 // paint layers, flags and sides, and its binary record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ struct STerrainExportBuffer;
 struct STerrainExportRecord;
 struct STerrainLineVertex;
 class CTileBase;
+class CTileSet;
 struct STerrainTileSlot;
 struct STerrainTileVertex;
 
@@ -49,6 +51,22 @@ enum ETileRecordFlags : uint32_t {
   TILE_RECORD_ROTATED_LAYERS = 0x400,
   TILE_RECORD_EXPORT_FLAGS = 0x800,
 };
+
+// Where a ground record of a ".terr" file says it stands, beside the cell it
+// was met in.
+struct STerrainRecordPlace {
+  int column = 0;
+  int row = 0;
+  int cellColumn = 0;
+  int cellRow = 0;
+};
+// Looks at the width x height ground records of a ".terr" file (the bytes
+// after its size) as CTerrainTile::Read takes them into a grid over the
+// tile set, without reading any: true when every record would be read
+// whole. Otherwise false, with what Read would refuse logged as Read logs
+// it, or with `place` naming a ground record met in another tile's cell.
+bool ScanTerrainFileRecords(const unsigned char* data, size_t size, int width, int height,
+                            const CTileSet* tileSet, STerrainRecordPlace& place);
 
 // The side mask a brush quadrant (edge bits 1 -x, 2 +y, 4 +x, 8 -y) raises:
 // its edges and the diagonal between two of them.
@@ -163,7 +181,11 @@ class CTerrainTile {
   void WriteIndices(uint32_t* indices, int32_t& count) const;
   orvane::core::vector3df GetNormal(int vertex) const;
   void ComputeLighting();
-  void CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out);
+  // With a corner code (3, 6, 9, 12) only the ground vertices `other` has at
+  // that corner are compared: the lighting's choice where no offset reaches
+  // far enough for a vertex to meet another corner's. Its faces' vertices
+  // are compared all the same.
+  void CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out, int corner = 0);
   // The number of vertices the tile uses: 6 on a split ground tile, else 4.
   int GetUsedVertexCount() const;
   orvane::video::SColor GetFaceColour(int vertex) const { return m_FaceColours[vertex % 6]; }
@@ -303,6 +325,9 @@ class CTerrainTile {
   int32_t m_Row;
   int32_t m_Level = 0;
   orvane::core::vector3df m_Normals[2];
+  // The normalised sum of m_Normals, worked out where they are: GetNormal's
+  // answer for most tiles, which the lighting asks for several times.
+  orvane::core::vector3df m_NormalSum;
   orvane::video::SColor m_FaceColours[6];
   CTile* m_LayerTiles[4] = {};
   int8_t m_LayerMasks[4] = {};

@@ -40,6 +40,19 @@ constexpr int kSplit96Uvs[6] = {0, 1, 3, 3, 1, 2};
 
 // The directions whose neighbours share a ground tile's vertices.
 constexpr int kLightingNeighbours[8] = {1, 3, 2, 6, 4, 12, 8, 9};
+// The vertices of a ground tile's layout (plain, split 3-12, split 9-6) at
+// each corner code, as bits.
+constexpr uint8_t kLayoutVerticesAtCorner[3][16] = {
+    {0, 0, 0, 0x01, 0, 0, 0x02, 0, 0, 0x08, 0, 0, 0x04, 0, 0, 0},
+    {0, 0, 0, 0x21, 0, 0, 0x02, 0, 0, 0x10, 0, 0, 0x0C, 0, 0, 0},
+    {0, 0, 0, 0x01, 0, 0, 0x12, 0, 0, 0x0C, 0, 0, 0x20, 0, 0, 0},
+};
+// The corner code a grid vertex has for the neighbour in a direction of a
+// tile at whose corner it stands: each step across it swaps -x for +x
+// (1 and 4) or +y for -y (2 and 8).
+constexpr int CornerSeenFrom(int corner, int direction) {
+  return corner ^ ((direction & 5) != 0 ? 5 : 0) ^ ((direction & 10) != 0 ? 10 : 0);
+}
 // The corner (3, 6, 12, 9) of a ground tile whose grid vertex the tile at a
 // direction (0, 4, 12, 8) owns.
 constexpr int kOwnerCornerByDirection[16] = {3, 0, 0, 0, 6, 0, 0, 0, 9, 0, 0, 0, 12, 0, 0, 0};
@@ -54,12 +67,15 @@ vector3df Lifted(vector3df point, float by) {
   return point;
 }
 
-// One component of a lit vertex colour.
-orvane::u32 LitComponent(orvane::u32 corner, orvane::u32 diffuse, orvane::u32 ambient, float factor) {
-  const orvane::u32 modulated =
-      std::min<orvane::u32>(255, static_cast<orvane::u32>(diffuse / 255.0f * corner));
-  const orvane::u32 scaled = std::min<orvane::u32>(255, static_cast<orvane::u32>(modulated * factor));
-  return std::min<orvane::u32>(255, scaled + ambient);
+// One component of a lit vertex colour: min(255, truncate(d / 255 x c)),
+// then min(255, truncate(that x factor)), then min(255, that + ambient). The
+// products are never negative (factor is at least 0) and are held to 255
+// before they are truncated, which gives the same whole numbers as signed
+// conversions, in fewer instructions than unsigned ones.
+int LitComponent(int corner, float diffuseShare, int ambient, float factor) {
+  const int modulated = static_cast<int>(std::min(255.0f, diffuseShare * static_cast<float>(corner)));
+  const int scaled = static_cast<int>(std::min(255.0f, static_cast<float>(modulated) * factor));
+  return std::min(255, scaled + ambient);
 }
 
 }  // namespace
@@ -177,17 +193,24 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
   const uint32_t base = GetVertexBase();
   vector3df positions[6];
   const float quarter = m_Terrain->GetTileSize() / 4;
+  const vector3df origin(GetOriginX(), GetOriginY(), 0);
   for (int k = 0; k < count; ++k) {
     const int direction = GetCornerOwnerDirection(corners[k]);
-    const vector3df& offset = *GetLevelOffset(direction, levels[k]);
+    // The corner's owner holds both its offset and its colour at a level;
+    // the border tile holds one of each for every level.
+    const CTerrainTile* owner = GetNeighbour(direction);
+    const int entry = owner->m_IsReal ? LevelIndex(levels[k]) : -kMinTileLevel;
+    const vector3df& offset = owner->m_LevelOffsets[entry];
     if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) m_Terrain->NoteLooseVertexOffset();
-    positions[k] = vector3df(GetOriginX(), GetOriginY(), 0) + GetCornerBase(direction) + offset;
+    positions[k] = origin + GetCornerBase(direction) + offset;
     vertices[base + static_cast<uint32_t>(k)].Pos = positions[k];
-    m_FaceColours[k] = *GetLevelColour(direction, levels[k]);
+    m_FaceColours[k] = owner->m_LevelColours[entry];
   }
   m_Normals[0] = PlaneNormal(positions[0], positions[1], positions[2]);
   m_Normals[1] = count == 4 ? PlaneNormal(positions[2], positions[3], positions[0])
                             : PlaneNormal(positions[3], positions[4], positions[5]);
+  m_NormalSum = m_Normals[0] + m_Normals[1];
+  m_NormalSum.normalize();
   if (newSlot)
     for (uint32_t k = 0; k < 6; ++k) vertices[base + k].Color = kOpaqueWhite;
   // An unpainted tile has no layer UVs to set.
@@ -292,29 +315,35 @@ void CTerrainTile::WriteIndices(uint32_t* indices, int32_t& count) const {
 vector3df CTerrainTile::GetNormal(int vertex) const {
   if (!m_IsReal) return vector3df(0, 0, 0);
   if (m_Side == nullptr && m_HighSides != 0) return vertex < 3 ? m_Normals[0] : m_Normals[1];
-  vector3df sum = m_Normals[0] + m_Normals[1];
-  return sum.normalize();
+  return m_NormalSum;
 }
 
-void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out) {
+void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out,
+                                         int corner) {
   if (other == nullptr || !other->m_IsReal || m_Vertices == nullptr) return;
   const vector3df& position = m_Vertices[GetVertexBase() + static_cast<uint32_t>(vertex)].Pos;
-  auto collect = [&](CTerrainTile* tile, int count) {
+  // Only the places the layout uses: the others may still hold what the
+  // slot's previous tile left there.
+  auto collect = [&](CTerrainTile* tile, unsigned places) {
     if (tile->m_Vertices == nullptr) return;
     const uint32_t base = tile->GetVertexBase();
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; places != 0; ++k, places >>= 1) {
+      if ((places & 1) == 0) continue;
       const vector3df& p = tile->m_Vertices[base + static_cast<uint32_t>(k)].Pos;
       if (p.X == position.X && p.Y == position.Y && p.Z == position.Z) out.emplace_back(tile, k);
     }
   };
-  // Only the places the layout uses: the others may still hold what the
-  // slot's previous tile left there.
-  collect(other, other->GetUsedVertexCount());
+  unsigned places = (1u << other->GetUsedVertexCount()) - 1;
+  if (corner != 0 && other->m_Side == nullptr) {
+    const int layout = (other->m_SideMask & 1 << 2) != 0 ? 1 : (other->m_SideMask & 1 << 3) != 0 ? 2 : 0;
+    places = kLayoutVerticesAtCorner[layout][corner & 15];
+  }
+  collect(other, places);
   // Most tiles have no cliff: their sides, each an object of its own, are
   // not looked at then.
   if (other->m_SideMask == 0) return;
   for (CTerrainTileSide* side : other->m_Sides)
-    for (int f = 0; f < side->GetCount(); ++f) collect(side->GetFaceAt(f), 4);
+    for (int f = 0; f < side->GetCount(); ++f) collect(side->GetFaceAt(f), 0xF);
 }
 
 void CTerrainTile::ComputeLighting() {
@@ -331,6 +360,10 @@ void CTerrainTile::ComputeLighting() {
   const bool lit = !(light.X == 0 && light.Y == 0 && light.Z == 0);
   const SColor diffuse = m_Terrain->GetDiffuseColor();
   const SColor ambient = m_Terrain->GetAmbientColor();
+  const float diffuseShare[4] = {diffuse.getAlpha() / 255.0f, diffuse.getRed() / 255.0f,
+                                 diffuse.getGreen() / 255.0f, diffuse.getBlue() / 255.0f};
+  const int ambientPart[4] = {static_cast<int>(ambient.getAlpha()), static_cast<int>(ambient.getRed()),
+                              static_cast<int>(ambient.getGreen()), static_cast<int>(ambient.getBlue())};
   // Each vertex stands at one of the owner's corners. Its coincident
   // vertices belong to the owner and the neighbours around that corner
   // (those whose direction is part of the corner's), unless some offset
@@ -347,11 +380,12 @@ void CTerrainTile::ComputeLighting() {
     if ((m_LitVertices >> v & 1) != 0) continue;
     const int corner = kOwnerCornerByDirection[GetCornerOwnerDirection(corners[v]) & 15];
     shared.clear();
-    CollectSharedVertices(owner, v, shared);
+    CollectSharedVertices(owner, v, shared, nearOnly ? corner : 0);
     for (int direction : kLightingNeighbours) {
       if (nearOnly && (direction & ~corner) != 0) continue;
       CTerrainTile* neighbour = owner->GetNeighbour(direction);
-      if (neighbour != owner) CollectSharedVertices(neighbour, v, shared);
+      if (neighbour != owner)
+        CollectSharedVertices(neighbour, v, shared, nearOnly ? CornerSeenFrom(corner, direction) : 0);
     }
     vector3df normal(0, 0, 0);
     for (const VertexRef& ref : shared) normal += ref.first->GetNormal(0);
@@ -361,10 +395,14 @@ void CTerrainTile::ComputeLighting() {
       const SColor corner = tile->m_FaceColours[k];
       SColor colour = corner;
       if (lit) {
-        colour = SColor(LitComponent(corner.getAlpha(), diffuse.getAlpha(), ambient.getAlpha(), factor),
-                        LitComponent(corner.getRed(), diffuse.getRed(), ambient.getRed(), factor),
-                        LitComponent(corner.getGreen(), diffuse.getGreen(), ambient.getGreen(), factor),
-                        LitComponent(corner.getBlue(), diffuse.getBlue(), ambient.getBlue(), factor));
+        colour = SColor(static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getAlpha()), diffuseShare[0],
+                                                              ambientPart[0], factor)),
+                        static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getRed()), diffuseShare[1],
+                                                              ambientPart[1], factor)),
+                        static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getGreen()), diffuseShare[2],
+                                                              ambientPart[2], factor)),
+                        static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getBlue()), diffuseShare[3],
+                                                              ambientPart[3], factor)));
       }
       tile->m_Vertices[tile->GetVertexBase() + static_cast<uint32_t>(k)].Color = colour;
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);

@@ -1,6 +1,7 @@
 // The binary record of a terrain tile and of the cliff faces of its sides,
 // shared by the terrain file and the undo payloads of brush strokes.
 #include <cmath>
+#include <string>
 
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
@@ -34,15 +35,194 @@ void LogRecordError(const wxString& text) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogError(text);
 }
 
+// What the reader logs as it refuses a record (the terrain file's look
+// over its records logs the same).
+void LogCutShort() { LogRecordError(L"Load terrain: a tile record is cut short."); }
+void LogFaceSideBits(int column, int row, uint32_t bits) {
+  LogRecordError(wxString::Format(
+      L"Load terrain: a cliff face of tile (%d, %d) has side bits 0x%08X; the record is refused.", column, row,
+      bits));
+}
+void LogPaintLayer(int column, int row, int layer) {
+  LogRecordError(
+      wxString::Format(L"Load terrain: tile (%d, %d) names paint layer %d; the record is refused.", column, row, layer));
+}
+void LogCornerMask(int column, int row, int mask) {
+  LogRecordError(
+      wxString::Format(L"Load terrain: tile (%d, %d) has corner mask %d; the record is refused.", column, row, mask));
+}
+void LogSideIndex(int side, int column, int row, int stored) {
+  LogRecordError(wxString::Format(L"Load terrain: side %d of tile (%d, %d) is stored as side %d; the record is refused.",
+                                  side, column, row, stored));
+}
+void LogSideLevels(int side, int column, int row, int count, int base) {
+  LogRecordError(wxString::Format(
+      L"Load terrain: side %d of tile (%d, %d) holds %d faces from level %d, outside -10..9; the record is refused.",
+      side, column, row, count, base));
+}
+void LogLevelRange(int column, int row, int low, int high) {
+  LogRecordError(wxString::Format(L"Load terrain: tile (%d, %d) has a level range %d..%d; the record is refused.",
+                                  column, row, low, high));
+}
+
 bool RecordCutShort(const CMemoryStream& stream) {
   if (!stream.HasError()) return false;
-  LogRecordError(L"Load terrain: a tile record is cut short.");
+  LogCutShort();
   return true;
 }
 
 constexpr uint32_t kRecordSideBits = 0x3F000000u;
 
+// Faces stand between levels: the top one at most reaches level 9.
+bool SideLevelsFit(int base, int count) { return base >= kMinTileLevel && base + count <= kMaxTileLevel; }
+
+// The look over a file's records: CTerrainTile::Read's walk through them,
+// part by part and check by check in its order, taking nothing.
+class CTerrainRecordScan {
+ public:
+  CTerrainRecordScan(const unsigned char* data, size_t size, const CTileSet* tileSet, STerrainRecordPlace& place)
+      : m_At(data), m_End(data + size), m_TileSet(tileSet), m_Place(place) {}
+
+  bool Grid(int width, int height) {
+    for (int c = 1; c <= width; ++c)
+      for (int r = 1; r <= height; ++r)
+        if (!Ground(c, r)) return false;
+    return true;
+  }
+
+ private:
+  // Each read past the end leaves the walk cut short, as the stream's error
+  // does; the reader looks at it at its checkpoints.
+  const unsigned char* Take(size_t n) {
+    if (m_Cut || static_cast<size_t>(m_End - m_At) < n) {
+      m_Cut = true;
+      m_At = m_End;
+      return nullptr;
+    }
+    const unsigned char* at = m_At;
+    m_At += n;
+    return at;
+  }
+  uint32_t Value(size_t n) {
+    const unsigned char* at = Take(n);
+    uint32_t value = 0;
+    for (size_t i = 0; at != nullptr && i < n; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return value;
+  }
+  bool CutShort() {
+    if (m_Cut) LogCutShort();
+    return m_Cut;
+  }
+  bool Range(int column, int row, size_t entry) {
+    const int low = static_cast<signed char>(Value(1));
+    const int high = static_cast<signed char>(Value(1));
+    const int count = high - low + 2;
+    if (count < 0) {
+      LogLevelRange(column, row, low, high);
+      return false;
+    }
+    Take(static_cast<size_t>(count) * entry);
+    return !CutShort();
+  }
+  bool Layers(int column, int row, uint32_t flags) {
+    const int count = static_cast<int>(Value(1));
+    for (int n = 0; n < count; ++n) {
+      const int layer = static_cast<int>(Value(1));
+      const int length = static_cast<int32_t>(Value(4));
+      const unsigned char* name = length > 0 ? Take(static_cast<size_t>(length)) : nullptr;
+      const int mask = static_cast<int>(Value(1));
+      Value(1);
+      if ((flags & TILE_RECORD_ROTATED_LAYERS) != 0) Value(2);
+      if (CutShort()) return false;
+      if (layer >= 4) {
+        LogPaintLayer(column, row, layer);
+        return false;
+      }
+      // Past 15 a mask is an overlay's cell; a plain tile type refuses it.
+      if (mask > 15 && m_TileSet != nullptr) {
+        std::string text(name != nullptr ? static_cast<size_t>(length) / 2 : 0, '\0');
+        for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(name[2 * i]);
+        if (const CTile* type = m_TileSet->FindTile(text); type != nullptr && type->m_Overlay == 0) {
+          LogCornerMask(column, row, mask);
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+  // A face record of the side, or a ground record of the cell.
+  bool Record(int column, int row, int side) {
+    const bool face = side >= 0;
+    Value(4);
+    const uint32_t flags = Value(4);
+    if (CutShort()) return false;
+    if (face && (flags & kRecordSideBits) != 1u << (24 + side)) {
+      LogFaceSideBits(column, row, flags & kRecordSideBits);
+      return false;
+    }
+    if ((flags & TILE_RECORD_LEVELS) != 0 || face) Take(2);
+    if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0 && !Layers(column, row, flags))
+      return false;
+    if (!face) {
+      if ((flags & TILE_RECORD_LEVELS) != 0)
+        for (int index = 0; index < 6; ++index) {
+          const int stored = static_cast<int>(Value(1));
+          const int count = static_cast<int>(Value(1));
+          const int base = static_cast<signed char>(Value(1));
+          if (CutShort()) return false;
+          if (stored != index) {
+            LogSideIndex(index, column, row, stored);
+            return false;
+          }
+          if (!SideLevelsFit(base, count)) {
+            LogSideLevels(index, column, row, count, base);
+            return false;
+          }
+          for (int k = 0; k < count; ++k)
+            if (!Record(column, row, index)) return false;
+        }
+      if ((flags & TILE_RECORD_HEIGHT) != 0) Take(4);
+      if ((flags & TILE_RECORD_LEVELS) != 0) Take(2);
+      if ((flags & TILE_RECORD_OFFSETS) != 0) Take(kTileLevelCount * 12);
+      if ((flags & TILE_RECORD_UPPER_OFFSETS) != 0 && !Range(column, row, 12)) return false;
+      if ((flags & TILE_RECORD_LOWER_OFFSETS) != 0 && !Range(column, row, 12)) return false;
+      if ((flags & TILE_RECORD_COLOUR) != 0) Take(4);
+      if ((flags & TILE_RECORD_UPPER_COLOURS) != 0 && !Range(column, row, 4)) return false;
+      if ((flags & TILE_RECORD_LOWER_COLOURS) != 0 && !Range(column, row, 4)) return false;
+      if ((flags & TILE_RECORD_TILE_FLAGS) != 0) Take(1);
+    }
+    if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) Take(1);
+    return !CutShort();
+  }
+  // The terrain's load asks each ground record for its place first.
+  bool Ground(int column, int row) {
+    if (m_End - m_At < 4) {
+      m_Cut = true;
+      return false;
+    }
+    const int storedColumn = static_cast<short>(m_At[0] | m_At[1] << 8);
+    const int storedRow = static_cast<short>(m_At[2] | m_At[3] << 8);
+    if (storedColumn != column || storedRow != row) {
+      m_Place = {storedColumn, storedRow, column, row};
+      return false;
+    }
+    return Record(column, row, -1);
+  }
+
+  const unsigned char* m_At;
+  const unsigned char* m_End;
+  const CTileSet* m_TileSet;
+  STerrainRecordPlace& m_Place;
+  bool m_Cut = false;
+};
+
 }  // namespace
+
+bool ScanTerrainFileRecords(const unsigned char* data, size_t size, int width, int height,
+                            const CTileSet* tileSet, STerrainRecordPlace& place) {
+  place = STerrainRecordPlace();
+  return CTerrainRecordScan(data, size, tileSet, place).Grid(width, height);
+}
 
 void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, int low, int high,
                               bool colours) const {
@@ -64,8 +244,7 @@ bool CTerrainTile::ReadRange(CMemoryStream& stream, CTerrainTile* owner, bool co
   const int high = static_cast<signed char>(stream.ReadChar());
   const int count = high - low + 2;
   if (count < 0) {
-    LogRecordError(wxString::Format(L"Load terrain: tile (%d, %d) has a level range %d..%d; the record is refused.",
-                                    m_Column, m_Row, low, high));
+    LogLevelRange(m_Column, m_Row, low, high);
     return false;
   }
   // The border tile's entries belong to every vertex of the grid's rim: they
@@ -159,16 +338,14 @@ bool CTerrainTile::ReadLayers(CMemoryStream& stream, uint32_t flags) {
     const int rotation = (flags & TILE_RECORD_ROTATED_LAYERS) != 0 ? stream.ReadShort() : 0;
     if (RecordCutShort(stream)) return false;
     if (layer >= 4) {
-      LogRecordError(wxString::Format(L"Load terrain: tile (%d, %d) names paint layer %d; the record is refused.",
-                                      m_Column, m_Row, layer));
+      LogPaintLayer(m_Column, m_Row, layer);
       return false;
     }
     CTile* tile = tileSet != nullptr ? tileSet->FindTile(name) : nullptr;
     if (tile == nullptr) continue;
     if (tile->m_Overlay == 0) {
       if (mask > 15) {
-        LogRecordError(wxString::Format(L"Load terrain: tile (%d, %d) has corner mask %d; the record is refused.",
-                                        m_Column, m_Row, mask));
+        LogCornerMask(m_Column, m_Row, mask);
         return false;
       }
       if (tile->m_Bases[static_cast<size_t>(mask)].empty()) {
@@ -200,8 +377,7 @@ int CTerrainTile::Read(CMemoryStream& stream) {
   const uint32_t flags = static_cast<uint32_t>(stream.ReadInt());
   if (RecordCutShort(stream)) return -1;
   if (face && (flags & kRecordSideBits) != 1u << (24 + m_Side->GetIndex())) {
-    LogRecordError(wxString::Format(L"Load terrain: a cliff face of tile (%d, %d) has side bits 0x%08X; the record is refused.",
-                                    m_Column, m_Row, flags & kRecordSideBits));
+    LogFaceSideBits(m_Column, m_Row, flags & kRecordSideBits);
     return -1;
   }
   if ((flags & TILE_RECORD_LEVELS) != 0 || face) {
@@ -291,15 +467,11 @@ int CTerrainTileSide::Read(CMemoryStream& stream) {
   const int column = m_Owner->GetColumn();
   const int row = m_Owner->GetRow();
   if (index != m_Index) {
-    LogRecordError(wxString::Format(L"Load terrain: side %d of tile (%d, %d) is stored as side %d; the record is refused.",
-                                    m_Index, column, row, index));
+    LogSideIndex(m_Index, column, row, index);
     return -1;
   }
-  // Faces stand between levels: the top one at most reaches level 9.
-  if (base < kMinTileLevel || base + count > kMaxTileLevel) {
-    LogRecordError(wxString::Format(
-        L"Load terrain: side %d of tile (%d, %d) holds %d faces from level %d, outside -10..9; the record is refused.",
-        m_Index, column, row, count, base));
+  if (!SideLevelsFit(base, count)) {
+    LogSideLevels(m_Index, column, row, count, base);
     return -1;
   }
   SetLevels(base, count);

@@ -140,7 +140,7 @@ TEST_F(AnimatedLampGui, ChoosingTheLampsClipTurnsItsLightFromBlackToRedWhileTheV
   // The lamp goes on the middle of the quay's top face.
   ASSERT_TRUE(mWorld.mObjects.SelectTemplateByName("Lamp"));
   mWorld.mSettings.SetInsertObjectTemplate(true);
-  Draw(3);
+  ASSERT_TRUE(DrawLaidOut(3)) << "the perspective viewport was never laid out";
   LeftClick(ScreenOf(vector3df(0.0f, 0.0f, 100.0f)));
   mWorld.mSettings.SetInsertObjectTemplate(false);
   CLevelObject* lamp = CSelectionManager::GetSingleton()->GetFirstSelected();

@@ -15,6 +15,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filepicker.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -35,6 +36,7 @@
 #include "EffectsWindow/PSPropertiesParticle.h"
 #include "EffectsWindow/PSPropertiesUVMapping.h"
 #include "EffectsWindow/SizeAnimDialogImpl.h"
+#include "Orvane/EditorFileSystem.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/Animation/CPSAnim_Size.h"
 #include "ParticlesSystem/CPSEffect.h"
@@ -231,6 +233,35 @@ TEST_F(EffectsPagesEndToEndGui, EditsThroughThePagesAreKeptThroughSaveAndReopen)
   MainCommand(6077);
   ASSERT_TRUE(ShowsOnScreen());
   EXPECT_EQ(Notebook()->GetPageCount(), 5u);
+}
+
+// A mesh picked on the emitter page hangs under the emitter, named by its
+// path from the working folder.
+TEST_F(EffectsPagesEndToEndGui, APickedMeshIsAttachedUnderItsPathFromTheWorkingFolder) {
+  MainCommand(6077);
+  ASSERT_TRUE(ShowsOnScreen());
+  const cindel::CEmitterInstancePtr emitter = NewEmitterSelected();
+  ASSERT_TRUE(emitter);
+  Notebook()->SetSelection(1);
+  PSPropertiesEmitter* page = m_window->GetPropertiesPanel()->GetEmitterPage();
+  auto* picker = FindBelow<wxFilePickerCtrl>(page, [](wxFilePickerCtrl*) { return true; });
+  ASSERT_NE(picker, nullptr);
+  const std::filesystem::path crate =
+      mFolder.path() / "harbour" / "content" / "common" / "meshes" / "crate.bdae";
+  picker->SetPath(wxString::FromUTF8(crate.string()));
+  wxFileDirPickerEvent picked(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), picker->GetPath());
+  picker->GetEventHandler()->ProcessEvent(picked);
+  ASSERT_NE(GetEditorFileSystem(), nullptr);
+  // The working folder is the sample's level folder, beside "content": the
+  // relative name goes up with a backslash and keeps the picked path's
+  // slashes, in lower case.
+  const std::filesystem::path working = GetEditorFileSystem()->getWorkingDirectory();
+  ASSERT_EQ(std::filesystem::weakly_canonical(working),
+            std::filesystem::weakly_canonical(mFolder.path() / "harbour" / "levels"));
+  EXPECT_EQ(emitter->getAttachedNodeName(), "..\\content/common/meshes/crate.bdae");
+  ASSERT_NE(emitter->getAttachedNode(), nullptr);
+  EXPECT_EQ(emitter->getAttachedNode()->getParent(), emitter.get());
+  SaveScreenshot(m_window, "EffectsPagesAttachedMeshGui.png");
 }
 
 // The UV mapper's drawing panel and choices, reached as the dialog's own

@@ -4,6 +4,7 @@
 // step driven by the frame clock and the focus, the preview drawn and read
 // back, the camera input of the canvas and the status bar's camera controls.
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -14,7 +15,10 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filepicker.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 
@@ -28,14 +32,26 @@
 #include "EffectsWindow/EffectsTimePanel.h"
 #include "EffectsWindow/EffectsWindow.h"
 #include "EffectsWindow/PSPropertiesPanel.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
+#include "LogManager/LogManager.h"
 #include "MainWindow/CameraProperties.h"
+#include "MainWindow/OptionsWindow.h"
+#include "Orvane/CustomOrvaneFactory.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "effectsWindowFixture.h"
 #include "messageBoxes.h"
+#include "modalScript.h"
 #include "openboxSession.h"
+#include "optionsDialogParts.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/ITexture.h"
+#include "orvane/video/IVideoDriver.h"
 #include "sampleViewFixture.h"
+#include "spriteTestSupport.h"
 #include "tbx/core/event.h"
 
 namespace effects_window_gui_test {
@@ -77,6 +93,8 @@ class EffectsWindowGui : public lanthorn::test::effects_window::CEffectsWindowFi
   cindel::CEmitterInstancePtr NewEmitter() {
     EffectsProjectPanel* panel = m_window->GetProjectPanel();
     wxTreeCtrl& tree = *panel->GetTreeCtrl();
+    // The tree selects several items: each command acts on this one alone.
+    tree.UnselectAll();
     tree.SelectItem(tree.GetRootItem());
     PanelCommand(EffectsProjectPanel::kMenuNewEffect);
     if (m_manager->Effects.empty()) return nullptr;
@@ -85,7 +103,10 @@ class EffectsWindowGui : public lanthorn::test::effects_window::CEffectsWindowFi
     wxTreeItemIdValue cookie;
     for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
          item = tree.GetNextChild(tree.GetRootItem(), cookie))
-      if (tree.GetItemText(item) == wxString::FromUTF8(effect->GetName())) tree.SelectItem(item);
+      if (tree.GetItemText(item) == wxString::FromUTF8(effect->GetName())) {
+        tree.UnselectAll();
+        tree.SelectItem(item);
+      }
     PanelCommand(EffectsProjectPanel::kMenuNewParticleSystem);
     return effect->GetEmitters().empty() ? nullptr : effect->GetEmitters().back();
   }
@@ -239,6 +260,81 @@ TEST_F(EffectsWindowGui, TheMenuTogglesTheFloatingPanes) {
     WindowCommand(id);
     EXPECT_FALSE(Pane(name).IsShown()) << name;
   }
+  // Shown again, the export pane shows the manager's choice as it is now.
+  struct SExportParts : EffectsExportPanel {
+    static wxRadioButton* YUp(EffectsExportPanel* p) { return p->*(&SExportParts::m_radioYUp); }
+    static wxRadioButton* Cm(EffectsExportPanel* p) { return p->*(&SExportParts::m_radioCm); }
+  };
+  for (const bool zUp : {false, true}) {
+    m_manager->ZUp = zUp;
+    m_manager->ExportCm = !zUp;
+    WindowCommand(1012);
+    ASSERT_TRUE(Pane("Export").IsShown());
+    EXPECT_EQ(SExportParts::YUp(m_window->GetExportPanel())->GetValue(), !zUp);
+    EXPECT_EQ(SExportParts::Cm(m_window->GetExportPanel())->GetValue(), !zUp);
+    WindowCommand(1012);
+  }
+}
+
+// File choosers recorded and cancelled.
+struct SCancelledFiles {
+  SCancelledFiles() {
+    platform::dialogs::SetFilePresenter(&Present, this);
+    platform::dialogs::SetInteractive(true);
+  }
+  ~SCancelledFiles() {
+    platform::dialogs::SetInteractive(false);
+    platform::dialogs::SetFilePresenter(nullptr, nullptr);
+  }
+  SCancelledFiles(const SCancelledFiles&) = delete;
+  SCancelledFiles& operator=(const SCancelledFiles&) = delete;
+  static bool Present(const platform::dialogs::FileDialogRequest& request, std::string&, void* user) {
+    static_cast<SCancelledFiles*>(user)->titles.push_back(request.title);
+    return false;
+  }
+  std::vector<std::string> titles;
+};
+
+// The File and Help commands of the window's menu bar reach the project
+// panel's commands and the about box.
+TEST_F(EffectsWindowGui, TheFileAndHelpCommandsReachTheProjectPanelAndTheAboutBox) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  ASSERT_NE(NewEmitter(), nullptr);
+  {
+    SCancelledFiles files;
+    const std::pair<int, const char*> choosers[] = {{kEffectsMenuOpen, "Open Effects"},
+                                                    {kEffectsMenuSave, "Save Effects"},
+                                                    {kEffectsMenuSaveAs, "Save Effects"},
+                                                    {kEffectsMenuImport, "Import Effects"},
+                                                    {kEffectsMenuExport, "Export Effects"}};
+    for (const auto& [id, title] : choosers) {
+      files.titles.clear();
+      WindowCommand(id);
+      EXPECT_EQ(files.titles, std::vector<std::string>{title}) << id;
+    }
+  }
+  EXPECT_EQ(m_manager->Effects.size(), 1u);
+  CLogManager* log = CLogManager::GetSingleton();
+  ASSERT_NE(log, nullptr);
+  for (const int id : {kEffectsMenuConvertXml, kEffectsMenuConvertXmlUM}) {
+    WindowCommand(id);
+    ASSERT_FALSE(log->GetEntries().empty());
+    EXPECT_EQ(log->GetEntries().back()->m_text,
+              "Convert feature not present. Recompile the editor using: __CQE_COMPILE_WITH_DEPRECATED__")
+        << id;
+  }
+  {
+    lanthorn::test::CModalScript modal;
+    WindowCommand(kEffectsMenuAbout);
+    EXPECT_EQ(modal.titles, std::vector<wxString>{"About"});
+  }
+  lanthorn::test::ScopedMessageBoxes boxes(platform::dialogs::Answer::Yes);
+  WindowCommand(kEffectsMenuNew);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  EXPECT_EQ(boxes.Requests()[0].caption, "New Project");
+  EXPECT_TRUE(m_manager->Effects.empty());
+  EXPECT_EQ(m_window->GetTitle(), "Cindel Effects Editor v2.21 - New Project");
 }
 
 TEST_F(EffectsWindowGui, TheFrameStepAdvancesOnlyWithTheFocusAndByTheWholeGap) {
@@ -286,6 +382,17 @@ TEST_F(EffectsWindowGui, TheFrameStepAdvancesOnlyWithTheFocusAndByTheWholeGap) {
   Frames(2, 30);
   EXPECT_EQ(emitter->getSystemAge(), age1 + 630);
   CMainOrvaneDevice::GetSingleton()->ResumeEffects();
+
+  // A gap past a 32-bit count of milliseconds (49.7 days) is one frame like
+  // any other: the preview draws it and its camera stays where it was.
+  const orvane::core::vector3df camera = canvas->GetCamera()->getAbsolutePosition();
+  const int drawn = canvas->GetDrawCount();
+  sNow += (uint64_t{1} << 32) + 20;
+  m_window->Tick();
+  EXPECT_EQ(canvas->GetDrawCount(), drawn + 1);
+  EXPECT_EQ(canvas->GetCamera()->getAbsolutePosition(), camera);
+  Frames(2);
+  EXPECT_EQ(canvas->GetDrawCount(), drawn + 3);
 }
 
 // Pixels of the preview's middle third that differ between two pictures.
@@ -341,6 +448,198 @@ TEST_F(EffectsWindowGui, ANewParticleSystemShowsInThePreviewAndPauseHoldsIt) {
   Frames(10);
   EXPECT_EQ(DifferingInTheMiddle(paused, lanthorn::test::CanvasImage(canvas)), 0);
   EXPECT_GT(DifferingInTheMiddle(grid, paused), 100);
+}
+
+// "Reload texture" reads the texture of the material page's emitter from
+// its file again and hands it to every emitter of the project that used it;
+// the others keep theirs. A file that is gone is logged and leaves its users
+// without a texture; a page that never had an emitter reloads nothing.
+TEST_F(EffectsWindowGui, ReloadTextureReadsThePagesTextureAgainForEveryEmitterUsingIt) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  CLogManager* log = CLogManager::GetSingleton();
+  ASSERT_NE(log, nullptr);
+  const size_t quiet = log->GetEntries().size();
+  WindowCommand(kEffectsMenuReloadTexture);
+  EXPECT_EQ(log->GetEntries().size(), quiet);
+
+  namespace ov = orvane::video;
+  ov::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
+  ASSERT_NE(driver, nullptr);
+  const std::filesystem::path spark = mFolder.path() / "spark.tga";
+  const std::filesystem::path smoke = mFolder.path() / "smoke.tga";
+  sprite_test::WriteTga(spark, 4, 4, ov::SColor(255, 255, 0, 0));
+  sprite_test::WriteTga(smoke, 4, 4, ov::SColor(255, 90, 90, 90));
+  const cindel::CEmitterInstancePtr shown = NewEmitter(), sharing = NewEmitter(), other = NewEmitter();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(sharing);
+  ASSERT_TRUE(other);
+  const auto texturedMaterial = [&](const std::filesystem::path& file) {
+    ov::CMaterialPtr material = driver->getMaterialRendererManager()->createMaterialInstance(
+        driver, ov::EBMR_UNLIT_TEXTURED_BLEND, 0, nullptr);
+    const orvane::u16 id = material ? material->getMaterialRenderer()->findParameterOfType(ov::ESPT_TEXTURE) : 0xFFFF;
+    if (id != 0xFFFF) material->setParameter(id, 0, GetCustomResFactory().GetTexture(file.c_str()));
+    return material;
+  };
+  const auto texture = [](const cindel::CEmitterInstancePtr& emitter) -> ov::ITexture* {
+    const ov::CMaterialPtr material = emitter->getMaterial(0);
+    const orvane::u16 id = material->getMaterialRenderer()->findParameterOfType(ov::ESPT_TEXTURE);
+    ov::ITexture* bound = nullptr;
+    return id != 0xFFFF && material->getParameter(id, 0, bound) ? bound : nullptr;
+  };
+  shown->setMaterial(texturedMaterial(spark));
+  sharing->setMaterial(texturedMaterial(spark));
+  other->setMaterial(texturedMaterial(smoke));
+  ASSERT_NE(texture(shown), nullptr);
+  ASSERT_EQ(texture(shown)->getWidth(), 4);
+  ASSERT_EQ(texture(sharing), texture(shown));
+  ov::ITexture* const smokeTexture = texture(other);
+  ASSERT_NE(smokeTexture, nullptr);
+  const std::string name = texture(shown)->getName();
+  m_window->GetPropertiesPanel()->SetEmitter(shown);
+
+  // The file grew to 8 x 8: both its users get the texture read again.
+  sprite_test::WriteTga(spark, 8, 8, ov::SColor(255, 0, 255, 0));
+  WindowCommand(kEffectsMenuReloadTexture);
+  ASSERT_NE(texture(shown), nullptr);
+  EXPECT_EQ(texture(shown)->getName(), name);
+  EXPECT_EQ(texture(shown)->getWidth(), 8);
+  EXPECT_EQ(texture(sharing), texture(shown));
+  EXPECT_EQ(texture(other), smokeTexture);
+  EXPECT_EQ(log->GetEntries().size(), quiet);
+
+  // The file is gone: logged, and its users are left without a texture.
+  std::filesystem::remove(spark);
+  WindowCommand(kEffectsMenuReloadTexture);
+  EXPECT_EQ(texture(shown), nullptr);
+  EXPECT_EQ(texture(sharing), nullptr);
+  EXPECT_EQ(texture(other), smokeTexture);
+  // The engine's loader says why first.
+  ASSERT_GT(log->GetEntries().size(), quiet);
+  EXPECT_EQ(log->GetEntries().back()->m_kind, SLogEntry::KIND_ERROR);
+  EXPECT_EQ(log->GetEntries().back()->m_text, wxString::FromUTF8("Cannot load texture '" + name + "'!!!"));
+}
+
+// The Options dialog's parts the effects preview takes its mesh and
+// background from.
+struct SOptionsParts : COptionsWindow {
+  static wxFilePickerCtrl* Mesh(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerMesh); }
+  static wxFilePickerCtrl* Background(COptionsWindow* d) {
+    return d->*(&SOptionsParts::m_filePickerBackgroundImage);
+  }
+  static wxFilePickerCtrl* Animation(COptionsWindow* d) { return d->*(&SOptionsParts::m_filePickerAnim); }
+  static wxChoice* Clips(COptionsWindow* d) { return d->*(&SOptionsParts::m_choiceAnimation); }
+  static void ClearBackground(COptionsWindow* d) {
+    wxCommandEvent click(wxEVT_BUTTON);
+    (d->*(&SOptionsParts::OnClearBackgroundImageClick))(click);
+  }
+};
+
+// The preview's frame step advances the Options dialog's environment clip
+// by the frame's time: nothing in the first frame, then each frame's gap.
+TEST_F(EffectsWindowGui, TheFrameStepAdvancesTheEnvironmentClipByTheElapsedTime) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  const std::string guard =
+      (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "guard_skinned.bdae").string();
+  lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options), guard);
+  lanthorn::test::PickOptionPath(SOptionsParts::Animation(options), guard);
+  IAnimatedObject* clip = options->GetEnvAnimation();
+  ASSERT_NE(clip, nullptr);
+  wxChoice* clips = SOptionsParts::Clips(options);
+  ASSERT_NE(clips->FindString("guard_skinned"), wxNOT_FOUND);
+  clips->SetStringSelection("guard_skinned");
+  wxCommandEvent chosen(wxEVT_CHOICE, clips->GetId());
+  chosen.SetEventObject(clips);
+  clips->GetEventHandler()->ProcessEvent(chosen);
+  const int start = clip->GetElapsed();
+  Frames(1);
+  EXPECT_EQ(clip->GetElapsed(), start);
+  Frames(1, 40);
+  EXPECT_EQ(clip->GetElapsed(), start + 40);
+  Frames(2, 25);
+  EXPECT_EQ(clip->GetElapsed(), start + 90);
+}
+
+// The Options dialog's background image is drawn under the scene over the
+// preview less a border of 10 pixels; cleared, nothing of it is drawn.
+TEST_F(EffectsWindowGui, TheOptionsBackgroundImageFillsThePreviewButATenPixelBorder) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  const orvane::video::SColor blue(255, 30, 60, 200);
+  const std::filesystem::path image = mFolder.path() / "backdrop.tga";
+  sprite_test::WriteTga(image, 8, 8, blue);
+  lanthorn::test::PickOptionPath(SOptionsParts::Background(options), image.string());
+  ASSERT_TRUE(options->GetBackgroundTexture());
+  // Pixels of the image's colour inside the 10-pixel border and on it.
+  const auto count = [&](const lanthorn::test::CanvasImage& picture) {
+    std::pair<int, int> inside{0, 0};
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const lanthorn::test::Rgb p = picture.At(x, y);
+        if (std::abs(p.r - 30) > 2 || std::abs(p.g - 60) > 2 || std::abs(p.b - 200) > 2) continue;
+        const bool in = x >= 10 && y >= 10 && x < picture.width - 10 && y < picture.height - 10;
+        ++(in ? inside.first : inside.second);
+      }
+    return inside;
+  };
+  Frames(2);
+  const lanthorn::test::CanvasImage drawn(m_window->GetCanvas());
+  ASSERT_GT(drawn.width, 20);
+  const auto [inside, border] = count(drawn);
+  // The grid's lines cross the image.
+  EXPECT_GT(inside, (drawn.width - 20) * (drawn.height - 20) * 8 / 10);
+  EXPECT_EQ(border, 0);
+  SaveScreenshot(m_window, "EffectsWindowBackgroundImageGui.png");
+
+  SOptionsParts::ClearBackground(options);
+  Frames(2);
+  const auto [after, afterBorder] = count(lanthorn::test::CanvasImage(m_window->GetCanvas()));
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(afterBorder, 0);
+}
+
+// The Options dialog's preview mesh hangs in the preview's scene, not in
+// the level's.
+TEST_F(EffectsWindowGui, TheOptionsPreviewMeshHangsInThePreviewsSceneNotInTheLevels) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  COptionsWindow* options = mWindow->GetOptionsWindow();
+  ASSERT_NE(options, nullptr);
+  lanthorn::test::PickOptionPath(SOptionsParts::Mesh(options),
+                                 (mFolder.path() / "harbour" / "content" / "common" / "meshes" / "crate.bdae").string());
+  ASSERT_TRUE(options->GetEnvMesh());
+  EXPECT_EQ(options->GetEnvMesh()->getParent(), m_window->GetSceneManager()->getRootSceneNode());
+  EXPECT_EQ(options->GetEnvMesh()->getSceneManager(), m_window->GetSceneManager().get());
+  EXPECT_TRUE(options->GetEnvMesh()->isTrulyVisible());
+  Frames(2);
+  SaveScreenshot(m_window, "EffectsWindowPreviewMeshGui.png");
+}
+
+// Going, the window leaves its layout, place and size in the effects
+// settings, which the application writes at exit.
+TEST_F(EffectsWindowGui, DestructionStoresTheLayoutPlaceAndSize) {
+  MainCommand(6053);
+  ASSERT_TRUE(ShowsOnScreen());
+  WindowCommand(1009);
+  m_window->SetSize(wxSize(900, 700));
+  ASSERT_TRUE(PumpUntil([this] { return m_window->GetSize() == wxSize(900, 700); }));
+  const wxString perspective = m_window->GetAuiManager().SavePerspective();
+  const wxPoint place = m_window->GetPosition();
+  CEffectsConfig* settings = GetEffectsConfig();
+  ASSERT_NE(settings, nullptr);
+  settings->SetEditorPerspective(wxString());
+  delete m_window;
+  m_window = nullptr;
+  EXPECT_EQ(CEffectsWindow::GetSingleton(), nullptr);
+  EXPECT_EQ(settings->GetEditorPerspective(), perspective);
+  EXPECT_NE(settings->GetEditorPerspective().Find("name=Time"), wxNOT_FOUND);
+  EXPECT_EQ(settings->GetWindowPosition(), place);
+  EXPECT_EQ(settings->GetWindowSize(), wxSize(900, 700));
 }
 
 TEST_F(EffectsWindowGui, TheStatusBarEditsCameraRecordOne) {

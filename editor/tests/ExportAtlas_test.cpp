@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -109,12 +110,25 @@ TEST_F(ExportAtlas, TextureTestTakesNarrowTexturesWithATgaFileOnly) {
       {"4095 wide", "narrow", 4095, "narrow.tga", true},
       {"engine's missing texture", "orvane::texture-not-found", 4, "orvane::texture-not-found.tga", false},
       {"png with its tga beside the level", "models\\rock.png", 4, "rock.tga", true},
+      {"png with its tga in a mounted archive", "models\\pebble.png", 4, "archive/pebble.tga", true},
       {"png without a tga", "models\\stone.png", 4, "stone.png", false},
   };
   CAtlasTextureCallback callback(mSettings.maxWidth);
   for (const auto& row : rows) {
     if (row.tgaFile != nullptr) Touch(row.tgaFile);
   }
+  // The archive's file is found only through the archive: Info-ZIP packs it
+  // without its folder, which then goes.
+  const fs::path archive = mDir.path() / "pack.zip";
+  ASSERT_EQ(std::system(("zip -q -j '" + archive.string() + "' '" + (mDir.path() / "archive" / "pebble.tga").string() +
+                         "'").c_str()),
+            0);
+  fs::remove_all(mDir.path() / "archive");
+  ASSERT_TRUE(GetEditorFileSystem()->addZipFileArchive(archive.string().c_str()));
+  struct SUnmount {
+    std::string name;
+    ~SUnmount() { GetEditorFileSystem()->removeFileArchive(name.c_str()); }
+  } unmount{archive.string()};
   for (const auto& row : rows) {
     const orvane::video::ITexturePtr texture = Texture(row.name, row.width);
     ASSERT_TRUE(texture) << row.what;

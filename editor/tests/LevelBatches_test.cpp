@@ -62,7 +62,7 @@ class LevelBatches : public lanthorn::test::LevelObjectFixture {
     CGameObjectTemplate* ghost = AddTemplate("Ghost", "", PARTS_TRANSFORM);
     AddMeshProperty(ghost, Make("canBatch", "bool", "true", ""));
     CGameObjectTemplate* lamp = AddRock("Lamp", true, true);
-    // The library owns its components; the template only lists them.
+    // The library owns its components; the template lists them.
     auto* light = new CComponentTemplate("Light", false);
     EXPECT_TRUE(mObjects.AddComponent(light));
     lamp->AddComponentEntry(light);

@@ -360,13 +360,7 @@ TEST_F(LevelViewGui, TheMoveToolsGizmoDragsTheCrateAlongXAsOneUndoStep) {
   EXPECT_NEAR(reloaded->GetPosition().Z, start.Z, 0.001f);
 }
 
-// Pixels that differ between two pictures of a canvas.
-int Differing(const lanthorn::test::CanvasImage& a, const lanthorn::test::CanvasImage& b) {
-  int count = 0;
-  for (int y = 0; y < std::min(a.height, b.height); ++y)
-    for (int x = 0; x < std::min(a.width, b.width); ++x) count += !(a.At(x, y) == b.At(x, y));
-  return count;
-}
+using lanthorn::test::Differing;
 
 // The share of a picture that is pure blue.
 double BlueShare(const lanthorn::test::CanvasImage& image) {

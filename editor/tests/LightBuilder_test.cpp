@@ -1487,11 +1487,15 @@ TEST_F(BakeMaterialTest, SetupGivesEachBakeBufferACopyOfItsOwnWithBakeData) {
   const CMaterialPtr walls = orvane::video::CMaterial::allocate(TableRenderer(), "walls");
   const CMaterialPtr roof = orvane::video::CMaterial::allocate(TableRenderer(), "roof");
   const CMaterialPtr glass = orvane::video::CMaterial::allocate(plainRenderer, "glass");
+  const CMaterialPtr door = orvane::video::CMaterial::allocate(TableRenderer(), "door");
   walls->setParameter(walls->getParameterID("Shininess"), 0, 0.25f);
   walls->setBaseTechnique(1);
   const orvane::scene::IMeshPtr mesh = BufferMesh("hull", {{Triangle(vertices, 0, 7, 2), walls},
                                                            {Triangle(vertices, 0, 7, 2), roof},
-                                                           {Triangle(vertices, 0, 7, 2), glass}});
+                                                           {Triangle(vertices, 0, 7, 2), glass},
+                                                           {Triangle(vertices, 0, 7, 2), door}});
+  // The last buffer draws without a map, as a loaded model's buffers do.
+  mesh->setMaterial(3, door, nullptr);
   std::vector<orvane::video::CMaterialVertexAttributeMapPtr> maps;
   for (orvane::u32 i = 0; i < 3; ++i) maps.push_back(mesh->getMaterialVertexAttributeMap(i));
   CLevelObject* object = BakeObject(mLevel.CreateRoot(), "house", mesh);
@@ -1520,6 +1524,10 @@ TEST_F(BakeMaterialTest, SetupGivesEachBakeBufferACopyOfItsOwnWithBakeData) {
   EXPECT_EQ(mesh->getMaterial(2), glass);
   EXPECT_EQ(mesh->getMaterialVertexAttributeMap(2), maps[2]);
   EXPECT_EQ(glass->getUserData(), nullptr);
+  // A buffer without a map: its copy has none either.
+  EXPECT_EQ(std::string(mesh->getMaterial(3)->getName()), "mb_3");
+  EXPECT_NE(vrel::SMaterialUserData::Of(mesh->getMaterial(3).get()), nullptr);
+  EXPECT_FALSE(mesh->getMaterialVertexAttributeMap(3));
 
   // A second call leaves the bake materials and what they carry alone.
   const CMaterialPtr first = mesh->getMaterial(0);
@@ -1884,6 +1892,21 @@ TEST_F(BakeMaterialTest, ALevelLoadSetsUpEveryBakeObjectAndPutsItsRecordedLightm
   EXPECT_FALSE(vrel::SMaterialUserData::Of(house[1].get())->GetLightMapSampler());
   EXPECT_TRUE(IsUseLightmap(mGameDriver.get()));
   EXPECT_EQ(ErrorCount(), 0u) << Entries();
+
+  // Another level with objects of the same names and no light-info file of
+  // its own shows none of the first one's lightmaps.
+  mLevel.SetLevelPath(wxString::FromUTF8((mDir.path() / "town.lv").string()));
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  ASSERT_TRUE(mLevel.Load(false)) << Entries();
+  ASSERT_NE(loaded("house_a"), nullptr);
+  const auto record = mLights->GetRegistry().find(Key(loaded("house_a")));
+  if (record != mLights->GetRegistry().end()) EXPECT_TRUE(record->second.outOfDate);
+  const std::vector<CMaterialPtr> other = WallMaterials(loaded("house_a"));
+  ASSERT_EQ(other.size(), 2u);
+  for (const CMaterialPtr& material : other) {
+    ASSERT_NE(vrel::SMaterialUserData::Of(material.get()), nullptr);
+    EXPECT_FALSE(vrel::SMaterialUserData::Of(material.get())->GetLightMapSampler());
+  }
 }
 
 TEST_F(BakeMaterialTest, TheCommittedShaderFilesAreTheGeneratorsOutput) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 
 #include "IO/MemoryStream.h"
 #include "MainWindow/LiveLink.h"
@@ -592,20 +593,25 @@ TEST_F(LiveLinkGui, BadPeersNeverStallTheWindow) {
 
 namespace {
 
-// Counts the main window's paints while it is asked for one every few
-// milliseconds: the longest time between two paints is how long the window
-// stood still. The next paint is asked for when the window is idle, not by a
-// timer: where a paint takes longer than the timer's period (a sanitizer
-// build on a loaded machine) a timer always has its next tick due, and a
-// Yield that runs until nothing is pending never returns.
+// Counts the main window's paints while it asks for the next one a few
+// milliseconds after each paint is done: the longest time between two paints
+// is how long the window stood still. Asked for on a fixed period instead,
+// a paint slower than the period (a loaded machine, a busy X server) finds
+// the next request already waiting, and the toolkit's yield, which returns
+// only once nothing waits, never returned. A request that brought no paint
+// is made again after a second.
 class RedrawProbe : public wxEventFilter {
  public:
   explicit RedrawProbe(wxWindow* window) : mWindow(window) {
     wxEvtHandler::AddFilter(this);
-    mWindow->Bind(wxEVT_IDLE, &RedrawProbe::OnIdle, this);
+    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      mWindow->Refresh();
+      mTimer.StartOnce(kNoPaintMs);
+    });
+    mTimer.StartOnce(kPauseMs);
   }
   ~RedrawProbe() override {
-    mWindow->Unbind(wxEVT_IDLE, &RedrawProbe::OnIdle, this);
+    mTimer.Stop();
     wxEvtHandler::RemoveFilter(this);
   }
   RedrawProbe(const RedrawProbe&) = delete;
@@ -617,6 +623,8 @@ class RedrawProbe : public wxEventFilter {
       if (mPaints > 0 && now - mLast > mLongestGap) mLongestGap = now - mLast;
       mLast = now;
       ++mPaints;
+      // Runs once the paint is handled.
+      mAfterPaint.CallAfter([this] { mTimer.StartOnce(kPauseMs); });
     }
     return Event_Skip;
   }
@@ -629,16 +637,12 @@ class RedrawProbe : public wxEventFilter {
   std::chrono::steady_clock::duration LongestGap() const { return mLongestGap; }
 
  private:
-  void OnIdle(wxIdleEvent& event) {
-    event.Skip();
-    const auto now = std::chrono::steady_clock::now();
-    if (now - mAsked < std::chrono::milliseconds(20)) return;
-    mAsked = now;
-    mWindow->Refresh();
-  }
-
+  static constexpr int kPauseMs = 20;
+  static constexpr int kNoPaintMs = 1000;
   wxWindow* mWindow;
-  std::chrono::steady_clock::time_point mAsked;
+  wxTimer mTimer;
+  // Its calls still waiting go with it.
+  wxEvtHandler mAfterPaint;
   int mPaints = 0;
   std::chrono::steady_clock::time_point mLast;
   std::chrono::steady_clock::duration mLongestGap{};

@@ -77,7 +77,7 @@ TEST_F(PSPropertiesEmitterGui, FillsEveryControlFromTheEmitterAndWritesNothingBa
   emitter->setCoronasBehaviour(false);
   mPage->SetEmitter(emitter);
 
-  const std::vector<std::pair<wxTextCtrl*, std::string>> shown = {
+  const lanthorn::test::FieldTexts shown = {
       {mPage->m_textDirectionX, "1.500000"}, {mPage->m_textDirectionY, "-2.000000"},
       {mPage->m_textDirectionZ, "0.250000"}, {mPage->m_textSpeedVariation, "35"},
       {mPage->m_textMinParticles, "7"},      {mPage->m_textMaxParticles, "4000000000"},
@@ -86,8 +86,7 @@ TEST_F(PSPropertiesEmitterGui, FillsEveryControlFromTheEmitterAndWritesNothingBa
       {mPage->m_textStartDelay, "250"},      {mPage->m_textDiffusionX, "270"},
       {mPage->m_textDiffusionY, "30"},       {mPage->m_textDiffusionZ, "0"},
   };
-  for (const auto& [field, text] : shown)
-    EXPECT_EQ(field->GetValue().utf8_string(), text) << field->GetName();
+  lanthorn::test::ExpectFieldTexts(shown);
   EXPECT_EQ(mPage->m_sliderSpeedVariation->GetValue(), 35);
   EXPECT_EQ(mPage->m_sliderDiffusionX->GetValue(), 180);
   EXPECT_EQ(mPage->m_sliderDiffusionY->GetValue(), 30);
@@ -105,13 +104,7 @@ TEST_F(PSPropertiesEmitterGui, TextsApplyWhenTheFocusLeavesThem) {
   emitter->setDirection(orvane::core::vector3df(0.f, 1.f, 0.f));
   emitter->setSysMaxLifeTime(900);
   mPage->SetEmitter(emitter);
-  using Check = std::function<void(const cindel::CEmitterInstance&)>;
-  struct SCase {
-    wxTextCtrl* field;
-    std::string typed;
-    Check check;
-  };
-  const std::vector<SCase> cases = {
+  const std::vector<lanthorn::test::STypedText<cindel::CEmitterInstance>> cases = {
       {mPage->m_textMinParticles, "12.9",
        [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getMinParticlesPerSecond(), 12u); }},
       {mPage->m_textMaxParticles, "40",
@@ -156,12 +149,8 @@ TEST_F(PSPropertiesEmitterGui, TextsApplyWhenTheFocusLeavesThem) {
       {mPage->m_textMinParticles, "x",
        [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getMinParticlesPerSecond(), 12u); }},
   };
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.typed);
-    wxTextCtrl* next = c.field == mPage->m_textDirectionY ? mPage->m_textDirectionX : mPage->m_textDirectionY;
-    ASSERT_TRUE(lanthorn::test::TypeAndLeave(c.field, c.typed, next));
-    c.check(*emitter);
-  }
+  ASSERT_NO_FATAL_FAILURE(lanthorn::test::ExpectTypedTextsApply(cases, *emitter, mPage->m_textDirectionY,
+                                                                mPage->m_textDirectionX));
   // The next fill shows what was stored.
   mPage->SetEmitter(emitter);
   EXPECT_EQ(mPage->m_textMinParticles->GetValue(), "12");

@@ -141,7 +141,7 @@ TEST_F(PSPropertiesParticleGui, FillsEveryControlFromTheEmitterAndWritesNothingB
   mEmitter->setMeshFile("meshes/rock.bdae");
   mPage->SetEmitter(mEmitter);
 
-  const std::vector<std::pair<wxTextCtrl*, std::string>> shown = {
+  const lanthorn::test::FieldTexts shown = {
       {mPage->m_textWidth, "2.500000"},
       {mPage->m_textHeight, "0.750000"},
       {mPage->m_textInitialRotationX, "10.000000"},
@@ -159,8 +159,7 @@ TEST_F(PSPropertiesParticleGui, FillsEveryControlFromTheEmitterAndWritesNothingB
       {mPage->m_textFramesY, "2"},
       {mPage->m_textAnimationLength, "800"},
   };
-  for (const auto& [field, text] : shown)
-    EXPECT_EQ(field->GetValue().utf8_string(), text) << field->GetName();
+  lanthorn::test::ExpectFieldTexts(shown);
   EXPECT_EQ(mPage->m_choiceType->GetSelection(), 0);
   EXPECT_EQ(mPage->m_choiceAlign->GetSelection(), 2);
   EXPECT_EQ(mPage->m_sliderSizeVariation->GetValue(), 35);
@@ -264,13 +263,7 @@ TEST_F(PSPropertiesParticleGui, TextsApplyWhenTheFocusLeavesThem) {
   mEmitter->setHasTextureAnimation(true);
   mEmitter->setTextureAnimationTiles(4, 2);
   mPage->SetEmitter(mEmitter);
-  using Check = std::function<void(const cindel::CEmitterInstance&)>;
-  struct SCase {
-    wxTextCtrl* field;
-    std::string typed;
-    Check check;
-  };
-  const std::vector<SCase> cases = {
+  const std::vector<lanthorn::test::STypedText<cindel::CEmitterInstance>> cases = {
       {mPage->m_textWidth, "3.5",
        [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getParticleWidth(), 3.5f); }},
       // The leading number is applied, the rest ignored.
@@ -323,12 +316,8 @@ TEST_F(PSPropertiesParticleGui, TextsApplyWhenTheFocusLeavesThem) {
       {mPage->m_textAnimationLength, "640",
        [](const cindel::CEmitterInstance& e) { EXPECT_EQ(e.getTextureAnimationLength(), 640); }},
   };
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.typed);
-    wxTextCtrl* next = c.field == mPage->m_textWidth ? mPage->m_textHeight : mPage->m_textWidth;
-    ASSERT_TRUE(lanthorn::test::TypeAndLeave(c.field, c.typed, next));
-    c.check(*mEmitter);
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      lanthorn::test::ExpectTypedTextsApply(cases, *mEmitter, mPage->m_textWidth, mPage->m_textHeight));
 }
 
 TEST_F(PSPropertiesParticleGui, SlidersColoursAndBoxesApply) {

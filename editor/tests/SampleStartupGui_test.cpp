@@ -4,19 +4,28 @@
 // makes exactly one more picture of each.
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <wx/uiaction.h>
 
+#include <wx/dialog.h>
+
 #include "LevelWindow/CanvasDraws.h"
+#include "WxEx/wxFourWaySplitter.h"
+#include "canvasPixel.h"
 #include "sampleViewFixture.h"
 
 namespace {
 
+using lanthorn::test::Rgb;
 using lanthorn::test::sample_view::sNow;
 using lanthorn::test::sample_view::TestClock;
 
 // The editor left alone: no window of the program has the focus.
 wxWindow* NoFocus() { return nullptr; }
+
+using lanthorn::test::Differing;
 
 class SampleStartupGui : public lanthorn::test::sample_view::CSampleViewFixture {
  protected:
@@ -97,6 +106,93 @@ TEST_F(SampleStartupGui, AfterTheShowingEachChangeDrawsEachViewportOnce) {
   for (int& draws : once) ++draws;
   EXPECT_EQ(Draws(), once);
   SaveScreenshot(mWindow, "SampleStartupGui.AfterAChange.png");
+}
+
+// From the level's opening on, every picture is taken from where the
+// viewport's mode puts its camera: the editor getting the focus afterwards
+// (its per-frame step then animates the scene and the cameras) changes no
+// picture.
+TEST_F(SampleStartupGui, OpeningTheLevelDrawsFromThePlacedCamerasAndTheFocusDrawsNothingMore) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepUntil([&] { return !AnyDrawPending() && !mWindow->NeedsAnotherFrame(); }));
+  Steps(30);
+  const std::array<int, 4> opened = Draws();
+  for (int i = 0; i < 4; ++i) EXPECT_GE(opened[i], 1) << "viewport " << i;
+  // The perspective view from the configured camera place, the others
+  // orthographic, each camera where its last picture saw it.
+  EXPECT_FALSE(View(0)->GetCamera()->isOrthogonal());
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(View(i)->GetCamera()->isOrthogonal()) << "viewport " << i;
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(View(i)->HasViewChanged()) << "viewport " << i;
+  EXPECT_NE(View(0)->GetCamera()->getAbsolutePosition(), orvane::core::vector3df(0.0f, 0.0f, 0.0f));
+
+  lanthorn::test::sample_view::sFocused = View(0);
+  MainWindow::SetFocusSource(&lanthorn::test::sample_view::TestFocus);
+  for (int i = 0; i < 30; ++i) {
+    sNow += 16;
+    wxTheApp->Yield(true);
+    mWindow->UpdateFrame();
+  }
+  EXPECT_EQ(Draws(), opened);
+  SaveScreenshot(mWindow, "SampleStartupGui.Opened.png");
+}
+
+// A paint request of the toolkit's own (a refresh, a layout pass) finds the
+// pictures up to date and on screen: nothing is drawn and the viewports
+// show what they showed. A window laid over the viewports and taken away
+// again took their pixels: each draws once more, and shows its picture.
+TEST_F(SampleStartupGui, APaintRequestDrawsAnUpToDateViewportOnlyOnceItsPixelsWereTaken) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepUntil([&] { return !AnyDrawPending() && !mWindow->NeedsAnotherFrame(); }));
+  Steps(30);
+  const std::array<int, 4> settled = Draws();
+  std::vector<lanthorn::test::CanvasImage> shown;
+  for (int i = 0; i < 4; ++i) shown.emplace_back(View(i));
+
+  std::vector<std::unique_ptr<CPaintFilter>> paints;
+  for (int i = 0; i < 4; ++i) {
+    paints.push_back(std::make_unique<CPaintFilter>(View(i)));
+    View(i)->Refresh();
+  }
+  ASSERT_TRUE(StepUntil([&] {
+    for (const std::unique_ptr<CPaintFilter>& paint : paints)
+      if (!paint->painted) return false;
+    return true;
+  })) << "a refreshed viewport was never painted";
+  Steps(10);
+  EXPECT_EQ(Draws(), settled);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Differing(lanthorn::test::CanvasImage(View(i)), shown[i]), 0);
+  }
+
+  // Over the whole splitter, in one colour, then gone.
+  wxWindow* splitter = mWindow->GetSplitter();
+  wxDialog* cover = new wxDialog(mWindow, wxID_ANY, "Cover", splitter->GetScreenPosition(),
+                                 splitter->GetSize(), wxBORDER_NONE);
+  cover->SetBackgroundColour(wxColour(255, 0, 255));
+  cover->Show();
+  ASSERT_TRUE(StepUntil([&] {
+    return lanthorn::test::CanvasImage(View(3)).At(5, 5) == (Rgb{255, 0, 255});
+  })) << "the cover did not show over the viewports";
+  cover->Destroy();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(StepUntil([&] { return Differing(lanthorn::test::CanvasImage(View(i)), shown[i]) == 0; }))
+        << "the viewport keeps the cover's remnant";
+  }
+  Steps(10);
+  std::array<int, 4> once = settled;
+  for (int& draws : once) ++draws;
+  EXPECT_EQ(Draws(), once);
+  SaveScreenshot(mWindow, "SampleStartupGui.Uncovered.png");
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(ScrollingWaterGui, ChoosingTheClipScrollsTheTextureByThePixelsItsTimeGive
 
   ASSERT_TRUE(mWorld.mObjects.SelectTemplateByName("Water"));
   mWorld.mSettings.SetInsertObjectTemplate(true);
-  Draw(3);
+  ASSERT_TRUE(DrawLaidOut(3)) << "the perspective viewport was never laid out";
   LeftClick(ScreenOf(vector3df(0.0f, 0.0f, 100.0f)));
   mWorld.mSettings.SetInsertObjectTemplate(false);
   CLevelObject* water = CSelectionManager::GetSingleton()->GetFirstSelected();

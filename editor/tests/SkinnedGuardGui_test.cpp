@@ -3,7 +3,9 @@
 // with the "Insert Object Template" tool, selected, and its clip chosen in
 // Object Properties; the frames drawn after raise its arm in the
 // perspective viewport while the rest of the figure stays. The views go to
-// screenshots/skinnedGuardBindPose.png and skinnedGuardArmRaised.png.
+// screenshots/skinnedGuardBindPose.png and skinnedGuardArmRaised.png. Twenty
+// guards placed along the quay share their skinned buffers and draw as each
+// draws alone (twentySkinnedGuards.png, oneSkinnedGuardAlone.png).
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,9 @@
 #include "LevelManager/SelectionManager.h"
 #include "MainWindow/ObjectPropertiesGrid.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
+#include "orvane/collada/CSharedProcessBufferCache.h"
+#include "orvane/collada/CSkinnedMesh.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "sampleViewFixture.h"
 
 namespace skinned_guard_gui {
@@ -49,6 +54,43 @@ class SkinnedGuardGui : public lanthorn::test::sample_view::CSampleViewFixture {
     const size_t at = text.find('\n', group) + 1;
     text.insert(at, kSkinnedGuardTemplate);
     lanthorn::test::WriteAll(library, text);
+  }
+  // The quay gets its own model as collision model, so that a click on it
+  // places a new object on its walking surface.
+  void MakeTheQuayWalkable() {
+    CLevelObject* quay = mWorld.mLevel.GetObjectById(1001);
+    ASSERT_NE(quay, nullptr);
+    CSelectionManager::GetSingleton()->Select(quay);
+    wxPGProperty* collision = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (collision = RowEndingWith("Collision.CollisionMesh")) != nullptr; }));
+    ASSERT_TRUE(Properties()->GetGrid()->ChangePropertyValue(collision, wxVariant("meshes\\quay.bdae")));
+    ASSERT_EQ(quay->GetCollisionCount(), 1) << mWorld.Entries();
+    CSelectionManager::GetSingleton()->ClearSelection();
+  }
+  // A guard placed with the "Insert Object Template" tool by a click where
+  // the point shows; null (with a failure) when none was placed.
+  CLevelObject* PlaceAGuardAt(const vector3df& point) {
+    EXPECT_TRUE(mWorld.mObjects.SelectTemplateByName("SkinnedGuard")) << mWorld.Entries();
+    mWorld.mSettings.SetInsertObjectTemplate(true);
+    Draw(3);
+    LeftClick(ScreenOf(point));
+    mWorld.mSettings.SetInsertObjectTemplate(false);
+    CLevelObject* guard = CSelectionManager::GetSingleton()->GetFirstSelected();
+    EXPECT_NE(guard, nullptr) << mWorld.Entries();
+    if (guard == nullptr || guard->GetTemplate() == nullptr ||
+        guard->GetTemplate()->GetName() != "SkinnedGuard") {
+      ADD_FAILURE() << "no guard placed at " << point.X << ", " << point.Y << ", " << point.Z;
+      return nullptr;
+    }
+    return guard;
+  }
+  // The skin the guard's scene draws.
+  static orvane::collada::CSkinnedMesh* SkinOf(CLevelObject* guard) {
+    orvane::scene::ISceneNode* node = guard ? guard->GetSceneNode() : nullptr;
+    const orvane::scene::ISceneNodePtr skin =
+        node ? node->findNodeByType(orvane::scene::MakeNodeType('d', 'a', 'e', 's')) : nullptr;
+    return skin ? dynamic_cast<orvane::collada::CSkinnedMesh*>(orvane::scene::getNodeMesh(skin.get()))
+                : nullptr;
   }
   CObjectPropertiesGridManager* Properties() const {
     return mWindow->GetObjectProperties()->GetGridManager();
@@ -106,26 +148,10 @@ TEST_F(SkinnedGuardGui, ChoosingTheClipRaisesTheArmInTheLevelView) {
     ASSERT_TRUE(DrawUntil([&] { return Camera()->getPosition() != before; }));
   }
 
-  // The quay gets its own model as collision model, so that a click on it
-  // places the new object on its walking surface.
-  CLevelObject* quay = mWorld.mLevel.GetObjectById(1001);
-  ASSERT_NE(quay, nullptr);
-  CSelectionManager::GetSingleton()->Select(quay);
-  wxPGProperty* collision = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (collision = RowEndingWith("Collision.CollisionMesh")) != nullptr; }));
-  ASSERT_TRUE(Properties()->GetGrid()->ChangePropertyValue(collision, wxVariant("meshes\\quay.bdae")));
-  ASSERT_EQ(quay->GetCollisionCount(), 1) << mWorld.Entries();
-  CSelectionManager::GetSingleton()->ClearSelection();
-
-  ASSERT_TRUE(mWorld.mObjects.SelectTemplateByName("SkinnedGuard")) << mWorld.Entries();
-  mWorld.mSettings.SetInsertObjectTemplate(true);
-  Draw(3);
-  LeftClick(ScreenOf(vector3df(0.0f, 0.0f, 100.0f)));
-  mWorld.mSettings.SetInsertObjectTemplate(false);
-  CLevelObject* guard = CSelectionManager::GetSingleton()->GetFirstSelected();
-  ASSERT_NE(guard, nullptr) << mWorld.Entries();
-  ASSERT_NE(guard->GetTemplate(), nullptr);
-  ASSERT_EQ(guard->GetTemplate()->GetName(), "SkinnedGuard");
+  MakeTheQuayWalkable();
+  ASSERT_FALSE(HasFatalFailure());
+  CLevelObject* guard = PlaceAGuardAt(vector3df(0.0f, 0.0f, 100.0f));
+  ASSERT_NE(guard, nullptr);
   const vector3df at = guard->GetPosition();
   EXPECT_NEAR(at.Z, 100.0f, 0.01f) << "on the quay's walking surface";
   EXPECT_EQ(mWorld.ErrorEntries(), "");
@@ -188,6 +214,116 @@ TEST_F(SkinnedGuardGui, ChoosingTheClipRaisesTheArmInTheLevelView) {
   ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
   const std::string saved = lanthorn::test::ReadAll(mFolder.path() / "harbour" / "levels" / "harbour_day.lv");
   EXPECT_NE(saved.find("<p name=\"Animation\" value=\"guard_skinned\" />"), std::string::npos);
+}
+
+// Twenty guards along the quay draw from one shared set of skinned buffers,
+// each as it draws alone at its place: the figure's middle (its body, away
+// from the neighbours' arms) compared per guard, with the others hidden.
+TEST_F(SkinnedGuardGui, TwentyGuardsAlongTheQuayShareTheirSkinnedBuffersAndDrawAsEachAlone) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  AddTheSkinnedGuardTemplate();
+  ASSERT_FALSE(HasFatalFailure());
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  MakeTheQuayWalkable();
+  ASSERT_FALSE(HasFatalFailure());
+  Draw(3);
+
+  // The row runs along the level's axis that spreads widest across the
+  // view, 80 cm apart, over the quay's middle.
+  const wxSize size = Perspective()->GetClientSize();
+  const auto spread = [&](const vector3df& axis) {
+    return std::abs(ScreenOf(axis * 600.0f + vector3df(0, 0, 100)).x -
+                    ScreenOf(axis * -600.0f + vector3df(0, 0, 100)).x);
+  };
+  const vector3df along =
+      spread(vector3df(1, 0, 0)) >= spread(vector3df(0, 1, 0)) ? vector3df(1, 0, 0) : vector3df(0, 1, 0);
+  const float first = along.X > 0 ? -760.0f : -380.0f;
+  const float step = along.X > 0 ? 80.0f : 40.0f;
+  std::vector<CLevelObject*> guards;
+  for (int i = 0; i < 20; ++i) {
+    CLevelObject* guard =
+        PlaceAGuardAt(along * (first + step * static_cast<float>(i)) + vector3df(0, 0, 100));
+    ASSERT_NE(guard, nullptr) << i;
+    EXPECT_NEAR(guard->GetPosition().Z, 100.0f, 0.01f) << i;
+    guards.push_back(guard);
+  }
+  CSelectionManager::GetSingleton()->ClearSelection();
+  Perspective()->RequestDraw();
+  Draw(3);
+  EXPECT_EQ(mWorld.ErrorEntries(), "");
+
+  // One configuration: every guard's skin holds the same key, whose entry
+  // the twenty share.
+  orvane::collada::CSkinnedMesh* skin = SkinOf(guards[0]);
+  ASSERT_NE(skin, nullptr);
+  ASSERT_TRUE(skin->isSharingProcessBuffers());
+  const orvane::collada::SSharedProcessBufferKey key = skin->getSharedProcessBufferKey();
+  for (CLevelObject* guard : guards) {
+    ASSERT_NE(SkinOf(guard), nullptr);
+    EXPECT_TRUE(SkinOf(guard)->getSharedProcessBufferKey() == key);
+    EXPECT_EQ(SkinOf(guard)->getMeshBuffer(0), skin->getMeshBuffer(0));
+  }
+  EXPECT_EQ(orvane::collada::CSharedProcessBufferCache::instance().getUserCount(key), 20);
+  const std::vector<lanthorn::test::Rgb> all = lanthorn::test::sample_view::CanvasPixels(Perspective());
+  SaveScreenshot(mWindow, "twentySkinnedGuards.png");
+
+  // The quay without guards, to tell that each one shows.
+  for (CLevelObject* guard : guards) guard->SetVisible(false, true);
+  Perspective()->RequestDraw();
+  Draw(2);
+  const std::vector<lanthorn::test::Rgb> empty = lanthorn::test::sample_view::CanvasPixels(Perspective());
+  for (CLevelObject* guard : guards) guard->SetVisible(true, true);
+
+  for (size_t i = 0; i < guards.size(); ++i) {
+    SCOPED_TRACE(i);
+    // The row as it shows now, then where the others show: the row without
+    // this guard.
+    Perspective()->RequestDraw();
+    Draw(2);
+    const std::vector<lanthorn::test::Rgb> row = lanthorn::test::sample_view::CanvasPixels(Perspective());
+    guards[i]->SetVisible(false, true);
+    Perspective()->RequestDraw();
+    Draw(2);
+    const std::vector<lanthorn::test::Rgb> others = lanthorn::test::sample_view::CanvasPixels(Perspective());
+    for (CLevelObject* other : guards) other->SetVisible(other == guards[i], true);
+    Perspective()->RequestDraw();
+    Draw(2);
+    const std::vector<lanthorn::test::Rgb> alone = lanthorn::test::sample_view::CanvasPixels(Perspective());
+    if (i == 0) SaveScreenshot(mWindow, "oneSkinnedGuardAlone.png");
+    const vector3df at = guards[i]->GetPosition();
+    const wxRect body = ScreenBox(at + vector3df(-15.0f, -15.0f, 5.0f), at + vector3df(15.0f, 15.0f, 185.0f))
+                            .Intersect(wxRect(size));
+    ASSERT_FALSE(body.IsEmpty());
+    // The guard's own pixels that no other guard covers: in the row each
+    // shows the guard, and in the guard's colour there. The guard's head
+    // and uniform meet in coplanar faces at the neck, whose winner may
+    // follow the draw order: a few pixels may show the other part's colour.
+    size_t own = 0, differ = 0, missing = 0;
+    for (int y = body.GetTop(); y <= body.GetBottom(); ++y)
+      for (int x = body.GetLeft(); x <= body.GetRight(); ++x) {
+        const size_t p = static_cast<size_t>(y) * static_cast<size_t>(size.x) + static_cast<size_t>(x);
+        if (Changed({empty[p]}, {alone[p]}).empty() || !Changed({empty[p]}, {others[p]}).empty()) continue;
+        ++own;
+        differ += Changed({row[p]}, {alone[p]}).size();
+        missing += Changed({row[p]}, {empty[p]}).empty() ? 1 : 0;
+      }
+    EXPECT_EQ(missing, 0u) << "of the guard's " << own << " pixels, those the row leaves empty";
+    EXPECT_LE(differ, own / 25) << "of the guard's " << own << " pixels in its body's " << body.width << " x "
+                                << body.height;
+    EXPECT_GT(own, static_cast<size_t>(body.width * body.height) / 4) << "the guard shows at its place";
+    for (CLevelObject* other : guards) other->SetVisible(true, true);
+  }
+
+  // Saved while they show, the level keeps the twenty.
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  const std::string saved = lanthorn::test::ReadAll(mFolder.path() / "harbour" / "levels" / "harbour_day.lv");
+  size_t count = 0;
+  for (size_t at = saved.find("SkinnedGuard"); at != std::string::npos;
+       at = saved.find("SkinnedGuard", at + 1))
+    ++count;
+  EXPECT_GE(count, 20u);
 }
 
 }  // namespace skinned_guard_gui

@@ -310,6 +310,12 @@ TEST_F(Snapping, ANodeWithOtherUserDataIsSearchedWithoutACache) {
 }
 
 TEST_F(Snapping, ANodeMeasuredForItsLightmapAfterACacheStillSnaps) {
+  // The bake material's renderer belongs to the fixture's driver, which goes
+  // before the fixture's level: the level's objects go first, at the end.
+  struct SClearLevel {
+    CLevelManager& level;
+    ~SClearLevel() { level.ClearLevel(); }
+  } clearLevel{mLevel};
   const vector3df lone = WorldAt(409, 300);
   CLevelObject* model = AddMesh({lone, WorldAt(500, 400), WorldAt(300, 400), WorldAt(400, 500)}, {1, 2, 3});
   mSnap.SetEnabledKinds(ESK_VERTEX | ESK_EDGE);

@@ -61,8 +61,11 @@ class TerrainBuilderPaneGui : public lanthorn::test::MainWindowFixture {
     if (!MakeWindow()) return;
     ASSERT_NO_FATAL_FAILURE(m_windowManager.Start(mDir.path() / "openbox"));
     mWindow->SetSize(0, 0, 1100, 900);
+    // Under a window manager the window is on the screen once it is first
+    // painted; a dialog shown before that could lie below it.
+    CPaintFilter painted(mWindow);
     mWindow->Show();
-    ASSERT_TRUE(PumpUntil([this] { return mWindow->IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([&] { return painted.painted && mWindow->IsShownOnScreen(); }));
     m_builder.Init();
     // The terrain here is no level object: the selection, which holds none,
     // must not take it away again.

@@ -56,8 +56,12 @@ class TileSetProgressGui : public lanthorn::test::MainWindowFixture {
     if (!MakeWindow()) return;
     ASSERT_NO_FATAL_FAILURE(m_windowManager.Start(mDir.path() / "openbox"));
     mWindow->SetSize(0, 0, 1024, 768);
+    // Under a window manager the window is on the screen once it is first
+    // painted. A dialog shown before that lay below it: the manager, slow on
+    // a loaded machine, mapped the window later, over the dialog.
+    CPaintFilter painted(mWindow);
     mWindow->Show();
-    ASSERT_TRUE(PumpUntil([this] { return mWindow->IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([&] { return painted.painted && mWindow->IsShownOnScreen(); }));
 
     m_files = new orvane::io::CTbxFileSystem();
     m_resources = new orvane::collada::CResFileManager(m_files);

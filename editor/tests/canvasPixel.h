@@ -2,6 +2,7 @@
 // colour there, for tests that check whether something drew on it.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,14 @@ struct CanvasImage {
   int height = 0;
   std::vector<Rgb> pixels;
 };
+
+// Pixels that differ between two pictures of a canvas.
+inline int Differing(const CanvasImage& a, const CanvasImage& b) {
+  int count = 0;
+  for (int y = 0; y < std::min(a.height, b.height); ++y)
+    for (int x = 0; x < std::min(a.width, b.width); ++x) count += !(a.At(x, y) == b.At(x, y));
+  return count;
+}
 
 // Fills the canvas with red through the engine device's context and shows
 // it; the clear colour the engine's driver keeps is put back.

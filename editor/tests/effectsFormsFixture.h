@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,34 @@ inline ::testing::AssertionResult TypeAndLeave(wxTextCtrl* field, const std::str
   if (!PumpUntil([&] { return field->GetValue() == wxString::FromUTF8(text); }))
     return ::testing::AssertionFailure() << "the field shows " << field->GetValue();
   return ClickInto(next);
+}
+
+// The texts a page's fields must show.
+using FieldTexts = std::vector<std::pair<wxTextCtrl*, std::string>>;
+inline void ExpectFieldTexts(const FieldTexts& shown) {
+  for (const auto& [field, text] : shown)
+    EXPECT_EQ(field->GetValue().utf8_string(), text) << field->GetName();
+}
+
+// A text typed into a page's field, and the check of what leaving the
+// field stored in the subject.
+template <class Subject>
+struct STypedText {
+  wxTextCtrl* field;
+  std::string typed;
+  std::function<void(const Subject&)> check;
+};
+
+// Types each text into its field, leaves the field for `away` (for
+// `awayFromAway` when the field is `away` itself), then checks the subject.
+template <class Subject>
+void ExpectTypedTextsApply(const std::vector<STypedText<Subject>>& cases, const Subject& subject,
+                           wxTextCtrl* away, wxTextCtrl* awayFromAway) {
+  for (const STypedText<Subject>& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(TypeAndLeave(c.field, c.typed, c.field == away ? awayFromAway : away));
+    c.check(subject);
+  }
 }
 
 // Ends a slider movement at the position, as the toolkit reports a

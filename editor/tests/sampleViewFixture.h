@@ -148,6 +148,15 @@ class CSampleViewFixture : public WxGuiTest {
   void Draw(int frames) {
     for (int i = 0; i < frames; ++i) DrawUntil([] { return true; });
   }
+  // Frame steps until the perspective viewport has a size, then `frames`
+  // more: a window manager maps and lays out the main window in its own
+  // time, and a point aimed through an unsized viewport's picture is no
+  // point of the level.
+  bool DrawLaidOut(int frames) {
+    if (!DrawUntil([this] { return CanvasArea() > 0; })) return false;
+    Draw(frames);
+    return true;
+  }
 
   size_t CanvasArea() const {
     const wxSize size = Perspective()->GetClientSize();

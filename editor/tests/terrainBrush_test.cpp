@@ -16,9 +16,11 @@
 
 #include "IO/MemoryStream.h"
 #include "MainWindow/EditorProperties.h"
+#include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "TerrainBuilder/TerrainBrushCommands.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "TerrainBuilder/TerrainBuilderWindow.h"
+#include "builtinFixture.h"
 #include "tbx/core/event.h"
 #include "terrainFixture.h"
 
@@ -679,6 +681,19 @@ TEST_F(TerrainBrushTest, RaiseFallsOffWithDistanceAndIsOneRecord) {
   ExpectOneRecord(before, kAllTileParts);
 }
 
+// Near the grid's edge the brush targets a row again for each row index
+// that could not step further: each target raises its corner once more.
+// Radius 3 over tile (3, 1) of a 4 x 4 grid targets (3, 1) at distances 0,
+// 1, 2 and 3 (row indices 3 to 6), and (3, 4), one row index, at 3.
+TEST_F(TerrainBrushTest, RaiseRisesOnceForEveryTimeATileIsTargeted) {
+  Edit(4, 4);
+  Use(1, {100}, 3);
+  Stroke({{Tile(3, 1), 3}});
+  const auto rise = [](float distance) { return 1.5f * (1 - distance / (std::sqrt(2.0f) * 3 + 0.001f)) * 4; };
+  EXPECT_NEAR(Tile(3, 1)->GetCornerHeight(3), rise(0) + rise(1) + rise(2) + rise(3), 1e-4f);
+  EXPECT_NEAR(Tile(3, 4)->GetCornerHeight(3), rise(3), 1e-4f);
+}
+
 TEST_F(TerrainBrushTest, RaiseAtIntensityZeroChangesAndRecordsNothing) {
   Edit(6, 6);
   Use(1, {0}, 2);
@@ -1084,6 +1099,77 @@ TEST_F(TerrainBrushTest, ResizeAppliesOnlyAnOkWithBothSidesInOneTo512) {
   EXPECT_TRUE(CTerrainBuilderGridPage::ApplyResize(m_terrain.get(), wxID_OK, 512, 512, 1, 1));
   EXPECT_EQ(m_terrain->GetWidth(), 512);
   EXPECT_EQ(m_terrain->GetHeight(), 512);
+}
+
+// ---- following the selection ----
+
+// Terrain objects of a level under the selection manager, which tells the
+// builder manager each change of the selection.
+class TerrainSelectionTest : public lanthorn::test::CBuiltinFixture {
+ protected:
+  TerrainSelectionTest() {
+    m_ground = AddTemplate("Ground", "TERRAIN", 0);
+    AddComponent(m_ground, "BuiltinTerrain", true);
+    AddProperty(m_ground, Make("Size", "vector2di", "4, 4", "LABELS(width; height)"), "BuiltinTerrain")
+        ->MarkBuiltin();
+    m_manager.Init();
+    m_manager.SetGridDetail(2);
+    m_manager.SetGridColour(1, wxColour(10, 20, 30));
+    m_manager.SetGridColour(3, wxColour(40, 50, 60));
+  }
+  static CTerrain* TerrainOf(CLevelObject* object) {
+    return dynamic_cast<CTerrain*>(object->GetBuiltinObject(BUILTIN_TERRAIN));
+  }
+  void SelectOnly(std::initializer_list<CLevelObject*> objects) {
+    mSelection.ClearSelection();
+    for (CLevelObject* object : objects) mSelection.Select(object);
+  }
+  CGameObjectTemplate* m_ground = nullptr;
+  CTerrainBuilderManager m_manager;
+};
+
+TEST_F(TerrainSelectionTest, OneSelectedTerrainIsCurrentWithTheGridSettingsAndTwoAreNone) {
+  CLevelObject* first = CreateWithParts(m_ground);
+  CLevelObject* second = CreateWithParts(m_ground);
+  ASSERT_NE(TerrainOf(first), nullptr);
+  ASSERT_NE(TerrainOf(second), nullptr);
+
+  SelectOnly({first});
+  EXPECT_EQ(m_manager.GetTerrain(), TerrainOf(first));
+  SelectOnly({first, second});
+  EXPECT_EQ(m_manager.GetTerrain(), nullptr);
+  SelectOnly({});
+  EXPECT_EQ(m_manager.GetTerrain(), nullptr);
+
+  // The settings changed while no terrain was current reach the one made
+  // current again.
+  m_manager.SetGridDetail(3);
+  m_manager.SetGridColour(2, wxColour(70, 80, 90));
+  SelectOnly({second});
+  CTerrain* terrain = TerrainOf(second);
+  ASSERT_EQ(m_manager.GetTerrain(), terrain);
+  EXPECT_EQ(terrain->GetGridDetail(), 3);
+  EXPECT_EQ(terrain->GetGridColour(1), SColor(255, 10, 20, 30));
+  EXPECT_EQ(terrain->GetGridColour(2), SColor(255, 70, 80, 90));
+  EXPECT_EQ(terrain->GetGridColour(3), SColor(255, 40, 50, 60));
+}
+
+TEST_F(TerrainSelectionTest, InTerrainModeTheSelectedTerrainTakesTheBrushAndHidesItsSelection) {
+  CLevelObject* object = CreateWithParts(m_ground);
+  CTerrain* terrain = TerrainOf(object);
+  ASSERT_NE(terrain, nullptr);
+  m_manager.StartEditing();
+  SelectOnly({object});
+  ASSERT_EQ(m_manager.GetTerrain(), terrain);
+  EXPECT_EQ(m_manager.GetBrush()->GetTerrain(), terrain);
+  ASSERT_NE(object->GetSelectionNode(), nullptr);
+  EXPECT_FALSE(object->GetSelectionNode()->isVisible());
+  ASSERT_NE(m_manager.GetBrush()->GetNode(), nullptr);
+  EXPECT_EQ(m_manager.GetBrush()->GetNode()->getParent(), terrain->GetSceneNode().get());
+
+  m_manager.StopEditing();
+  EXPECT_TRUE(object->GetSelectionNode()->isVisible());
+  EXPECT_EQ(m_manager.GetBrush()->GetNode()->getParent(), nullptr);
 }
 
 }  // namespace

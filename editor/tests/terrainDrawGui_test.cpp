@@ -157,7 +157,7 @@ TEST_F(TerrainDrawGui, PaintedTerrainShowsItsTexturesGridAndWireframeAndSavesIts
   // 16 x 16 with the sample's tile set, lit from above, painted.
   ASSERT_TRUE(mWorld.mObjects.SelectTemplateByName("Ground"));
   mWorld.mSettings.SetInsertObjectTemplate(true);
-  Draw(3);
+  ASSERT_TRUE(DrawLaidOut(3)) << "the perspective viewport was never laid out";
   LeftClick(ScreenOf(vector3df(0.0f, 0.0f, 100.0f)));
   mWorld.mSettings.SetInsertObjectTemplate(false);
   CLevelObject* ground = CSelectionManager::GetSingleton()->GetFirstSelected();

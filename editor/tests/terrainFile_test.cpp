@@ -24,6 +24,7 @@ using lanthorn::test::CTerrainFixture;
 using lanthorn::test::ReadAll;
 using lanthorn::test::ScopedTempDir;
 using lanthorn::test::WriteAll;
+using orvane::core::vector3df;
 
 std::string BytesOf(const CTerrain& terrain) {
   CMemoryStream stream(1024);
@@ -249,6 +250,38 @@ TEST_F(TerrainFileTest, AFileCutInAnyColumnLeavesEveryColumnAsItWasAndThePoolSiz
     EXPECT_EQ(BytesOf(target), before);
     EXPECT_EQ(target.GetTilePool()->GetCapacity(), capacity);
   }
+}
+
+// A record may carry more than the editor writes: here the first one every
+// level's offset (part 0x8), which no record of the grid saved keeps. The
+// file is cut in its last record, so the load is refused: the offsets of
+// the first tile stay as they were at every level, not only at those the
+// terrain's own records hold.
+TEST_F(TerrainFileTest, ARefusedFileLeavesEveryPartOfEveryTileAsItWas) {
+  Resize(2, 2);
+  CMemoryStream file(1024);
+  file.WriteShort(2);
+  file.WriteShort(2);
+  Tile(1, 1)->GetLevelOffset(0, 5)->set(7, 8, 9);
+  Tile(1, 1)->Write(file, 0xF85 | TILE_RECORD_OFFSETS);
+  for (const auto& [c, r] : {std::pair{1, 2}, {2, 1}, {2, 2}}) Tile(c, r)->Write(file, 0xF85);
+  std::string bytes(reinterpret_cast<const char*>(file.GetBuffer()), static_cast<size_t>(file.GetSize()) - 1);
+
+  // The grid read into holds other offsets.
+  CTerrain target(9);
+  ASSERT_TRUE(target.Resize({2, 2}));
+  std::vector<vector3df> before;
+  for (int level = kMinTileLevel; level <= kMaxTileLevel; ++level) {
+    target.GetTile(1, 1)->GetLevelOffset(0, level)->set(static_cast<float>(level), 1, 2);
+    before.push_back(*target.GetTile(1, 1)->GetLevelOffset(0, level));
+  }
+  const fs::path path = m_dir.path() / "cut.terr";
+  WriteAll(path, bytes);
+  ASSERT_FALSE(target.LoadTerrainFile(Wx(path)));
+  EXPECT_EQ(LastError(), "Load terrain: Error reading terrain file \"" + Wx(path) + "\"");
+  for (int level = kMinTileLevel; level <= kMaxTileLevel; ++level)
+    EXPECT_EQ(*target.GetTile(1, 1)->GetLevelOffset(0, level), before[static_cast<size_t>(level - kMinTileLevel)])
+        << "level " << level;
 }
 
 TEST_F(TerrainFileTest, ARecordWhosePlaceIsNotItsCellIsRefused) {

@@ -25,7 +25,10 @@
 #include "Components/BaseProperty.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "IO/MemoryStream.h"
+#include "Camera/EditorCamera.h"
 #include "LevelManager/SelectionManager.h"
+#include "LevelWindow/LevelCanvas.h"
+#include "LevelWindow/LevelWindow.h"
 #include "LogManager/LogWindow.h"
 #include "MainWindow/ObjectPropertiesGrid.h"
 #include "MainWindow/ObjectPropertiesWindow.h"
@@ -269,7 +272,13 @@ TEST_F(TerrainEditingGui, RaiseAndPaintThroughThePaneAndTheViewportEachUndoneAsO
   CTerrain* terrain = PlaceSampleTerrain();
   ASSERT_NE(terrain, nullptr) << mWorld.Entries();
   CLevelObject* ground = terrain->GetOwner();
-  ASSERT_EQ(CSelectionManager::GetSingleton()->GetFirstSelected(), ground);
+  // Selected again by a click on it in the perspective viewport, beside the
+  // docks: the builder takes it as its terrain.
+  CSelectionManager::GetSingleton()->ClearSelection();
+  EXPECT_EQ(mTerrainBuilder.GetTerrain(), nullptr);
+  Draw(2);
+  LeftClick(ScreenOf(TerrainOwnerPosition(terrain) + vector3df(1200.0f, 0.0f, 0.0f)));
+  ASSERT_EQ(CSelectionManager::GetSingleton()->GetFirstSelected(), ground) << mWorld.Entries();
   EXPECT_EQ(mTerrainBuilder.GetTerrain(), terrain);
   // The palette holds the sample tile set's tiles.
   size_t tileButtons = 0;
@@ -450,6 +459,33 @@ TEST_F(TerrainEditingGui, ExportLevelRendersFourPagesOnceAndTheMinimapEveryTime)
   const std::filesystem::path textures = mFolder.path() / "harbour" / "levels" / "textures";
   const std::filesystem::path minimap =
       mFolder.path() / "harbour" / "levels" / "sprites" / "harbour_day_minimap.tga";
+  // The pass alone writes the four pages, which the export then repacks:
+  // page (1, 0) holds tile columns 33..40 in its left quarter, 256 of its
+  // 1024 pixels, and is cleared right of them.
+  std::filesystem::create_directories(textures);
+  std::filesystem::create_directories(minimap.parent_path());
+  STerrainExportPlace place;
+  place.folder = (mFolder.path() / "harbour" / "levels").string();
+  place.levelName = "harbour_day";
+  ASSERT_TRUE(terrain->RenderTextures(place)) << mWorld.Entries();
+  for (const char* name : {"harbour_day_RTT_0_0.tga", "harbour_day_RTT_0_1.tga", "harbour_day_RTT_1_0.tga",
+                           "harbour_day_RTT_1_1.tga"})
+    EXPECT_TRUE(std::filesystem::exists(textures / name)) << name;
+  const boost::intrusive_ptr<orvane::video::CImage> right =
+      CTerrain::ReadImageFile(wxString::FromUTF8((textures / "harbour_day_RTT_1_0.tga").string()));
+  ASSERT_TRUE(right);
+  ASSERT_EQ(right->getWidth(), 1024u);
+  const orvane::video::SColor cleared = right->getPixel(1023, 512);
+  int tilesMissing = 0;
+  int beyondDrawn = 0;
+  for (orvane::u32 y = 4; y < 1024; y += 16)
+    for (orvane::u32 x = 2; x < 1024; x += 8) {
+      const bool drawn = right->getPixel(x, y) != cleared;
+      if (x < 252 && !drawn) ++tilesMissing;
+      if (x > 260 && drawn) ++beyondDrawn;
+    }
+  EXPECT_EQ(tilesMissing, 0);
+  EXPECT_EQ(beyondDrawn, 0);
   Choose(6007);
   Draw(2);
   EXPECT_EQ(terrain->GetPageProgress(), (std::vector<int>{0, 25, 50, 75, 100}));
@@ -600,6 +636,193 @@ TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLev
     EXPECT_EQ(level.substr(verticesAt + groundVertices.size(), faceVertices.size()), faceVertices)
         << "the face vertices";
   }
+}
+// The minimap of a 64 x 32 terrain at the origin with tile size 200: the
+// camera looks down from 12800 on a view of 12800 x 12800, so the terrain
+// fills the image's whole width and the middle half of its height. In the
+// copied library the barrel's template asks for the minimap ("Visibility",
+// "RenderInMinimap" true), the crate's says no and the others have no such
+// component: placed beside the terrain, where the image stays cleared, the
+// barrel shows and the crate does not. Afterwards every object, the grid and
+// the camera are as they were. The minimap as written goes to
+// screenshots/terrainMinimap64x32.tga.
+TEST_F(TerrainEditingGui, TheMinimapShowsTheTerrainFromAboveAndTheObjectsThatAskForIt) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  const std::filesystem::path libraries = mFolder.path() / "harbour" / "libraries";
+  auto insertAfter = [](const std::filesystem::path& file, const std::string& anchor, const std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    const size_t at = content.find(anchor);
+    if (at == std::string::npos) return false;
+    content.insert(at + anchor.size(), text);
+    std::ofstream(file, std::ios::binary) << content;
+    return true;
+  };
+  ASSERT_TRUE(insertAfter(libraries / "harbour_components.xml", "<components>",
+                          "\n\t<component name=\"Visibility\">\n\t\t<property type=\"bool\" "
+                          "name=\"RenderInMinimap\" value=\"false\" />\n\t</component>"));
+  auto addVisibility = [&](const std::string& name, const std::string& value) {
+    std::ifstream in(libraries / "harbour_objects.xml", std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    const size_t object = content.find("<object name=\"" + name + "\"");
+    const size_t base = content.find("<component name=\"Base\" />", object);
+    if (object == std::string::npos || base == std::string::npos) return false;
+    content.insert(base, "<component name=\"Visibility\"><p name=\"RenderInMinimap\" value=\"" + value +
+                             "\" /></component>\n\t\t\t");
+    std::ofstream(libraries / "harbour_objects.xml", std::ios::binary) << content;
+    return true;
+  };
+  ASSERT_TRUE(addVisibility("Barrel", "true"));
+  ASSERT_TRUE(addVisibility("Crate", "false"));
+
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  mTerrainBuilder.Init();
+  CTerrain* terrain = PlaceSampleTerrain();
+  ASSERT_NE(terrain, nullptr) << mWorld.Entries();
+  Edit("BuiltinTerrain.Size.width", wxVariant(64L));
+  Edit("BuiltinTerrain.Size.height", wxVariant(32L));
+  ASSERT_TRUE(PumpUntil([&] { return terrain->GetWidth() == 64 && terrain->GetHeight() == 32; }));
+  CLevelObject* ground = CSelectionManager::GetSingleton()->GetFirstSelected();
+  ASSERT_NE(ground, nullptr);
+  ground->SetPosition(vector3df(0, 0, 0), true, false);
+  CLevelObject* barrel = nullptr;
+  CLevelObject* crate = nullptr;
+  for (const auto& [id, object] : mWorld.mLevel.GetObjects()) {
+    if (object->GetObjectName() == "Barrel01") barrel = object;
+    if (object->GetObjectName() == "Crate01") crate = object;
+  }
+  ASSERT_NE(barrel, nullptr);
+  ASSERT_NE(crate, nullptr);
+  // Above the terrain's upper edge (y 3200), apart from each other.
+  const auto placeAt = [](CLevelObject* object, const vector3df& world) {
+    vector3df local = world;
+    if (const CLevelObject* parent = object->GetParent(); parent != nullptr && parent->GetSceneNode() != nullptr)
+      local -= parent->GetSceneNode()->getAbsolutePosition();
+    object->SetPosition(local, true, false);
+  };
+  placeAt(barrel, vector3df(-3000, 4800, 0));
+  placeAt(crate, vector3df(3000, 4800, 0));
+  Draw(3);
+  std::map<int, bool> shown;
+  for (const auto& [id, object] : mWorld.mLevel.GetObjects())
+    if (object->GetSceneNode() != nullptr) shown[id] = object->GetSceneNode()->isVisible();
+  const orvane::scene::CCameraSceneNodePtr camera =
+      CMainOrvaneDevice::GetSingleton()->GetSceneManager()->getActiveCamera();
+  ASSERT_TRUE(camera);
+  const auto cameraState = [&] {
+    return std::make_tuple(camera->getPosition(), camera->getTarget(), camera->getUpVector(),
+                           camera->isOrthogonal(), camera->getAspectRatio(), camera->getOrthoHalfHeight(),
+                           camera->getFarValue());
+  };
+  const auto cameraBefore = cameraState();
+  const bool gridShown = mWindow->GetGrid()->isVisible();
+
+  terrain->ClearRttDirty();
+  STerrainExportPlace place;
+  place.folder = (mFolder.path() / "harbour" / "levels").string();
+  place.levelName = "harbour_day";
+  // The export makes the folder before the pass.
+  std::filesystem::create_directories(mFolder.path() / "harbour" / "levels" / "sprites");
+  ASSERT_TRUE(terrain->RenderTextures(place)) << mWorld.Entries();
+  const std::filesystem::path file = mFolder.path() / "harbour" / "levels" / "sprites" / "harbour_day_minimap.tga";
+  const boost::intrusive_ptr<orvane::video::CImage> minimap =
+      CTerrain::ReadImageFile(wxString::FromUTF8(file.string()));
+  ASSERT_TRUE(minimap) << mWorld.Entries();
+  ASSERT_EQ(minimap->getWidth(), 512u);
+  ASSERT_EQ(minimap->getHeight(), 512u);
+  const std::filesystem::path shots =
+      std::filesystem::path(platform::files::GetExecutableFolder()) / "screenshots";
+  std::filesystem::create_directories(shots);
+  std::filesystem::copy_file(file, shots / "terrainMinimap64x32.tga",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  // What the pass cleared the image to: the corner, beside the terrain.
+  const orvane::video::SColor cleared = minimap->getPixel(0, 0);
+  const auto drawn = [&](int x, int y) {
+    return minimap->getPixel(static_cast<orvane::u32>(x), static_cast<orvane::u32>(y)) != cleared;
+  };
+  // The terrain's rows 128..383 are drawn across the whole width; the rows
+  // above and below stay cleared but where the barrel stands.
+  int terrainMissing = 0;
+  int outsideDrawn = 0;
+  for (int y = 2; y < 512; y += 8)
+    for (int x = 2; x < 512; x += 8) {
+      if (y > 130 && y < 381 && !drawn(x, y)) ++terrainMissing;
+      if ((y < 126 || y > 385) && drawn(x, y)) ++outsideDrawn;
+    }
+  EXPECT_EQ(terrainMissing, 0);
+  // The pixels around a world point: x from -6400 at the left edge; y from
+  // -6400 at one edge, which one being the image file's row order.
+  auto near = [&](const vector3df& world) {
+    const int px = static_cast<int>((world.X + 6400) / 12800 * 512);
+    const int fromBottom = static_cast<int>((world.Y + 6400) / 12800 * 512);
+    int count = 0;
+    for (const int py : {fromBottom, 511 - fromBottom})
+      for (int y = std::max(py - 12, 0); y <= std::min(py + 12, 511); ++y)
+        for (int x = std::max(px - 12, 0); x <= std::min(px + 12, 511); ++x)
+          if (drawn(x, y)) ++count;
+    return count;
+  };
+  EXPECT_GT(near(barrel->GetSceneNode()->getAbsolutePosition()), 0) << "the barrel asks for the minimap";
+  EXPECT_EQ(near(crate->GetSceneNode()->getAbsolutePosition()), 0) << "the crate says no";
+  EXPECT_LE(outsideDrawn, 4) << "only the barrel beside the terrain";
+
+  EXPECT_EQ(cameraState(), cameraBefore);
+  EXPECT_EQ(mWindow->GetGrid()->isVisible(), gridShown);
+  for (const auto& [id, visible] : shown) {
+    const auto found = mWorld.mLevel.GetObjects().find(id);
+    ASSERT_NE(found, mWorld.mLevel.GetObjects().end());
+    EXPECT_EQ(found->second->GetSceneNode()->isVisible(), visible) << id;
+  }
+
+  // The top viewport, looking from the same height at the same square with
+  // what the minimap draws shown (the terrain and the barrel), shows the
+  // minimap's picture: ImageMagick's compare of the written minimap with the
+  // square of the viewport around the origin, brought to 512 pixels.
+  for (const auto& [id, object] : mWorld.mLevel.GetObjects())
+    if (object->GetSceneNode() != nullptr) object->GetSceneNode()->setVisible(object == barrel);
+  terrain->GetSceneNode()->setVisible(true);
+  if (orvane::scene::ISceneNode* selection = ground->GetSelectionNode()) selection->setVisible(false);
+  mWindow->GetGrid()->setVisible(false);
+  terrain->SetGridDetail(0);
+  CLevelWindow* top = mWindow->GetLevelWindow(3);
+  CEditorCamera* topCamera = top->GetCamera();
+  ASSERT_TRUE(topCamera->isOrthogonal()) << "the layout's top viewport";
+  topCamera->setFarValue(25600);
+  topCamera->setPosition(vector3df(0, 0, 12800));
+  topCamera->setTarget(vector3df(0, 0, 0));
+  topCamera->setUpVector(vector3df(0, 1, 0));
+  topCamera->setOrthoHalfHeight(6400);
+  top->GetCanvas()->RequestDraw();
+  ASSERT_TRUE(DrawUntil([&] { return !top->GetCanvas()->IsDrawPending(); }));
+  const std::vector<lanthorn::test::Rgb> view = lanthorn::test::sample_view::CanvasPixels(top->GetCanvas());
+  const wxSize size = top->GetCanvas()->GetClientSize();
+  ASSERT_EQ(view.size(), static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
+  ASSERT_GE(size.x, size.y);
+  std::string square = "P6 " + std::to_string(size.y) + " " + std::to_string(size.y) + " 255\n";
+  for (int y = 0; y < size.y; ++y)
+    for (int x = (size.x - size.y) / 2; x < (size.x - size.y) / 2 + size.y; ++x) {
+      const lanthorn::test::Rgb& c = view[static_cast<size_t>(y) * static_cast<size_t>(size.x) + static_cast<size_t>(x)];
+      square += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    }
+  const std::filesystem::path topView = shots / "terrainMinimapTopView.ppm";
+  lanthorn::test::WriteAll(topView, square);
+  // Pixels further apart than a tenth of the range, counted.
+  FILE* pipe = popen(("compare -metric AE -fuzz 10% '" + file.string() + "' '" + topView.string() +
+                      "[512x512!]' null: 2>&1")
+                         .c_str(),
+                     "r");
+  ASSERT_NE(pipe, nullptr);
+  char text[64] = {};
+  const size_t got = fread(text, 1, sizeof text - 1, pipe);
+  pclose(pipe);
+  const long differing = std::strtol(std::string(text, got).c_str(), nullptr, 10);
+  EXPECT_LT(differing, 512 * 512 / 50) << "compare said: " << std::string(text, got);
 }
 // With Raise chosen, the mouse over the terrain shows the brush's outline
 // in the level view: the pixels around the hovered corner turn towards the

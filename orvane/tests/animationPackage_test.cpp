@@ -1,7 +1,7 @@
 // Animation packages of a document: where their files are found (beside the
 // package's own file, in the animation set the document builds or in one of
-// their own), their clips with the clips they derive from, the controllers
-// made by type, records that cannot be read, and the factory's hook.
+// their own), their clips with the clips they derive from, controller
+// entries that describe none, records that cannot be read, and the factory's hook.
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -152,27 +152,12 @@ TEST_F(AnimationPackage, ClipsAndControllers) {
   EXPECT_EQ(clips[1]->getPackage(), package.get());
   EXPECT_TRUE(clips[1]->isOwned());
 
-  // Types 6 and -1 make nothing.
-  const auto& controllers = package->getControllers();
-  ASSERT_EQ(controllers.size(), 3u);
-  const s32 types[] = {0, 5, 3};
-  for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(controllers[i]->getType(), types[i]);
-    EXPECT_EQ(controllers[i]->getFirstClip(), clips[0]);
-    EXPECT_EQ(controllers[i]->getDatabase().getResFile(), Database->getResFile());
-    f32 weights[4];
-    const f32 parameters[2] = {1, 2};
-    EXPECT_EQ(controllers[i]->computeWeights(parameters, 2, weights, 4), 0u) << "plays nothing yet";
-  }
-  EXPECT_EQ(res::readS32(controllers[1]->getEntry() + 8), 5);
-
-  // Controllers without clips get no first clip.
-  const u8* bare = Open({.id = "bare", .controllers = {2}});
-  ASSERT_NE(bare, nullptr);
-  const CColladaAnimationPackagePtr without = new CColladaAnimationPackage(*Database, bare);
-  EXPECT_FALSE(without->findClip(nullptr));
-  ASSERT_EQ(without->getControllers().size(), 1u);
-  EXPECT_FALSE(without->getControllers()[0]->getFirstClip());
+  // Types 6 and -1 are no controller types, and an entry without a data
+  // block describes no controller: none is made, each with an error line.
+  EXPECT_TRUE(package->getControllers().empty());
+  int errors = 0;
+  for (const auto& line : mLog.lines()) errors += line.level == ELL_ERROR;
+  EXPECT_EQ(errors, 5);
 }
 
 TEST_F(AnimationPackage, UnreadableRecordsAreRefusedNamingThePackage) {

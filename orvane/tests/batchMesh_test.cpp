@@ -594,6 +594,21 @@ TEST_F(BatchMeshTest, UpdateSegmentRewritesTheSegmentOnlyWhenAsked) {
   EXPECT_EQ(mesh.getSegment(1)->getVertexStart(), 3u);
   EXPECT_EQ(mesh.getSegment(1)->getVertexEnd(), 5u);
   EXPECT_EQ(mesh.getSegment(1)->getIndexEnd(), 6u) << "without the indices flag the index end stays";
+
+  // With the indices: the source's triangle lands at the segment's first
+  // triangle, its indices counted from the segment's first vertex.
+  const std::vector<u16> sourceIndices = {1, 0, 1};
+  CMeshBufferPtr withTriangle = meshBuffer<u16>(positionStreams({7, 8, 9, 10, 11, 12}), sourceIndices);
+  ASSERT_TRUE(mesh.updateSegment(1, withTriangle, true, true, sourceMaterial, sourceMap, mDriver.get()));
+  const u16* indices =
+      static_cast<const u16*>(mesh.getMeshBuffer(0)->getPrimitiveStream().getIndexBuffer()->getData());
+  EXPECT_EQ(indices[0], 0u) << "the other segment keeps its indices";
+  EXPECT_EQ(indices[3], 4u);
+  EXPECT_EQ(indices[4], 3u);
+  EXPECT_EQ(indices[5], 4u);
+  EXPECT_EQ(positions[9], 7.f);
+  EXPECT_EQ(mesh.getSegment(1)->getVertexEnd(), 5u);
+  EXPECT_EQ(mesh.getSegment(1)->getIndexEnd(), 6u) << "index start 3 plus one triangle";
 }
 
 // Calls through each interface reach the batch mesh's own answers.

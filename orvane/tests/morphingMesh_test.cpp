@@ -13,6 +13,7 @@
 #include "assertCapture.h"
 #include "morphDocumentSupport.h"
 #include "orvane/collada/CColladaMorphingMesh.h"
+#include "orvane/collada/CSharedProcessBufferCache.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/video/SVertexStream.h"
 
@@ -260,6 +261,53 @@ TEST_F(MorphingMesh, ControllersThatDisagreeWithTheirBaseAreRefused) {
     EXPECT_GE(Logged(c.why), 1) << c.name;
     EXPECT_EQ(mRoot->findMorph("morph"), nullptr) << c.name;
   }
+}
+
+// Instances of one morph share their buffers and storage: each blends its
+// own weights into them for its draw and reads as an instance of its own.
+TEST_F(MorphingMesh, InstancesOfOneMorphShareTheirBuffersAndBlendTheirOwnWeights) {
+  const CMorphingMeshPtr first = Build({kBase, kRaised}, MorphRecord{"#shape-0", 1, {{1, 0.5f}}});
+  ASSERT_TRUE(first);
+  std::vector<collada::CRootSceneNodePtr> roots;
+  std::vector<CMorphingMeshPtr> instances;
+  for (int i = 0; i < 10; ++i) {
+    roots.push_back(new collada::CRootSceneNode(mDatabase));
+    const collada::IMeshHandle mesh =
+        mDatabase.constructControllerById(mDriver.get(), "morph", roots.back().get());
+    instances.push_back(dynamic_cast<CMorphingMesh*>(mesh.get()));
+    ASSERT_TRUE(instances.back()) << i;
+    instances.back()->initRenderBuffers(mDriver.get(), true, {});
+  }
+  collada::CSharedProcessBufferCache& cache = collada::CSharedProcessBufferCache::instance();
+  const collada::SSharedProcessBufferKey key = instances[0]->getSharedProcessBufferKey();
+  ASSERT_TRUE(instances[0]->isSharingProcessBuffers());
+  EXPECT_EQ(cache.getUserCount(key), 10);
+  for (const CMorphingMeshPtr& morph : instances)
+    EXPECT_EQ(morph->getMeshBuffer(0), instances[0]->getMeshBuffer(0));
+
+  // Own storage, blended at registration, against each shared draw.
+  const CMorphingMeshPtr own = Build({kBase, kRaised}, MorphRecord{"#shape-0", 1, {{1, 0.5f}}});
+  ASSERT_TRUE(own);
+  own->initRenderBuffers(mDriver.get(), false, {});
+  EXPECT_FALSE(own->isSharingProcessBuffers());
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    const f32 weight = 0.1f * static_cast<f32>(i);
+    instances[static_cast<size_t>(i)]->setWeight(1, weight);
+    own->setWeight(1, weight);
+    own->prepareBuffer(0, mDriver.get(), 0);
+    const std::vector<float> expected = Read(own->getMeshBuffer(0)->getVertexStreams()->getPositionStream());
+    ASSERT_EQ(expected.size(), 9u);
+    CMorphingMesh& morph = *instances[static_cast<size_t>(i)];
+    EXPECT_EQ(morph.prepareBuffer(0, mDriver.get(), 0), 16u);
+    EXPECT_EQ(morph.prepareBuffer(1, mDriver.get(), 0), 4u);
+    EXPECT_EQ(Read(morph.getMeshBuffer(0)->getVertexStreams()->getPositionStream()), expected);
+    morph.releaseBuffer(mDriver.get(), 0);
+  }
+  // The roots hold their morphs too.
+  instances.clear();
+  roots.clear();
+  EXPECT_EQ(cache.getUserCount(key), 0);
 }
 
 }  // namespace morphingMesh_test

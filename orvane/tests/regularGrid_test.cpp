@@ -82,6 +82,8 @@ TEST(RegularGrid, TrianglesMarkTheCellsTheyCover) {
       {"past the range of cell numbers", {1.5f, 1.5f}, {1e30f, 1e30f}, {1.5f, 1.5f},
        {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {2, 3}, {3, 3}}},
       {"on the maximum corner", {4.f, 4.f}, {4.f, 4.f}, {4.f, 4.f}, {{3, 3}}},
+      {"outside, every corner clamped to one cell", {-5.f, 1.2f}, {-3.f, 1.5f}, {-4.f, 1.8f}, {{0, 1}}},
+      {"past the range of cell numbers over two rows", {6e16f, 0.5f}, {6e16f, 1.5f}, {6e16f, 0.5f}, {{3, 0}, {3, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,6 +342,64 @@ TEST_F(RegularGridMeshTest, TheExactMethodEntersALinkedSegmentsTrianglesUnderThe
   EXPECT_TRUE(gridCellsWith(grid, cells, 2).empty());
   EXPECT_EQ(log.count("Grid: segment 2: 1 triangles with a non-finite corner skipped", ELL_WARNING), 1);
   EXPECT_EQ(records[0].Location, 0x0C000000u) << "cell (0, 0) of a 4 x 4 grid";
+}
+
+TEST_F(RegularGridMeshTest, IndicesReachingPastTheSegmentsOwnVerticesEnterThoseVerticesCells) {
+  // Segment 0 owns vertices 0-2, a triangle over cells 0 to 2 of row 0, and
+  // also draws segment 1's vertices 3-5, which lie in cell (3, 2). Segment 2
+  // owns vertices 6-8 in cell (1, 3) and draws only segment 1's vertices.
+  // Segment 3 owns vertices 9-12, three in cell (1, 3) and a NaN one it
+  // never draws.
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  const std::vector<u32> indices = {0, 1, 2, 3, 4, 5, 3, 4, 5, 3, 4, 5, 9, 10, 11};
+  const u32 vertexStarts[4] = {0, 3, 6, 9}, vertexCounts[4] = {3, 3, 3, 4}, indexStarts[4] = {0, 6, 9, 12},
+            indexCounts[4] = {6, 3, 3, 3};
+  for (const video::E_INDEX_TYPE type : {video::EIT_16BIT, video::EIT_32BIT}) {
+    SCOPED_TRACE(type == video::EIT_16BIT ? "16-bit indices" : "32-bit indices");
+    std::vector<u8> bytes;
+    for (u32 index : indices) {
+      const u8* at = reinterpret_cast<const u8*>(&index);
+      bytes.insert(bytes.end(), at, at + (type == video::EIT_16BIT ? 2 : 4));
+    }
+    std::vector<scene::SBatchDescription> descriptions(1);
+    descriptions[0].Material = video::CMaterial::allocate(mRenderer, "m");
+    descriptions[0].MeshBuffer = new scene::CMeshBuffer(
+        floatStreams({0.5f, 0.5f, 0, 2.5f, 0.6f, 0, 0.6f, 0.9f, 0,  //
+                      3.2f, 2.2f, 0, 3.8f, 2.2f, 0, 3.2f, 2.8f, 0,  //
+                      1.2f, 3.2f, 0, 1.8f, 3.2f, 0, 1.2f, 3.8f, 0,  //
+                      1.2f, 3.2f, 0, 1.8f, 3.2f, 0, 1.2f, 3.8f, 0, nan, 3.5f, 0}),
+        video::CPrimitiveStream(buffer(video::EBK_INDEX_DATA, bytes.data(), u32(bytes.size())), 0, 15, 0, 13, type,
+                                video::EPT_TRIANGLES));
+    for (u32 s = 0; s < 4; ++s) {
+      scene::SSegmentRecord record;
+      record.Id = s;
+      record.Info.VertexStart = vertexStarts[s];
+      record.Info.VertexCount = vertexCounts[s];
+      record.Info.IndexStart = indexStarts[s];
+      record.Info.IndexCount = indexCounts[s];
+      record.Info.Flags = scene::ESF_ENABLED | scene::ESF_GRID;
+      record.Info.BoundingBox = scene::allocateSegmentBox();
+      *record.Info.BoundingBox = aabbox3df(0, 0, 0, 4, 4, 0);
+      descriptions[0].Segments.push_back(record);
+    }
+    scene::CBatchMesh<> mesh;
+    ASSERT_TRUE(mesh.buildBatches(descriptions, 4, mDriver.get(), scene::SBatchBufferConfig(0, 1, false)));
+    const SRegularGrid grid(aabbox3df(0, 0, 0, 4, 4, 1), 4, 4, 1);
+    Cells cells = grid.makeCells();
+    SRegularGrid::SRowSpans spans(4);
+    LogCapture log;
+    for (u32 s = 0; s < 4; ++s) {
+      SRegularGrid::SCellListWriter writer(cells, grid, s);
+      EXPECT_TRUE(addSegmentTriangles(mesh, s, grid, writer, spans));
+    }
+    EXPECT_EQ(gridCellsWith(grid, cells, 0), (CellList{{0, 0}, {1, 0}, {2, 0}, {3, 2}}));
+    EXPECT_EQ(gridCellsWith(grid, cells, 1), (CellList{{3, 2}}));
+    EXPECT_EQ(gridCellsWith(grid, cells, 2), (CellList{{3, 2}})) << "not the cell of its own vertices";
+    EXPECT_EQ(cells[grid.getCellIndex(3, 2, 0)], (std::vector<u32>{0, 1, 2})) << "one entry a segment";
+    EXPECT_EQ(gridCellsWith(grid, cells, 3), (CellList{{1, 3}}));
+    EXPECT_EQ(log.count("Grid: segment 3: 1 triangles with a non-finite corner skipped", ELL_WARNING), 0)
+        << "the NaN vertex is never drawn";
+  }
 }
 
 TEST_F(RegularGridMeshTest, SixteenBitPositionsAreDecodedWithTheirScaleAndRefusedWithoutOne) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "logCapture.h"
 #include "orvane/core/matrix4.h"
 #include "orvane/video/CBatchMeshBuffer.h"
 #include "orvane/video/CMaterial.h"
@@ -312,7 +313,12 @@ TEST_F(BatchMaterialTest, LaterSourcesBringTheirRenderState) {
   ASSERT_TRUE(other);
   ASSERT_TRUE(batch->setParameter(TINT, 0, core::vector4df(0.5f, 0.5f, 0.5f, 0.5f)));
   CMaterialPtr source = CMaterial::allocate(other, "glass");
+  orvane::test::LogCapture log;
   ASSERT_EQ(adapter.getBatchMaterial(source.get(), 0), batch);
+  EXPECT_EQ(log.count("Batching: the parameter \"tint\" of the material \"glass\" does not match the batch "
+                      "material's and is not copied.",
+                      ELL_WARNING),
+            1);
   EXPECT_EQ(batch->getMaterialRenderer()->getPass(0, 0).RenderState.BlendEnable, 1u);
   core::vector4df tint;
   ASSERT_TRUE(batch->getParameter(TINT, 0, tint));

@@ -107,6 +107,44 @@ TEST_F(StreamWriters, ThreeByteColourPadsEveryVertexToSixteenTheLastToo) {
   EXPECT_EQ(file->Bytes, expected);
 }
 
+TEST_F(StreamWriters, InterleavedStreamsOfOneBufferGoOutPackedWithZeroPadding) {
+  struct Case {
+    const char* name;
+    u32 sourceStride;
+    u32 normalOffset;
+    u32 expectedWrites;
+  };
+  // Position and normal floats of three vertices in one buffer, every other
+  // byte past them 0xEE.
+  const Case cases[] = {
+      {"held as written", 24, 12, 1},
+      {"a gap between the streams", 28, 16, 0},
+      {"a tail past the last stream", 28, 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<u8> bytes(3 * c.sourceStride, 0xEE);
+    for (u32 v = 0; v < 3; ++v) {
+      const f32 position[3] = {f32(v), f32(v) + 0.5f, -f32(v)};
+      const f32 normal[3] = {0, 0, f32(v + 1)};
+      std::memcpy(&bytes[v * c.sourceStride], position, 12);
+      std::memcpy(&bytes[v * c.sourceStride + c.normalOffset], normal, 12);
+    }
+    IBufferPtr buffer = makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, bytes.data(), u32(bytes.size()));
+    CVertexStreamsPtr set = CVertexStreams::createFromMask(1u << EVA_NORMAL);
+    set->setVertexCount(3);
+    set->setStream(0, {buffer, 0, EVAVT_FLOAT, 3, 0, u16(c.sourceStride)});
+    set->setStream(1, {buffer, c.normalOffset, EVAVT_FLOAT, 3, 0, u16(c.sourceStride)});
+    boost::intrusive_ptr<CByteFile> file = new CByteFile();
+    EXPECT_EQ(writeVertexStreams(set, file, 0, 1, 3), 0u);
+    // Normals at 12 with stride 24 whatever the source's layout.
+    const std::vector<u8> expected = cat({le(1.f), le(1.5f), le(-1.f), le(0.f), le(0.f), le(2.f),
+                                          le(2.f), le(2.5f), le(-2.f), le(0.f), le(0.f), le(3.f)});
+    EXPECT_EQ(file->Bytes, expected);
+    if (c.expectedWrites) EXPECT_EQ(file->Writes, c.expectedWrites) << "straight from the buffer";
+  }
+}
+
 TEST_F(StreamWriters, RangesAreResolvedClampedAndNeverReversed) {
   struct Case {
     const char* name;

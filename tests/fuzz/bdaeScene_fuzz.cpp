@@ -6,7 +6,8 @@
 // trees that lead back into themselves, references outside the document,
 // unknown instance kinds, broken meshes, cameras, IK constraints and vertex
 // inputs, and morphs blended for a draw, must neither crash nor build
-// forever. Seeds: bdaeScene_seeds <folder>.
+// forever. The scene is built twice, so that skins of both share buffers.
+// Seeds: bdaeScene_seeds <folder>.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CColladaDatabase db(kName);
     if (db.getResFile()) {
       CRootSceneNodePtr root = db.constructScene(world.driver, 0x80 | 0x40, nullptr);
+      // A second instance of the scene: its skins share their skinned buffers
+      // with the first's.
+      const CRootSceneNodePtr twin = root ? db.constructScene(world.driver, 0x80 | 0x40, nullptr) : nullptr;
       if (root && db.getView().holds(db.getCollada(), SCollada::kSize)) {
         // What a caller reads back: names and materials of every node.
         std::vector<scene::ISceneNodePtr> all;
@@ -106,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (root) {
         std::vector<scene::ISceneNodePtr> skins;
         root->collectNodesOfType(scene::ESNT_COLLADA_SKIN_MESH, skins);
+        if (twin) twin->collectNodesOfType(scene::ESNT_COLLADA_SKIN_MESH, skins);
         for (const scene::ISceneNodePtr& node : skins) {
           auto* skin = dynamic_cast<CSkinnedMesh*>(scene::getNodeMesh(node.get()));
           if (!skin) continue;

@@ -2,9 +2,7 @@
 // stored as "eff_config.xml" and read into fresh settings, which write their
 // file again; a second set of settings reading that file must write the same
 // bytes. The files live in a folder of the run's own, the working folder
-// while an input is read; libFuzzer reads and writes the corpus by the paths
-// it was given, relative ones from the folder it started in, so each input
-// goes back there.
+// while an input runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,40 +13,34 @@
 #include <unistd.h>
 
 #include "ParticleSystem_CQE/EffectsConfig.h"
+#include "platform/files.h"
 
 namespace {
 
-// The folder's name outlives the exit handler that removes it.
-char gEffectsConfigFuzzFolder[] = "/tmp/effectsConfig_fuzz.XXXXXX";
+// The folder's name outlives the exit handler that removes it with its file.
+char gFuzzFolder[] = "/tmp/effectsConfig_fuzz.XXXXXX";
 
-const char* EffectsConfigFuzzFolder() {
-  static const bool made = [] {
-    if (mkdtemp(gEffectsConfigFuzzFolder) == nullptr) std::abort();
-    // The folder goes when the run ends.
+const std::string& EffectsConfigFuzzFolder() {
+  static const std::string folder = [] {
+    if (mkdtemp(gFuzzFolder) == nullptr) std::abort();
     std::atexit([] {
-      unlink((std::string(gEffectsConfigFuzzFolder) + "/eff_config.xml").c_str());
-      rmdir(gEffectsConfigFuzzFolder);
+      unlink((std::string(gFuzzFolder) + "/eff_config.xml").c_str());
+      rmdir(gFuzzFolder);
     });
-    return true;
+    return std::string(gFuzzFolder);
   }();
-  (void)made;
-  return gEffectsConfigFuzzFolder;
+  return folder;
 }
 
-// The working folder is the fuzz folder while it lives.
-class CInEffectsConfigFuzzFolder {
- public:
-  CInEffectsConfigFuzzFolder() {
-    if (getcwd(mStart, sizeof mStart) == nullptr || chdir(EffectsConfigFuzzFolder()) != 0) std::abort();
+// The settings are read and written in the working folder; libFuzzer reads
+// and writes the corpus by the paths it was given, relative ones from the
+// folder it started in, so every input ends there.
+struct SInFuzzFolder {
+  SInFuzzFolder() {
+    if (!platform::files::SetCurrentDirectory(EffectsConfigFuzzFolder())) std::abort();
   }
-  ~CInEffectsConfigFuzzFolder() {
-    if (chdir(mStart) != 0) std::abort();
-  }
-  CInEffectsConfigFuzzFolder(const CInEffectsConfigFuzzFolder&) = delete;
-  CInEffectsConfigFuzzFolder& operator=(const CInEffectsConfigFuzzFolder&) = delete;
-
- private:
-  char mStart[4096];
+  ~SInFuzzFolder() { platform::files::SetCurrentDirectory(started); }
+  std::string started = platform::files::GetCurrentDirectory();
 };
 
 std::string ReadEffectsConfigFile(const std::string& path) {
@@ -59,8 +51,8 @@ std::string ReadEffectsConfigFile(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const CInEffectsConfigFuzzFolder inFolder;
-  const std::string path = std::string(EffectsConfigFuzzFolder()) + "/eff_config.xml";
+  const SInFuzzFolder inFolder;
+  const std::string path = EffectsConfigFuzzFolder() + "/eff_config.xml";
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   CEffectsConfig first;

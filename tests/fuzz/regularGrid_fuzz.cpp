@@ -2,7 +2,10 @@
 // grid's box and cell counts and every corner come from the input, floats as
 // they are (NaN, infinities, huge values, inverted boxes). The exact fill
 // must end, stay inside its cells and enter only the one id; every cell's
-// list, encoded, must read back as its sorted distinct ids.
+// list, encoded, must read back as its sorted distinct ids. The same
+// triangles drawn as segments of a batch mesh (one over its own vertices,
+// one reaching back into them in reverse) must mark the cells the plain
+// fill marks for them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "orvane/core/SRegularGrid.h"
+#include "orvane/video/CNullDriver.h"
 
 namespace {
 
@@ -45,6 +49,75 @@ bool decodeGridCellList(const std::vector<uint8_t>& bytes, std::vector<uint32_t>
     first = false;
   }
   return true;
+}
+
+using Cells = std::vector<std::vector<uint32_t>>;
+
+// Each cell's distinct ids.
+Cells distinctGridCells(Cells cells) {
+  for (std::vector<uint32_t>& list : cells) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+  return cells;
+}
+
+orvane::video::IBufferPtr makeGridFuzzBuffer(orvane::video::IVideoDriver* driver, orvane::u16 kind, const void* data,
+                                             orvane::u32 size) {
+  orvane::video::SBufferDescription description;
+  description.Kind = kind;
+  description.Size = size;
+  description.ClientData = new orvane::u8[size ? size : 1];
+  if (size) std::memcpy(description.ClientData, data, size);
+  description.TakeOwnership = 1;
+  orvane::video::IBufferPtr buffer;
+  driver->createBuffer(buffer, description);
+  return buffer;
+}
+
+// Segment 0 draws the corners in order over its own vertices, segment 1
+// (no vertices of its own) draws them again from the last index back; each
+// must mark the cells the plain fill of the same corner order marks.
+void compareSegmentFill(const SRegularGrid& grid, const std::vector<vector3df>& corners) {
+  using namespace orvane;
+  const u32 count = static_cast<u32>(corners.size() / 3 * 3);
+  if (count == 0 || count > 0xFFFF) return;
+  static const boost::intrusive_ptr<video::CNullDriver> driver = new video::CNullDriver(nullptr);
+  std::vector<u16> indices;
+  for (u32 i = 0; i < count; ++i) indices.push_back(static_cast<u16>(i));
+  for (u32 i = count; i-- > 0;) indices.push_back(static_cast<u16>(i));
+  video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1);
+  streams->setupStreams(makeGridFuzzBuffer(driver.get(), video::EBK_VERTEX_DATA, corners.data(), count * 12), 1);
+  streams->setVertexCount(count);
+  std::vector<scene::SBatchDescription> descriptions(1);
+  descriptions[0].MeshBuffer = new scene::CMeshBuffer(
+      streams, video::CPrimitiveStream(makeGridFuzzBuffer(driver.get(), video::EBK_INDEX_DATA, indices.data(),
+                                                          count * 4),
+                                       0, count * 2, 0, count, video::EIT_16BIT, video::EPT_TRIANGLES));
+  for (u32 s = 0; s < 2; ++s) {
+    scene::SSegmentRecord record;
+    record.Id = s;
+    record.Info.VertexStart = 0;
+    record.Info.VertexCount = s == 0 ? count : 0;
+    record.Info.IndexStart = s * count;
+    record.Info.IndexCount = count;
+    record.Info.Flags = scene::ESF_ENABLED | scene::ESF_GRID;
+    descriptions[0].Segments.push_back(record);
+  }
+  scene::CBatchMesh<> mesh;
+  if (!mesh.buildBatches(descriptions, 2, driver.get(), scene::SBatchBufferConfig(0, 1, false))) std::abort();
+  std::vector<vector3df> reversed(corners.begin(), corners.begin() + count);
+  std::reverse(reversed.begin(), reversed.end());
+  const std::vector<vector3df>* orders[2] = {&corners, &reversed};
+  for (u32 s = 0; s < 2; ++s) {
+    Cells plain = grid.makeCells(), segment = grid.makeCells();
+    SRegularGrid::SRowSpans spans(grid.CellCount[1]);
+    SRegularGrid::SCellListWriter plainWriter(plain, grid, s);
+    grid.addTriangles(orders[s]->data(), count / 3, plainWriter, spans);
+    SRegularGrid::SCellListWriter segmentWriter(segment, grid, s);
+    if (!orvane::core::addSegmentTriangles(mesh, s, grid, segmentWriter, spans)) std::abort();
+    if (distinctGridCells(plain) != distinctGridCells(segment)) std::abort();
+  }
 }
 
 float readGridFloat(const uint8_t*& data, size_t& size) {
@@ -89,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SRegularGrid::SCellListWriter writer(cells, grid, id);
   SRegularGrid::SRowSpans spans(grid.CellCount[1]);
   grid.addTriangles(corners.data(), triangles, writer, spans);
+  compareSegmentFill(grid, corners);
 
   for (std::vector<uint32_t>& list : cells) {
     for (uint32_t entered : list)

@@ -404,8 +404,12 @@ Place DocumentWriter::animationPackage(const AnimationPackage& package) {
   }
   const Place controllers = table(44, package.controllers.size(), -1, 16);
   for (size_t i = 0; i < package.controllers.size(); ++i)
+  {
     mImage.put32(controllers.at(static_cast<uint32_t>(i) * 16 + 8),
                  static_cast<uint32_t>(package.controllers[i]));
+    if (i < package.controllerData.size() && package.controllerData[i])
+      package.controllerData[i](mImage, controllers.at(static_cast<uint32_t>(i) * 16 + 12));
+  }
   return record;
 }
 

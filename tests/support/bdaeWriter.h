@@ -421,7 +421,7 @@ class DocumentWriter {
   // An animation package record (52 bytes, in a block of its own) with its
   // file entries (24 bytes: the file's name at 8), clip entries (24 bytes:
   // id, name, the id of the clip it derives from) and controller entries
-  // (16 bytes: the type at 8). A count given as -1 writes the number of
+  // (16 bytes: a parametric controller's descriptor, the type at 8). A count given as -1 writes the number of
   // entries; any other is written in its place.
   struct AnimationPackageClip {
     std::string id;
@@ -435,6 +435,9 @@ class DocumentWriter {
     std::vector<std::string> files{};
     std::vector<AnimationPackageClip> clips{};
     std::vector<int32_t> controllers{};
+    // Per controller entry, what writes its data block and references it
+    // from the entry's field at 12 (none: no data).
+    std::vector<std::function<void(ImageWriter& image, Place field)>> controllerData{};
     int64_t fileCount = -1;
     int64_t clipCount = -1;
   };

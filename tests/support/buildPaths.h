@@ -37,6 +37,9 @@ extern const char* const lanthorn_samples_dir;
 extern const char* const lanthorn_sample_content;
 // The start-up benchmark's first-frame probe.
 extern const char* const lanthorn_first_frame_probe;
+// The level-open benchmark's frame probe and headless round-trip program.
+extern const char* const lanthorn_frame_log_probe;
+extern const char* const lanthorn_level_roundtrip;
 // The fuzz targets' findings folder.
 extern const char* const lanthorn_fuzz_findings;
 }  // namespace lanthorn::build_paths

@@ -1,8 +1,8 @@
-// Preloaded into the editor by bench/levelOpen.py: every buffer swap appends
-// a line to the file named by LANTHORN_FRAME_LOG_FILE with the monotonic
-// clock's time in nanoseconds, the drawable swapped and the draw calls made
-// since the swap before (glDrawArrays and glDrawElements, the only draws the
-// engine makes). The calls go on to the real ones.
+// Preloaded into the editor by the level-open benchmark: every buffer swap
+// appends a line to the file named by LANTHORN_FRAME_LOG_FILE with the
+// monotonic clock's time in nanoseconds, the drawable swapped and the draw
+// calls made since the swap before (glDrawArrays and glDrawElements, the
+// only draws the engine makes). The calls go on to the real ones.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>

@@ -2,18 +2,68 @@
 // processor time the child has used (read from /proc) and ending it.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace lanthorn::bench {
+
+// The monotonic clock in nanoseconds.
+inline int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// This process's environment less the variables named in `drop`, with the
+// entries of `add` ("NAME=value") after it.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& drop,
+                                                const std::vector<std::string>& add) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (std::find(drop.begin(), drop.end(), text.substr(0, text.find('='))) == drop.end())
+      environment.push_back(text);
+  }
+  environment.insert(environment.end(), add.begin(), add.end());
+  return environment;
+}
+
+// Starts the program (args[0]) with the arguments and the environment in
+// the folder (none: this one's), its output thrown away; its process id,
+// or -1.
+inline pid_t SpawnQuiet(std::vector<std::string> args, std::vector<std::string> environment,
+                        const std::string& folder = {}) {
+  std::vector<char*> argv, envp;
+  for (std::string& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (std::string& s : environment) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
 
 // The processor time (user and system, all threads) the process has used so
 // far, in milliseconds; 0 when it cannot be read.

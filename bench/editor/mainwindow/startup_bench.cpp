@@ -27,18 +27,11 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
 
+using lanthorn::bench::MonotonicNs;
 using lanthorn::bench::ProcessorMs;
 using lanthorn::bench::StopEditor;
-
-int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 const fs::path& Work() {
   static const fs::path work = [] {
@@ -55,33 +48,15 @@ const fs::path& Work() {
 // Starts the editor with the arguments; the first frame's time lands in
 // `stamp`.
 pid_t StartEditor(const std::vector<std::string>& args, const fs::path& stamp) {
-  std::vector<std::string> strings{LANTHORN_EXECUTABLE};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const std::string name = text.substr(0, text.find('='));
-    if (name != "LD_PRELOAD" && name != "XDG_CONFIG_HOME" && name != "LANTHORN_FIRST_FRAME_FILE")
-      environment.push_back(text);
-  }
-  environment.push_back(std::string("LD_PRELOAD=") + LANTHORN_FIRST_FRAME_PROBE);
+  std::vector<std::string> command{LANTHORN_EXECUTABLE};
+  command.insert(command.end(), args.begin(), args.end());
   // No engine path is registered: the program's folder holds the shaders.
-  environment.push_back("XDG_CONFIG_HOME=" + (Work() / "config").string());
-  environment.push_back("LANTHORN_FIRST_FRAME_FILE=" + stamp.string());
-  std::vector<char*> argv, envp;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (std::string& s : environment) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
+  return lanthorn::bench::SpawnQuiet(
+      command,
+      lanthorn::bench::EnvironmentWith({"LD_PRELOAD", "XDG_CONFIG_HOME", "LANTHORN_FIRST_FRAME_FILE"},
+                                       {std::string("LD_PRELOAD=") + LANTHORN_FIRST_FRAME_PROBE,
+                                        "XDG_CONFIG_HOME=" + (Work() / "config").string(),
+                                        "LANTHORN_FIRST_FRAME_FILE=" + stamp.string()}));
 }
 
 void StartToFirstFrame(benchmark::State& state, const std::vector<std::string>& args) {

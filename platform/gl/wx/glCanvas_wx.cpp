@@ -3,6 +3,8 @@
 #include <GL/glx.h>
 #include <wx/glcanvas.h>
 
+#include <vector>
+
 #include "platform/glCanvas.h"
 
 namespace platform::gl {
@@ -19,6 +21,8 @@ int GetPixelFormatValue(const PixelFormat& format, int key, int fallback) {
 }
 
 namespace {
+
+Display* X11Display() { return static_cast<::Display*>(wxGetX11Display()); }
 
 // The list in wx's own terms. Each channel gets its share of the colour
 // bits; a software-acceptable format simply asks for no hardware feature.
@@ -219,7 +223,91 @@ class WxCanvasSurface : public CanvasSurface {
   bool mFormatSet = false;
 };
 
+// The connection the exposure watches hear the server on, opened once: a
+// client of its own selects the windows' exposure and mapping events, which
+// the server sends it beside the toolkit's, and it never takes events from
+// the toolkit's queue. Only the GUI thread uses it.
+class ExposureListener {
+ public:
+  static ExposureListener* Get() {
+    static ExposureListener* listener = [] {
+      Display* toolkit = X11Display();
+      Display* own = toolkit ? XOpenDisplay(DisplayString(toolkit)) : nullptr;
+      return own ? new ExposureListener(own) : nullptr;
+    }();
+    return listener;
+  }
+
+  // Starts listening to the window; false when the server refuses (the
+  // window is gone).
+  bool Listen(Window window, bool* exposed) {
+    XErrorTrap trap(mDisplay);
+    XSelectInput(mDisplay, window, ExposureMask | StructureNotifyMask);
+    if (trap.Caught()) return false;
+    mWatched.push_back({window, exposed});
+    return true;
+  }
+  void Forget(const bool* exposed) {
+    std::erase_if(mWatched, [&](const SWatched& watched) { return watched.exposed == exposed; });
+  }
+  // Every event the server has sent up to now, noted against its window.
+  void Hear() {
+    XSync(mDisplay, False);
+    while (XPending(mDisplay) > 0) {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      const bool lost = event.type == Expose || event.type == MapNotify || event.type == UnmapNotify;
+      if (!lost) continue;
+      for (const SWatched& watched : mWatched)
+        if (watched.window == event.xany.window) *watched.exposed = true;
+    }
+  }
+
+ private:
+  explicit ExposureListener(Display* display) : mDisplay(display) {}
+  struct SWatched {
+    Window window;
+    bool* exposed;
+  };
+  Display* mDisplay;
+  std::vector<SWatched> mWatched;
+};
+
+class XExposureWatch : public ExposureWatch {
+ public:
+  explicit XExposureWatch(ExposureListener& listener) : mListener(listener) {}
+  ~XExposureWatch() override { mListener.Forget(&mExposed); }
+  XExposureWatch(const XExposureWatch&) = delete;
+  XExposureWatch& operator=(const XExposureWatch&) = delete;
+
+  bool Start(Window window) {
+    if (!mListener.Listen(window, &mExposed)) return false;
+    mExposed = false;
+    return true;
+  }
+  bool WasExposed() override {
+    mListener.Hear();
+    return mExposed;
+  }
+  void Restart() override {
+    mListener.Hear();
+    mExposed = false;
+  }
+
+ private:
+  ExposureListener& mListener;
+  bool mExposed = false;
+};
+
 }  // namespace
+
+std::unique_ptr<ExposureWatch> WatchExposures(wxGLCanvas* canvas) {
+  ExposureListener* listener = ExposureListener::Get();
+  if (canvas == nullptr || listener == nullptr || canvas->GetXWindow() == 0) return nullptr;
+  auto watch = std::make_unique<XExposureWatch>(*listener);
+  if (!watch->Start(static_cast<Window>(canvas->GetXWindow()))) return nullptr;
+  return watch;
+}
 
 void ToCanvasAttributes(const PixelFormat& format, wxGLAttributes& attributes) { attributes = ToWx(format); }
 

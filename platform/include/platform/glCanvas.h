@@ -80,4 +80,23 @@ void ToCanvasAttributes(const PixelFormat& format, wxGLAttributes& attributes);
 // The surface of a wxGLCanvas; the canvas must outlive it.
 std::unique_ptr<CanvasSurface> CreateCanvasSurface(wxGLCanvas* canvas);
 
+// Whether the display server has taken a canvas window's pixels away since
+// the watch began or last restarted: it exposed the window (uncovered it,
+// mapped it again) or unmapped it. A paint request the toolkit makes of its
+// own accord (a layout pass that left the window as it was) leaves the
+// pixels on screen, and the window still shows what was last presented.
+class ExposureWatch {
+ public:
+  virtual ~ExposureWatch() = default;
+  virtual bool WasExposed() = 0;
+  // Forgets what came before: called just before a new picture is
+  // presented, so that nothing after it is missed.
+  virtual void Restart() = 0;
+};
+
+// A watch over the canvas's window, told by the server through a connection
+// of its own; null while the window has no X window or when the display
+// cannot be reached again. The canvas must outlive it.
+std::unique_ptr<ExposureWatch> WatchExposures(wxGLCanvas* canvas);
+
 }  // namespace platform::gl

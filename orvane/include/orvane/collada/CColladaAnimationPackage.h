@@ -10,7 +10,9 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "orvane/IReferenceCounted.h"
+#include "orvane/collada/CAnimationPackage.h"
 #include "orvane/collada/CAnimationSet.h"
+#include "orvane/collada/CColladaParametricController.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/core/orvaneTypes.h"
 
@@ -37,8 +39,10 @@ struct SAnimationPackageClip {
   static constexpr u32 kBase = 8;  // id of the clip it derives from, or none
   static constexpr u32 kSize = 24;
 };
+// A controller entry: a parametric controller's descriptor (name, type 0
+// to 5 at 8, its data block referenced from 12).
 struct SAnimationPackageController {
-  static constexpr u32 kType = 8;  // 0 to 5
+  static constexpr u32 kType = 8;
   static constexpr u32 kSize = 16;
 };
 
@@ -70,31 +74,6 @@ class CAnimationPackageClip : public IReferenceCounted {
 
 using CAnimationPackageClipPtr = boost::intrusive_ptr<CAnimationPackageClip>;
 
-// A controller of a package, of one of the types 0 to 5. It keeps what it
-// was made from and plays nothing yet: it weights no clip.
-class CAnimationPackageController : public IReferenceCounted {
- public:
-  static constexpr s32 kTypeCount = 6;
-
-  CAnimationPackageController(s32 type, const CColladaDatabase& database, const u8* entry,
-                              const CAnimationPackageClipPtr& firstClip);
-
-  s32 getType() const { return Type; }
-  const u8* getEntry() const { return Entry; }
-  const CColladaDatabase& getDatabase() const { return Database; }
-  const CAnimationPackageClipPtr& getFirstClip() const { return FirstClip; }
-  // The clip weights for the parameters: how many were written (none).
-  u32 computeWeights(const f32* parameters, u32 parameterCount, f32* weights, u32 capacity) const;
-
- private:
-  s32 Type;
-  CColladaDatabase Database;
-  const u8* Entry;
-  CAnimationPackageClipPtr FirstClip;
-};
-
-using CAnimationPackageControllerPtr = boost::intrusive_ptr<CAnimationPackageController>;
-
 class CColladaAnimationPackage : public IReferenceCounted {
  public:
   // Why the record cannot be read as a package (arrays past their tables,
@@ -124,7 +103,13 @@ class CColladaAnimationPackage : public IReferenceCounted {
   // Per file entry, its index in the animation set.
   const std::vector<s32>& getFileIndexes() const { return FileIndexes; }
   const std::vector<CAnimationPackageClipPtr>& getClips() const { return Clips; }
-  const std::vector<CAnimationPackageControllerPtr>& getControllers() const { return Controllers; }
+  // The parametric controllers its entries describe (those that cannot be
+  // made are left out, with an error line). Their clip ids are indexes into
+  // the package's clips, each of which plays the clip of its name in the
+  // first of the package's files that has one.
+  const std::vector<CColladaParametricControllerPtr>& getControllers() const { return Controllers; }
+  // The clips as the controllers see them: (file's library, clip) per clip.
+  const IAnimationPackagePtr& getClipTable() const { return ClipTable; }
 
   // The path of a file entry's name: the package file's own name for an
   // empty name, else the name in the package file's folder.
@@ -132,9 +117,9 @@ class CColladaAnimationPackage : public IReferenceCounted {
 
  private:
   void buildSources();
-  CAnimationPackageControllerPtr createController(const u8* entry) const;
+  void buildClipTable();
 
-  // Destroyed in reverse order: controllers, clips, file indexes, the
+  // Destroyed in reverse order: controllers, the clip table, clips, file indexes, the
   // animation set, the database.
   CColladaDatabase Database;
   const u8* Record;
@@ -144,7 +129,8 @@ class CColladaAnimationPackage : public IReferenceCounted {
   CAnimationSetPtr AnimationSet;
   std::vector<s32> FileIndexes;
   std::vector<CAnimationPackageClipPtr> Clips;
-  std::vector<CAnimationPackageControllerPtr> Controllers;
+  IAnimationPackagePtr ClipTable;
+  std::vector<CColladaParametricControllerPtr> Controllers;
 };
 
 using CColladaAnimationPackagePtr = boost::intrusive_ptr<CColladaAnimationPackage>;

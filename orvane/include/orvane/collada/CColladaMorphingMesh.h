@@ -11,8 +11,10 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "orvane/collada/CSharedProcessBufferCache.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/SCollada.h"
+#include "orvane/video/CStreamBufferProvider.h"
 #include "resOnDemand.h"
 
 namespace orvane::video {
@@ -99,9 +101,15 @@ class CMorphingMesh : public IColladaMesh {
 
   // Builds the mesh's own buffers over the base's (sharing every stream but
   // position and normal). With `sharedStorage` the blended streams get their
-  // storage each time a buffer is drawn and give it back after; otherwise
-  // each buffer gets storage of its own now, with the settings.
+  // storage each time a buffer is drawn and give it back after, and
+  // instances of one configuration (same file and morph, the same attributes
+  // read per buffer) draw from one set of buffers and storage
+  // (CSharedProcessBufferCache), each blending its own weights into it for
+  // its draw; otherwise each buffer gets storage of its own now, with the
+  // settings.
   void initRenderBuffers(video::IVideoDriver* driver, bool sharedStorage, const SStorageSettings& settings);
+  bool isSharingProcessBuffers() const { return SharedKey.Resource != nullptr; }
+  const SSharedProcessBufferKey& getSharedProcessBufferKey() const { return SharedKey; }
   // Pass 0 (registration): a buffer with storage of its own is blended when
   // its weights changed. Pass 1 (drawing): a buffer without takes storage and
   // is blended; it answers 4, and releaseBuffer gives the storage back.
@@ -123,7 +131,18 @@ class CMorphingMesh : public IColladaMesh {
   std::string FileName;
   std::vector<STarget> Targets;
   std::vector<SMeshBufferEntry> Buffers;
-  std::vector<std::unique_ptr<video::CStreamBufferProvider>> Storage;
+  // Storage of a buffer's blended streams, counted so that instances can
+  // share it.
+  class CStorage : public IReferenceCounted, public video::CStreamBufferProvider {
+   public:
+    explicit CStorage(video::IVideoDriver* driver) : CStreamBufferProvider(driver) {}
+  };
+  void shareBuffers();
+  void unshareBuffers();
+
+  std::vector<boost::intrusive_ptr<CStorage>> Storage;
+  const u8* ControllerRecord = nullptr;
+  SSharedProcessBufferKey SharedKey;
   res::onDemandPointer<SMorph> Record;
   bool Normalized = false;
   u32 DirtyBuffers = ~0u;

@@ -5,6 +5,7 @@
 // new value.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -19,6 +20,7 @@ class ISceneNode;
 namespace orvane::collada {
 
 class CParametricController;
+class CParametricControllerBlender;
 
 // Called with the output's new value (three floats for translations, a
 // quaternion X, Y, Z, W for rotations) and the instance's owner.
@@ -60,6 +62,12 @@ class CParametricController : public IReferenceCounted {
 
   // One output for each output of the description, none with a callback.
   explicit CParametricController(const CParametricControllerDescriptionPtr& description);
+  // The same over the animator's description; the instance evaluates its
+  // outputs after each of the animator's frames.
+  explicit CParametricController(CParametricControllerBlender* animator);
+  ~CParametricController() override;
+  CParametricController(const CParametricController&) = delete;
+  CParametricController& operator=(const CParametricController&) = delete;
 
   // Gives every output this callback and these options; (null, 0) removes them.
   void resetOutputCallbacks(ParametricOutputCallback callback, u8 options);
@@ -80,10 +88,23 @@ class CParametricController : public IReferenceCounted {
   // options that are not 0 (only such outputs are evaluated). An index past
   // the outputs is ignored.
   void setOutputValue(u32 index, const f32* value) const;
+  // Every evaluated output (a callback and options not 0) whose target's
+  // translation (kind 0) or rotation (kind 1) differs from what it last
+  // reported (at first: from what it was when the instance was made) gets
+  // the new value.
+  void evaluate();
 
  private:
   CParametricControllerDescriptionPtr Description;
+  // The animator, kept alive while the instance is (null for an instance
+  // made from a description alone).
+  boost::intrusive_ptr<IReferenceCounted> AnimatorHold;
+  CParametricControllerBlender* Animator = nullptr;
   std::vector<SOutput> Outputs;
+  static std::array<f32, 4> readOutput(const SOutput& output);
+
+  // Per output, its last reported value.
+  std::vector<std::array<f32, 4>> Reported;
   void* Owner = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -53,6 +55,15 @@ class CSceneNodeAnimatorCache : public CSceneNodeAnimatorSet {
   bool Evaluating = false;
   bool Filled = false;
   u32 LastFrame = 0;
+  // The byte ranges of the current list's tracks, adjacent ones joined, as
+  // worked out for the frame, the list and the lists' refresh they were
+  // found in, and kept for every consumer of that frame.
+  std::vector<std::pair<u32, u32>> Runs;
+  u32 RunsFrame = 0;
+  u32 RunsRefresh = 0;
+  const u16* RunsList = nullptr;
+  size_t RunsLength = 0;
+  bool RunsValid = false;
 };
 
 using CSceneNodeAnimatorCachePtr = boost::intrusive_ptr<CSceneNodeAnimatorCache>;

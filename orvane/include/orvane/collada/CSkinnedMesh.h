@@ -12,6 +12,7 @@
 
 #include "orvane/collada/CColladaMeshBase.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSharedProcessBufferCache.h"
 
 namespace orvane::video {
 class IVideoDriver;
@@ -75,6 +76,14 @@ class CSkinnedMesh : public CColladaMeshBase, public ISkeletonBinding {
   // shaders (the software technique writes nothing); the usage and host-copy
   // count are those of the streams the software technique writes.
   void initRenderBuffers(video::IVideoDriver* driver, bool hardwareOnly, u32 usage = 2, u32 copies = 2);
+  // With sharing on, instances of one configuration (same file, the same
+  // attributes read per buffer, the same bound bone names) draw from one set
+  // of skinned buffers (CSharedProcessBufferCache), each skinning its pose
+  // into them just before its draw. Off by default; taken from the next
+  // (re)build of the buffers on.
+  void setProcessBufferSharing(bool on) { SharingProcessBuffers = on; }
+  bool isSharingProcessBuffers() const { return SharedKey.Resource != nullptr; }
+  const SSharedProcessBufferKey& getSharedProcessBufferKey() const { return SharedKey; }
   // Chooses buffer i's technique for its material and lets it update the
   // buffer when the choice or the material's technique changed.
   void updateBufferTechnique(u32 index);
@@ -116,6 +125,13 @@ class CSkinnedMesh : public CColladaMeshBase, public ISkeletonBinding {
   void chooseTechnique(u32 index);
   bool inRange(u32 index) const { return index < Entries.size(); }
   void computeBoundingBox() const;
+  // Updates an entry's buffer for its technique (the entry's own buffers).
+  void rebuildEntry(u32 index);
+  // Joins (or opens) the cache's entry of this configuration; every buffer
+  // then draws the entry's objects.
+  void shareBuffers();
+  // Leaves the cache's entry: each buffer is built anew, of its own.
+  void unshareBuffers();
 
   std::string ObjectId;
   std::string FileName;
@@ -129,6 +145,11 @@ class CSkinnedMesh : public CColladaMeshBase, public ISkeletonBinding {
   scene::ISceneNode* Root = nullptr;
   video::IVideoDriver* Driver = nullptr;
   bool HardwareOnly = false;
+  bool SharingProcessBuffers = false;
+  const u8* ControllerRecord = nullptr;
+  SSharedProcessBufferKey SharedKey;
+  // Per shared buffer, the mark of the instance that skinned it last.
+  std::vector<boost::intrusive_ptr<IReferenceCounted>> OutputMarks;
   mutable core::aabbox3df Box;
   mutable bool BoxDirty = true;
 };

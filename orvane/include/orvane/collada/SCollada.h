@@ -193,6 +193,89 @@ struct SParametricCell {
   static constexpr u32 kSize = 4;
 };
 
+// The data block of the two-dimensional types (2: a plane, 3: the sphere
+// cut into octahedron faces); every reference is self-relative.
+struct SParametricTriangulatedData {
+  static constexpr u32 kAxes = 0;           // type 2: reference to the axes U, then V
+  static constexpr u32 kPoints = 8;         // sample points, three floats each
+  static constexpr u32 kWeightRows = 16;    // three floats each
+  static constexpr u32 kClipSets = 24;      // three clip ids each
+  static constexpr u32 kVertexSets = 32;    // three weight-row indices each
+  static constexpr u32 kTriangles = 40;     // SParametricTriangle
+  static constexpr u32 kEdgeCount = 44;
+  static constexpr u32 kEdges = 48;         // SParametricBoundaryEdge
+  static constexpr u32 kFaceCount = 52;     // type 3: faces 0 to count - 1 carry a grid
+  static constexpr u32 kGrids = 56;         // SParametricGrid, one per face
+  static constexpr u32 kSize = 60;
+  static constexpr u32 kTripleSize = 12;
+};
+// A triangle of the samples: its clip set, its vertex set and its three
+// sample points.
+struct SParametricTriangle {
+  static constexpr u32 kClipSet = 0;
+  static constexpr u32 kVertexSet = 4;
+  static constexpr u32 kPoints = 8;  // three 32-bit indices
+  static constexpr u32 kSize = 20;
+};
+struct SParametricBoundaryEdge {
+  static constexpr u32 kTriangle = 0;
+  static constexpr u32 kFirstSlot = 4;
+  static constexpr u32 kSecondSlot = 8;
+  static constexpr u32 kSize = 12;
+};
+// The grid that locates a point among the triangles of one face.
+struct SParametricGrid {
+  static constexpr u32 kColumns = 0;
+  static constexpr u32 kRows = 4;
+  static constexpr u32 kOrigin = 8;   // two floats
+  static constexpr u32 kExtent = 24;  // two floats
+  static constexpr u32 kCellSize = 32;
+  static constexpr u32 kTriangleCount = 40;
+  static constexpr u32 kTriangles = 44;  // SParametricGridTriangle
+  static constexpr u32 kCellCount = 48;
+  static constexpr u32 kCells = 52;      // 32-bit first and count into the index list
+  static constexpr u32 kIndices = 60;    // 16-bit grid-triangle indices
+  static constexpr u32 kSize = 64;
+};
+// A grid triangle: the data triangle it stands for, then the constant terms
+// of its three barycentric coordinates and their coefficients for the
+// normalised u and v.
+struct SParametricGridTriangle {
+  static constexpr u32 kId = 0;
+  static constexpr u32 kBase = 4;
+  static constexpr u32 kU = 16;
+  static constexpr u32 kV = 28;
+  static constexpr u32 kSize = 40;
+};
+struct SParametricGridCell {
+  static constexpr u32 kFirst = 0;
+  static constexpr u32 kCount = 4;
+  static constexpr u32 kSize = 8;
+};
+// The data block of the three-dimensional types (4: a grid of tetrahedra,
+// 5: the same in cylindrical coordinates).
+struct SParametricVolumeData {
+  static constexpr u32 kAxes = 0;        // type 5: reference to the axes A, then B
+  static constexpr u32 kClipSets = 8;    // four clip ids each
+  static constexpr u32 kWeightRows = 16;  // four floats each
+  static constexpr u32 kCornerSets = 24;  // four weight-row indices each
+  static constexpr u32 kCellCounts = 28;  // three 32-bit counts
+  static constexpr u32 kOrigin = 40;
+  static constexpr u32 kExtent = 64;
+  static constexpr u32 kCellSize = 76;
+  static constexpr u32 kTetrahedra = 92;  // SParametricTetrahedron
+  static constexpr u32 kCells = 100;      // SParametricGridCell
+  static constexpr u32 kIndices = 108;    // 16-bit tetrahedron indices
+  static constexpr u32 kSize = 112;
+  static constexpr u32 kQuadSize = 16;
+};
+struct SParametricTetrahedron {
+  static constexpr u32 kClipSet = 0;
+  static constexpr u32 kCornerSet = 4;
+  static constexpr u32 kTerms = 8;  // four constants, then four coefficients each for x, y and z
+  static constexpr u32 kSize = 72;
+};
+
 struct SImage {
   static constexpr u32 kId = 0;
   static constexpr u32 kFilePath = 16;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -45,9 +46,7 @@ struct SAxisMapping {
   static vector3df mapPoint(const vector3df& point) {
     return vector3df(component(point, 0), component(point, 1), component(point, 2));
   }
-  static aabbox3df mapBox(const aabbox3df& box) {
-    return aabbox3df(mapPoint(box.MinCorner), mapPoint(box.MaxCorner));
-  }
+  static aabbox3df mapBox(const aabbox3df& box) { return aabbox3df(mapPoint(box.MinCorner), mapPoint(box.MaxCorner)); }
 };
 
 struct SRegularGrid {
@@ -72,6 +71,17 @@ struct SRegularGrid {
 
     u16 X = 32768;
     u16 Y = 32768;
+  };
+
+  // A vertex in grid space (X and Y; Z 0) with the cell it lies in held
+  // inside the grid (-1 when the point is not a number), as makeGridVertex
+  // fills it.
+  struct SGridVertex {
+    vector3df Point;
+    s32 CellX;
+    s32 CellY;
+    // The source position is finite.
+    bool Finite;
   };
 
   // Per row the smallest and largest X a triangle's outline touched, and the
@@ -102,6 +112,9 @@ struct SRegularGrid {
     std::vector<s32> MaxX;
     s32 MinRow = std::numeric_limits<s32>::max();
     s32 MaxRow = 0;
+    // The vertices of the segment being entered (addSegmentTriangles),
+    // kept here so that each segment does not allocate its own.
+    std::vector<SGridVertex> Vertices;
   };
 
   // Appends the id of the segment being added to cells.
@@ -109,24 +122,35 @@ struct SRegularGrid {
     SCellListWriter(std::vector<std::vector<u32>>& cells, const SRegularGrid& grid, u32 id = 0)
         : Cells(cells), Grid(grid), Id(id) {}
     void addCell(const SCellCoord& coord) { addCell(coord.getX(), coord.getY(), 0); }
-    void addCell(s32 x, s32 y, s32 z) {
+    [[gnu::always_inline]] void addCell(s32 x, s32 y, s32 z) {
       if (!Grid.isCellInside(x, y, z)) return;
-      Cells[Grid.getCellIndex(x, y, z)].push_back(Id);
+      // The encoding drops repeats anyway; the same cell entered again at
+      // once (a segment of many small triangles in one cell) is dropped here
+      // without reading the list, which in a large grid is rarely cached.
+      const u32 cell = Grid.getCellIndex(x, y, z);
+      if (cell == LastCell && Id == LastId) return;
+      LastCell = cell;
+      LastId = Id;
+      Cells[cell].push_back(Id);
     }
     // Asks the processor for the lists of the cells around a triangle's
     // corners (grid space), so that walking its outline hides the wait for
     // them: a large grid's lists are rarely in the cache, and the outline
     // walk leaves little room to wait on each list it then appends to.
-    // Nothing changes; a triangle of more than a few rows or columns is left
-    // alone.
+    // Nothing changes; a triangle of more than a few rows or columns, or
+    // reaching outside the grid, is left alone.
     void prefetchRectangle(const vector3df (&gridCorners)[3]) const {
       const f32 lowX = std::min({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
       const f32 highX = std::max({gridCorners[0].X, gridCorners[1].X, gridCorners[2].X});
       const f32 lowY = std::min({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
       const f32 highY = std::max({gridCorners[0].Y, gridCorners[1].Y, gridCorners[2].Y});
       const f32 lowZ = std::min({gridCorners[0].Z, gridCorners[1].Z, gridCorners[2].Z});
-      // Also false for NaN.
-      if (!(lowX >= 0.f && lowY >= 0.f && lowZ >= 0.f && highX - lowX < 4.f && highY - lowY < 4.f)) return;
+      // Also false for NaN; inside the grid, so every corner's cell number
+      // fits the conversion below.
+      if (!(lowX >= 0.f && lowY >= 0.f && lowZ >= 0.f && highX < static_cast<f32>(Grid.CellCount[0]) &&
+            highY < static_cast<f32>(Grid.CellCount[1]) && lowZ < static_cast<f32>(Grid.CellCount[2]) &&
+            highX - lowX < 4.f && highY - lowY < 4.f))
+        return;
       const s32 x0 = static_cast<s32>(lowX), y0 = static_cast<s32>(lowY), z = static_cast<s32>(lowZ);
       const s32 x1 = std::min(static_cast<s32>(highX), Grid.CellCount[0] - 1);
       const s32 y1 = std::min(static_cast<s32>(highY), Grid.CellCount[1] - 1);
@@ -145,12 +169,28 @@ struct SRegularGrid {
     std::vector<std::vector<u32>>& Cells;
     const SRegularGrid& Grid;
     u32 Id;
+    // The cell and id of the last entry made.
+    u32 LastCell = 0xFFFFFFFFu;
+    u32 LastId = 0;
   };
 
   struct SEdge {
     vector3df A;
     vector3df B;
   };
+
+  // Grid-space coordinates far past the grid are held at +-2^40 cells, so
+  // that every cell number of a walk fits 64 bits.
+  static constexpr f32 FAR_CELLS = 1099511627776.f;
+  // std::floor of a finite value within +-2^40, without a call: from 2^23 on
+  // every float is a whole number, so truncation is exact there.
+  [[gnu::always_inline]] static s64 floorCell(f32 value) {
+    const s64 truncated = static_cast<s64>(value);
+    return static_cast<f32>(truncated) > value ? truncated - 1 : truncated;
+  }
+  [[gnu::always_inline]] static s64 floorHeldCell(f32 value) {
+    return floorCell(std::clamp(value, -FAR_CELLS, FAR_CELLS));
+  }
 
   SRegularGrid() = default;
   // Counts below 1 count as 1; an axis without extent gets a single cell.
@@ -194,7 +234,7 @@ struct SRegularGrid {
     return std::vector<std::vector<u32>>(static_cast<size_t>(getCellTotal()));
   }
 
-  vector3df toGridSpace(const vector3df& point) const {
+  [[gnu::always_inline]] vector3df toGridSpace(const vector3df& point) const {
     return vector3df((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y,
                      (point.Z - Box.MinCorner.Z) / CellSize.Z);
   }
@@ -231,11 +271,39 @@ struct SRegularGrid {
   void rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer, SRowSpans& spans) const;
   // The same for a triangle whose corners are already in grid space.
   void rasterizeGridTriangle(const vector3df (&gridCorners)[3], SCellListWriter& writer, SRowSpans& spans) const;
+  // The same by the walk of its three edges and the spans they enclose,
+  // whatever cells its corners lie in.
+  void rasterizeGridOutline(const vector3df (&gridCorners)[3], SCellListWriter& writer, SRowSpans& spans) const;
   // Rasterises triangles given as three corners each; a triangle with a
   // non-finite corner is skipped. Answers the number skipped.
   u32 addTriangles(const vector3df* corners, u32 triangleCount, SCellListWriter& writer, SRowSpans& spans) const;
   // Fills the cells the row spans of one triangle's outline enclose.
   void fillSpans(SCellListWriter& writer, const SRowSpans& spans) const;
+  // The cell a grid-space coordinate lies in along a mapped axis, held
+  // inside the grid; -1 for NaN.
+  [[gnu::always_inline]] s32 heldCell(f32 value, u32 axis) const {
+    if (std::isnan(value)) return -1;
+    return static_cast<s32>(std::clamp<s64>(floorHeldCell(value), 0, CellCount[axis] - 1));
+  }
+  // The rasterisation fills layer 0 alone: the point's Z is left at 0.
+  [[gnu::always_inline]] void makeGridVertex(const vector3df& point, SGridVertex& vertex) const {
+    vertex.Finite = std::isfinite(point.X) && std::isfinite(point.Y) && std::isfinite(point.Z);
+    vertex.Point.set((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y, 0.f);
+    vertex.CellX = heldCell(vertex.Point.X, 0);
+    vertex.CellY = heldCell(vertex.Point.Y, 1);
+  }
+  // A line walk only visits cells between those of its ends, and holding a
+  // cell inside the grid keeps that order: a triangle whose three corners
+  // lie in one held cell marks that cell alone, however far its corners
+  // are outside. False (nothing marked) otherwise.
+  [[gnu::always_inline]] static bool addSingleCellTriangle(const SGridVertex& a, const SGridVertex& b,
+                                                           const SGridVertex& c, SCellListWriter& writer) {
+    if (a.CellX < 0 || a.CellY < 0 || a.CellX != b.CellX || a.CellX != c.CellX || a.CellY != b.CellY ||
+        a.CellY != c.CellY)
+      return false;
+    writer.addCell(a.CellX, a.CellY, 0);
+    return true;
+  }
   // Appends the writer's id to every cell of the box, X fastest.
   void addBoxCells(SCellListWriter& writer, const aabbox3df& box) const;
 
@@ -326,16 +394,8 @@ struct SCellListEncoder {
 // ---- the grid's methods ----
 
 inline void SRegularGrid::traverseGridLine(const vector3df& ga, const vector3df& gb, SRowSpans& spans) const {
-  // Coordinates far past the grid are held at +-2^40 cells, so that every
-  // cell number below fits 64 bits.
-  constexpr f32 FAR = 1099511627776.f;
+  constexpr f32 FAR = FAR_CELLS;
   constexpr f32 NO_STEP = 3.4028235e38f;
-  // std::floor of a finite value within +-2^40, without a call: from 2^23 on
-  // every float is a whole number, so truncation is exact there.
-  auto floorCell = [](f32 value) -> s64 {
-    const s64 truncated = static_cast<s64>(value);
-    return static_cast<f32>(truncated) > value ? truncated - 1 : truncated;
-  };
   const f32 a[2] = {std::clamp(ga.X, -FAR, FAR), std::clamp(ga.Y, -FAR, FAR)};
   const f32 b[2] = {std::clamp(gb.X, -FAR, FAR), std::clamp(gb.Y, -FAR, FAR)};
   if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return;
@@ -416,8 +476,7 @@ inline void SRegularGrid::traverseGridLine(const vector3df& ga, const vector3df&
   }
 }
 
-inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer,
-                                            SRowSpans& spans) const {
+inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWriter& writer, SRowSpans& spans) const {
   spans.reset();
   for (const SEdge& edge : edges) traverseLine(edge.A, edge.B, spans);
   fillSpans(writer, spans);
@@ -425,6 +484,17 @@ inline void SRegularGrid::rasterizeTriangle(const SEdge (&edges)[3], SCellListWr
 
 inline void SRegularGrid::rasterizeGridTriangle(const vector3df (&gridCorners)[3], SCellListWriter& writer,
                                                 SRowSpans& spans) const {
+  SGridVertex corners[3];
+  for (u32 c = 0; c < 3; ++c) {
+    corners[c].CellX = heldCell(gridCorners[c].X, 0);
+    corners[c].CellY = heldCell(gridCorners[c].Y, 1);
+  }
+  if (addSingleCellTriangle(corners[0], corners[1], corners[2], writer)) return;
+  rasterizeGridOutline(gridCorners, writer, spans);
+}
+
+inline void SRegularGrid::rasterizeGridOutline(const vector3df (&gridCorners)[3], SCellListWriter& writer,
+                                               SRowSpans& spans) const {
   spans.reset();
   traverseGridLine(gridCorners[0], gridCorners[1], spans);
   traverseGridLine(gridCorners[0], gridCorners[2], spans);
@@ -463,17 +533,17 @@ inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCoun
   u32 skipped = 0;
   for (u32 t = 0; t < triangleCount; ++t) {
     const vector3df* p = corners + u64(t) * 3;
-    bool finite = true;
-    for (u32 c = 0; c < 3; ++c)
-      finite = finite && std::isfinite(p[c].X) && std::isfinite(p[c].Y) && std::isfinite(p[c].Z);
-    if (!finite) {
+    // Each corner is brought into grid space once for the two edges it ends.
+    SGridVertex v[3];
+    for (u32 c = 0; c < 3; ++c) makeGridVertex(p[c], v[c]);
+    if (!v[0].Finite || !v[1].Finite || !v[2].Finite) {
       ++skipped;
       continue;
     }
-    // Each corner is brought into grid space once for the two edges it ends.
-    const vector3df gridCorners[3] = {toGridSpace(p[0]), toGridSpace(p[1]), toGridSpace(p[2])};
+    if (addSingleCellTriangle(v[0], v[1], v[2], writer)) continue;
+    const vector3df gridCorners[3] = {v[0].Point, v[1].Point, v[2].Point};
     writer.prefetchRectangle(gridCorners);
-    rasterizeGridTriangle(gridCorners, writer, spans);
+    rasterizeGridOutline(gridCorners, writer, spans);
   }
   return skipped;
 }
@@ -546,43 +616,115 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
   const u8* vertexData = static_cast<const u8*>(positions->Buffer->getData()) + positions->Offset;
   const u32 vertexCount = positions->getHeldVertexCount();
   const video::SScaleOffset& decode = streams->getPositionScaleOffset();
-  auto readPosition = [&](u32 v, vector3df& out) {
+  auto readPosition = [&](u32 v, vector3df & out) __attribute__((always_inline)) {
     const u8* element = vertexData + u64(v) * positions->Stride;
     f32 c[3];
-    for (u32 i = 0; i < 3; ++i) c[i] = video::readVertexComponent(element, positions->ValueType, i);
     if (quantized) {
+      for (u32 i = 0; i < 3; ++i) c[i] = video::readVertexComponent(element, positions->ValueType, i);
       c[0] = c[0] * decode.Scale.X + decode.Offset.X;
       c[1] = c[1] * decode.Scale.Y + decode.Offset.Y;
       c[2] = c[2] * decode.Scale.Z + decode.Offset.Z;
+    } else {
+      // Three floats the stream's held count vouches for.
+      std::memcpy(c, element, sizeof c);
     }
     out = SAxisMapping<>::mapPoint(vector3df(c[0], c[1], c[2]));
   };
 
+  // The corners of a segment's triangles are mostly shared: each vertex of
+  // its own range is read and brought into grid space once, with its cell.
+  // A corner outside that range (indices may reach any vertex the buffer
+  // holds) is worked out where it is met.
+  const u32 firstVertex = std::min(segment.getVertexStart(), vertexCount);
+  const u32 endVertex = std::clamp(segment.getVertexEnd(), firstVertex, vertexCount);
+  auto makeVertex = [&](u32 v, SRegularGrid::SGridVertex& vertex) __attribute__((always_inline)) {
+    vector3df point;
+    readPosition(v, point);
+    grid.makeGridVertex(point, vertex);
+  };
+  // Made in place: a vertex built aside and copied in is read back across
+  // the pieces it was stored in, which the processor cannot forward.
+  std::vector<SRegularGrid::SGridVertex>& cached = spans.Vertices;
+  cached.resize(endVertex - firstVertex);
+  bool oneCell = endVertex > firstVertex;
+  for (u32 v = firstVertex; v < endVertex; ++v) {
+    SRegularGrid::SGridVertex& vertex = cached[v - firstVertex];
+    makeVertex(v, vertex);
+    oneCell = oneCell && vertex.Finite && vertex.CellX == cached[0].CellX && vertex.CellY == cached[0].CellY;
+  }
+  oneCell = oneCell && cached[0].CellX >= 0 && cached[0].CellY >= 0;
+
   u32 nonFinite = 0;
   u32 outOfRange = 0;
   const u32 triangles = segment.getIndexCount() / 3;
-  for (u32 t = 0; t < triangles; ++t) {
-    vector3df corners[3];
-    bool readable = true;
-    for (u32 c = 0; c < 3; ++c) {
-      const u32 v = scene::readBatchIndex(indices, indexType, segment.getIndexStart() + t * 3 + c);
-      if (v >= vertexCount) {
-        readable = false;
-        break;
+  const u32 firstIndex = segment.getIndexStart();
+  // Every vertex of the segment's range in one held cell and every index in
+  // that range: each triangle marks that cell alone, so the segment does,
+  // without a walk over its triangles.
+  if (oneCell && triangles > 0) {
+    u32 low = 0xFFFFFFFFu, high = 0;
+    if (indexType == video::EIT_16BIT) {
+      const auto* typed = reinterpret_cast<const u16*>(indices) + firstIndex;
+      for (u32 i = 0; i < triangles * 3; ++i) {
+        u16 index;
+        std::memcpy(&index, typed + i, 2);
+        low = std::min<u32>(low, index);
+        high = std::max<u32>(high, index);
       }
-      readPosition(v, corners[c]);
+    } else {
+      for (u32 i = 0; i < triangles * 3; ++i) {
+        const u32 index = scene::readBatchIndex(indices, indexType, firstIndex + i);
+        low = std::min(low, index);
+        high = std::max(high, index);
+      }
     }
-    if (!readable) {
-      ++outOfRange;
-      continue;
+    if (low >= firstVertex && high < endVertex) {
+      writer.addCell(cached[0].CellX, cached[0].CellY, 0);
+      return true;
     }
-    nonFinite += grid.addTriangles(corners, 1, writer, spans);
+  }
+  auto addTriangle = [&](const u32(&v)[3]) __attribute__((always_inline)) {
+    SRegularGrid::SGridVertex met[3];
+    const SRegularGrid::SGridVertex* corners[3];
+    for (u32 c = 0; c < 3; ++c) {
+      if (v[c] >= vertexCount) {
+        ++outOfRange;
+        return;
+      }
+      if (v[c] >= firstVertex && v[c] < endVertex) {
+        corners[c] = &cached[v[c] - firstVertex];
+      } else {
+        makeVertex(v[c], met[c]);
+        corners[c] = &met[c];
+      }
+    }
+    if (!corners[0]->Finite || !corners[1]->Finite || !corners[2]->Finite) {
+      ++nonFinite;
+      return;
+    }
+    if (SRegularGrid::addSingleCellTriangle(*corners[0], *corners[1], *corners[2], writer)) return;
+    const vector3df gridCorners[3] = {corners[0]->Point, corners[1]->Point, corners[2]->Point};
+    writer.prefetchRectangle(gridCorners);
+    grid.rasterizeGridOutline(gridCorners, writer, spans);
+  };
+  if (indexType == video::EIT_16BIT) {
+    const auto* typed = reinterpret_cast<const u16*>(indices) + firstIndex;
+    for (u32 t = 0; t < triangles; ++t) {
+      u16 read[3];
+      std::memcpy(read, typed + u64(t) * 3, sizeof read);
+      addTriangle({read[0], read[1], read[2]});
+    }
+  } else {
+    for (u32 t = 0; t < triangles; ++t) {
+      const u32 i = firstIndex + t * 3;
+      addTriangle({scene::readBatchIndex(indices, indexType, i), scene::readBatchIndex(indices, indexType, i + 1),
+                   scene::readBatchIndex(indices, indexType, i + 2)});
+    }
   }
   if (nonFinite != 0)
     os::logf(ELL_WARNING, "Grid: segment %u: %u triangles with a non-finite corner skipped", segmentId, nonFinite);
   if (outOfRange != 0)
-    os::logf(ELL_ERROR, "Grid: segment %u: %u triangles with vertices past its buffers skipped", segmentId,
-             outOfRange);
+    os::logf(ELL_ERROR, "Grid: segment %u: %u triangles with vertices past its buffers skipped", segmentId, outOfRange);
   return outOfRange == 0;
 }
 

@@ -34,6 +34,10 @@ constexpr u32 STREAM_WRITE_FAILED = 0xFFFFFFFFu;
 u32 writeVertexStreams(const video::CVertexStreamsPtr& streams, const IWriteFilePtr& file, u8 flags,
                        u32 first = STREAM_RANGE_ALL, u32 last = STREAM_RANGE_ALL);
 
+// The bytes writeVertexStreams gives each vertex of the set (its stride);
+// 0 for a set without streams or with an unknown component type.
+u32 getWrittenVertexSize(const video::CVertexStreams& streams);
+
 // Writes indices [first, last) of the stream's index buffer (counted from the
 // buffer's start) at the index width of `target`. Answers 24 with ESWF_HEADER,
 // else 0, or STREAM_WRITE_FAILED (nothing written when the index buffer

@@ -30,7 +30,8 @@ class ILightProvider : public IReferenceCounted {
 
  private:
   void* Owner;
-  void* Reserved = nullptr;
+  // A slot of the provider's layout that nothing reads yet.
+  [[maybe_unused]] void* Reserved = nullptr;
   f32 Range = 1e10f;
   f32 Values[3] = {};
   u16 Kind;

@@ -33,6 +33,10 @@ struct SSegmentGridWriter {
   u32 CellCount[3];
   bool Failed = false;
 
+  // A block's fields before its vertices: segment id, box, vertex and index
+  // byte counts, tag, enabled byte, extra-data size (its size before them).
+  static constexpr u32 BLOCK_HEADER_BYTES = 4 + 24 + 4 + 4 + 2 + 1 + 4;
+
  private:
   bool put(io::IWriteFile* file, const void* data, u32 count, u32 size, bool swap) {
     const u8* bytes = static_cast<const u8*>(data);
@@ -117,56 +121,73 @@ inline u32 SSegmentGridWriter::write(CBatchMesh<>& mesh, io::IWriteFile* dataFil
   core::sortGridRecords(records);
   streamingPositions.assign(segmentCount, 0xFFFFFFFFu);
 
+  // Every block's size is known before it is written (the vertices in the
+  // layout the stream writer gives them, 16-bit indices): the table goes out
+  // first and each block straight after it, checked as it is written.
   std::vector<u32> table(size_t(segmentCount) * 3, 0);
-  const io::CMemoryWriteFilePtr area(new io::CMemoryWriteFile());
-  u32 largest = 0;
-  u32 nextPosition = 0;
   const u32 tableEnd = 4 + 12 * segmentCount;
-  const video::CPrimitiveStream target(nullptr, 0, 0, 0, 0, video::EIT_16BIT, video::EPT_TRIANGLES);
+  u64 areaSize = 0;
+  u32 largest = 0;
   for (const core::SGridRecord& record : records) {
-    const auto* segment = static_cast<const SBatchMeshSegmentInternal*>(mesh.getSegment(record.SegmentId));
-    if (dependents && record.SegmentId < dependents->size() && !(*dependents)[record.SegmentId].empty())
-      streamingPositions[record.SegmentId] = nextPosition++;
-    const io::CMemoryWriteFilePtr memory(new io::CMemoryWriteFile());
-    const io::IWriteFilePtr block(memory);
-    put(block.get(), &record.SegmentId, 1, 4, swap);
-    putBox(block.get(), record.Box, swap);
-    put(block.get(), &record.VertexBytes, 1, 4, swap);
-    put(block.get(), &record.IndexBytes, 1, 4, swap);
-    const u16 tag = segment->getTag();
-    put(block.get(), &tag, 1, 2, swap);
-    const u8 enabled = static_cast<u8>(segment->getFlags() & ESF_ENABLED);
-    put(block.get(), &enabled, 1, 1, false);
-    const u32 extra = 0;
-    put(block.get(), &extra, 1, 4, swap);
-    const auto& batch = mesh.getBatch(record.BatchIndex);
-    const u8 flags = swap ? u8(io::ESWF_SWAP) : u8(0);
-    if (segment->getVertexCount() > 0 &&
-        io::writeVertexStreams(batch.MeshBuffer->getVertexStreams(), block, flags, segment->getVertexStart(),
-                               segment->getVertexEnd()) == io::STREAM_WRITE_FAILED)
+    const auto* segment = mesh.getSegment(record.SegmentId);
+    const CMeshBuffer* buffer = mesh.getBatch(record.BatchIndex).MeshBuffer.get();
+    const u32 vertexSize =
+        buffer && buffer->getVertexStreams() ? io::getWrittenVertexSize(*buffer->getVertexStreams()) : 0;
+    const u64 size = 4 + BLOCK_HEADER_BYTES + u64(segment->getVertexCount()) * vertexSize +
+                     u64(segment->getIndexCount()) * 2;
+    if (tableEnd + areaSize > 0xFFFFFFFFu || size > 0x7FFFFFFFu) {
+      os::logf(ELL_ERROR, "Batch streaming: the segment entry passes 4 GiB at segment %u", record.SegmentId);
       Failed = true;
-    if (segment->getIndexCount() > 0 &&
-        io::writePrimitiveStream(batch.MeshBuffer->getPrimitiveStream(), target, block, flags,
-                                 segment->getIndexStart(), segment->getIndexEnd()) == io::STREAM_WRITE_FAILED)
-      Failed = true;
-    if (Failed) {
-      os::logf(ELL_ERROR, "Batch streaming: the geometry of segment %u could not be written",
-               record.SegmentId);
       return 0;
     }
-    const u32 size = memory->getSize() + 4;
-    table[size_t(record.SegmentId) * 3] = tableEnd + static_cast<u32>(area->getSize());
-    table[size_t(record.SegmentId) * 3 + 1] = size;
+    table[size_t(record.SegmentId) * 3] = static_cast<u32>(tableEnd + areaSize);
+    table[size_t(record.SegmentId) * 3 + 1] = static_cast<u32>(size);
     table[size_t(record.SegmentId) * 3 + 2] = record.BatchIndex;
-    put(area.get(), &size, 1, 4, swap);
-    if (size > 4) put(area.get(), memory->getData(), size - 4, 1, false);
-    largest = std::max(largest, size);
+    areaSize += size;
+    largest = std::max(largest, static_cast<u32>(size));
   }
 
   // "bih_data.bin": the count, the table, then the blocks.
   put(dataFile, &segmentCount, 1, 4, swap);
   if (!table.empty()) put(dataFile, table.data(), u32(table.size()), 4, swap);
-  if (area->getSize() > 0) put(dataFile, area->getData(), u32(area->getSize()), 1, false);
+  // The stream writers take a counted reference; the caller holds the file.
+  const io::IWriteFilePtr blockFile(dataFile);
+  u32 nextPosition = 0;
+  const video::CPrimitiveStream target(nullptr, 0, 0, 0, 0, video::EIT_16BIT, video::EPT_TRIANGLES);
+  for (const core::SGridRecord& record : records) {
+    if (Failed) break;
+    const auto* segment = static_cast<const SBatchMeshSegmentInternal*>(mesh.getSegment(record.SegmentId));
+    if (dependents && record.SegmentId < dependents->size() && !(*dependents)[record.SegmentId].empty())
+      streamingPositions[record.SegmentId] = nextPosition++;
+    const u32 size = table[size_t(record.SegmentId) * 3 + 1];
+    // Differences of the signed position stay right past 2 GiB.
+    const u32 start = static_cast<u32>(dataFile->getPos());
+    put(dataFile, &size, 1, 4, swap);
+    put(dataFile, &record.SegmentId, 1, 4, swap);
+    putBox(dataFile, record.Box, swap);
+    put(dataFile, &record.VertexBytes, 1, 4, swap);
+    put(dataFile, &record.IndexBytes, 1, 4, swap);
+    const u16 tag = segment->getTag();
+    put(dataFile, &tag, 1, 2, swap);
+    const u8 enabled = static_cast<u8>(segment->getFlags() & ESF_ENABLED);
+    put(dataFile, &enabled, 1, 1, false);
+    const u32 extra = 0;
+    put(dataFile, &extra, 1, 4, swap);
+    const auto& batch = mesh.getBatch(record.BatchIndex);
+    const u8 flags = swap ? u8(io::ESWF_SWAP) : u8(0);
+    if (segment->getVertexCount() > 0 &&
+        io::writeVertexStreams(batch.MeshBuffer->getVertexStreams(), blockFile, flags, segment->getVertexStart(),
+                               segment->getVertexEnd()) == io::STREAM_WRITE_FAILED)
+      Failed = true;
+    if (segment->getIndexCount() > 0 &&
+        io::writePrimitiveStream(batch.MeshBuffer->getPrimitiveStream(), target, blockFile, flags,
+                                 segment->getIndexStart(), segment->getIndexEnd()) == io::STREAM_WRITE_FAILED)
+      Failed = true;
+    if (Failed || static_cast<u32>(dataFile->getPos()) - start != size) {
+      os::logf(ELL_ERROR, "Batch streaming: the geometry of segment %u could not be written", record.SegmentId);
+      Failed = true;
+    }
+  }
   if (Failed) {
     os::logf(ELL_ERROR, "Batch streaming: the segment entry could not be written");
     return 0;

@@ -1,8 +1,12 @@
 #include "orvane/collada/CColladaAnimationPackage.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "orvane/collada/CColladaFactory.h"
+#include "orvane/collada/SCollada.h"
 #include "orvane/os.h"
 #include "tbx/io/paths.h"
 
@@ -32,6 +36,51 @@ bool arrayFits(const res::view& view, const u8* field, u32 elementSize, res::arr
   return out.count == res::read32(field);
 }
 
+// The clip index of that name in the library's segment table; -1 when it
+// has none.
+s32 findClipOfName(const CAnimationSet& animations, s32 library, const char* clipName) {
+  if (library < 0 || library >= animations.getClipCount() || !clipName) return -1;
+  const res::view view = animations.Libraries[static_cast<size_t>(library)].getView();
+  const u8* header = animations.getClipHeader(library);
+  if (!header) return -1;
+  const res::array clips = view.arrayOf(header + SAnimationClipHeader::kSegments, STimelineClip::kSize);
+  for (u32 i = 0; i < clips.count; ++i) {
+    const char* name = view.text(clips.at(i, STimelineClip::kSize) + STimelineClip::kName);
+    if (name && std::strcmp(name, clipName) == 0) return static_cast<s32>(i);
+  }
+  return -1;
+}
+
+// Clip ids of the package's controllers: indexes into its clips, by id for
+// names.
+class CPackageClipTable : public IAnimationPackage {
+ public:
+  CPackageClipTable(const CAnimationSetPtr& animations, std::vector<SAnimationClipRef> entries,
+                    const std::vector<CAnimationPackageClipPtr>& clips)
+      : Animations(animations), Entries(std::move(entries)) {
+    Ids.reserve(clips.size());
+    for (const CAnimationPackageClipPtr& clip : clips) Ids.emplace_back(clip->getId());
+  }
+  s32 getAnimationIndex(const char* name) const override {
+    for (size_t i = 0; name && i < Ids.size(); ++i)
+      if (Ids[i] == name) return static_cast<s32>(i);
+    return -1;
+  }
+  const SAnimationClipRef* getAnimation(s32 index) const override {
+    return index >= 0 && static_cast<size_t>(index) < Entries.size() ? &Entries[static_cast<size_t>(index)]
+                                                                      : nullptr;
+  }
+  const SAnimationClipRef* getAnimation(const char* name) const override {
+    return getAnimation(getAnimationIndex(name));
+  }
+  CAnimationSetPtr getAnimationSet() const override { return Animations; }
+
+ private:
+  CAnimationSetPtr Animations;
+  std::vector<SAnimationClipRef> Entries;
+  std::vector<std::string> Ids;
+};
+
 }  // namespace
 
 CAnimationPackageClip::CAnimationPackageClip(const CColladaAnimationPackage* package, const u8* entry,
@@ -42,13 +91,6 @@ CAnimationPackageClip::CAnimationPackageClip(const CColladaAnimationPackage* pac
   Id = packageText(view, entry + SAnimationPackageClip::kId);
   Name = packageText(view, entry + SAnimationPackageClip::kName);
 }
-
-CAnimationPackageController::CAnimationPackageController(s32 type, const CColladaDatabase& database,
-                                                         const u8* entry,
-                                                         const CAnimationPackageClipPtr& firstClip)
-    : Type(type), Database(database), Entry(entry), FirstClip(firstClip) {}
-
-u32 CAnimationPackageController::computeWeights(const f32*, u32, f32*, u32) const { return 0; }
 
 std::string CColladaAnimationPackage::checkRecord(const res::view& view, const u8* record) {
   if (!record || !view.holds(record, SAnimationPackage::kSize)) return "its record lies outside the document";
@@ -98,10 +140,11 @@ CColladaAnimationPackage::CColladaAnimationPackage(const CColladaDatabase& datab
   buildSources();
   const res::array controllers =
       view.arrayOf(record + SAnimationPackage::kControllers, SAnimationPackageController::kSize);
+  buildClipTable();
   Controllers.reserve(controllers.count);
   for (u32 i = 0; i < controllers.count; ++i)
-    if (CAnimationPackageControllerPtr controller =
-            createController(controllers.at(i, SAnimationPackageController::kSize)))
+    if (CColladaParametricControllerPtr controller =
+            createParametricController(Database, controllers.at(i, SAnimationPackageController::kSize), ClipTable))
       Controllers.push_back(controller);
 }
 
@@ -174,11 +217,24 @@ CAnimationPackageClipPtr CColladaAnimationPackage::findClip(const char* id) cons
   return nullptr;
 }
 
-CAnimationPackageControllerPtr CColladaAnimationPackage::createController(const u8* entry) const {
-  const s32 type = res::readS32(entry + SAnimationPackageController::kType);
-  if (type < 0 || type >= CAnimationPackageController::kTypeCount) return nullptr;
-  // A package without clips gives its controllers none.
-  return new CAnimationPackageController(type, Database, entry, findClip(nullptr));
+void CColladaAnimationPackage::buildClipTable() {
+  std::vector<SAnimationClipRef> entries(Clips.size());
+  for (size_t j = 0; j < Clips.size(); ++j) {
+    const char* name = Clips[j]->getName();
+    SAnimationClipRef& entry = entries[j];
+    for (const s32 library : FileIndexes) {
+      const s32 clip = AnimationSet ? findClipOfName(*AnimationSet, library, name) : -1;
+      if (clip < 0) continue;
+      entry = {library, clip};
+      break;
+    }
+    if (entry.libraryIndex < 0 && !FileIndexes.empty()) {
+      os::logf(ELL_ERROR, "animation package \"%s\": no file has the clip \"%s\", the first file's first clip plays",
+               Id, name);
+      entry = {FileIndexes.front(), 0};
+    }
+  }
+  ClipTable = new CPackageClipTable(AnimationSet, std::move(entries), Clips);
 }
 
 }  // namespace orvane::collada

@@ -159,7 +159,9 @@ IMeshHandle CColladaDatabase::constructControllerInstance(video::IVideoDriver* d
   }
   // So are a skin's, once its materials tell each buffer's technique.
   if (auto* skin = dynamic_cast<CSkinnedMesh*>(target)) {
-    const SBufferParams params = factory->getSkinBufferParams(*this, findController(url + 1));
+    const u8* controller = findController(url + 1);
+    const SBufferParams params = factory->getSkinBufferParams(*this, controller);
+    skin->setProcessBufferSharing(controller && factory->isSharingProcessBufferForController(*this, controller));
     skin->initRenderBuffers(driver, false, params.first, params.second);
   }
   for (u32 i = 0; i < bindings.count; ++i) {

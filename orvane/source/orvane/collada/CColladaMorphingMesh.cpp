@@ -95,7 +95,9 @@ bool setUpOwnStorage(video::IVideoDriver* driver, video::CVertexStreams& streams
 
 CMorphingMesh::CMorphingMesh(CColladaDatabase& database, video::IVideoDriver* driver, const u8* controller,
                              CRootSceneNode* owner)
-    : IColladaMesh(database), FileName(database.getFileName() ? database.getFileName() : "") {
+    : IColladaMesh(database),
+      FileName(database.getFileName() ? database.getFileName() : ""),
+      ControllerRecord(controller) {
   TBX_ASSERT_MSG(owner, "a morphing mesh is built into a root");
   const res::view view = database.getView();
   if (!controller || !view.holds(controller, SController::kSize)) {
@@ -150,6 +152,7 @@ CMorphingMesh::CMorphingMesh(const CColladaDatabase& database, const char* objec
 }
 
 CMorphingMesh::~CMorphingMesh() {
+  if (SharedKey.Resource) CSharedProcessBufferCache::instance().release(SharedKey);
   Record.reset();
   Buffers.clear();
   Storage.clear();
@@ -353,6 +356,7 @@ const u8* CMorphingMesh::getMeshRecord() const {
 void CMorphingMesh::initRenderBuffers(video::IVideoDriver* driver, bool sharedStorage,
                                       const SStorageSettings& settings) {
   if (!isValid()) return;
+  unshareBuffers();
   const scene::IMesh& baseMesh = *Targets[0].Mesh;
   Storage.resize(Buffers.size());
   for (u32 e = 0; e < Buffers.size(); ++e) {
@@ -375,7 +379,7 @@ void CMorphingMesh::initRenderBuffers(video::IVideoDriver* driver, bool sharedSt
     if (video::SVertexStreamEntry* normals = streams->find(video::EVA_NORMAL); normals != streams->end())
       streams->setStreamAt(normals, blended);
 
-    if (!Storage[e]) Storage[e] = std::make_unique<video::CStreamBufferProvider>(driver);
+    if (!Storage[e]) Storage[e] = new CStorage(driver);
     const u32 bit = 1u << e;
     if (sharedStorage) {
       mBufferFlags &= ~bit;
@@ -390,6 +394,41 @@ void CMorphingMesh::initRenderBuffers(video::IVideoDriver* driver, bool sharedSt
     mBufferFlags |= bit;
     DirtyBuffers |= bit;
   }
+  if (sharedStorage) shareBuffers();
+}
+
+void CMorphingMesh::shareBuffers() {
+  const void* resource = getDatabase().getResFile().get();
+  if (!resource || SharedKey.Resource || Buffers.empty() || Storage.size() != Buffers.size()) return;
+  std::vector<SProcessBufferRecord> records(Buffers.size());
+  for (u32 e = 0; e < Buffers.size(); ++e) {
+    const SMeshBufferEntry& entry = Buffers[e];
+    if (!entry.MeshBuffer || !entry.MeshBuffer->getVertexStreams() || !Storage[e]) return;
+    records[e].First = entry.MeshBuffer;
+    records[e].Second = Storage[e];
+    records[e].Material = entry.Material;
+    records[e].AttributeMask = entry.MeshBuffer->getVertexStreams()->getAttributeMask();
+    records[e].AttributeMap = entry.AttributeMap;
+  }
+  CSharedProcessBufferCache& cache = CSharedProcessBufferCache::instance();
+  SSharedProcessBufferKey key = CSharedProcessBufferCache::makeKey(resource, ControllerRecord, records, {});
+  const CSharedProcessBufferCache::Buffers* shared = cache.acquire(key, records.size());
+  if (!shared) shared = cache.insert(key, records);
+  if (!shared) return;
+  SharedKey = std::move(key);
+  for (u32 e = 0; e < Buffers.size(); ++e) {
+    Buffers[e].MeshBuffer = static_cast<scene::CMeshBuffer*>((*shared)[e].First.get());
+    Storage[e] = static_cast<CStorage*>((*shared)[e].Second.get());
+  }
+}
+
+void CMorphingMesh::unshareBuffers() {
+  if (!SharedKey.Resource) return;
+  CSharedProcessBufferCache::instance().release(SharedKey);
+  SharedKey = {};
+  // The shared objects stay as they are for the other users.
+  for (u32 e = 0; e < Buffers.size(); ++e) Buffers[e].MeshBuffer = nullptr;
+  Storage.clear();
 }
 
 u32 CMorphingMesh::prepareBuffer(u32 pass, video::IVideoDriver* driver, u32 index) {

@@ -28,7 +28,7 @@ const u8* referencedTable(const res::view& view, const u8* field, u32 count, u32
 
 CColladaParametricControllerBase::CColladaParametricControllerBase(s32 type, const CColladaDatabase& database,
                                                                    const u8* descriptor,
-                                                                   const CAnimationPackagePtr& package)
+                                                                   const IAnimationPackagePtr& package)
     : Type(type), Package(package), Database(database), View(database.getView()), Descriptor(descriptor) {
   const char* name = View.text(descriptor + SParametricControllerDescriptor::kName);
   Name = name ? name : "";
@@ -91,7 +91,7 @@ bool CColladaParametricController1DBase::sample(u32 index, s32& clip, f32& posit
 
 CColladaParametricControllerLinear::CColladaParametricControllerLinear(const CColladaDatabase& database,
                                                                        const u8* descriptor, const u8* data,
-                                                                       const CAnimationPackagePtr& package)
+                                                                       const IAnimationPackagePtr& package)
     : CColladaParametricController1DBase(0, database, descriptor, package, data) {
   if (const u8* axis = at(data + SParametricLinearData::kAxis, 12)) Axis = readVector(axis);
   const u32 count = res::read32(data + SParametricLinearData::kSampleCount);
@@ -143,7 +143,7 @@ u32 CColladaParametricControllerLinear::computeWeights(const core::vector3df& pa
 
 CColladaParametricControllerCyclic::CColladaParametricControllerCyclic(const CColladaDatabase& database,
                                                                        const u8* descriptor, const u8* data,
-                                                                       const CAnimationPackagePtr& package)
+                                                                       const IAnimationPackagePtr& package)
     : CColladaParametricController1DBase(1, database, descriptor, package, data) {
   if (const u8* axes = at(data + SParametricCyclicData::kAxes, 24)) {
     FirstAxis = readVector(axes);
@@ -255,26 +255,53 @@ u32 CColladaParametricControllerCyclic::computeWeights(const core::vector3df& pa
 
 CColladaParametricControllerPtr createParametricController(const CColladaDatabase& database,
                                                            const u8* descriptor,
-                                                           const CAnimationPackagePtr& package) {
+                                                           const IAnimationPackagePtr& package) {
   const res::view view = database.getView();
-  if (!view.holds(descriptor, SParametricControllerDescriptor::kSize)) return nullptr;
+  // Name, type and data: a package's controller entries end there.
+  if (!view.holds(descriptor, SParametricControllerDescriptor::kData + 4)) return nullptr;
   const s32 type = res::readS32(descriptor + SParametricControllerDescriptor::kType);
   const char* name = view.text(descriptor + SParametricControllerDescriptor::kName);
-  const u32 size = type == 0 ? SParametricLinearData::kSize : SParametricCyclicData::kSize;
-  const u8* data = view.reference(descriptor + SParametricControllerDescriptor::kData, size);
-  if (type != 0 && type != 1) {
-    os::logf(ELL_ERROR,
-             "parametric controller \"%s\" of type %d: not available in this engine build, not created",
-             name ? name : "", type);
-    return nullptr;
+  u32 size = 0;
+  switch (type) {
+    case 0:
+      size = SParametricLinearData::kSize;
+      break;
+    case 1:
+      size = SParametricCyclicData::kSize;
+      break;
+    case 2:
+    case 3:
+      size = SParametricTriangulatedData::kSize;
+      break;
+    case 4:
+    case 5:
+      size = SParametricVolumeData::kSize;
+      break;
+    default:
+      os::logf(ELL_ERROR, "parametric controller \"%s\" of type %d: no such type, not created", name ? name : "",
+               type);
+      return nullptr;
   }
+  const u8* data = view.reference(descriptor + SParametricControllerDescriptor::kData, size);
   if (!data) {
     os::logf(ELL_ERROR, "parametric controller \"%s\": its data lie outside the document, not created",
              name ? name : "");
     return nullptr;
   }
-  if (type == 0) return new CColladaParametricControllerLinear(database, descriptor, data, package);
-  return new CColladaParametricControllerCyclic(database, descriptor, data, package);
+  switch (type) {
+    case 0:
+      return new CColladaParametricControllerLinear(database, descriptor, data, package);
+    case 1:
+      return new CColladaParametricControllerCyclic(database, descriptor, data, package);
+    case 2:
+      return new CColladaParametricControllerPlanar(database, descriptor, data, package);
+    case 3:
+      return new CColladaParametricControllerSpherical(database, descriptor, data, package);
+    case 4:
+      return new CColladaParametricControllerVolume(database, descriptor, data, package);
+    default:
+      return new CColladaParametricControllerCylindrical(database, descriptor, data, package);
+  }
 }
 
 }  // namespace orvane::collada

@@ -81,21 +81,32 @@ bool CSceneNodeAnimatorCache::computeAnimationValues(f32 time, const CAnimationT
   const std::vector<u16>& list = target->getCurrentList();
   if (slot.buffer->getSampleCount() == 1 && Cache->getSampleCount() == 1) {
     // Both buffers lay the tracks end to end: each run of tracks adjacent
-    // in the list and in storage is one copy.
+    // in the list and in storage is one copy, the runs found once a frame
+    // for the consumers of one list.
     const u8* from = Cache->value(0, 0);
     u8* to = slot.buffer->value(0, 0);
     if (!from || !to) return false;
-    size_t i = 0;
-    while (i < list.size()) {
-      const u16 first = list[i++];
-      if (first >= set.TrackCount || !target->getTarget(first)) continue;
-      const u32 begin = set.ValueOffsets[first];
-      u32 end = begin + set.ValueSizes[first];
-      while (i < list.size() && list[i] < set.TrackCount && set.ValueOffsets[list[i]] == end &&
-             target->getTarget(list[i]))
-        end += set.ValueSizes[list[i++]];
-      std::memcpy(to + begin, from + begin, end - begin);
+    if (!RunsValid || RunsFrame != LastFrame || RunsRefresh != target->getRefreshCount() ||
+        RunsList != list.data() || RunsLength != list.size()) {
+      Runs.clear();
+      size_t i = 0;
+      while (i < list.size()) {
+        const u16 first = list[i++];
+        if (first >= set.TrackCount || !target->getTarget(first)) continue;
+        const u32 begin = set.ValueOffsets[first];
+        u32 end = begin + set.ValueSizes[first];
+        while (i < list.size() && list[i] < set.TrackCount && set.ValueOffsets[list[i]] == end &&
+               target->getTarget(list[i]))
+          end += set.ValueSizes[list[i++]];
+        Runs.emplace_back(begin, end);
+      }
+      RunsFrame = LastFrame;
+      RunsRefresh = target->getRefreshCount();
+      RunsList = list.data();
+      RunsLength = list.size();
+      RunsValid = true;
     }
+    for (const auto& [begin, end] : Runs) std::memcpy(to + begin, from + begin, end - begin);
     return false;
   }
   for (const u16 t : list) {

@@ -23,6 +23,12 @@
 #include "tbx/core/assert.h"
 
 namespace orvane::collada {
+
+// Which instance skinned a shared skinned buffer last.
+class CSkinnedOutputMark : public IReferenceCounted {
+ public:
+  const void* SkinnedBy = nullptr;
+};
 namespace {
 
 // Guards the first load of every skin record.
@@ -64,7 +70,8 @@ CSkinnedMesh::CSkinnedMesh(CColladaDatabase& database, video::IVideoDriver* driv
       Skin(std::make_unique<SSkinControllerData>()),
       Binding(std::make_unique<SBoneBinding>()),
       Settings(std::make_unique<detail::SDynamicBufferSettings>()),
-      Driver(driver) {
+      Driver(driver),
+      ControllerRecord(controller) {
   const res::view view = database.getView();
   if (!controller || !view.holds(controller, SController::kSize)) {
     refuse("its controller lies outside the document");
@@ -210,6 +217,7 @@ void CSkinnedMesh::finishConstruction(u8 flag) {
 }
 
 CSkinnedMesh::~CSkinnedMesh() {
+  if (SharedKey.Resource) CSharedProcessBufferCache::instance().release(SharedKey);
   Entries.clear();
   Hardware.reset();
   Software.reset();
@@ -281,6 +289,7 @@ void CSkinnedMesh::onAnimate(f32 time) {
 
 void CSkinnedMesh::onRegisterForRendering() {
   for (u32 i = 0; i < Entries.size(); ++i) updateBufferTechnique(i);
+  if (SharingProcessBuffers && !SharedKey.Resource) shareBuffers();
 }
 
 u32 CSkinnedMesh::prepareBuffer(u32 pass, video::IVideoDriver* driver, u32 index) {
@@ -290,7 +299,15 @@ u32 CSkinnedMesh::prepareBuffer(u32 pass, video::IVideoDriver* driver, u32 index
   const scene::CMeshBuffer* source = Source->getMeshBuffer(index);
   if (!entry.Technique || !entry.Output.Buffer || !source) return d;
   if (!isSkinnedDrawing()) return d;
+  CSkinnedOutputMark* mark = nullptr;
+  if (SharedKey.Resource && entry.Technique->usesOwnStreams() && index < OutputMarks.size()) {
+    // Other instances skin into the same streams: once another one did,
+    // this one skins its own pose again.
+    mark = static_cast<CSkinnedOutputMark*>(OutputMarks[index].get());
+    if (mark && mark->SkinnedBy != this) entry.DoneMask = 0;
+  }
   const u32 status = entry.Technique->prepareBuffer(pass, index, driver, entry, *source);
+  if (mark) mark->SkinnedBy = this;
   return status == 16 ? d : status;
 }
 
@@ -305,11 +322,75 @@ void CSkinnedMesh::initRenderBuffers(video::IVideoDriver* driver, bool hardwareO
   HardwareOnly = hardwareOnly;
   Settings->Usage = usage;
   Settings->Copies = copies;
+  unshareBuffers();
   for (u32 i = 0; i < Entries.size(); ++i) {
     Entries[i]->TechniqueIndex = 255;
     updateBufferTechnique(i);
   }
+  if (SharingProcessBuffers) shareBuffers();
   BoxDirty = true;
+}
+
+void CSkinnedMesh::shareBuffers() {
+  if (!Source || Entries.empty() || SharedKey.Resource) return;
+  const void* resource = getDatabase().getResFile().get();
+  if (!resource) return;
+  std::vector<SProcessBufferRecord> records(Entries.size());
+  for (u32 i = 0; i < Entries.size(); ++i) {
+    const detail::SSkinEntry& entry = *Entries[i];
+    const scene::CMeshBuffer* source = Source->getMeshBuffer(i);
+    // A buffer not skinned yet cannot be shared.
+    if (!entry.Output.Buffer || !source) return;
+    records[i].First = entry.Output.Buffer;
+    if (entry.Storage) records[i].Second = entry.Storage->getBuffer();
+    records[i].Material = entry.Material;
+    records[i].AttributeMask =
+        source->getVertexStreams() ? source->getVertexStreams()->getAttributeMask() : 0;
+    records[i].AttributeMap = entry.AttributeMap;
+    records[i].Fourth = new CSkinnedOutputMark;
+  }
+  std::vector<SProcessBufferTarget> bones(Skin->BoneNames.size());
+  for (size_t j = 0; j < bones.size(); ++j) {
+    if (j >= Binding->Nodes.size() || !Binding->Nodes[j]) continue;
+    bones[j].Index = static_cast<s32>(j);
+    bones[j].Name = Skin->BoneNames[j].c_str();
+  }
+  CSharedProcessBufferCache& cache = CSharedProcessBufferCache::instance();
+  // The skin controller's record; a mesh made from parts shares with none.
+  const void* mesh = ControllerRecord ? static_cast<const void*>(ControllerRecord) : this;
+  SSharedProcessBufferKey key = CSharedProcessBufferCache::makeKey(resource, mesh, records, bones);
+  const CSharedProcessBufferCache::Buffers* shared = cache.acquire(key, records.size());
+  if (!shared) shared = cache.insert(key, records);
+  if (!shared) return;
+  SharedKey = std::move(key);
+  OutputMarks.resize(Entries.size());
+  for (u32 i = 0; i < Entries.size(); ++i) {
+    detail::SSkinEntry& entry = *Entries[i];
+    OutputMarks[i] = (*shared)[i].Fourth;
+    entry.Output.Buffer = static_cast<scene::CMeshBuffer*>((*shared)[i].First.get());
+    // Not prepared once per frame any more: the node asks again before each
+    // draw, when this instance skins its pose into the shared streams.
+    if (entry.Technique && entry.Technique->usesOwnStreams()) mBufferFlags &= ~(1u << i);
+    // The storage's buffer is the entry's; this instance's own goes.
+    entry.Storage.reset();
+  }
+}
+
+void CSkinnedMesh::unshareBuffers() {
+  if (!SharedKey.Resource) return;
+  CSharedProcessBufferCache::instance().release(SharedKey);
+  SharedKey = {};
+  OutputMarks.clear();
+  // The shared objects stay as they are for the other users: every buffer
+  // is made anew.
+  for (u32 i = 0; i < Entries.size(); ++i) {
+    detail::SSkinEntry& entry = *Entries[i];
+    entry.Output.Buffer = nullptr;
+    entry.Storage.reset();
+    entry.PreviousTechniqueIndex = 255;
+    entry.DoneMask = 0;
+    rebuildEntry(i);
+  }
 }
 
 void CSkinnedMesh::chooseTechnique(u32 index) {
@@ -325,8 +406,19 @@ void CSkinnedMesh::chooseTechnique(u32 index) {
 void CSkinnedMesh::updateBufferTechnique(u32 index) {
   if (!inRange(index) || !Source) return;
   chooseTechnique(index);
-  detail::SSkinEntry& entry = *Entries[index];
+  const detail::SSkinEntry& entry = *Entries[index];
   if (entry.PreviousTechniqueIndex == entry.TechniqueIndex && entry.Output.Buffer) return;
+  // A new configuration: the shared buffers are left to the others first.
+  if (SharedKey.Resource) {
+    unshareBuffers();
+    return;
+  }
+  rebuildEntry(index);
+}
+
+void CSkinnedMesh::rebuildEntry(u32 index) {
+  chooseTechnique(index);
+  detail::SSkinEntry& entry = *Entries[index];
   const scene::CMeshBuffer* source = Source->getMeshBuffer(index);
   if (!source) return;
   const bool skinned = entry.Technique->updateEntry(entry, *source, Driver, HardwareOnly, *Settings);
@@ -362,6 +454,8 @@ bool CSkinnedMesh::anyBufferUsesOwnStreams() {
 
 void CSkinnedMesh::setSkinnedDrawing(bool on) {
   if (isSkinnedDrawing() == on || !Source) return;
+  // The bind pose goes into the buffers: never into shared ones.
+  unshareBuffers();
   BoxDirty = true;
   setStateBit0(on);
   setStateBits2And4(on);

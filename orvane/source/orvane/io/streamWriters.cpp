@@ -111,6 +111,26 @@ void copyStream(const SStreamPlan& plan, u8* out, u32 outStride, u32 count, bool
   }
 }
 
+// Each stream's place in the interleaved vertex, into plans when given;
+// answers the stride, or STREAM_WRITE_FAILED for a component type outside
+// the known ones.
+u32 planStreams(const video::CVertexStreams& streams, SStreamPlan* plans) {
+  u32 end = 0;
+  for (u32 i = 0; i < streams.getStreamCount(); ++i) {
+    const video::SVertexStreamEntry& entry = streams.getStream(i);
+    TBX_ASSERT_MSG(entry.ValueType < video::EVAVT_COUNT, "component type %u of stream %u", entry.ValueType, i);
+    if (entry.ValueType >= video::EVAVT_COUNT) return STREAM_WRITE_FAILED;
+    SStreamPlan plan;
+    plan.ComponentSize = video::getVertexAttributeValueTypeSize(entry.ValueType);
+    plan.ComponentCount = entry.ArraySize;
+    plan.SourceStride = entry.Stride;
+    plan.Offset = alignUp4(end);
+    end = plan.Offset + plan.ComponentCount * plan.ComponentSize;
+    if (plans) plans[i] = plan;
+  }
+  return alignUp4(end);
+}
+
 template <class T>
 T swapped(T value) {
   u8 bytes[sizeof(T)];
@@ -121,6 +141,12 @@ T swapped(T value) {
 }
 
 }  // namespace
+
+u32 getWrittenVertexSize(const video::CVertexStreams& streams) {
+  if (streams.getStreamCount() == 0) return 0;
+  const u32 stride = planStreams(streams, nullptr);
+  return stride == STREAM_WRITE_FAILED ? 0 : stride;
+}
 
 bool writeArray(IWriteFile* file, const u8*& source, u32 count, u32 size, bool swap, u32 stride) {
   TBX_ASSERT_MSG(size == 1 || size == 2 || size == 4 || size == 8, "element size %u", size);
@@ -186,19 +212,10 @@ u32 writeVertexStreams(const video::CVertexStreamsPtr& streams, const IWriteFile
   const bool writeData = (flags & ESWF_LAYOUT_ONLY) == 0 && last > first;
 
   std::vector<SStreamPlan> plans(streamCount);
-  u32 end = 0;
-  for (u32 i = 0; i < streamCount; ++i) {
-    const video::SVertexStreamEntry& entry = streams->getStream(i);
-    SStreamPlan& plan = plans[i];
-    TBX_ASSERT_MSG(entry.ValueType < video::EVAVT_COUNT, "component type %u of stream %u", entry.ValueType, i);
-    if (entry.ValueType >= video::EVAVT_COUNT) return STREAM_WRITE_FAILED;
-    plan.ComponentSize = video::getVertexAttributeValueTypeSize(entry.ValueType);
-    plan.ComponentCount = entry.ArraySize;
-    plan.SourceStride = entry.Stride;
-    plan.Offset = alignUp4(end);
-    end = plan.Offset + plan.ComponentCount * plan.ComponentSize;
-  }
-  const u32 stride = alignUp4(end);
+  const u32 stride = planStreams(*streams, plans.data());
+  if (stride == STREAM_WRITE_FAILED) return STREAM_WRITE_FAILED;
+  const SStreamPlan& lastPlan = plans.back();
+  const u32 end = lastPlan.Offset + lastPlan.ComponentCount * lastPlan.ComponentSize;
 
   // Every buffer stays mapped until the writer returns.
   std::vector<std::unique_ptr<video::SMappedConstBuffer>> mappings;
@@ -249,9 +266,24 @@ u32 writeVertexStreams(const video::CVertexStreamsPtr& streams, const IWriteFile
   }
   if (!writeData) return headerBytes;
 
+  // Streams of one buffer held exactly as they go out (same stride, same
+  // places, no padding): the vertices are written as they are held.
+  bool asHeld = !swap && end == stride;
+  const video::SVertexStreamEntry& firstEntry = streams->getStream(0);
+  for (u32 i = 0; i < streamCount && asHeld; ++i) {
+    const video::SVertexStreamEntry& entry = streams->getStream(i);
+    const u32 packedEnd = i == 0 ? 0 : plans[i - 1].Offset + plans[i - 1].ComponentCount * plans[i - 1].ComponentSize;
+    asHeld = entry.Buffer == firstEntry.Buffer && entry.Stride == stride && plans[i].Offset == packedEnd &&
+             u64(entry.Offset) == u64(firstEntry.Offset) + plans[i].Offset;
+  }
+  if (asHeld) {
+    if (!writeAll(file.get(), plans[0].Source, size_t(last - first) * stride)) return failWrite(file.get());
+    return headerBytes;
+  }
+
   // Padding bytes sit at the same places in every vertex: zeroed once, never
-  // overwritten.
-  const u32 perChunk = std::max(1u, kStagingBytes / stride);
+  // overwritten. Room for the vertices written, up to a staging block.
+  const u32 perChunk = std::max(1u, std::min(last - first, kStagingBytes / stride));
   std::vector<u8> staging(size_t(perChunk) * stride, 0);
   for (u32 done = first; done < last;) {
     const u32 n = std::min(last - done, perChunk);

@@ -36,8 +36,10 @@ video::IBufferPtr copyIntoNewBuffer(video::IVideoDriver* driver, u16 kind, const
   video::SBufferDescription description;
   description.Kind = kind;
   description.Size = size;
-  description.ClientData = new u8[size ? size : 1]();
-  if (size != 0 && data != nullptr) std::memcpy(description.ClientData, data, size);
+  // Zeroed only when there is nothing to copy over it.
+  const bool copied = size != 0 && data != nullptr;
+  description.ClientData = copied ? new u8[size] : new u8[size ? size : 1]();
+  if (copied) std::memcpy(description.ClientData, data, size);
   description.TakeOwnership = 1;
   video::IBufferPtr buffer;
   if (!driver || !driver->createBuffer(buffer, description)) {
