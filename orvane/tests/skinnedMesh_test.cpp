@@ -85,14 +85,13 @@ SkinRecord TriangleSkin() {
 
 class SkinnedMesh : public ColladaDriverTest {
  protected:
-  // The root's meshes hold materials whose renderers were made by the
-  // driver: they go before it.
+  // The skin's scene and the document's meshes go before the driver their
+  // materials were made with.
   void TearDown() override {
     mRoot = nullptr;
     mDatabase = collada::CColladaDatabase(collada::CResFilePtr(), nullptr);
     ColladaDriverTest::TearDown();
   }
-
   // The skin of the document, built into a root of its own; null when refused.
   CSkinnedMeshPtr Build(const SkinRecord& record) {
     bdae::DocumentWriter doc;
@@ -438,6 +437,83 @@ TEST_F(SkinnedMesh, APlacedSceneDrawsItsSkinWhereItIsPlaced) {
     drawn.push_back({at.X, at.Y, at.Z});
   }
   ExpectVertices(drawn, {{200, -340, 100}, {201, -340, 100}, {200, -339, 100}});
+}
+
+// Instances of one skin of a written document draw from one set of skinned
+// buffers, each skinning its own pose into them before its draw, and give
+// the vertices an instance of its own gives.
+TEST_F(SkinnedMesh, InstancesOfOneSkinShareItsSkinnedBuffersAndDrawTheirOwnPoses) {
+  const std::string path = Write("shared.bdae", SkinSceneBytes());
+  collada::CColladaDatabase database(path.c_str(), 0, nullptr);
+  struct SInstance {
+    collada::CRootSceneNodePtr root;
+    CSkinnedMesh* skin;
+  };
+  const auto make = [&] {
+    SInstance instance{database.constructScene(mDriver.get()), nullptr};
+    if (!instance.root) return instance;
+    const scene::ISceneNodePtr node = instance.root->findNodeByType(scene::MakeNodeType('d', 'a', 'e', 's'));
+    instance.skin = node ? dynamic_cast<CSkinnedMesh*>(scene::getNodeMesh(node.get())) : nullptr;
+    return instance;
+  };
+  const auto pose = [&](SInstance& instance, f32 hipX) {
+    instance.root->findNodeByName("Hip")->setPosition({hipX, 0, 0});
+    instance.root->findNodeByName("Arm")->setPosition({0, 3, 0});
+    instance.root->onAnimate(0);
+    instance.root->refreshAbsoluteTransformation(true, true);
+    Frame(*instance.skin);
+  };
+  std::vector<SInstance> instances;
+  for (int i = 0; i < 100; ++i) {
+    instances.push_back(make());
+    ASSERT_TRUE(instances.back().skin) << i;
+  }
+  collada::CSharedProcessBufferCache& cache = collada::CSharedProcessBufferCache::instance();
+  for (SInstance& instance : instances) pose(instance, 1);
+  const collada::SSharedProcessBufferKey key = instances[0].skin->getSharedProcessBufferKey();
+  ASSERT_TRUE(instances[0].skin->isSharingProcessBuffers());
+  EXPECT_EQ(cache.getUserCount(key), 100);
+  for (const SInstance& instance : instances)
+    EXPECT_EQ(instance.skin->getMeshBuffer(0), instances[0].skin->getMeshBuffer(0));
+
+  // Two poses: each draw gets its own.
+  pose(instances[1], 5);
+  const scene::CMeshBuffer* shared = instances[0].skin->getMeshBuffer(0);
+  instances[0].skin->prepareBuffer(1, mDriver.get(), 0);
+  ExpectVertices(Read(shared, video::EVA_POSITION), {{1, 0, 0}, {2, 0, 0}, {1, 1.5f, 0}});
+  instances[1].skin->prepareBuffer(1, mDriver.get(), 0);
+  ExpectVertices(Read(shared, video::EVA_POSITION), {{5, 0, 0}, {6, 0, 0}, {5, 1.5f, 0}});
+  instances[0].skin->prepareBuffer(1, mDriver.get(), 0);
+  ExpectVertices(Read(shared, video::EVA_POSITION), {{1, 0, 0}, {2, 0, 0}, {1, 1.5f, 0}});
+  // An instance of its own draws the same.
+  SInstance own = make();
+  ASSERT_TRUE(own.skin);
+  own.skin->setProcessBufferSharing(false);
+  own.skin->initRenderBuffers(mDriver.get(), false, 4, 2);
+  pose(own, 5);
+  EXPECT_FALSE(own.skin->isSharingProcessBuffers());
+  EXPECT_NE(own.skin->getMeshBuffer(0), shared);
+  ExpectVertices(Read(own.skin->getMeshBuffer(0), video::EVA_POSITION), {{5, 0, 0}, {6, 0, 0}, {5, 1.5f, 0}});
+
+  // Another material (reading other attributes) moves an instance to an
+  // entry of its own.
+  instances[7].skin->setMaterial(
+      0,
+      skinning::AttributeMaterial(mDriver.get(), "shared-normals", 790,
+                                  skinning::Bit(video::EVA_POSITION) | skinning::Bit(video::EVA_NORMAL)),
+      nullptr);
+  pose(instances[7], 1);
+  EXPECT_EQ(cache.getUserCount(key), 99);
+  EXPECT_NE(instances[7].skin->getSharedProcessBufferKey(), key);
+  EXPECT_EQ(cache.getUserCount(instances[7].skin->getSharedProcessBufferKey()), 1);
+  EXPECT_NE(instances[7].skin->getMeshBuffer(0), shared);
+  ExpectVertices(Read(instances[7].skin->getMeshBuffer(0), video::EVA_POSITION),
+                 {{1, 0, 0}, {2, 0, 0}, {1, 1.5f, 0}});
+
+  const size_t before = cache.getEntryCount();
+  instances.clear();
+  EXPECT_EQ(cache.getUserCount(key), 0);
+  EXPECT_EQ(cache.getEntryCount(), before - 2) << "both entries go with their last users";
 }
 
 }  // namespace skinnedMesh_test
