@@ -24,9 +24,10 @@
 
 #include "platform/dialogs.h"
 #include "runHome.h"
+#include "sanitizers.h"
 #include "testTimeLimit.h"
 
-#if defined(__SANITIZE_THREAD__)
+#if LANTHORN_THREAD_SANITIZER
 // GTK starts fontconfig on a thread of glib's pool and hands its results back
 // through glib's futex locks, which ThreadSanitizer cannot see in these
 // uninstrumented libraries: their reports are not about this program.
