@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <wx/app.h>
+#include <wx/aui/framemanager.h>  // before floatpane.h, which uses its classes
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
