@@ -6,9 +6,7 @@
 #include <limits>
 
 #include <wx/app.h>
-// The floating pane's header needs the manager declared first.
-#include <wx/aui/framemanager.h>
-
+#include <wx/aui/framemanager.h>  // before floatpane.h, which uses its classes
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>

@@ -91,18 +91,15 @@ class CoverPointsGui : public lanthorn::test::sample_view::CSampleViewFixture {
     if (inserted != nullptr) EXPECT_EQ(inserted->GetTemplate()->GetName(), templateName);
     return inserted;
   }
-  // The viewport drawn afresh and read back.
+  // The viewport drawn afresh and read back: asked for a picture, as input
+  // anywhere in the program asks, and drawn by the frame step. (A paint
+  // request alone leaves an up-to-date picture that is still on screen.)
   std::vector<Rgb> Shown(int viewport) {
     CLevelCanvas* canvas = mWindow->GetLevelWindow(viewport)->GetCanvas();
-    if (viewport == 0) {
-      canvas->RequestDraw();
-      Draw(3);
-    } else {
-      const int before = CountCanvasDraws(canvas);
-      canvas->Refresh();
-      canvas->Update();
-      PumpUntil([&] { return CountCanvasDraws(canvas) > before; });
-    }
+    const int before = CountCanvasDraws(canvas);
+    canvas->RequestDraw();
+    EXPECT_TRUE(DrawUntil([&] { return CountCanvasDraws(canvas) > before; })) << "viewport " << viewport;
+    if (viewport == 0) Draw(2);
     return lanthorn::test::sample_view::CanvasPixels(canvas);
   }
   // Pixels of the colour test within `radius` of where the point shows in
