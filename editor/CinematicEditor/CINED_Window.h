@@ -1,25 +1,16 @@
 // The cinematic editor frame. Its timeline and animation panel are not built
-// yet: the frame says so and has no animation panel to advance.
+// yet: the frame says so.
 #pragma once
 
 #include <wx/frame.h>
 
 #include "WxEx/PendingPanel.h"
 
-// The cinematic's animation panel, advanced by the main window's frame step.
-class CCINED_AnimationPanel {
- public:
-  virtual ~CCINED_AnimationPanel() = default;
-  virtual void Advance(int elapsedMilliseconds) = 0;
-};
-
 class CCINED_Window : public wxFrame {
  public:
   explicit CCINED_Window(wxWindow* parent) : wxFrame(parent, wxID_ANY, "Cinematic Editor") {
     new CPendingPanel(this, wxID_ANY, "Cinematic Editor");
   }
-  // Null while the window has no animation panel.
-  CCINED_AnimationPanel* GetAnimationPanel() const { return nullptr; }
   // Set by the main window before it destroys the editor at exit.
   void SetClosing(bool closing) { m_closing = closing; }
   bool IsClosing() const { return m_closing; }

@@ -135,6 +135,9 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // picture is out of date drawn, and the scene animated while the focus is
   // in the frame.
   void UpdateFrame();
+  // Whether the level's objects animate with the play flag, or the open
+  // cinematic plays: the frame clock then paces the pictures.
+  bool IsAnimating() const;
   // True when the window with the keyboard focus belongs to this program.
   bool HasProgramFocus() const;
   // True when window is the focused window or one of its ancestors up to the
@@ -203,9 +206,6 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // to destruction.
   void StartFrameClocks();
   void StopFrameClocks();
-  // Whether the level's objects animate with the play flag, or the
-  // cinematic editor's panel plays.
-  bool IsAnimating() const;
   void OnFrameClock(wxTimerEvent& event);
   void OnHousekeepingClock(wxTimerEvent& event);
 
