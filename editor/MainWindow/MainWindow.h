@@ -100,6 +100,14 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   CMainStatusBar* GetMainStatusBar() const { return m_pStatusBar; }
   GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
   CCINED_Window* GetCinematicEditor() const { return m_pCinematicEditor; }
+  // Called by a cinematic editor that closes: forgotten only when it is the
+  // open one.
+  void ForgetCinematicEditor(const CCINED_Window* editor) {
+    if (m_pCinematicEditor == editor) m_pCinematicEditor = nullptr;
+  }
+  // A level being opened or discarded ends cinematic editing, leaving its
+  // objects as they are.
+  void CloseCinematicEditorKeepingObjects();
   // Made hidden with the status bar and kept as long as the frame (none in
   // a batch window).
   CSnapDialog* GetSnapDialog() const { return m_pSnapDialog; }

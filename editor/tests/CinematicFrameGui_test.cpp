@@ -39,6 +39,9 @@ class CinematicFrameGui : public lanthorn::test::sample_view::CSampleViewFixture
     mWorld.mLevel.SetLinkObject(cinematic);
     mWindow->OpenCinematicEditor();
     EXPECT_NE(mWindow->GetCinematicEditor(), nullptr);
+    // Without a window manager the dialog would sit over the viewports whose
+    // pixels are read.
+    if (CCINED_Window* editor = mWindow->GetCinematicEditor()) editor->Hide();
     CCINED_Manager* manager = CCINED_Manager::CreateSingleton(nullptr);
     if (manager->GetCinematicObject() == nullptr) manager->SetCinematicObject(cinematic);
     EXPECT_EQ(manager->GetCinematicObject(), cinematic);
