@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "Components/BaseProperty.h"
+#include "Components/ScalarProperties.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
