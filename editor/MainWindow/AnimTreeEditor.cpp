@@ -78,9 +78,6 @@ const SAnimNodeParam* LastParam(const std::vector<SAnimNodeParam>& params, const
   return found;
 }
 
-// The number a text begins with (C locale); 0 when it begins with none.
-float LeadingNumber(const wxString& text) { return tbx::ParseFloat(text.utf8_string().c_str()); }
-
 // Builds a graph's animators; a node met a second time (a cycle) builds
 // nothing.
 class CAnimatorBuilder {
@@ -119,7 +116,7 @@ class CAnimatorBuilder {
       if (!child || !blender->addAnimator(child)) continue;
       // Slot k's weight, though the inputs are in the order they were linked.
       const SAnimNodeParam* weight = k < node->inputParams.size() ? LastParam(node->inputParams[k], "Weight") : nullptr;
-      float value = weight ? LeadingNumber(weight->value) : 0.0f;
+      float value = weight ? AnimParamNumber(weight->value) : 0.0f;
       if (node->type == ANT_STATE) value = value > 0.5f ? 1.0f : 0.0f;
       // The child just added: inputs that built nothing took no child place.
       blender->setWeight(blender->getAnimatorCount() - 1, value);
@@ -212,6 +209,8 @@ struct SStringWriter : pugi::xml_writer {
 };
 
 }  // namespace
+
+float AnimParamNumber(const wxString& text) { return tbx::ParseFloat(text.utf8_string().c_str()); }
 
 CAnimTreeNode::~CAnimTreeNode() {
   if (consumer != nullptr) {

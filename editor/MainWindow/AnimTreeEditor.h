@@ -32,6 +32,10 @@ enum EAnimNodeType {
   ANT_PARAMETRIC_BLEND = 7,  // builds and exports nothing
 };
 
+// The number a parameter's text begins with, read in the C locale; 0 when it
+// begins with none.
+float AnimParamNumber(const wxString& text);
+
 struct SAnimNodeTemplate {
   int id = 0;
   wxString name;
