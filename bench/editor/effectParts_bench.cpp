@@ -1,10 +1,11 @@
 // The particle-effect model's hot paths: the update of a full pool of 500
 // particles with colour, size and direction tracks of 5 keys and two force
 // fields against a plain loop moving the same records by velocity x dt x
-// 1000, both the particle's own update(dt) and the emitter's path, which
-// gathers what the step reads once a frame (each ratio should stay within
-// 5), and sphere spawn positions against
-// a loop drawing the same four numbers each (within 1.5).
+// 1000: the particle's own update(dt), update(dt, sources) with what the
+// step reads gathered once a pass, and the emitter's frame (StepParticles,
+// the box grown in the same pass) (each ratio should stay within 5); and
+// sphere spawn positions against a loop drawing the same four numbers each
+// (within 1.5).
 #include <chrono>
 
 #include <benchmark/benchmark.h>
@@ -52,6 +53,7 @@ void BM_UpdateOverPlainMoveRatio(benchmark::State& state) {
   const float dt = 0.016f;
   double update = 0;
   double emitterPath = 0;
+  double frame = 0;
   double plain = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -65,6 +67,17 @@ void BM_UpdateOverPlainMoveRatio(benchmark::State& state) {
       for (int i = 0; i < pool.getCount(); ++i) pool[i].update(dt, sources);
     }
     emitterPath += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < kUpdatePasses; ++pass) {
+      // The emitter's frame: its sources gathered once, the box grown in the
+      // pass that steps the particles.
+      cindel::SParticleStepSources sources = cindel::SParticleStepSources::Of(&emitter);
+      sources.bounds = nullptr;
+      orvane::core::aabbox3df box(pool[0].position);
+      cindel::StepParticles(pool, dt, sources, &emitter, box);
+      benchmark::DoNotOptimize(box);
+    }
+    frame += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < kUpdatePasses; ++pass) {
       for (int i = 0; i < pool.getCount(); ++i) {
@@ -81,6 +94,8 @@ void BM_UpdateOverPlainMoveRatio(benchmark::State& state) {
   state.counters["plain_ns"] = plain * 1e9 / count;
   state.counters["ratio"] = plain > 0 ? update / plain : 0;
   state.counters["sourcesRatio"] = plain > 0 ? emitterPath / plain : 0;
+  state.counters["frame_ns"] = frame * 1e9 / count;
+  state.counters["frameRatio"] = plain > 0 ? frame / plain : 0;
 }
 BENCHMARK(BM_UpdateOverPlainMoveRatio)->Unit(benchmark::kMillisecond);
 

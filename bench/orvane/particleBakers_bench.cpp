@@ -34,23 +34,23 @@ void BM_BillboardBakeBesideMemcpy(benchmark::State& state) {
   CParticleSystemBillboardBaker baker(system, false);
   baker.buildIndexPattern(nullptr);
   const u32 vertices = 4 * count;
-  scene::CDynamicBuffer dynamic(kBakeMask);
-  for (u32 made = 0; made < vertices; made += scene::CDynamicBuffer::kSegmentVertices)
-    dynamic.addSegment(driver.get(), scene::CDynamicBuffer::kSegmentVertices);
-  const u32 stride = dynamic.getSegment(0)->getPositionStream().Stride;
+  scene::CDynamicBuffer dynamic(driver.get());
+  dynamic.setFormat(kBakeMask);
+  const u32 stride = dynamic.stride();
+  dynamic.resize(vertices * stride, 2 * 6 * count);
   std::vector<u8> source(size_t(vertices) * stride, 1);
   std::vector<u8> target(source.size());
   u32 baked = 0;
 
   orvane::bench::sideBySide(
       state, "bake",
-      [&] { baked = baker.bake(system, nullptr, dynamic.getSegmentStreams().get(), 0, &dynamic); },
+      [&] { baked = baker.bake(system, nullptr, dynamic.currentSegmentStreams().get(), 0, &dynamic); },
       "memcpy",
       [&] {
         std::memcpy(target.data(), source.data(), source.size());
         benchmark::DoNotOptimize(target.data());
       },
-      [&] { dynamic.rewind(); });
+      [&] { dynamic.resetFrame(); });
   state.counters["baked"] = baked;
   state.counters["bake_ns_per_particle"] = state.counters["bake_ms"] * 1e6 / count;
 }

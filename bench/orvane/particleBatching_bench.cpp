@@ -2,7 +2,11 @@
 // entry and drawn through the OpenGL driver (needs an X display), beside one
 // static buffer of the same 20,000 triangles drawn by a bare GL loop (aim: at
 // most 2 times). Both sides alternate in one process and draw into a 64 x 64
-// viewport of the shared window; each frame ends with glFinish.
+// viewport of the shared window; each frame ends with glFinish. Beside it,
+// particle records from the manager's pool against malloc and free, and 500
+// systems in two materials batched by the pool against each system drawn with
+// a draw of its own from the same buffers.
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -117,5 +121,128 @@ BENCHMARK(BM_BatchedParticleSystemsBesideOneStaticBuffer)
     ->Iterations(50)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// 500 billboard systems of 50 particles, the first half in one material and
+// the second in another, as the scene manager draws them sorted by material:
+// batched by the pool (two runs of one material: two draws) against each
+// system flushed at its own turn, as before an item that is no batched
+// particle system (500 draws from the same pool buffers, the same bakes).
+// Aim: the batched frame at most half the time.
+void BM_FiveHundredSystemsBatchedBesideOneDrawEach(benchmark::State& state) {
+  constexpr u32 kCount = 500;
+  constexpr u32 kEach = 50;
+  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
+  if (!scene) return;
+  video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
+  const video::CMaterialPtr second = video::test::makeProgramMaterial(driver, scene->Program);
+  const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
+  std::vector<std::unique_ptr<CParticleSystemDriver>> systems;
+  std::vector<CRenderDataStep*> steps;
+  for (u32 s = 0; s < kCount; ++s) {
+    auto& d = *systems.emplace_back(std::make_unique<CParticleSystemDriver>());
+    d.param<video::CMaterialPtr>(91) = s < kCount / 2 ? scene->Material : second;
+    d.param<s32>(3) = 0;
+    d.param<u32>(96) = mask;
+    d.param<u32>(14) = kEach;
+    d.param<u8>(94) = 1;
+    d.param<s32>(2) = 0;
+    d.system->reset();
+    collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, kEach);
+    d.system->setParticleCount(kEach);
+    for (u32 i = 0; i < kEach; ++i) {
+      SParticle& p = *d.system->particles[i];
+      p = SParticle();
+      p.position.set(-0.99f + 0.0396f * static_cast<f32>(i), -0.99f + 0.00396f * static_cast<f32>(s), 0);
+      p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
+    }
+    steps.push_back(d.system);
+  }
+  const core::rect<s32> viewport(0, 0, 64, 64);
+  driver.setViewPort(viewport);
+  video::test::setIdentityTransforms(driver);
+  bool allBaked = true;
+  // The driver counts a frame's draws when the frame ends.
+  const auto drawsOfAFrame = [&](const std::vector<CRenderDataStep*>& atOnce) {
+    driver.beginScene(0);
+    video::test::setIdentityTransforms(driver);
+    allBaked = collada::ps::test::drawParticleFrame(steps, atOnce) && allBaked;
+    driver.endScene();
+    driver.setViewPort(viewport);
+    video::test::setIdentityTransforms(driver);
+    return driver.getDrawCallCount(0xF);
+  };
+  state.counters["batched_draws"] = drawsOfAFrame({});
+  state.counters["own_draws"] = drawsOfAFrame(steps);
+  orvane::bench::sideBySide(
+      state, "batched",
+      [&] {
+        allBaked = collada::ps::test::drawParticleFrame(steps) && allBaked;
+        glFinish();
+      },
+      "own",
+      [&] {
+        allBaked = collada::ps::test::drawParticleFrame(steps, steps) && allBaked;
+        glFinish();
+      });
+  state.counters["all_baked"] = allBaked ? 1 : 0;
+}
+BENCHMARK(BM_FiveHundredSystemsBatchedBesideOneDrawEach)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// 1,000,000 particle records taken from the manager's pool and given back,
+// each initialised on the way out, beside malloc and free of the record's 192
+// bytes (aim: the pool at least 2 times faster, ratio at most 0.5).
+void BM_ParticleRecordPairsBesideMalloc(benchmark::State& state) {
+  constexpr int kPairs = 1000000;
+  collada::ps::CParticleSystemManager& manager = collada::ps::CParticleSystemManager::getInstance();
+  orvane::bench::sideBySide(
+      state, "records",
+      [&] {
+        for (int i = 0; i < kPairs; ++i) {
+          SParticle* record = manager.allocateParticle();
+          benchmark::DoNotOptimize(record);
+          manager.freeParticle(record);
+        }
+      },
+      "malloc",
+      [&] {
+        for (int i = 0; i < kPairs; ++i) {
+          void* record = std::malloc(sizeof(SParticle));
+          benchmark::DoNotOptimize(record);
+          std::free(record);
+        }
+      });
+}
+BENCHMARK(BM_ParticleRecordPairsBesideMalloc)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same million records as the particle update takes them: 100 at a time
+// under one taking of the pool's lock, beside 100 mallocs and frees.
+void BM_ParticleRecordBatchesBesideMalloc(benchmark::State& state) {
+  constexpr int kBatches = 10000;
+  constexpr u32 kBatch = 100;
+  collada::ps::CParticleSystemManager& manager = collada::ps::CParticleSystemManager::getInstance();
+  SParticle* records[kBatch];
+  void* blocks[kBatch];
+  orvane::bench::sideBySide(
+      state, "records",
+      [&] {
+        for (int i = 0; i < kBatches; ++i) {
+          manager.allocateParticles(records, kBatch);
+          benchmark::DoNotOptimize(records);
+          manager.freeParticles(records, kBatch);
+        }
+      },
+      "malloc",
+      [&] {
+        for (int i = 0; i < kBatches; ++i) {
+          for (void*& block : blocks) block = std::malloc(sizeof(SParticle));
+          benchmark::DoNotOptimize(blocks);
+          for (void* block : blocks) std::free(block);
+        }
+      });
+}
+BENCHMARK(BM_ParticleRecordBatchesBesideMalloc)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

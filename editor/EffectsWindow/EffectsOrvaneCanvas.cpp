@@ -45,7 +45,7 @@ void PlaceEffectsEvent(tbx::MouseEvent& event, const wxPoint& position) {
 }
 
 // Sets the material's first parameter of the texture type.
-void SetFirstTexture(orvane::video::CMaterial& material, const orvane::video::ITexturePtr& texture) {
+void SetCanvasFirstTexture(orvane::video::CMaterial& material, const orvane::video::ITexturePtr& texture) {
   const orvane::u16 id = material.getMaterialRenderer()->findParameterOfType(orvane::video::ESPT_TEXTURE);
   if (id != 0xFFFF) material.setParameter(id, 0, texture.get());
 }
@@ -75,7 +75,7 @@ void DrawEffectsBackground(wxGLCanvas* canvas) {
   const orvane::video::ITexturePtr& texture = options->GetBackgroundTexture();
   const wxSize client = canvas->GetClientSize();
   driver->begin2D();
-  SetFirstTexture(*material, texture);
+  SetCanvasFirstTexture(*material, texture);
   driver->setMaterial(material);
   driver->draw2DImage(orvane::core::rect<orvane::s32>(10, 10, client.x - 10, client.y - 10),
                       orvane::core::rect<orvane::s32>(0, 0, texture->getWidth(), texture->getHeight()), 0);
@@ -205,7 +205,7 @@ void CEffectsOrvaneCanvas::SetBackgroundImage(const wxString& path) {
     EditorLogError("Background image: Cannot find file \"" + path + "\"");
     return;
   }
-  if (m_backgroundMaterial) SetFirstTexture(*m_backgroundMaterial, texture);
+  if (m_backgroundMaterial) SetCanvasFirstTexture(*m_backgroundMaterial, texture);
 }
 
 void CEffectsOrvaneCanvas::OnPaint(wxPaintEvent& event) {

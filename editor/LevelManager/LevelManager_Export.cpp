@@ -94,20 +94,6 @@ bool WriteExportFile(const wxString& displayName, const std::string& path, const
   return true;
 }
 
-// The group part of a group object: its own when it keeps one, otherwise
-// one made here (into made) and told the object's "BuiltinGroup" values.
-const CGroupObject* FindGroupPart(CLevelObject* object, std::unique_ptr<CGroupObject>& made) {
-  if (const auto* own = dynamic_cast<const CGroupObject*>(object->GetBuiltinObject(BUILTIN_GROUP))) return own;
-  made = std::make_unique<CGroupObject>(object->GetId());
-  made->SetOwner(object);
-  made->SetTemplate(object->GetTemplate());
-  made->SetComponentName(BUILTIN_GROUP);
-  if (CGameObjectTemplate* copy = object->GetTemplate())
-    for (CBaseProperty* property : copy->GetProperties())
-      if (property->GetComponentName() == BUILTIN_GROUP) made->OnPropertyChanged(property);
-  return made.get();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -260,11 +246,11 @@ void CLevelManager::ExportObject(CMemoryStream& stream, CLevelObject* object, bo
   }
 
   bool written = copy != nullptr && copy->IsExportFirst() == firstPass;
-  std::unique_ptr<CGroupObject> madeGroupPart;
   const CGroupObject* groupPart = nullptr;
   if (written && object->IsGroup()) {
-    groupPart = FindGroupPart(object, madeGroupPart);
-    written = groupPart->IsExported();
+    // A group whose template has no "BuiltinGroup" has no export flag to set.
+    groupPart = dynamic_cast<const CGroupObject*>(object->GetBuiltinObject(BUILTIN_GROUP));
+    written = groupPart != nullptr && groupPart->IsExported();
   }
 
   if (written) {

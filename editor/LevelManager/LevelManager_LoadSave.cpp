@@ -36,6 +36,7 @@
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
+#include "CinematicEditor/CINED_Manager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
@@ -763,6 +764,8 @@ void CLevelManager::LockLevelFile() {
 }
 
 void CLevelManager::UnlockLevelFile(bool autosave) {
+  // The objects a cinematic plays are written where they stand without it.
+  if (CCINED_Manager* cinematic = CCINED_Manager::GetSingleton()) cinematic->RestoreObjects();
   // What the open editing windows hold reaches the level before it is
   // written: the script window's pages (a page that does not compile is
   // reported, not refused) and the open spawn manager's waves. An autosave
@@ -839,6 +842,34 @@ bool CLevelManager::ParseLevelFile(const wxString& path, pugi::xml_document& doc
   return true;
 }
 
+namespace {
+
+// While a level's objects load, the engine's driver compiles no shader by
+// force: the objects' materials share a handful of programs, which the
+// first frame compiles, and each forced commit draws a degenerate triangle
+// for every technique of every object's material.
+class CScopedLoadWithoutForcedShaders {
+ public:
+  CScopedLoadWithoutForcedShaders() {
+    const CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+    m_driver = device ? device->GetVideoDriver() : nullptr;
+    if (m_driver && m_driver->getOption(orvane::video::EVDO_FORCE_COMMIT_SHADER))
+      m_driver->setOption(orvane::video::EVDO_FORCE_COMMIT_SHADER, false);
+    else
+      m_driver = nullptr;
+  }
+  ~CScopedLoadWithoutForcedShaders() {
+    if (m_driver) m_driver->setOption(orvane::video::EVDO_FORCE_COMMIT_SHADER, true);
+  }
+  CScopedLoadWithoutForcedShaders(const CScopedLoadWithoutForcedShaders&) = delete;
+  CScopedLoadWithoutForcedShaders& operator=(const CScopedLoadWithoutForcedShaders&) = delete;
+
+ private:
+  orvane::video::IVideoDriver* m_driver = nullptr;
+};
+
+}  // namespace
+
 bool CLevelManager::Load(bool exportMode) {
   CUndoManager* undo = CUndoManager::GetSingleton();
   if (undo != nullptr) undo->SetEnabled(false);
@@ -848,7 +879,11 @@ bool CLevelManager::Load(bool exportMode) {
   RemoveInterruptedSaves(levelFile, GetLevelPath() + "/" + GetLevelName() + ".autosave");
   GetEditorFileSystem()->changeWorkingDirectoryTo(LoadSaveSystemPath(GetLevelPath()).c_str());
 
-  const bool loaded = ReadLevel(exportMode);
+  bool loaded = false;
+  {
+    const CScopedLoadWithoutForcedShaders shadersAtTheFirstFrame;
+    loaded = ReadLevel(exportMode);
+  }
 
   if (m_pProgress != nullptr) {
     m_pProgress->Destroy();

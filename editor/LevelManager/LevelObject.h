@@ -515,6 +515,15 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   void LoadStateSetEvents(const wxString& animationName, bool rebuild);
   // The object's own cinematic events; false when it has none.
   bool LoadCinematicEvents();
+  // Rebuilds the animation-event and effect hooks after the events that
+  // make them changed: the attached effects go, the state-set events
+  // (rebuilt from the library when asked) and the cinematic events are
+  // made anew.
+  void RefreshEffects(bool rebuild);
+  // Hands the current time (ms) to the timeline controllers of the animated
+  // parts below the object's node other than its animation player's, which
+  // then show that time; nothing when the two times are equal.
+  void SetTimeRange(int previous, int current);
   // Executes one reported event: own picks the cinematic set.
   void FireEvent(const orvane::scene::SEvent* record, bool own);
   // An event passed by the animated part, handed on by whoever took the

@@ -29,6 +29,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorBase.h"
 
 // What a level object keeps for its engine side beyond its scene node. The
 // states come from one pool, in the order the objects got them: the
@@ -451,6 +452,31 @@ bool CLevelObject::LoadCinematicEvents() {
   state.ownEventsManager = new orvane::collada::CEventsManager(track->GetData(), track);
   state.ownEventsManager->setEventsCallback(&CLevelObject::FireCinematicEvent, this);
   return true;
+}
+
+void CLevelObject::RefreshEffects(bool rebuild) {
+  RemoveAttachedEffects();
+  LoadStateSetEvents(wxEmptyString, rebuild);
+  LoadCinematicEvents();
+}
+
+namespace {
+
+void SetPartTimes(orvane::scene::ISceneNode& node, const orvane::collada::CSceneNodeAnimatorBase* player, float time) {
+  for (const orvane::scene::ISceneNodeAnimatorPtr& animator : node.getAnimators()) {
+    auto* part = dynamic_cast<orvane::collada::CSceneNodeAnimatorBase*>(animator.get());
+    if (!part || part == player || !part->getTimelineController()) continue;
+    part->getTimelineController()->setTime(time);
+  }
+  for (orvane::scene::ISceneNode& child : node.getChildren()) SetPartTimes(child, player, time);
+}
+
+}  // namespace
+
+void CLevelObject::SetTimeRange(int previous, int current) {
+  if (previous == current || !m_pSceneNode) return;
+  const IAnimatedObject* animated = GetAnimatedObject();
+  SetPartTimes(*m_pSceneNode, animated ? animated->GetAnimator() : nullptr, static_cast<float>(current));
 }
 
 void CLevelObject::FireEvent(const orvane::scene::SEvent* record, bool own) {

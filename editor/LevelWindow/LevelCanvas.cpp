@@ -34,6 +34,7 @@
 #include "Memory/Memory.h"
 #include "NavMeshManager/NavMeshManager.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Orvane/SceneNodes/CoverSceneNode.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
@@ -858,8 +859,8 @@ void CLevelCanvas::Render() {
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
 
   // The solution's post-process set-up (render-target configuration and
-  // compositor define) and the covers' visibility flag are not part of this
-  // build: the scene is drawn straight to the canvas.
+  // compositor define) is not part of this build: the scene is drawn
+  // straight to the canvas.
   const wxColour background = CEditorProperties::GetSingleton()
                                   ? CEditorProperties::GetSingleton()->GetEditorBGColor()
                                   : wxColour(80, 80, 80);
@@ -869,7 +870,12 @@ void CLevelCanvas::Render() {
   CGridSceneNode* gridNode = grid ? grid->GetGrid() : nullptr;
   if (gridNode && !m_showGrid) gridNode->setVisible(false);
   RefreshSelectionMarks();
+  // The cover nodes' switch is process-wide; this viewport's own setting
+  // holds for its draw only.
+  const bool showCovers = CCoverSceneNode::ShowCovers;
+  CCoverSceneNode::ShowCovers = m_showCovers;
   device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
+  CCoverSceneNode::ShowCovers = showCovers;
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
@@ -1014,15 +1020,21 @@ void CLevelCanvas::DrawLabels() {
   // Labels are written in the skin's menu font.
   const orvane::gui::IGUIFontPtr font = skin ? skin->getFont(orvane::gui::EGDF_MENU) : nullptr;
   if (font) {
+    // Each label black, then green one pixel up and left over it: the
+    // whole pass's texts go to the font at once, which writes them in one
+    // draw where it can.
+    std::vector<orvane::gui::IGUIFont::SDrawnText>& texts = m_labelTexts;
+    texts.clear();
     for (const SLabel& label : m_labels) {
       const orvane::core::dimension2d<orvane::u32> extent = font->getDimension(label.text.c_str());
       orvane::core::rect<orvane::s32> area(label.x, label.y, label.x + static_cast<orvane::s32>(extent.Width),
                                            label.y + static_cast<orvane::s32>(extent.Height));
-      font->draw(label.text.c_str(), area, orvane::video::SColor(255, 0, 0, 0));
+      texts.push_back({label.text.c_str(), area, orvane::video::SColor(255, 0, 0, 0)});
       area.UpperLeftCorner.X -= 1;
       area.UpperLeftCorner.Y -= 1;
-      font->draw(label.text.c_str(), area, orvane::video::SColor(255, 0, 255, 0));
+      texts.push_back({label.text.c_str(), area, orvane::video::SColor(255, 0, 255, 0)});
     }
+    font->drawTexts(texts.data(), static_cast<orvane::u32>(texts.size()));
   }
   driver->end2D();
   m_labels.clear();

@@ -15,6 +15,7 @@
 
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/OrvaneCanvas.h"
+#include "orvane/gui/IGUIFont.h"
 
 class CControlsInterface;
 class CLevelObject;
@@ -228,6 +229,8 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
     int y;
   };
   std::vector<SLabel> m_labels;
+  // The texts of a pass's labels and their shadows, kept between frames.
+  std::vector<orvane::gui::IGUIFont::SDrawnText> m_labelTexts;
   // The overlay's status lines, each formatted again only when a value it
   // shows changed since the frame before: an idle frame writes the same
   // texts.

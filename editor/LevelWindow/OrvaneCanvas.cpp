@@ -64,10 +64,10 @@ wxBEGIN_EVENT_TABLE(COrvaneCanvas, wxGLCanvas)
   EVT_MENU(8228, COrvaneCanvas::OnMenuOpenSpawnManager)
   EVT_MENU_RANGE(8125, 8225, COrvaneCanvas::OnMenuSelectObject)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
-                                 const wxSize& size, long style, const wxString& name)
+COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
     : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name,
                  wxNullPalette) {}
 
@@ -335,7 +335,8 @@ void COrvaneCanvas::UpdateProjection() {
     driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
   if (m_camera) m_camera->updateViewAndFrustum();
   const orvane::core::position2di anchor(client.x - kTripodRightInset, kTripodTop);
-  const orvane::core::line3df ray = scene->getSceneCollisionManager()->getRayFromScreen(anchor, m_camera);
+  const orvane::core::line3df ray =
+      scene->getSceneCollisionManager()->getRayFromScreen(anchor, m_camera);
   m_controlCanvas->SetPosition(ray.getMiddle());
 }
 

@@ -12,14 +12,14 @@
 
 namespace {
 
-void AddCurves(CurveEditorFrame* editor, const std::vector<CBaseProperty*>& properties) {
+void CollectCurves(std::vector<CurveTrack*>& tracks, const std::vector<CBaseProperty*>& properties) {
   for (CBaseProperty* property : properties) {
     if (property == nullptr) continue;
     if (property->IsCurveProperty()) {
-      editor->AddCurve(property->AsCurveProperty()->GetTrack());
+      tracks.push_back(property->AsCurveProperty()->GetTrack());
     } else if (property->IsArrayProperty()) {
       for (CPropertiesContainer* element : property->GetElements())
-        if (element) AddCurves(editor, element->GetProperties());
+        if (element) CollectCurves(tracks, element->GetProperties());
     }
   }
 }
@@ -28,13 +28,18 @@ void AddCurves(CurveEditorFrame* editor, const std::vector<CBaseProperty*>& prop
 
 void CCurveEditorInspector::OnSelectionChanged() {
   if (m_pEditor == nullptr) return;
+  std::vector<CurveTrack*> tracks;
+  if (CSelectionManager* selection = CSelectionManager::GetSingleton())
+    for (const SSelectionEntry& entry : selection->GetSelection()) {
+      CGameObjectTemplate* copy = entry.object ? entry.object->GetTemplate() : nullptr;
+      if (copy) CollectCurves(tracks, copy->GetProperties());
+    }
+  // An editor without curves that gets none stays as it is: while a level
+  // loads, every placed object's position, rotation and scale come here, and
+  // clearing refills the key editor's texts each time.
+  if (tracks.empty() && m_pEditor->GetCurves().empty()) return;
   m_pEditor->ClearCurves();
-  CSelectionManager* selection = CSelectionManager::GetSingleton();
-  if (selection == nullptr) return;
-  for (const SSelectionEntry& entry : selection->GetSelection()) {
-    CGameObjectTemplate* copy = entry.object ? entry.object->GetTemplate() : nullptr;
-    if (copy) AddCurves(m_pEditor, copy->GetProperties());
-  }
+  for (CurveTrack* track : tracks) m_pEditor->AddCurve(track);
 }
 
 void CCurveEditorInspector::OnPropertyChanged(CLevelObject*, CBaseProperty* property, const void*) {

@@ -462,13 +462,7 @@ bool GetEditorNodeTriangles(ISceneNode* node, std::vector<orvane::core::triangle
   } else if (auto* cylinder = dynamic_cast<CCylinderSceneNode*>(node)) {
     cylinder->CollectTriangles(triangles, types, more, false);
   } else if (auto* navMesh = dynamic_cast<CNavMeshSceneNode*>(node)) {
-    const std::vector<vector3df>& vertices = navMesh->GetVertices();
-    const std::vector<uint16_t>& indices = navMesh->GetIndices();
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-      if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
-        continue;
-      triangles.emplace_back(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
-    }
+    navMesh->CollectTriangles(triangles, false);
   } else {
     return false;
   }

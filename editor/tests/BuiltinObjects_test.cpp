@@ -466,6 +466,19 @@ TEST_F(BuiltinMeshFilesTest, NavMeshOfALevelObjectGeneratesFromTheSampleQuay) {
     EXPECT_NE(std::find(vertices.begin(), vertices.end(), corner), vertices.end())
         << corner.X << " " << corner.Y << " " << corner.Z;
   EXPECT_GT(nav->GetGenerateTime(), 0);
+
+  // The node shows every cell, filled and in lines, in a frame.
+  auto* node = dynamic_cast<CNavMeshSceneNode*>(nav->GetSceneNode().get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetIndexCount(), static_cast<orvane::s32>(3 * nav->GetCells().size()));
+  EXPECT_TRUE(node->getBoundingBox().isPointInside(orvane::core::vector3df(0, 0, 95)));
+  AddCamera(orvane::core::vector3df(0, -2000, 1000), orvane::core::vector3df(0, 0, 95));
+  m_driver->Records.clear();
+  m_scene->drawAll();
+  int draws = 0;
+  for (const orvane::test::SSceneRecord& record : m_driver->recordsOf(orvane::test::SSceneRecord::DRAW))
+    if (record.Node == node) ++draws;
+  EXPECT_EQ(draws, 2) << "the fill and the lines";
 }
 
 TEST_F(BuiltinMeshFilesTest, SkyBoxOfALevelObjectLoadsTheSampleLighthouse) {

@@ -45,7 +45,7 @@ enum : int { kQuay = 1001, kCrate = 1003, kBarrel = 1004, kGuard = 1006, kMercha
 // The sample library's folders and templates in the order of the file.
 const char kSampleShape[] =
     "Objects(Level(HarbourRoot),Props(Quay,Cargo(Crate,Barrel,CargoStack)),Baked(BakedQuay,BakedCrate),"
-    "Characters(Guard,Merchant,Seagull),Lights(Lantern,Lighthouse),Logic(PatrolPoint,Trigger,FogHorn),"
+    "Characters(Guard,Merchant,Seagull),Lights(Lantern,Lighthouse),Logic(PatrolPoint,Trigger,CoverPoint,IrradianceVolume,FogHorn),"
     "Terrain(Ground))";
 
 struct SGameTreeEngineDevice : lanthorn::test::SStagedEngineDevice {
@@ -210,7 +210,7 @@ TEST_F(GameObjectsTreeGui, TheLibraryLoadFillsTheTreeTheSaveWalksItAndTheSelecti
   ASSERT_TRUE(saved.load_file((mDir.path() / "harbour" / "libraries" / "harbour_objects.xml").c_str()));
   EXPECT_EQ(FileShape(saved.child("objects")),
             "Baked(BakedCrate,BakedQuay),Characters(Guard,Merchant),Level(HarbourRoot),"
-            "Lights(Lantern,Lighthouse),Logic(FogHorn,PatrolPoint,Trigger),"
+            "Lights(Lantern,Lighthouse),Logic(CoverPoint,FogHorn,IrradianceVolume,PatrolPoint,Trigger),"
             "Props(Cargo(Barrel,CargoStack,Crate),Quay,Seagull),Terrain(Ground)");
 }
 
@@ -508,7 +508,7 @@ TEST_F(GameObjectsTreeGui, ThePaneFiltersOnEnterAndCancelRestoresExpansionChecks
   // The whole tree is back, in label order.
   EXPECT_EQ(Shape(),
             "Objects(Baked(BakedCrate,BakedQuay),Characters(Guard,Merchant,Seagull),Level(HarbourRoot),"
-            "Lights(Lantern,Lighthouse),Logic(FogHorn,PatrolPoint,Trigger),"
+            "Lights(Lantern,Lighthouse),Logic(CoverPoint,FogHorn,IrradianceVolume,PatrolPoint,Trigger),"
             "Props(Cargo(Barrel,CargoStack,Crate),Quay),Terrain(Ground))");
 
   // The first item of the selected label in tree order is selected again; a

@@ -651,16 +651,21 @@ TEST_F(GraphViewerGui, EditedThroughTheDisplay) {
   mFrame->Raise();
   ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return mViewer->IsShownOnScreen(); }));
   wxUIActionSimulator input;
+  // Where the viewer last saw the mouse: a move is done once the viewer has
+  // handled it (on a loaded machine a button sent right after the pointer
+  // reached its place came before the move, and a drag ended short).
+  wxPoint seen(-1, -1);
   auto moveTo = [&](const wxPoint& client) {
     const wxPoint target = mViewer->ClientToScreen(client);
     if (wxGetMousePosition() == target) input.MouseMove(target + wxPoint(1, 0));
     input.MouseMove(target);
-    return lanthorn::test::PumpUntil([&] { return wxGetMousePosition() == target; });
+    return lanthorn::test::PumpUntil([&] { return wxGetMousePosition() == target && seen == client; });
   };
   // Drag the source by its title: it follows the pointer from where the
   // press landed to where the release did.
   wxPoint down, up;
   mViewer->SetMouseCallback([&](wxMouseEvent& event) {
+    seen = event.GetPosition();
     if (event.LeftDown()) down = event.GetPosition();
     if (event.LeftUp()) up = event.GetPosition();
   });

@@ -17,6 +17,7 @@
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
 #include "IO/MemoryStream.h"
+#include "editorSceneFixture.h"
 #include "levelObjectFixture.h"
 #include "meshNode.h"
 #include "testSupport.h"
@@ -204,23 +205,38 @@ TEST_F(NavMeshTest, WithoutAnEdgeAlongThePortalTheNearestIsLinkedAtItsNearerCorn
   EXPECT_EQ(mNav->GetCells()[1].flags, 1);
 }
 
-TEST_F(NavMeshTest, DisplayShowsTheCellsAndGreenLinkArrows) {
+// The navigation mesh made over the render device's scene on a recording
+// driver, so that its node builds its buffers.
+class NavMeshDisplayTest : public NavMeshTest {
+ protected:
+  NavMeshDisplayTest() {
+    mNav = std::make_unique<CNavMeshObject>(mOwner->GetId());
+    mNav->SetOwner(mOwner);
+  }
+  // The part goes before the scene it is in.
+  ~NavMeshDisplayTest() override { mNav.reset(); }
+  lanthorn::test::CEditorScene mScene;
+};
+
+TEST_F(NavMeshDisplayTest, DisplayShowsTheCellsAndGreenLinkArrows) {
   auto node = boost::static_pointer_cast<CNavMeshSceneNode>(mNav->GetSceneNode());
   ASSERT_TRUE(node);
-  EXPECT_EQ(node->getID(), mOwner->GetId());
-  EXPECT_EQ(node->GetColor(), orvane::video::SColor(255, 0, 0, 255));
+  EXPECT_EQ(node->getID(), 22334455) << "whatever id the owner passed";
+  EXPECT_EQ(node->GetLineColor(), orvane::video::SColor(255, 0, 0, 255));
   AddPortal(vector3df(1.1f, 0.5f, 0), Upright(), 1.0f);
   ASSERT_TRUE(mNav->Generate(Scene({kSquare}).get(), 1));
-  EXPECT_EQ(node->GetIndices(), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
-  ASSERT_EQ(node->GetLinkTriangles().size(), 1u);
-  EXPECT_EQ(node->GetLinkColor(), orvane::video::SColor(255, 0, 255, 0));
-  EXPECT_EQ(node->GetColor(), orvane::video::SColor(255, 0, 0, 255));
+  // The two cells, then the arrow's own three vertices.
+  EXPECT_EQ(node->GetIndices(), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6}));
+  const std::vector<SColoredVertex> lines = node->GetLineVertices();
+  ASSERT_EQ(lines.size(), 7u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(lines[i].Color, orvane::video::SColor(255, 0, 0, 255)) << i;
+  for (size_t i = 4; i < 7; ++i) EXPECT_EQ(lines[i].Color, orvane::video::SColor(255, 0, 255, 0)) << i;
+  EXPECT_EQ(node->GetLineColor(), orvane::video::SColor(255, 0, 0, 255));
   // The arrow points into the cell from the edge's midpoint, raised a little.
-  const triangle3df& arrow = node->GetLinkTriangles()[0];
-  EXPECT_NEAR(arrow.pointA.X, 1.0f, 1e-6f);
-  EXPECT_NEAR(arrow.pointA.Z, 0.01f, 1e-6f);
-  EXPECT_NEAR(arrow.pointB.X, 0.4f, 1e-5f);
-  EXPECT_NEAR(arrow.pointC.X, 0.4f, 1e-5f);
+  EXPECT_NEAR(lines[4].Position.X, 1.0f, 1e-6f);
+  EXPECT_NEAR(lines[4].Position.Z, 0.01f, 1e-6f);
+  EXPECT_NEAR(lines[5].Position.X, 0.4f, 1e-5f);
+  EXPECT_NEAR(lines[6].Position.X, 0.4f, 1e-5f);
 
   std::vector<triangle3df> triangles;
   mNav->GetTriangles(triangles);

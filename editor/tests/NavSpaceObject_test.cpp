@@ -198,9 +198,8 @@ TEST_F(NavSpaceTest, ElementWritesOneRowPerLineAndReadsBack) {
 
   auto node = boost::static_pointer_cast<CNavSpaceSceneNode>(mSpace->GetSceneNode());
   EXPECT_EQ(node->getID(), 107);
-  EXPECT_EQ(node->GetColor(), orvane::video::SColor(255, 63, 0, 0));
-  EXPECT_EQ(node->GetCells(), mSpace->GetCells());
-  EXPECT_EQ(node->GetSizeX(), 3);
+  EXPECT_EQ(node->GetLineColor(), orvane::video::SColor(255, 63, 0, 0));
+  EXPECT_EQ(node->getType(), orvane::scene::MakeNodeType('n', 'n', 's', 'p'));
 }
 
 TEST_F(NavSpaceTest, MisplacedElementStopsTheReadingWithTheFormatError) {

@@ -993,10 +993,10 @@ TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
     return;
   SelectInTree({kGuard});
   ASSERT_TRUE(PumpUntil([&] { return Row("Behaviour.Next") != nullptr; })) << NameOf(Page());
-  const std::vector<wxString> every = {"BakedCrate", "BakedQuay", "Barrel",      "CargoStack", "Crate",
-                                       "FogHorn",    "Ground",    "Guard",       "HarbourRoot", "Lantern",
-                                       "Lighthouse", "Merchant",  "PatrolPoint", "Quay",        "Seagull",
-                                       "Trigger"};
+  const std::vector<wxString> every = {"BakedCrate", "BakedQuay", "Barrel",      "CargoStack",  "CoverPoint",
+                                       "Crate",      "FogHorn",   "Ground",      "Guard",       "HarbourRoot",
+                                       "IrradianceVolume",        "Lantern",     "Lighthouse",  "Merchant",
+                                       "PatrolPoint", "Quay",     "Seagull",     "Trigger"};
   EXPECT_EQ(Choices("Behaviour.Next"), every);
 
   // The row's editor, then its drop-down button, clicked.

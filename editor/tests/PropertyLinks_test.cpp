@@ -361,10 +361,10 @@ struct STemplateChoiceCase {
 
 std::ostream& operator<<(std::ostream& out, const STemplateChoiceCase& c) { return out << c.name; }
 
-const Labels kEveryHarbourTemplate = {"BakedCrate", "BakedQuay", "Barrel",      "CargoStack", "Crate",
-                                      "FogHorn",    "Ground",    "Guard",       "HarbourRoot", "Lantern",
-                                      "Lighthouse", "Merchant",  "PatrolPoint", "Quay",        "Seagull",
-                                      "Trigger"};
+const Labels kEveryHarbourTemplate = {
+    "BakedCrate", "BakedQuay", "Barrel",      "CargoStack",  "CoverPoint",       "Crate",
+    "FogHorn",    "Ground",    "Guard",       "HarbourRoot", "IrradianceVolume", "Lantern",
+    "Lighthouse", "Merchant",  "PatrolPoint", "Quay",        "Seagull",          "Trigger"};
 
 class PropertyTemplateChoiceRows : public PropertyTemplateChoices,
                                    public testing::WithParamInterface<STemplateChoiceCase> {};

@@ -74,8 +74,7 @@ TEST_F(SampleStartupGui, AfterTheShowingEachChangeDrawsEachViewportOnce) {
   ASSERT_FALSE(HasFatalFailure());
   for (int i = 0; i < 4; ++i) {
     paints.push_back(std::make_unique<CPaintFilter>(mWindow->GetLevelWindow(i)));
-    ASSERT_FALSE(View(i)->GetScreenRect().Contains(wxGetMousePosition()))
-        << "the pointer is over viewport " << i;
+    ASSERT_FALSE(View(i)->GetScreenRect().Contains(wxGetMousePosition())) << "the pointer is over viewport " << i;
   }
   const auto settled = [&] {
     for (const std::unique_ptr<CPaintFilter>& paint : paints)

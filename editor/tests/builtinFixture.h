@@ -32,7 +32,10 @@ class CBuiltinFixture : public CEditorSceneFixture {
     std::vector<SChange> changes;
   };
 
-  CBuiltinFixture() : mUndo(1u << 16) {
+  CBuiltinFixture() : CBuiltinFixture([] { return new orvane::test::CSceneRecordingDriver(); }) {}
+  // On a recording driver of the test's own.
+  explicit CBuiltinFixture(orvane::test::CSceneRecordingDriver* (*makeDriver)())
+      : CEditorSceneFixture(makeDriver), mUndo(1u << 16) {
     mLog.EnableConsole(false);
     mSettings.GetConfiguredIdMin() = 1000;
     mSettings.GetConfiguredIdMax() = 1999;

@@ -48,8 +48,8 @@ struct CanvasImage {
       return;
     }
     XSync(display, False);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y,
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes,
+                              ZPixmap);
     if (image == nullptr) return;
     width = size.x;
     height = size.y;

@@ -19,12 +19,13 @@
 
 namespace lanthorn::test {
 
-class CEditorSceneFixture : public ::testing::Test {
- protected:
-  CEditorSceneFixture() : CEditorSceneFixture([] { return new orvane::test::CSceneRecordingDriver(); }) {}
+// The scene alone, for fixtures that already derive from another one.
+class CEditorScene {
+ public:
+  CEditorScene() : CEditorScene([] { return new orvane::test::CSceneRecordingDriver(); }) {}
   // On a recording driver of the test's own (one that keeps more of what it
   // draws), made once the engine services are up.
-  explicit CEditorSceneFixture(orvane::test::CSceneRecordingDriver* (*makeDriver)())
+  explicit CEditorScene(orvane::test::CSceneRecordingDriver* (*makeDriver)())
       : m_device(1, m_argv), m_driver(makeDriver()), m_scene(new CCustomSceneManager(m_driver, nullptr, new CEditorCuller())) {
     m_driver->pushRenderTarget(m_driver->makeTarget(800, 600));
     InstallBuiltin(orvane::video::EBMR_UNLIT_NON_TEXTURED, orvane::test::ETestMaterialKind::SOLID);
@@ -33,7 +34,7 @@ class CEditorSceneFixture : public ::testing::Test {
     m_device.SetSceneManager(m_scene);
     m_driver->SceneManager = m_scene.get();
   }
-  ~CEditorSceneFixture() override {
+  ~CEditorScene() {
     m_driver->SceneManager = nullptr;
     m_device.SetSceneManager(nullptr);
     m_device.SetVideoDriver(nullptr);
@@ -73,6 +74,12 @@ class CEditorSceneFixture : public ::testing::Test {
   CCustomSceneManagerPtr m_scene;
   boost::intrusive_ptr<orvane::io::CTbxFileSystem> m_colladaFileSystem{new orvane::io::CTbxFileSystem()};
   CCustomColladaFactory m_colladaFactory{m_colladaFileSystem.get()};
+};
+
+class CEditorSceneFixture : public ::testing::Test, public CEditorScene {
+ protected:
+  CEditorSceneFixture() = default;
+  explicit CEditorSceneFixture(orvane::test::CSceneRecordingDriver* (*makeDriver)()) : CEditorScene(makeDriver) {}
 };
 
 }  // namespace lanthorn::test

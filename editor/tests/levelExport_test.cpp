@@ -146,7 +146,11 @@ class LevelExportTest : public lanthorn::test::LevelObjectFixture {
     group->SetId(1509);
     CBaseProperty* exported = Make("Export", "bool", "true", "");
     exported->SetComponentName(BUILTIN_GROUP);
+    exported->MarkBuiltin();
     group->AddProperty(exported);
+    // The component whose part the export asks whether the group is written.
+    static CComponentTemplate* groupComponent = new CComponentTemplate(BUILTIN_GROUP, true);
+    group->AddComponentEntry(groupComponent);
     static CComponentTemplate* navMesh = new CComponentTemplate(BUILTIN_NAV_MESH, true);
     static CComponentTemplate* navSpace = new CComponentTemplate(BUILTIN_NAV_SPACE, true);
     AddSmall("Walkway", "NAV_MESH", 1512);
@@ -384,7 +388,10 @@ const SCase kCases[] = {
      [](LevelExportTest& c, Files& files, Absent&) {
        c.Name("city.lv");
        CLevelObject* group = c.Add(c.Root(), "GroupObjects");
-       group->GetTemplate()->FindProperty("Export", BUILTIN_GROUP)->AsBool()->SetValue(false);
+       // Set as the property grid sets it: the object's group part hears it.
+       CBaseProperty* exported = group->GetTemplate()->FindProperty("Export", BUILTIN_GROUP);
+       exported->AsBool()->SetValue(false);
+       group->ApplyProperty(exported);
        c.Add(group, "Tiny", 1);
        c.Add(group, "Tiny", 2);
        files["city.lvc"] = LevelFile(2, Rec(1500, 1) + Rec(1500, 2));

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "childProcess.h"
 #include "testSupport.h"
@@ -117,6 +119,7 @@ class COpenboxSession {
         EXPECT_TRUE(pumpUntil([frame] { return frame->GetSize() == frame->GetClientSize(); }))
             << title << ": the toolkit still gives the frame borders";
       }
+      if (style == long(wxDEFAULT_FRAME_STYLE)) ClickToBringTheUserTimeOn(*frame, pumpUntil);
       frame->Destroy();
       pumpUntil([frame] { return !wxTopLevelWindows.Find(frame); });
     }
@@ -125,6 +128,29 @@ class COpenboxSession {
   bool Running() const { return m_process != nullptr; }
 
  private:
+  // The toolkit asks the display server for the focus with the time of the
+  // last click or key it had. The window manager, ending, moved the focus
+  // later than that, and the server ignores a request older than its last
+  // focus change: a window shown after this, in this process and without a
+  // window manager, never had the keyboard. A click of the display server's
+  // own brings the toolkit's time past the window manager's.
+  static void ClickToBringTheUserTimeOn(wxFrame& frame,
+                                        const std::function<bool(const std::function<bool()>&)>& pumpUntil) {
+    bool clicked = false;
+    frame.Bind(wxEVT_LEFT_UP, [&](wxMouseEvent& event) {
+      clicked = true;
+      event.Skip();
+    });
+    // Over anything a test left on the screen.
+    frame.Raise();
+    const wxPoint middle = frame.ClientToScreen(wxPoint(frame.GetClientSize().x / 2, frame.GetClientSize().y / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(middle);
+    EXPECT_TRUE(pumpUntil([&] { return wxGetMousePosition() == middle; }));
+    mouse.MouseClick();
+    EXPECT_TRUE(pumpUntil([&] { return clicked; })) << "the click that brings the toolkit's time on never came";
+  }
+
   std::unique_ptr<ChildProcess> m_process;
 };
 

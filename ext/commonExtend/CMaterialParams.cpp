@@ -271,26 +271,13 @@ void CMaterialParams::applyMaterialParams(orvane::video::CMaterial* material) {
 }
 
 SColor CMaterialParams::hsvToRgb(SColor hsv) {
-  f32 hue = static_cast<f32>(hsv.getRed()) / 255.0f * 360.0f;
-  if (hue >= 360.0f) hue -= 360.0f;
-  const f32 saturation = static_cast<f32>(hsv.getGreen()) / 255.0f;
-  const f32 value = static_cast<f32>(hsv.getBlue()) / 255.0f;
-  const f32 sector = std::floor(hue / 60.0f);
-  const f32 f = hue / 60.0f - sector;
-  const f32 p = value * (1.0f - saturation);
-  const f32 q = value * (1.0f - f * saturation);
-  const f32 t = value * (1.0f - (1.0f - f) * saturation);
-  f32 r = value, g = p, b = q;
-  switch (static_cast<int>(sector)) {
-    case 0: r = value; g = t; b = p; break;
-    case 1: r = q; g = value; b = p; break;
-    case 2: r = p; g = value; b = t; break;
-    case 3: r = p; g = q; b = value; break;
-    case 4: r = t; g = p; b = value; break;
-    default: break;
-  }
-  auto channel = [](f32 fraction) { return static_cast<orvane::u32>(static_cast<s32>(fraction * 255.0f)) & 0xFF; };
-  return SColor(hsv.getAlpha(), channel(r), channel(g), channel(b));
+  // Red is the hue over a full turn, green the saturation, blue the value;
+  // alpha is kept as it is.
+  SColor rgb = orvane::video::convertHSVToRGBA(static_cast<f32>(hsv.getRed()) / 255.0f * 360.0f,
+                                               static_cast<f32>(hsv.getGreen()) / 255.0f,
+                                               static_cast<f32>(hsv.getBlue()) / 255.0f, 1.0f);
+  rgb.setAlpha(hsv.getAlpha());
+  return rgb;
 }
 
 bool CMaterialParams::setMaterialParameter(IRTDelegate* renderTargets, u16 id, const CParamMap& map,

@@ -398,6 +398,35 @@ TEST(GLDrawPixelsGui, RedTriangleOverTheVertexColourProgram) {
   });
 }
 
+// The debugger's mode 2 multiplies what lies under a draw by (204, 0, 0):
+// a white triangle over white comes out that red, the rest stays white.
+TEST(GLDrawPixelsGui, DebugViewModeTwoTintsAWhiteTriangleRed) {
+  runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
+    const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+    ASSERT_NE(material, nullptr);
+    const std::vector<u8> white(12, 255);
+    const IBufferPtr colors = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, white);
+    const CVertexStreamsPtr streams = makeTriangle(driver, {{EVA_COLOR0, describeStream(colors, EVAVT_UBYTE, 4, 4)}});
+    ASSERT_TRUE(driver.beginScene(0));
+    driver.setClearColor(SColor(255, 255, 255, 255));
+    driver.clearBuffers(ECB_COLOR | ECB_DEPTH);
+    setIdentityTransforms(driver);
+    driver.setMaterial(material);
+    debugger::setDebugViewState({2, 0});
+    driver.drawPrimitives(streams.get(), CPrimitiveStream(0, 3, EPT_TRIANGLES));
+    debugger::setDebugViewState({});
+    finishScene(driver, "GLDrawPixelsGui.DebugViewModeTwo.ppm");
+    // The tint's alpha is 0, and so is what it leaves of the alpha below.
+    EXPECT_EQ((Pixel{204, 0, 0, 0}), drawnPixelAt(SIZE / 2, SIZE / 2));
+    EXPECT_EQ((Pixel{255, 255, 255, 255}), drawnPixelAt(0, SIZE - 1));
+    // The draw's own blending is back for the next one.
+    driver.drawPrimitives(streams.get(), CPrimitiveStream(0, 3, EPT_TRIANGLES));
+    glFinish();
+    EXPECT_EQ((Pixel{255, 255, 255, 255}), drawnPixelAt(SIZE / 2, SIZE / 2));
+    driver.endScene();
+  });
+}
+
 TEST(GLDrawPixelsGui, MissingColourStreamDrawsWhite) {
   runOnDrawWindow([](CCountingDriver& driver, CGLWindowWorld&) {
     const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));

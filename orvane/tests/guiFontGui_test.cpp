@@ -33,6 +33,23 @@ void drawGlyphByGlyph(CGUIFont& font, const wchar_t* text, core::position2d<s32>
   }
 }
 
+// The pixels of one frame on the driver's window: cleared, then the 2D
+// drawing.
+template <class Draw>
+std::vector<u32> drawFrame(video::COpenGLDriver& driver, Draw draw) {
+  std::vector<u32> pixels(FONT_GUI_WIDTH * FONT_GUI_HEIGHT, 0xDEADBEEF);
+  EXPECT_TRUE(driver.beginScene(0));
+  driver.setClearColor(SColor(255, 40, 70, 110));
+  driver.clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
+  driver.begin2D();
+  draw();
+  driver.end2D();
+  EXPECT_TRUE(driver.readPixels(Rect(0, 0, FONT_GUI_WIDTH, FONT_GUI_HEIGHT), video::EPF_R8G8B8A8,
+                                FONT_GUI_WIDTH * 4, 0, 1, pixels.data()));
+  driver.endScene();
+  return pixels;
+}
+
 struct SFontGuiCase {
   const char* Name;
   bool Clipped;
@@ -54,19 +71,7 @@ TEST_P(GUIFontLineGui, ALineInOneDrawHasThePixelsOfItsGlyphsDrawnOneByOne) {
     const Rect* const clipping = c.Clipped ? &clip : nullptr;
     const core::position2d<s32> at(10, 20);
 
-    const auto frame = [&driver](auto draw) {
-      std::vector<u32> pixels(FONT_GUI_WIDTH * FONT_GUI_HEIGHT, 0xDEADBEEF);
-      EXPECT_TRUE(driver.beginScene(0));
-      driver.setClearColor(SColor(255, 40, 70, 110));
-      driver.clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
-      driver.begin2D();
-      draw();
-      driver.end2D();
-      EXPECT_TRUE(driver.readPixels(Rect(0, 0, FONT_GUI_WIDTH, FONT_GUI_HEIGHT), video::EPF_R8G8B8A8,
-                                    FONT_GUI_WIDTH * 4, 0, 1, pixels.data()));
-      driver.endScene();
-      return pixels;
-    };
+    const auto frame = [&driver](auto draw) { return drawFrame(driver, draw); };
     const std::vector<u32> glyphByGlyph = frame([&] {
       drawGlyphByGlyph(*font, line, at + core::position2d<s32>(1, 1), shadow, clipping);
       drawGlyphByGlyph(*font, line, at, ink, clipping);
@@ -102,6 +107,39 @@ TEST_P(GUIFontLineGui, ALineInOneDrawHasThePixelsOfItsGlyphsDrawnOneByOne) {
 INSTANTIATE_TEST_SUITE_P(Lines, GUIFontLineGui,
                          ::testing::Values(SFontGuiCase{"Whole", false}, SFontGuiCase{"Clipped", true}),
                          [](const ::testing::TestParamInfo<SFontGuiCase>& info) { return info.param.Name; });
+
+// Labels with their shadows, texts of two colours, written at once: the
+// pixels of each text drawn by itself, in one draw.
+TEST(GUIFontTextsGui, TextsOfTwoColoursInOneDrawHaveThePixelsOfOneDrawEach) {
+  RunOnWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, orvane::test::LogCapture&) {
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    boost::intrusive_ptr<CGUIEnvironment> environment(new CGUIEnvironment(nullptr, &driver, nullptr));
+    const IGUIFontPtr font = environment->getBuiltInFont();
+    ASSERT_NE(font, nullptr);
+    const SColor black(255, 0, 0, 0), green(255, 0, 255, 0);
+    // Two labels, the second overlapping the first's shadow, each black and
+    // then green one pixel up and left.
+    const IGUIFont::SDrawnText texts[] = {
+        {L"Camera Position 0.000000", Rect(20, 30, 300, 50), black},
+        {L"Camera Position 0.000000", Rect(19, 29, 300, 50), green},
+        {L"Sel. objects 2", Rect(24, 36, 300, 56), black},
+        {L"Sel. objects 2", Rect(23, 35, 300, 56), green},
+    };
+    const std::vector<u32> oneByOne = drawFrame(driver, [&] {
+      for (const IGUIFont::SDrawnText& text : texts) font->draw(text.text, text.position, text.color);
+    });
+    const std::vector<u32> atOnce = drawFrame(driver, [&] { font->drawTexts(texts, 4); });
+    EXPECT_EQ(driver.getTotalDrawCallCount(), 1u) << "four texts in one draw";
+    video::test::saveScreenshot("GUIFontTextsGui.ppm", FONT_GUI_WIDTH, FONT_GUI_HEIGHT);
+    s32 differing = 0, inked = 0;
+    for (size_t i = 0; i < atOnce.size(); ++i) {
+      if (atOnce[i] != oneByOne[i]) ++differing;
+      if (oneByOne[i] != oneByOne[0]) ++inked;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 100) << "the texts are on the screen";
+  });
+}
 
 }  // namespace guiFontGuiTest
 }  // namespace orvane::gui

@@ -56,6 +56,10 @@ class CLogRecorder : public ILogger {
     return countIf(
         [&](const SLine& line) { return line.text == text && line.hint == hint && line.level == level; });
   }
+  // Lines of the level whose text contains the part.
+  int countContaining(const std::string& part, ELOG_LEVEL level) const {
+    return countIf([&](const SLine& line) { return line.level == level && line.text.find(part) != std::string::npos; });
+  }
 
  private:
   template <typename Match>
@@ -89,6 +93,9 @@ class LogCapture {
   int count(const std::string& text, ELOG_LEVEL level) const { return mRecorder->count(text, level); }
   int count(const std::string& text, const std::string& hint, ELOG_LEVEL level) const {
     return mRecorder->count(text, hint, level);
+  }
+  int countContaining(const std::string& part, ELOG_LEVEL level) const {
+    return mRecorder->countContaining(part, level);
   }
 
  private:

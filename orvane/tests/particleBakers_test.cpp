@@ -196,16 +196,16 @@ TEST(ParticleSharedIndexBuffers, PatternIsRepeatedPerParticleAndRestartsEachSegm
   // the dynamic buffer records where segment 0 ended.
   const u32 n = 16386;
   buffer->reset(2 * 6 * n, new u8[2 * 6 * n](), true);
-  scene::CDynamicBuffer dynamic(kPosTexColor);
-  ASSERT_TRUE(dynamic.addSegment(rig.driver.get(), 16));
-  ASSERT_TRUE(dynamic.addSegment(rig.driver.get(), 16));
+  scene::CDynamicBuffer dynamic(rig.driver.get());
+  ASSERT_TRUE(dynamic.setFormat(kPosTexColor));
+  ASSERT_TRUE(dynamic.resize(dynamic.stride() * (65536 + 16), 2 * 6 * n));
   EXPECT_EQ(baker.writeIndices(buffer, n, 4, 6, 0, 0, &dynamic), n);
   const std::vector<u16> all = indicesOf(buffer);
   const std::vector<u16> last(all.begin() + 6 * 16383, all.begin() + 6 * 16384);
   EXPECT_EQ(last, (std::vector<u16>{65532, 65533, 65534, 65532, 65534, 65535}));
   const std::vector<u16> restarted(all.begin() + 6 * 16384, all.begin() + 6 * 16386);
   EXPECT_EQ(restarted, (std::vector<u16>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
-  EXPECT_EQ(dynamic.getSegmentLastIndex(0), 6u * 16384 - 1);
+  EXPECT_EQ(dynamic.segmentLastIndex(0), 6 * 16384 - 1);
 
   // n = 0 maps nothing: a buffer mapped for reading would refuse a write mapping.
   ASSERT_TRUE(buffer->map(video::EBA_READ, 0u));
@@ -428,14 +428,15 @@ TEST(ParticleBillboardBaker, SegmentChangesInTheDynamicBuffer) {
     rig.place(2);
     rig.particle(0).position.set(10, 0, 0);
     rig.particle(1).position.set(20, 0, 0);
-    scene::CDynamicBuffer dynamic(kPosTexColor);
-    for (u32 s = 0; s < c.segments; ++s) ASSERT_TRUE(dynamic.addSegment(rig.driver.get(), 65536));
-    EXPECT_EQ(rig.baker().bake(rig.d.system, nullptr, dynamic.getSegmentStreams().get(), c.firstVertex, &dynamic),
+    scene::CDynamicBuffer dynamic(rig.driver.get());
+    ASSERT_TRUE(dynamic.setFormat(kPosTexColor));
+    ASSERT_TRUE(dynamic.resize(dynamic.stride() * 65536 * c.segments, 1800));
+    EXPECT_EQ(rig.baker().bake(rig.d.system, nullptr, dynamic.currentSegmentStreams().get(), c.firstVertex, &dynamic),
               c.baked)
         << c.name;
-    expectNear(quadAt(*dynamic.getSegment(c.firstSegment), c.firstAt).topRight, {11, 1, 0}, c.name);
+    expectNear(quadAt(*dynamic.segmentStreams(c.firstSegment), c.firstAt).topRight, {11, 1, 0}, c.name);
     if (c.baked == 2)
-      expectNear(quadAt(*dynamic.getSegment(c.secondSegment), c.secondAt).topRight, {21, 1, 0}, c.name);
+      expectNear(quadAt(*dynamic.segmentStreams(c.secondSegment), c.secondAt).topRight, {21, 1, 0}, c.name);
   }
   EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
 }
@@ -861,7 +862,7 @@ TEST(ParticlePoolBatching, TwoSystemsOfOneFormatShareOneEntryAndOneDraw) {
   EXPECT_EQ(pool.getEntryCount(), entriesBefore + 1);
   EXPECT_EQ(pool.getEntryUsers(first.d.system->poolEntry), 2u);
 
-  const video::CPrimitiveStream* primitives = pool.getEntryPrimitiveStream(first.d.system->poolEntry);
+  const video::CPrimitiveStream* primitives = pool.currentRange(first.d.system->poolEntry);
   const video::IBufferPtr indices = primitives->getIndexBuffer();
   drawParticleFrame({first.d.system, second.d.system});
   EXPECT_EQ(drawsOf(first.driver), 1u);
@@ -884,14 +885,16 @@ TEST(ParticlePoolBatching, ASystemPastOneSegmentIsDrawnPerSegment) {
   const s32 entry = rig.d.system->poolEntry;
   scene::CDynamicBufferPool& pool = scene::CDynamicBufferPool::getInstance();
   scene::CDynamicBuffer& dynamic = *pool.getDynamicBuffer(entry);
-  const video::IBufferPtr indices = pool.getEntryPrimitiveStream(entry)->getIndexBuffer();
+  ASSERT_EQ(dynamic.segmentCount(), 2u);
+  const video::IBufferPtr indices = pool.currentRange(entry)->getIndexBuffer();
+  const video::CVertexStreamsPtr second = dynamic.segmentStreams(1);
   drawParticleFrame({rig.d.system});
   EXPECT_EQ(drawsOf(rig.driver), 2u);
   // 16384 quads fill segment 0; the indices of the other 3616 start again at 0.
   const std::vector<u16> written = indicesOf(indices);
   EXPECT_EQ(std::vector<u16>(written.begin() + 6 * 16384, written.begin() + 6 * 16385),
             (std::vector<u16>{0, 1, 2, 0, 2, 3}));
-  expectNear(quadAt(*dynamic.getSegment(1), 4 * 3615).topRight, {8, 1, 0}, "last quad");
+  expectNear(quadAt(*second, 4 * 3615).topRight, {8, 1, 0}, "last quad");
   EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
 }
 
@@ -941,11 +944,11 @@ TEST(ParticlePoolBatching, AnotherEntrysOpenBatchIsFlushedFirstSoDrawsKeepTheirO
 
   drawParticleFrame({first.d.system, other.d.system, last.d.system});
   EXPECT_EQ(drawnMaterials(first.driver), (std::vector<video::CMaterialPtr>{shared, own, shared}));
-  EXPECT_EQ(pool.getOpenBatchEntry(), -1);
+  EXPECT_EQ(pool.getPendingEntry(), -1);
   // Without a system of another format between them, the two share a draw.
   drawParticleFrame({first.d.system, last.d.system, other.d.system});
   EXPECT_EQ(drawnMaterials(first.driver), (std::vector<video::CMaterialPtr>{shared, own, shared, shared, own}));
-  EXPECT_EQ(pool.getOpenBatchEntry(), -1);
+  EXPECT_EQ(pool.getPendingEntry(), -1);
   EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
 }
 
@@ -975,7 +978,7 @@ TEST(ParticlePoolBatching, AWriterThatMustDrawAtOnceFlushesItsEntryAtItsTurn) {
     drawParticleFrame({first.d.system, second.d.system}, c.drawnAtOnce);
     EXPECT_EQ(drawsOf(first.driver) - before, c.draws);
     before = drawsOf(first.driver);
-    EXPECT_EQ(scene::CDynamicBufferPool::getInstance().getOpenBatchEntry(), -1);
+    EXPECT_EQ(scene::CDynamicBufferPool::getInstance().getPendingEntry(), -1);
   }
   EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
 }
@@ -1002,15 +1005,15 @@ TEST(ParticlePoolBatching, ErasingEntriesKeepsTheOpenBatchOnItsEntry) {
   ASSERT_TRUE(baked);
   centred.d.system->submitToPool(false, baked);
   centred.d.system->flushPool();
-  EXPECT_EQ(pool.getOpenBatchEntry(), entry);
+  EXPECT_EQ(pool.getPendingEntry(), entry);
   CParticleSystemManager::getInstance().releaseCapacity(plain.d.system);
-  EXPECT_EQ(pool.getOpenBatchEntry(), entry - 1);
+  EXPECT_EQ(pool.getPendingEntry(), entry - 1);
   // The last writer of the entry draws both.
   ASSERT_EQ(waiting.d.system->beginDraw(), CRenderDataStep::kDrawable);
   waiting.d.system->submitToPool(false, waiting.d.system->bakeForDraw());
   waiting.d.system->flushPool();
   EXPECT_EQ(drawsOf(plain.driver), 1u);
-  EXPECT_EQ(pool.getOpenBatchEntry(), -1);
+  EXPECT_EQ(pool.getPendingEntry(), -1);
 }
 
 }  // namespace

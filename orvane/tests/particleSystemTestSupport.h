@@ -11,6 +11,7 @@
 #include "channelTestSupport.h"
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
+#include "orvane/scene/CDynamicBufferPool.h"
 
 namespace orvane::collada::ps::test {
 
@@ -72,7 +73,8 @@ class CParticleSystemDriver {
 };
 
 // One frame of systems as the scene side plays it: the batched ones
-// register with the pool, then each that can draw bakes and, batched,
+// register with the pool, the pool is sized for the frame's demand as the
+// scene manager's update does, then each that can draw bakes and, batched,
 // submits and flushes (an entry draws at its last writer's flush, or at once
 // for the systems in `drawnAtOnce`, as before an item that is no batched
 // particle system). Answers whether every system baked.
@@ -85,6 +87,7 @@ inline bool drawParticleFrame(const std::vector<CRenderDataStep*>& systems,
     step->countForFrame();
     step->reserveInPool();
   }
+  scene::CDynamicBufferPool::getInstance().update(0.0f);
   bool all = true;
   for (CRenderDataStep* step : systems) {
     bool baked = false;

@@ -54,6 +54,36 @@ TEST(ParticleParameters, IdsOutsideTheBlockAnswerNull) {
   }
 }
 
+// A table of exactly 112 entries answers for every id; one of 111 or 113 is
+// not used, and neither is a negative entry: the parts answer instead. Ids
+// that no part and no member of the system's own list (0, 3, 5, 6, 7, 39,
+// 102, 103, 106 to 109) owns answer null either way.
+TEST(ParticleParameters, OnlyATableOfExactly112EntriesIsUsed) {
+  CParticleSystemDriver d;
+  const std::vector<s32> filled = getParameterOffsetTable();
+  ASSERT_EQ(filled.size(), 112u);
+  // Id 14 pointed at parameter 15's storage shows when the table is read.
+  std::vector<s32> marked = filled;
+  marked[14] = filled[15];
+  marked[20] = -1;
+  void* const capacity = d.system->getParameter(15);
+  struct SCase {
+    size_t size;
+    bool used;
+  };
+  for (const SCase& c : {SCase{112, true}, SCase{111, false}, SCase{113, false}}) {
+    std::vector<s32> table = marked;
+    table.resize(c.size, filled[0]);
+    setParameterOffsetTable(table);
+    EXPECT_EQ(d.system->getParameter(14), c.used ? capacity : &d.system->maximumParticles) << c.size;
+    EXPECT_EQ(d.system->getParameter(20), d.system->findParameter(20)) << c.size;
+    for (const s32 id : {-1, 112, 113})
+      EXPECT_EQ(d.system->getParameter(id), nullptr) << c.size << " id " << id;
+  }
+  setParameterOffsetTable(filled);
+  for (s32 id = 0; id < kParticleParameterCount; ++id) ASSERT_EQ(d.system->getParameter(id), d.system->findParameter(id));
+}
+
 // Run under ThreadSanitizer, this shows the table is filled once and read
 // safely while other threads create systems.
 TEST(ParticleParameters, ThreadsCreatingSystemsShareOneTable) {

@@ -16,6 +16,7 @@
 #include "orvane/video/ITexturePolicy.h"
 #include "tbx/core/thread.h"
 #include "tbx/io/fs.h"
+#include "tbx/task/task.h"
 #include "testSupport.h"
 #include "textureTestSupport.h"
 

@@ -79,11 +79,13 @@ class CRecordingBuffer : public IBuffer {
 
   std::vector<SUpload> Uploads;
   u32 BindCount = 0;
+  u32 LastBindValue = 0;
   std::vector<u32> UnbindReasons;
 
  protected:
-  void bindImpl(u32, u32) override {
+  void bindImpl(u32 value, u32) override {
     ++BindCount;
+    LastBindValue = value;
     setFlags(EBF_BOUND, true);
     setFlags(EBF_DIRTY, false);
   }

@@ -259,6 +259,17 @@ std::vector<Sample> Samples() {
     samples.push_back(std::move(lighthouse));
   }
   {
+    // A small ship of 4 x 1.4 metres, its bow along +x: the hull and a cabin.
+    Sample ship{"ship", std::vector<Group>(2), {}};
+    const float hull0[3] = {-200.0f, -70.0f, 0.0f}, hull1[3] = {200.0f, 70.0f, 80.0f};
+    box(ship.groups[0], hull0, hull1);
+    const float cabin0[3] = {-60.0f, -50.0f, 80.0f}, cabin1[3] = {60.0f, 50.0f, 180.0f};
+    box(ship.groups[1], cabin0, cabin1);
+    ship.textures = {{"ship_hull.tga", {110, 60, 30}, {90, 50, 24}, 2},
+                     {"ship_cabin.tga", {230, 230, 220}, {180, 40, 40}, 1}};
+    samples.push_back(std::move(ship));
+  }
+  {
     // The baked quay north of the main one: a stone block of 12 x 8 metres,
     // a metre high, and its wall of three metres along the north edge.
     Sample quay{"bake_quay", std::vector<Group>(2), {}};

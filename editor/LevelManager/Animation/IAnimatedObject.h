@@ -81,6 +81,10 @@ class IAnimatedObject {
   bool IsLooping() const { return m_loop; }
   bool IsReverse() const { return m_reverse; }
   int GetCurrentClip() const { return m_state.clip; }
+  // The time into the current clip and the speed, for editors that drive
+  // the clip themselves; Advance(0) applies a time set here.
+  void SetElapsed(int time) { m_state.time = time; }
+  void SetSpeed(float speed) { m_state.speed = speed; }
   int GetElapsed() const { return m_state.time; }
   int GetStart() const { return m_state.start; }
   int GetEnd() const { return m_state.end; }

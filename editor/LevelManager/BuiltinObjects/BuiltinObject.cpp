@@ -12,8 +12,11 @@
 #include "GameObjects/ComponentTemplate.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/BuiltinObjects/BoxObject.h"
+#include "LevelManager/BuiltinObjects/CoverObject.h"
 #include "LevelManager/BuiltinObjects/CylinderObject.h"
 #include "LevelManager/BuiltinObjects/Effect.h"
+#include "LevelManager/BuiltinObjects/GroupObject.h"
+#include "LevelManager/BuiltinObjects/IrradianceVolumeObject.h"
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/BuiltinObjects/PlaneObject.h"
@@ -46,6 +49,9 @@ IBuiltinObject* CreateKind(const wxString& name, int ownerId) {
   if (name == BUILTIN_EFFECT) return EDITOR_NEW CEffect(ownerId);
   if (name == BUILTIN_WAYPOINT_BOX) return EDITOR_NEW CWaypointBoxObject(ownerId);
   if (name == BUILTIN_TERRAIN) return EDITOR_NEW CTerrain(ownerId);
+  if (name == BUILTIN_COVER) return EDITOR_NEW CCoverObject(ownerId);
+  if (name == BUILTIN_GROUP) return EDITOR_NEW CGroupObject(ownerId);
+  if (name == BUILTIN_IRRADIANCE_VOLUME) return EDITOR_NEW CIrradianceVolumeObject(ownerId);
   return nullptr;
 }
 

@@ -77,8 +77,8 @@ CNavMeshObject::CNavMeshObject(int ownerId)
       m_generateTime(0),
       m_valid(false) {
   AddToSceneRoot(m_pNode.get());
-  m_pNode->Init(1);
-  m_pNode->SetColor(orvane::video::SColor(255, 0, 0, 255));
+  if (m_pNode->getSceneManager() != nullptr) m_pNode->Init(true);
+  m_pNode->SetLineColor(orvane::video::SColor(255, 0, 0, 255));
 }
 
 CNavMeshObject::~CNavMeshObject() {
@@ -151,13 +151,13 @@ void CNavMeshObject::RefreshDisplay() {
   std::vector<uint16_t> indices;
   indices.reserve(m_cells.size() * 3);
   for (const SNavMeshCell& cell : m_cells) indices.insert(indices.end(), cell.vertices, cell.vertices + 3);
-  m_pNode->SetMesh(m_vertices, indices);
+  m_pNode->SetGeometry(m_vertices, indices);
   BuildLinkDisplay();
 }
 
 void CNavMeshObject::BuildLinkDisplay() {
-  const orvane::video::SColor previous = m_pNode->GetColor();
-  m_pNode->SetColor(orvane::video::SColor(255, 0, 255, 0));
+  const orvane::video::SColor previous = m_pNode->GetLineColor();
+  m_pNode->SetLineColor(orvane::video::SColor(255, 0, 255, 0));
   std::vector<triangle3df> arrows;
   for (const SNavMeshLink& link : GetLinks()) {
     if (link.cellIndex < 0 || static_cast<size_t>(link.cellIndex) >= m_cells.size()) continue;
@@ -169,8 +169,8 @@ void CNavMeshObject::BuildLinkDisplay() {
     const vector3df p0 = link.position + vector3df(0.0f, 0.0f, 0.01f);
     arrows.emplace_back(p0, p0 - out * 0.6f - along * 0.2f, p0 - out * 0.6f + along * 0.2f);
   }
-  m_pNode->SetLinkTriangles(arrows);
-  m_pNode->SetColor(previous);
+  if (!arrows.empty()) m_pNode->AddTriangles(arrows);
+  m_pNode->SetLineColor(previous);
 }
 
 // ---------------------------------------------------------------------------

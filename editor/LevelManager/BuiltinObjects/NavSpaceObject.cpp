@@ -4,6 +4,8 @@
 // in the level file and the level export.
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 
+static_assert(CNavSpaceObject::kMaxCells == CNavSpaceSceneNode::MAX_CELLS, "the node shows every grid the object keeps");
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -76,8 +78,8 @@ CNavSpaceObject::CNavSpaceObject(int ownerId)
       m_portalCells(40),
       m_initialized(false) {
   AddToSceneRoot(m_pNode.get());
-  m_pNode->Init(false);
-  m_pNode->SetColor(orvane::video::SColor(255, 63, 0, 0));
+  if (m_pNode->getSceneManager() != nullptr) m_pNode->Init(false);
+  m_pNode->SetLineColor(orvane::video::SColor(255, 63, 0, 0));
 }
 
 CNavSpaceObject::~CNavSpaceObject() {
@@ -126,7 +128,11 @@ std::vector<std::pair<SNavCellKey, int32_t>> CNavSpaceObject::GetPortalCells() c
 }
 
 void CNavSpaceObject::RefreshNode() {
-  m_pNode->SetGrid(m_origin, m_cellSize, m_sizeX, m_sizeY, m_sizeZ, m_cells.empty() ? nullptr : m_cells.data());
+  // Without cells the node shows nothing (no cell, so no lattice either).
+  if (m_cells.empty())
+    m_pNode->Build(m_origin, m_cellSize, 0, 0, 0, m_cells);
+  else
+    m_pNode->Build(m_origin, m_cellSize, m_sizeX, m_sizeY, m_sizeZ, m_cells);
 }
 
 // ---------------------------------------------------------------------------

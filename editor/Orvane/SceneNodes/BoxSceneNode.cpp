@@ -109,18 +109,7 @@ void CBoxSceneNode::FillVertices() {
   orvane::video::SMappedBuffer mapping(m_vertices, orvane::video::EBA_WRITE, 0,
                                        kVertexCount * sizeof(SColoredVertex));
   auto* out = static_cast<SColoredVertex*>(mapping.getData());
-  if (out == nullptr) return;
-  const float hx = m_size.X / 2;
-  const float hy = m_size.Y / 2;
-  const float h = m_size.Z;
-  const vector3df corners[kVertexCount] = {
-      {-hx, -hy, h}, {hx, -hy, h},  {hx, hy, h},   {-hx, hy, h},   // top
-      {-hx, -hy, 0}, {-hx, hy, 0},  {hx, hy, 0},   {hx, -hy, 0},   // bottom
-      {-hx, -hy, 0}, {-hx, -hy, h}, {-hx, hy, h},  {-hx, hy, 0},   // side 1 (-X)
-      {-hx, hy, 0},  {-hx, hy, h},  {hx, hy, h},   {hx, hy, 0},    // side 2 (+Y)
-      {hx, -hy, 0},  {hx, hy, 0},   {hx, hy, h},   {hx, -hy, h},   // side 3 (+X)
-      {-hx, -hy, 0}, {hx, -hy, 0},  {hx, -hy, h},  {-hx, -hy, h}}; // side 4 (-Y)
-  for (u32 i = 0; i < kVertexCount; ++i) out[i] = SColoredVertex{corners[i], m_faceColors[i / 4]};
+  if (out != nullptr) WriteEditorBoxVertices(out, m_size.X / 2, m_size.Y / 2, m_size.Z, m_faceColors);
 }
 
 void CBoxSceneNode::FillIndices() {
@@ -130,16 +119,7 @@ void CBoxSceneNode::FillIndices() {
                                            MAX_LIST_INDICES * sizeof(u16));
   u16* lists[2] = {static_cast<u16*>(opaque.getData()), static_cast<u16*>(translucent.getData())};
   if (lists[0] == nullptr || lists[1] == nullptr) return;
-  for (s32 face = 0; face < FACE_COUNT; ++face) {
-    const int list = m_faceColors[face].getAlpha() == 255 ? LIST_OPAQUE : LIST_TRANSLUCENT;
-    const u16 b = static_cast<u16>(4 * face);
-    const auto append = [&](std::initializer_list<u16> indices) {
-      for (u16 index : indices) lists[list][m_indexCounts[list]++] = index;
-    };
-    const s32 mode = m_faceModes[face];
-    if (mode == 2 || mode == 3) append({b, u16(b + 2), u16(b + 1), u16(b + 2), b, u16(b + 3)});
-    if (mode == 1 || mode == 3) append({b, u16(b + 1), u16(b + 2), u16(b + 2), u16(b + 3), b});
-  }
+  WriteEditorBoxFaceIndices(lists, m_indexCounts, m_faceColors, m_faceModes);
 }
 
 void CBoxSceneNode::UpdateBoundingBox() {

@@ -10,9 +10,8 @@
 namespace platform::gl {
 
 PixelFormat MakePixelFormat(int colourBits, int depthBits, int stencilBits, bool software) {
-  return {kRgba,       1,         kDoubleBuffer, 1,           kColourBits, colourBits,
-          kDepthBits,  depthBits, kStencilBits,  stencilBits, kSoftware,   software ? 1 : 0,
-          kEndOfFormat};
+  return {kRgba,         1,         kDoubleBuffer, 1, kColourBits, colourBits, kDepthBits, depthBits,
+          kStencilBits, stencilBits, kSoftware,    software ? 1 : 0, kEndOfFormat};
 }
 
 int GetPixelFormatValue(const PixelFormat& format, int key, int fallback) {
@@ -174,9 +173,7 @@ class WxCanvasSurface : public CanvasSurface {
  public:
   explicit WxCanvasSurface(wxGLCanvas* canvas) : mCanvas(canvas) {}
 
-  bool HasDrawable() const override {
-    return mCanvas && mCanvas->IsShownOnScreen() && mCanvas->GetXWindow() != 0;
-  }
+  bool HasDrawable() const override { return mCanvas && mCanvas->IsShownOnScreen() && mCanvas->GetXWindow() != 0; }
   bool ChoosePixelFormat(const PixelFormat& format) override {
     return wxGLCanvas::IsDisplaySupported(ToWx(format));
   }

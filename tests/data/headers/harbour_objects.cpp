@@ -13,11 +13,14 @@
 #include "ComponentBuiltinBox.h" 
 #include "ComponentBuiltinCollisionBox.h" 
 #include "ComponentBuiltinCollisionPlane.h" 
+#include "ComponentBuiltinCover.h" 
 #include "ComponentBuiltinCylinder.h" 
 #include "ComponentBuiltinGroup.h" 
+#include "ComponentBuiltinIrradianceVolume.h" 
 #include "ComponentBuiltinTerrain.h" 
 #include "ComponentBuiltinWaypointBox.h" 
 #include "ComponentCargo.h" 
+#include "ComponentCinematic.h" 
 #include "ComponentCollision.h" 
 #include "ComponentLight.h" 
 #include "ComponentMesh.h" 
@@ -40,11 +43,14 @@ IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStrea
 		case COMPONENT_TEMPLATE_BuiltinBox                      :	pComponent = new CComponentBuiltinBox                      ;	break;
 		case COMPONENT_TEMPLATE_BuiltinCollisionBox             :	pComponent = new CComponentBuiltinCollisionBox             ;	break;
 		case COMPONENT_TEMPLATE_BuiltinCollisionPlane           :	pComponent = new CComponentBuiltinCollisionPlane           ;	break;
+		case COMPONENT_TEMPLATE_BuiltinCover                    :	pComponent = new CComponentBuiltinCover                    ;	break;
 		case COMPONENT_TEMPLATE_BuiltinCylinder                 :	pComponent = new CComponentBuiltinCylinder                 ;	break;
 		case COMPONENT_TEMPLATE_BuiltinGroup                    :	pComponent = new CComponentBuiltinGroup                    ;	break;
+		case COMPONENT_TEMPLATE_BuiltinIrradianceVolume         :	pComponent = new CComponentBuiltinIrradianceVolume         ;	break;
 		case COMPONENT_TEMPLATE_BuiltinTerrain                  :	pComponent = new CComponentBuiltinTerrain                  ;	break;
 		case COMPONENT_TEMPLATE_BuiltinWaypointBox              :	pComponent = new CComponentBuiltinWaypointBox              ;	break;
 		case COMPONENT_TEMPLATE_Cargo                           :	pComponent = new CComponentCargo                           ;	break;
+		case COMPONENT_TEMPLATE_Cinematic                       :	pComponent = new CComponentCinematic                       ;	break;
 		case COMPONENT_TEMPLATE_Collision                       :	pComponent = new CComponentCollision                       ;	break;
 		case COMPONENT_TEMPLATE_Light                           :	pComponent = new CComponentLight                           ;	break;
 		case COMPONENT_TEMPLATE_Mesh                            :	pComponent = new CComponentMesh                            ;	break;

@@ -28,9 +28,11 @@ enum EGameObjectTemplate
 	GAME_OBJECT_TEMPLATE_BakedQuay                        = 1013,
 	GAME_OBJECT_TEMPLATE_BakedCrate                       = 1014,
 	GAME_OBJECT_TEMPLATE_Ground                           = 1015,
+	GAME_OBJECT_TEMPLATE_HarbourCinematic                 = 1016,
+	GAME_OBJECT_TEMPLATE_Ship                             = 1017,
 };
 
-#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1016
+#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1018
 
 #define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)
 #define GAME_OBJECT_TEMPLATE_END_OF_FILE ((short)0xFFFF)
@@ -53,13 +55,14 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_BuiltinTerrain                   = 1216401330,
 	COMPONENT_TEMPLATE_BuiltinWaypointBox               = 648229349,
 	COMPONENT_TEMPLATE_Cargo                            = 17741718,
+	COMPONENT_TEMPLATE_Cinematic                        = 397182239,
 	COMPONENT_TEMPLATE_Collision                        = 766542306,
 	COMPONENT_TEMPLATE_Light                            = 18014502,
 	COMPONENT_TEMPLATE_Mesh                             = 1387399,
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 19
+#define NO_COMPONENT_TEMPLATES 20
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
@@ -144,6 +147,16 @@ enum ESolutionUsers
 	 k_SolutionUsers_artist = 1,
 	 k_SolutionUsers_designer = 2,
 	 k_SolutionUsers_Count = 3,
+};
+
+////////////////////////////////////////////////////////////////////////////////////////////////////
+
+enum ETrajectoryTypes
+{
+	 k_TrajectoryTypes_Linear = 0,
+	 k_TrajectoryTypes_Curve = 1,
+	 k_TrajectoryTypes_Cubic = 2,
+	 k_TrajectoryTypes_Count = 3,
 };
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 

@@ -74,6 +74,11 @@ class SColor {
 static_assert(sizeof(SColor) == 4, "SColor is one 32-bit word");
 
 // A colour of four floats (red, green, blue, alpha), normally in 0..1.
+// The colour of a hue in degrees (any value: 360 is 0 again; not finite
+// gives 0), a saturation and a value in [0, 1] and an alpha in [0, 1], each
+// channel cut to a byte by truncation.
+SColor convertHSVToRGBA(f32 hue, f32 saturation, f32 value, f32 alpha);
+
 class SColorf {
  public:
   constexpr SColorf() : r(0.0f), g(0.0f), b(0.0f), a(1.0f) {}

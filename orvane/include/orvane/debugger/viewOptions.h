@@ -3,11 +3,13 @@
 // viewport), the shader-variant selector and the texture override.
 #pragma once
 
+#include "orvane/core/SColor.h"
 #include "orvane/core/orvaneTypes.h"
 
 namespace orvane::video {
+class CMaterial;
 class ITexture;
-}
+}  // namespace orvane::video
 
 namespace orvane::debugger {
 
@@ -30,5 +32,54 @@ void setShaderVariantSelector(u32 selector);
 // debugger's texture override is on; null while it is off. The engine has
 // no texture override yet: always null.
 video::ITexture* getTextureOverride(u32 textureType);
+
+// The debugger's visualisation of the scene: mode 1 to 8 tints every draw
+// (any other value: none), limit is the reference count of modes 6 to 8.
+struct SDebugViewState {
+  u32 mode = 0;
+  s32 limit = 0;
+};
+namespace detail {
+// Read around every draw: kept where the read is one load.
+inline SDebugViewState sDebugViewState;
+}  // namespace detail
+// No visualisation until the debugger (or a test) sets one; read and set on
+// the thread that draws.
+inline const SDebugViewState& getDebugViewState() { return detail::sDebugViewState; }
+inline void setDebugViewState(const SDebugViewState& state) { detail::sDebugViewState = state; }
+
+// True while the driver replays a frame the debugger captured: its draws
+// keep their own state. The engine captures nothing yet: false unless a
+// test sets it.
+bool isReplayingCapturedFrame();
+void setReplayingCapturedFrame(bool replaying);
+
+// The debugger's statistics record of one material renderer and technique.
+struct SDrawStatistics {
+  u32 counts[3] = {0, 0, 0};
+};
+// Null when the debugger keeps no record for the pair; the engine keeps
+// none yet, so null unless a test installs a source.
+const SDrawStatistics* findDrawStatistics(u32 rendererId, u8 technique);
+using DrawStatisticsSource = const SDrawStatistics* (*)(u32 rendererId, u8 technique);
+void setDrawStatisticsSource(DrawStatisticsSource source);
+
+// The GPU analyzer's part in tinted draws. Inactive in the engine: the
+// overlay state is only counted, every pair has id 0 and the fallback
+// leaves the colour as it is, unless a test installs its hooks.
+class CGPUAnalyzer {
+ public:
+  struct SHooks {
+    u16 (*materialColourId)(const video::CMaterial* material, u8 technique) = nullptr;
+    void (*colourFallback)(video::SColor& colour) = nullptr;
+  };
+  static void enterOverlay(u32 state);
+  static void leaveOverlay();
+  // The overlay state entered last; 0 once left.
+  static u32 getOverlayState();
+  static u16 getMaterialColourId(const video::CMaterial* material, u8 technique);
+  static void colourFallback(video::SColor& colour);
+  static void setHooks(const SHooks& hooks);
+};
 
 }  // namespace orvane::debugger

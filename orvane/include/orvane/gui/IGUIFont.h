@@ -38,6 +38,17 @@ class IGUIFont : public virtual IReferenceCounted {
   }
   virtual void draw(const wchar_t* text, const core::rect<s32>& position, video::SColor color,
                     bool hcenter = false, bool vcenter = false, const core::rect<s32>* clip = nullptr) = 0;
+  // One text of drawTexts: it starts at its rectangle's upper-left corner.
+  struct SDrawnText {
+    const wchar_t* text = nullptr;
+    core::rect<s32> position;
+    video::SColor color;
+  };
+  // The texts in order, each as draw (neither centred nor clipped) writes
+  // it; a font may write them in fewer driver calls, with the same pixels.
+  virtual void drawTexts(const SDrawnText* texts, u32 count) {
+    for (u32 i = 0; i < count; ++i) draw(texts[i].text, texts[i].position, texts[i].color);
+  }
   virtual void drawToTexture(const char* text, const video::ITexturePtr& target,
                              const core::rect<s32>& position, video::SColor color, bool hcenter = false,
                              bool vcenter = false) {
@@ -97,6 +108,9 @@ class CGUIFont : public IGUIFont {
   void draw(const wchar_t* text, const core::rect<s32>& position, video::SColor color, bool hcenter = false,
             bool vcenter = false, const core::rect<s32>* clip = nullptr) override;
   using IGUIFont::draw;
+  // All the texts' glyphs of one texture in one driver call, each glyph in
+  // its text's colour.
+  void drawTexts(const SDrawnText* texts, u32 count) override;
   core::dimension2d<u32> getDimension(const wchar_t* text) const override;
   using IGUIFont::getDimension;
   s32 getCharacterIndexAt(const wchar_t* text, s32 pixelX) const override;
@@ -122,8 +136,11 @@ class CGUIFont : public IGUIFont {
   void mapCharacter(wchar_t character, s32 area, bool replace);
   // The area for drawing and measuring; null when the font has no glyphs.
   const SFontArea* areaOf(wchar_t character) const;
+  // Gathers the glyphs of the text from (x, y) in the colour, drawing the
+  // run gathered so far whenever the glyphs' texture changes.
+  void gatherGlyphs(const wchar_t* text, s64 x, s64 y, video::SColor color, const core::rect<s32>* clip);
   // Draws the glyphs gathered for one texture in one driver call.
-  void drawRun(u32 textureNumber, const core::rect<s32>* clip, video::SColor color);
+  void drawRun(const core::rect<s32>* clip);
 
   std::vector<SFontArea> mAreas;
   std::map<wchar_t, s32> mCharacterMap;
@@ -140,6 +157,8 @@ class CGUIFont : public IGUIFont {
   // The glyphs of the run being drawn, kept between draws.
   std::vector<core::position2d<s32>> mRunPositions;
   std::vector<core::rect<s32>> mRunSources;
+  std::vector<video::SColor> mRunColors;
+  u32 mRunTexture = 0;
 };
 
 }  // namespace orvane::gui

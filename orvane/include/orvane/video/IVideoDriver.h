@@ -432,6 +432,14 @@ class IVideoDriver : public io::IAttributeExchangingObject {
                               SColor color, bool useAlpha) {
     for (u32 i = 0; i < count; ++i) draw2DTexture(texture, positions[i], sources[i], clip, color, useAlpha);
   }
+  // As draw2DTextures, each rectangle in its own colour: texts of several
+  // colours (a label and its shadow) in one draw where the driver can.
+  virtual void draw2DTexturesInColors(ITexture* texture, const core::position2d<s32>* positions,
+                                      const core::rect<s32>* sources, const SColor* colors, u32 count,
+                                      const core::rect<s32>* clip, bool useAlpha) {
+    for (u32 i = 0; i < count; ++i)
+      draw2DTexture(texture, positions[i], sources[i], clip, colors[i], useAlpha);
+  }
 
   // ---- render targets (stack, deferred clears, window surfaces) ----
   // The default target of a window; the base makes none.
@@ -577,6 +585,13 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   const CMaterialVertexAttributeMapPtr& getCurrentAttributeMap() const { return mCurrentAttributeMap; }
   const SRenderState& getRenderState() const { return mRenderState; }
   bool isRenderStateDirty() const { return mRenderStateDirty != 0; }
+  // The state itself, for a scope that lays fields over one draw and puts
+  // them back; whoever changes a field marks the state for re-sending.
+  SRenderState& getRenderStateForChange() { return mRenderState; }
+  void markRenderStateChanged() {
+    mRenderStateDirty = 1;
+    mPassStateDirty = 1;
+  }
   // The current render state's switches, for draws that follow setMaterial
   // (the next material change replaces them with its pass's state). A
   // setter answers whether the value changed, and only a change marks the

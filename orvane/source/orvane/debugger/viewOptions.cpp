@@ -10,6 +10,10 @@ namespace orvane::debugger {
 namespace {
 std::atomic<const u8*> sViewOptions{nullptr};
 std::atomic<u32> sShaderVariantSelector{0};
+bool sReplaying = false;
+DrawStatisticsSource sStatisticsSource = nullptr;
+u32 sOverlayState = 0;
+CGPUAnalyzer::SHooks sAnalyzerHooks;
 }  // namespace
 
 const u8* getViewOptions() { return sViewOptions.load(std::memory_order_acquire); }
@@ -18,8 +22,32 @@ void setViewOptions(const u8* options) { sViewOptions.store(options, std::memory
 
 u32 getShaderVariantSelector() { return sShaderVariantSelector.load(std::memory_order_relaxed); }
 
-void setShaderVariantSelector(u32 selector) { sShaderVariantSelector.store(selector, std::memory_order_relaxed); }
+void setShaderVariantSelector(u32 selector) {
+  sShaderVariantSelector.store(selector, std::memory_order_relaxed);
+}
 
 video::ITexture* getTextureOverride(u32) { return nullptr; }
+
+// The states below are read and set on the thread that draws.
+
+bool isReplayingCapturedFrame() { return sReplaying; }
+void setReplayingCapturedFrame(bool replaying) { sReplaying = replaying; }
+
+const SDrawStatistics* findDrawStatistics(u32 rendererId, u8 technique) {
+  return sStatisticsSource != nullptr ? sStatisticsSource(rendererId, technique) : nullptr;
+}
+void setDrawStatisticsSource(DrawStatisticsSource source) { sStatisticsSource = source; }
+
+void CGPUAnalyzer::enterOverlay(u32 state) { sOverlayState = state; }
+void CGPUAnalyzer::leaveOverlay() { sOverlayState = 0; }
+u32 CGPUAnalyzer::getOverlayState() { return sOverlayState; }
+u16 CGPUAnalyzer::getMaterialColourId(const video::CMaterial* material, u8 technique) {
+  return sAnalyzerHooks.materialColourId != nullptr ? sAnalyzerHooks.materialColourId(material, technique)
+                                                    : 0;
+}
+void CGPUAnalyzer::colourFallback(video::SColor& colour) {
+  if (sAnalyzerHooks.colourFallback != nullptr) sAnalyzerHooks.colourFallback(colour);
+}
+void CGPUAnalyzer::setHooks(const SHooks& hooks) { sAnalyzerHooks = hooks; }
 
 }  // namespace orvane::debugger

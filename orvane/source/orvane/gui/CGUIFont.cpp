@@ -335,12 +335,25 @@ void CGUIFont::draw(const wchar_t* text, const core::rect<s32>& position, video:
       if (right <= left || bottom <= top) return;
     }
   }
+  mRunTexture = 0;
+  gatherGlyphs(text, x, y, color, clip);
+  drawRun(clip);
+}
+
+void CGUIFont::drawTexts(const SDrawnText* texts, u32 count) {
+  if (!mDriver || !mSpriteBank || !texts || mAreas.empty()) return;
+  mRunTexture = 0;
+  for (u32 i = 0; i < count; ++i)
+    if (texts[i].text)
+      gatherGlyphs(texts[i].text, texts[i].position.UpperLeftCorner.X, texts[i].position.UpperLeftCorner.Y,
+                   texts[i].color, nullptr);
+  drawRun(nullptr);
+}
+
+void CGUIFont::gatherGlyphs(const wchar_t* text, s64 x, s64 y, video::SColor color, const core::rect<s32>* clip) {
   // Consecutive glyphs of one texture go to the driver together, in order.
   const std::vector<SGUISprite>& sprites = mSpriteBank->getSpriteArray();
   const size_t rectangleCount = mSpriteBank->getRectangles().size();
-  u32 runTexture = 0;
-  mRunPositions.clear();
-  mRunSources.clear();
   const s64 lineStart = x;
   for (const wchar_t* p = text; *p;) {
     if (isLineBreak(p)) {
@@ -358,27 +371,35 @@ void CGUIFont::draw(const wchar_t* text, const core::rect<s32>& position, video:
       // A glyph is a still sprite: its first frame.
       const SGUISpriteFrame& frame = sprites[area.spriteIndex].Frames[0];
       if (frame.rectNumber < rectangleCount && mSpriteBank->getTexture(frame.textureNumber)) {
-        if (frame.textureNumber != runTexture) {
-          drawRun(runTexture, clip, color);
-          runTexture = frame.textureNumber;
+        if (frame.textureNumber != mRunTexture) {
+          drawRun(clip);
+          mRunTexture = frame.textureNumber;
         }
         mRunPositions.emplace_back(s32(x), s32(y));
         mRunSources.push_back(mSpriteBank->getRectangles()[frame.rectNumber]);
+        mRunColors.push_back(color);
       }
     }
     x += s64(area.width) + area.overhang + mKerningWidth;
     ++p;
   }
-  drawRun(runTexture, clip, color);
 }
 
-void CGUIFont::drawRun(u32 textureNumber, const core::rect<s32>* clip, video::SColor color) {
+void CGUIFont::drawRun(const core::rect<s32>* clip) {
   if (mRunPositions.empty()) return;
-  const video::ITexturePtr texture = mSpriteBank->getTexture(textureNumber);
-  mDriver->draw2DTextures(texture.get(), mRunPositions.data(), mRunSources.data(),
-                          static_cast<u32>(mRunPositions.size()), clip, color, true);
+  const video::ITexturePtr texture = mSpriteBank->getTexture(mRunTexture);
+  const u32 count = static_cast<u32>(mRunPositions.size());
+  const bool oneColor = std::all_of(mRunColors.begin(), mRunColors.end(),
+                                    [&](video::SColor c) { return c == mRunColors.front(); });
+  if (oneColor)
+    mDriver->draw2DTextures(texture.get(), mRunPositions.data(), mRunSources.data(), count, clip,
+                            mRunColors.front(), true);
+  else
+    mDriver->draw2DTexturesInColors(texture.get(), mRunPositions.data(), mRunSources.data(), mRunColors.data(),
+                                    count, clip, true);
   mRunPositions.clear();
   mRunSources.clear();
+  mRunColors.clear();
 }
 
 }  // namespace orvane::gui

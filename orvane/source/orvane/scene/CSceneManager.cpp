@@ -325,7 +325,7 @@ void CSceneManager::addCullerStatistics(const ICuller& culler) {
 
 void CSceneManager::updateDynamicBufferPool() {
   if (CurrentDriver == nullptr) return;
-  CDynamicBufferPool::getInstance().update(1000.0f / static_cast<f32>(CurrentDriver->getFPS()));
+  CDynamicBufferPool::getInstance().update(CDynamicBufferPool::millisecondsPerFrame(CurrentDriver->getFPS()));
 }
 
 void CSceneManager::registerSceneNodes(ISceneNode* start) {

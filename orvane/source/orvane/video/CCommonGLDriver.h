@@ -225,6 +225,9 @@ class CCommonGLDriver : public IVideoDriver {
   void draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
                       const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip, SColor color,
                       bool useAlpha) override;
+  void draw2DTexturesInColors(ITexture* texture, const core::position2d<s32>* positions,
+                              const core::rect<s32>* sources, const SColor* colors, u32 count,
+                              const core::rect<s32>* clip, bool useAlpha) override;
 
   // ---- the driver base's operations ----
   void begin2D() override;
@@ -323,6 +326,12 @@ class CCommonGLDriver : public IVideoDriver {
   };
   // Draws the corners with the current material in one draw.
   void draw2DCorners(const S2DCorner* corners, u32 count, E_PRIMITIVE_TYPE type);
+  // The rectangles of draw2DTextures as one triangle list, the colour of
+  // each given by colorOf(index).
+  template <class ColorOf>
+  void draw2DTextureRectangles(ITexture* texture, const core::position2d<s32>* positions,
+                               const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
+                               ColorOf colorOf);
   // The built-in texture-alpha material of draw2DTexture, showing the
   // texture; false (reported) when it is missing.
   bool use2DTexturedMaterial(ITexture* texture);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "CCommonGLDriver.h"
+#include "SDebugViewBlendScope.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/video/CMaterial.h"
@@ -87,6 +88,10 @@ void CCommonGLDriver::drawPass(u8 pass, const CVertexStreams* vertexStreams,
   // A pass whose program could not be made current draws nothing.
   if (!getCurrentProgram()) return;
   const u32 bound = setVertexAttributes(getCurrentProgram(), vertexStreams, attributeMap, pass);
+  // The debugger's visualisation tints this draw alone.
+  const SDebugViewBlendScope debugView(*this, getRenderState().BlendColor, getCurrentMaterial().get(),
+                                       getCurrentTechnique());
+  if (isRenderStateDirty()) applyRenderState(getRenderState());
   const SRenderState& shadow = getShadowRenderState();
   if (shadow.DepthTestEnable && shadow.DepthMask) mDepthWritten = true;
   if (shadow.StencilTestEnable && (getShadowFramebufferState().StencilAndColorMasks & 0xFF) != 0)

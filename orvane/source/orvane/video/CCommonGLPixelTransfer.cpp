@@ -217,6 +217,19 @@ void CCommonGLDriver::draw2DTexture(ITexture* texture, const core::position2d<s3
 void CCommonGLDriver::draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
                                      const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
                                      SColor color, bool) {
+  draw2DTextureRectangles(texture, positions, sources, count, clip, [color](u32) { return color.color; });
+}
+
+void CCommonGLDriver::draw2DTexturesInColors(ITexture* texture, const core::position2d<s32>* positions,
+                                             const core::rect<s32>* sources, const SColor* colors, u32 count,
+                                             const core::rect<s32>* clip, bool) {
+  draw2DTextureRectangles(texture, positions, sources, count, clip, [colors](u32 i) { return colors[i].color; });
+}
+
+template <class ColorOf>
+void CCommonGLDriver::draw2DTextureRectangles(ITexture* texture, const core::position2d<s32>* positions,
+                                              const core::rect<s32>* sources, u32 count,
+                                              const core::rect<s32>* clip, ColorOf colorOf) {
   if (!texture || count == 0 || !use2DTexturedMaterial(texture)) return;
   const bool bracket = getMode2D() != 1;
   if (bracket) begin2D();
@@ -242,10 +255,11 @@ void CCommonGLDriver::draw2DTextures(ITexture* texture, const core::position2d<s
     const f32 left = static_cast<f32>(area.UpperLeftCorner.X), top = static_cast<f32>(area.UpperLeftCorner.Y);
     const f32 right = static_cast<f32>(area.LowerRightCorner.X);
     const f32 bottom = static_cast<f32>(area.LowerRightCorner.Y);
-    const S2DCorner leftBottom{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, color.color};
-    const S2DCorner rightBottom{{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, color.color};
-    const S2DCorner leftTop{{left, top, 0.0f}, {textureRect[0], textureRect[1]}, color.color};
-    const S2DCorner rightTop{{right, top, 0.0f}, {textureRect[2], textureRect[1]}, color.color};
+    const u32 color = colorOf(i);
+    const S2DCorner leftBottom{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, color};
+    const S2DCorner rightBottom{{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, color};
+    const S2DCorner leftTop{{left, top, 0.0f}, {textureRect[0], textureRect[1]}, color};
+    const S2DCorner rightTop{{right, top, 0.0f}, {textureRect[2], textureRect[1]}, color};
     corners.insert(corners.end(), {leftBottom, rightBottom, leftTop, leftTop, rightBottom, rightTop});
   }
   if (!corners.empty()) draw2DCorners(corners.data(), static_cast<u32>(corners.size()), EPT_TRIANGLES);

@@ -3,6 +3,8 @@
 // scene node with the level-of-detail rules of distance and update rate.
 #pragma once
 
+#include <vector>
+
 #include <list>
 
 #include "orvane/collada/particlesystem/particleSteps.h"
@@ -49,6 +51,9 @@ class CColladaParticleSystem : public CSpinStep,
   std::list<CColladaParticleSystem*>::iterator listPosition;
   bool listed = false;
   u8 active = 0;
+  // Particles the manager counts as granted to this system, until it takes
+  // them back (also after the storage itself went elsewhere).
+  u32 grantedParticles = 0;
   f32 accumulatedTime = 0.0f;
   f32 timeSinceTransformSnapshot = 0.0f;
   u8 needsRestart = 1;
@@ -64,10 +69,14 @@ class CColladaParticleSystem : public CSpinStep,
   tbx::SpinLock lock;
 };
 
-// The parameter offset table: 112 byte offsets from the start of a system
-// to each parameter, filled when the first system is created.
+// The parameter offset table: byte offsets from the start of a system to
+// each parameter, filled when the first system is created. Lookups use it
+// only while it holds exactly one offset per parameter id (112).
 bool isParameterTableFilled();
 // Fills the table from the system's own lookup when it is still empty.
 void fillParameterTable(CColladaParticleSystem& system);
+// A copy of the table, and a replacement of it (for tests).
+std::vector<s32> getParameterOffsetTable();
+void setParameterOffsetTable(std::vector<s32> offsets);
 
 }  // namespace orvane::collada::ps

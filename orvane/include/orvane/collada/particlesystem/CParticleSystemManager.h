@@ -51,13 +51,20 @@ class CParticleSystemManager {
   void activate(CColladaParticleSystem* system);
   void deactivate(CColladaParticleSystem* system);
 
+  // Storage for a system that has none: past the budget, idle systems'
+  // storage is reclaimed first; the grant goes ahead whatever that freed.
+  void grantStorage(CColladaParticleSystem* system, u32 capacity);
+  u32 getParticleBudget() const { return mParticleBudget; }
+  void setParticleBudget(u32 budget) { mParticleBudget = budget; }
+
   void reserveCapacity(CColladaParticleSystem* system, u32 count);
   // A system's dynamic buffer pool entry was erased: every listed system
   // holding a later entry moves it down by one.
   void onPoolEntryRemoved(s32 erased);
   void releaseCapacity(CColladaParticleSystem* system);
   // Releases the storage of idle systems from the back of the list until
-  // `count` particles were given back; true when they were.
+  // `count` particles were given back; true when they were. The walk stops
+  // at the first active system and skips one whose lock is held.
   bool reclaimCapacity(s64 count);
 
   u32 getReservedCount() const;
@@ -68,9 +75,12 @@ class CParticleSystemManager {
  private:
   void growPool();
 
-  mutable tbx::Mutex mListMutex;
+  // The dynamic buffer pool's lock: the pool's entries and the entry
+  // indices the systems hold change together under it.
+  tbx::Mutex& mListMutex;
   std::list<CColladaParticleSystem*> mSystems;
   u32 mReserved = 0;
+  u32 mParticleBudget = kBudget;
 
   mutable tbx::SpinLock mPoolLock;
   std::vector<std::unique_ptr<SParticle[]>> mBlocks;

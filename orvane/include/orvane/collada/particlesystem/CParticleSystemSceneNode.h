@@ -174,6 +174,10 @@ class CParticleSystemSceneNode : public scene::ISceneNode,
   // batching bit kept.
   u32 creationFlags(u32 defaults) const;
 
+  // Whether the next item the scene manager draws is a particle system
+  // batching through the pool, so that this one's batch may stay open.
+  bool nextDrawsThroughThePool() const;
+
   CColladaParticleSystem* mSystem = nullptr;
   IMaterialSourcePtr mMaterialSource;
   std::string mEmitterName;

@@ -316,7 +316,7 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   u32 poolSubIndex = 0;
   scene::CDynamicBufferPool* pool = nullptr;
   s32 pendingEntry = -1;
-  u8 flushOwnEntry = 0;
+  bool flushOwnEntry = false;
   // The material's renderer's driver, taken by reset.
   video::IVideoDriver* videoDriver = nullptr;
 

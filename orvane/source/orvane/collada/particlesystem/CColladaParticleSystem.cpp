@@ -2,10 +2,10 @@
 // its level-of-detail rules, and reset.
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
 
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "orvane/collada/particlesystem/CParticleSystemManager.h"
 #include "orvane/core/profilerCategories.h"
@@ -18,10 +18,11 @@ using tbx::debugger::ProfilerScope;
 
 namespace {
 
-// Byte offsets from the start of a system to each parameter. Written once,
-// under the manager's list mutex, before `sTableFilled` is published.
-std::array<std::ptrdiff_t, kParticleParameterCount> sParameterOffsets{};
-std::atomic<bool> sTableFilled{false};
+// Byte offsets from the start of a system to each parameter, -1 for one
+// not cached. Written under the manager's list lock before its size is
+// published; read only while the published size is the parameter count.
+std::vector<s32> sParameterOffsets;
+std::atomic<u32> sTableSize{0};
 
 // The emitter transform snapshot is refreshed at most this often.
 constexpr f32 kSnapshotInterval = 0.0333333351f;
@@ -87,18 +88,30 @@ void* IColladaParticleSystem::getSharedParameter(s32 id) {
 // ---------------------------------------------------------------------------
 // Parameters.
 
-bool isParameterTableFilled() { return sTableFilled.load(std::memory_order_acquire); }
+bool isParameterTableFilled() { return sTableSize.load(std::memory_order_acquire) == kParticleParameterCount; }
 
 void fillParameterTable(CColladaParticleSystem& system) {
-  if (isParameterTableFilled()) return;
+  if (sTableSize.load(std::memory_order_acquire) != 0) return;
   const u8* start = reinterpret_cast<const u8*>(&system);
+  std::vector<s32> offsets(kParticleParameterCount, -1);
   for (s32 id = 0; id < kParticleParameterCount; ++id) {
     const u8* address = static_cast<const u8*>(system.findParameter(id));
     TBX_ASSERT_MSG(address != nullptr, "particle parameter %d has no storage", id);
     if (!address) tbx::BreakIntoDebugger();
-    sParameterOffsets[static_cast<size_t>(id)] = address ? address - start : 0;
+    if (address) offsets[static_cast<size_t>(id)] = static_cast<s32>(address - start);
   }
-  sTableFilled.store(true, std::memory_order_release);
+  sParameterOffsets = std::move(offsets);
+  sTableSize.store(static_cast<u32>(sParameterOffsets.size()), std::memory_order_release);
+}
+
+std::vector<s32> getParameterOffsetTable() {
+  return sTableSize.load(std::memory_order_acquire) != 0 ? sParameterOffsets : std::vector<s32>();
+}
+
+void setParameterOffsetTable(std::vector<s32> offsets) {
+  sTableSize.store(0, std::memory_order_release);
+  sParameterOffsets = std::move(offsets);
+  sTableSize.store(static_cast<u32>(sParameterOffsets.size()), std::memory_order_release);
 }
 
 void* CColladaParticleSystem::findParameter(s32 id) {
@@ -118,8 +131,12 @@ void* CColladaParticleSystem::findParameter(s32 id) {
 }
 
 void* CColladaParticleSystem::getParameter(s32 id) {
-  if (id < 0 || id >= kParticleParameterCount) return nullptr;
-  if (isParameterTableFilled()) return reinterpret_cast<u8*>(this) + sParameterOffsets[static_cast<size_t>(id)];
+  // The table counts only at its full size; a negative entry is not cached.
+  if (isParameterTableFilled()) {
+    if (id < 0 || id >= kParticleParameterCount) return nullptr;
+    const s32 offset = sParameterOffsets[static_cast<size_t>(id)];
+    if (offset >= 0) return reinterpret_cast<u8*>(this) + offset;
+  }
   return findParameter(id);
 }
 

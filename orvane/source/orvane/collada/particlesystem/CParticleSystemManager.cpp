@@ -4,10 +4,12 @@
 #include "orvane/collada/particlesystem/emitterShapes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 
 #include "orvane/collada/particlesystem/CColladaParticleSystem.h"
+#include "orvane/scene/CDynamicBufferPool.h"
 
 namespace orvane::collada::ps {
 
@@ -30,7 +32,9 @@ CParticleSystemManager& CParticleSystemManager::getInstance() {
   return manager;
 }
 
-CParticleSystemManager::CParticleSystemManager() { buildSphereDirectionTable(); }
+CParticleSystemManager::CParticleSystemManager() : mListMutex(scene::CDynamicBufferPool::getInstance().getLock()) {
+  buildSphereDirectionTable();
+}
 CParticleSystemManager::~CParticleSystemManager() = default;
 
 CColladaParticleSystem* CParticleSystemManager::createParticleSystem() {
@@ -71,6 +75,24 @@ SParticle* nextFree(const SParticle* record) {
 void chainFree(SParticle* record, SParticle* next) { std::memcpy(static_cast<void*>(record), &next, sizeof(next)); }
 
 const SParticle kInitialParticle{};
+static_assert(sizeof(SParticle) == 48 * 4, "a particle record is 48 words");
+static_assert(offsetof(SParticle, age) == 25 * 4 && offsetof(SParticle, spinRate) == 33 * 4 &&
+                  offsetof(SParticle, baseAngle) == 38 * 4 && offsetof(SParticle, motionRandomSpeed) == 43 * 4 &&
+                  offsetof(SParticle, cameraDistanceSq) == 47 * 4,
+              "the words a birth writes");
+
+// A record handed out gets the initial values, word by word, except in the
+// words that its birth always writes (age and lifetime, spin rate and angle,
+// base angle and spin speed, random speed, camera distance: words 25, 26, 33,
+// 34, 38, 39, 43 and 47), which keep what the record held.
+void initialiseRecord(SParticle* record) {
+  constexpr struct {
+    u32 first, end;
+  } kSetWords[] = {{0, 25}, {27, 33}, {35, 38}, {40, 43}, {44, 47}};
+  auto* to = reinterpret_cast<u8*>(record);
+  const auto* from = reinterpret_cast<const u8*>(&kInitialParticle);
+  for (const auto& run : kSetWords) std::memcpy(to + 4 * run.first, from + 4 * run.first, 4 * (run.end - run.first));
+}
 
 }  // namespace
 
@@ -91,7 +113,7 @@ SParticle* CParticleSystemManager::allocateParticle() {
   mFree = nextFree(particle);
   ++mAllocated;
   mPoolLock.Unlock();
-  std::memcpy(static_cast<void*>(particle), &kInitialParticle, sizeof(SParticle));
+  initialiseRecord(particle);
   return particle;
 }
 
@@ -113,7 +135,7 @@ void CParticleSystemManager::allocateParticles(SParticle** out, u32 count) {
   }
   mAllocated += count;
   mPoolLock.Unlock();
-  for (u32 i = 0; i < count; ++i) std::memcpy(static_cast<void*>(out[i]), &kInitialParticle, sizeof(SParticle));
+  for (u32 i = 0; i < count; ++i) initialiseRecord(out[i]);
 }
 
 void CParticleSystemManager::freeParticles(SParticle* const* particles, u32 count) {
@@ -141,10 +163,19 @@ void CParticleSystemManager::deactivate(CColladaParticleSystem* system) {
   system->active = 0;
 }
 
+void CParticleSystemManager::grantStorage(CColladaParticleSystem* system, u32 capacity) {
+  const u64 wanted = static_cast<u64>(getReservedCount()) + capacity;
+  if (wanted > mParticleBudget) reclaimCapacity(static_cast<s64>(wanted - mParticleBudget));
+  reserveCapacity(system, capacity);
+}
+
 void CParticleSystemManager::reserveCapacity(CColladaParticleSystem* system, u32 count) {
   {
     SGuard<tbx::Mutex> guard(mListMutex);
+    // A second grant replaces the first in the total.
+    mReserved -= std::min(mReserved, system->grantedParticles);
     mReserved += count;
+    system->grantedParticles = count;
     SGuard<tbx::SpinLock> pool(mPoolLock);
     mNextBlockSize = std::max<u32>(mNextBlockSize, mReserved);
   }
@@ -159,9 +190,10 @@ void CParticleSystemManager::onPoolEntryRemoved(s32 erased) {
 }
 
 void CParticleSystemManager::releaseCapacity(CColladaParticleSystem* system) {
-  if (system->particles.capacity() > 0) {
+  {
     SGuard<tbx::Mutex> guard(mListMutex);
-    mReserved -= std::min(mReserved, system->reservedCapacity);
+    mReserved -= std::min(mReserved, system->grantedParticles);
+    system->grantedParticles = 0;
   }
   freeParticles(system->particles.data(), static_cast<u32>(system->particles.size()));
   std::vector<SParticle*>().swap(system->particles);

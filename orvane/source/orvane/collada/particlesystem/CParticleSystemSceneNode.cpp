@@ -291,13 +291,20 @@ bool CParticleSystemSceneNode::onRegisterThroughDelegate(void* context) {
   return true;
 }
 
+bool CParticleSystemSceneNode::nextDrawsThroughThePool() const {
+  const scene::ISceneNode* next = m_sceneManager ? m_sceneManager->getNextRenderedNode() : nullptr;
+  if (!next || next->getType() != kType) return false;
+  const CColladaParticleSystem* system = static_cast<const CParticleSystemSceneNode*>(next)->mSystem;
+  return system && system->batching && system->pool;
+}
+
 void CParticleSystemSceneNode::render(void*) {
   video::IVideoDriver* driver = m_sceneManager ? m_sceneManager->getVideoDriver() : nullptr;
   if (!driver || !mSystem) return;
   if (mSystem->beginDraw() == CRenderDataStep::kDrawable) {
     const bool baked = mSystem->bakeForDraw();
     if (mSystem->batching) {
-      mSystem->submitToPool(false, baked);
+      mSystem->submitToPool(!nextDrawsThroughThePool(), baked);
       mSystem->flushPool();
     } else if (baked && mSystem->vertexStreams) {
       driver->setTransform(video::ETS_WORLD, core::matrix4());

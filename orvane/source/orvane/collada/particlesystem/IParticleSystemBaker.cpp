@@ -92,15 +92,15 @@ u32 IParticleSystemBaker::writeIndices(const video::IBufferPtr& buffer, u32 n, u
   if (n == 0) return 0;
   u16* out = static_cast<u16*>(buffer->map(video::EBA_WRITE, 2 * f, 2 * n * k, mapFlags));
   if (!out) return 0;
-  u32 segment = 0;
-  if (dynamicBuffer) segment = dynamicBuffer->findSegment(dynamicBuffer->getSegmentVertexOffset(false) + b);
+  // The caller makes the segment holding the first vertex current.
+  u32 segment = dynamicBuffer ? dynamicBuffer->currentSegment() : 0;
   u32 last = f - 1;
   u32 base = b;
   const u16* pattern = indexPattern.get();
   for (u32 particle = 0; particle < n; ++particle) {
     if (base + v > kSegmentVertices) {
       base = 0;
-      if (dynamicBuffer) dynamicBuffer->setSegmentLastIndex(segment, last);
+      if (dynamicBuffer) dynamicBuffer->setSegmentLastIndex(segment, static_cast<s32>(last));
       ++segment;
     }
     for (u32 i = 0; i < k; ++i) *out++ = static_cast<u16>(pattern[i] + base);
@@ -301,8 +301,8 @@ void IParticleSystemBaker::texCorners(const SParticle& p, f32& ua, f32& va, f32&
 bool IParticleSystemBaker::continueInNextSegment(SVertexWriter& writer, scene::CDynamicBuffer* dynamicBuffer,
                                                  u32 vertices) const {
   writer.unmap();
-  if (!dynamicBuffer || !dynamicBuffer->nextSegment()) return false;
-  writer.Held = dynamicBuffer->getSegmentStreams();
+  if (!dynamicBuffer || !dynamicBuffer->advanceSegment()) return false;
+  writer.Held = dynamicBuffer->currentSegmentStreams();
   if (!writer.Held || !writer.select(*writer.Held, writer.Wanted, writer.Required, "particle baker")) return false;
   return writer.map(0, vertices, mapFlags);
 }

@@ -165,14 +165,7 @@ u32 CGenerationStep::generateParticles() {
 
   u64 total = static_cast<u64>(current) + static_cast<u64>(n);
   if (maximumParticles != 0 && total > maximumParticles) total = maximumParticles;
-  if (particles.capacity() == 0) {
-    CParticleSystemManager& manager = CParticleSystemManager::getInstance();
-    const u64 wanted = static_cast<u64>(manager.getReservedCount()) + maximumParticles;
-    if (wanted > CParticleSystemManager::kBudget)
-      manager.reclaimCapacity(static_cast<s64>(wanted - CParticleSystemManager::kBudget));
-    // Goes ahead even when the reclaim fell short.
-    manager.reserveCapacity(getParticleSystem(), maximumParticles);
-  }
+  if (particles.capacity() == 0) CParticleSystemManager::getInstance().grantStorage(getParticleSystem(), maximumParticles);
   setParticleCount(static_cast<u32>(total));
   return std::min({static_cast<u32>(total), current, static_cast<u32>(particles.size())});
 }
@@ -1039,99 +1032,135 @@ void CRenderDataStep::resetRenderData() {
   if (batching) {
     pool = &scene::CDynamicBufferPool::getInstance();
     pendingEntry = -1;
-    flushOwnEntry = 0;
+    flushOwnEntry = false;
   }
   // Written this way a NaN distance is replaced too.
   if (!(farFadeStart >= 0.0f && farFadeStart <= kMaxDistance)) farFadeStart = kMaxDistance;
   if (!(farFadeEnd >= 0.0f && farFadeEnd <= kMaxDistance)) farFadeEnd = kMaxDistance;
 }
 
+namespace {
+
+// The pool's lock, which guards the entry indices the render data hold.
+struct SPoolLock {
+  explicit SPoolLock(scene::CDynamicBufferPool* pool) : mPool(pool) {
+    if (mPool) mPool->getLock().Lock();
+  }
+  ~SPoolLock() {
+    if (mPool) mPool->getLock().Unlock();
+  }
+  SPoolLock(const SPoolLock&) = delete;
+  SPoolLock& operator=(const SPoolLock&) = delete;
+  scene::CDynamicBufferPool* mPool;
+};
+
+}  // namespace
+
 void CRenderDataStep::releasePoolEntry() {
-  if (!pool || poolEntry < 0) return;
+  if (!pool) return;
+  SPoolLock lock(pool);
+  if (poolEntry < 0) return;
   const s32 held = poolEntry;
   poolEntry = -1;
-  if (pool->releaseEntry(held)) CParticleSystemManager::getInstance().onPoolEntryRemoved(held);
+  if (pool->release(held)) CParticleSystemManager::getInstance().onPoolEntryRemoved(held);
 }
 
 void CRenderDataStep::onPoolEntryRemoved(s32 erased) {
-  if (batching && poolEntry > erased) --poolEntry;
+  if (!batching) return;
+  if (poolEntry > erased) --poolEntry;
+  // An entry the pool named to be drawn moves with the others.
+  if (pendingEntry == erased)
+    pendingEntry = -1;
+  else if (pendingEntry > erased)
+    --pendingEntry;
 }
 
 void CRenderDataStep::ensurePoolEntry() {
-  if (!baker || !batching || !pool || poolEntry >= 0) return;
-  pool->acquireEntry(vertexAttributeMask, videoDriver, poolEntry);
+  if (!baker || !batching || !pool) return;
+  SPoolLock lock(pool);
+  if (poolEntry >= 0) return;
+  pool->acquire(getParticleSystem(), poolEntry);
   // The records go back to the manager's pool, not only the pointers.
   CParticleSystemManager::getInstance().freeParticles(particles.data(), static_cast<u32>(particles.size()));
   std::vector<SParticle*>().swap(particles);
 }
 
 void CRenderDataStep::countForFrame() {
-  if (pool && poolEntry >= 0) pool->registerWriter(poolEntry, poolSubIndex);
+  if (!pool) return;
+  SPoolLock lock(pool);
+  if (poolEntry >= 0) pool->countRegistration(poolEntry, poolSubIndex);
 }
 
 void CRenderDataStep::reserveInPool() {
-  if (pool && poolEntry >= 0 && baker)
-    pool->reserve(poolEntry, getParticleSystem()->maximumParticles, baker->getVertexCountPerParticle(),
-                  baker->getIndexCountPerParticle());
+  if (!pool || !baker) return;
+  SPoolLock lock(pool);
+  if (poolEntry >= 0)
+    pool->addDemand(poolEntry, getParticleSystem()->maximumParticles, baker->getVertexCountPerParticle(),
+                    baker->getIndexCountPerParticle());
 }
 
 void CRenderDataStep::submitToPool(bool forceFlush, bool baked) {
-  flushOwnEntry = forceFlush ? 1 : 0;
-  if (pool && poolEntry >= 0) pool->submit(poolEntry, poolSubIndex, material, pendingEntry, flushOwnEntry, baked);
+  flushOwnEntry = forceFlush;
+  if (!pool) return;
+  SPoolLock lock(pool);
+  if (poolEntry >= 0) pool->submit(poolEntry, poolSubIndex, material, pendingEntry, flushOwnEntry, baked);
 }
 
 void CRenderDataStep::flushPool() {
-  if (!pool || poolEntry < 0) return;
+  if (!pool) return;
+  SPoolLock lock(pool);
+  if (poolEntry < 0) return;
   if (pendingEntry != -1) {
-    pool->flushEntry(pendingEntry, poolSubIndex);
+    pool->drawPending(pendingEntry, poolSubIndex);
     pendingEntry = -1;
   }
   if (flushOwnEntry) {
-    pool->flushEntry(poolEntry, poolSubIndex);
-    flushOwnEntry = 0;
+    pool->drawPending(poolEntry, poolSubIndex);
+    flushOwnEntry = false;
   }
-  pool->endWrite(poolEntry, poolSubIndex);
+  pool->finishSystem(poolEntry, poolSubIndex);
 }
 
 bool CRenderDataStep::bakeIntoPool() {
-  if (!baker || !pool || poolEntry < 0) return false;
+  if (!baker || !pool) return false;
+  SPoolLock lock(pool);
   scene::CDynamicBuffer* dynamic = pool->getDynamicBuffer(poolEntry);
-  video::CPrimitiveStream* primitives = pool->getEntryPrimitiveStream(poolEntry);
-  if (!dynamic || !primitives) return false;
-  if (pool->getWrittenCount(poolEntry, poolSubIndex) == 0)
+  if (!dynamic) return false;
+  video::CPrimitiveStream& range = dynamic->currentRange();
+  if (pool->getSubmittedCount(poolEntry, poolSubIndex) == 0)
     baker->setMapFlags(1);
   else if (videoDriver && videoDriver->queryFeature(13))
     baker->setMapFlags(5);
-  video::CVertexStreamsPtr streams = pool->getEntryStreams(poolEntry);
+  video::CVertexStreamsPtr streams = dynamic->currentSegmentStreams();
   if (!streams) return false;
+  const u32 firstIndex = range.getIndexCount();
   u32 firstVertex = streams->getVertexCount();
-  // A segment filled to its end: this system starts in the next one.
+  // A segment filled to its end: this system starts in the next one, and
+  // the filled one's indices end where this system's begin.
   if (firstVertex >= IParticleSystemBaker::kSegmentVertices) {
-    if (!dynamic->nextSegment()) return false;
-    streams = pool->getEntryStreams(poolEntry);
+    if (!dynamic->advanceSegment()) return false;
+    dynamic->setSegmentLastIndex(dynamic->currentSegment() - 1, static_cast<s32>(firstIndex) - 1);
+    streams = dynamic->currentSegmentStreams();
     firstVertex = 0;
   }
-  const u32 startSegment = dynamic->getCurrentSegment();
+  const u32 startSegment = dynamic->currentSegment();
+  pool->setWriteMarks(poolEntry, firstVertex, firstIndex, false);
   const u32 n = baker->bake(getParticleSystem(), particleMesh.get(), streams.get(), firstVertex, dynamic);
+  const u32 endSegment = dynamic->currentSegment();
+  // The indices are laid out from the segment the vertices started in.
+  dynamic->setCurrentSegment(startSegment);
   if (n == 0) return false;
   const u32 k = baker->getVertexCountPerParticle();
   const u32 indicesPerParticle = baker->getIndexCountPerParticle();
-  const u32 firstIndex = primitives->getIndexCount();
-  // The indices are laid out from the segment the vertices started in.
-  const u32 endSegment = dynamic->getCurrentSegment();
-  dynamic->setCurrentSegment(startSegment);
   const u32 indexed =
-      baker->writeIndices(primitives->getIndexBuffer(), n, k, indicesPerParticle, firstVertex, firstIndex, dynamic);
+      baker->writeIndices(range.getIndexBuffer(), n, k, indicesPerParticle, firstVertex, firstIndex, dynamic);
   dynamic->setCurrentSegment(endSegment);
   const u64 end = u64(k) * n + firstVertex;
-  if (end > IParticleSystemBaker::kSegmentVertices) {
-    pool->setWriteStart(poolEntry, firstVertex, firstIndex, false);
-    pool->splitSegments(poolEntry, firstVertex, n, k);
-  } else {
-    pool->setWriteStart(poolEntry, firstVertex, firstIndex, true);
+  if (end > IParticleSystemBaker::kSegmentVertices)
+    pool->distributeItems(poolEntry, firstVertex, n, k);
+  else
     streams->setVertexCount(static_cast<u32>(end));
-  }
-  primitives->setIndexRange(primitives->getFirstIndex(), firstIndex + indicesPerParticle * indexed);
+  range.setIndexRange(range.getFirstIndex(), firstIndex + indicesPerParticle * indexed);
   return indexed != 0;
 }
 
@@ -1140,9 +1169,10 @@ void CRenderDataStep::setCapacity() {
   CColladaParticleSystem* system = getParticleSystem();
   if (batching) {
     if (!pool) return;
+    SPoolLock lock(pool);
     if (poolEntry >= 0 && pool->isEntryCompatible(vertexAttributeMask, poolEntry)) return;
     releasePoolEntry();
-    pool->acquireEntry(vertexAttributeMask, videoDriver, poolEntry);
+    pool->acquire(system, poolEntry);
     return;
   }
   baker->bindIndexBuffer(system, particleMesh.get(), primitiveStream);

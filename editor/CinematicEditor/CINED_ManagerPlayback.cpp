@@ -1,0 +1,412 @@
+// Cinematic playback: the time advances with the speed and loops over the
+// length; every frame the animated objects take the animations their events
+// name and the position, rotation and scale their key frames give, and the
+// editor camera follows the camera path. Edits of the objects and of the
+// camera are recorded back into the selected event while key frames are
+// edited. Playback records no undo and sends no notification.
+#include <cmath>
+#include <limits>
+
+#include "Camera/EditorCamera.h"
+#include "CinematicEditor/CINED_Manager.h"
+#include "Components/ArrayProperties.h"
+#include "Components/PropertiesContainer.h"
+#include "Components/ScalarProperties.h"
+#include "Components/TextProperties.h"
+#include "LevelManager/Animation/IAnimatedObject.h"
+#include "LevelManager/LevelObject.h"
+#include "UndoRedo/UndoManager.h"
+#include "orvane/core/matrix4.h"
+#include "orvane/scene/CCameraSceneNode.h"
+
+namespace {
+
+bool IsFiniteVector(const orvane::core::vector3df& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+}
+
+bool IsFiniteRotation(const orvane::core::quaternion& q) {
+  return std::isfinite(q.X) && std::isfinite(q.Y) && std::isfinite(q.Z) && std::isfinite(q.W);
+}
+
+orvane::core::quaternion RotationFromDegrees(const orvane::core::vector3df& degrees) {
+  orvane::core::matrix4 matrix;
+  matrix.setRotationDegrees(degrees);
+  return orvane::core::quaternion(matrix);
+}
+
+orvane::core::vector3df DegreesFromRotation(const orvane::core::quaternion& rotation) {
+  return rotation.getMatrix().getRotationDegrees();
+}
+
+// The fraction of [ta, tb] that t reaches, t held inside; 0 for ta = tb.
+float KeyFraction(int t, int ta, int tb) {
+  if (ta == tb) return 0.0f;
+  const int64_t clamped = std::clamp<int64_t>(t, std::min(ta, tb), std::max(ta, tb));
+  return static_cast<float>(static_cast<double>(clamped - ta) / (static_cast<double>(tb) - ta));
+}
+
+orvane::core::vector3df Lerp(const orvane::core::vector3df& a, const orvane::core::vector3df& b, float s) {
+  return a + (b - a) * s;
+}
+
+}  // namespace
+
+int CCINED_Manager::GetTime() { return m_window ? m_window->GetTime() : m_time; }
+
+void CCINED_Manager::Advance(int elapsedMilliseconds) {
+  if (!GetCinematicObject() || !m_component) return;
+  int t = GetTime();
+  if (!m_paused && !(m_window && m_window->IsTimelineBusy())) {
+    // A speed that is not a number, or a step that would leave the 32-bit
+    // times, advances nothing.
+    const double step = std::trunc(static_cast<double>(elapsedMilliseconds) * static_cast<double>(m_speed));
+    const double next = static_cast<double>(t) + step;
+    if (std::isfinite(step) && next >= std::numeric_limits<int>::min() && next <= std::numeric_limits<int>::max())
+      t = static_cast<int>(next);
+  }
+  // The cinematic loops, backwards too; however long the frame was, one
+  // remainder does what subtracting the length lap by lap would.
+  if (m_length > 0) {
+    t %= m_length;
+    if (t < 0) t += m_length;
+  }
+  m_time = t;
+  if (m_window) m_window->SetTime(t);
+  ApplyObjectAnimations(t);
+  ApplyKeyFrames(t);
+  UpdateCamera(t);
+  m_lastAppliedTime = t;
+  RecordCameraKey(t);
+}
+
+int CCINED_Manager::FindEventAt(int track, int type, int parent, int subType, int time) {
+  const CArrayProperty* events = GetTrackEvents(track, type, parent, subType);
+  if (!events) return -1;
+  int found = -1;
+  int64_t best = std::numeric_limits<int64_t>::min();
+  for (int e = 0; e < events->GetElementCount(); ++e) {
+    const int start = GetEventStart(e, events);
+    if (start > time) continue;
+    const int end = GetEventEnd(e, events);
+    // A finished event counts from its end, a running one from its start.
+    const int64_t key = end <= time ? end : start;
+    if (key >= best) {
+      best = key;
+      found = e;
+    }
+  }
+  return found;
+}
+
+int CCINED_Manager::FindFirstEvent(int track, int type, int parent, int subType) {
+  const CArrayProperty* events = GetTrackEvents(track, type, parent, subType);
+  if (!events) return -1;
+  int found = -1;
+  int best = 0;
+  for (int e = 0; e < events->GetElementCount(); ++e) {
+    const int start = GetEventStart(e, events);
+    if (found < 0 || start < best) {
+      best = start;
+      found = e;
+    }
+  }
+  return found;
+}
+
+void CCINED_Manager::ApplyObjectAnimations(int time) {
+  const CArrayProperty* tracks = Tracks(m_animatedObjectType);
+  for (int i = 0; tracks && i < tracks->GetElementCount(); ++i) {
+    CCINED_TrackedObject* tracked = FindTrackedObject(GetTrackReference(i, tracks));
+    CLevelObject* object = tracked ? tracked->GetObject() : nullptr;
+    if (!object) continue;
+    IAnimatedObject* player = object->GetAnimatedObject();
+    if (!player) {
+      object->UpdateAttachedEffects(time - m_lastAppliedTime);
+      continue;
+    }
+    int e = FindEventAt(i, m_animatedObjectType, -1, -1, time);
+    if (e < 0) e = FindFirstEvent(i, m_animatedObjectType, -1, -1);
+    if (e < 0) continue;
+    const CArrayProperty* events = GetTrackEvents(i, m_animatedObjectType, -1, -1);
+    const wxString& name = GetEventString(e, events, wxT("AnimationName"));
+    if (name.empty()) continue;
+    const int start = GetEventStart(e, events);
+    const int end = GetEventEnd(e, events);
+    const float speed = GetEventFloat(e, events, wxT("AnimationSpeed"));
+    const int offset = GetEventInt(e, events, wxT("AnimationOffset"));
+    object->PlayAnimation(player->GetAnimationIndex(name.utf8_str()), std::isfinite(speed) ? speed : 1.0f, true);
+    int64_t clipTime = offset;
+    if (start <= time && time <= end) clipTime += static_cast<int64_t>(time) - start;
+    const double scaled = std::trunc(static_cast<double>(clipTime) * player->GetSpeed());
+    clipTime = std::isfinite(scaled) ? static_cast<int64_t>(std::clamp(scaled, -2147483648.0, 2147483647.0)) : 0;
+    if (time > end) clipTime = static_cast<int64_t>(end) - start;
+    player->SetElapsed(static_cast<int>(std::clamp<int64_t>(clipTime, INT_MIN, INT_MAX)));
+    player->Advance(0);
+    object->UpdateAttachedEffects(time - m_lastAppliedTime);
+  }
+}
+
+void CCINED_Manager::ApplyKeyFrames(int time) {
+  const CArrayProperty* tracks = Tracks(m_animatedObjectType);
+  m_applyingKeyFrames = true;
+  CUndoManager* undo = CUndoManager::GetSingleton();
+  for (int i = 0; tracks && i < tracks->GetElementCount(); ++i) {
+    CCINED_TrackedObject* tracked = FindTrackedObject(GetTrackReference(i, tracks));
+    CLevelObject* object = tracked ? tracked->GetObject() : nullptr;
+    if (!object) continue;
+    const CPropertiesContainer* track = tracks->GetElement(i);
+    const bool recording = undo ? undo->SetRecording(false) : false;
+    EvaluatePosition(time, m_positionSubType, *tracked, track);
+    EvaluateRotation(time, m_rotationSubType, *tracked, track);
+    EvaluateScale(time, m_scaleSubType, *tracked, track);
+    if (undo) undo->SetRecording(recording);
+    CCINED_TrackedObject::RefreshSelectedGizmo(object);
+    object->SetTimeRange(m_lastAppliedTime, time);
+  }
+  m_applyingKeyFrames = false;
+}
+
+void CCINED_Manager::FindSurroundingKeys(const CArrayProperty* events, int time, int& previous, int& next) const {
+  previous = next = -1;
+  if (!events) return;
+  int previousStart = 0;
+  int nextStart = 0;
+  for (int e = 0; e < events->GetElementCount(); ++e) {
+    const int start = GetEventInt(e, events, wxT("TrackEventStart"));
+    if (start <= time && (previous < 0 || start > previousStart)) {
+      previous = e;
+      previousStart = start;
+    }
+    if (start >= time && (next < 0 || start < nextStart)) {
+      next = e;
+      nextStart = start;
+    }
+  }
+  if (next < 0) next = previous;
+}
+
+int CCINED_Manager::BlendSubTracks(const CArrayProperty* subTracks, int time, const wxString& key,
+                                   const orvane::core::vector3df& origin, const KeyBlend& blend) {
+  int contributed = 0;
+  for (int k = 0; subTracks && k < subTracks->GetElementCount(); ++k) {
+    const CArrayProperty* events = FindConfiguredArray(wxT("TrackEvents"), subTracks, k);
+    int previous = -1;
+    int next = -1;
+    FindSurroundingKeys(events, time, previous, next);
+    if (next < 0) continue;
+    // Without a key before the time the sub-track starts from the origin
+    // at time 0.
+    orvane::core::vector3df a = origin;
+    orvane::core::vector3df b = origin;
+    const int ta = previous >= 0 ? GetEventStart(previous, events) : 0;
+    if (previous >= 0) GetEventVector(previous, events, key, a);
+    GetEventVector(next, events, key, b);
+    blend(a, b, KeyFraction(time, ta, GetEventStart(next, events)), contributed == 0);
+    ++contributed;
+  }
+  return contributed;
+}
+
+void CCINED_Manager::EvaluatePosition(int time, int subType, CCINED_TrackedObject& tracked,
+                                      const CPropertiesContainer* track) {
+  const CArrayProperty* subTracks = SubTracks(subType, track);
+  orvane::core::vector3df sum;
+  const int contributed = BlendSubTracks(subTracks, time, wxT("KeyFramePosition"), orvane::core::vector3df(),
+                                         [&](const orvane::core::vector3df& a, const orvane::core::vector3df& b,
+                                             float s, bool) { sum += Lerp(a, b, s); });
+  if (contributed == 0) return;
+  // Sub-tracks without keys count in the divisor.
+  const orvane::core::vector3df offset = sum / static_cast<float>(subTracks->GetElementCount());
+  if (IsFiniteVector(offset)) tracked.ApplyPositionOffset(offset);
+}
+
+void CCINED_Manager::EvaluateRotation(int time, int subType, CCINED_TrackedObject& tracked,
+                                      const CPropertiesContainer* track) {
+  orvane::core::quaternion rotation;
+  const int contributed =
+      BlendSubTracks(SubTracks(subType, track), time, wxT("KeyFrameRotation"), orvane::core::vector3df(),
+                     [&](const orvane::core::vector3df& a, const orvane::core::vector3df& b, float s, bool first) {
+                       const orvane::core::quaternion c =
+                           orvane::core::quaternion::slerp(RotationFromDegrees(a), RotationFromDegrees(b), s);
+                       rotation = first ? c : c * rotation;
+                     });
+  if (contributed > 0 && IsFiniteRotation(rotation)) tracked.ApplyRotationDelta(rotation);
+}
+
+void CCINED_Manager::EvaluateScale(int time, int subType, CCINED_TrackedObject& tracked,
+                                   const CPropertiesContainer* track) {
+  orvane::core::vector3df product(1.0f, 1.0f, 1.0f);
+  const int contributed =
+      BlendSubTracks(SubTracks(subType, track), time, wxT("KeyFrameScale"), orvane::core::vector3df(1.0f, 1.0f, 1.0f),
+                     [&](const orvane::core::vector3df& a, const orvane::core::vector3df& b, float s, bool) {
+                       const orvane::core::vector3df c = Lerp(a, b, s);
+                       product = orvane::core::vector3df(product.X * c.X, product.Y * c.Y, product.Z * c.Z);
+                     });
+  if (contributed > 0 && IsFiniteVector(product)) tracked.ApplyScaleFactor(product);
+}
+
+bool CCINED_Manager::CollectCameraPoints(const CArrayProperty* events, int time, int trajectory,
+                                         std::vector<SCameraPoint>& points) {
+  points.clear();
+  const size_t n = trajectory == 1 ? 3 : trajectory == 2 ? 4 : 2;
+  const int count = events ? events->GetElementCount() : 0;
+  int k = 0;
+  for (int e = 0; e < count; ++e) {
+    if (GetEventStart(e, events) > time) break;
+    k = e;
+  }
+  for (int e = k; e < count && points.size() < n; ++e) {
+    SCameraPoint point;
+    GetEventVector(e, events, wxT("CameraPosition"), point.position);
+    GetEventVector(e, events, wxT("CameraTarget"), point.target);
+    point.time = GetEventStart(e, events);
+    points.push_back(point);
+  }
+  const SCameraPoint last = points.empty() ? SCameraPoint() : points.back();
+  while (points.size() < n) points.push_back(last);
+  return true;
+}
+
+void CCINED_Manager::UpdateCamera(int time) {
+  if (!m_cinematicCamera || !m_window) return;
+  CEditorCamera* camera = m_window->GetEditorCamera();
+  CLevelObject* cinematic = GetCinematicObject();
+  if (!camera || !cinematic) return;
+  if (m_cameraNode) {
+    m_cameraNode->refreshAbsoluteTransformation(true);
+    if (auto* node = dynamic_cast<orvane::scene::ICameraSceneNode*>(m_cameraNode.get())) {
+      camera->setFOV(node->getFOV());
+      camera->setPosition(node->getAbsolutePosition());
+      camera->setTarget(node->getTarget());
+      camera->setUpVector(node->getUpVector());
+      camera->refreshAbsoluteTransformation();
+      camera->updateViewAndFrustum();
+    }
+    return;
+  }
+  CPropertiesContainer* track = TrackElement(m_cameraType, 0);
+  if (!track) return;
+  CBaseProperty* trajectoryProperty = FindConfiguredProperty(wxT("TrajectoryType"), track);
+  const int trajectory =
+      trajectoryProperty && trajectoryProperty->IsEnum() ? std::max(trajectoryProperty->AsEnum()->GetValueIndex(), 0) : 0;
+  const CArrayProperty* events = FindConfiguredArray(wxT("TrackEvents"), track);
+  std::vector<SCameraPoint> points;
+  CollectCameraPoints(events, time, trajectory, points);
+  if (points.empty()) return;
+  const int t0 = points.front().time;
+  const int tn = points.back().time;
+  orvane::core::vector3df position = points.front().position;
+  orvane::core::vector3df target = points.front().target;
+  if (t0 != tn) {
+    const double s = (static_cast<double>(time) - t0) / (static_cast<double>(tn) - t0);
+    if (points.size() == 2) {
+      position = Lerp(points[0].position, points[1].position, static_cast<float>(s));
+      target = Lerp(points[0].target, points[1].target, static_cast<float>(s));
+    } else if (points.size() == 3) {
+      // The curve's parameter whose time on the curve of the key times is t.
+      const double u = 1.0 - s;
+      const double s2 = (u * u * t0 + 2.0 * s * u * points[1].time + s * s * points[2].time - t0) / (tn - t0);
+      const float w0 = static_cast<float>((1.0 - s2) * (1.0 - s2));
+      const float w1 = static_cast<float>(2.0 * s2 * (1.0 - s2));
+      const float w2 = static_cast<float>(s2 * s2);
+      position = points[0].position * w0 + points[1].position * w1 + points[2].position * w2;
+      target = points[0].target * w0 + points[1].target * w1 + points[2].target * w2;
+    } else {
+      // Four keys: the cubic curve of the four, timed as the three-key curve
+      // is.
+      const double u = 1.0 - s;
+      const double s3 = (u * u * u * t0 + 3.0 * s * u * u * points[1].time + 3.0 * s * s * u * points[2].time +
+                         s * s * s * points[3].time - t0) /
+                        (tn - t0);
+      const double v = 1.0 - s3;
+      const float w0 = static_cast<float>(v * v * v);
+      const float w1 = static_cast<float>(3.0 * s3 * v * v);
+      const float w2 = static_cast<float>(3.0 * s3 * s3 * v);
+      const float w3 = static_cast<float>(s3 * s3 * s3);
+      position = points[0].position * w0 + points[1].position * w1 + points[2].position * w2 + points[3].position * w3;
+      target = points[0].target * w0 + points[1].target * w1 + points[2].target * w2 + points[3].target * w3;
+    }
+  }
+  const orvane::core::vector3df& base = cinematic->GetPosition();
+  position += base;
+  target += base;
+  // A camera on its own target has no view direction: it keeps its view.
+  if (!IsFiniteVector(position) || !IsFiniteVector(target) || position.equals(target)) return;
+  camera->setPosition(position);
+  camera->setTarget(target);
+  camera->refreshAbsoluteTransformation();
+  camera->updateViewAndFrustum();
+}
+
+void CCINED_Manager::RecordCameraKey(int time) {
+  if (m_selectedEvent < 0 || !m_editKeyFrames || m_cameraType < 0 || m_selectedType != m_cameraType || !m_window)
+    return;
+  CArrayProperty* events = GetSelectedEvents();
+  if (!events) return;
+  const int start = GetEventStart(m_selectedEvent, events);
+  const int end = GetEventEnd(m_selectedEvent, events);
+  if (time < start || time >= end) return;
+  CEditorCamera* camera = m_window->GetEditorCamera();
+  CLevelObject* cinematic = GetCinematicObject();
+  if (!camera || !cinematic) return;
+  const orvane::core::vector3df& base = cinematic->GetPosition();
+  SetEventVector(m_selectedEvent, events, wxT("CameraPosition"), camera->getPosition() - base);
+  SetEventVector(m_selectedEvent, events, wxT("CameraTarget"), camera->getTarget() - base);
+}
+
+// ---- Key recording ----
+
+bool CCINED_Manager::IsSelectedEventAtTime() {
+  CArrayProperty* events = GetSelectedEvents();
+  if (m_selectedEvent < 0 || !events) return false;
+  const int time = GetTime();
+  return GetEventStart(m_selectedEvent, events) <= time && time < GetEventEnd(m_selectedEvent, events);
+}
+
+bool CCINED_Manager::CanRecordInto(CLevelObject* object, bool force, CCINED_TrackedObject*& tracked) {
+  tracked = nullptr;
+  if (m_selectedParent < 0) return false;
+  tracked = FindTrackedObject(GetTrackReference(m_selectedParent, Tracks(m_selectedType)));
+  if (!tracked || tracked->GetObject() != object) return false;
+  return force || IsSelectedEventAtTime();
+}
+
+void CCINED_Manager::OnObjectMoved(CLevelObject* object, bool force) {
+  if (m_closing || m_applyingKeyFrames || !object) return;
+  if (!m_editKeyFrames) {
+    for (const auto& tracked : m_tracked)
+      if (tracked->GetObjectId() == object->GetId()) tracked->SetBasePosition(object->GetPosition());
+    return;
+  }
+  CCINED_TrackedObject* tracked = nullptr;
+  if (!CanRecordInto(object, force, tracked)) return;
+  SetEventVector(m_selectedEvent, GetSelectedEvents(), wxT("KeyFramePosition"), tracked->GetPositionOffset());
+}
+
+void CCINED_Manager::OnObjectRotated(CLevelObject* object, bool force) {
+  if (m_closing || m_applyingKeyFrames || !object) return;
+  if (!m_editKeyFrames) {
+    for (const auto& tracked : m_tracked)
+      if (tracked->GetObjectId() == object->GetId()) tracked->SetBaseRotation(object->GetRotation());
+    return;
+  }
+  CCINED_TrackedObject* tracked = nullptr;
+  if (!CanRecordInto(object, force, tracked)) return;
+  SetEventVector(m_selectedEvent, GetSelectedEvents(), wxT("KeyFrameRotation"),
+                 DegreesFromRotation(tracked->GetRotationDelta()));
+}
+
+void CCINED_Manager::OnObjectScaled(CLevelObject* object, bool force) {
+  if (m_closing || m_applyingKeyFrames || !object) return;
+  if (!m_editKeyFrames) {
+    for (const auto& tracked : m_tracked)
+      if (tracked->GetObjectId() == object->GetId()) tracked->SetBaseScale(object->GetScale());
+    return;
+  }
+  // A scale is recorded only into a selected event, forced or not.
+  if (m_selectedEvent < 0) return;
+  CCINED_TrackedObject* tracked = nullptr;
+  if (!CanRecordInto(object, force, tracked)) return;
+  SetEventVector(m_selectedEvent, GetSelectedEvents(), wxT("KeyFrameScale"), tracked->GetScaleFactor());
+}
