@@ -57,8 +57,10 @@ CMultiWindow::CMultiWindow(MainWindow* mainWindow)
   m_pGolPage = new CGOLWindow(m_notebookEditors);
   m_pGolPage->LoadLibraryTree();
   m_pStatesPage = new CAnimationSelectorLibraryWindow(m_notebookEditors);
-  m_pStatesPage->GetLibraryManager()->Prepare();
-  m_pStatesPage->GetLibraryManager()->OpenObject(m_pGolPage->GetPreviewObject());
+  if (CASL_LibraryManager* library = m_pStatesPage->GetLibraryManager()) {
+    library->LoadTemplateEnums();
+    library->OpenLibrary(m_pGolPage->GetPreviewObject());
+  }
   m_pAnimSetPage = new CAnimSetEditorWindow(m_notebookEditors, "Animation Set Editor");
   m_pAnimTreePage = new CAnimTreeWindow(m_notebookEditors, "Animation Tree Editor");
 
@@ -167,10 +169,10 @@ void CMultiWindow::OnPageChanged(wxAuiNotebookEvent& event) {
 void CMultiWindow::ChangePage(int left, int entered) {
   Freeze();
   CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager();
-  if (left == kStatesPage) {
-    states->UpdateAllObjectsFromLibrary();
-    m_pMainWindow->OnObjectDeleted(states->GetCurrentObject());
-    states->CloseObject(true);
+  if (left == kStatesPage && states != nullptr) {
+    states->CommitAllStateSets();
+    m_pMainWindow->OnObjectDeleted(states->GetLibraryObject());
+    states->CloseLibrary(true);
   }
   CLevelObject* object = m_pGolPage->GetPreviewObject();
   switch (entered) {
@@ -179,7 +181,7 @@ void CMultiWindow::ChangePage(int left, int entered) {
       m_pGolPage->AttachPreviewToCanvas();
       break;
     case kStatesPage:
-      states->OpenObject(object);
+      if (states != nullptr) states->OpenLibrary(object);
       SetMenuBar(nullptr);
       m_pGolPage->FocusPreview();
       break;
@@ -199,7 +201,7 @@ void CMultiWindow::ChangePage(int left, int entered) {
 
 void CMultiWindow::RefreshLibraryObjects() {
   if (m_pGolPage->GetPreviewObject() == nullptr) return;
-  m_pStatesPage->GetLibraryManager()->UpdateOtherObjectsFromLibrary();
+  if (CASL_LibraryManager* states = CASL_LibraryManager::GetSingleton()) states->CommitStateSetObjects();
 }
 
 void CMultiWindow::OnKeyDown(wxKeyEvent& event) {
@@ -233,7 +235,7 @@ void CMultiWindow::OnClose(wxCloseEvent& event) {
     settings->SetMultiWindowPosition(GetPosition());
     settings->SetMultiWindowSize(GetSize());
   }
-  m_pStatesPage->GetLibraryManager()->CloseObject(false);
+  if (CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager()) states->CloseLibrary(false);
   m_pMainWindow->ClearMultiWindow();
   Destroy();
   (void)event;
