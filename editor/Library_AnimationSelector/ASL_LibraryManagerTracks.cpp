@@ -277,8 +277,9 @@ void CASL_LibraryManager::DeleteSelectedEvent() {
   ShowEventProperties(nullptr);
   m_pTrackEvents->RemoveElement(m_selectedEvent);
   ResetTimelineEdit();
-  OnEventsEdited();
+  // The preview of a listed set reads it from the game-objects library.
   CommitEdits();
+  OnEventsEdited();
   SelectEvent(-1);
 }
 
@@ -286,8 +287,8 @@ void CASL_LibraryManager::DeleteSelectedTrackEvents() {
   if (m_selectedTrack < 0 || m_pTrackEvents == nullptr) return;
   ShowEventProperties(nullptr);
   m_pTrackEvents->SetValueString("0");
-  OnEventsEdited();
   CommitEdits();
+  OnEventsEdited();
   SelectEvent(-1);
 }
 
