@@ -6,6 +6,9 @@
 #include <limits>
 
 #include <wx/app.h>
+// The floating pane's header needs the manager declared first.
+#include <wx/aui/framemanager.h>
+
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
