@@ -81,6 +81,9 @@ TEST_F(SampleBakeGui, TheBakedQuayShowsTheCratesShadowsAndTheLightmapAlone) {
               std::filesystem::exists(levels / "textures" / "g0000_lm.tga"))
       << "the lightmap page is written into the copy";
   EXPECT_TRUE(IsUseLightmap(driver)) << "the lightmap display is on after the bake";
+  // The bake and the display mode below are called here directly, not from
+  // a menu, whose command would have asked the viewports for a picture.
+  mWindow->RedrawViewports();
   Draw(3);
   SaveScreenshot(mWindow, "sampleBakedQuay.png");
 
