@@ -453,6 +453,13 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   EXPECT_LT(place.getDistanceFrom(vector3df(100.0f, 100.0f, 400.0f)), 0.01f)
       << place.X << ", " << place.Y << ", " << place.Z;
   SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
+  // The sample's other lanterns (the baked quay's, the ship's) show the same
+  // icon and may stand in the same part of the view: hidden, so that the
+  // magenta around this lantern is its own.
+  for (const auto& [id, other] : mWorld.mLevel.GetObjects())
+    if (other != lantern && other->GetTemplate() && other->GetTemplate()->GetName() == "Lantern" &&
+        other->GetSceneNode())
+      other->GetSceneNode()->setVisible(false);
 
   const wxPoint at = ScreenIn(kPerspectiveView, place);
   const wxSize size = View(kPerspectiveView)->GetClientSize();
