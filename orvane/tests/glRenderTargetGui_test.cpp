@@ -958,7 +958,8 @@ TEST(GLPixelTransferGui, TwoDDrawsShareOneVertexBuffer) {
       positions.emplace_back(200 + (i % 10) * 8, 10 + (i / 10) * 8);
       sources.emplace_back(0, 0, 8, 8);
     }
-    driver.draw2DTextures(texture.get(), positions.data(), sources.data(), 100, nullptr, SColor(0xFFFFFFFF), false);
+    driver.draw2DTextures(texture.get(), positions.data(), sources.data(), 100, nullptr, SColor(0xFFFFFFFF),
+                          false);
     EXPECT_EQ(driver.get2DVertexBuffer(), buffer);
     EXPECT_EQ(buffer->getSize(), 100u * 6u * 24u) << "grown to the largest draw";
     std::vector<u32> pixels(320 * 240, 0xDEADBEEF);

@@ -309,7 +309,8 @@ void CCommonGLDriver::draw2DCorners(const S2DCorner* corners, u32 count, E_PRIMI
     description.TakeOwnership = 1;
     IBufferPtr buffer;
     if (!createBuffer(buffer, description) || !buffer) return;
-    const CVertexStreamsPtr streams = CVertexStreams::createFromMask((1u << EVA_TEXCOORD0) | (1u << EVA_COLOR0));
+    const CVertexStreamsPtr streams =
+        CVertexStreams::createFromMask((1u << EVA_TEXCOORD0) | (1u << EVA_COLOR0));
     if (!streams) return;
     const auto stream = [&](u32 offset, u16 valueType, u8 components) {
       SVertexStream s;
@@ -323,7 +324,8 @@ void CCommonGLDriver::draw2DCorners(const S2DCorner* corners, u32 count, E_PRIMI
     streams->setStream(0, stream(offsetof(S2DCorner, Position), EVAVT_FLOAT, 3));
     streams->setStream(streams->getStreamIndex(EVA_TEXCOORD0),
                        stream(offsetof(S2DCorner, TexCoord), EVAVT_FLOAT, 2));
-    streams->setStream(streams->getStreamIndex(EVA_COLOR0), stream(offsetof(S2DCorner, Color), EVAVT_UBYTE, 4));
+    streams->setStream(streams->getStreamIndex(EVA_COLOR0),
+                       stream(offsetof(S2DCorner, Color), EVAVT_UBYTE, 4));
     m2DVertexBuffer = buffer;
     m2DVertexStreams = streams;
   } else if (bytes > m2DVertexBuffer->getSize()) {
