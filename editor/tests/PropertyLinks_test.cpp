@@ -360,10 +360,10 @@ struct STemplateChoiceCase {
 std::ostream& operator<<(std::ostream& out, const STemplateChoiceCase& c) { return out << c.name; }
 
 const Labels kEveryHarbourTemplate = {
-    "BakedCrate", "BakedQuay",  "Barrel",   "CargoStack",       "CoverPoint",  "Crate",
-    "FogHorn",    "Ground",     "Guard",    "HarbourCinematic", "HarbourRoot", "IrradianceVolume",
-    "Lantern",    "Lighthouse", "Merchant", "PatrolPoint",      "Quay",        "Seagull",
-    "Ship",       "Trigger"};
+    "AlarmStates", "BakedCrate",  "BakedQuay",        "Barrel",      "CargoStack",   "CoverPoint",
+    "Crate",       "FogHorn",     "Ground",           "Guard",       "GuardStates",  "HarbourCinematic",
+    "HarbourRoot", "IrradianceVolume", "Lantern",     "Lighthouse",  "Merchant",     "PatrolPoint",
+    "PatrolStates", "Quay",       "Seagull",          "Ship",        "Trigger"};
 
 class PropertyTemplateChoiceRows : public PropertyTemplateChoices,
                                    public testing::WithParamInterface<STemplateChoiceCase> {};

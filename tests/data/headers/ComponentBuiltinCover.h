@@ -11,12 +11,12 @@
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
 #include "IComponentBase.h" 
-#include "Container13.h" 
+#include "Container21.h" 
 
 class CComponentBuiltinCover : public IComponentBase
 {
 public:
-	std::vector<CContainer13> m_CoverPoints;
+	std::vector<CContainer21> m_CoverPoints;
 
 	virtual CComponentBuiltinCover* New() const
 	{

@@ -6,37 +6,25 @@
 #define __CONTAINER_13__
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
+#include "Container14.h" 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 class CContainer13
 {
 public:
-	core::vector3df m_Position;
-	float m_NormalAngle;
-	float m_StartCoverAngle;
-	float m_EndCoverAngle;
-	bool m_IsLowCover;
-	bool m_LeanLeft;
-	bool m_LeanRight;
-	bool m_IsJumpLowCover;
-	float m_DistToCover;
-	float m_DistToLeftCorner;
-	float m_DistToRightCorner;
+	core::stringc m_TrackName;
+	std::vector<CContainer14> m_TrackEvents;
 
 	void Load(CMemoryStream* pStream)
 	{
-		m_Position.setX(pStream->ReadFloat());
-		m_Position.setY(pStream->ReadFloat());
-		m_Position.setZ(pStream->ReadFloat());
-		m_NormalAngle = pStream->ReadFloat();
-		m_StartCoverAngle = pStream->ReadFloat();
-		m_EndCoverAngle = pStream->ReadFloat();
-		m_IsLowCover = pStream->ReadChar() != 0;
-		m_LeanLeft = pStream->ReadChar() != 0;
-		m_LeanRight = pStream->ReadChar() != 0;
-		m_IsJumpLowCover = pStream->ReadChar() != 0;
-		m_DistToCover = pStream->ReadFloat();
-		m_DistToLeftCorner = pStream->ReadFloat();
-		m_DistToRightCorner = pStream->ReadFloat();
+		pStream->ReadString(m_TrackName);
+		{
+			int noElements = pStream->ReadInt();
+			m_TrackEvents.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_TrackEvents[i].Load(pStream);
+			}
+		}
 	};
 };
 

@@ -32,9 +32,12 @@ enum EGameObjectTemplate
 	GAME_OBJECT_TEMPLATE_Ship                             = 1017,
 	GAME_OBJECT_TEMPLATE_CoverPoint                       = 1018,
 	GAME_OBJECT_TEMPLATE_IrradianceVolume                 = 1019,
+	GAME_OBJECT_TEMPLATE_GuardStates                      = 1020,
+	GAME_OBJECT_TEMPLATE_PatrolStates                     = 1021,
+	GAME_OBJECT_TEMPLATE_AlarmStates                      = 1022,
 };
 
-#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1020
+#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1023
 
 #define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)
 #define GAME_OBJECT_TEMPLATE_END_OF_FILE ((short)0xFFFF)
@@ -43,6 +46,7 @@ enum EGameObjectTemplate
 
 enum EComponentTemplate
 {
+	COMPONENT_TEMPLATE_AnimSelector                     = 1790901844,
 	COMPONENT_TEMPLATE_Base                             = 1362553,
 	COMPONENT_TEMPLATE_Beast_BaseLight                  = 2002768435,
 	COMPONENT_TEMPLATE_Beast_Material                   = 1340320643,
@@ -66,7 +70,7 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 22
+#define NO_COMPONENT_TEMPLATES 23
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
