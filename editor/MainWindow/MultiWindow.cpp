@@ -10,9 +10,10 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
-#include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
 #include "GOLWindow/GOLWindow.h"
+#include "MainWindow/AnimSetEditorWindow.h"
+#include "MainWindow/AnimTreeWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Solution/Solution.h"
@@ -57,10 +58,12 @@ CMultiWindow::CMultiWindow(MainWindow* mainWindow)
   m_pGolPage = new CGOLWindow(m_notebookEditors);
   m_pGolPage->LoadLibraryTree();
   m_pStatesPage = new CAnimationSelectorLibraryWindow(m_notebookEditors);
-  m_pStatesPage->GetLibraryManager()->Prepare();
-  m_pStatesPage->GetLibraryManager()->OpenObject(m_pGolPage->GetPreviewObject());
-  m_pAnimSetPage = new CAnimSetEditorWindow(m_notebookEditors, "Animation Set Editor");
-  m_pAnimTreePage = new CAnimTreeWindow(m_notebookEditors, "Animation Tree Editor");
+  if (CASL_LibraryManager* library = m_pStatesPage->GetLibraryManager()) {
+    library->LoadTemplateEnums();
+    library->OpenLibrary(m_pGolPage->GetPreviewObject());
+  }
+  m_pAnimSetPage = new CAnimSetEditorWindow(m_notebookEditors, wxID_ANY, "Animation Set Editor");
+  m_pAnimTreePage = new CAnimTreeWindow(m_notebookEditors, wxID_ANY, "Animation Tree Editor");
 
   m_notebookEditors->AddPage(m_pGolPage, "GOL Window");
   m_notebookEditors->AddPage(m_pStatesPage, "States Window");
@@ -132,7 +135,10 @@ void CMultiWindow::Tick() {
       m_pStatesPage->Tick(step);
       break;
     case kAnimSetPage:
-      m_pAnimSetPage->Update();
+      if (m_pAnimSetPage != nullptr) m_pAnimSetPage->Update();
+      break;
+    case kAnimTreePage:
+      if (m_pAnimTreePage != nullptr) m_pAnimTreePage->Tick(step);
       break;
     default:
       break;
@@ -158,7 +164,7 @@ void CMultiWindow::OnPageChanged(wxAuiNotebookEvent& event) {
     return;
   }
   const int entered = event.GetSelection();
-  if (entered == m_currentPage) return;
+  if (entered == m_currentPage || m_closing) return;
   const int left = m_currentPage;
   m_currentPage = entered;
   ChangePage(left, entered);
@@ -167,10 +173,10 @@ void CMultiWindow::OnPageChanged(wxAuiNotebookEvent& event) {
 void CMultiWindow::ChangePage(int left, int entered) {
   Freeze();
   CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager();
-  if (left == kStatesPage) {
-    states->UpdateAllObjectsFromLibrary();
-    m_pMainWindow->OnObjectDeleted(states->GetCurrentObject());
-    states->CloseObject(true);
+  if (left == kStatesPage && states != nullptr) {
+    states->CommitAllStateSets();
+    m_pMainWindow->OnObjectDeleted(states->GetLibraryObject());
+    states->CloseLibrary(true);
   }
   CLevelObject* object = m_pGolPage->GetPreviewObject();
   switch (entered) {
@@ -179,15 +185,17 @@ void CMultiWindow::ChangePage(int left, int entered) {
       m_pGolPage->AttachPreviewToCanvas();
       break;
     case kStatesPage:
-      states->OpenObject(object);
+      if (states != nullptr) states->OpenLibrary(object);
       SetMenuBar(nullptr);
       m_pGolPage->FocusPreview();
       break;
     case kAnimSetPage:
+      if (m_pAnimSetPage == nullptr) break;
       m_pAnimSetPage->SetLevelObject(object);
       SetMenuBar(m_pAnimSetPage->GetMenuBar());
       break;
     case kAnimTreePage:
+      if (m_pAnimTreePage == nullptr) break;
       SetMenuBar(m_pAnimTreePage->GetMenuBar());
       m_pAnimTreePage->ShowObjectMesh(object);
       break;
@@ -197,9 +205,22 @@ void CMultiWindow::ChangePage(int left, int entered) {
   Thaw();
 }
 
+void CMultiWindow::DeleteAnimationPages() {
+  m_closing = true;
+  SetMenuBar(nullptr);
+  const auto remove = [this](wxWindow* page) {
+    const int index = page != nullptr ? m_notebookEditors->GetPageIndex(page) : wxNOT_FOUND;
+    if (index != wxNOT_FOUND) m_notebookEditors->DeletePage(static_cast<size_t>(index));
+  };
+  remove(m_pAnimTreePage);
+  m_pAnimTreePage = nullptr;
+  remove(m_pAnimSetPage);
+  m_pAnimSetPage = nullptr;
+}
+
 void CMultiWindow::RefreshLibraryObjects() {
   if (m_pGolPage->GetPreviewObject() == nullptr) return;
-  m_pStatesPage->GetLibraryManager()->UpdateOtherObjectsFromLibrary();
+  if (CASL_LibraryManager* states = CASL_LibraryManager::GetSingleton()) states->CommitStateSetObjects();
 }
 
 void CMultiWindow::OnKeyDown(wxKeyEvent& event) {
@@ -233,8 +254,11 @@ void CMultiWindow::OnClose(wxCloseEvent& event) {
     settings->SetMultiWindowPosition(GetPosition());
     settings->SetMultiWindowSize(GetSize());
   }
-  m_pStatesPage->GetLibraryManager()->CloseObject(false);
+  if (CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager()) states->CloseLibrary(false);
   m_pMainWindow->ClearMultiWindow();
+  // The animation pages' editors are single instances: they go now, not at
+  // the frame's delayed end, so a frame opened at once makes its own.
+  DeleteAnimationPages();
   Destroy();
   (void)event;
 }
