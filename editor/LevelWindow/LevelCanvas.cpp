@@ -33,12 +33,16 @@
 #include "MainWindow/MainWindowServices.h"
 #include "Memory/Memory.h"
 #include "NavMeshManager/NavMeshManager.h"
+#include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CoverSceneNode.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "Solution/Solution.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "Utils/Utils.h"
+#include "commonExtend/CRTMgr.h"
+#include "commonExtend/CXMLCompositorSet.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "orvane/core/orvaneMath.h"
 #include "orvane/gui/IGUIEnvironment.h"
@@ -836,6 +840,21 @@ void RefreshSelectionMarks() {
 
 }  // namespace
 
+void CLevelCanvas::UpdatePostProcessTargets(const CSolutionFile* solution, const wxSize& client) {
+  comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
+  if (!solution || solution->IsRenderTargetConfigEmpty() || !renderTargets) return;
+  // One size for every level viewport: the configuration is read again
+  // whenever a viewport of another size draws.
+  static wxSize sLastSize(0, 0);
+  if (client == sLastSize) return;
+  sLastSize = client;
+  renderTargets->setScreenSize(client.x, client.y);
+  CEditorFileSystem* fileSystem = GetEditorFileSystem();
+  const orvane::io::IReadFilePtr file =
+      fileSystem ? fileSystem->createAndOpenFile(SystemFilePath(solution->GetRenderTargetConfig()).c_str()) : nullptr;
+  if (file) renderTargets->loadConfiguration(file);
+}
+
 void CLevelCanvas::Render() {
   // Whoever asks for a frame gets one, focused or not: the frame step asks
   // only for the canvases whose picture is out of date.
@@ -858,9 +877,14 @@ void CLevelCanvas::Render() {
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
 
-  // The solution's post-process set-up (render-target configuration and
-  // compositor define) is not part of this build: the scene is drawn
-  // straight to the canvas.
+  // With the solution's render targets the scene goes into "Scene", and
+  // the solution's define draws it to the canvas after.
+  const CSolutionFile* solution = CSolution::GetSingleton() ? CSolution::GetSingleton()->GetSolutionFile() : nullptr;
+  UpdatePostProcessTargets(solution, client);
+  comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
+  const orvane::video::IRenderTargetPtr sceneTarget =
+      renderTargets ? renderTargets->getRenderTarget("Scene") : nullptr;
+  if (sceneTarget) driver->pushRenderTarget(sceneTarget);
   const wxColour background = CEditorProperties::GetSingleton()
                                   ? CEditorProperties::GetSingleton()->GetEditorBGColor()
                                   : wxColour(80, 80, 80);
@@ -878,6 +902,12 @@ void CLevelCanvas::Render() {
   CCoverSceneNode::ShowCovers = showCovers;
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();
+  if (sceneTarget) {
+    driver->popRenderTarget();
+    if (comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton())
+      if (solution) compositors->applyDefine(solution->GetPostProcessDefine().utf8_string().c_str(), driver);
+    renderTargets->endScenePass();
+  }
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
   SwapBuffers();
   NoteDrawn();
