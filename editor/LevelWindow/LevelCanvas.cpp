@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <wx/event.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -850,8 +851,10 @@ void CLevelCanvas::UpdatePostProcessTargets(const CSolutionFile* solution, const
   sLastSize = client;
   renderTargets->setScreenSize(client.x, client.y);
   CEditorFileSystem* fileSystem = GetEditorFileSystem();
-  const orvane::io::IReadFilePtr file =
-      fileSystem ? fileSystem->createAndOpenFile(SystemFilePath(solution->GetRenderTargetConfig()).c_str()) : nullptr;
+  // Named relative to the solution's folder, as the set-up's files are.
+  const std::string path = SystemFilePath(solution->GetFullPathOf(solution->GetRenderTargetConfig()));
+  const orvane::io::IReadFilePtr file = fileSystem ? fileSystem->createAndOpenFile(path.c_str()) : nullptr;
+  if (!file) EditorLogError("The render-target configuration \"" + wxString::FromUTF8(path) + "\" cannot be opened.");
   if (file) renderTargets->loadConfiguration(file);
 }
 
@@ -904,8 +907,13 @@ void CLevelCanvas::Render() {
   if (m_controlCanvas) m_controlCanvas->Draw();
   if (sceneTarget) {
     driver->popRenderTarget();
-    if (comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton())
-      if (solution) compositors->applyDefine(solution->GetPostProcessDefine().utf8_string().c_str(), driver);
+    // The define names the pass file; its chain of that name runs, or, when
+    // it has none, the chain named as the file without folder and extension.
+    if (comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton(); compositors && solution) {
+      const wxString define = solution->GetPostProcessDefine();
+      if (!compositors->applyDefine(define.utf8_string().c_str(), driver))
+        compositors->applyDefine(wxFileName(SystemFilePath(define)).GetName().utf8_string().c_str(), driver);
+    }
     renderTargets->endScenePass();
   }
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
