@@ -28,6 +28,7 @@
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "MainWindow/EditorProperties.h"
+#include "messageBoxes.h"
 #include "openboxSession.h"
 #include "sampleViewFixture.h"
 
@@ -258,6 +259,33 @@ TEST_F(CinematicEditorGui, OpeningALevelLeavesTheObjectsAndDeletingTheCinematicO
   EXPECT_EQ(mWindow->GetCinematicEditor(), nullptr);
   EXPECT_EQ(CCINED_Manager::GetSingleton(), nullptr);
   EXPECT_EQ(ship->GetPosition(), played);
+
+  // A kept layout that is none, or that names panes the dialog has not,
+  // leaves the default one; a length of 40 digits is held to the largest.
+  for (const char* layout :
+       {"garbage", "layout2|name=Nowhere;caption=x;state=0;dir=1;layer=0;row=0;pos=0;prop=100000;bestw=10;besth=10;"
+                   "minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"}) {
+    SCOPED_TRACE(layout);
+    mWorld.mSettings.SetCINEDPerspective(layout);
+    editor = EditCinematic(ship);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->GetAuiManager().GetPane(wxT("Tracks")).IsShown());
+    EXPECT_TRUE(editor->GetAuiManager().GetPane(wxT("Event Properties Window")).IsShown());
+  }
+  Enter(editor->GetAnimationWindow()->GetLengthField(), "1234567890123456789012345678901234567890");
+  EXPECT_EQ(editor->GetManager()->GetLength(), 2147483647);
+  Frames(2, 100);
+
+  // Opening a level ends the cinematic without touching its objects.
+  {
+    lanthorn::test::ScopedMessageBoxes boxes(platform::dialogs::Answer::No);
+    wxCommandEvent reopen(wxEVT_MENU, 6004);
+    mWindow->GetEventHandler()->ProcessEvent(reopen);
+  }
+  EXPECT_EQ(mWindow->GetCinematicEditor(), nullptr);
+  EXPECT_EQ(CCINED_Manager::GetSingleton(), nullptr);
+  ship = Ship();
+  ASSERT_NE(ship, nullptr);
 
   // The explorer's delete of the cinematic object closes its editor.
   editor = EditCinematic(mWorld.mLevel.GetObjectById(kHarbourLantern)->GetParent());
