@@ -198,8 +198,25 @@ TEST_F(CinematicEditorGui, TheSamplesCinematicIsPlayedEditedRecordedSavedClosedA
   Enter(playback->GetLengthField(), "abc");
   EXPECT_EQ(manager->GetLength(), 0);
   EXPECT_EQ(timeline->GetEventsRenderer()->GetLength(), 0);
+  // Leaving the field applies it too.
+  playback->GetLengthField()->ChangeValue("4000");
+  wxFocusEvent left(wxEVT_KILL_FOCUS, playback->GetLengthField()->GetId());
+  left.SetEventObject(playback->GetLengthField());
+  playback->GetLengthField()->GetEventHandler()->ProcessEvent(left);
+  EXPECT_EQ(manager->GetLength(), 4000);
+  EXPECT_EQ(timeline->GetEventsRenderer()->GetLength(), 4000);
   Enter(playback->GetLengthField(), "6000");
   EXPECT_EQ(manager->GetLength(), 6000);
+
+  // The cinematic camera: the perspective view follows the camera track.
+  Check(playback->GetCinematicCameraBox(), true);
+  EXPECT_TRUE(manager->IsCinematicCamera());
+  const vector3df cameraBefore = Camera()->getPosition();
+  editor->SetTime(1500);
+  Frames(1, 16);
+  EXPECT_NE(Camera()->getPosition(), cameraBefore);
+  Check(playback->GetCinematicCameraBox(), false);
+  EXPECT_FALSE(manager->IsCinematicCamera());
 
   // The level saved while the editor is open holds the ship's base.
   Frames(2, 16);
