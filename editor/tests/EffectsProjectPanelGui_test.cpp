@@ -39,6 +39,7 @@
 #include "ParticlesSystem/CPSEffect.h"
 #include "buildPaths.h"
 #include "effectsFixtureProject.h"
+#include "effectsFormsFixture.h"
 #include "emitterTestSupport.h"
 #include "formTable.h"
 #include "messageBoxes.h"
