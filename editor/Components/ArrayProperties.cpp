@@ -374,6 +374,7 @@ void CArrayProperty::AddElement() {
   const int index = GetElementCount();
   GetElements().push_back(pElement);
   ++m_size;
+  m_markedChanged = true;
   m_changes.push_back({SArrayChange::INSERTED, index});
   FixArrayLabels(index);
 }
@@ -391,6 +392,7 @@ int CArrayProperty::InsertElementCopy(int index, const CPropertiesContainer& sou
   const int at = std::min(index + 1, static_cast<int>(elements.size()));
   elements.insert(elements.begin() + at, pElement);
   ++m_size;
+  m_markedChanged = true;
   m_changes.push_back({SArrayChange::INSERTED, index + 1});
   m_labelsDirty = true;
   FixArrayLabels(index + 1);
@@ -405,6 +407,7 @@ int CArrayProperty::CloneElement(int index) {
 
 void CArrayProperty::TakeOut(int index) {
   std::vector<CPropertiesContainer*>& elements = GetElements();
+  m_markedChanged = true;
   m_removed.push_back(elements[static_cast<size_t>(index)]);
   elements.erase(elements.begin() + index);
 }
@@ -419,6 +422,7 @@ void CArrayProperty::RemoveElement(int index) {
 int CArrayProperty::MoveElementUp(int index) {
   if (index <= 0 || index >= GetElementCount()) return index;
   std::swap(GetElements()[static_cast<size_t>(index - 1)], GetElements()[static_cast<size_t>(index)]);
+  m_markedChanged = true;
   m_changes.push_back({SArrayChange::MOVED_UP, index});
   m_labelsDirty = true;
   return index - 1;
@@ -427,6 +431,7 @@ int CArrayProperty::MoveElementUp(int index) {
 int CArrayProperty::MoveElementDown(int index) {
   if (index < 0 || index >= GetElementCount() - 1) return index;
   std::swap(GetElements()[static_cast<size_t>(index)], GetElements()[static_cast<size_t>(index + 1)]);
+  m_markedChanged = true;
   m_changes.push_back({SArrayChange::MOVED_DOWN, index});
   m_labelsDirty = true;
   return index + 1;

@@ -113,6 +113,10 @@ class CArrayProperty : public CBaseProperty {
   const std::vector<CPropertiesContainer*>& GetRemovedElements() const { return m_removed; }
   bool AreLabelsDirty() const { return m_labelsDirty; }
   void SetLabelsDirty(bool dirty) { m_labelsDirty = dirty; }
+  // Set by every change of the elements, until the level object that shows
+  // the array has applied it (CLevelObject::ApplyArrayProperty).
+  bool IsMarkedChanged() const { return m_markedChanged; }
+  void SetMarkedChanged(bool changed) { m_markedChanged = changed; }
 
   DECLARE_PROPERTY_POOL(CArrayProperty);
 
@@ -126,4 +130,5 @@ class CArrayProperty : public CBaseProperty {
   std::vector<SArrayChange> m_changes;
   std::vector<CPropertiesContainer*> m_removed;
   bool m_labelsDirty;
+  bool m_markedChanged = false;
 };

@@ -16,6 +16,7 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Orvane/CustomSceneManager.h"
@@ -182,13 +183,19 @@ void CGOLWindow::OnTreeSelChanged(wxTreeEvent&) {
   m_layout.Update();
 }
 
-void CGOLWindow::ApplyPreviewToTemplate(bool) {
+void CGOLWindow::ApplyPreviewToTemplate(bool releaseStatesObject) {
   if (m_pPreviewObject == nullptr || m_skipNextApply) {
     m_skipNextApply = false;
     return;
   }
   // A template the library no longer has is left alone.
   m_pPreviewObject->WriteBackToLibraryTemplate();
+  // The states editor may hold the preview, which is about to go, as its
+  // library.
+  if (CASL_LibraryManager* states = CASL_LibraryManager::GetSingleton()) {
+    states->CommitStateSetObjects();
+    if (releaseStatesObject) states->CloseLibrary(false);
+  }
   ForgetScriptObject(m_pPreviewObject);
 }
 

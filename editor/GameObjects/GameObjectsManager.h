@@ -194,6 +194,11 @@ class CGameObjectsManager {
   // The template of that name, else every template of that group (name
   // order); the answer is remembered until the library changes.
   void GetTemplatesByNameOrGroup(const wxString& name, std::vector<CGameObjectTemplate*>& out);
+  // The remembered answer for one name or group only: dropped, or given one
+  // more template (nothing when none is remembered).
+  void ForgetCachedTemplates(const wxString& nameOrGroup) { m_nameOrGroupCache.erase(nameOrGroup); }
+  void AppendCachedTemplate(const wxString& nameOrGroup, CGameObjectTemplate* pTemplate);
+
   // Makes each template the parent of the templates it lists as children
   // (the first in name order wins a child listed twice) and refreshes the
   // array labels.

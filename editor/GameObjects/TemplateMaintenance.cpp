@@ -187,6 +187,11 @@ void CGameObjectsManager::GetTemplatesByNameOrGroup(const wxString& name, std::v
   m_nameOrGroupCache[name] = out;
 }
 
+void CGameObjectsManager::AppendCachedTemplate(const wxString& nameOrGroup, CGameObjectTemplate* pTemplate) {
+  auto cached = m_nameOrGroupCache.find(nameOrGroup);
+  if (cached != m_nameOrGroupCache.end() && pTemplate != nullptr) cached->second.push_back(pTemplate);
+}
+
 void CGameObjectsManager::LinkTemplates() {
   m_parentClaims.clear();
   for (const auto& [name, tmpl] : m_templates) {

@@ -36,6 +36,8 @@ class CTemplatesLayout {
   const wxString& GetText(int item) const { return m_items[item].text; }
   void SetText(int item, const wxString& text);
   const std::vector<int>& GetChildren(int item) const { return m_items[item].children; }
+  // kNone for the root.
+  int GetParent(int item) const { return m_items[item].parent; }
 
  private:
   struct SItem {

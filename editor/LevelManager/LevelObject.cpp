@@ -23,6 +23,7 @@
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "Utils/SceneChangeCount.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/video/SRenderState.h"
 
 OBJECT_POOL_IMPLEMENT(CLevelObject)

@@ -28,6 +28,7 @@
 #include "orvane/core/vector3d.h"
 #include "orvane/scene/ISceneNode.h"
 
+class CArrayProperty;
 class CBaseProperty;
 class CCapsuleSceneNode;
 class CComponentTemplate;
@@ -41,6 +42,7 @@ struct SUnreadElements;
 
 namespace orvane::scene {
 class CLightSceneNode;
+class CSceneManager;
 class IEventsManager;
 struct SEvent;
 }  // namespace orvane::scene
@@ -513,6 +515,24 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
 
   // The shared event set of the object's state-set animations.
   void LoadStateSetEvents(const wxString& animationName, bool rebuild);
+  // The animation-selector preview: the events of the named state set's
+  // animations (the object's own states for an empty name), rebuilt when
+  // restart is set; nothing without an animated object.
+  void PreviewStateSet(const wxString& stateSetName, bool restart);
+  // Applies an array marked changed (its elements included) and clears the
+  // mark; nothing for an array not marked.
+  void ApplyArrayProperty(CArrayProperty* array, CLevelObject* sender);
+  // ApplyArrayProperty for every array of the template copy, arrays inside
+  // elements included.
+  void ApplyArrayProperties();
+  // Set on the objects the animation-selector library makes for its state
+  // sets.
+  void SetStateSetObject(bool marked) { m_stateSetObject = marked; }
+  bool IsStateSetObject() const { return m_stateSetObject; }
+  // The scene the object is shown in, when a window other than the level
+  // views shows it (the library editors' canvases).
+  void SetSceneManager(orvane::scene::CSceneManager* scene);
+  orvane::scene::CSceneManager* GetSceneManager() const;
   // The object's own cinematic events; false when it has none.
   bool LoadCinematicEvents();
   // Rebuilds the animation-event and effect hooks after the events that
@@ -580,6 +600,8 @@ class CLevelObject : public IUndoRedoObject, public ICollisionObject, public orv
   // destructor's; the state itself goes with the object, as before).
   void UnlistAnimationState();
   mutable std::unique_ptr<SAnimationState, SAnimationStateDeleter> m_pAnimationState;
+  bool m_stateSetObject = false;
+  boost::intrusive_ptr<orvane::scene::CSceneManager> m_pSceneManager;
 
   // ---- Built-in parts ----
  public:

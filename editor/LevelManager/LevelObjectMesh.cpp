@@ -30,6 +30,7 @@
 #include "orvane/collada/CEventsManager.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorBase.h"
+#include "orvane/scene/CSceneManager.h"
 
 // What a level object keeps for its engine side beyond its scene node. The
 // states come from one pool, in the order the objects got them: the
@@ -434,6 +435,15 @@ void CLevelObject::LoadStateSetEvents(const wxString& animationName, bool rebuil
     // Neither registered nor kept anywhere else.
     delete set;
   }
+}
+
+void CLevelObject::SetSceneManager(orvane::scene::CSceneManager* scene) { m_pSceneManager = scene; }
+
+orvane::scene::CSceneManager* CLevelObject::GetSceneManager() const { return m_pSceneManager.get(); }
+
+void CLevelObject::PreviewStateSet(const wxString& stateSetName, bool restart) {
+  if (GetAnimatedObject() == nullptr) return;
+  LoadStateSetEvents(stateSetName, restart);
 }
 
 bool CLevelObject::LoadCinematicEvents() {

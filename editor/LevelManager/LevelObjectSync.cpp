@@ -98,6 +98,36 @@ CBaseProperty* CLevelObject::SetFoundPropertyUtf8(CBaseProperty* property, const
   return property;
 }
 
+void CLevelObject::ApplyArrayProperty(CArrayProperty* array, CLevelObject* sender) {
+  if (array == nullptr || !array->IsMarkedChanged()) return;
+  array->SetMarkedChanged(false);
+  ApplyPropertyRecursive(array, sender);
+}
+
+namespace {
+
+// Every array below the properties, those inside elements included, parents
+// before their elements' arrays.
+void LevelObjectSyncCollectArrays(const std::vector<CBaseProperty*>& properties, std::vector<CArrayProperty*>& out) {
+  for (CBaseProperty* property : properties) {
+    CArrayProperty* array = property != nullptr ? property->AsArrayProperty() : nullptr;
+    if (array == nullptr) continue;
+    out.push_back(array);
+    for (const CPropertiesContainer* element : array->GetElements())
+      if (element != nullptr) LevelObjectSyncCollectArrays(element->GetProperties(), out);
+  }
+}
+
+}  // namespace
+
+void CLevelObject::ApplyArrayProperties() {
+  if (m_pTemplate == nullptr) return;
+  // Collected first: applying an array may rebuild labels, never elements.
+  std::vector<CArrayProperty*> arrays;
+  LevelObjectSyncCollectArrays(m_pTemplate->GetProperties(), arrays);
+  for (CArrayProperty* array : arrays) ApplyArrayProperty(array, nullptr);
+}
+
 void CLevelObject::ApplyPropertyRecursive(CBaseProperty* property, CLevelObject* fallback) {
   if (property == nullptr) return;
   CLevelObject* target = this;

@@ -58,8 +58,10 @@ CMultiWindow::CMultiWindow(MainWindow* mainWindow)
   m_pGolPage = new CGOLWindow(m_notebookEditors);
   m_pGolPage->LoadLibraryTree();
   m_pStatesPage = new CAnimationSelectorLibraryWindow(m_notebookEditors);
-  m_pStatesPage->GetLibraryManager()->Prepare();
-  m_pStatesPage->GetLibraryManager()->OpenObject(m_pGolPage->GetPreviewObject());
+  if (CASL_LibraryManager* library = m_pStatesPage->GetLibraryManager()) {
+    library->LoadTemplateEnums();
+    library->OpenLibrary(m_pGolPage->GetPreviewObject());
+  }
   m_pAnimSetPage = new CAnimSetEditorWindow(m_notebookEditors, wxID_ANY, "Animation Set Editor");
   m_pAnimTreePage = new CAnimTreeWindow(m_notebookEditors, wxID_ANY, "Animation Tree Editor");
 
@@ -171,10 +173,10 @@ void CMultiWindow::OnPageChanged(wxAuiNotebookEvent& event) {
 void CMultiWindow::ChangePage(int left, int entered) {
   Freeze();
   CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager();
-  if (left == kStatesPage) {
-    states->UpdateAllObjectsFromLibrary();
-    m_pMainWindow->OnObjectDeleted(states->GetCurrentObject());
-    states->CloseObject(true);
+  if (left == kStatesPage && states != nullptr) {
+    states->CommitAllStateSets();
+    m_pMainWindow->OnObjectDeleted(states->GetLibraryObject());
+    states->CloseLibrary(true);
   }
   CLevelObject* object = m_pGolPage->GetPreviewObject();
   switch (entered) {
@@ -183,7 +185,7 @@ void CMultiWindow::ChangePage(int left, int entered) {
       m_pGolPage->AttachPreviewToCanvas();
       break;
     case kStatesPage:
-      states->OpenObject(object);
+      if (states != nullptr) states->OpenLibrary(object);
       SetMenuBar(nullptr);
       m_pGolPage->FocusPreview();
       break;
@@ -218,7 +220,7 @@ void CMultiWindow::DeleteAnimationPages() {
 
 void CMultiWindow::RefreshLibraryObjects() {
   if (m_pGolPage->GetPreviewObject() == nullptr) return;
-  m_pStatesPage->GetLibraryManager()->UpdateOtherObjectsFromLibrary();
+  if (CASL_LibraryManager* states = CASL_LibraryManager::GetSingleton()) states->CommitStateSetObjects();
 }
 
 void CMultiWindow::OnKeyDown(wxKeyEvent& event) {
@@ -252,7 +254,7 @@ void CMultiWindow::OnClose(wxCloseEvent& event) {
     settings->SetMultiWindowPosition(GetPosition());
     settings->SetMultiWindowSize(GetSize());
   }
-  m_pStatesPage->GetLibraryManager()->CloseObject(false);
+  if (CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager()) states->CloseLibrary(false);
   m_pMainWindow->ClearMultiWindow();
   // The animation pages' editors are single instances: they go now, not at
   // the frame's delayed end, so a frame opened at once makes its own.

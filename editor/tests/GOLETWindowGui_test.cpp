@@ -173,8 +173,9 @@ TEST_F(GOLETWindowGui, TheComponentsListTicksWhatTheTemplateHasInNameOrderUnderA
       EXPECT_EQ(components->GetChildrenCount(item), 0u);
     }
     // Capitals first; the editor's built-in components are in the library too.
-    EXPECT_EQ(labels, (Labels{"Base", "BuiltinBox", "BuiltinCollisionBox", "BuiltinCollisionPlane", "BuiltinCylinder",
-                              "BuiltinGroup", "BuiltinTerrain", "BuiltinWaypointBox", "Cargo", "Sound", "alpha"}));
+    EXPECT_EQ(labels, (Labels{"Base", "BuiltinBox", "BuiltinCollisionBox", "BuiltinCollisionPlane", "BuiltinCover",
+                              "BuiltinCylinder", "BuiltinGroup", "BuiltinIrradianceVolume", "BuiltinTerrain",
+                              "BuiltinWaypointBox", "Cargo", "Sound", "alpha"}));
     Press(dialog, wxID_CANCEL);
   }
 }

@@ -45,8 +45,9 @@ enum : int { kQuay = 1001, kCrate = 1003, kBarrel = 1004, kGuard = 1006, kMercha
 // The sample library's folders and templates in the order of the file.
 const char kSampleShape[] =
     "Objects(Level(HarbourRoot),Props(Quay,Cargo(Crate,Barrel,CargoStack)),Baked(BakedQuay,BakedCrate),"
-    "Characters(Guard,Merchant,Seagull),Lights(Lantern,Lighthouse),Logic(PatrolPoint,Trigger,CoverPoint,IrradianceVolume,FogHorn),"
-    "Terrain(Ground))";
+    "Characters(Guard,Merchant,Seagull),Lights(Lantern,Lighthouse),"
+    "Logic(PatrolPoint,Trigger,CoverPoint,IrradianceVolume,FogHorn),Terrain(Ground),Cinematics(HarbourCinematic,Ship),"
+    "Animated(GuardStates),AnimSelectorSets(PatrolStates,AlarmStates))";
 
 struct SGameTreeEngineDevice : lanthorn::test::SStagedEngineDevice {
   SGameTreeEngineDevice() : SStagedEngineDevice("lanthorn-game-objects-tree") {}
@@ -209,7 +210,8 @@ TEST_F(GameObjectsTreeGui, TheLibraryLoadFillsTheTreeTheSaveWalksItAndTheSelecti
   pugi::xml_document saved;
   ASSERT_TRUE(saved.load_file((mDir.path() / "harbour" / "libraries" / "harbour_objects.xml").c_str()));
   EXPECT_EQ(FileShape(saved.child("objects")),
-            "Baked(BakedCrate,BakedQuay),Characters(Guard,Merchant),Level(HarbourRoot),"
+            "AnimSelectorSets(AlarmStates,PatrolStates),Animated(GuardStates),Baked(BakedCrate,BakedQuay),"
+            "Characters(Guard,Merchant),Cinematics(HarbourCinematic,Ship),Level(HarbourRoot),"
             "Lights(Lantern,Lighthouse),Logic(CoverPoint,FogHorn,IrradianceVolume,PatrolPoint,Trigger),"
             "Props(Cargo(Barrel,CargoStack,Crate),Quay,Seagull),Terrain(Ground)");
 }
@@ -507,7 +509,8 @@ TEST_F(GameObjectsTreeGui, ThePaneFiltersOnEnterAndCancelRestoresExpansionChecks
   EXPECT_TRUE(mTree->IsExpanded(Item("Cargo")));
   // The whole tree is back, in label order.
   EXPECT_EQ(Shape(),
-            "Objects(Baked(BakedCrate,BakedQuay),Characters(Guard,Merchant,Seagull),Level(HarbourRoot),"
+            "Objects(AnimSelectorSets(AlarmStates,PatrolStates),Animated(GuardStates),Baked(BakedCrate,BakedQuay),"
+            "Characters(Guard,Merchant,Seagull),Cinematics(HarbourCinematic,Ship),Level(HarbourRoot),"
             "Lights(Lantern,Lighthouse),Logic(CoverPoint,FogHorn,IrradianceVolume,PatrolPoint,Trigger),"
             "Props(Cargo(Barrel,CargoStack,Crate),Quay),Terrain(Ground))");
 

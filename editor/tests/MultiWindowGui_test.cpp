@@ -34,7 +34,9 @@
 #include <wx/uiaction.h>
 
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
+#include "Components/PropertiesContainer.h"
 #include "EditComponentsWindow/CEditComponentsPropertiesGridManager.h"
 #include "EditComponentsWindow/CEditComponentsWindow.h"
 #include "GOLWindow/GOLPropertiesWindow.h"
@@ -45,6 +47,7 @@
 #include "LevelManager/LevelObject.h"
 #include "MainWindow/AnimSetEditorWindow.h"
 #include "MainWindow/AnimTreeWindow.h"
+#include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MultiWindow.h"
@@ -141,10 +144,10 @@ TEST_F(MultiWindowGui, PagesGetTheGameObjectsPagesObject) {
   CLevelObject* object = PickPreview(frame);
   ASSERT_NE(object, nullptr);
   PickPage(frame, 1);
-  EXPECT_EQ(frame->GetStatesPage()->GetLibraryManager()->GetCurrentObject(), object);
+  EXPECT_EQ(frame->GetStatesPage()->GetLibraryManager()->GetLibraryObject(), object);
   PickPage(frame, 2);
   // Leaving the states page closes its object.
-  EXPECT_EQ(frame->GetStatesPage()->GetLibraryManager()->GetCurrentObject(), nullptr);
+  EXPECT_EQ(frame->GetStatesPage()->GetLibraryManager()->GetLibraryObject(), nullptr);
   EXPECT_EQ(frame->GetAnimSetPage()->GetLevelObject(), object);
   PickPage(frame, 3);
   EXPECT_EQ(frame->GetAnimTreePage()->GetLevelObject(), object);
@@ -563,6 +566,83 @@ TEST_F(LibraryEditorsGui, AfterTheComponentsEditorTheTitleAndCtrlSFollowTheUnloa
   ASSERT_EQ(dialogs.files.size(), 2u);
   EXPECT_EQ(dialogs.files[1].title, "Save Level");
   EXPECT_TRUE(fs::exists(saved)) << Entries();
+}
+
+// The states editor's library is the guard template the game-objects page
+// shows: its state sets' objects go into their templates when the states
+// page is left (and the library closes), on Ctrl+S, before another template
+// is shown (which closes the library too) and when the frame closes.
+TEST_F(LibraryEditorsGui, TheStatesPageEditsTheGuardsStateSetsAndEveryWayOutCommitsThem) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  CMultiWindow* frame = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NO_FATAL_FAILURE(PickTemplate(frame, "GuardStates"));
+  CLevelObject* guard = frame->GetGolPage()->GetPreviewObject();
+  CASL_LibraryManager* states = frame->GetStatesPage()->GetLibraryManager();
+  ASSERT_NE(states, nullptr);
+  // The template was picked on the game-objects page: no library is open.
+  EXPECT_FALSE(states->IsLibraryOpen());
+  const auto patrolState = [this] {
+    CArrayProperty* array = mObjects.FindTemplate("PatrolStates")->FindProperty("States", "AnimSelector")->AsArrayProperty();
+    wxString name;
+    array->GetElement(0)->FindProperty("StateName")->GetValueString(name);
+    return name;
+  };
+  // An edit of the patrol set's object, not committed by itself.
+  const auto rename = [&](const char* name) {
+    CLevelObject* patrol = states->GetStateSetObject(0);
+    ASSERT_NE(patrol, guard);
+    patrol->GetTemplate()->FindProperty("States", "AnimSelector")->AsArrayProperty()->GetElement(0)
+        ->FindProperty("StateName")->SetValueString(name);
+  };
+  const auto enter = [&] {
+    frame->SelectPage(CMultiWindow::kStatesPage);
+    ASSERT_EQ(states->GetLibraryObject(), guard);
+    ASSERT_EQ(states->GetStateSetCount(), 3);
+    wxString name;
+    states->GetStateSetName(1, name);
+    EXPECT_EQ(name, "AlarmStates");
+  };
+  ASSERT_NO_FATAL_FAILURE(enter());
+  EXPECT_TRUE(states->UsesStateSets());
+  SaveScreenshot(frame, "LibraryEditorsGui_StatesPageWithTheGuardsLibrary.png");
+  ASSERT_NO_FATAL_FAILURE(rename("Stroll"));
+  EXPECT_EQ(patrolState(), "Walk");
+  frame->SelectPage(CMultiWindow::kGolPage);
+  EXPECT_EQ(patrolState(), "Stroll");
+  EXPECT_FALSE(states->IsLibraryOpen());
+
+  ASSERT_NO_FATAL_FAILURE(enter());
+  ASSERT_NO_FATAL_FAILURE(rename("March"));
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = 'S';
+  key.SetControlDown(true);
+  key.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(patrolState(), "March");
+  EXPECT_TRUE(states->IsLibraryOpen());
+  // The saved library holds the edit.
+  EXPECT_NE(lanthorn::test::ReadAll(ObjectsLibrary()).find("<p name=\"StateName\" value=\"March\" />"),
+            std::string::npos);
+
+  // A template picked while the library is open (the tree's selection
+  // changes with the states page shown).
+  ASSERT_NO_FATAL_FAILURE(rename("Sneak"));
+  ASSERT_NO_FATAL_FAILURE(PickTemplate(frame, "Crate"));
+  EXPECT_EQ(patrolState(), "Sneak");
+  EXPECT_FALSE(states->IsLibraryOpen());
+
+  frame->SelectPage(CMultiWindow::kGolPage);
+  ASSERT_NO_FATAL_FAILURE(PickTemplate(frame, "GuardStates"));
+  guard = frame->GetGolPage()->GetPreviewObject();
+  ASSERT_NO_FATAL_FAILURE(enter());
+  ASSERT_NO_FATAL_FAILURE(rename("Rest"));
+  ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
+  EXPECT_EQ(patrolState(), "Rest");
+  EXPECT_EQ(Asked(dialogs, kSaveLibraryQuestion), 1);
+  EXPECT_FALSE(CASL_LibraryManager::Exists());
 }
 
 // Once the suite's window manager has ended, a window is placed and sized as

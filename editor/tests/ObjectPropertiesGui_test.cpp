@@ -496,10 +496,10 @@ TEST_F(ObjectPropertiesGui, AChosenTemplateEntryGivesItsOwnTemplate) {
   ASSERT_NE(row, nullptr);
   const wxPGChoices& choices = row->GetChoices();
   ASSERT_EQ(choices.GetCount(), 3u);
-  // "Barrel" is the third template of all (after "BakedCrate" and
-  // "BakedQuay"), listed second.
+  // "Barrel" is the fourth template of all (after "AlarmStates",
+  // "BakedCrate" and "BakedQuay"), listed second.
   ASSERT_EQ(choices.GetLabel(1), "Barrel");
-  ASSERT_EQ(choices.GetValue(1), 2);
+  ASSERT_EQ(choices.GetValue(1), 3);
   Edit("Behaviour.Drops", static_cast<long>(choices.GetValue(1)));
   CBaseProperty* drops = PropertyOf(kGuard, "Drops", "Behaviour");
   EXPECT_EQ(drops->AsTemplate()->GetTemplateName(), "Barrel");
@@ -754,8 +754,8 @@ TEST_F(ObjectPropertiesGui, AHundredThousandObjectsStillGiveAPage) {
   const auto start = ObjectPropertiesThreadTime();
   SelectInTree({kGuard});
   ASSERT_NE(Page(), nullptr);
-  // "[none]", the sample's twenty objects, the group and its children.
-  EXPECT_EQ(Choices("Behaviour.Target").size(), 1u + 20u + 1u + 100000u);
+  // "[none]", the sample's twenty-three objects, the group and its children.
+  EXPECT_EQ(Choices("Behaviour.Target").size(), 1u + 23u + 1u + 100000u);
   EXPECT_EQ(Value("Behaviour.Target"), Object(kMerchant)->GetName());
   EXPECT_LT(ObjectPropertiesThreadTime() - start, std::chrono::seconds(10));
 }
@@ -993,10 +993,11 @@ TEST_F(ObjectPropertiesGui, AnObjectListRowOffersEveryTemplateInItsDropDown) {
     return;
   SelectInTree({kGuard});
   ASSERT_TRUE(PumpUntil([&] { return Row("Behaviour.Next") != nullptr; })) << NameOf(Page());
-  const std::vector<wxString> every = {"BakedCrate", "BakedQuay", "Barrel",      "CargoStack",  "CoverPoint",
-                                       "Crate",      "FogHorn",   "Ground",      "Guard",       "HarbourRoot",
-                                       "IrradianceVolume",        "Lantern",     "Lighthouse",  "Merchant",
-                                       "PatrolPoint", "Quay",     "Seagull",     "Trigger"};
+  const std::vector<wxString> every = {"AlarmStates", "BakedCrate",  "BakedQuay",        "Barrel",       "CargoStack",
+                                       "CoverPoint",  "Crate",       "FogHorn",          "Ground",       "Guard",
+                                       "GuardStates", "HarbourCinematic", "HarbourRoot", "IrradianceVolume",
+                                       "Lantern",     "Lighthouse",  "Merchant",         "PatrolPoint",  "PatrolStates",
+                                       "Quay",        "Seagull",     "Ship",             "Trigger"};
   EXPECT_EQ(Choices("Behaviour.Next"), every);
 
   // The row's editor, then its drop-down button, clicked.

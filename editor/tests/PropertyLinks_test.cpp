@@ -321,14 +321,12 @@ TEST_F(PropertyLinks, RecordOfALinkedContainerReadsBackUnlinked) {
   EXPECT_EQ(LinkText(*pSpeed), "5.000");
 }
 
-
 // ---------------------------------------------------------------------------
 // Choice lists from the game-objects manager's templates
 
 namespace fs = std::filesystem;
 
-const fs::path kChoiceSamples =
-    fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
+const fs::path kChoiceSamples = fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples";
 
 // The harbour sample's libraries, read from the checkout (nothing is written).
 class PropertyTemplateChoices : public testing::Test {
@@ -362,9 +360,10 @@ struct STemplateChoiceCase {
 std::ostream& operator<<(std::ostream& out, const STemplateChoiceCase& c) { return out << c.name; }
 
 const Labels kEveryHarbourTemplate = {
-    "BakedCrate", "BakedQuay", "Barrel",      "CargoStack",  "CoverPoint",       "Crate",
-    "FogHorn",    "Ground",    "Guard",       "HarbourRoot", "IrradianceVolume", "Lantern",
-    "Lighthouse", "Merchant",  "PatrolPoint", "Quay",        "Seagull",          "Trigger"};
+    "AlarmStates", "BakedCrate",  "BakedQuay",        "Barrel",      "CargoStack",   "CoverPoint",
+    "Crate",       "FogHorn",     "Ground",           "Guard",       "GuardStates",  "HarbourCinematic",
+    "HarbourRoot", "IrradianceVolume", "Lantern",     "Lighthouse",  "Merchant",     "PatrolPoint",
+    "PatrolStates", "Quay",       "Seagull",          "Ship",        "Trigger"};
 
 class PropertyTemplateChoiceRows : public PropertyTemplateChoices,
                                    public testing::WithParamInterface<STemplateChoiceCase> {};
@@ -398,10 +397,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A template's name picks that template alone.
         STemplateChoiceCase{"TemplateName", "OBJECT_LIST(Crate)", "", {"Crate", ""}},
         // The labels of the array of the template the linked property names.
-        STemplateChoiceCase{"ReferencedArray", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)", "Guard",
+        STemplateChoiceCase{"ReferencedArray",
+                            "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)",
+                            "Guard",
                             {"Gate", "Lighthouse"}},
-        STemplateChoiceCase{"ReferencedWithoutArray", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)", "Crate",
-                            kUnchanged},
+        STemplateChoiceCase{"ReferencedWithoutArray", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)",
+                            "Crate", kUnchanged},
         STemplateChoiceCase{"ReferencedUnknown", "LIST, ARRAY_LABELS(Stop), OBJECT_PROP(Source)", "Nobody",
                             kUnchanged}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -422,7 +423,8 @@ TEST(PropertyTemplateChoicesLarge, TenThousandTemplatesComeInNameOrder) {
   log.EnableConsole(false);
   CGameObjectsManager objects;
   // Entered backwards: the list follows the names, not the order of entry.
-  for (int i = 9999; i >= 0; --i) objects.AddTemplate(new CGameObjectTemplate(wxString::Format("T%05d", i), ""));
+  for (int i = 9999; i >= 0; --i)
+    objects.AddTemplate(new CGameObjectTemplate(wxString::Format("T%05d", i), ""));
   PropertyPtr all(Make("Pick", "string", "", "OBJECT_LIST(ALL)"));
   Labels out = kUnchanged;
   all->GetListChoices(out, nullptr, nullptr);

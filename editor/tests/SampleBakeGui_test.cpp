@@ -81,6 +81,9 @@ TEST_F(SampleBakeGui, TheBakedQuayShowsTheCratesShadowsAndTheLightmapAlone) {
               std::filesystem::exists(levels / "textures" / "g0000_lm.tga"))
       << "the lightmap page is written into the copy";
   EXPECT_TRUE(IsUseLightmap(driver)) << "the lightmap display is on after the bake";
+  // The bake and the display mode below are called here directly, not from
+  // a menu, whose command would have asked the viewports for a picture.
+  mWindow->RedrawViewports();
   Draw(3);
   SaveScreenshot(mWindow, "sampleBakedQuay.png");
 
@@ -93,7 +96,9 @@ TEST_F(SampleBakeGui, TheBakedQuayShowsTheCratesShadowsAndTheLightmapAlone) {
   // The lightmap alone: the stone's texture leaves the picture, so what the
   // display showed before is the stone's texel (176 to 200 of 255 in red and
   // green, 166 to 190 in blue) times what it shows now.
+  // The switch asks for the pictures, as the lightmap options window does.
   SetLightmapDisplayMode(driver, ELDP_SHOW_LIGHTMAP_ONLY);
+  mWindow->RedrawViewports();
   Draw(3);
   SaveScreenshot(mWindow, "sampleBakedQuayLightmapOnly.png");
   const Rgb light = PixelAt(kOpenStone);

@@ -282,7 +282,7 @@ TEST_F(SolutionTest, SampleOpensWithContentMountedAndLibrariesLoaded) {
   EXPECT_TRUE(mObjects.FindComponent("BuiltinBox")->IsBuiltin());
   EXPECT_LT(mObjects.FindComponent("Sound")->GetOrder(), mObjects.FindComponent("BuiltinBox")->GetOrder());
 
-  EXPECT_EQ(mObjects.GetTemplates().size(), 18u);
+  EXPECT_EQ(mObjects.GetTemplates().size(), 23u);
   EXPECT_TRUE(mObjects.AreTemplatesLoaded());
   ASSERT_NE(mObjects.GetRootTemplate(), nullptr);
   EXPECT_EQ(mObjects.GetRootTemplate()->GetName(), "HarbourRoot");
@@ -319,7 +319,7 @@ TEST_F(SolutionTest, CloseUnmountsContentAndReleasesLocks) {
   EXPECT_EQ(mSolution.GetLevelFileLock(), platform::files::kInvalidFile);
   EXPECT_TRUE(SearchFolders().empty());
   // The manager keeps its libraries until the next open.
-  EXPECT_EQ(mObjects.GetTemplates().size(), 18u);
+  EXPECT_EQ(mObjects.GetTemplates().size(), 23u);
 }
 
 TEST_F(SolutionTest, OpenIfDifferentKeepsTheSameSolutionOpen) {

@@ -21,6 +21,7 @@
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/video/CGlobalMaterialParameterManager.h"
 #include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CTextureManager.h"
 #include "platform/gl.h"
 #include "video/CGLSLShaderManager.h"
 #include "video/builtinShaderVariants.h"

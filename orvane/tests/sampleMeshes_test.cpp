@@ -33,8 +33,8 @@ const std::string kContent = LANTHORN_SAMPLE_CONTENT;
 
 TEST(SampleMeshes, CommittedFilesAreTheGeneratorsOutput) {
   const auto files = bdae::SampleMeshFiles();
-  EXPECT_EQ(files.size(), 9u + 14u + 3u)
-      << "nine meshes (the skinned guard wears the guard's textures) and their fourteen textures, the terrain"
+  EXPECT_EQ(files.size(), 10u + 16u + 3u)
+      << "ten meshes (the skinned guard wears the guard's textures) and their sixteen textures, the terrain"
          " tile set and its two textures";
   for (const auto& file : files) {
     const std::string committed = bdae::ReadFile(kContent + "/" + file.path);

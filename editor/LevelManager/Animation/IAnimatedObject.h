@@ -57,6 +57,8 @@ class IAnimatedObject {
   // A negative speed plays the clip backwards.
   void PlayAnimation(int clip, float speed, bool loop);
   void Rewind();
+  // The loop switch of the current clip, without restarting it.
+  void SetLooping(bool loop) { m_loop = loop; }
   bool IsFinishedAfter(int step) const;
   void Advance(int elapsedTime);
   // Asks the cache for the node, animator and events manager Advance reads.

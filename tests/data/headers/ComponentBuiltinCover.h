@@ -11,12 +11,12 @@
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
 #include "IComponentBase.h" 
-#include "Container1.h" 
+#include "Container21.h" 
 
 class CComponentBuiltinCover : public IComponentBase
 {
 public:
-	std::vector<CContainer1> m_CoverPoints;
+	std::vector<CContainer21> m_CoverPoints;
 
 	virtual CComponentBuiltinCover* New() const
 	{

@@ -11,18 +11,18 @@
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 
 #include "IComponentBase.h" 
-#include "Container1.h" 
 #include "Container9.h" 
-#include "Container11.h" 
+#include "Container17.h" 
+#include "Container19.h" 
 
 class CComponentCinematic : public IComponentBase
 {
 public:
 	float m_Speed;
 	int m_Length;
-	std::vector<CContainer1> m_Tracks_AnimatedObject;
-	std::vector<CContainer9> m_Tracks_Camera;
-	std::vector<CContainer11> m_Tracks_Effect;
+	std::vector<CContainer9> m_Tracks_AnimatedObject;
+	std::vector<CContainer17> m_Tracks_Camera;
+	std::vector<CContainer19> m_Tracks_Effect;
 
 	virtual CComponentCinematic* New() const
 	{

@@ -12,19 +12,17 @@ class CContainer10
 public:
 	int m_Start;
 	int m_End;
-	core::vector3df m_CameraPosition;
-	core::vector3df m_CameraTarget;
+	core::stringc m_AnimationName;
+	float m_AnimationSpeed;
+	int m_AnimationOffset;
 
 	void Load(CMemoryStream* pStream)
 	{
 		m_Start = pStream->ReadInt();
 		m_End = pStream->ReadInt();
-		m_CameraPosition.setX(pStream->ReadFloat());
-		m_CameraPosition.setY(pStream->ReadFloat());
-		m_CameraPosition.setZ(pStream->ReadFloat());
-		m_CameraTarget.setX(pStream->ReadFloat());
-		m_CameraTarget.setY(pStream->ReadFloat());
-		m_CameraTarget.setZ(pStream->ReadFloat());
+		pStream->ReadString(m_AnimationName);
+		m_AnimationSpeed = pStream->ReadFloat();
+		m_AnimationOffset = pStream->ReadInt();
 	};
 };
 

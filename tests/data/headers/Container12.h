@@ -12,13 +12,15 @@ class CContainer12
 public:
 	int m_Start;
 	int m_End;
-	core::stringc m_Effect;
+	core::vector3df m_KeyPosition;
 
 	void Load(CMemoryStream* pStream)
 	{
 		m_Start = pStream->ReadInt();
 		m_End = pStream->ReadInt();
-		pStream->ReadString(m_Effect);
+		m_KeyPosition.setX(pStream->ReadFloat());
+		m_KeyPosition.setY(pStream->ReadFloat());
+		m_KeyPosition.setZ(pStream->ReadFloat());
 	};
 };
 

@@ -7,24 +7,54 @@
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 #include "Container10.h" 
+#include "Container11.h" 
+#include "Container13.h" 
+#include "Container15.h" 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 class CContainer9
 {
 public:
 	core::stringc m_TrackName;
-	int m_TrajectoryType;
+	int m_ReferenceId;
 	std::vector<CContainer10> m_TrackEvents;
+	std::vector<CContainer11> m_Tracks_Position;
+	std::vector<CContainer13> m_Tracks_Rotation;
+	std::vector<CContainer15> m_Tracks_Scale;
 
 	void Load(CMemoryStream* pStream)
 	{
 		pStream->ReadString(m_TrackName);
-		m_TrajectoryType = pStream->ReadInt();
+		m_ReferenceId = pStream->ReadInt();
 		{
 			int noElements = pStream->ReadInt();
 			m_TrackEvents.resize(noElements);
 			for(int i = 0; i < noElements; i++)
 			{
 				m_TrackEvents[i].Load(pStream);
+			}
+		}
+		{
+			int noElements = pStream->ReadInt();
+			m_Tracks_Position.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_Tracks_Position[i].Load(pStream);
+			}
+		}
+		{
+			int noElements = pStream->ReadInt();
+			m_Tracks_Rotation.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_Tracks_Rotation[i].Load(pStream);
+			}
+		}
+		{
+			int noElements = pStream->ReadInt();
+			m_Tracks_Scale.resize(noElements);
+			for(int i = 0; i < noElements; i++)
+			{
+				m_Tracks_Scale[i].Load(pStream);
 			}
 		}
 	};

@@ -4,6 +4,7 @@
 
 #include <stdafx.h>
 #include "harbour_objects.h"
+#include "ComponentAnimSelector.h" 
 #include "ComponentBase.h" 
 #include "ComponentBeast_BaseLight.h" 
 #include "ComponentBeast_Material.h" 
@@ -34,6 +35,7 @@ IComponentBase* GenerateComponentTemplate(int componentID, CMemoryStream* pStrea
 	IComponentBase* pComponent = 0;
 	switch(componentID)
 	{
+		case COMPONENT_TEMPLATE_AnimSelector                    :	pComponent = new CComponentAnimSelector                    ;	break;
 		case COMPONENT_TEMPLATE_Base                            :	pComponent = new CComponentBase                            ;	break;
 		case COMPONENT_TEMPLATE_Beast_BaseLight                 :	pComponent = new CComponentBeast_BaseLight                 ;	break;
 		case COMPONENT_TEMPLATE_Beast_Material                  :	pComponent = new CComponentBeast_Material                  ;	break;

@@ -28,11 +28,16 @@ enum EGameObjectTemplate
 	GAME_OBJECT_TEMPLATE_BakedQuay                        = 1013,
 	GAME_OBJECT_TEMPLATE_BakedCrate                       = 1014,
 	GAME_OBJECT_TEMPLATE_Ground                           = 1015,
+	GAME_OBJECT_TEMPLATE_CoverPoint                       = 1016,
 	GAME_OBJECT_TEMPLATE_HarbourCinematic                 = 1016,
+	GAME_OBJECT_TEMPLATE_IrradianceVolume                 = 1017,
 	GAME_OBJECT_TEMPLATE_Ship                             = 1017,
+	GAME_OBJECT_TEMPLATE_GuardStates                      = 1018,
+	GAME_OBJECT_TEMPLATE_PatrolStates                     = 1019,
+	GAME_OBJECT_TEMPLATE_AlarmStates                      = 1020,
 };
 
-#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1018
+#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1021
 
 #define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)
 #define GAME_OBJECT_TEMPLATE_END_OF_FILE ((short)0xFFFF)
@@ -41,6 +46,7 @@ enum EGameObjectTemplate
 
 enum EComponentTemplate
 {
+	COMPONENT_TEMPLATE_AnimSelector                     = 1790901844,
 	COMPONENT_TEMPLATE_Base                             = 1362553,
 	COMPONENT_TEMPLATE_Beast_BaseLight                  = 2002768435,
 	COMPONENT_TEMPLATE_Beast_Material                   = 1340320643,
@@ -50,8 +56,10 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_BuiltinBox                       = 1923007858,
 	COMPONENT_TEMPLATE_BuiltinCollisionBox              = 2139677774,
 	COMPONENT_TEMPLATE_BuiltinCollisionPlane            = 828681849,
+	COMPONENT_TEMPLATE_BuiltinCover                     = 718326804,
 	COMPONENT_TEMPLATE_BuiltinCylinder                  = 1955669699,
 	COMPONENT_TEMPLATE_BuiltinGroup                     = 718446662,
+	COMPONENT_TEMPLATE_BuiltinIrradianceVolume          = 1630741131,
 	COMPONENT_TEMPLATE_BuiltinTerrain                   = 1216401330,
 	COMPONENT_TEMPLATE_BuiltinWaypointBox               = 648229349,
 	COMPONENT_TEMPLATE_Cargo                            = 17741718,
@@ -62,7 +70,7 @@ enum EComponentTemplate
 	COMPONENT_TEMPLATE_Sound                            = 18230039,
 	COMPONENT_TEMPLATE_Sprite                           = 237011941,
 };
-#define NO_COMPONENT_TEMPLATES 20
+#define NO_COMPONENT_TEMPLATES 23
 
 ////////////////////////////////////////////////////////////////////////////////////////////////////
 

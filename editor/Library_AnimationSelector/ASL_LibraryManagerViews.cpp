@@ -1,0 +1,48 @@
+// Where the animation-selector library manager reaches the panes of its
+// library window: each call does nothing while the pane does not exist.
+#include <wx/toplevel.h>
+
+#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "GOLWindow/GOLWindow.h"
+#include "Library_AnimationSelector/ASL_LibraryManager.h"
+#include "MainWindow/MultiWindow.h"
+
+CASL_Canvas* CASL_LibraryManager::WindowCanvas() const { return nullptr; }
+
+CCustomSceneManager* CASL_LibraryManager::CanvasScene() const { return nullptr; }
+
+GOLTree* CASL_LibraryManager::GameObjectsWindowTree() const {
+  wxWindow* frame = m_pWindow != nullptr ? wxGetTopLevelParent(m_pWindow) : nullptr;
+  auto* editors = dynamic_cast<CMultiWindow*>(frame);
+  return editors != nullptr && editors->GetGolPage() != nullptr ? editors->GetGolPage()->GetTree() : nullptr;
+}
+
+void CASL_LibraryManager::TimelineTakesTrackTypes() {}
+void CASL_LibraryManager::SetTriggersViewText(int, const wxString&) {}
+void CASL_LibraryManager::TimelineRereadsEvent() {}
+void CASL_LibraryManager::RebuildTimelineView() {}
+void CASL_LibraryManager::RefillStatesView() {}
+void CASL_LibraryManager::ClearStatesView() {}
+void CASL_LibraryManager::SetStatesViewSelectedText(const wxString&) {}
+void CASL_LibraryManager::RefillAnimationsView() {}
+void CASL_LibraryManager::ClearAnimationsView() {}
+void CASL_LibraryManager::RefillTriggersView() {}
+void CASL_LibraryManager::ClearTriggersView() {}
+void CASL_LibraryManager::RefreshTriggersGrid() {}
+void CASL_LibraryManager::RepaintViews() {}
+void CASL_LibraryManager::ShowStateProperties(CPropertiesContainer*) {}
+void CASL_LibraryManager::ShowAnimationProperties(CPropertiesContainer*) {}
+void CASL_LibraryManager::ShowEventProperties(CPropertiesContainer*) {}
+void CASL_LibraryManager::ShowTriggerProperties(CPropertiesContainer*) {}
+void CASL_LibraryManager::RefreshStatePropertiesGrid() {}
+void CASL_LibraryManager::RefreshEventPropertiesGrid() {}
+void CASL_LibraryManager::ShowDummiesView() {}
+void CASL_LibraryManager::RebuildCameraMenu() {}
+void CASL_LibraryManager::FocusAnimationPanel() {}
+void CASL_LibraryManager::ShowAnimationTime(int, int) {}
+bool CASL_LibraryManager::ReadTimelineCursor(int& time) {
+  time = 0;
+  return false;
+}
+void CASL_LibraryManager::ResetTimelineEdit() {}
+wxSizer* CASL_LibraryManager::GetTimelineSizer() { return nullptr; }
