@@ -10,8 +10,8 @@
 #include <pugixml.hpp>
 
 #include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/TemplatesLibrary.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
@@ -21,8 +21,8 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "benchSetUp.h"
-#include "tests/aslComponents.h"
 #include "tbx/io/fs.h"
+#include "tests/aslComponents.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <wx/listctrl.h>
 
 #include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/TemplatesLibrary.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Collisions/CollisionManager.h"
 #include "LevelManager/LevelManager.h"
@@ -100,7 +100,8 @@ void BM_AslBareListFill(benchmark::State& state) {
       bare->SetItem(row, 1, wxString::Format("State%d", row));
       bare->SetItem(row, 2, row % 2 == 0 ? "Walk" : "Attack");
     }
-    bare->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    bare->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   }
 }
 BENCHMARK(BM_AslBareListFill)->Unit(benchmark::kMillisecond);

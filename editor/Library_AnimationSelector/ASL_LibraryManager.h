@@ -85,7 +85,8 @@ class CASL_LibraryManager : public CASL_StatesModel,
   // animation's Animation property, as far as they exist.
   void GetPropertiesEditedElsewhere(std::vector<CBaseProperty*>& out);
   // The absolute positions and colours of the dummies, one of each per dummy.
-  void CollectDummies(std::vector<orvane::core::vector3df>& positions, std::vector<orvane::video::SColor>& colours);
+  void CollectDummies(std::vector<orvane::core::vector3df>& positions,
+                      std::vector<orvane::video::SColor>& colours);
   // Lookups by configuration key of a property of element index of the array.
   CBaseProperty* GetElementProperty(const wxString& key, CArrayProperty* array, int index);
   CArrayProperty* GetElementArray(const wxString& key, CArrayProperty* array, int index);

@@ -23,16 +23,15 @@ wxBEGIN_EVENT_TABLE(CASL_ListCtrlStates, wxListCtrl)
   EVT_LIST_BEGIN_LABEL_EDIT(CASL_ListCtrlStates::ID_LIST, CASL_ListCtrlStates::OnBeginLabelEdit)
   EVT_SIZE(CASL_ListCtrlStates::OnSize)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-namespace {
-
-// A name shown as a menu entry: its ampersands stay ampersands.
-wxString AslMenuText(const wxString& name) {
-  wxString text = name;
-  text.Replace("&", "&&");
-  return text;
-}
+    namespace {
+  // A name shown as a menu entry: its ampersands stay ampersands.
+  wxString AslMenuText(const wxString& name) {
+    wxString text = name;
+    text.Replace("&", "&&");
+    return text;
+  }
 
 }  // namespace
 
@@ -110,7 +109,8 @@ void CASL_ListCtrlStates::SelectOnly(int row) {
   for (long each = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); each >= 0;
        each = GetNextItem(each, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
     if (each != row) SetItemState(each, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   EnsureVisible(row);
   // Whether or not the control reports its own change, the model follows.
   if (m_pModel->GetSelectedState() != RowToState(row)) m_pModel->SelectState(RowToState(row));
@@ -198,7 +198,8 @@ void CASL_ListCtrlStates::OnNewState(wxCommandEvent& event) {
     if (each >= state) ++each;
   m_rowStates.insert(m_rowStates.begin() + at, state);
   WriteRow(at, state, true);
-  for (int each = at + 1; each < GetItemCount(); ++each) SetItem(each, 0, wxString::Format("%d", RowToState(each)));
+  for (int each = at + 1; each < GetItemCount(); ++each)
+    SetItem(each, 0, wxString::Format("%d", RowToState(each)));
   SelectOnly(at);
 }
 
@@ -214,7 +215,8 @@ void CASL_ListCtrlStates::OnCloneState(wxCommandEvent&) {
     if (each > state) ++each;
   m_rowStates.insert(m_rowStates.begin() + row + 1, state + 1);
   WriteRow(row + 1, state + 1, true);
-  for (int each = row + 2; each < GetItemCount(); ++each) SetItem(each, 0, wxString::Format("%d", RowToState(each)));
+  for (int each = row + 2; each < GetItemCount(); ++each)
+    SetItem(each, 0, wxString::Format("%d", RowToState(each)));
   SelectOnly(row + 1);
 }
 
@@ -229,7 +231,8 @@ void CASL_ListCtrlStates::OnDeleteStates(wxCommandEvent&) {
       if (each > state) --each;
     lastDeleted = row;
   }
-  for (int each = 0; each < GetItemCount(); ++each) SetItem(each, 0, wxString::Format("%d", RowToState(each)));
+  for (int each = 0; each < GetItemCount(); ++each)
+    SetItem(each, 0, wxString::Format("%d", RowToState(each)));
   if (lastDeleted < 0) {
     m_pModel->SelectState(-1);
     return;

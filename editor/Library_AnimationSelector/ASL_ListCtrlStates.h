@@ -28,7 +28,8 @@ class CASL_ListCtrlStates : public wxListCtrl {
   static constexpr int kMaxTemplateEntries = ID_NEW_STATE_LAST - ID_NEW_STATE + 1;
 
   CASL_ListCtrlStates(CASL_StatesModel* model, wxWindow* parent, const wxPoint& pos = wxDefaultPosition,
-                      const wxSize& size = wxDefaultSize, long style = wxLC_REPORT | wxLC_VRULES | wxLC_EDIT_LABELS);
+                      const wxSize& size = wxDefaultSize,
+                      long style = wxLC_REPORT | wxLC_VRULES | wxLC_EDIT_LABELS);
   ~CASL_ListCtrlStates() override;
   CASL_ListCtrlStates(const CASL_ListCtrlStates&) = delete;
   CASL_ListCtrlStates& operator=(const CASL_ListCtrlStates&) = delete;

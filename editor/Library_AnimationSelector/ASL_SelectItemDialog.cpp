@@ -7,7 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/srchctrl.h>
 
-CASL_SelectItemDialog::CASL_SelectItemDialog(wxWindow* parent, const wxString& title, const wxArrayString& items)
+CASL_SelectItemDialog::CASL_SelectItemDialog(wxWindow* parent, const wxString& title,
+                                             const wxArrayString& items)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(400, 400),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_shown(items),

@@ -68,7 +68,8 @@ class CAslStatesListFixture : public WithToolkit<CAslModeFixture<kTemplateMode>>
     return rows;
   }
   void Select(std::vector<int> rows) {
-    for (int row = 0; row < m_list->GetItemCount(); ++row) m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+      m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
     for (int row : rows) m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     wxTheApp->ProcessPendingEvents();
   }
