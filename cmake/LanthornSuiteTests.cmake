@@ -5,7 +5,11 @@
 # process start, not one per test; GoogleTest's own output names each test
 # that failed (./test.sh gathers those names after the run).
 #   cmake -D EXECUTABLE=... -D WORKING_DIR=... -D FILTER=-A.*:B.* -D TIMEOUT=60
-#         -D CTEST_FILE=... [-D DISPLAY=ON] -P LanthornSuiteTests.cmake
+#         -D TEST_TIME_LIMIT=600 -D CTEST_FILE=... [-D DISPLAY=ON]
+#         -P LanthornSuiteTests.cmake
+# TIMEOUT bounds the listing; TEST_TIME_LIMIT is each test's limit in its
+# program, from which each suite's CTest TIMEOUT is made
+# (cmake/LanthornTesting.cmake says how).
 # With DISPLAY=ON the listed tests need a display: each suite's test names
 # its tests one by one (FILTER may take only some tests of a suite), carries
 # the label `gui` and takes one X server from CTest's resources. A suite that
@@ -16,7 +20,7 @@
 # DISABLED_ is listed as a disabled CTest test.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required EXECUTABLE WORKING_DIR CTEST_FILE TIMEOUT)
+foreach(required EXECUTABLE WORKING_DIR CTEST_FILE TIMEOUT TEST_TIME_LIMIT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "LanthornSuiteTests.cmake: ${required} is not set")
   endif()
@@ -112,6 +116,7 @@ endforeach()
 set(script "")
 foreach(suite IN LISTS suites)
   set(name "${suite_name_${suite}}")
+  math(EXPR suite_timeout "${TEST_TIME_LIMIT} + 60 + ${suite_count_${suite}} * ${TEST_TIME_LIMIT} / 5")
   if(DISPLAY)
     if(NOT suite_count_${suite} EQUAL all_count_${suite})
       set(name "${name}:gui")
@@ -120,12 +125,13 @@ foreach(suite IN LISTS suites)
     string(APPEND script
       "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${display_filter}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-      " LABELS gui RESOURCE_GROUPS display:1 ENVIRONMENT LSAN_OPTIONS=detect_leaks=0"
+      " TIMEOUT ${suite_timeout} LABELS gui RESOURCE_GROUPS display:1 ENVIRONMENT LSAN_OPTIONS=detect_leaks=0"
       " ENVIRONMENT_MODIFICATION LANTHORN_TEST_NEEDS_DISPLAY=set:1)\n")
   else()
     string(APPEND script
       "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*${excluded}]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==])\n")
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+      " TIMEOUT ${suite_timeout})\n")
   endif()
   if(NOT suite_enabled_${suite})
     string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")

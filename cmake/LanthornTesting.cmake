@@ -12,6 +12,25 @@
 # --rerun-failed need stable names).
 # DISPLAY_TESTS names further suites ("Suite.*") or tests that need a display
 # although their names do not say so; they are labelled `gui` as well.
+# Time limits. Each test, and each stretch between tests, may take
+# LANTHORN_TEST_TIME_LIMIT seconds before the test program stops itself and
+# names it (tests/support/testTimeLimit.h); LANTHORN_TEST_TIME_LIMIT in the
+# environment changes it for one run, 0 for none (under a debugger). The
+# slowest test that passes, on a machine whose every core ran other builds
+# and tests, took 200 s; a test's own waits give up after 120 s. Sanitized
+# code runs several times slower. CTest's limit for a suite is one test's
+# limit and a minute, and a fifth of it more for each test of the suite (the
+# slowest suite, 39 window tests, took 600 s on that machine, an eighth of
+# its limit): a test that hangs is stopped by its own program and named
+# there, and CTest's limit remains for what that cannot stop (a program stuck
+# before its main, or stopped from outside).
+if(LANTHORN_SANITIZE)
+  set(lanthorn_default_test_time_limit 1800)
+else()
+  set(lanthorn_default_test_time_limit 600)
+endif()
+set(LANTHORN_TEST_TIME_LIMIT ${lanthorn_default_test_time_limit} CACHE STRING
+    "Seconds each test may take before its program stops it")
 set(LANTHORN_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/LanthornSuiteTests.cmake")
 function(lanthorn_discover_tests target)
   cmake_parse_arguments(ARG "" "" "DISPLAY_TESTS" ${ARGN})
@@ -34,6 +53,7 @@ function(lanthorn_discover_tests target)
             -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "FILTER=-${display_filter}"
             -D "TIMEOUT=60"
+            -D "TEST_TIME_LIMIT=${LANTHORN_TEST_TIME_LIMIT}"
             -D "CTEST_FILE=${suite_tests_file}"
             -P "${LANTHORN_SUITE_TESTS_SCRIPT}"
     COMMAND "${CMAKE_COMMAND}"
@@ -42,6 +62,7 @@ function(lanthorn_discover_tests target)
             -D "FILTER=${display_filter}"
             -D "DISPLAY=ON"
             -D "TIMEOUT=60"
+            -D "TEST_TIME_LIMIT=${LANTHORN_TEST_TIME_LIMIT}"
             -D "CTEST_FILE=${display_tests_file}"
             -P "${LANTHORN_SUITE_TESTS_SCRIPT}"
     VERBATIM)
@@ -52,6 +73,7 @@ function(lanthorn_discover_tests target)
     "  include(\"${display_tests_file}\")\n"
     "else()\n"
     "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "  set_tests_properties(${target}_NOT_BUILT PROPERTIES TIMEOUT 60)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suite_include_file}")
 endfunction()

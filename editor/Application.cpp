@@ -151,6 +151,21 @@ bool PresentFileDialog(const platform::dialogs::FileDialogRequest& request, std:
   return true;
 }
 
+bool PresentFilesDialog(const platform::dialogs::FileDialogRequest& request, std::vector<std::string>& paths,
+                        void*) {
+  wxFileDialog dialog(static_cast<wxWindow*>(request.owner), wxString::FromUTF8(request.title),
+                      wxString::FromUTF8(request.folder), wxString::FromUTF8(request.file),
+                      wxString::FromUTF8(request.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE,
+                      wxDefaultPosition, wxDefaultSize, "filedlg");
+  dialog.CentreOnParent();
+  if (dialog.ShowModal() != wxID_OK) return false;
+  wxArrayString chosen;
+  dialog.GetPaths(chosen);
+  paths.clear();
+  for (const wxString& path : chosen) paths.push_back(path.utf8_string());
+  return !paths.empty();
+}
+
 bool PresentTextQuestion(const platform::dialogs::TextRequest& request, std::string& text, void*) {
   wxTextEntryDialog dialog(static_cast<wxWindow*>(request.owner), wxString::FromUTF8(request.message),
                            wxString::FromUTF8(request.caption), wxString::FromUTF8(request.text),
@@ -279,6 +294,7 @@ bool CMainApp::Initialize(int& argc, wxChar** argv) {
   m_guiReady = true;
   platform::dialogs::SetPresenter(&PresentMessageBox, nullptr);
   platform::dialogs::SetFilePresenter(&PresentFileDialog, nullptr);
+  platform::dialogs::SetFilesPresenter(&PresentFilesDialog, nullptr);
   platform::dialogs::SetTextPresenter(&PresentTextQuestion, nullptr);
   platform::clipboard::SetProvider(&ToolkitClipboard());
   return true;
@@ -291,6 +307,7 @@ void CMainApp::CleanUp() {
   }
   platform::dialogs::SetPresenter(nullptr, nullptr);
   platform::dialogs::SetFilePresenter(nullptr, nullptr);
+  platform::dialogs::SetFilesPresenter(nullptr, nullptr);
   platform::dialogs::SetTextPresenter(nullptr, nullptr);
   platform::clipboard::SetProvider(nullptr);
   wxApp::CleanUp();

@@ -508,6 +508,26 @@ CArrayProperty* CCINED_Manager::FindSubTrackArray(const wxString& key, int subTy
   return property ? property->AsArrayProperty() : nullptr;
 }
 
+StringId CCINED_Manager::RoleNameId(const wxString& key) const {
+  const wxString& name = CinematicRoleName(key);
+  const CStringManager* strings = CStringManager::Exists() ? CStringManager::GetSingleton() : nullptr;
+  return name.empty() || !strings ? kNoStringId : strings->FindString(STRING_PROPERTY_NAME, name);
+}
+
+CBaseProperty* CCINED_Manager::FindPropertyById(const CPropertiesContainer* element, StringId nameId) {
+  if (!element || nameId == kNoStringId) return nullptr;
+  for (CBaseProperty* property : element->GetProperties())
+    if (property->GetNameId() == nameId) return property;
+  return nullptr;
+}
+
+int CCINED_Manager::GetEventIntById(int event, const CArrayProperty* events, StringId nameId) {
+  const CPropertiesContainer* element =
+      events && event >= 0 && event < events->GetElementCount() ? events->GetElement(event) : nullptr;
+  CBaseProperty* property = FindPropertyById(element, nameId);
+  return property && property->IsInt() ? property->AsInt()->GetValue() : -1;
+}
+
 int CCINED_Manager::GetEventInt(int event, const CArrayProperty* events, const wxString& key) const {
   CBaseProperty* property = FindConfiguredProperty(key, events, event);
   return property && property->IsInt() ? property->AsInt()->GetValue() : -1;

@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "AnimationTracks/AnimationTracksModel.h"
+#include "Components/StringManager.h"
 #include "CinematicEditor/CINED_AnimationsModel.h"
 #include "CinematicEditor/CINED_TrackedObject.h"
 #include "GameObjects/EnumDefinition.h"
@@ -289,6 +290,14 @@ class CCINED_Manager : public CCINED_AnimationsModel, public CAnimationTracksMod
                                       float fraction, bool first)>;
   int BlendSubTracks(const CArrayProperty* subTracks, int time, const wxString& key,
                      const orvane::core::vector3df& origin, const KeyBlend& blend);
+  // The interned name of the property the role names, looked up through
+  // the configuration: kNoStringId (after the warning) when the role has no
+  // name, or when no property has that name.
+  StringId RoleNameId(const wxString& key) const;
+  // The element's property of that name; null when none.
+  static CBaseProperty* FindPropertyById(const CPropertiesContainer* element, StringId nameId);
+  // The integer of the event's property of that name; -1 when none.
+  static int GetEventIntById(int event, const CArrayProperty* events, StringId nameId);
   // The component's property named by the role; null when there is none.
   CBaseProperty* FindComponentProperty(const wxString& key) const;
   CLevelObject* LookUp(int id) const;

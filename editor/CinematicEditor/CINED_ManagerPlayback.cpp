@@ -83,12 +83,15 @@ void CCINED_Manager::Advance(int elapsedMilliseconds) {
 int CCINED_Manager::FindEventAt(int track, int type, int parent, int subType, int time) {
   const CArrayProperty* events = GetTrackEvents(track, type, parent, subType);
   if (!events) return -1;
+  // The names are looked up once a scan, not once an event.
+  const StringId startId = RoleNameId(wxT("TrackEventStart"));
+  const StringId endId = RoleNameId(wxT("TrackEventEnd"));
   int found = -1;
   int64_t best = std::numeric_limits<int64_t>::min();
   for (int e = 0; e < events->GetElementCount(); ++e) {
-    const int start = GetEventStart(e, events);
+    const int start = GetEventIntById(e, events, startId);
     if (start > time) continue;
-    const int end = GetEventEnd(e, events);
+    const int end = GetEventIntById(e, events, endId);
     // A finished event counts from its end, a running one from its start.
     const int64_t key = end <= time ? end : start;
     if (key >= best) {
@@ -102,10 +105,11 @@ int CCINED_Manager::FindEventAt(int track, int type, int parent, int subType, in
 int CCINED_Manager::FindFirstEvent(int track, int type, int parent, int subType) {
   const CArrayProperty* events = GetTrackEvents(track, type, parent, subType);
   if (!events) return -1;
+  const StringId startId = RoleNameId(wxT("TrackEventStart"));
   int found = -1;
   int best = 0;
   for (int e = 0; e < events->GetElementCount(); ++e) {
-    const int start = GetEventStart(e, events);
+    const int start = GetEventIntById(e, events, startId);
     if (found < 0 || start < best) {
       best = start;
       found = e;
@@ -170,10 +174,11 @@ void CCINED_Manager::ApplyKeyFrames(int time) {
 void CCINED_Manager::FindSurroundingKeys(const CArrayProperty* events, int time, int& previous, int& next) const {
   previous = next = -1;
   if (!events) return;
+  const StringId startId = RoleNameId(wxT("TrackEventStart"));
   int previousStart = 0;
   int nextStart = 0;
   for (int e = 0; e < events->GetElementCount(); ++e) {
-    const int start = GetEventInt(e, events, wxT("TrackEventStart"));
+    const int start = GetEventIntById(e, events, startId);
     if (start <= time && (previous < 0 || start > previousStart)) {
       previous = e;
       previousStart = start;
@@ -251,9 +256,10 @@ bool CCINED_Manager::CollectCameraPoints(const CArrayProperty* events, int time,
   points.clear();
   const size_t n = trajectory == 1 ? 3 : trajectory == 2 ? 4 : 2;
   const int count = events ? events->GetElementCount() : 0;
+  const StringId startId = RoleNameId(wxT("TrackEventStart"));
   int k = 0;
   for (int e = 0; e < count; ++e) {
-    if (GetEventStart(e, events) > time) break;
+    if (GetEventIntById(e, events, startId) > time) break;
     k = e;
   }
   for (int e = k; e < count && points.size() < n; ++e) {

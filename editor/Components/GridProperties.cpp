@@ -11,6 +11,7 @@
 #include "Components/BaseProperty.h"
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
+#include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -163,6 +164,26 @@ wxPGProperty* CGridProperties::CreateGridProperty(CBaseProperty* pProperty, cons
 wxPGProperty* CGridProperties::PlaceRow(wxPGProperty* pRow, const wxString& prefix) {
   if (prefix.empty()) return Append(pRow);
   return AppendIn(prefix, pRow);
+}
+
+wxPGProperty* CGridProperties::CreateTemplateChoiceRow(CBaseProperty* pProperty, const wxString& prefix) {
+  wxPGChoices choices;
+  choices.Add("[none]", -1);
+  const wxString current = pProperty->AsTemplate()->GetTemplateName();
+  long selected = -1;
+  if (const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton()) {
+    int index = 0;
+    for (const auto& [name, tmpl] : manager->GetTemplates()) {
+      for (const wxString& label : pProperty->GetLabels())
+        if (label == "*" || label == name) {
+          choices.Add(name, index);
+          if (name == current && selected == -1) selected = index;
+        }
+      ++index;
+    }
+  }
+  auto* row = new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected);
+  return prefix.empty() ? Append(row) : AppendIn(prefix, row);
 }
 
 wxPGProperty* CGridProperties::AppendComposedRow(const wxString& label, const wxString& name) {

@@ -164,6 +164,9 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   wxPGProperty* CreateColorRow(CBaseProperty* pProperty, const wxString& prefix);
   wxPGProperty* CreateCurveRow(CBaseProperty* pProperty, const wxString& prefix);
   wxPGProperty* CreateArrayRow(CBaseProperty* pProperty, const wxString& prefix);
+  // Every library template whose name one of the labels matches ("*" all),
+  // after "[none]"; the value is the template's place in the name order.
+  wxPGProperty* CreateTemplateChoiceRow(CBaseProperty* pProperty, const wxString& prefix);
   // The script row: the function names, and the button to the script window.
   wxPGProperty* CreateScriptRow(CBaseProperty* pProperty, const wxString& prefix);
 

@@ -625,7 +625,9 @@ void CEditComponentsWindow::RelabelVectorRows(CBaseProperty* pProperty) {
     const wxString label = k < labels.size() ? labels[k] : wxString(letters[k]);
     wxPGProperty* child = row->Item(k);
     child->SetLabel(label);
-    m_propertyGridManagerComponents->SetPropertyName(child, label);
+    // Through the page: the manager's own state is the default page it
+    // created, which the first page it was given replaced and freed.
+    page->SetPropertyName(child, label);
   }
   m_propertyGridManagerComponents->Refresh();
 }

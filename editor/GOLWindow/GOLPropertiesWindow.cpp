@@ -149,26 +149,6 @@ wxPGProperty* CGOLPropertiesGrid::CreateGridProperty(CBaseProperty* pProperty, c
   return row;
 }
 
-wxPGProperty* CGOLPropertiesGrid::CreateTemplateChoiceRow(CBaseProperty* pProperty, const wxString& prefix) {
-  wxPGChoices choices;
-  choices.Add("[none]", -1);
-  const wxString current = pProperty->AsTemplate()->GetTemplateName();
-  long selected = -1;
-  if (const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton()) {
-    int index = 0;
-    for (const auto& [name, tmpl] : manager->GetTemplates()) {
-      for (const wxString& label : pProperty->GetLabels())
-        if (label == "*" || label == name) {
-          choices.Add(name, index);
-          if (name == current && selected == -1) selected = index;
-        }
-      ++index;
-    }
-  }
-  auto* row = new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected);
-  return prefix.empty() ? Append(row) : AppendIn(prefix, row);
-}
-
 CBaseProperty* CGOLPropertiesGrid::FindBaseProperty(const wxString& name, const wxString& componentName) {
   TBX_ASSERT(m_pObject);
   if (m_pObject == nullptr) return nullptr;

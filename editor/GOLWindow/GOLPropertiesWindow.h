@@ -69,10 +69,6 @@ class CGOLPropertiesGrid : public CGridProperties {
   CLevelObject* GetObject() const { return m_pObject; }
 
  private:
-  // Every library template whose name one of the labels matches ("*" all),
-  // after "[none]"; the value is the template's place in the name order.
-  wxPGProperty* CreateTemplateChoiceRow(CBaseProperty* pProperty, const wxString& prefix);
-
   std::unique_ptr<CBaseProperty> m_pTemplateId;
 };
 

@@ -325,6 +325,9 @@ void CLevelManager::BakeLightmaps(const std::string& configFile, bool ambientOcc
     AssignBakedLightmaps(job, GetRoot(), patterns, firstLod, lastLod);
     SetUseLightmap(driver, true);
     lights->SaveLightInfo((GetLevelName() + "_LightInfo.xml").utf8_string());
+    // The new lightmaps change what every viewport shows; a viewport draws
+    // only when asked.
+    if (CMainWindowServices* services = CMainWindowServices::GetInstance()) services->RedrawViewports();
   } catch (const bex::Exception& error) {
     LogBakeLibraryError(error);
   }

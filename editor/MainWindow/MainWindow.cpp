@@ -170,7 +170,9 @@ MainWindow::~MainWindow() {
   CloseToolWindows();
   if (m_pCinematicEditor) {
     m_pCinematicEditor->SetClosing(true);
-    m_pCinematicEditor->Destroy();
+    // The dialog has no parent to take it along: it goes now, with its
+    // manager, while the level it edits is still there.
+    delete m_pCinematicEditor;
     m_pCinematicEditor = nullptr;
   }
   if (m_pCurveInspector) {

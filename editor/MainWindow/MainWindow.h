@@ -100,6 +100,14 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   CMainStatusBar* GetMainStatusBar() const { return m_pStatusBar; }
   GameObjectsTree* GetGameObjTree() const { return m_pGameObjTree; }
   CCINED_Window* GetCinematicEditor() const { return m_pCinematicEditor; }
+  // Called by a cinematic editor that closes: forgotten only when it is the
+  // open one.
+  void ForgetCinematicEditor(const CCINED_Window* editor) {
+    if (m_pCinematicEditor == editor) m_pCinematicEditor = nullptr;
+  }
+  // A level being opened or discarded ends cinematic editing, leaving its
+  // objects as they are.
+  void CloseCinematicEditorKeepingObjects();
   // Made hidden with the status bar and kept as long as the frame (none in
   // a batch window).
   CSnapDialog* GetSnapDialog() const { return m_pSnapDialog; }
@@ -135,6 +143,9 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // picture is out of date drawn, and the scene animated while the focus is
   // in the frame.
   void UpdateFrame();
+  // Whether the level's objects animate with the play flag, or the open
+  // cinematic plays: the frame clock then paces the pictures.
+  bool IsAnimating() const;
   // True when the window with the keyboard focus belongs to this program.
   bool HasProgramFocus() const;
   // True when window is the focused window or one of its ancestors up to the
@@ -203,9 +214,6 @@ class MainWindow : public wxFrame, public CMainWindowServices, public IGrid {
   // to destruction.
   void StartFrameClocks();
   void StopFrameClocks();
-  // Whether the level's objects animate with the play flag, or the
-  // cinematic editor's panel plays.
-  bool IsAnimating() const;
   void OnFrameClock(wxTimerEvent& event);
   void OnHousekeepingClock(wxTimerEvent& event);
 

@@ -74,7 +74,7 @@ void CMainWindowServices::EditScript(CLevelObject*, CBaseProperty*) {
 }
 
 void CMainWindowServices::OpenCinematicEditor() {
-  EditorLogWarning("Edit Cinematic: the cinematic editor is not available in this build");
+  EditorLogWarning("Edit Cinematic: there is no main window to open the cinematic editor in");
 }
 
 void CMainWindowServices::OpenSpawnManager() {

@@ -146,6 +146,7 @@ void MainWindow::LeaveLevel() {
   CLevelManager* level = CLevelManager::GetSingleton();
   if (level == nullptr) return;
   CloseSpawnManager();
+  CloseCinematicEditorKeepingObjects();
   level->ClearLevel();
   level->ClearLevelPath();
   // The title names no level any more, as at start.
@@ -158,6 +159,7 @@ void MainWindow::LoadCurrentLevel() {
   if (level == nullptr) return;
   if (level->CheckRecovery() == CLevelManager::RECOVERY_CANCELLED) return;
   CloseSpawnManager();
+  CloseCinematicEditorKeepingObjects();
   // Files added to the content folders since the last load are found.
   GetEditorFileSystem()->RescanCustomFolders();
   level->LoadObjectCount();
@@ -238,6 +240,7 @@ void MainWindow::OnCloseSolution(wxCommandEvent&) {
     if (PromptSave() == wxCANCEL) return;
     LeaveLevel();
   }
+  CloseCinematicEditorKeepingObjects();
   if (CSolution* solution = CSolution::GetSingleton()) solution->Close();
   if (CGameObjectsManager* objects = CGameObjectsManager::GetSingleton()) objects->Clear();
 }

@@ -6,13 +6,12 @@
 #include <limits>
 
 #include <wx/app.h>
-// The floating pane's header needs the manager declared first.
-#include <wx/aui/framemanager.h>
-
+#include <wx/aui/framemanager.h>  // before floatpane.h, which uses its classes
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 
+#include "CinematicEditor/CINED_Manager.h"
 #include "CinematicEditor/CINED_Window.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
@@ -113,7 +112,10 @@ bool MainWindow::NeedsAnotherFrame() const {
 }
 
 bool MainWindow::IsAnimating() const {
-  if (m_pCinematicEditor && m_pCinematicEditor->GetAnimationPanel()) return true;
+  if (m_pCinematicEditor) {
+    CCINED_Manager* cinematic = CCINED_Manager::GetSingleton();
+    if (cinematic && !cinematic->IsPaused() && cinematic->GetCinematicObject()) return true;
+  }
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   const CLevelManager* level = CLevelManager::GetSingleton();
   return settings && settings->IsAnimateObjects() && level && level->HasAnimation();
@@ -186,7 +188,12 @@ void MainWindow::UpdateFrame() {
   if (m_pMultiWindow) m_pMultiWindow->Tick();
   CheckBuiltinPlacement();
   if (m_pCinematicEditor)
-    if (CCINED_AnimationPanel* panel = m_pCinematicEditor->GetAnimationPanel()) panel->Advance(ClampToInt(elapsed));
+    if (CCINED_Manager* cinematic = CCINED_Manager::GetSingleton()) {
+      const int before = cinematic->GetLastAppliedTime();
+      cinematic->Advance(ClampToInt(elapsed));
+      // The cinematic moved its objects: playing, or its cursor dragged.
+      if (cinematic->GetLastAppliedTime() != before) RedrawViewports();
+    }
 
   const bool focused = IsFocused();
   if (focused) {

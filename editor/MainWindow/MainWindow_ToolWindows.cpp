@@ -196,22 +196,18 @@ CLayers_Window* MainWindow::GetLayersWindow() {
 }
 
 void MainWindow::OpenCinematicEditor() {
-  if (CurrentObject() == nullptr) return;
-  if (m_pCinematicEditor) {
-    m_pCinematicEditor->CloseKeepingObjects();
-    m_pCinematicEditor->Hide();
-    m_pCinematicEditor->Destroy();
-    m_pCinematicEditor = nullptr;
-  }
-  m_pCinematicEditor = new CCINED_Window(this);
-  CCINED_Window* editor = m_pCinematicEditor;
-  editor->SetObjectId(CurrentObject()->GetId());
-  // A frame the user closes goes; the member must not outlive it.
-  editor->Bind(wxEVT_CLOSE_WINDOW, [this, editor](wxCloseEvent& event) {
-    if (m_pCinematicEditor == editor) m_pCinematicEditor = nullptr;
-    event.Skip();
-  });
+  CLevelObject* object = CurrentObject();
+  if (object == nullptr) return;
+  // The open cinematic gives its objects back before the new one takes
+  // them.
+  if (m_pCinematicEditor) m_pCinematicEditor->Close();
+  m_pCinematicEditor = new CCINED_Window();
+  m_pCinematicEditor->SetObjectId(object->GetId());
   ShowAndRaise(m_pCinematicEditor);
+}
+
+void MainWindow::CloseCinematicEditorKeepingObjects() {
+  if (m_pCinematicEditor) m_pCinematicEditor->CloseKeepingObjects();
 }
 
 void MainWindow::OpenSpawnManager() {

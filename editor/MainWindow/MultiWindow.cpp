@@ -10,9 +10,10 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
-#include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
 #include "GOLWindow/GOLWindow.h"
+#include "MainWindow/AnimSetEditorWindow.h"
+#include "MainWindow/AnimTreeWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
 #include "Solution/Solution.h"
@@ -61,8 +62,8 @@ CMultiWindow::CMultiWindow(MainWindow* mainWindow)
     library->LoadTemplateEnums();
     library->OpenLibrary(m_pGolPage->GetPreviewObject());
   }
-  m_pAnimSetPage = new CAnimSetEditorWindow(m_notebookEditors, "Animation Set Editor");
-  m_pAnimTreePage = new CAnimTreeWindow(m_notebookEditors, "Animation Tree Editor");
+  m_pAnimSetPage = new CAnimSetEditorWindow(m_notebookEditors, wxID_ANY, "Animation Set Editor");
+  m_pAnimTreePage = new CAnimTreeWindow(m_notebookEditors, wxID_ANY, "Animation Tree Editor");
 
   m_notebookEditors->AddPage(m_pGolPage, "GOL Window");
   m_notebookEditors->AddPage(m_pStatesPage, "States Window");
@@ -134,7 +135,10 @@ void CMultiWindow::Tick() {
       m_pStatesPage->Tick(step);
       break;
     case kAnimSetPage:
-      m_pAnimSetPage->Update();
+      if (m_pAnimSetPage != nullptr) m_pAnimSetPage->Update();
+      break;
+    case kAnimTreePage:
+      if (m_pAnimTreePage != nullptr) m_pAnimTreePage->Tick(step);
       break;
     default:
       break;
@@ -160,7 +164,7 @@ void CMultiWindow::OnPageChanged(wxAuiNotebookEvent& event) {
     return;
   }
   const int entered = event.GetSelection();
-  if (entered == m_currentPage) return;
+  if (entered == m_currentPage || m_closing) return;
   const int left = m_currentPage;
   m_currentPage = entered;
   ChangePage(left, entered);
@@ -186,10 +190,12 @@ void CMultiWindow::ChangePage(int left, int entered) {
       m_pGolPage->FocusPreview();
       break;
     case kAnimSetPage:
+      if (m_pAnimSetPage == nullptr) break;
       m_pAnimSetPage->SetLevelObject(object);
       SetMenuBar(m_pAnimSetPage->GetMenuBar());
       break;
     case kAnimTreePage:
+      if (m_pAnimTreePage == nullptr) break;
       SetMenuBar(m_pAnimTreePage->GetMenuBar());
       m_pAnimTreePage->ShowObjectMesh(object);
       break;
@@ -197,6 +203,19 @@ void CMultiWindow::ChangePage(int left, int entered) {
       break;
   }
   Thaw();
+}
+
+void CMultiWindow::DeleteAnimationPages() {
+  m_closing = true;
+  SetMenuBar(nullptr);
+  const auto remove = [this](wxWindow* page) {
+    const int index = page != nullptr ? m_notebookEditors->GetPageIndex(page) : wxNOT_FOUND;
+    if (index != wxNOT_FOUND) m_notebookEditors->DeletePage(static_cast<size_t>(index));
+  };
+  remove(m_pAnimTreePage);
+  m_pAnimTreePage = nullptr;
+  remove(m_pAnimSetPage);
+  m_pAnimSetPage = nullptr;
 }
 
 void CMultiWindow::RefreshLibraryObjects() {
@@ -237,6 +256,9 @@ void CMultiWindow::OnClose(wxCloseEvent& event) {
   }
   if (CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager()) states->CloseLibrary(false);
   m_pMainWindow->ClearMultiWindow();
+  // The animation pages' editors are single instances: they go now, not at
+  // the frame's delayed end, so a frame opened at once makes its own.
+  DeleteAnimationPages();
   Destroy();
   (void)event;
 }

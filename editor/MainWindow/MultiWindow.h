@@ -59,6 +59,8 @@ class CMultiWindow : public wxForms_MultiWndBase {
   // The game-objects page's object and the states page's others refreshed
   // from the library templates.
   void RefreshLibraryObjects();
+  // Deletes the animation-set and animation-tree pages (the frame closes).
+  void DeleteAnimationPages();
 
   MainWindow* m_pMainWindow;
   CGOLWindow* m_pGolPage = nullptr;
@@ -70,6 +72,7 @@ class CMultiWindow : public wxForms_MultiWndBase {
   uint64_t m_lastTick = 0;
   bool m_hasTicked = false;
   int m_currentPage = 0;
+  bool m_closing = false;
   CallbackHolderViewer<SClampedVal>* m_pFarClipViewer = nullptr;
   Controller<float> m_farClipController;
 };

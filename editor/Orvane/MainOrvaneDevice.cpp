@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DynamicOcclusionBuilder/DynamicOcclusionBuilder.h"
 #include "LevelManager/LevelManager.h"
@@ -32,6 +33,15 @@
 namespace {
 
 CMainOrvaneDevice* sMainOrvaneDevice = nullptr;
+
+// The framework apps the devices made. The editor never destroys its app
+// (the framework's thread manager ends with an app and does not start
+// again); a process that makes more than one device, as the tests do, keeps
+// every app listed here: held for the process's life, not lost.
+std::vector<CDummyTbxApp*>& KeptApps() {
+  static auto* apps = new std::vector<CDummyTbxApp*>();
+  return *apps;
+}
 
 // The driver codes of the framework's creation settings.
 constexpr int32_t kOpenGLDriver = 112;
@@ -62,6 +72,7 @@ CMainOrvaneDevice::CMainOrvaneDevice(int argc, char** argv) {
   tbx::SetGlobals(mGlobals);
   mGlobals->SetArguments(argc, argv);
   mTbxApp = new CDummyTbxApp();
+  KeptApps().push_back(mTbxApp);
 }
 
 CMainOrvaneDevice::~CMainOrvaneDevice() {

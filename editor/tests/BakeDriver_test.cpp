@@ -147,7 +147,9 @@ ILBJobHandle gRunJob = nullptr;
 bool gCancelRun = false;
 void ObserveBakeRun(ILBJobHandle job) {
   gRunJob = job;
-  if (gCancelRun) EXPECT_EQ(lt::CancelJob(job), ILB_ST_SUCCESS);
+  if (gCancelRun) {
+    EXPECT_EQ(lt::CancelJob(job), ILB_ST_SUCCESS);
+  }
 }
 
 class BakeDriverTest : public lanthorn::test::LevelObjectFixture {
@@ -668,7 +670,9 @@ class LightPreviewTest : public BakeDriverTest {
   // A second scene in the preview's manager, for lights and a camera that
   // the preview renderer reports changed.
   ILBSceneHandle Changes(BeastJob& job) {
-    if (mChanges == nullptr) EXPECT_EQ(ILBBeginScene(job.getManager(), u"Changes", &mChanges), ILB_ST_SUCCESS);
+    if (mChanges == nullptr) {
+      EXPECT_EQ(ILBBeginScene(job.getManager(), u"Changes", &mChanges), ILB_ST_SUCCESS);
+    }
     return mChanges;
   }
   ILBLightHandle ChangedLight(BeastJob& job, const std::u16string& name, float intensity) {

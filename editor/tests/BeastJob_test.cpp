@@ -361,7 +361,8 @@ TEST_F(BeastJobTest, ShadowReceivingFollowsTheBuffersAndAMixedMeshWarnsOnce) {
         Mesh({{Buffer(Grid(2, 2)), BakeMaterial(c.first)}, {Buffer(Grid(2, 2)), BakeMaterial(c.second)}}), {},
         1.0f);
     const std::string instance = wxString(data->GetInstanceName()).utf8_string();
-    const lt::InstanceInfo* found = FindInstance(Scene(job), ToBeastString(data->GetInstanceName()));
+    const lt::SceneInfo info = Scene(job);
+    const lt::InstanceInfo* found = FindInstance(info, ToBeastString(data->GetInstanceName()));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->renderStats, c.stats);
     EXPECT_EQ(Count(SLogEntry::KIND_WARNING,

@@ -315,12 +315,12 @@ TEST_F(CSInfluenceDialogGui, ThePageOpensTheDialog) {
   ShowInFrame(mPage);
   ASSERT_TRUE(lanthorn::test::ClickIntoModal<cindel::CSInfluenceDialogImpl>(
       mPage->m_buttonCSInfluences, [](cindel::CSInfluenceDialogImpl* dialog) {
-        auto* open = static_cast<COpenInfluenceDialog*>(dialog);
         // The toolkit initialises a dialog again on every Show: the
-        // screenshot comes before the edit.
+        // screenshot comes before the edit. The page's dialog is no
+        // COpenInfluenceDialog: its button is reached through the member.
         SaveScreenshot(dialog, "CSInfluenceDialogOpenGui.png", false);
-        lanthorn::test::TypeIntoCell(open->GetCurrentGrid(), 1, 0, "50");
-        lanthorn::test::SendCommand(open->m_buttonOk);
+        lanthorn::test::TypeIntoCell(dialog->GetCurrentGrid(), 1, 0, "50");
+        lanthorn::test::SendCommand(dialog->*(&COpenInfluenceDialog::m_buttonOk));
       }));
   EXPECT_EQ(ChannelKeys(*mEmitter, 0), (std::vector<SWeightKey>{{0, 1}, {0.5f, 0}}));
 }

@@ -59,11 +59,13 @@ class CSliderPanelParts : public CPanelSliderCamera {
   using CPanelSlider::m_textCtrlValue;
 };
 
-std::vector<CSliderPanelParts*> SliderPanels(CCameraPropertiesPanel* page) {
-  auto& p = static_cast<CPanelParts&>(*page);
-  return {static_cast<CSliderPanelParts*>(p.m_panelFarClip),         static_cast<CSliderPanelParts*>(p.m_panelFOV),
-          static_cast<CSliderPanelParts*>(p.m_panelZNear),           static_cast<CSliderPanelParts*>(p.m_panelPanSensitivity),
-          static_cast<CSliderPanelParts*>(p.m_panelZoomSensitivity), static_cast<CSliderPanelParts*>(p.m_panelRotateSensitivity)};
+// The six value panels of a page. The dialog's pages and panels are of the
+// form's own classes: their members are reached through the members the
+// Parts classes name, never by casting them to those classes.
+std::vector<CPanelSliderCamera*> SliderPanels(CCameraPropertiesPanel* page) {
+  return {page->*&CPanelParts::m_panelFarClip,         page->*&CPanelParts::m_panelFOV,
+          page->*&CPanelParts::m_panelZNear,           page->*&CPanelParts::m_panelPanSensitivity,
+          page->*&CPanelParts::m_panelZoomSensitivity, page->*&CPanelParts::m_panelRotateSensitivity};
 }
 
 class CameraPropertiesDlgGui : public WxGuiTest {
@@ -100,41 +102,45 @@ TEST_F(CameraPropertiesDlgGui, BuildsItsThreeControlTrees) {
   }
 
   // The page: the style row, then the six value panels.
-  auto& page = static_cast<CPanelParts&>(*d.m_panelLevel);
+  CCameraPropertiesPanel& page = *d.m_panelLevel;
   std::vector<SFormItem> pageTree = {
       {0, "box H", nullptr, 0, wxEXPAND, 5},
-      {1, "wxStaticText \"Camera Style:\"", page.m_staticTextCameraStyle, 0, wxALL | wxALIGN_CENTER, 5},
-      {1, "wxChoice", page.m_choiceCameraStyle, 0, wxALL | wxALIGN_CENTER, 5}};
-  for (CSliderPanelParts* panel : SliderPanels(&page)) {
+      {1, "wxStaticText \"Camera Style:\"", (page.*&CPanelParts::m_staticTextCameraStyle), 0,
+       wxALL | wxALIGN_CENTER, 5},
+      {1, "wxChoice", (page.*&CPanelParts::m_choiceCameraStyle), 0, wxALL | wxALIGN_CENTER, 5}};
+  for (CPanelSliderCamera* panel : SliderPanels(&page)) {
     EXPECT_NE(dynamic_cast<CPanelSliderCamera*>(static_cast<wxWindow*>(panel)), nullptr);
     pageTree.push_back({0, "wxPanel", panel, 1, wxALL | wxEXPAND, 5});
   }
   lanthorn::test::ExpectControlTree(&page, "box V", pageTree);
   // Entry i is control scheme i: all seven of them.
   const char* styles[] = {"Nyra", "Nyra 2", "Kovath", "Sevrin", "WASD + Mouse", "Drubble", "Quorl"};
-  ASSERT_EQ(page.m_choiceCameraStyle->GetCount(), 7u);
-  for (unsigned i = 0; i < 7; ++i) EXPECT_EQ(page.m_choiceCameraStyle->GetString(i), styles[i]);
-  EXPECT_EQ(page.m_choiceCameraStyle->GetStringSelection(), "Sevrin");
+  ASSERT_EQ((page.*&CPanelParts::m_choiceCameraStyle)->GetCount(), 7u);
+  for (unsigned i = 0; i < 7; ++i)
+    EXPECT_EQ((page.*&CPanelParts::m_choiceCameraStyle)->GetString(i), styles[i]);
+  EXPECT_EQ((page.*&CPanelParts::m_choiceCameraStyle)->GetStringSelection(), "Sevrin");
 
   // The value panel, as the form builds it (the slider's range then set).
-  CSliderPanelParts& slider = *SliderPanels(&page)[0];
+  CPanelSliderCamera& slider = *SliderPanels(&page)[0];
   const std::vector<SFormItem> sliderTree = {
       {0, "box V", nullptr, 1, wxEXPAND, 5},
-      {1, "wxSlider", slider.m_sliderValue, 0, wxALL | wxEXPAND | wxALIGN_CENTER, 0},
+      {1, "wxSlider", (slider.*&CSliderPanelParts::m_sliderValue), 0, wxALL | wxEXPAND | wxALIGN_CENTER, 0},
       {1, "box H", nullptr, 0, wxEXPAND, 5},
-      {2, "wxTextCtrl", slider.m_textCtrlMin, 0, wxALL, 2},
-      {2, "wxCheckBox \"Log Scale\"", slider.m_checkBoxLogScale, 0, wxALL, 5},
+      {2, "wxTextCtrl", (slider.*&CSliderPanelParts::m_textCtrlMin), 0, wxALL, 2},
+      {2, "wxCheckBox \"Log Scale\"", (slider.*&CSliderPanelParts::m_checkBoxLogScale), 0, wxALL, 5},
       {2, "spacer", nullptr, 0, 0, 5},
-      {2, "wxTextCtrl", slider.m_textCtrlValue, 0, wxALL | wxALIGN_CENTER, 2},
+      {2, "wxTextCtrl", (slider.*&CSliderPanelParts::m_textCtrlValue), 0, wxALL | wxALIGN_CENTER, 2},
       {2, "spacer", nullptr, 1, wxEXPAND, 5},
-      {2, "wxTextCtrl", slider.m_textCtrlMax, 0, wxALL | wxALIGN_RIGHT, 2}};
+      {2, "wxTextCtrl", (slider.*&CSliderPanelParts::m_textCtrlMax), 0, wxALL | wxALIGN_RIGHT, 2}};
   lanthorn::test::ExpectControlTree(&slider, "static V Far Clip:", sliderTree);
-  EXPECT_EQ(slider.m_textCtrlMin->GetValue(), "0");
-  EXPECT_EQ(slider.m_textCtrlMax->GetValue(), "100");
-  EXPECT_TRUE(slider.m_textCtrlValue->GetValue().empty());
-  EXPECT_FALSE(slider.m_checkBoxLogScale->GetValue());
-  EXPECT_EQ(slider.m_sliderValue->GetMax(), 10000);
-  for (wxTextCtrl* text : {slider.m_textCtrlMin, slider.m_textCtrlValue, slider.m_textCtrlMax})
+  EXPECT_EQ((slider.*&CSliderPanelParts::m_textCtrlMin)->GetValue(), "0");
+  EXPECT_EQ((slider.*&CSliderPanelParts::m_textCtrlMax)->GetValue(), "100");
+  EXPECT_TRUE((slider.*&CSliderPanelParts::m_textCtrlValue)->GetValue().empty());
+  EXPECT_FALSE((slider.*&CSliderPanelParts::m_checkBoxLogScale)->GetValue());
+  EXPECT_EQ((slider.*&CSliderPanelParts::m_sliderValue)->GetMax(), 10000);
+  for (wxTextCtrl* text :
+       {(slider.*&CSliderPanelParts::m_textCtrlMin), (slider.*&CSliderPanelParts::m_textCtrlValue),
+        (slider.*&CSliderPanelParts::m_textCtrlMax)})
     EXPECT_TRUE(text->HasFlag(wxTE_PROCESS_ENTER));
   d.Show();
   SaveScreenshot(&d, "CameraPropertiesDlgGui.png");
@@ -146,26 +152,27 @@ TEST_F(CameraPropertiesDlgGui, BuildsItsThreeControlTrees) {
 TEST_F(CameraPropertiesDlgGui, EveryPanelHasItsOwnConnectionsUntilTheDialogGoes) {
   auto* dialog = new CDlgParts(nullptr);
   EXPECT_EQ(dialog->m_connections.GetCount(), 2u);
-  std::vector<CSliderPanelParts*> panels;
+  std::vector<CPanelSliderCamera*> panels;
   for (CCameraPropertiesPanel* page : {dialog->m_panelLevel, dialog->m_panelGOL, dialog->m_panelEffects}) {
-    EXPECT_EQ(static_cast<CPanelParts*>(page)->m_connections.GetCount(), 1u);
-    for (CSliderPanelParts* panel : SliderPanels(page)) panels.push_back(panel);
+    EXPECT_EQ((page->*&CPanelParts::m_connections).GetCount(), 1u);
+    for (CPanelSliderCamera* panel : SliderPanels(page)) panels.push_back(panel);
   }
   ASSERT_EQ(panels.size(), 18u);
   // A value record per panel, so that each handler's effect shows.
   std::vector<std::unique_ptr<LimitedValueFloat>> values;
-  for (CSliderPanelParts* panel : panels) {
-    EXPECT_EQ(panel->m_connections.GetCount(), 9u);
+  for (CPanelSliderCamera* panel : panels) {
+    EXPECT_EQ((panel->*&CSliderPanelParts::m_connections).GetCount(), 9u);
     values.push_back(std::make_unique<LimitedValueFloat>(0.0f, 100.0f, 50.0f));
     panel->Attach(*values.back());
   }
   for (size_t i = 0; i < panels.size(); ++i) {
     SCOPED_TRACE(i);
-    CSliderPanelParts& panel = *panels[i];
+    CPanelSliderCamera& panel = *panels[i];
     for (wxEventType type : {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_CHANGED}) {
-      panel.m_sliderValue->SetValue(type == wxEVT_SCROLL_THUMBTRACK ? 10000 : 0);
-      std::unique_ptr<wxEvent> event = lanthorn::test::MakeEvent(type, panel.m_sliderValue);
-      panel.m_sliderValue->GetEventHandler()->ProcessEvent(*event);
+      (panel.*&CSliderPanelParts::m_sliderValue)->SetValue(type == wxEVT_SCROLL_THUMBTRACK ? 10000 : 0);
+      std::unique_ptr<wxEvent> event =
+          lanthorn::test::MakeEvent(type, (panel.*&CSliderPanelParts::m_sliderValue));
+      (panel.*&CSliderPanelParts::m_sliderValue)->GetEventHandler()->ProcessEvent(*event);
       EXPECT_EQ(values[i]->GetValue(), type == wxEVT_SCROLL_THUMBTRACK ? 100.0f : 0.0f);
     }
     // Enter in one text: only its field changes; the others keep theirs.
@@ -174,13 +181,13 @@ TEST_F(CameraPropertiesDlgGui, EveryPanelHasItsOwnConnectionsUntilTheDialogGoes)
       const char* typed;
       float min, value, max;
     };
-    const SEnter enters[] = {{panel.m_textCtrlMin, "5", 5.0f, 5.0f, 100.0f},
-                             {panel.m_textCtrlValue, "20", 5.0f, 20.0f, 100.0f},
-                             {panel.m_textCtrlMax, "80", 5.0f, 20.0f, 80.0f}};
+    const SEnter enters[] = {{(panel.*&CSliderPanelParts::m_textCtrlMin), "5", 5.0f, 5.0f, 100.0f},
+                             {(panel.*&CSliderPanelParts::m_textCtrlValue), "20", 5.0f, 20.0f, 100.0f},
+                             {(panel.*&CSliderPanelParts::m_textCtrlMax), "80", 5.0f, 20.0f, 80.0f}};
     for (const SEnter& enter : enters) {
-      panel.m_textCtrlMin->ChangeValue("1");
-      panel.m_textCtrlValue->ChangeValue("2");
-      panel.m_textCtrlMax->ChangeValue("3");
+      (panel.*&CSliderPanelParts::m_textCtrlMin)->ChangeValue("1");
+      (panel.*&CSliderPanelParts::m_textCtrlValue)->ChangeValue("2");
+      (panel.*&CSliderPanelParts::m_textCtrlMax)->ChangeValue("3");
       enter.text->ChangeValue(enter.typed);
       std::unique_ptr<wxEvent> event = lanthorn::test::MakeEvent(wxEVT_COMMAND_TEXT_ENTER, enter.text);
       enter.text->GetEventHandler()->ProcessEvent(*event);
@@ -188,9 +195,10 @@ TEST_F(CameraPropertiesDlgGui, EveryPanelHasItsOwnConnectionsUntilTheDialogGoes)
       EXPECT_EQ(values[i]->GetValue(), enter.value) << enter.typed;
       EXPECT_EQ(values[i]->GetMax(), enter.max) << enter.typed;
     }
-    panel.m_checkBoxLogScale->SetValue(true);
-    std::unique_ptr<wxEvent> check = lanthorn::test::MakeEvent(wxEVT_COMMAND_CHECKBOX_CLICKED, panel.m_checkBoxLogScale);
-    panel.m_checkBoxLogScale->GetEventHandler()->ProcessEvent(*check);
+    (panel.*&CSliderPanelParts::m_checkBoxLogScale)->SetValue(true);
+    std::unique_ptr<wxEvent> check = lanthorn::test::MakeEvent(
+        wxEVT_COMMAND_CHECKBOX_CLICKED, (panel.*&CSliderPanelParts::m_checkBoxLogScale));
+    (panel.*&CSliderPanelParts::m_checkBoxLogScale)->GetEventHandler()->ProcessEvent(*check);
     EXPECT_TRUE(values[i]->IsLogarithmic());
     // Other panels are untouched.
     if (i + 1 < panels.size()) {

@@ -409,8 +409,9 @@ TEST_F(ColorAnimDialogGui, ThePageOpensTheDialogAndOkStoresTypedKeys) {
   bool typed = false;
   ASSERT_TRUE(lanthorn::test::ClickIntoModal<ColorAnimDialogImpl>(
       mPage->m_buttonColorAnimation, [&typed](ColorAnimDialogImpl* dialog) {
-        auto* open = static_cast<COpenColourDialog*>(dialog);
-        wxGrid* grid = open->m_grid;
+        // The page made a dialog of its own class, no COpenColourDialog: its
+        // controls are reached through the members COpenColourDialog names.
+        wxGrid* grid = dialog->*&COpenColourDialog::m_grid;
         // The toolkit initialises a dialog again on every Show: the
         // screenshot comes before the edit.
         SaveScreenshot(dialog, "ColorAnimDialogOpenGui.png", false);
@@ -420,9 +421,9 @@ TEST_F(ColorAnimDialogGui, ThePageOpensTheDialogAndOkStoresTypedKeys) {
         wxUIActionSimulator input;
         input.Text("77");
         input.Char(WXK_RETURN);
-        typed = lanthorn::test::PumpUntil([&] { return open->GetKeyCount() == 3; });
+        typed = lanthorn::test::PumpUntil([&] { return dialog->GetKeyCount() == 3; });
         // "Ok" through the display ends the dialog.
-        EXPECT_TRUE(lanthorn::test::ClickAt(open->m_buttonOk));
+        EXPECT_TRUE(lanthorn::test::ClickAt(dialog->*&COpenColourDialog::m_buttonOk));
       }));
   EXPECT_TRUE(typed);
   const std::vector<SKey> keys = TrackKeys(*mEmitter);

@@ -93,16 +93,11 @@ class CoverPointsGui : public lanthorn::test::sample_view::CSampleViewFixture {
   }
   // The viewport drawn afresh and read back.
   std::vector<Rgb> Shown(int viewport) {
+    // The frame step draws every viewport whose picture is out of date.
     CLevelCanvas* canvas = mWindow->GetLevelWindow(viewport)->GetCanvas();
-    if (viewport == 0) {
-      canvas->RequestDraw();
-      Draw(3);
-    } else {
-      const int before = CountCanvasDraws(canvas);
-      canvas->Refresh();
-      canvas->Update();
-      PumpUntil([&] { return CountCanvasDraws(canvas) > before; });
-    }
+    const int before = CountCanvasDraws(canvas);
+    canvas->RequestDraw();
+    EXPECT_TRUE(DrawUntil([&] { return CountCanvasDraws(canvas) > before; })) << "viewport " << viewport;
     return lanthorn::test::sample_view::CanvasPixels(canvas);
   }
   // Pixels of the colour test within `radius` of where the point shows in
@@ -124,6 +119,14 @@ class CoverPointsGui : public lanthorn::test::sample_view::CSampleViewFixture {
   static bool Red(const Rgb& c) { return c.r > 150 && c.g < 90 && c.b < 90; }
   static bool Cyan(const Rgb& c) { return c.g > 150 && c.b > 150 && c.r < 90; }
 
+  // The colour's pixels near each point in the viewport drawn afresh.
+  std::vector<int> CountsNow(int viewport, const std::vector<vector3df>& points, int radius,
+                             const std::function<bool(const Rgb&)>& test) {
+    const std::vector<Rgb> pixels = Shown(viewport);
+    std::vector<int> counts;
+    for (const vector3df& point : points) counts.push_back(CountNear(viewport, pixels, point, radius, test));
+    return counts;
+  }
   // The viewport drawn and read again until the points show (or no longer
   // show) at least `least` pixels of the colour each; the counts of the
   // last reading.
@@ -131,10 +134,7 @@ class CoverPointsGui : public lanthorn::test::sample_view::CSampleViewFixture {
                                  const std::function<bool(const Rgb&)>& test, int least, bool shown) {
     std::vector<int> counts;
     const auto done = [&] {
-      const std::vector<Rgb> pixels = Shown(viewport);
-      counts.clear();
-      for (const vector3df& point : points)
-        counts.push_back(CountNear(viewport, pixels, point, radius, test));
+      counts = CountsNow(viewport, points, radius, test);
       for (int count : counts)
         if (shown ? count < least : count > 0) return false;
       return true;
@@ -212,8 +212,10 @@ TEST_F(CoverPointsGui, ThreeLabelledCoversShowUntilTheirViewportHidesThemAndUndo
       if (auto* text = dynamic_cast<orvane::scene::CTextSceneNode*>(&child)) return text;
     return nullptr;
   };
+  // The next draw shows the texts as they are set; other red near a label
+  // (an arc's edge) stays.
   for (size_t i = 0; i < 3; ++i) labelNode(i)->setText(L"");
-  const std::vector<int> withoutLabels = WaitForColour(0, labels, 8, Red, 0, false);
+  const std::vector<int> withoutLabels = CountsNow(0, labels, 8, Red);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_GE(withLabels[i] - withoutLabels[i], 3) << "label " << i;
     labelNode(i)->setText(std::to_wstring(i).c_str());

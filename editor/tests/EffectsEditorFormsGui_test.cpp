@@ -560,7 +560,9 @@ TEST_F(EffectsEditorFormsGui, ExportPanelsTwoRadioGroupsAreIndependent) {
                                  ? "wxRadioButton \"" + built[i].window->GetLabel().utf8_string() + "\""
                                  : built[i].what;
     EXPECT_EQ(what, tree[i].what);
-    if (tree[i].member) EXPECT_EQ(built[i].window, tree[i].member);
+    if (tree[i].member) {
+      EXPECT_EQ(built[i].window, tree[i].member);
+    }
     EXPECT_EQ(built[i].item->GetProportion(), tree[i].proportion);
     EXPECT_EQ(built[i].item->GetBorder(), tree[i].border);
   }

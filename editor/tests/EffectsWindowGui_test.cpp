@@ -167,7 +167,9 @@ TEST_F(EffectsWindowGui, TheWindowHasItsTitleSizeAndSixPanes) {
     EXPECT_EQ(pane.IsShown(), !want.hidden);
     EXPECT_EQ(pane.HasCloseButton(), want.closeButton);
     EXPECT_TRUE(pane.IsDestroyOnClose() == false);
-    if (i != 1) EXPECT_TRUE(pane.HasPinButton());
+    if (i != 1) {
+      EXPECT_TRUE(pane.HasPinButton());
+    }
   }
   EXPECT_NE(dynamic_cast<CEffectsStatusBar*>(m_window->GetStatusBar()), nullptr);
   EXPECT_EQ(m_window->GetStatusBar()->GetFieldsCount(), 5);

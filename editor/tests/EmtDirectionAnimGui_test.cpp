@@ -263,12 +263,13 @@ TEST_F(EmtDirectionAnimGui, TheEmitterPageOpensTheDialog) {
   ShowInFrame(mPage);
   ASSERT_TRUE(lanthorn::test::ClickIntoModal<EmtDirectionAnimImpl>(
       mPage->m_buttonDirectionAnimation, [](EmtDirectionAnimImpl* dialog) {
-        auto* open = static_cast<COpenDirectionDialog*>(dialog);
+        // The page made a dialog of its own class, no COpenDirectionDialog: its
+        // controls are reached through the members COpenDirectionDialog names.
         // The toolkit initialises a dialog again on every Show: the
         // screenshot comes before the edit.
         SaveScreenshot(dialog, "EmtDirectionAnimDialogOpenGui.png", false);
-        open->m_grid->SetCellValue(2, 0, "100");
-        lanthorn::test::SendCommand(open->m_buttonOk);
+        (dialog->*&COpenDirectionDialog::m_grid)->SetCellValue(2, 0, "100");
+        lanthorn::test::SendCommand(dialog->*&COpenDirectionDialog::m_buttonOk);
       }));
   EXPECT_EQ(DirectionKeys(*mEmitter).size(), 3u);
 }

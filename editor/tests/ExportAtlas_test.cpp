@@ -488,7 +488,9 @@ TEST_F(ExportAtlasRemap, TheBuildPutsTextureOptionsAndLookUpBackAndNumbersFromZe
     EXPECT_EQ(Errors(), row.built ? 0 : 1);
     EXPECT_EQ(textures->getOptions(), options);
     EXPECT_EQ(GetEditorFileSystem()->IsUsingTgaTextures(), row.tgaBefore);
-    if (row.scene != nullptr) EXPECT_EQ(CLevelManager::MakeAtlasFileName("textures", mAtlas), "textures\\atlas0.tga");
+    if (row.scene != nullptr) {
+      EXPECT_EQ(CLevelManager::MakeAtlasFileName("textures", mAtlas), "textures\\atlas0.tga");
+    }
     CLevelManager::StartAtlasFiles();
   }
   GetEditorFileSystem()->UsePvxTextures();

@@ -113,7 +113,9 @@ TEST(GraphViewerNode, HitTestsInOrder) {
     EXPECT_EQ(hit.hit, row.hit) << row.point.x << "," << row.point.y;
     EXPECT_EQ(hit.onBody, row.onBody) << row.point.x << "," << row.point.y;
     EXPECT_EQ(hit.onInput, row.onInput) << row.point.x << "," << row.point.y;
-    if (row.onInput) EXPECT_EQ(hit.slot, row.slot) << row.point.x << "," << row.point.y;
+    if (row.onInput) {
+      EXPECT_EQ(hit.slot, row.slot) << row.point.x << "," << row.point.y;
+    }
     EXPECT_EQ(hit.onOutput, row.onOutput) << row.point.x << "," << row.point.y;
     EXPECT_EQ(hit.onWidget, row.onWidget) << row.point.x << "," << row.point.y;
   }
@@ -152,7 +154,9 @@ TEST(GraphViewerSlider, ReportsChangesAboveOneHundredth) {
     slider.OnMouse(50, 85, true, false);
     slider.OnMouse(50 + row.moveBy, 85, false, false);
     ASSERT_EQ(reported.size(), row.reported ? 1u : 0u) << row.width << " " << row.moveBy;
-    if (row.reported) EXPECT_NEAR(reported[0], row.value, 1e-4) << row.width << " " << row.moveBy;
+    if (row.reported) {
+      EXPECT_NEAR(reported[0], row.value, 1e-4) << row.width << " " << row.moveBy;
+    }
     EXPECT_NEAR(slider.value, row.value, 1e-4);
     EXPECT_GE(slider.handlePosition, 0.0f);
     // After the release the handle no longer follows.
@@ -315,12 +319,15 @@ TEST_F(GraphViewerGui, ValidatorDecidesWhetherALinkReplacesTheOldOne) {
   Edge* old = mViewer->GetEdges()[0];
   Edge* other = mViewer->GetEdges()[1];
 
-  // Refused: the new edge goes, the old one comes back at the end.
+  // Refused: the new edge goes, the old one comes back at the end. A
+  // refused edge is deleted, so what it joins is looked at in the callback.
   std::vector<std::vector<Edge*>> seen;
+  std::vector<bool> lastJoinsMixToBlend;
   bool accept = false;
   mViewer->SetValidateCallback([&](std::vector<Node*> nodes, std::vector<Edge*> edges) {
     EXPECT_EQ(nodes, mViewer->GetNodes());
     seen.push_back(edges);
+    lastJoinsMixToBlend.push_back(!edges.empty() && Joins(edges.back(), mMix, -1, mBlend, 0));
     return accept;
   });
   mConnected.clear();
@@ -328,7 +335,7 @@ TEST_F(GraphViewerGui, ValidatorDecidesWhetherALinkReplacesTheOldOne) {
   ASSERT_EQ(seen.size(), 1u);
   ASSERT_EQ(seen[0].size(), 2u);
   EXPECT_EQ(seen[0][0], other);
-  EXPECT_TRUE(Joins(seen[0][1], mMix, -1, mBlend, 0));
+  EXPECT_TRUE(lastJoinsMixToBlend[0]);
   EXPECT_EQ(mViewer->GetEdges(), (std::vector<Edge*>{other, old}));
   EXPECT_TRUE(mConnected.empty());
 
@@ -663,10 +670,13 @@ TEST_F(GraphViewerGui, EditedThroughTheDisplay) {
   };
   // Drag the source by its title: it follows the pointer from where the
   // press landed to where the release did.
-  wxPoint down, up;
+  // The release waits until the window took the last move: the pointer is
+  // where it was sent before a loaded toolkit has handed the move on.
+  wxPoint down, up, dragged;
   mViewer->SetMouseCallback([&](wxMouseEvent& event) {
     seen = event.GetPosition();
     if (event.LeftDown()) down = event.GetPosition();
+    if (event.Dragging()) dragged = event.GetPosition();
     if (event.LeftUp()) up = event.GetPosition();
   });
   ASSERT_TRUE(moveTo(wxPoint(30, 45)));
@@ -674,6 +684,7 @@ TEST_F(GraphViewerGui, EditedThroughTheDisplay) {
   ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return mViewer->GetSelectedNode() == mSource; }));
   ASSERT_TRUE(moveTo(wxPoint(40, 60)));
   ASSERT_TRUE(moveTo(wxPoint(50, 75)));
+  ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return dragged == wxPoint(50, 75); }));
   input.MouseUp();
   ASSERT_TRUE(lanthorn::test::PumpUntil([&] { return up != wxPoint(); }));
   EXPECT_EQ(wxPoint(mSource->x, mSource->y), wxPoint(20, 40) + up - down);

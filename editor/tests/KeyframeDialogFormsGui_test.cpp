@@ -328,7 +328,9 @@ TEST_F(KeyframeDialogFormsGui, TitlesSizesAndIdentifiers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     EXPECT_EQ(c.dialog->GetTitle(), c.title);
-    if (c.id != wxID_ANY) EXPECT_EQ(c.dialog->GetId(), c.id);
+    if (c.id != wxID_ANY) {
+      EXPECT_EQ(c.dialog->GetId(), c.id);
+    }
     EXPECT_EQ(c.dialog->GetSize(), c.size);
     EXPECT_EQ(c.dialog->GetMinSize(), c.minimum);
     EXPECT_EQ(c.dialog->GetMaxSize(), wxDefaultSize);

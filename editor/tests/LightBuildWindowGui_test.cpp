@@ -367,8 +367,12 @@ TEST_F(LightBuildWindowGui, ThePreviewIsAppliedWithOrWithoutTheCameraOrDiscarded
     std::vector<std::string> made;
     for (const SLevelCall& call : mCalls) {
       made.push_back(call.what);
-      if (call.what != "start") EXPECT_EQ(call.job, mPreviewJob) << call.what;
-      if (call.what == "apply") EXPECT_EQ(call.flag, c.camera);
+      if (call.what != "start") {
+        EXPECT_EQ(call.job, mPreviewJob) << call.what;
+      }
+      if (call.what == "apply") {
+        EXPECT_EQ(call.flag, c.camera);
+      }
     }
     EXPECT_EQ(made, c.calls);
     // Applied changes show in the environment fields.

@@ -2,8 +2,8 @@
 // light builder and the display switches, each change reaching the switches
 // at once and drawing the level views again, the slider back at 100 on every
 // opening, and a closed window forgotten and made afresh.
+#include <functional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "LevelWindow/CanvasDraws.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LightBuilder/BakeMaterialData.h"
 #include "LightBuilder/LightmapOptionsWindow.h"
@@ -42,30 +43,6 @@ struct SOptionsControls {
   wxRadioBox* materialView = nullptr;
 };
 
-// Paints of the level canvases since it was made.
-struct CCanvasPaints : wxEventFilter {
-  explicit CCanvasPaints(MainWindow* window) {
-    for (int i = 0; i < 4; ++i) canvases.push_back(window->GetLevelWindow(i)->GetCanvas());
-    wxEvtHandler::AddFilter(this);
-  }
-  ~CCanvasPaints() override { wxEvtHandler::RemoveFilter(this); }
-  CCanvasPaints(const CCanvasPaints&) = delete;
-  CCanvasPaints& operator=(const CCanvasPaints&) = delete;
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_PAINT)
-      for (size_t i = 0; i < canvases.size(); ++i)
-        if (event.GetEventObject() == canvases[i]) ++paints[i];
-    return Event_Skip;
-  }
-  bool EachPainted() const {
-    for (int count : paints)
-      if (count == 0) return false;
-    return true;
-  }
-  std::vector<wxWindow*> canvases;
-  int paints[4] = {0, 0, 0, 0};
-};
-
 struct SLightmapOptionsDevice : lanthorn::test::SStagedEngineDevice {
   SLightmapOptionsDevice() : SStagedEngineDevice("lanthorn-lightmap-options") {}
 };
@@ -84,11 +61,30 @@ class LightmapOptionsWindowGui : private SLightmapOptionsDevice, public lanthorn
     mWindow->GetEventHandler()->ProcessEvent(event);
     return mWindow->GetLightmapOptionsWindow();
   }
-  // The change made, then the four level views drawn again.
+  CLevelCanvas* View(int i) const { return mWindow->GetLevelWindow(i)->GetCanvas(); }
+  // The editor's idle step: the render device's run, then the main window's
+  // frame step, which draws the viewports whose pictures are out of date.
+  void IdleStep() {
+    CMainOrvaneDevice::GetSingleton()->Run();
+    mWindow->UpdateFrame();
+  }
+  // The level views settled (none waits for a picture), the change made: each
+  // view then waits for a picture, and the editor's idle steps draw it.
   void ExpectRedrawAfter(const std::function<void()>& change) {
-    CCanvasPaints paints(mWindow);
+    ASSERT_TRUE(PumpUntil([&] {
+      IdleStep();
+      return !mWindow->NeedsAnotherFrame();
+    })) << "a level view still waits for a picture before the change";
+    int before[4];
+    for (int i = 0; i < 4; ++i) before[i] = CountCanvasDraws(View(i));
     change();
-    EXPECT_TRUE(PumpUntil([&] { return paints.EachPainted(); })) << "a level view was not drawn again";
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(View(i)->IsDrawPending()) << "level view " << i << " was not asked to draw";
+    EXPECT_TRUE(PumpUntil([&] {
+      IdleStep();
+      for (int i = 0; i < 4; ++i)
+        if (CountCanvasDraws(View(i)) == before[i]) return false;
+      return true;
+    })) << "a level view was not drawn again";
   }
   static void Scroll(wxSlider* slider, int position) {
     slider->SetValue(position);

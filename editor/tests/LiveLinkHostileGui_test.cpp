@@ -30,6 +30,7 @@
 #include "childProcess.h"
 #include "mainWindowFixture.h"
 #include "renderDeviceWindow.h"
+#include "sanitizers.h"
 #include "socketPeer.h"
 #include "testSupport.h"
 
@@ -43,6 +44,13 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 // The longest the window may take to handle an event while a peer attacks.
 constexpr Milliseconds kAnswerWithin{100.0};
+
+// The valid requests a flood sends at least. An editor built with a
+// sanitizer serves them several times slower (under the address sanitizer
+// 3 MiB took longer than the generous wait): it gets a smaller flood, which
+// it serves within that wait.
+constexpr size_t kFloodBytes =
+    (lanthorn::test::kAddressSanitizer || lanthorn::test::kThreadSanitizer ? 512 : 3 * 1024) * size_t{1024};
 
 // Times round trips through the GUI thread's event loop from a thread of its
 // own: it writes one byte into a pipe the loop watches and waits until the
@@ -193,8 +201,12 @@ class PeerThreads {
   std::vector<std::thread> mThreads;
 };
 
-// The resident memory of this process in bytes.
+// The memory this process holds in bytes: its resident memory, or under a
+// sanitizer the heap's blocks in use (see sanitizers.h).
 size_t HostileResidentBytes() {
+#if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
+  return __sanitizer_get_current_allocated_bytes();
+#else
   FILE* statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr) return 0;
   unsigned long size = 0;
@@ -202,19 +214,29 @@ size_t HostileResidentBytes() {
   const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
   std::fclose(statm);
   return read == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+#endif
 }
 
 // A peer that streams valid requests (each acknowledged) on one connection
 // as fast as the link takes them, at least `bytes` of them and on until told
-// to stop, and reads the replies on another thread.
+// to stop, and reads the replies on another thread. It keeps at most four
+// chunks of requests unanswered: far more than the link serves in a turn,
+// so the link always has a flood waiting, while what is left to serve once
+// the flood stops does not depend on how much the system's socket buffers
+// take (megabytes on loopback).
 struct HostileFlood {
+  static constexpr long kChunkRequests = 16 * 1024;
+  static constexpr long kUnansweredRequests = 4 * kChunkRequests;
+
   HostileFlood(const Peer& peer, size_t bytes) : threads(peer) {
     threads.Start([this, &peer, bytes] {
       std::string chunk;
-      for (int i = 0; i < 16 * 1024; ++i) chunk += i % 2 == 0 ? "\x2B\n" : "\x4A\n";
+      for (long i = 0; i < kChunkRequests; ++i) chunk += i % 2 == 0 ? "\x2B\n" : "\x4A\n";
       size_t sent = 0;
       while (sent < bytes || !stop) {
-        if (!peer.Send(chunk)) break;
+        while (requests.load() - replies.load() >= kUnansweredRequests && !readerDone)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (readerDone || !peer.Send(chunk)) break;
         sent += chunk.size();
         requests += static_cast<long>(chunk.size() / 2);
       }
@@ -304,7 +326,6 @@ class LiveLinkHostileGui : public lanthorn::test::MainWindowFixture {
   // and memory comes back near where it started; the window's round trips
   // are measured all along and, when asked, held to the limit.
   void FloodWithValidRequests(bool checkRoundTrips) {
-    constexpr size_t kFloodBytes = 3 * 1024 * 1024;
     mWindow->Show();
     ASSERT_TRUE(PumpUntil([&] { return mWindow->IsShownOnScreen(); }));
     ServeWellBehavedClient("before the flood");
@@ -361,11 +382,13 @@ class LiveLinkHostileGui : public lanthorn::test::MainWindowFixture {
 
     const size_t residentAfter = HostileResidentBytes();
     EXPECT_LE(residentAfter, residentBefore + residentBefore / 10)
-        << "resident memory went from " << residentBefore << " to " << residentAfter << " bytes";
+        << "the memory held went from " << residentBefore << " to " << residentAfter << " bytes";
     std::printf("%s\n", probe.Summary("a flood of valid requests").c_str());
     std::printf("flood: %ld requests served\n", stream.replies.load());
     EXPECT_GT(probe.Samples(), 10u);
-    if (checkRoundTrips) EXPECT_LT(probe.Max(), kAnswerWithin);
+    if (checkRoundTrips) {
+      EXPECT_LT(probe.Max(), kAnswerWithin);
+    }
   }
 };
 
@@ -459,14 +482,11 @@ TEST_F(LiveLinkHostileGui, IdlePeersAreClosedAndGiveTheirPlaceBack) {
 // The flood below, every check but the round trips' limit, which is printed.
 TEST_F(LiveLinkHostileGui, FloodOfValidRequestsLeavesTheLinkTheLogAndMemoryAsBefore) { FloodWithValidRequests(false); }
 
-// The same flood with the window's round trips held under 100 ms. Disabled:
-// on a machine loaded past its cores a run has a few round trips over the
-// limit, and in each the window's thread was waiting, not working (it used
-// at most a few tens of ms of processor time in it): either for a processor
-// (up to 210 ms on the run queue) or for the X server's reply to a property
-// read GTK makes when it paints (up to 120 ms, the server being starved as
-// well). The link's own work is at most one turn of 4 ms at a time.
-TEST_F(LiveLinkHostileGui, DISABLED_FloodOfValidRequestsLeavesTheWindowAnswering) { FloodWithValidRequests(true); }
+// The same flood with the window's round trips held under 100 ms. A round
+// trip counts the window's own time: on a machine loaded past its cores what
+// its thread and the probe's spent waiting for a processor is the machine's,
+// not the window's.
+TEST_F(LiveLinkHostileGui, FloodOfValidRequestsLeavesTheWindowAnswering) { FloodWithValidRequests(true); }
 
 // A mebibyte of random bytes: the unknown ones draw one error line for the
 // connection and are counted; request bytes among them are served as any
@@ -602,7 +622,7 @@ TEST(LiveLinkFloodGui, TerminateEndsTheEditorDuringAndAfterAFlood) {
 
     ASSERT_TRUE(flood.Connect(port));
     {
-      HostileFlood stream(flood, during ? 0 : 3 * 1024 * 1024);
+      HostileFlood stream(flood, during ? 0 : kFloodBytes);
       while (stream.replies.load() < 10000 && !stream.readerDone && HostileClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ASSERT_FALSE(stream.readerDone.load()) << editor.Stdout();
@@ -610,6 +630,9 @@ TEST(LiveLinkFloodGui, TerminateEndsTheEditorDuringAndAfterAFlood) {
         stream.stop = true;
         while (!stream.readerDone && HostileClock::now() < deadline)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Past the wait the peer is shut down as the test leaves, which ends
+        // its threads.
+        ASSERT_TRUE(stream.readerDone.load()) << "the flood was not served within the generous wait";
         stream.threads.Wait();
         EXPECT_EQ(stream.replies.load(), stream.requests.load());
       }

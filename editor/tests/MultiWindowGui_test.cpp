@@ -33,7 +33,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "AnimationEditors/AnimationPages.h"
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
@@ -46,6 +45,8 @@
 #include "GOLWindow/GOLWindow.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "MainWindow/AnimSetEditorWindow.h"
+#include "MainWindow/AnimTreeWindow.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "MainWindow/CameraProperties.h"
 #include "MainWindow/MainWindow.h"
@@ -303,12 +304,18 @@ TEST_F(MultiWindowGui, PagesAdvanceOnlyWhileTheFocusIsInTheFrame) {
   // The whole time since the last focused step.
   EXPECT_EQ(gol->GetAdvancedMs(), 40u + 4060u);
 
+  // The animation-set page's preview advances by the page's own steps, the
+  // first by nothing.
   PickPage(frame, 2);
-  const int updates = frame->GetAnimSetPage()->GetUpdateCount();
+  const CAnimPreview* preview = frame->GetAnimSetPage()->GetPreview();
+  const uint64_t animated = preview->GetAnimatedMs();
   frame->Tick();
-  EXPECT_EQ(frame->GetAnimSetPage()->GetUpdateCount(), updates + 1);
+  EXPECT_EQ(preview->GetAnimatedMs(), animated);
+  sNow = 5120;
+  frame->Tick();
+  EXPECT_EQ(preview->GetAnimatedMs(), animated + 20);
   PickPage(frame, 1);
-  sNow = 5130;
+  sNow = 5150;
   frame->Tick();
   EXPECT_EQ(frame->GetStatesPage()->GetAdvancedMs(), 30u);
 }

@@ -194,11 +194,13 @@ TEST_F(OptionsWindowMainGui, OptionsCommandRefreshesShowsAndFocusesOkAndCloseHid
 TEST_F(OptionsWindowMainGui, TheShownDialogHasNoPlaceholderAndItsAutosaveSectionInside) {
   if (!MakeWindow()) return;
   mWindow->Show();
-  auto* options = static_cast<CMainOptions*>(mWindow->GetOptionsWindow());
+  // The main window's dialog is a COptionsWindow and no CMainOptions: its
+  // controls are reached through the members CMainOptions names.
+  COptionsWindow* options = mWindow->GetOptionsWindow();
   ASSERT_NE(options, nullptr);
   Choose(6048);
-  ASSERT_TRUE(PumpUntil([&] { return options->m_checkBoxAutosave->IsShownOnScreen(); }));
-  EXPECT_EQ(options->m_notebook->GetSelection(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return (options->*&CMainOptions::m_checkBoxAutosave)->IsShownOnScreen(); }));
+  EXPECT_EQ((options->*&CMainOptions::m_notebook)->GetSelection(), 0);
 
   std::vector<wxString> labels;
   const std::function<void(wxWindow*)> walk = [&](wxWindow* window) {
@@ -209,11 +211,12 @@ TEST_F(OptionsWindowMainGui, TheShownDialogHasNoPlaceholderAndItsAutosaveSection
   EXPECT_EQ(std::count(labels.begin(), labels.end(), wxString("label")), 0);
 
   const wxRect client(options->ClientToScreen(wxPoint(0, 0)), options->GetClientSize());
-  wxWindow* page = options->m_scrolledWindowGeneral;
+  wxWindow* page = options->*&CMainOptions::m_scrolledWindowGeneral;
   const wxRect shown(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
   for (wxWindow* control : std::initializer_list<wxWindow*>{
-           options->m_checkBoxBackupOnSave, options->m_checkBoxAllowForceLoad, options->m_checkBoxAutosave,
-           options->m_textCtrlAutosaveInterval, options->m_staticTextSeconds}) {
+           options->*&CMainOptions::m_checkBoxBackupOnSave, options->*&CMainOptions::m_checkBoxAllowForceLoad,
+           options->*&CMainOptions::m_checkBoxAutosave, options->*&CMainOptions::m_textCtrlAutosaveInterval,
+           options->*&CMainOptions::m_staticTextSeconds}) {
     SCOPED_TRACE(control->GetLabel().utf8_string());
     const wxRect rect = control->GetScreenRect();
     EXPECT_TRUE(client.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height

@@ -401,7 +401,9 @@ TEST_F(PSPropertiesParticleGui, RemovingSelectedSoundsRemovesExactlyThose) {
     EXPECT_EQ(mPage->m_listBoxSounds->GetSelections(stillSelected), 0);
     EXPECT_EQ(mPage->m_choiceSound->GetStringSelection().utf8_string(), c.shownAfter);
     EXPECT_EQ(mPage->m_textSoundRadius->IsEnabled(), !c.left.empty());
-    if (!c.left.empty()) EXPECT_EQ(mPage->m_textSoundRadius->GetValue(), c.shownAfter.substr(1));
+    if (!c.left.empty()) {
+      EXPECT_EQ(mPage->m_textSoundRadius->GetValue(), c.shownAfter.substr(1));
+    }
   }
 }
 

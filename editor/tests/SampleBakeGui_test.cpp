@@ -96,6 +96,7 @@ TEST_F(SampleBakeGui, TheBakedQuayShowsTheCratesShadowsAndTheLightmapAlone) {
   // The lightmap alone: the stone's texture leaves the picture, so what the
   // display showed before is the stone's texel (176 to 200 of 255 in red and
   // green, 166 to 190 in blue) times what it shows now.
+  // The switch asks for the pictures, as the lightmap options window does.
   SetLightmapDisplayMode(driver, ELDP_SHOW_LIGHTMAP_ONLY);
   mWindow->RedrawViewports();
   Draw(3);

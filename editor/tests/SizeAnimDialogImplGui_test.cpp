@@ -288,17 +288,17 @@ TEST_F(SizeAnimDialogImplGui, TheParticlePageOpensTheDialog) {
   };
   find(mPage);
   ASSERT_NE(sizeButton, nullptr);
-  ASSERT_TRUE(
-      lanthorn::test::ClickIntoModal<SizeAnimDialogImpl>(sizeButton, [](SizeAnimDialogImpl* opened) {
-        auto* open = static_cast<CSizeDialogUnderTest*>(opened);
-        wxGrid* grid = open->m_grid;
-        grid->SetCellValue(2, 0, "70");
-        grid->SetCellValue(2, 1, "3");
-        grid->SetCellValue(2, 2, "6");
-        SaveScreenshot(opened, "SizeAnimDialogOpenGui.png", false);
-        lanthorn::test::SendCommand(open->m_buttonApply);
-        lanthorn::test::SendCommand(open->m_buttonOk);
-      }));
+  ASSERT_TRUE(lanthorn::test::ClickIntoModal<SizeAnimDialogImpl>(sizeButton, [](SizeAnimDialogImpl* opened) {
+    // The page made a dialog of its own class, no CSizeDialogUnderTest: its
+    // controls are reached through the members CSizeDialogUnderTest names.
+    wxGrid* grid = opened->*&CSizeDialogUnderTest::m_grid;
+    grid->SetCellValue(2, 0, "70");
+    grid->SetCellValue(2, 1, "3");
+    grid->SetCellValue(2, 2, "6");
+    SaveScreenshot(opened, "SizeAnimDialogOpenGui.png", false);
+    lanthorn::test::SendCommand(opened->*&CSizeDialogUnderTest::m_buttonApply);
+    lanthorn::test::SendCommand(opened->*&CSizeDialogUnderTest::m_buttonOk);
+  }));
   EXPECT_EQ(SizeKeys(*mEmitter), (std::vector<SSizeKey>{{0, 2.5f, 4.f}, {0, 2.5f, 4.f}, {0.7f, 3.f, 6.f}}));
 }
 

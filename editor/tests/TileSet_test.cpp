@@ -170,7 +170,9 @@ TEST_F(TileSetTest, TilesLoadInOrderWithTheirKindsTextureAndBasesByCornerMask) {
   ASSERT_EQ(ground->m_Bases[15].size(), 2u);
   ASSERT_EQ(ground->m_Bases[1].size(), 1u);
   for (int mask = 0; mask < 16; ++mask)
-    if (mask != 1 && mask != 15) EXPECT_TRUE(ground->m_Bases[mask].empty()) << mask;
+    if (mask != 1 && mask != 15) {
+      EXPECT_TRUE(ground->m_Bases[mask].empty()) << mask;
+    }
   EXPECT_EQ(ground->m_BaseNames[15], (std::vector<std::string>{"full", "full-b"}));
   EXPECT_EQ(ground->m_BaseNames[1], (std::vector<std::string>{"corner1"}));
   const CTileBase* second = ground->m_Bases[15][1];
@@ -502,7 +504,9 @@ TEST_F(TileSetTest, UnusableQuadsDropTheirBase) {
   EXPECT_EQ(Logged("Load tileset: Tile without icon \"BigIcon\"", SLogEntry::KIND_WARNING), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.warning != nullptr) EXPECT_EQ(Logged(wxString::Format(c.warning, c.name), SLogEntry::KIND_WARNING), 1);
+    if (c.warning != nullptr) {
+      EXPECT_EQ(Logged(wxString::Format(c.warning, c.name), SLogEntry::KIND_WARNING), 1);
+    }
     // Every drop names its node.
     EXPECT_NE(LogText().find("base dropped \"" + std::string(c.name) + "\""), std::string::npos) << LogText();
   }

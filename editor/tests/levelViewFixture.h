@@ -138,6 +138,9 @@ class CLevelViewFixture : public CBuiltinFixture {
     mMain.DestroyControls();
     mLevel.ClearInsertPreview();
     mLevel.SetObjectsExplorer(nullptr);
+    // The objects' nodes may hold materials made on this fixture's driver,
+    // which goes before the level.
+    mLevel.ClearLevel();
     m_device.SetGUIEnvironment(nullptr);
     m_device.SetVideoDriver(m_driver);
   }

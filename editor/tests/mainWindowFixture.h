@@ -43,12 +43,14 @@ struct ScriptedDialogs {
   ScriptedDialogs() : wasInteractive(platform::dialogs::IsInteractive()) {
     platform::dialogs::SetPresenter(&Box, this);
     platform::dialogs::SetFilePresenter(&File, this);
+    platform::dialogs::SetFilesPresenter(&Files, this);
     platform::dialogs::SetTextPresenter(&Text, this);
     platform::dialogs::SetInteractive(true);
   }
   ~ScriptedDialogs() {
     platform::dialogs::SetPresenter(nullptr, nullptr);
     platform::dialogs::SetFilePresenter(nullptr, nullptr);
+    platform::dialogs::SetFilesPresenter(nullptr, nullptr);
     platform::dialogs::SetTextPresenter(nullptr, nullptr);
     platform::dialogs::SetInteractive(wasInteractive);
   }
@@ -69,6 +71,22 @@ struct ScriptedDialogs {
     self->paths.pop_front();
     return !path.empty();
   }
+  // A chooser of several files answers the next scripted list; without one,
+  // the next scripted path alone.
+  static bool Files(const platform::dialogs::FileDialogRequest& request, std::vector<std::string>& chosen,
+                    void* user) {
+    auto* self = static_cast<ScriptedDialogs*>(user);
+    if (self->pathLists.empty()) {
+      std::string path;
+      if (!File(request, path, user)) return false;
+      chosen = {path};
+      return true;
+    }
+    self->files.push_back(request);
+    chosen = self->pathLists.front();
+    self->pathLists.pop_front();
+    return !chosen.empty();
+  }
   static bool Text(const platform::dialogs::TextRequest& request, std::string& text, void* user) {
     auto* self = static_cast<ScriptedDialogs*>(user);
     self->texts.push_back(request);
@@ -79,6 +97,7 @@ struct ScriptedDialogs {
   const bool wasInteractive;
   platform::dialogs::Answer answer = platform::dialogs::Answer::Cancel;
   std::deque<std::string> paths;
+  std::deque<std::vector<std::string>> pathLists;
   std::string typed;
   std::vector<platform::dialogs::MessageBoxRequest> boxes;
   std::vector<platform::dialogs::FileDialogRequest> files;

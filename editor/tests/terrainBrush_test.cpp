@@ -163,7 +163,9 @@ class TerrainBrushTest : public CTerrainFixture {
     const std::vector<unsigned char> after = Snapshot(parts);
     ASSERT_TRUE(m_undo.Undo());
     EXPECT_TRUE(Snapshot(parts) == before);
-    if (only) EXPECT_FALSE(m_undo.Undo());
+    if (only) {
+      EXPECT_FALSE(m_undo.Undo());
+    }
     ASSERT_TRUE(m_undo.Redo());
     EXPECT_TRUE(Snapshot(parts) == after);
   }

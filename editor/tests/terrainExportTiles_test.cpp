@@ -136,7 +136,9 @@ TEST_F(TerrainExportTilesTest, ATileWithoutFacesBlocksByALoneRampCornerOrANeighb
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
     Make(6, 6);
-    if (test.raiseLeftNeighbour) ASSERT_TRUE(Tile(2, 3)->RaiseCliffs(63, 1));
+    if (test.raiseLeftNeighbour) {
+      ASSERT_TRUE(Tile(2, 3)->RaiseCliffs(63, 1));
+    }
     for (const SRamp& ramp : test.ramps) Tile(ramp.column, ramp.row)->SetRamp(ramp.low, ramp.low + 1);
     ASSERT_EQ(Tile(3, 3)->GetSideMask(), 0);
     EXPECT_EQ(Tile(3, 3)->HasCollision(true), test.blocked);
@@ -185,7 +187,9 @@ TEST_F(TerrainExportTilesTest, GroundTilesAddTheirVerticesAndTriangleReferences)
     SCOPED_TRACE(test.name);
     Make(5, 5);
     CTerrainTile* tile = Tile(3, 3);
-    if (test.quadrant != 0) ASSERT_GE(RaiseDiagonal(tile, test.quadrant), 2);
+    if (test.quadrant != 0) {
+      ASSERT_GE(RaiseDiagonal(tile, test.quadrant), 2);
+    }
     BuildAll();
     STerrainExportBuffer buffer = NewBuffer();
     buffer.m_GroundVertices.assign(100, 0);
@@ -359,7 +363,9 @@ TEST_F(TerrainExportTilesTest, TheLastColumnSharesUpwardsOnlyWithoutADiagonalAbo
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
     Make(5, 5);
-    if (test.quadrant != 0) ASSERT_EQ(RaiseDiagonal(Tile(5, 3), test.quadrant), 2);
+    if (test.quadrant != 0) {
+      ASSERT_EQ(RaiseDiagonal(Tile(5, 3), test.quadrant), 2);
+    }
     BuildAll();
     STerrainExportBuffer buffer = NewBuffer();
     for (int c = 1; c <= 5; ++c)

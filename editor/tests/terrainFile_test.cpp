@@ -50,7 +50,9 @@ class TerrainFileTest : public CTerrainFixture {
     for (int c = 1; c <= width; ++c)
       for (int r = 1; r <= height; ++r) terrain.GetTile(c, r)->PaintLayer(m_grass, 15, 0);
     terrain.GetTile(1, height)->PaintLayer(m_sand, 3, 1);
-    if (width >= 2 && height >= 2) ASSERT_TRUE(terrain.GetTile(2, 2)->RaiseCliffs(63, 1));
+    if (width >= 2 && height >= 2) {
+      ASSERT_TRUE(terrain.GetTile(2, 2)->RaiseCliffs(63, 1));
+    }
     terrain.GetTile(width, 1)->SetTileFlag(0);
     terrain.GetTile(width, 1)->SetTileFlag(1);
   }

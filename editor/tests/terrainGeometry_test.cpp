@@ -99,11 +99,15 @@ TEST_F(TerrainGeometryTest, PlainAndSplitTilesPlaceTheirCornersLevelsAndUvCorner
     Resize(5, 5);
     CTerrainTile* tile = Tile(3, 3);
     tile->SetLayer(m_grass, 15, 0, 0, 0);
-    if (test.quadrant != 0) ASSERT_TRUE(tile->RaiseCliffs(SideMaskFromBrushQuadrant(test.quadrant), 1));
+    if (test.quadrant != 0) {
+      ASSERT_TRUE(tile->RaiseCliffs(SideMaskFromBrushQuadrant(test.quadrant), 1));
+    }
     BuildAll();
     const int count = test.diagonal < 0 ? 4 : 6;
     ASSERT_EQ(tile->GetUsedVertexCount(), count);
-    if (test.diagonal >= 0) ASSERT_GT(tile->GetSide(test.diagonal)->GetCount(), 0);
+    if (test.diagonal >= 0) {
+      ASSERT_GT(tile->GetSide(test.diagonal)->GetCount(), 0);
+    }
     // The two halves of a split tile stand at the diagonal side's top and
     // base, the other way round when the tile's high sides say so.
     int upper = tile->GetLevel();

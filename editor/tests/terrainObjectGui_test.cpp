@@ -632,9 +632,10 @@ TEST_F(TerrainEditingGui, CommandLineExportWritesTheSavedTerrainsBlockIntoTheLev
       << "the materials as the window exports them";
   EXPECT_EQ(level.substr(recordsAt + groundRecords.size(), faceRecordBytes.size()), faceRecordBytes)
       << "the face records";
-  if (verticesAt != std::string::npos)
+  if (verticesAt != std::string::npos) {
     EXPECT_EQ(level.substr(verticesAt + groundVertices.size(), faceVertices.size()), faceVertices)
         << "the face vertices";
+  }
 }
 // The minimap of a 64 x 32 terrain at the origin with tile size 200: the
 // camera looks down from 12800 on a view of 12800 x 12800, so the terrain

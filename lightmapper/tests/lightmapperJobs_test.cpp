@@ -17,12 +17,6 @@
 #include "lightmapper/lightmapperTesting.h"
 #include "sanitizers.h"
 
-#if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
-// The sanitizer runtimes' count of the heap's bytes in use (g++ ships no
-// header that declares it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace lightmapper_jobs_test {
 
 namespace scene = lightmapper_test_scene;

@@ -174,8 +174,12 @@ TEST(LightmapperShadows, ADirectionalLightAt45DegreesShiftsTheShadowByTheBlocker
       const double x = FloorCoordinate(i), y = FloorCoordinate(j);
       const bool inside = x > 1.5 + kTexel && x < 2.5 - kTexel && std::fabs(y) < 0.5 - kTexel;
       const bool outside = x < 1.5 - kTexel || x > 2.5 + kTexel || std::fabs(y) > 0.5 + kTexel;
-      if (inside) EXPECT_EQ(out.At(i, j), 0.0f) << i << "," << j;
-      if (outside) EXPECT_NEAR(out.At(i, j), full, full * 0.02) << i << "," << j;
+      if (inside) {
+        EXPECT_EQ(out.At(i, j), 0.0f) << i << "," << j;
+      }
+      if (outside) {
+        EXPECT_NEAR(out.At(i, j), full, full * 0.02) << i << "," << j;
+      }
     }
 }
 
@@ -419,7 +423,9 @@ TEST(LightmapperOcclusion, OneInTheOpenLowerAtTheFootOfAWallOneBeyondItsDistance
     for (int i = 0; i < kFloorSide; ++i) {
       const double x = FloorCoordinate(i);
       for (int c = 0; c < 3; ++c) EXPECT_EQ(out.At(i, j, c), out.At(i, j, 0));  // grey
-      if (h - x > maxDistance + 0.01) EXPECT_NEAR(out.At(i, j), 1.0, 0.02) << i << "," << j;
+      if (h - x > maxDistance + 0.01) {
+        EXPECT_NEAR(out.At(i, j), 1.0, 0.02) << i << "," << j;
+      }
     }
   // At the wall's foot about half the hemisphere is the wall.
   for (int j = 4; j < kFloorSide - 4; ++j) {

@@ -381,7 +381,9 @@ TEST_F(AnimationBlend, AnimatorBlenderRunsItsActiveChildrenIntoSamples) {
   // Blocks of the thread's region are counted; the test gives the thread
   // one when it has none, as the engine does at start.
   const bool hadRegion = core::getProcessBufferHeap().getBegin() != nullptr;
-  if (!hadRegion) ASSERT_EQ(core::initProcessBufferHeap(64 * 1024), core::CProcessBufferHeap::EPRR_DONE);
+  if (!hadRegion) {
+    ASSERT_EQ(core::initProcessBufferHeap(64 * 1024), core::CProcessBufferHeap::EPRR_DONE);
+  }
   struct SRegionBack {
     bool had;
     ~SRegionBack() {
@@ -605,8 +607,9 @@ TEST_F(AnimationBlend, TrackBlenderWeighsEveryTrack) {
               c.refused);
     EXPECT_EQ(stopped, c.compute && c.refused);
     EXPECT_EQ(Binding->getMask(), own) << "the binding's mask is back";
-    if (!inputs.empty() && c.expected == Calls{"apply A"})
+    if (!inputs.empty() && c.expected == Calls{"apply A"}) {
       EXPECT_EQ(inputs[0]->MaskSeen, own.get()) << "no mask touched";
+    }
     if (c.compute && !c.refused) {
       // Track 0 is input 0's value copied; track 1 the 50/50 mix.
       EXPECT_EQ(reinterpret_cast<const f32*>(out.value(0, 0))[0], 1.0f);

@@ -412,7 +412,9 @@ TEST_F(AnimatorBase, NodeKindsFindTheirNodeAndOtherKindsNothing) {
   for (s32 t = 0; t < animator->Set->TrackCount; ++t) {
     const SCase& c = cases[t];
     EXPECT_EQ(animator->getBinding()->getTarget(t), c.expected) << c.kind << " " << c.name;
-    if (c.error) EXPECT_EQ(log.count(c.error, ELL_ERROR), 1) << c.error;
+    if (c.error) {
+      EXPECT_EQ(log.count(c.error, ELL_ERROR), 1) << c.error;
+    }
   }
   EXPECT_EQ(log.lines().size(), 2u);
   animator->detachFromRoot(root.get());

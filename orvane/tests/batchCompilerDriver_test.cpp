@@ -189,7 +189,9 @@ TEST_F(BatchCompilerDriverTest, ASegmentThatDoesNotFitEndsTheFullBatchFirst) {
     log.Log.clear();
     log.Batches.clear();
     start(100, 300);
-    if (inScene) ASSERT_TRUE(compiler->beginScene(0));
+    if (inScene) {
+      ASSERT_TRUE(compiler->beginScene(0));
+    }
     compiler->setMaterial(material);
     draw(makeStreams(60));
     draw(makeStreams(60, 1000));

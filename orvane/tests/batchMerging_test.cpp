@@ -372,7 +372,9 @@ TEST_F(AppendVerticesTest, TheIdentityGivesTheProductsBitsInAPackedOrAnInterleav
     mBatch->setupStreams(mBatchBuffer, mask);
     mBatch->setVertexCount(4);
     for (u32 a = 0; a < EVA_COUNT; ++a) mOutMap[a] = mBatch->getStreamIndex(a);
-    if (packed) ASSERT_EQ(mBatch->getPositionStream().Stride, 12u);
+    if (packed) {
+      ASSERT_EQ(mBatch->getPositionStream().Stride, 12u);
+    }
     CVertexStreamsPtr input = CVertexStreams::createFromMask(bit(0));
     input->setVertexCount(2);
     input->setStream(0, {makeDataBuffer(mDriver.get(), EBK_VERTEX_DATA, points, sizeof(points)), 0,

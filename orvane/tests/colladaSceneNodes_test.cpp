@@ -160,7 +160,9 @@ TEST_F(ColladaSceneNodes, BillboardTurnsTowardsTheActiveCamera) {
     const core::vector3df side(m[0], m[1], m[2]), up(m[4], m[5], m[6]), forward(m[8], m[9], m[10]);
     EXPECT_NEAR((forward * 0.5f - c.facing).getLength(), 0.0f, 1e-5f)
         << forward.X << " " << forward.Y << " " << forward.Z;
-    if (c.up.getLengthSQ() > 0.0f) EXPECT_NEAR((up * 0.5f - c.up).getLength(), 0.0f, 1e-5f);
+    if (c.up.getLengthSQ() > 0.0f) {
+      EXPECT_NEAR((up * 0.5f - c.up).getLength(), 0.0f, 1e-5f);
+    }
     // An orthogonal frame of the node's scale.
     EXPECT_NEAR(side.getLength(), 2.0f, 1e-5f);
     EXPECT_NEAR(up.getLength(), 2.0f, 1e-5f);

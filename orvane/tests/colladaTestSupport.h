@@ -191,17 +191,22 @@ inline SChunkRecords RecordsOf(const collada::CResFilePtr& file) {
   using namespace collada;
   const res::view view = file->getView();
   const auto* root = reinterpret_cast<const u8*>(file->getRoot());
-  const auto record = [&view](const u8* field) {
-    return const_cast<u8*>(view.reference(field, res::ondemand::kRecordSize));
+  // The record named by the field at `offset` in an array's element; null
+  // where the document has no such element.
+  const auto record = [&view](const u8* element, u32 offset) {
+    return element ? const_cast<u8*>(view.reference(element + offset, res::ondemand::kRecordSize)) : nullptr;
   };
   SChunkRecords out{};
   const res::array geometries = view.arrayOf(root + SCollada::kGeometries, SGeometry::kSize);
-  out.mesh = record(geometries.at(0, SGeometry::kSize) + SGeometry::kMesh);
+  out.mesh = record(geometries.at(0, SGeometry::kSize), SGeometry::kMesh);
   const res::array controllers = view.arrayOf(root + SCollada::kControllers, SController::kSize);
-  out.skin = record(controllers.at(0, SController::kSize) + SController::kData);
-  out.morph = record(controllers.at(1, SController::kSize) + SController::kData);
+  out.skin = record(controllers.at(0, SController::kSize), SController::kData);
+  out.morph = record(controllers.at(1, SController::kSize), SController::kData);
   const res::array clips = view.arrayOf(view.reference(root + SLibraryAnimations::kClipTable, 8), SAnimationClip::kSize);
-  for (u32 i = 0; i < 2; ++i) out.clips[i] = const_cast<u8*>(clips.at(i, SAnimationClip::kSize)) + SAnimationClip::kData;
+  for (u32 i = 0; i < 2; ++i) {
+    const u8* clip = clips.at(i, SAnimationClip::kSize);
+    out.clips[i] = clip ? const_cast<u8*>(clip) + SAnimationClip::kData : nullptr;
+  }
   return out;
 }
 

@@ -597,6 +597,25 @@ TEST(DynamicBufferPool, ReleasingTheMiddleOfThreeEntriesMovesTheLastDownInTheRen
   EXPECT_EQ(pool().getPendingMaterial(), nullptr);
 }
 
+// A system taken off the manager's list (as its owner does before deleting
+// it) while an entry before its own goes still gives back its own entry.
+TEST(DynamicBufferPool, ASystemTakenOffTheListGivesItsEntryBackBeforeOthersAreRenumbered) {
+  SPoolRig rig;
+  const u32 before = pool().getEntryCount();
+  auto first = std::make_unique<SSystem>(rig.a, kPosTex, 2, 0);
+  SSystem kept(rig.a, kPosTexColor, 2, 0);
+  auto leaving = std::make_unique<SSystem>(rig.a, kWithNormal, 2, 0);
+  ASSERT_EQ(pool().getEntryCount(), before + 3);
+  CParticleSystemManager::getInstance().removeParticleSystem(leaving->d.system);
+  EXPECT_EQ(leaving->entry(), -1);
+  EXPECT_EQ(pool().getEntryCount(), before + 2);
+  first.reset();
+  leaving.reset();
+  EXPECT_EQ(pool().getEntryCount(), before + 1);
+  EXPECT_TRUE(pool().isEntryCompatible(kPosTexColor, kept.entry()));
+  EXPECT_EQ(pool().getEntryUsers(kept.entry()), 1u);
+}
+
 TEST(DynamicBufferPool, ContractViolationsAreRefusedWithAnErrorLineAndChangeNothing) {
   orvane::test::LogCapture log;
   SPoolRig rig;

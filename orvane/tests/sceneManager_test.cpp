@@ -303,7 +303,9 @@ TEST_P(SceneManagerSharedStateTest, EqualValuesShareOneRenderStateAndUnequalOnes
   const video::CMaterialPtr second = video::CMaterial::allocate(renderer, "second");
   ASSERT_TRUE(first->setParameter(alpha, 0, test.FirstAlpha));
   ASSERT_TRUE(second->setParameter(alpha, 0, test.SecondAlpha));
-  if (test.SecondMatrixIdentity) ASSERT_TRUE(second->setParameter(frame, 0, core::matrix4()));
+  if (test.SecondMatrixIdentity) {
+    ASSERT_TRUE(second->setParameter(frame, 0, core::matrix4()));
+  }
 
   const std::vector<u32> arguments = sortedArguments(first, second);
   if (test.Share)

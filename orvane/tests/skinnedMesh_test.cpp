@@ -85,9 +85,11 @@ SkinRecord TriangleSkin() {
 
 class SkinnedMesh : public ColladaDriverTest {
  protected:
-  // The skin's scene goes before the driver its materials were made with.
+  // The skin's scene and the document's meshes go before the driver their
+  // materials were made with.
   void TearDown() override {
     mRoot = nullptr;
+    mDatabase = collada::CColladaDatabase(collada::CResFilePtr(), nullptr);
     ColladaDriverTest::TearDown();
   }
   // The skin of the document, built into a root of its own; null when refused.

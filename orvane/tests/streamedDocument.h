@@ -25,7 +25,7 @@ struct SStreamedDocumentOptions {
   uint32_t padding = 0;
   // The document's whole range; by default from the first block's start to
   // the last block's end.
-  std::optional<std::pair<int32_t, int32_t>> wholeRange;
+  std::optional<std::pair<int32_t, int32_t>> wholeRange{};
 };
 
 inline std::string StreamedDocument(const SStreamedDocumentOptions& options,

@@ -800,7 +800,9 @@ TEST_F(SynchronizedBlender, FactoryBuildsTheCacheAndTheSynchronizedBlenderWithTh
     EXPECT_EQ(blender->getDatabase().getResFile(), Databases[1].getResFile());
     const auto& made = *animator;
     const std::type_info& type = typeid(made);
-    if (blenderType) EXPECT_EQ(type, *blenderType);
+    if (blenderType) {
+      EXPECT_EQ(type, *blenderType);
+    }
     blenderType = &type;
     // Its children play the database's clips.
     blender->setAnimatorCount(1);

@@ -135,7 +135,9 @@ class TexturePoolUnloadTest : public testing::Test {
     std::ofstream(path, std::ios::binary) << test::makeTGA(2, 2, kPoolTexels);
     ITexturePtr texture = mManager->getTexture(path.c_str(), name.c_str());
     EXPECT_TRUE(texture);
-    if (texture) EXPECT_EQ(poolTexelsOf(texture.get()), kPoolTexels);
+    if (texture) {
+      EXPECT_EQ(poolTexelsOf(texture.get()), kPoolTexels);
+    }
     return texture;
   }
 

@@ -97,7 +97,9 @@ TEST(TrackLists, AllMotionAndSampledTracks) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     const CAnimationTargetPtr target = TargetOfTracks(5);
-    if (!c.mask.empty()) ASSERT_TRUE(target->setMask(MaskOf(5, c.mask)));
+    if (!c.mask.empty()) {
+      ASSERT_TRUE(target->setMask(MaskOf(5, c.mask)));
+    }
     const CTrackMaskPtr motion = MaskOf(5, {1, 3});
     ASSERT_TRUE(target->setMotionState(new CAnimationMotionState(motion)));
     target->refreshTrackLists();

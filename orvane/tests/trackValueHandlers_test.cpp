@@ -434,14 +434,16 @@ TEST(TrackValueHandlerSelection, TextureTransformSamplersAreCheckedOneByOne) {
       stray += line.level == ELL_ERROR &&
                line.text.find("not one of 119 to 123: it is skipped") != std::string::npos;
     EXPECT_EQ(stray, c.strayLines);
-    if (c.strayLines)
+    if (c.strayLines) {
       EXPECT_EQ(log.count("Texture-transform sampler 1 has code 125, not one of 119 to 123: it is skipped",
                           ELL_ERROR),
                 1);
-    if (!c.fault)
+    }
+    if (!c.fault) {
       EXPECT_EQ(checkKeySources(image.view(), image.channel(), image.keySources(),
                                 2 + 2 * static_cast<u32>(c.samplers.size())),
                 nullptr);
+    }
   }
   // A later sampler whose values are fewer than its times is refused when
   // the clip's key data is checked.

@@ -85,7 +85,9 @@ std::vector<SZipWriterEntry> ZipWriterReadBack(const std::string& archive) {
     EXPECT_TRUE(file);
     if (!file) continue;
     std::string bytes(static_cast<size_t>(file->getSize()), '\0');
-    if (!bytes.empty()) EXPECT_EQ(file->read(bytes.data(), static_cast<u32>(bytes.size())), file->getSize());
+    if (!bytes.empty()) {
+      EXPECT_EQ(file->read(bytes.data(), static_cast<u32>(bytes.size())), file->getSize());
+    }
     entries.push_back({reader->getEntry(i).fullName, bytes});
   }
   return ZipWriterSorted(entries);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <signal.h>
 
@@ -47,6 +49,11 @@ PresenterSlot<Presenter>& MessageSlot() {
 
 PresenterSlot<FilePresenter>& FileSlot() {
   static PresenterSlot<FilePresenter> slot;
+  return slot;
+}
+
+PresenterSlot<FilesPresenter>& FilesSlot() {
+  static PresenterSlot<FilesPresenter> slot;
   return slot;
 }
 
@@ -98,12 +105,30 @@ void SetFilePresenter(FilePresenter presenter, void* user) { FileSlot().Set(pres
 
 void SetTextPresenter(TextPresenter presenter, void* user) { TextSlot().Set(presenter, user); }
 
+void SetFilesPresenter(FilesPresenter presenter, void* user) { FilesSlot().Set(presenter, user); }
+
 bool ShowFileDialog(const FileDialogRequest& request, std::string& path) {
   void* user = nullptr;
   if (FilePresenter presenter = FileSlot().Take(user)) return presenter(request, path, user);
   std::fprintf(stderr, "%s: %s [Cancel]\n", request.title.c_str(), request.filter.c_str());
   std::fflush(stderr);
   return false;
+}
+
+bool ShowFileDialog(const FileDialogRequest& request, std::vector<std::string>& paths) {
+  FileDialogRequest several = request;
+  several.multiple = true;
+  void* user = nullptr;
+  if (FilesPresenter presenter = FilesSlot().Take(user)) {
+    std::vector<std::string> chosen;
+    if (!presenter(several, chosen, user) || chosen.empty()) return false;
+    paths = std::move(chosen);
+    return true;
+  }
+  std::string path;
+  if (!ShowFileDialog(several, path)) return false;
+  paths = {path};
+  return true;
 }
 
 bool AskText(const TextRequest& request, std::string& text) {

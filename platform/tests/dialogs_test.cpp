@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,7 @@ namespace {
 struct InputLog {
   std::string title;
   bool save = false;
+  bool multiple = false;
 };
 
 bool ChooseFile(const pd::FileDialogRequest& request, std::string& path, void* user) {
@@ -114,6 +116,14 @@ bool ChooseFile(const pd::FileDialogRequest& request, std::string& path, void* u
   log->title = request.title;
   log->save = request.save;
   path = "/levels/city.lv";
+  return true;
+}
+
+bool ChooseFiles(const pd::FileDialogRequest& request, std::vector<std::string>& paths, void* user) {
+  auto* log = static_cast<InputLog*>(user);
+  log->title = request.title;
+  log->multiple = request.multiple;
+  paths = {"/anims/walk.bdae", "/anims/run.bdae"};
   return true;
 }
 
@@ -172,5 +182,34 @@ TEST(Dialogs, FileAndTextQuestionsNeedPresenterPersonAndDisplay) {
   }
   pd::SetFilePresenter(nullptr, nullptr);
   pd::SetTextPresenter(nullptr, nullptr);
+  pd::SetInteractive(wasInteractive);
+}
+
+// A chooser of several files answers every path its presenter gives, in
+// order; with only the one-file presenter it answers that one path; without
+// a person it answers nothing.
+TEST(Dialogs, SeveralFilesComeFromTheFilesPresenterOrOneFromTheFilePresenter) {
+  const bool wasInteractive = pd::IsInteractive();
+  ScopedEnv display("DISPLAY", ":42");
+  pd::SetInteractive(true);
+  InputLog log;
+  pd::FileDialogRequest request;
+  request.title = "Choose a file";
+  std::vector<std::string> paths;
+  pd::SetFilePresenter(ChooseFile, &log);
+  pd::SetFilesPresenter(ChooseFiles, &log);
+  ASSERT_TRUE(pd::ShowFileDialog(request, paths));
+  EXPECT_EQ(paths, (std::vector<std::string>{"/anims/walk.bdae", "/anims/run.bdae"}));
+  EXPECT_TRUE(log.multiple);
+  pd::SetFilesPresenter(nullptr, nullptr);
+  ASSERT_TRUE(pd::ShowFileDialog(request, paths));
+  EXPECT_EQ(paths, std::vector<std::string>{"/levels/city.lv"});
+  pd::SetInteractive(false);
+  paths.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(pd::ShowFileDialog(request, paths));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(paths.empty());
+  pd::SetFilePresenter(nullptr, nullptr);
   pd::SetInteractive(wasInteractive);
 }

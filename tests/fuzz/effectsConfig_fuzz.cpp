@@ -10,17 +10,24 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "platform/files.h"
 
 namespace {
 
+// The folder's name outlives the exit handler that removes it with its file.
+char gFuzzFolder[] = "/tmp/effectsConfig_fuzz.XXXXXX";
+
 const std::string& EffectsConfigFuzzFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/effectsConfig_fuzz.XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) std::abort();
-    return std::string(made);
+    if (mkdtemp(gFuzzFolder) == nullptr) std::abort();
+    std::atexit([] {
+      unlink((std::string(gFuzzFolder) + "/eff_config.xml").c_str());
+      rmdir(gFuzzFolder);
+    });
+    return std::string(gFuzzFolder);
   }();
   return folder;
 }

@@ -429,8 +429,8 @@ class DocumentWriter {
     std::string base;  // empty: none
   };
   struct AnimationPackage {
-    std::string id;
-    std::string name;
+    std::string id{};
+    std::string name{};
     int32_t setValue = 0;
     std::vector<std::string> files{};
     std::vector<AnimationPackageClip> clips{};

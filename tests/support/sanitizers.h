@@ -3,6 +3,8 @@
 // __SANITIZE_THREAD__, clang answers __has_feature.
 #pragma once
 
+#include <cstddef>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define LANTHORN_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -23,6 +25,15 @@
 #endif
 #ifndef LANTHORN_THREAD_SANITIZER
 #define LANTHORN_THREAD_SANITIZER 0
+#endif
+
+#if LANTHORN_ADDRESS_SANITIZER || LANTHORN_THREAD_SANITIZER
+// The sanitizer runtimes' count of the heap's bytes in use (g++ ships no
+// header that declares it). A sanitizer's heap keeps freed blocks back for a
+// while and puts red zones around each: resident memory grows there however
+// much is given back, and this count is what a test of memory given back
+// compares instead.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace lanthorn::test {

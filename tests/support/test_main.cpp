@@ -10,7 +10,8 @@
 // cache all follow HOME and XDG_CACHE_HOME), and no test depends on the
 // folder it was started from: tests find their data through absolute paths.
 // A test that needs a display gets one of its own for as long as it runs
-// (see TakeDisplay).
+// (see TakeDisplay). Each test, and each stretch between tests, has a time
+// limit (testTimeLimit.h): a test that hangs stops the process with its name.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,8 +24,10 @@
 
 #include "platform/dialogs.h"
 #include "runHome.h"
+#include "sanitizers.h"
+#include "testTimeLimit.h"
 
-#if defined(__SANITIZE_THREAD__)
+#if LANTHORN_THREAD_SANITIZER
 // GTK starts fontconfig on a thread of glib's pool and hands its results back
 // through glib's futex locks, which ThreadSanitizer cannot see in these
 // uninstrumented libraries: their reports are not about this program.
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path started = std::filesystem::current_path();
   std::error_code ignored;
   if (!root.empty()) std::filesystem::current_path(root / "work", ignored);
+  // A death test's child leaves the shared home to the parent.
+  lanthorn::support::WatchTestTimes(lanthorn::support::TestTimeLimit(), madeRoot ? root : std::filesystem::path());
   const int result = RUN_ALL_TESTS();
 
   if (madeRoot) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::dialogs {
 
@@ -47,6 +48,8 @@ struct FileDialogRequest {
   std::string folder;
   std::string file;
   bool save = false;
+  // Several files may be chosen at once (open style only).
+  bool multiple = false;
   void* owner = nullptr;
 };
 
@@ -62,16 +65,22 @@ struct TextRequest {
 // user accepted, false when the dialog was cancelled.
 using FilePresenter = bool (*)(const FileDialogRequest& request, std::string& path, void* user);
 using TextPresenter = bool (*)(const TextRequest& request, std::string& text, void* user);
+// Answers every file chosen, in the order the user chose them.
+using FilesPresenter = bool (*)(const FileDialogRequest& request, std::vector<std::string>& paths, void* user);
 
 // Install (or, with null, remove) the presenters of file choosers and text
 // questions.
 void SetFilePresenter(FilePresenter presenter, void* user);
 void SetTextPresenter(TextPresenter presenter, void* user);
+void SetFilesPresenter(FilesPresenter presenter, void* user);
 
 // Shown through the presenter under the same conditions as message boxes;
 // otherwise the title goes to standard error and the answer is Cancel
 // (false): nothing is chosen or typed without a person.
 bool ShowFileDialog(const FileDialogRequest& request, std::string& path);
+// A chooser of several files (the request's multiple flag set): the files
+// presenter answers them all; without one, the one-file presenter answers one.
+bool ShowFileDialog(const FileDialogRequest& request, std::vector<std::string>& paths);
 bool AskText(const TextRequest& request, std::string& text);
 
 // Whether a debugger is attached to this process (TracerPid of /proc/self/status).

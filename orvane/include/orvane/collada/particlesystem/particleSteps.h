@@ -260,6 +260,8 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   // Drops the own streams and their dedicated buffer, gives a borrowed
   // block back and lets the pool entry go.
   void releaseResources();
+  // Lets the pool entry go; the manager hears when the pool erased it.
+  void releasePoolEntry();
   // kDrawable when there is something to bake into: the dedicated buffer,
   // with batching the pool, or, with `shareProcessBuffer`, a process-buffer
   // block the own streams borrow for this draw (room for the live particles,
@@ -342,8 +344,6 @@ class CRenderDataStep : public virtual IColladaParticleSystem {
   bool mCapReported = false;
   void* mBorrowedBlock = nullptr;
 
-  // Lets the entry go; the manager hears when the pool erased it.
-  void releasePoolEntry();
   bool bakeIntoPool();
 };
 

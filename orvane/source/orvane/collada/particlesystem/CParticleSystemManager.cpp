@@ -51,6 +51,9 @@ void CParticleSystemManager::removeParticleSystem(CColladaParticleSystem* system
   if (!system) return;
   SGuard<tbx::Mutex> guard(mListMutex);
   if (!system->listed) return;
+  // Off the list, the system would miss the renumbering when an entry
+  // before its own goes, and later release another system's entry.
+  system->releasePoolEntry();
   mSystems.erase(system->listPosition);
   system->listed = false;
 }

@@ -1007,6 +1007,23 @@ void* CRenderDataStep::getRenderDataParameter(s32 id) {
   }
 }
 
+namespace {
+
+// The pool's lock, which guards the entry indices the render data hold.
+struct SPoolLock {
+  explicit SPoolLock(scene::CDynamicBufferPool* pool) : mPool(pool) {
+    if (mPool) mPool->getLock().Lock();
+  }
+  ~SPoolLock() {
+    if (mPool) mPool->getLock().Unlock();
+  }
+  SPoolLock(const SPoolLock&) = delete;
+  SPoolLock& operator=(const SPoolLock&) = delete;
+  scene::CDynamicBufferPool* mPool;
+};
+
+}  // namespace
+
 CRenderDataStep::~CRenderDataStep() = default;
 
 void CRenderDataStep::resetRenderData() {
@@ -1024,37 +1041,25 @@ void CRenderDataStep::resetRenderData() {
     baker = std::make_unique<CParticleSystemGeometryBaker>(system);
   else if (videoDriver && renderKind == 2)
     baker = std::make_unique<CParticleSystemStripBaker>(system);
-  if (renderKind == 2) batching = 0;
+  {
+    // A release on another thread renumbers the entries of every batched
+    // system under the pool's lock, reading these.
+    SPoolLock lock(&scene::CDynamicBufferPool::getInstance());
+    if (renderKind == 2) batching = 0;
+    if (batching) {
+      pool = &scene::CDynamicBufferPool::getInstance();
+      pendingEntry = -1;
+      flushOwnEntry = false;
+    }
+  }
   if (baker) {
     baker->buildIndexPattern(particleMesh.get());
     baker->setMapFlags(batching && videoDriver->queryFeature(13) ? 5 : 1);
-  }
-  if (batching) {
-    pool = &scene::CDynamicBufferPool::getInstance();
-    pendingEntry = -1;
-    flushOwnEntry = false;
   }
   // Written this way a NaN distance is replaced too.
   if (!(farFadeStart >= 0.0f && farFadeStart <= kMaxDistance)) farFadeStart = kMaxDistance;
   if (!(farFadeEnd >= 0.0f && farFadeEnd <= kMaxDistance)) farFadeEnd = kMaxDistance;
 }
-
-namespace {
-
-// The pool's lock, which guards the entry indices the render data hold.
-struct SPoolLock {
-  explicit SPoolLock(scene::CDynamicBufferPool* pool) : mPool(pool) {
-    if (mPool) mPool->getLock().Lock();
-  }
-  ~SPoolLock() {
-    if (mPool) mPool->getLock().Unlock();
-  }
-  SPoolLock(const SPoolLock&) = delete;
-  SPoolLock& operator=(const SPoolLock&) = delete;
-  scene::CDynamicBufferPool* mPool;
-};
-
-}  // namespace
 
 void CRenderDataStep::releasePoolEntry() {
   if (!pool) return;
