@@ -28,16 +28,16 @@ enum EGameObjectTemplate
 	GAME_OBJECT_TEMPLATE_BakedQuay                        = 1013,
 	GAME_OBJECT_TEMPLATE_BakedCrate                       = 1014,
 	GAME_OBJECT_TEMPLATE_Ground                           = 1015,
-	GAME_OBJECT_TEMPLATE_CoverPoint                       = 1016,
 	GAME_OBJECT_TEMPLATE_HarbourCinematic                 = 1016,
-	GAME_OBJECT_TEMPLATE_IrradianceVolume                 = 1017,
 	GAME_OBJECT_TEMPLATE_Ship                             = 1017,
-	GAME_OBJECT_TEMPLATE_GuardStates                      = 1018,
-	GAME_OBJECT_TEMPLATE_PatrolStates                     = 1019,
-	GAME_OBJECT_TEMPLATE_AlarmStates                      = 1020,
+	GAME_OBJECT_TEMPLATE_CoverPoint                       = 1018,
+	GAME_OBJECT_TEMPLATE_IrradianceVolume                 = 1019,
+	GAME_OBJECT_TEMPLATE_GuardStates                      = 1020,
+	GAME_OBJECT_TEMPLATE_PatrolStates                     = 1021,
+	GAME_OBJECT_TEMPLATE_AlarmStates                      = 1022,
 };
 
-#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1021
+#define GAME_OBJECT_TEMPLATE_FIRST_UNUSED 1023
 
 #define GAME_OBJECT_TEMPLATE_COMMAND_SET_PARENT ((short)0xFFFE)
 #define GAME_OBJECT_TEMPLATE_END_OF_FILE ((short)0xFFFF)
