@@ -6,23 +6,15 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
-#include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "GameObjects/TemplatesLibrary.h"
-#include "LevelManager/Animation/AnimEventManager.h"
-#include "LevelManager/Collisions/CollisionManager.h"
-#include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
-#include "LevelManager/SelectionManager.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "Library_AnimationSelector/ASL_ListCtrlStates.h"
-#include "LogManager/LogManager.h"
-#include "MainWindow/EditorProperties.h"
-#include "benchSetUp.h"
+#include "aslBench.h"
 #include "tests/aslComponents.h"
 #include "wxToolkit.h"
 
@@ -32,15 +24,8 @@ namespace asl = lanthorn::test::asl;
 
 constexpr int kAslListStates = 5000;
 
-struct SAslStatesList : lanthorn::bench::SBenchSetUp {
-  SAslStatesList() {
-    log.EnableConsole(false);
-    settings.GetConfiguredIdMin() = 1000;
-    settings.GetConfiguredIdMax() = 1000000;
-    GetTemplatesLayout().Reset();
-    pugi::xml_document document;
-    document.load_string(asl::AslComponents(true).c_str());
-    objects.LoadComponentsLibrary(document);
+struct SAslStatesList : lanthorn::bench::SAslBenchManagers {
+  SAslStatesList() : SAslBenchManagers(true) {
     auto* library = new CGameObjectTemplate("Lib", "");
     library->SetId(1000);
     library->AddComponent(objects.FindComponent("ASel"));
@@ -66,13 +51,6 @@ struct SAslStatesList : lanthorn::bench::SBenchSetUp {
     libraryObject.reset();
   }
 
-  CLogManager log;
-  CEditorProperties settings;
-  CGameObjectsManager objects;
-  CSelectionManager selection;
-  CCollisionManager collisions;
-  CLevelManager level;
-  CAnimEventManager events;
   boost::intrusive_ptr<CLevelObject> libraryObject;
   std::unique_ptr<CASL_LibraryManager> manager;
   wxFrame* frame = nullptr;
