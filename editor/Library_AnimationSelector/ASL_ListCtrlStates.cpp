@@ -47,8 +47,10 @@ CASL_ListCtrlStates::CASL_ListCtrlStates(CASL_StatesModel* model, wxWindow* pare
   if (auto* manager = dynamic_cast<CASL_LibraryManager*>(model)) manager->BindStatesList(this);
 }
 
+// The manager may have gone before its window's children: only the one that
+// still exists is told.
 CASL_ListCtrlStates::~CASL_ListCtrlStates() {
-  if (auto* manager = dynamic_cast<CASL_LibraryManager*>(m_pModel)) manager->ForgetStatesList(this);
+  if (CASL_LibraryManager* manager = CASL_LibraryManager::GetSingleton()) manager->ForgetStatesList(this);
 }
 
 // ---- Rows ----
