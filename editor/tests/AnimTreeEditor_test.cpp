@@ -2,6 +2,7 @@
 // refused), nodes made from templates and state types, the engine animator
 // built from a graph, and the graph's export with the animation set.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,16 @@ using orvane::collada::CSceneNodeAnimatorBlender;
 void Link(CAnimTreeNode* from, CAnimTreeNode* to) {
   to->inputs.push_back(from);
   from->consumer = to;
+}
+
+// Gives a node a new list of inputs with the links kept in pairs, as the page
+// keeps them: the old inputs let go of it, the new ones name it.
+void Feed(CAnimTreeNode* node, std::vector<CAnimTreeNode*> inputs) {
+  for (CAnimTreeNode* old : node->inputs)
+    if (old != nullptr && old->consumer == node) old->consumer = nullptr;
+  node->inputs = std::move(inputs);
+  for (CAnimTreeNode* input : node->inputs)
+    if (input != nullptr) input->consumer = node;
 }
 
 SAnimNodeParam* Param(std::vector<SAnimNodeParam>& params, const char* name) {
@@ -321,8 +332,8 @@ TEST_F(AnimTreeEditorTest, AnimatorOfTheGraphFromBlendWeightsStatesAndClips) {
     SCOPED_TRACE(row.weight);
     CAnimTreeNode* mixer = Node(row.command);
     ASSERT_NE(mixer, nullptr);
-    root->inputs = {mixer};
-    mixer->inputs.clear();
+    Feed(root, {mixer});
+    Feed(mixer, {});
     Link(Clip("hero.bdae", "walk(hero.bdae)"), mixer);
     mixer->inputParams[0].back().value = row.weight;
     auto* built = dynamic_cast<CSceneNodeAnimatorBlender*>(m_tree.BuildAnimator().get());
@@ -335,9 +346,9 @@ TEST_F(AnimTreeEditorTest, AnimatorOfTheGraphFromBlendWeightsStatesAndClips) {
 
   // An output with several inputs keeps the last that builds; a source that
   // names no library plays library 0.
-  root->inputs = {Clip("odd.bdae", "x(odd.bdae)"), Clip("other.bdae", "run(other.bdae)"), tracks};
+  Feed(root, {Clip("odd.bdae", "x(odd.bdae)"), Clip("other.bdae", "run(other.bdae)"), tracks});
   EXPECT_EQ(Playing(m_tree.BuildAnimator().get()), std::make_pair(0, 1));
-  root->inputs = {nullptr, run};
+  Feed(root, {nullptr, run});
   EXPECT_FALSE(m_tree.BuildAnimator());
   // No root.
   Delete(root);
@@ -365,6 +376,9 @@ TEST_F(AnimTreeEditorTest, ACycleBuildsAndExportsOnce) {
   m_tree.ExportGraph(wxString::FromUTF8(path));
   const std::string text = ReadAll(path);
   EXPECT_NE(text.find("<edge output=\"NewBlendNode\" input=\"NewBlendNode\" />"), std::string::npos);
+  // The back link has no pair (a's consumer is the root): it goes before the
+  // nodes do, or b would let go of a after a was freed.
+  std::erase(b->inputs, a);
 }
 
 TEST_F(AnimTreeEditorTest, ExportWritesTheSetAndTheGraphReachableFromTheRoot) {
