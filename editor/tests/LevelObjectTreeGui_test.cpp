@@ -81,9 +81,8 @@ enum : int {
   kHorn = 1013,
   kBakedQuay = 1014,  // the bakeable quay's group
   kBakedLantern = 1019,
-  kCinematic = 1020,  // the ship's arrival, holding the ship and its lantern
-  kShip = 1021,
-  kShipLantern = 1022,
+  // The cinematic object, with its ship (1021) and the ship's lantern (1022).
+  kShipArrival = 1020,
 };
 
 // The engine device, made before the window and the level so that it
@@ -262,9 +261,9 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
     }
   }
   EXPECT_EQ(RootIds(), (std::vector<int>{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger,
-                                         kHorn, kBakedQuay, kBakedLantern, kCinematic}));
+                                         kHorn, kBakedQuay, kBakedLantern, kShipArrival}));
   EXPECT_EQ(ChildIds(kStack), (std::vector<int>{kCrate, kBarrel}));
-  EXPECT_EQ(ChildIds(kCinematic), (std::vector<int>{kShip, kShipLantern}));
+  EXPECT_EQ(ChildIds(kShipArrival), (std::vector<int>{1021, 1022}));
   const wxTreeItemId root = mTree->GetRootItem();
   EXPECT_TRUE(mTree->IsExpanded(root));
   // The root's template "HarbourRoot" asks for bold navy, the guard's for red.
@@ -393,12 +392,12 @@ TEST_F(LevelObjectTreeGui, SortToolsOrderByIdAndNameAndReverseTwiceRestores) {
     click.SetEventObject(mPane->GetToolBar());
     mPane->GetToolBar()->GetEventHandler()->ProcessEvent(click);
   };
-  const std::vector<int> byId{kDocks,  kPeople,  kGull, kLantern,   kLighthouse,   kPatrol,
-                              kTrigger, kHorn,   kBakedQuay, kBakedLantern, kCinematic};
+  const std::vector<int> byId{kDocks,  kPeople,  kGull, kLantern,   kLighthouse,  kPatrol,
+                              kTrigger, kHorn,   kBakedQuay, kBakedLantern, kShipArrival};
   // Names by character codes: capitals before small letters.
   // "BakedQuayLantern" goes before "BakedQuay_1014": 'L' before '_'.
-  const std::vector<int> byName{kBakedLantern, kBakedQuay, kDocks,  kTrigger, kGull,     kHorn,
-                                kLighthouse,   kPatrol,    kPeople, kLantern, kCinematic};
+  const std::vector<int> byName{kBakedLantern, kBakedQuay, kDocks,  kTrigger, kGull,        kHorn,
+                                kLighthouse,   kPatrol,    kPeople, kLantern, kShipArrival};
   const auto reversed = [](std::vector<int> ids) {
     std::reverse(ids.begin(), ids.end());
     return ids;

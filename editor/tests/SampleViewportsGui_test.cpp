@@ -367,8 +367,11 @@ TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChos
   CCameraProperties& record = *mWorld.mSettings.GetCameraProperties(0);
   ASSERT_EQ(record.GetScheme(), 6) << "the level cameras' default style";
 
-  auto& dialog = static_cast<CSampleCameraDialogParts&>(*mWindow->GetCameraPropertiesDialog());
-  wxChoice* style = static_cast<CSampleCameraPageParts&>(*dialog.m_panelLevel).m_choiceCameraStyle;
+  // The dialog and its page are the editor's own classes, not the parts
+  // classes: their controls are reached through the members those name.
+  CCameraPropertiesDialog& dialog = *mWindow->GetCameraPropertiesDialog();
+  wxButton* ok = dialog.*&CSampleCameraDialogParts::m_buttonOk;
+  wxChoice* style = dialog.*&CSampleCameraDialogParts::m_panelLevel->*&CSampleCameraPageParts::m_choiceCameraStyle;
   const auto openDialog = [&] {
     wxWindow* button = mWindow->GetMainStatusBar()->GetCameraSettingsButton();
     ASSERT_TRUE(DrawUntil([&] { return button->IsShownOnScreen(); }));
@@ -392,8 +395,7 @@ TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChos
   EXPECT_EQ(style->GetStringSelection(), "Drubble");
   for (int view = 0; view < 4; ++view) EXPECT_EQ(ViewCamera(view)->GetControlScheme(), 5u) << "viewport " << view;
 
-  ASSERT_TRUE(ClickAt(dialog.m_buttonOk, wxPoint(dialog.m_buttonOk->GetClientSize().x / 2,
-                                                 dialog.m_buttonOk->GetClientSize().y / 2)));
+  ASSERT_TRUE(ClickAt(ok, wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2)));
   ASSERT_TRUE(DrawUntil([&] { return !dialog.IsShown(); }));
   openDialog();
   ASSERT_FALSE(HasFatalFailure());
@@ -433,9 +435,7 @@ TEST_F(SampleViewportsGui, AnIconTemplateKeepsItsBillboardUnderTheModelTheLevelG
 // level loads, the icon's billboard is each lantern's node, at its place (the
 // ship's lantern too, on the cinematic's ship), and the perspective view
 // shows magenta pixels of the quay lantern's picture around its place, gone
-// once its icon is hidden and back when it is shown again. The ship's lantern
-// shows just beside the quay lantern in this view, so the other lanterns are
-// hidden while the quay lantern's pixels are counted; hiding the quay
+// once its icon is hidden and back when it is shown again; hiding the quay
 // lantern's icon leaves the ship lantern's.
 TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
@@ -466,6 +466,13 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   orvane::scene::ISceneNode* shipLantern = mWorld.mLevel.GetObjectById(1022)->GetSceneNode();
   const vector3df place = node->getAbsolutePosition();
   SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
+  // The sample's other lanterns (the baked quay's, the ship's) show the same
+  // icon and may stand in the same part of the view: hidden, so that the
+  // magenta around this lantern is its own.
+  for (const auto& [id, other] : mWorld.mLevel.GetObjects())
+    if (other != lantern && other->GetTemplate() && other->GetTemplate()->GetName() == "Lantern" &&
+        other->GetSceneNode())
+      other->GetSceneNode()->setVisible(false);
 
   const wxPoint at = ScreenIn(kPerspectiveView, place);
   const wxSize size = View(kPerspectiveView)->GetClientSize();
@@ -475,8 +482,6 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
     ASSERT_TRUE(DrawUntil([&] { return !View(kPerspectiveView)->IsDrawPending(); }));
   };
   const int half = std::max(size.x, size.y) / 8;
-  for (const auto& other : kLanterns)
-    if (other.id != 1009) mWorld.mLevel.GetObjectById(other.id)->GetSceneNode()->setVisible(false);
   redraw();
   EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "around " << at.x << ", " << at.y;
   node->setVisible(false);

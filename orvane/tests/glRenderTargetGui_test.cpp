@@ -926,6 +926,60 @@ ITexturePtr makeQuadrantTexture(COpenGLDriver& driver, const char* name) {
   return texture;
 }
 
+// Ten thousand rectangles, batched in 2D mode and one outside it, fill the
+// one vertex buffer of the driver's 2D draws; a list of glyph-like textures
+// grows it. The last rectangle is where it was drawn.
+TEST(GLPixelTransferGui, TwoDDrawsShareOneVertexBuffer) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture& log) {
+    AssertCapture asserts;
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    const SColor background(255, 40, 40, 40), red(255, 255, 0, 0);
+    const core::rect<s32> all(0, 0, 320, 240);
+    ASSERT_TRUE(driver.beginScene(0));
+    clearTo(driver, background);
+    EXPECT_EQ(driver.get2DVertexBuffer(), nullptr);
+    driver.begin2D();
+    driver.draw2DRectangle(core::rect<s32>(0, 0, 4, 4), all, red, red, red, red);
+    const IBuffer* buffer = driver.get2DVertexBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->getSize(), 4u * 24u) << "a quad's four corners";
+    for (s32 i = 1; i < 10000; ++i) {
+      const s32 x = (i * 4) % 64, y = ((i * 4) / 64 * 4) % 64;
+      driver.draw2DRectangle(core::rect<s32>(x, y, x + 4, y + 4), all, red, red, red, red);
+    }
+    driver.end2D();
+    driver.draw2DRectangle(core::rect<s32>(100, 100, 110, 110), all, red, red, red, red);
+    EXPECT_EQ(driver.get2DVertexBuffer(), buffer);
+    const ITexturePtr texture = makeQuadrantTexture(driver, "shared 2D buffer");
+    ASSERT_TRUE(texture);
+    std::vector<core::position2d<s32>> positions;
+    std::vector<core::rect<s32>> sources;
+    for (s32 i = 0; i < 100; ++i) {
+      positions.emplace_back(200 + (i % 10) * 8, 10 + (i / 10) * 8);
+      sources.emplace_back(0, 0, 8, 8);
+    }
+    driver.draw2DTextures(texture.get(), positions.data(), sources.data(), 100, nullptr, SColor(0xFFFFFFFF),
+                          false);
+    EXPECT_EQ(driver.get2DVertexBuffer(), buffer);
+    EXPECT_EQ(buffer->getSize(), 100u * 6u * 24u) << "grown to the largest draw";
+    std::vector<u32> pixels(320 * 240, 0xDEADBEEF);
+    ASSERT_TRUE(driver.readPixels(all, EPF_R8G8B8A8, 320 * 4, 0, 1, pixels.data()));
+    driver.endScene();
+    // Read back as red, green, blue, alpha bytes.
+    const u32 grey = 0xFF282828;
+    EXPECT_EQ(pixels[105 * 320 + 105], RED);
+    EXPECT_EQ(pixels[112 * 320 + 105], grey);
+    EXPECT_EQ(pixels[2 * 320 + 2], RED);
+    EXPECT_EQ(pixels[70 * 320 + 2], grey) << "below the ten thousand";
+    // The glyph material: the corner colour, the texture's alpha.
+    EXPECT_EQ(pixels[11 * 320 + 201], 0xFFFFFFFFu);
+    EXPECT_EQ(pixels[85 * 320 + 273], 0xFFFFFFFFu) << "the last of the hundred";
+    EXPECT_EQ(pixels[110 * 320 + 201], grey);
+    EXPECT_EQ(log.count("not drawn"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
 class GLTwoDImageQuadGui : public ::testing::TestWithParam<SImageQuadCase> {};
 
 TEST_P(GLTwoDImageQuadGui, SourceCornersPickTheTexelsAndTheClipCutsThem) {

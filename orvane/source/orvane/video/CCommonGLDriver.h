@@ -234,6 +234,8 @@ class CCommonGLDriver : public IVideoDriver {
   void end2D() override;
   void draw2DRectangle(const core::rect<s32>& position, const core::rect<s32>& clip, SColor leftUp, SColor rightUp,
                        SColor leftDown, SColor rightDown) override;
+  // The vertex buffer every 2D draw fills; null before the first one.
+  const IBuffer* get2DVertexBuffer() const { return m2DVertexBuffer.get(); }
   u32 flush(u32 what) override;
   bool createBuffer(IBufferPtr& out, const SBufferDescription& description) override;
   ITexturePtr createTexture(const char* name, const STextureDesc& desc) override;
@@ -453,6 +455,10 @@ class CCommonGLDriver : public IVideoDriver {
   // Textured Blend No Depth" (the texture's colour and alpha, blended), made
   // on first use; its texture is set per get2DMaterial.
   CMaterialPtr m2DImageMaterial;
+  // The vertex buffer of every 2D draw, made on the first one, and the
+  // streams that describe its corners.
+  IBufferPtr m2DVertexBuffer;
+  CVertexStreamsPtr m2DVertexStreams;
 };
 
 }  // namespace orvane::video

@@ -294,34 +294,48 @@ void CCommonGLDriver::draw2DCorners(const S2DCorner* corners, u32 count, E_PRIMI
   TBX_ASSERT_MSG(getMode2D() == 1, "2D corners drawn outside 2D mode");
   if (count == 0 || !getCurrentMaterial()) return;
   static_assert(sizeof(S2DCorner) == 24);
-  const size_t bytes = static_cast<size_t>(count) * sizeof(S2DCorner);
-  auto* data = new u8[bytes];
-  std::memcpy(data, corners, bytes);
-  SBufferDescription description;
-  description.Kind = EBK_VERTEX_DATA;
-  description.Usage = EBU_NONE;
-  description.Size = static_cast<u32>(bytes);
-  description.ClientData = data;
-  description.TakeOwnership = 1;
-  IBufferPtr buffer;
-  if (!createBuffer(buffer, description) || !buffer) return;
-  const CVertexStreamsPtr streams = CVertexStreams::createFromMask((1u << EVA_TEXCOORD0) | (1u << EVA_COLOR0));
-  if (!streams) return;
-  streams->setVertexCount(count);
-  const auto stream = [&](u32 offset, u16 valueType, u8 components) {
-    SVertexStream s;
-    s.Buffer = buffer;
-    s.Offset = offset;
-    s.ValueType = valueType;
-    s.ArraySize = components;
-    s.Stride = sizeof(S2DCorner);
-    return s;
-  };
-  streams->setStream(0, stream(offsetof(S2DCorner, Position), EVAVT_FLOAT, 3));
-  streams->setStream(streams->getStreamIndex(EVA_TEXCOORD0),
-                     stream(offsetof(S2DCorner, TexCoord), EVAVT_FLOAT, 2));
-  streams->setStream(streams->getStreamIndex(EVA_COLOR0), stream(offsetof(S2DCorner, Color), EVAVT_UBYTE, 4));
-  drawPrimitives(streams.get(), CPrimitiveStream(0, count, type));
+  const u64 wanted = static_cast<u64>(count) * sizeof(S2DCorner);
+  if (wanted > 0xFFFFFFFFu) return;
+  const u32 bytes = static_cast<u32>(wanted);
+  // One vertex buffer serves every 2D draw: it grows to the largest draw and
+  // takes each draw's corners in place. A batched draw copies them out when
+  // it is appended, an unbatched one draws them at once.
+  if (!m2DVertexBuffer) {
+    SBufferDescription description;
+    description.Kind = EBK_VERTEX_DATA;
+    description.Usage = EBU_NONE;
+    description.Size = bytes;
+    description.ClientData = new u8[bytes];
+    description.TakeOwnership = 1;
+    IBufferPtr buffer;
+    if (!createBuffer(buffer, description) || !buffer) return;
+    const CVertexStreamsPtr streams =
+        CVertexStreams::createFromMask((1u << EVA_TEXCOORD0) | (1u << EVA_COLOR0));
+    if (!streams) return;
+    const auto stream = [&](u32 offset, u16 valueType, u8 components) {
+      SVertexStream s;
+      s.Buffer = buffer;
+      s.Offset = offset;
+      s.ValueType = valueType;
+      s.ArraySize = components;
+      s.Stride = sizeof(S2DCorner);
+      return s;
+    };
+    streams->setStream(0, stream(offsetof(S2DCorner, Position), EVAVT_FLOAT, 3));
+    streams->setStream(streams->getStreamIndex(EVA_TEXCOORD0),
+                       stream(offsetof(S2DCorner, TexCoord), EVAVT_FLOAT, 2));
+    streams->setStream(streams->getStreamIndex(EVA_COLOR0),
+                       stream(offsetof(S2DCorner, Color), EVAVT_UBYTE, 4));
+    m2DVertexBuffer = buffer;
+    m2DVertexStreams = streams;
+  } else if (bytes > m2DVertexBuffer->getSize()) {
+    m2DVertexBuffer->reset(bytes, new u8[bytes], true);
+  }
+  if (m2DVertexBuffer->getData() == nullptr) return;
+  std::memcpy(m2DVertexBuffer->getData(), corners, bytes);
+  m2DVertexBuffer->setDirty(0);
+  m2DVertexStreams->setVertexCount(count);
+  drawPrimitives(m2DVertexStreams.get(), CPrimitiveStream(0, count, type));
 }
 
 void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& position, const core::rect<s32>& clip, SColor leftUp,
