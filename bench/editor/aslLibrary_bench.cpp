@@ -7,22 +7,13 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
-#include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/TemplatesLibrary.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
-#include "LevelManager/Animation/AnimEventManager.h"
-#include "LevelManager/Collisions/CollisionManager.h"
-#include "LevelManager/LevelManager.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/LevelObject.h"
-#include "LevelManager/SelectionManager.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
-#include "LogManager/LogManager.h"
-#include "MainWindow/EditorProperties.h"
-#include "benchSetUp.h"
+#include "aslBench.h"
 #include "tests/aslComponents.h"
-#include "tbx/io/fs.h"
 
 namespace {
 
@@ -32,15 +23,8 @@ constexpr int kAslBenchSets = 50;
 constexpr int kAslBenchStates = 40;
 constexpr int kAslBenchAnimations = 5;
 
-struct SAslLibrary : lanthorn::bench::SBenchSetUp {
-  SAslLibrary() {
-    log.EnableConsole(false);
-    settings.GetConfiguredIdMin() = 1000;
-    settings.GetConfiguredIdMax() = 100000000;
-    GetTemplatesLayout().Reset();
-    pugi::xml_document document;
-    document.load_string(asl::AslComponents(false).c_str());
-    objects.LoadComponentsLibrary(document);
+struct SAslLibrary : lanthorn::bench::SAslBenchManagers {
+  SAslLibrary() : SAslBenchManagers(false) {
     const int folder = GetTemplatesLayout().AppendFolder(CTemplatesLayout::kRoot, "ASelSets");
     library = AddStates("Lib", 1000, folder);
     for (int set = 0; set < kAslBenchSets; ++set) {
@@ -73,14 +57,6 @@ struct SAslLibrary : lanthorn::bench::SBenchSetUp {
     return tmpl;
   }
 
-  tbx::Fs fs;
-  CLogManager log;
-  CEditorProperties settings;
-  CGameObjectsManager objects;
-  CSelectionManager selection;
-  CCollisionManager collisions;
-  CLevelManager level;
-  CAnimEventManager events;
   CGameObjectTemplate* library = nullptr;
   boost::intrusive_ptr<CLevelObject> libraryObject;
   std::unique_ptr<CASL_LibraryManager> manager;

@@ -317,7 +317,10 @@ void CEditorCamera::onAnimate(f32 milliseconds) {
     }
   }
 
-  Update(static_cast<int>(std::trunc(milliseconds)));
+  // Update takes whole milliseconds: a gap past the int range (the 64-bit
+  // frame clock jumping ahead) counts as the longest it can take, NaN as none.
+  const float whole = std::clamp(std::trunc(milliseconds), -2147483520.0f, 2147483520.0f);
+  Update(whole == whole ? static_cast<int>(whole) : 0);
 
   m_previousCursorY = m_cursorY;
   m_previousCursorX = m_cursorX;

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "AnimationTracks/AnimationTracksViewCtrl.h"
-#include "Application.h"
 #include "Camera/EditorCamera.h"
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
@@ -42,8 +41,7 @@ const wxString& CinematicRoleName(const wxString& key) {
 
 
 CEditorCamera* CCINED_WindowHooks::GetEditorCamera() {
-  auto* app = dynamic_cast<CMainApp*>(wxApp::GetInstance());
-  MainWindow* window = app != nullptr ? app->GetMainWindow() : nullptr;
+  auto* window = dynamic_cast<MainWindow*>(CMainWindowServices::GetInstance());
   CLevelWindow* view = window != nullptr ? window->GetLevelWindow(window->GetActiveViewport()) : nullptr;
   return view != nullptr ? view->GetCamera() : nullptr;
 }

@@ -52,7 +52,9 @@ CCINED_Window::CCINED_Window()
       // default one.
       const wxString kept = settings->GetCINEDPerspective();
       const wxString fallback = m_aui.SavePerspective();
-      if (!m_aui.LoadPerspective(kept, true)) m_aui.LoadPerspective(fallback, true);
+      const bool loaded = m_aui.LoadPerspective(kept, true);
+      if (!loaded || !m_aui.GetPane(m_animationWindow).IsShown() || !m_aui.GetPane(m_propertiesWindow).IsShown())
+        m_aui.LoadPerspective(fallback, true);
     }
   Start();
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <wx/event.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -33,12 +34,16 @@
 #include "MainWindow/MainWindowServices.h"
 #include "Memory/Memory.h"
 #include "NavMeshManager/NavMeshManager.h"
+#include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/CoverSceneNode.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
+#include "Solution/Solution.h"
 #include "TerrainBuilder/TerrainBuilderManager.h"
 #include "Utils/Utils.h"
+#include "commonExtend/CRTMgr.h"
+#include "commonExtend/CXMLCompositorSet.h"
 #include "commonExtend/SunOcclusionManager.h"
 #include "orvane/core/orvaneMath.h"
 #include "orvane/gui/IGUIEnvironment.h"
@@ -836,6 +841,23 @@ void RefreshSelectionMarks() {
 
 }  // namespace
 
+void CLevelCanvas::UpdatePostProcessTargets(const CSolutionFile* solution, const wxSize& client) {
+  comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
+  if (!solution || solution->IsRenderTargetConfigEmpty() || !renderTargets) return;
+  // One size for every level viewport: the configuration is read again
+  // whenever a viewport of another size draws.
+  static wxSize sLastSize(0, 0);
+  if (client == sLastSize) return;
+  sLastSize = client;
+  renderTargets->setScreenSize(client.x, client.y);
+  CEditorFileSystem* fileSystem = GetEditorFileSystem();
+  // Named relative to the solution's folder, as the set-up's files are.
+  const std::string path = SystemFilePath(solution->GetFullPathOf(solution->GetRenderTargetConfig()));
+  const orvane::io::IReadFilePtr file = fileSystem ? fileSystem->createAndOpenFile(path.c_str()) : nullptr;
+  if (!file) EditorLogError("The render-target configuration \"" + wxString::FromUTF8(path) + "\" cannot be opened.");
+  if (file) renderTargets->loadConfiguration(file);
+}
+
 void CLevelCanvas::Render() {
   // Whoever asks for a frame gets one, focused or not: the frame step asks
   // only for the canvases whose picture is out of date.
@@ -858,9 +880,14 @@ void CLevelCanvas::Render() {
     if (orvane::scene::CCameraSceneNode* camera = CameraNode()) scene->setActiveCamera(camera);
   driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
 
-  // The solution's post-process set-up (render-target configuration and
-  // compositor define) is not part of this build: the scene is drawn
-  // straight to the canvas.
+  // With the solution's render targets the scene goes into "Scene", and
+  // the solution's define draws it to the canvas after.
+  const CSolutionFile* solution = CSolution::GetSingleton() ? CSolution::GetSingleton()->GetSolutionFile() : nullptr;
+  UpdatePostProcessTargets(solution, client);
+  comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
+  const orvane::video::IRenderTargetPtr sceneTarget =
+      renderTargets ? renderTargets->getRenderTarget("Scene") : nullptr;
+  if (sceneTarget) driver->pushRenderTarget(sceneTarget);
   const wxColour background = CEditorProperties::GetSingleton()
                                   ? CEditorProperties::GetSingleton()->GetEditorBGColor()
                                   : wxColour(80, 80, 80);
@@ -878,6 +905,17 @@ void CLevelCanvas::Render() {
   CCoverSceneNode::ShowCovers = showCovers;
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();
+  if (sceneTarget) {
+    driver->popRenderTarget();
+    // The define names the pass file; its chain of that name runs, or, when
+    // it has none, the chain named as the file without folder and extension.
+    if (comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton(); compositors && solution) {
+      const wxString define = solution->GetPostProcessDefine();
+      if (!compositors->applyDefine(define.utf8_string().c_str(), driver))
+        compositors->applyDefine(wxFileName(SystemFilePath(define)).GetName().utf8_string().c_str(), driver);
+    }
+    renderTargets->endScenePass();
+  }
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
   SwapBuffers();
   NoteDrawn();

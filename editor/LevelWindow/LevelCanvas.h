@@ -25,6 +25,8 @@ namespace orvane::scene {
 class CCameraSceneNode;
 }  // namespace orvane::scene
 
+class CSolutionFile;
+
 class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
  public:
   // Command ids of the canvas's menus.
@@ -116,6 +118,9 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   static void TerrainKeyUp(wxKeyEvent& event);
   // One frame of the viewport: scene, overlay, orientation tripod.
   void Render() override;
+  // With a solution naming a render-target configuration: the manager's
+  // screen size and configuration follow a client size that changed.
+  static void UpdatePostProcessTargets(const CSolutionFile* solution, const wxSize& client);
 
   // The gizmo follows the selection and the selected objects' position and
   // rotation.

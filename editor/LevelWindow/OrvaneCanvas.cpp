@@ -216,13 +216,15 @@ bool COrvaneCanvas::WrapCameraDrag(const tbx::MouseEvent& leaving) {
 void COrvaneCanvas::OnMouseEvent(wxMouseEvent& event) {
   // Skipped events travel on to the canvas container and the level window.
   event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
-  // What the mouse does here may change the picture (a hovered handle, a
-  // marker box, the camera).
-  RequestDraw();
   const wxEventType type = event.GetEventType();
   const wxPoint position = event.GetPosition();
 
   if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW) {
+    // Crossing the canvas's edge with no button held changes nothing it
+    // shows (the toolkit also reports a leave and an enter of its own when
+    // a grab starts or ends, the pointer still inside); a held button's drag
+    // is ended or carried on, which may.
+    if (event.ButtonIsDown(wxMOUSE_BTN_ANY)) RequestDraw();
     tbx::MouseEvent crossing(tbx::IET_MOUSE_BTN_DOWN);
     PlaceEvent(crossing, position);
     OnCanvasMouseMove(crossing, type == wxEVT_LEAVE_WINDOW);
@@ -230,6 +232,9 @@ void COrvaneCanvas::OnMouseEvent(wxMouseEvent& event) {
     return;
   }
 
+  // What the mouse does here may change the picture (a hovered handle, a
+  // marker box, the camera).
+  RequestDraw();
   uint16_t frameworkType = 0;
   int32_t button = -1;
   if (type == wxEVT_LEFT_DCLICK) {

@@ -10,8 +10,8 @@
 #include "Components/ScalarProperties.h"
 #include "Components/TextProperties.h"
 #include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/TemplatesLibrary.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/LevelObject.h"
 #include "Library_AnimationSelector/ASL_Config.h"
@@ -93,8 +93,8 @@ int CASL_LibraryManager::OpenLibrary(CLevelObject* library) {
   if (m_currentStateSet < 0) m_currentStateSet = 0;
   RefillStatesView();
   if (!IsStateSetGroupKnown()) FindStateSetGroup();
-  m_libraryInStateSetGroup =
-      IsStateSetGroupKnown() && library->GetTemplate() != nullptr && StateSetGroupHolds(library->GetTemplate()->GetName());
+  m_libraryInStateSetGroup = IsStateSetGroupKnown() && library->GetTemplate() != nullptr &&
+                             StateSetGroupHolds(library->GetTemplate()->GetName());
   ReadDummies();
   ShowDummiesView();
   RebuildCameraMenu();
@@ -144,10 +144,10 @@ void CASL_LibraryManager::ReadStateSets() {
   const CGameObjectTemplate::TemplateList& templates = library->GetChildTemplates();
   // Names that name no template stand after the resolved ones.
   if (names.size() != templates.size())
-    EditorLogWarning(wxString::Format("Animation selector: the library \"%s\" lists %zu state sets but %zu templates; "
-                                      "only the first %zu are edited",
-                                      library->GetName(), names.size(), templates.size(),
-                                      std::min(names.size(), templates.size())));
+    EditorLogWarning(wxString::Format(
+        "Animation selector: the library \"%s\" lists %zu state sets but %zu templates; "
+        "only the first %zu are edited",
+        library->GetName(), names.size(), templates.size(), std::min(names.size(), templates.size())));
   const size_t count = std::min(names.size(), templates.size());
   for (size_t i = 0; i < count; ++i) {
     CLevelObject* object = MakeStateSetObject(templates[i]);
@@ -155,7 +155,8 @@ void CASL_LibraryManager::ReadStateSets() {
     if (states == nullptr) {
       // A set without states has nothing to edit; its object would only
       // be committed into the library unchanged.
-      EditorLogWarning("Animation selector: the state set \"" + names[i] + "\" has no states array; it is left out");
+      EditorLogWarning("Animation selector: the state set \"" + names[i] +
+                       "\" has no states array; it is left out");
       delete object;
       continue;
     }
@@ -237,8 +238,7 @@ void CASL_LibraryManager::Update(int elapsedMs) {
       ShowAnimationTime(animated->GetElapsed(), static_cast<int>(m_pLibraryObject->GetSlowMotionTime()));
     }
   }
-  if (CCustomSceneManager* scene = CanvasScene())
-    scene->update(static_cast<float>(elapsedMs), false);
+  if (CCustomSceneManager* scene = CanvasScene()) scene->update(static_cast<float>(elapsedMs), false);
 }
 
 void CASL_LibraryManager::ApplyStateSetPreview(bool restart) {
@@ -317,8 +317,9 @@ void CASL_LibraryManager::GetPropertiesEditedElsewhere(std::vector<CBaseProperty
 
 // ---- Lookups ----
 
-CBaseProperty* CASL_LibraryManager::GetElementProperty(const wxString& key, CArrayProperty* array, int index) {
-  static const wxString kWarned[] = {"Animation", "Animations", "Triggers", "TrackEvents",
+CBaseProperty* CASL_LibraryManager::GetElementProperty(const wxString& key, CArrayProperty* array,
+                                                       int index) {
+  static const wxString kWarned[] = {"Animation",    "Animations",   "Triggers",        "TrackEvents",
                                      "TriggerEvent", "TriggerParam", "TriggerNextState"};
   const wxString& name = asl::Config(key);
   if (name.empty()) {
@@ -343,7 +344,8 @@ CArrayProperty* CASL_LibraryManager::GetTrackList(int type, CArrayProperty* anim
   }
   if (m_pTrackTypes == nullptr || type < 0 || type >= m_pTrackTypes->GetValueCount()) return nullptr;
   const CPropertiesContainer* element = animations != nullptr ? animations->GetElement(animation) : nullptr;
-  CBaseProperty* property = element ? element->FindProperty(prefix + "_" + m_pTrackTypes->GetValue(type)) : nullptr;
+  CBaseProperty* property =
+      element ? element->FindProperty(prefix + "_" + m_pTrackTypes->GetValue(type)) : nullptr;
   return property != nullptr ? property->AsArrayProperty() : nullptr;
 }
 
@@ -406,7 +408,8 @@ bool CASL_LibraryManager::IsStateSetGroupKnown() const {
 
 wxString CASL_LibraryManager::StateSetGroupText() const {
   if (!IsStateSetGroupKnown()) return wxString();
-  if (m_groupInMainTree) return CGameObjectsManager::GetSingleton()->GetGameObjTree()->GetItemText(m_groupTreeItem);
+  if (m_groupInMainTree)
+    return CGameObjectsManager::GetSingleton()->GetGameObjTree()->GetItemText(m_groupTreeItem);
   return GetTemplatesLayout().GetText(m_groupLayoutItem);
 }
 
@@ -430,8 +433,9 @@ wxString CASL_LibraryManager::StateSetGroupChildText(int n) const {
     return wxString();
   }
   const std::vector<int>& children = GetTemplatesLayout().GetChildren(m_groupLayoutItem);
-  return n < static_cast<int>(children.size()) ? GetTemplatesLayout().GetText(children[static_cast<size_t>(n)])
-                                               : wxString();
+  return n < static_cast<int>(children.size())
+             ? GetTemplatesLayout().GetText(children[static_cast<size_t>(n)])
+             : wxString();
 }
 
 bool CASL_LibraryManager::StateSetGroupHolds(const wxString& text) const {

@@ -22,6 +22,7 @@
 
 class CArrayProperty;
 class CASL_Canvas;
+class CASL_ListCtrlStates;
 class CAnimationSelectorLibraryWindow;
 class CBaseProperty;
 class CCustomSceneManager;
@@ -57,6 +58,12 @@ class CASL_LibraryManager : public CASL_StatesModel,
   void BindCanvas();
   CASL_Canvas* GetCanvas() const { return m_pCanvas; }
   CAnimationSelectorLibraryWindow* GetWindow() const { return m_pWindow; }
+  // The states list that mirrors the current set, until the library window
+  // holds its states pane; a list forgets itself when it goes.
+  void BindStatesList(CASL_ListCtrlStates* list) { m_pStatesList = list; }
+  void ForgetStatesList(const CASL_ListCtrlStates* list) {
+    if (m_pStatesList == list) m_pStatesList = nullptr;
+  }
   // Finds the state-template and track-type enumerations.
   void LoadTemplateEnums();
   // The frame step of the preview.
@@ -78,7 +85,8 @@ class CASL_LibraryManager : public CASL_StatesModel,
   // animation's Animation property, as far as they exist.
   void GetPropertiesEditedElsewhere(std::vector<CBaseProperty*>& out);
   // The absolute positions and colours of the dummies, one of each per dummy.
-  void CollectDummies(std::vector<orvane::core::vector3df>& positions, std::vector<orvane::video::SColor>& colours);
+  void CollectDummies(std::vector<orvane::core::vector3df>& positions,
+                      std::vector<orvane::video::SColor>& colours);
   // Lookups by configuration key of a property of element index of the array.
   CBaseProperty* GetElementProperty(const wxString& key, CArrayProperty* array, int index);
   CArrayProperty* GetElementArray(const wxString& key, CArrayProperty* array, int index);
@@ -309,6 +317,7 @@ class CASL_LibraryManager : public CASL_StatesModel,
 
   CASL_Canvas* m_pCanvas = nullptr;
   CAnimationSelectorLibraryWindow* m_pWindow;
+  CASL_ListCtrlStates* m_pStatesList = nullptr;
   int m_currentStateSet = 0;
   int m_selectedState = -1;
   // The element of the selected state, to know it when it goes.

@@ -67,7 +67,8 @@ void CASL_LibraryManager::DeleteAnimation(int index) {
 }
 
 CPropertiesContainer* CASL_LibraryManager::SelectedAnimationElement() const {
-  return m_selectedState >= 0 && m_pAnimations != nullptr ? m_pAnimations->GetElement(m_selectedAnimation) : nullptr;
+  return m_selectedState >= 0 && m_pAnimations != nullptr ? m_pAnimations->GetElement(m_selectedAnimation)
+                                                          : nullptr;
 }
 
 void CASL_LibraryManager::SelectAnimation(int index) {
@@ -109,7 +110,8 @@ void CASL_LibraryManager::StopAnimation() {
 
 void CASL_LibraryManager::SetSelectedAnimationSpeed(float speed) {
   m_selectedAnimationSpeed = speed;
-  if (m_pLibraryObject != nullptr && m_pLibraryObject->GetAnimatedObject() != nullptr) PlaySelectedAnimation();
+  if (m_pLibraryObject != nullptr && m_pLibraryObject->GetAnimatedObject() != nullptr)
+    PlaySelectedAnimation();
   if (m_selectedState < 0 || m_pAnimations == nullptr) return;
   CBaseProperty* property = GetElementProperty("AnimationSpeed", m_pAnimations, m_selectedAnimation);
   if (property != nullptr && property->IsFloat()) property->AsFloat()->SetValue(speed);

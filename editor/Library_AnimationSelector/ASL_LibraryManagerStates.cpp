@@ -8,8 +8,8 @@
 #include "Components/TextProperties.h"
 #include "GOLWindow/GOLTree.h"
 #include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/TemplatesLibrary.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/LevelObject.h"
 #include "Library_AnimationSelector/ASL_Config.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
@@ -31,7 +31,8 @@ CPropertiesContainer* CASL_LibraryManager::State(int set, int index) const {
 }
 
 CLevelObject* CASL_LibraryManager::GetStateSetObject(int set) {
-  if (set >= 0 && set < static_cast<int>(m_stateSetObjects.size())) return m_stateSetObjects[static_cast<size_t>(set)];
+  if (set >= 0 && set < static_cast<int>(m_stateSetObjects.size()))
+    return m_stateSetObjects[static_cast<size_t>(set)];
   return m_pLibraryObject;
 }
 
@@ -66,7 +67,9 @@ void CASL_LibraryManager::GetStateName(int set, int index, wxString& out) {
   if (name != nullptr && name->IsString()) out = name->AsString()->GetValue();
 }
 
-void CASL_LibraryManager::GetStateName(int index, wxString& out) { GetStateName(m_currentStateSet, index, out); }
+void CASL_LibraryManager::GetStateName(int index, wxString& out) {
+  GetStateName(m_currentStateSet, index, out);
+}
 
 const wxString& CASL_LibraryManager::GetStateTemplateName(int index) {
   static const wxString empty;
@@ -131,8 +134,8 @@ namespace {
 
 // The default name of a new state: the template's name, else the array's
 // label at the position, its first label or its own name.
-wxString AslDefaultStateName(const CEnumDefinition* templates, int templateIndex, const CArrayProperty& states,
-                             int labelPosition) {
+wxString AslDefaultStateName(const CEnumDefinition* templates, int templateIndex,
+                             const CArrayProperty& states, int labelPosition) {
   if (templates != nullptr && templateIndex >= 0) return templates->GetValue(templateIndex);
   const std::vector<wxString>& labels = states.GetLabels();
   if (labelPosition >= 0 && labelPosition < static_cast<int>(labels.size()))
@@ -297,7 +300,8 @@ void CASL_LibraryManager::CreateStateSet(wxString& name) {
   tmpl->SetGroup(group);
   GameObjectsTree* tree = objects->GetGameObjTree();
   const bool inTree = IsStateSetGroupKnown() && m_groupInMainTree && tree != nullptr;
-  const int layoutParent = IsStateSetGroupKnown() && !m_groupInMainTree ? m_groupLayoutItem : CTemplatesLayout::kNone;
+  const int layoutParent =
+      IsStateSetGroupKnown() && !m_groupInMainTree ? m_groupLayoutItem : CTemplatesLayout::kNone;
   if (!objects->AddTemplate(layoutParent, tmpl)) {
     delete tmpl;
     name.clear();
@@ -356,7 +360,8 @@ void CASL_LibraryManager::RemoveStateSet(int set) {
   CGameObjectTemplate* library = m_pLibraryObject ? m_pLibraryObject->GetTemplate() : nullptr;
   if (library == nullptr || set < 0 || set >= static_cast<int>(m_stateSetObjects.size())) return;
   // The selection must not outlive the object that holds it.
-  if (m_currentStateSet == set || (m_pSelectedState != nullptr && m_pSelectedState->GetOwner() == StateSet(set)))
+  if (m_currentStateSet == set ||
+      (m_pSelectedState != nullptr && m_pSelectedState->GetOwner() == StateSet(set)))
     SelectState(-1);
   const auto at = static_cast<size_t>(set);
   const int listed = m_listedIndices[at];

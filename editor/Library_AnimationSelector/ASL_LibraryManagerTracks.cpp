@@ -65,7 +65,9 @@ int CASL_LibraryManager::GetSelectedTypeTrackKind(int track) {
   return property != nullptr && property->IsEnum() ? property->AsEnum()->GetValueIndex() : -1;
 }
 
-void CASL_LibraryManager::GetSelectedTrackName(wxString& name) { GetSelectedTypeTrackName(m_selectedTrack, name); }
+void CASL_LibraryManager::GetSelectedTrackName(wxString& name) {
+  GetSelectedTypeTrackName(m_selectedTrack, name);
+}
 
 void CASL_LibraryManager::MakeUniqueTrackName(wxString& name) {
   const int count = m_pTrackList != nullptr ? m_pTrackList->GetElementCount() : 0;
@@ -104,7 +106,8 @@ int CASL_LibraryManager::AddTrack(int type, wxString& name) {
 }
 
 void CASL_LibraryManager::DeleteSelectedTrack() {
-  if (m_selectedAnimation < 0 || m_pTrackList == nullptr || m_pTrackList->GetElement(m_selectedTrack) == nullptr)
+  if (m_selectedAnimation < 0 || m_pTrackList == nullptr ||
+      m_pTrackList->GetElement(m_selectedTrack) == nullptr)
     return;
   // The events of the track go with it.
   m_pTrackEvents = nullptr;
@@ -211,7 +214,8 @@ int CASL_LibraryManager::AddEvent(int start, int end) {
   if (m_pTrackEvents->GetElementCount() == before) return -1;
   SetSelectedTrackEventStart(before, start);
   SetSelectedTrackEventEnd(before, end);
-  if (CLevelObject* object = GetStateSetObject()) object->ApplyPropertyRecursive(m_pTrackEvents, m_pLibraryObject);
+  if (CLevelObject* object = GetStateSetObject())
+    object->ApplyPropertyRecursive(m_pTrackEvents, m_pLibraryObject);
   CommitEdits();
   ShowAnimationProperties(SelectedAnimationElement());
   return before;
@@ -252,10 +256,13 @@ int CASL_LibraryManager::GetSelectedTrackEventEnd(int event) {
   return m_selectedTrack >= 0 ? GetEventEnd(event, m_pTrackEvents) : -1;
 }
 
-void CASL_LibraryManager::SetSelectedTrackEventEnd(int event, int end) { WriteEventTime(event, end, "TrackEventEnd"); }
+void CASL_LibraryManager::SetSelectedTrackEventEnd(int event, int end) {
+  WriteEventTime(event, end, "TrackEventEnd");
+}
 
 CPropertiesContainer* CASL_LibraryManager::SelectedEventElement() const {
-  return m_selectedTrack >= 0 && m_pTrackEvents != nullptr ? m_pTrackEvents->GetElement(m_selectedEvent) : nullptr;
+  return m_selectedTrack >= 0 && m_pTrackEvents != nullptr ? m_pTrackEvents->GetElement(m_selectedEvent)
+                                                           : nullptr;
 }
 
 int CASL_LibraryManager::SelectEvent(int event) {

@@ -5,6 +5,7 @@
 #include "AnimationEditors/AnimationSelectorLibraryWindow.h"
 #include "GOLWindow/GOLWindow.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
+#include "Library_AnimationSelector/ASL_ListCtrlStates.h"
 #include "MainWindow/MultiWindow.h"
 
 CASL_Canvas* CASL_LibraryManager::WindowCanvas() const { return nullptr; }
@@ -21,9 +22,15 @@ void CASL_LibraryManager::TimelineTakesTrackTypes() {}
 void CASL_LibraryManager::SetTriggersViewText(int, const wxString&) {}
 void CASL_LibraryManager::TimelineRereadsEvent() {}
 void CASL_LibraryManager::RebuildTimelineView() {}
-void CASL_LibraryManager::RefillStatesView() {}
-void CASL_LibraryManager::ClearStatesView() {}
-void CASL_LibraryManager::SetStatesViewSelectedText(const wxString&) {}
+void CASL_LibraryManager::RefillStatesView() {
+  if (m_pStatesList != nullptr) m_pStatesList->Fill(wxEmptyString);
+}
+void CASL_LibraryManager::ClearStatesView() {
+  if (m_pStatesList != nullptr) m_pStatesList->Clear();
+}
+void CASL_LibraryManager::SetStatesViewSelectedText(const wxString& text) {
+  if (m_pStatesList != nullptr) m_pStatesList->SetSelectedText(text);
+}
 void CASL_LibraryManager::RefillAnimationsView() {}
 void CASL_LibraryManager::ClearAnimationsView() {}
 void CASL_LibraryManager::RefillTriggersView() {}

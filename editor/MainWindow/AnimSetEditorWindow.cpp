@@ -2,6 +2,7 @@
 #include "MainWindow/AnimSetEditorWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -22,6 +23,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "orvane/CLanFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSceneNodeAnimatorBase.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/core/orvaneMath.h"
 #include "platform/dialogs.h"
@@ -67,6 +69,7 @@ CCustomSceneManager* CAnimPreview::GetSceneManager() const {
 }
 
 void CAnimPreview::LoadMesh(const char* path) {
+  m_played = nullptr;
   if (m_node) {
     m_node->remove();
     m_node.reset();
@@ -80,6 +83,7 @@ void CAnimPreview::LoadMesh(const char* path) {
 }
 
 void CAnimPreview::SetNode(const orvane::scene::ISceneNodePtr& node) {
+  m_played = nullptr;
   if (m_node) m_node->remove();
   m_node = node;
   if (m_node && m_sceneManager) m_sceneManager->getRootSceneNode()->addChild(m_node.get());
@@ -90,7 +94,28 @@ void CAnimPreview::SetAnimator(const orvane::scene::ISceneNodeAnimatorPtr& anima
   if (!animator || !m_node) return;
   m_node->removeAnimators();
   m_node->addAnimator(animator);
+  // The scene's pass hands an animator the frame's delta where a collada
+  // animator takes the time into its timeline: Animate plays it instead,
+  // from the start of the chosen clip, as the level objects' players do.
+  m_played = dynamic_cast<orvane::collada::CSceneNodeAnimatorBase*>(animator.get());
+  if (m_played != nullptr) {
+    animator->setEnabled(false);
+    m_playedMs = 0.0;
+    PlayAnimator();
+  }
   RequestDraw();
+}
+
+void CAnimPreview::PlayAnimator() {
+  if (m_played == nullptr || !m_node) return;
+  float time = static_cast<float>(m_playedMs);
+  if (const orvane::collada::ITimelineControllerPtr& timeline = m_played->getTimelineController()) {
+    // Round and round the clip.
+    const double start = timeline->getStart();
+    const double length = static_cast<double>(timeline->getEnd()) - start;
+    time = static_cast<float>(start + (length > 0.0 ? std::fmod(m_playedMs, length) : 0.0));
+  }
+  m_played->animateNode(m_node.get(), time);
 }
 
 void CAnimPreview::Redraw() { Render(); }
@@ -108,6 +133,9 @@ void CAnimPreview::Init(int windowIndex) {
   if (!m_sceneManager) return;
   boost::intrusive_ptr<CEditorCamera> camera(EDITOR_NEW CEditorCamera());
   m_camera = camera.get();
+  // The settings record pushes its values into the camera as it is bound;
+  // the preview's own view and scheme hold until the user changes them.
+  camera->BindProperties(GetCameraProperties());
   camera->setTarget(orvane::core::vector3df(0.0f, 0.0f, 0.0f));
   camera->setFOV(static_cast<float>(kPreviewFovDegrees * orvane::core::DEGTORAD64));
   // The library canvases' navigation: drags by control scheme 5, Z up.
@@ -116,7 +144,6 @@ void CAnimPreview::Init(int windowIndex) {
   camera->SetControlScheme(5);
   camera->setIsDebugObject(true);
   camera->SetMode(windowIndex);
-  camera->BindProperties(GetCameraProperties());
   PlaceCamera();
   // The scene keeps the camera alive.
   m_sceneManager->getRootSceneNode()->addChild(camera.get());
@@ -162,6 +189,10 @@ void CAnimPreview::Render() {
 void CAnimPreview::Animate(uint32_t elapsedMs) {
   m_animatedMs += elapsedMs;
   if (m_sceneManager) m_sceneManager->update(static_cast<float>(elapsedMs), false);
+  if (m_played != nullptr) {
+    m_playedMs += elapsedMs;
+    PlayAnimator();
+  }
 }
 
 std::vector<std::string> CAnimPreview::GetNodeNames() const {

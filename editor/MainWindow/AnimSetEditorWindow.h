@@ -31,6 +31,9 @@ struct SAnimSetNode;
 namespace orvane::scene {
 class CSceneManager;
 }
+namespace orvane::collada {
+class CSceneNodeAnimatorBase;
+}
 
 class CAnimPreview : public COrvaneCanvas {
  public:
@@ -75,9 +78,14 @@ class CAnimPreview : public COrvaneCanvas {
 
  private:
   void PrepareView();
+  // The played animator at the time reached.
+  void PlayAnimator();
 
   boost::intrusive_ptr<orvane::scene::CSceneManager> m_sceneManager;
   orvane::scene::ISceneNodePtr m_node;
+  // The shown node's animator (the node holds it) and its time played.
+  orvane::collada::CSceneNodeAnimatorBase* m_played = nullptr;
+  double m_playedMs = 0.0;
   uint64_t m_animatedMs = 0;
 };
 

@@ -110,6 +110,17 @@ CAnimTreeWindow::InputSelectDialog::~InputSelectDialog() {
   if (m_owner != nullptr) m_owner->ForgetDialog(this);
 }
 
+void CAnimTreeWindow::InputSelectDialog::ShowNothingChosen() {
+  Show();
+  // GTK selects a list's first row as the dialog comes up: the user has
+  // chosen nothing yet.
+  m_sources->SetSelection(wxNOT_FOUND);
+  m_clips->Clear();
+  m_clipNames.clear();
+  m_source = -1;
+  m_clip = -1;
+}
+
 void CAnimTreeWindow::InputSelectDialog::OnSourceSelected(wxCommandEvent&) {
   m_source = m_sources->GetSelection();
   // Another source: its own clips, none chosen yet.
@@ -186,6 +197,12 @@ CAnimTreeWindow::TrackBlenderSelectDialog::TrackBlenderSelectDialog(CAnimTreeWin
 
 CAnimTreeWindow::TrackBlenderSelectDialog::~TrackBlenderSelectDialog() {
   if (m_owner != nullptr) m_owner->ForgetDialog(this);
+}
+
+void CAnimTreeWindow::TrackBlenderSelectDialog::ShowNothingChosen() {
+  Show();
+  // As for the input dialog: no track is chosen yet.
+  m_tracks->SetSelection(wxNOT_FOUND);
 }
 
 void CAnimTreeWindow::TrackBlenderSelectDialog::OnWeightText(wxCommandEvent&) {
@@ -536,7 +553,7 @@ void CAnimTreeWindow::OnSliderChanged(CAnimTreeNode* node, float value) {
 void CAnimTreeWindow::OnEditInputNode(CAnimTreeNode* node) {
   auto* dialog = new InputSelectDialog(this, node, m_model->GetSourceNames());
   m_dialogs.push_back(dialog);
-  dialog->Show();
+  dialog->ShowNothingChosen();
 }
 
 void CAnimTreeWindow::OnEditTrackBlendNode(CAnimTreeNode* node) {
@@ -544,7 +561,7 @@ void CAnimTreeWindow::OnEditTrackBlendNode(CAnimTreeNode* node) {
   for (const std::string& name : m_preview->GetNodeNames()) tracks.push_back(wxString::FromUTF8(name));
   auto* dialog = new TrackBlenderSelectDialog(this, node, tracks);
   m_dialogs.push_back(dialog);
-  dialog->Show();
+  dialog->ShowNothingChosen();
 }
 
 wxPGProperty* CAnimTreeWindow::AddParamRow(wxPGProperty* parent, const SAnimNodeParam& param, const SRow& row) {

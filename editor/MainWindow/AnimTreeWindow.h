@@ -44,6 +44,8 @@ class CAnimTreeWindow : public wxPanel, public IGrid {
     InputSelectDialog(const InputSelectDialog&) = delete;
     InputSelectDialog& operator=(const InputSelectDialog&) = delete;
 
+    // Shown without being modal, neither source nor clip chosen.
+    void ShowNothingChosen();
     CAnimTreeNode* GetNode() const { return m_node; }
     wxListBox* GetSourceList() const { return m_sources; }
     wxListBox* GetClipList() const { return m_clips; }
@@ -74,6 +76,8 @@ class CAnimTreeWindow : public wxPanel, public IGrid {
     TrackBlenderSelectDialog(const TrackBlenderSelectDialog&) = delete;
     TrackBlenderSelectDialog& operator=(const TrackBlenderSelectDialog&) = delete;
 
+    // Shown without being modal, no track chosen.
+    void ShowNothingChosen();
     CAnimTreeNode* GetNode() const { return m_node; }
     wxListBox* GetTrackList() const { return m_tracks; }
     wxTextCtrl* GetWeightText() const { return m_weight; }

@@ -22,7 +22,12 @@
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "MainWindow/MainWindowServices.h"
+#include "Orvane/CustomColladaFactory.h"
 #include "Orvane/EditorFileSystem.h"
+#include "commonExtend/CDescriptorHandlers.h"
+#include "commonExtend/CMaterialParams.h"
+#include "commonExtend/CRTMgr.h"
+#include "commonExtend/CXMLCompositorSet.h"
 #include "Solution/SolutionWindow.h"
 #include "Utils/Utils.h"
 #include "cpputils/CParamSetFile.h"
@@ -183,15 +188,50 @@ bool CSolutionFile::Load(const wxString& path) {
     fileSystem->changeWorkingDirectoryTo(folder.utf8_string().c_str());
     AddContentDirectory(folder, content.includeSubDirs);
   }
-  // The engine's post-process pipeline, which would be set up here from the
-  // define, params and cfcfg files, is not part of this editor yet.
-  if (!m_define.empty() && !m_params.empty())
-    EditorLogWarning("Post-process set-up skipped for " + GetFullPath() +
-                     ": the engine's post-process pipeline is not available.");
+  if (!m_define.empty() && !m_params.empty()) {
+    // The post-process files are named relative to the solution folder.
+    fileSystem->changeWorkingDirectoryTo(GetSolutionFolder().utf8_string().c_str());
+    SetUpPostProcess();
+  }
   RestoreWorkingDirectory(fileSystem, workingDirectory, processDirectory);
   // Opened once the content folders are mounted: its textures come from them.
   if (!m_effectsLibrary.empty()) OpenEffectsProjectOfSolution(GetFullPathOf(m_effectsLibrary));
   return true;
+}
+
+void CSolutionFile::SetUpPostProcess() {
+  const wxString skipped = "Post-process set-up skipped for " + GetFullPath() + ": ";
+  if (m_sequence.empty() || m_cfcfg.empty()) {
+    EditorLogWarning(skipped + "the post_process element names no " + (m_sequence.empty() ? "sequence" : "cfcfg") +
+                     " file.");
+    return;
+  }
+  CCustomColladaFactory* factory = CCustomColladaFactory::getSingleton();
+  comext::CMaterialParams* materialParams = comext::CMaterialParams::getSingleton();
+  comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
+  comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton();
+  if (!factory || !materialParams || !renderTargets || !compositors) {
+    EditorLogWarning(skipped + "the engine is not running.");
+    return;
+  }
+  CEditorFileSystem* fileSystem = GetEditorFileSystem();
+  const auto open = [&](const wxString& name) {
+    orvane::io::IReadFilePtr file = fileSystem->createAndOpenFile(SystemFilePath(name).c_str());
+    if (!file) EditorLogError(skipped + "\"" + name + "\" cannot be opened.");
+    return file;
+  };
+  const orvane::io::IReadFilePtr settings = open(m_cfcfg);
+  const orvane::io::IReadFilePtr params = open(m_params);
+  const orvane::io::IReadFilePtr define = open(m_define);
+  if (!settings || !params || !define) return;
+  orvane::video::IVideoDriver* driver = renderTargets->getDriver();
+  factory->init(settings);
+  cpputils::IParamHandlerDelegate* targetHandlers[] = {renderTargets, nullptr};
+  comext::IMaterialSetterDelegate* setters[] = {compositors, nullptr};
+  materialParams->init(driver, params, nullptr, nullptr, renderTargets, targetHandlers, setters);
+  comext::CParamHandler_MTL_Register materials(driver, factory);
+  cpputils::IParamHandlerDelegate* passHandlers[] = {renderTargets, &materials, nullptr};
+  if (compositors->init(define, renderTargets, factory, passHandlers)) compositors->enable();
 }
 
 void CSolutionFile::ReadPostProcess(const pugi::xml_node& node) {

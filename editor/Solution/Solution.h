@@ -141,6 +141,9 @@ class CSolutionFile : public wxFileName {
 
  private:
   void ReadPostProcess(const pugi::xml_node& node);
+  // The collada factory, material parameters and compositor set from the
+  // cfcfg, params and define files, named relative to the current folder.
+  void SetUpPostProcess();
 
   bool m_loaded;
   bool m_noCollision;

@@ -23,9 +23,14 @@ using Names = std::vector<wxString>;
 class AslLibraryManager : public CAslLibraryFixture {
  protected:
   void SetUp() override { BuildLibrary(); }
-  CArrayProperty* OwnStates() { return m_libraryObject->GetTemplate()->FindProperty("States", "ASel")->AsArrayProperty(); }
+  CArrayProperty* OwnStates() {
+    return m_libraryObject->GetTemplate()->FindProperty("States", "ASel")->AsArrayProperty();
+  }
   CArrayProperty* ObjectStates(int set) {
-    return m_manager->GetStateSetObject(set)->GetTemplate()->FindProperty("States", "ASel")->AsArrayProperty();
+    return m_manager->GetStateSetObject(set)
+        ->GetTemplate()
+        ->FindProperty("States", "ASel")
+        ->AsArrayProperty();
   }
   // Selects the state by name in the set, and its first animation.
   void SelectStateAndAnimation(const wxString& set, const wxString& state) {
@@ -172,8 +177,8 @@ TEST_F(AslWithoutGroup, WithoutTheTemplateKeyOrAGroupTheListHasNoTemplateColumn)
 
 // ---- Lookups ----
 
-const std::vector<std::string> kAslWarnedKeys = {"Animation",   "Animations",   "Triggers",        "TrackEvents",
-                                                 "TriggerEvent", "TriggerParam", "TriggerNextState"};
+const std::vector<std::string> kAslWarnedKeys = {
+    "Animation", "Animations", "Triggers", "TrackEvents", "TriggerEvent", "TriggerParam", "TriggerNextState"};
 
 class AslMissingKeys : public CAslLibraryFixture {
  protected:
@@ -192,7 +197,8 @@ TEST_F(AslMissingKeys, MissingKeysWarnOnEveryLookupAndOtherKeysFindNothingSilent
   CArrayProperty* states = m_libraryObject->GetTemplate()->FindProperty("States", "ASel")->AsArrayProperty();
   for (const std::string& key : kAslWarnedKeys) {
     SCOPED_TRACE(key);
-    const wxString warning = wxString(key) + " attribute missing from <config> element of the components file";
+    const wxString warning =
+        wxString(key) + " attribute missing from <config> element of the components file";
     const int before = Warnings(warning);
     EXPECT_EQ(manager.GetElementProperty(key, states, 0), nullptr);
     EXPECT_EQ(manager.GetElementProperty(key, states, 0), nullptr);
@@ -349,7 +355,8 @@ TEST_F(AslLibraryManager, NewStateSetsAreNamedAfterTheComponentWithTheNextIdAndL
     CGameObjectTemplate* made = m_objects.FindTemplate(name);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetId(), highest + 1);
-    for (CBaseProperty* property : made->GetProperties()) EXPECT_TRUE(property->IsGlobal()) << property->GetName();
+    for (CBaseProperty* property : made->GetProperties())
+      EXPECT_TRUE(property->IsGlobal()) << property->GetName();
     EXPECT_NE(GetTemplatesLayout().FindItem(m_setsFolder, name), CTemplatesLayout::kNone);
     // Made only: the library lists it once it is added.
     EXPECT_FALSE(manager.HasStateSet(name));
@@ -431,7 +438,8 @@ TEST_F(AslLibraryManager, RemovingASetTakesItFromTheLibraryOnly) {
 // ---- Animations and triggers ----
 
 TEST_F(AslLibraryManager, AnIntegerSpeedIsReadAndWrittenAsATruncatedInteger) {
-  CArrayProperty* anims = Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 1, "Anims")->AsArrayProperty();
+  CArrayProperty* anims =
+      Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 1, "Anims")->AsArrayProperty();
   CPropertiesContainer* animation = anims->GetElement(0);
   CBaseProperty* speed = animation->FindProperty("Speed");
   animation->RemoveProperty(speed);
@@ -442,7 +450,8 @@ TEST_F(AslLibraryManager, AnIntegerSpeedIsReadAndWrittenAsATruncatedInteger) {
   CASL_LibraryManager& manager = Open();
   SelectStateAndAnimation("", "Walk");
   EXPECT_FLOAT_EQ(manager.GetAnimationSpeed(0), 3.0f);
-  for (const auto& [speedIn, stored] : std::vector<std::pair<float, int>>{{2.7f, 2}, {-1.9f, -1}, {0.4f, 0}}) {
+  for (const auto& [speedIn, stored] :
+       std::vector<std::pair<float, int>>{{2.7f, 2}, {-1.9f, -1}, {0.4f, 0}}) {
     manager.SetSelectedAnimationSpeed(speedIn);
     EXPECT_FLOAT_EQ(manager.GetSelectedAnimationSpeed(), speedIn);
     EXPECT_EQ(Text(anims, 0, "Speed"), wxString::Format("%d", stored)) << speedIn;
@@ -450,7 +459,8 @@ TEST_F(AslLibraryManager, AnIntegerSpeedIsReadAndWrittenAsATruncatedInteger) {
 }
 
 TEST_F(AslLibraryManager, SelectingAnAnimationBindsTheFirstTrackListAndPlaysItLoopingAtItsSpeed) {
-  CArrayProperty* anims = Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Anims")->AsArrayProperty();
+  CArrayProperty* anims =
+      Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Anims")->AsArrayProperty();
   Put(anims, 0, "Clip", "run");
   CASL_LibraryManager& manager = Open();
   manager.SelectStateByName("", "Idle");
@@ -513,8 +523,8 @@ TEST_F(AslLibraryManager, TriggerTextsAndClampedSelection) {
 TEST_F(AslLibraryManager, CloneMoveAndDeleteCommitBeforeTheyChangeTheArrayInsertAndAnimationsAfter) {
   CASL_LibraryManager& manager = Open();
   manager.SelectStateByName("", "Idle");
-  CArrayProperty* library = Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Triggers")
-                                ->AsArrayProperty();
+  CArrayProperty* library =
+      Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Triggers")->AsArrayProperty();
   CArrayProperty* triggers = manager.GetTriggersArray();
   EXPECT_EQ(manager.InsertTrigger(0), 1);
   EXPECT_EQ(library->GetElementCount(), 2);
@@ -542,7 +552,8 @@ TEST_F(AslLibraryManager, CloneMoveAndDeleteCommitBeforeTheyChangeTheArrayInsert
   manager.DeleteTrigger(0);
   EXPECT_EQ(triggers->GetElementCount(), 2);
   EXPECT_EQ(library->GetElementCount(), 3);
-  CArrayProperty* anims = Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Anims")->AsArrayProperty();
+  CArrayProperty* anims =
+      Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Anims")->AsArrayProperty();
   manager.AddAnimation("run");
   EXPECT_EQ(anims->GetElementCount(), 2);
   EXPECT_EQ(Text(anims, 1, "Clip"), "run");
@@ -556,7 +567,8 @@ TEST_F(AslLibraryManager, CloneMoveAndDeleteCommitBeforeTheyChangeTheArrayInsert
 
 TEST(AslLibraryManagerSingleton, OneInstanceAndTheAssertionsOfASecond) {
   struct Shown {
-    static platform::dialogs::Answer Present(const platform::dialogs::MessageBoxRequest& request, void* user) {
+    static platform::dialogs::Answer Present(const platform::dialogs::MessageBoxRequest& request,
+                                             void* user) {
       static_cast<std::vector<std::string>*>(user)->push_back(request.text);
       return platform::dialogs::Answer::Cancel;
     }
@@ -728,7 +740,8 @@ TEST_F(AslLibraryManager, APreviewOfASetBuildsTheEventsOfItsAnimations) {
   CArrayProperty* effects = Sub(Sub(anims, 0, "Tracks_Effect", 1), 0, "Events", 2);
   Put(effects, 0, "Start", "100");
   Put(effects, 1, "Start", "400");
-  CArrayProperty* ownAnims = Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 1, "Anims")->AsArrayProperty();
+  CArrayProperty* ownAnims =
+      Prop(m_library->FindProperty("States", "ASel")->AsArrayProperty(), 1, "Anims")->AsArrayProperty();
   Put(Sub(Sub(ownAnims, 0, "Tracks_Effect", 1), 0, "Events", 1), 0, "Start", "50");
   CLevelObject* object = MakeLibraryObject();
   object->PreviewStateSet("SetA", true);
@@ -762,7 +775,8 @@ TEST_F(AslLibraryManager, ApplyingArrayPropertiesTakesExactlyTheMarkedArraysAndC
   EXPECT_TRUE(dummies->IsMarkedChanged());
   EXPECT_FALSE(states->IsMarkedChanged());
   object->ApplyArrayProperties();
-  for (CArrayProperty* array : {states, dummies, triggers, anims}) EXPECT_FALSE(array->IsMarkedChanged()) << array->GetName();
+  for (CArrayProperty* array : {states, dummies, triggers, anims})
+    EXPECT_FALSE(array->IsMarkedChanged()) << array->GetName();
   anims->RemoveElement(0);
   EXPECT_TRUE(anims->IsMarkedChanged());
   object->ApplyArrayProperty(triggers, nullptr);
@@ -808,7 +822,8 @@ TEST_F(AslLibraryManager, DummyElementsLackingTheirPropertiesAreSkipped) {
 class AslKeysOfTheWrongKind : public CAslLibraryFixture {
  protected:
   AslKeysOfTheWrongKind()
-      : CAslLibraryFixture(false, {}, {{"Animations", "Name"}, {"StateName", "Anims"}, {"AnimationSpeed", "Clip"}}) {}
+      : CAslLibraryFixture(false, {},
+                           {{"Animations", "Name"}, {"StateName", "Anims"}, {"AnimationSpeed", "Clip"}}) {}
   void SetUp() override { BuildLibrary(); }
 };
 

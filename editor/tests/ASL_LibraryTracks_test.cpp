@@ -31,7 +31,8 @@ class AslLibraryTracks : public CAslLibraryFixture {
   // The track list of a type of the first animation of state 0 of a
   // template, as the game-objects library holds it.
   CArrayProperty* LibraryTracks(CGameObjectTemplate* tmpl, const char* list) {
-    CArrayProperty* anims = Prop(tmpl->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Anims")->AsArrayProperty();
+    CArrayProperty* anims =
+        Prop(tmpl->FindProperty("States", "ASel")->AsArrayProperty(), 0, "Anims")->AsArrayProperty();
     return Prop(anims, 0, list)->AsArrayProperty();
   }
   wxString AddTrack(int type, int expectedRow) {

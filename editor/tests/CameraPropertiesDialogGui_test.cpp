@@ -28,7 +28,10 @@
 
 namespace camera_properties_dialog_gui_test {
 
-class CDialogParts : public CCameraPropertiesDialog {
+// Names of the controls the tests reach. The dialog, its pages and their
+// value panels are the editor's own classes, never these: the controls are
+// read through the members these name, into the views below.
+class CDialogMembers : public CCameraPropertiesDialog {
  public:
   using CameraPropertiesDlg::m_buttonCancel;
   using CameraPropertiesDlg::m_buttonOk;
@@ -38,7 +41,7 @@ class CDialogParts : public CCameraPropertiesDialog {
   using CameraPropertiesDlg::m_panelLevel;
 };
 
-class CPageParts : public CCameraPropertiesPanel {
+class CPageMembers : public CCameraPropertiesPanel {
  public:
   using CPanelCamera::m_choiceCameraStyle;
   using CPanelCamera::m_panelFarClip;
@@ -50,7 +53,7 @@ class CPageParts : public CCameraPropertiesPanel {
   using CPanelCamera::m_staticTextCameraStyle;
 };
 
-class CSliderParts : public CPanelSliderCamera {
+class CSliderMembers : public CPanelSliderCamera {
  public:
   using CPanelSlider::m_checkBoxLogScale;
   using CPanelSlider::m_sizerBox;
@@ -60,8 +63,69 @@ class CSliderParts : public CPanelSliderCamera {
   using CPanelSlider::m_textCtrlValue;
 };
 
-CPageParts& Page(CCameraPropertiesPanel* page) { return static_cast<CPageParts&>(*page); }
-CSliderParts& Slider(CPanelSliderCamera* panel) { return static_cast<CSliderParts&>(*panel); }
+// The dialog and the controls it made; `->` reaches the dialog itself.
+struct SDialogParts {
+  explicit SDialogParts(CCameraPropertiesDialog* dialog)
+      : self(dialog),
+        m_buttonCancel(dialog->*&CDialogMembers::m_buttonCancel),
+        m_buttonOk(dialog->*&CDialogMembers::m_buttonOk),
+        m_notebookCameras(dialog->*&CDialogMembers::m_notebookCameras),
+        m_panelEffects(dialog->*&CDialogMembers::m_panelEffects),
+        m_panelGOL(dialog->*&CDialogMembers::m_panelGOL),
+        m_panelLevel(dialog->*&CDialogMembers::m_panelLevel) {}
+  CCameraPropertiesDialog* operator->() const { return self; }
+  CCameraPropertiesDialog* self;
+  wxButton* m_buttonCancel;
+  wxButton* m_buttonOk;
+  wxNotebook* m_notebookCameras;
+  CCameraPropertiesPanel* m_panelEffects;
+  CCameraPropertiesPanel* m_panelGOL;
+  CCameraPropertiesPanel* m_panelLevel;
+};
+
+// A camera page and its controls.
+struct SPageParts {
+  explicit SPageParts(CCameraPropertiesPanel* page)
+      : m_choiceCameraStyle(page->*&CPageMembers::m_choiceCameraStyle),
+        m_panelFarClip(page->*&CPageMembers::m_panelFarClip),
+        m_panelFOV(page->*&CPageMembers::m_panelFOV),
+        m_panelPanSensitivity(page->*&CPageMembers::m_panelPanSensitivity),
+        m_panelRotateSensitivity(page->*&CPageMembers::m_panelRotateSensitivity),
+        m_panelZNear(page->*&CPageMembers::m_panelZNear),
+        m_panelZoomSensitivity(page->*&CPageMembers::m_panelZoomSensitivity),
+        m_staticTextCameraStyle(page->*&CPageMembers::m_staticTextCameraStyle) {}
+  wxChoice* m_choiceCameraStyle;
+  CPanelSliderCamera* m_panelFarClip;
+  CPanelSliderCamera* m_panelFOV;
+  CPanelSliderCamera* m_panelPanSensitivity;
+  CPanelSliderCamera* m_panelRotateSensitivity;
+  CPanelSliderCamera* m_panelZNear;
+  CPanelSliderCamera* m_panelZoomSensitivity;
+  wxStaticText* m_staticTextCameraStyle;
+};
+
+// A value panel and its controls; `->` reaches the panel itself.
+struct SSliderParts {
+  explicit SSliderParts(CPanelSliderCamera* panel)
+      : self(panel),
+        m_checkBoxLogScale(panel->*&CSliderMembers::m_checkBoxLogScale),
+        m_sizerBox(panel->*&CSliderMembers::m_sizerBox),
+        m_sliderValue(panel->*&CSliderMembers::m_sliderValue),
+        m_textCtrlMax(panel->*&CSliderMembers::m_textCtrlMax),
+        m_textCtrlMin(panel->*&CSliderMembers::m_textCtrlMin),
+        m_textCtrlValue(panel->*&CSliderMembers::m_textCtrlValue) {}
+  CPanelSliderCamera* operator->() const { return self; }
+  CPanelSliderCamera* self;
+  wxCheckBox* m_checkBoxLogScale;
+  wxStaticBoxSizer* m_sizerBox;
+  wxSlider* m_sliderValue;
+  wxTextCtrl* m_textCtrlMax;
+  wxTextCtrl* m_textCtrlMin;
+  wxTextCtrl* m_textCtrlValue;
+};
+
+SPageParts Page(CCameraPropertiesPanel* page) { return SPageParts(page); }
+SSliderParts Slider(CPanelSliderCamera* panel) { return SSliderParts(panel); }
 
 class CameraPropertiesDialogGui : public lanthorn::test::MainWindowFixture {
  protected:
@@ -70,13 +134,13 @@ class CameraPropertiesDialogGui : public lanthorn::test::MainWindowFixture {
     mWindow->Show();
     return true;
   }
-  CDialogParts& Dialog() { return static_cast<CDialogParts&>(*mWindow->GetCameraPropertiesDialog()); }
+  SDialogParts Dialog() { return SDialogParts(mWindow->GetCameraPropertiesDialog()); }
   CCameraProperties& Record(unsigned index) { return *mSettings.GetCameraProperties(index); }
   void ClickCameraButton() {
     wxWindow* button = mWindow->GetMainStatusBar()->GetCameraSettingsButton();
     ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
     ClickWindowAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-    ASSERT_TRUE(PumpUntil([&] { return Dialog().IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Dialog()->IsShownOnScreen(); }));
   }
   // Text typed into the panel's text and Enter pressed, on the keyboard.
   void Type(wxTextCtrl* text, const std::string& typed) {
@@ -102,13 +166,13 @@ class CameraPropertiesDialogGui : public lanthorn::test::MainWindowFixture {
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != text; }));
   }
   // The slider moved as a drag ends: the position and its final event.
-  static void MoveSlider(CSliderParts& panel, int position) {
+  static void MoveSlider(const SSliderParts& panel, int position) {
     panel.m_sliderValue->SetValue(position);
     wxScrollEvent event(wxEVT_SCROLL_CHANGED, panel.m_sliderValue->GetId(), position, wxHORIZONTAL);
     event.SetEventObject(panel.m_sliderValue);
     panel.m_sliderValue->GetEventHandler()->ProcessEvent(event);
   }
-  static void Choose(CPageParts& page, int selection) {
+  static void Choose(const SPageParts& page, int selection) {
     page.m_choiceCameraStyle->SetSelection(selection);
     wxCommandEvent event(wxEVT_CHOICE, page.m_choiceCameraStyle->GetId());
     event.SetEventObject(page.m_choiceCameraStyle);
@@ -122,9 +186,9 @@ class CameraPropertiesDialogGui : public lanthorn::test::MainWindowFixture {
 TEST_F(CameraPropertiesDialogGui, PagesShowTheirRecordsInTheirOrder) {
   if (!Open()) return;
   ClickCameraButton();
-  CDialogParts& d = Dialog();
-  EXPECT_EQ(d.GetTitle(), "Camera Properties");
-  EXPECT_EQ(d.GetSize(), wxSize(557, 674));
+  const SDialogParts d = Dialog();
+  EXPECT_EQ(d->GetTitle(), "Camera Properties");
+  EXPECT_EQ(d->GetSize(), wxSize(557, 674));
   ASSERT_EQ(d.m_notebookCameras->GetPageCount(), 3u);
   struct SPage {
     const char* caption;
@@ -138,7 +202,7 @@ TEST_F(CameraPropertiesDialogGui, PagesShowTheirRecordsInTheirOrder) {
     SCOPED_TRACE(pages[i].caption);
     EXPECT_EQ(d.m_notebookCameras->GetPageText(i), pages[i].caption);
     EXPECT_EQ(d.m_notebookCameras->GetPage(i), pages[i].panel);
-    CPageParts& page = Page(pages[i].panel);
+    const SPageParts page = Page(pages[i].panel);
     CCameraProperties& record = Record(pages[i].record);
     const std::vector<std::pair<CPanelSliderCamera*, LimitedValueFloat*>> values = {
         {page.m_panelFarClip, &record.GetFarClip()},
@@ -148,8 +212,8 @@ TEST_F(CameraPropertiesDialogGui, PagesShowTheirRecordsInTheirOrder) {
         {page.m_panelZoomSensitivity, &record.GetZoomSensitivity()},
         {page.m_panelRotateSensitivity, &record.GetRotateSensitivity()}};
     for (const auto& [panel, value] : values) {
-      CSliderParts& slider = Slider(panel);
-      EXPECT_EQ(slider.GetModel(), value);
+      const SSliderParts slider = Slider(panel);
+      EXPECT_EQ(slider->GetModel(), value);
       EXPECT_EQ(slider.m_sizerBox->GetStaticBox()->GetLabel().utf8_string(), value->GetName());
       EXPECT_EQ(slider.m_sliderValue->GetMin(), 0);
       EXPECT_EQ(slider.m_sliderValue->GetMax(), 10000);
@@ -161,18 +225,18 @@ TEST_F(CameraPropertiesDialogGui, PagesShowTheirRecordsInTheirOrder) {
     }
     d.m_notebookCameras->SetSelection(i);
     ASSERT_TRUE(PumpUntil([&] { return pages[i].panel->IsShownOnScreen(); }));
-    SaveScreenshot(&d, std::string("CameraPropertiesDialog") + std::to_string(i) + "Gui.png");
+    SaveScreenshot(d.self, std::string("CameraPropertiesDialog") + std::to_string(i) + "Gui.png");
   }
 }
 
 TEST_F(CameraPropertiesDialogGui, SlidersAndTextsEditTheRecord) {
   if (!Open()) return;
   ClickCameraButton();
-  CPageParts& page = Page(Dialog().m_panelLevel);
+  const SPageParts page = Page(Dialog().m_panelLevel);
   CCameraProperties& record = Record(0);
 
   // With the default records the near clip's range is 1 to 1.
-  CSliderParts& zNear = Slider(page.m_panelZNear);
+  const SSliderParts zNear = Slider(page.m_panelZNear);
   EXPECT_EQ(record.GetZNear().GetMin(), 1.0f);
   EXPECT_EQ(record.GetZNear().GetMax(), 1.0f);
   EXPECT_EQ(zNear.m_sliderValue->GetValue(), 0);
@@ -181,7 +245,7 @@ TEST_F(CameraPropertiesDialogGui, SlidersAndTextsEditTheRecord) {
   EXPECT_EQ(zNear.m_sliderValue->GetValue(), 0);
 
   // FOV: maximum 250 keeps 90, then 50 brings the value down.
-  CSliderParts& fov = Slider(page.m_panelFOV);
+  const SSliderParts fov = Slider(page.m_panelFOV);
   record.GetFov().Set(90.0f, 0.0f, 180.0f);
   Type(fov.m_textCtrlMax, "250");
   EXPECT_EQ(record.GetFov().GetMax(), 250.0f);
@@ -192,21 +256,21 @@ TEST_F(CameraPropertiesDialogGui, SlidersAndTextsEditTheRecord) {
   EXPECT_EQ(fov.m_textCtrlValue->GetValue(), "50.000000");
 
   // A letter in a minimum sets 0.
-  CSliderParts& pan = Slider(page.m_panelPanSensitivity);
+  const SSliderParts pan = Slider(page.m_panelPanSensitivity);
   record.GetPanSensitivity().Set(5.0f, 2.0f, 10.0f);
   Type(pan.m_textCtrlMin, "x");
   EXPECT_EQ(record.GetPanSensitivity().GetMin(), 0.0f);
   EXPECT_EQ(pan.m_textCtrlMin->GetValue(), "0.000000");
 
   // "Log Scale" on the zoom sensitivity, 0 to 100 at 50.
-  CSliderParts& zoom = Slider(page.m_panelZoomSensitivity);
+  const SSliderParts zoom = Slider(page.m_panelZoomSensitivity);
   record.GetZoomSensitivity().Set(50.0f, 0.0f, 100.0f);
   EXPECT_FALSE(zoom.m_checkBoxLogScale->GetValue());
   ClickWindowAt(zoom.m_checkBoxLogScale, wxPoint(8, zoom.m_checkBoxLogScale->GetClientSize().y / 2));
   ASSERT_TRUE(PumpUntil([&] { return zoom.m_checkBoxLogScale->GetValue(); }));
   EXPECT_TRUE(record.GetZoomSensitivity().IsLogarithmic());
   EXPECT_EQ(zoom.m_sliderValue->GetValue(), 9498);
-  SaveScreenshot(&Dialog(), "CameraPropertiesDialogEditedGui.png");
+  SaveScreenshot(Dialog().self, "CameraPropertiesDialogEditedGui.png");
 }
 
 // Typed texts that are no finite float leave the value as it was and show
@@ -214,7 +278,7 @@ TEST_F(CameraPropertiesDialogGui, SlidersAndTextsEditTheRecord) {
 TEST_F(CameraPropertiesDialogGui, NonFiniteTextsChangeNothing) {
   if (!Open()) return;
   ClickCameraButton();
-  CSliderParts& fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
+  const SSliderParts fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
   LimitedValueFloat& value = Record(0).GetFov();
   value.Set(60.0f, 10.0f, 120.0f);
   for (const char* typed : {"nan", "inf", "-inf", "1e40", "-1e300"}) {
@@ -242,8 +306,8 @@ TEST_F(CameraPropertiesDialogGui, BadStoredRangesShowAndStayFinite) {
     TiXmlDocument document;
     document.Parse(text);
     Record(0).GetFov().Load(document.RootElement());
-    Dialog().FillPanels();
-    CSliderParts& fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
+    Dialog()->FillPanels();
+    const SSliderParts fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
     for (int position : {0, 5000, 10000}) {
       MoveSlider(fov, position);
       const LimitedValueFloat& value = Record(0).GetFov();
@@ -266,7 +330,7 @@ class CameraPropertiesDialogViewportsGui : private SCameraDialogEngineDevice, pu
 TEST_F(CameraPropertiesDialogViewportsGui, SchemeChangeReachesTheBoundCameras) {
   if (!ShowWindowWithViewports()) return;
   ClickCameraButton();
-  CPageParts& page = Page(Dialog().m_panelLevel);
+  const SPageParts page = Page(Dialog().m_panelLevel);
   Record(0).SetScheme(1);
   EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), 1);
   Choose(page, 4);
@@ -279,7 +343,7 @@ TEST_F(CameraPropertiesDialogViewportsGui, SchemeChangeReachesTheBoundCameras) {
   }
   Record(0).SetScheme(6);
   EXPECT_EQ(page.m_choiceCameraStyle->GetStringSelection(), "Quorl");
-  Dialog().FillPanels();
+  Dialog()->FillPanels();
   EXPECT_EQ(page.m_choiceCameraStyle->GetStringSelection(), "Quorl");
   Dialog().m_panelLevel->SelectScheme(7);
   EXPECT_EQ(page.m_choiceCameraStyle->GetSelection(), wxNOT_FOUND);
@@ -291,7 +355,7 @@ TEST_F(CameraPropertiesDialogViewportsGui, SchemeChangeReachesTheBoundCameras) {
 TEST_F(CameraPropertiesDialogViewportsGui, ANumberTypedAndLeftWithTabIsTaken) {
   if (!ShowWindowWithViewports()) return;
   ClickCameraButton();
-  CSliderParts& pan = Slider(Page(Dialog().m_panelLevel).m_panelPanSensitivity);
+  const SSliderParts pan = Slider(Page(Dialog().m_panelLevel).m_panelPanSensitivity);
   LimitedValueFloat& value = Record(0).GetPanSensitivity();
   value.Set(8.0f, 0.0f, 100.0f);
   struct Case {
@@ -324,7 +388,7 @@ TEST_F(CameraPropertiesDialogViewportsGui, ANumberTypedAndLeftWithTabIsTaken) {
   wxUIActionSimulator().Char(WXK_TAB);
   ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != pan.m_textCtrlValue; }));
   EXPECT_EQ(value.GetValue(), 1.0f / 3.0f);
-  SaveScreenshot(&Dialog(), "CameraPropertiesDialogTabGui.png");
+  SaveScreenshot(Dialog().self, "CameraPropertiesDialogTabGui.png");
 }
 
 // A text that is given its own number again, by typing it and leaving with
@@ -333,7 +397,7 @@ TEST_F(CameraPropertiesDialogViewportsGui, ANumberTypedAndLeftWithTabIsTaken) {
 TEST_F(CameraPropertiesDialogViewportsGui, TextsShowTheValueAgainAfterTypingTheirOwnNumber) {
   if (!ShowWindowWithViewports()) return;
   ClickCameraButton();
-  CSliderParts& pan = Slider(Page(Dialog().m_panelLevel).m_panelPanSensitivity);
+  const SSliderParts pan = Slider(Page(Dialog().m_panelLevel).m_panelPanSensitivity);
   LimitedValueFloat& value = Record(0).GetPanSensitivity();
   value.Set(8.0f, 0.0f, 100.0f);
   const struct {
@@ -362,18 +426,18 @@ TEST_F(CameraPropertiesDialogViewportsGui, TextsShowTheValueAgainAfterTypingThei
   pan.m_textCtrlValue->SelectAll();
   wxUIActionSimulator().Text("55");
   ASSERT_TRUE(PumpUntil([&] { return pan.m_textCtrlValue->GetValue() == "55"; }));
-  Dialog().FillPanels();
+  Dialog()->FillPanels();
   EXPECT_EQ(pan.m_textCtrlValue->GetValue(), "8.000000");
   EXPECT_EQ(value.GetValue(), 8.0f);
 
   // Closed and opened again: the same texts, and a value changed meanwhile.
-  Dialog().Hide();
+  Dialog()->Hide();
   value.Set(9.5f, 0.0f, 100.0f);
   ClickCameraButton();
   EXPECT_EQ(pan.m_textCtrlValue->GetValue(), "9.500000");
   EXPECT_EQ(pan.m_textCtrlMin->GetValue(), "0.000000");
   EXPECT_EQ(pan.m_textCtrlMax->GetValue(), "100.000000");
-  SaveScreenshot(&Dialog(), "CameraPropertiesDialogOwnNumberGui.png");
+  SaveScreenshot(Dialog().self, "CameraPropertiesDialogOwnNumberGui.png");
 }
 
 // Each opening rebinds: one view of the dialog per record and value.
@@ -394,7 +458,7 @@ TEST_F(CameraPropertiesDialogGui, OpeningTenTimesKeepsOneViewEach) {
   };
   const std::vector<size_t> once = views();
   for (int i = 0; i < 10; ++i) {
-    Dialog().Hide();
+    Dialog()->Hide();
     ClickCameraButton();
   }
   EXPECT_EQ(views(), once);
@@ -411,12 +475,12 @@ TEST_F(CameraPropertiesDialogGui, OkAndCancelKeepTheEdits) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
     ClickCameraButton();
-    CSliderParts& fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
+    const SSliderParts fov = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
     Record(0).GetFov().Set(30.0f, 0.0f, 180.0f);
     Type(fov.m_textCtrlValue, ok ? "45" : "75");
     wxButton* button = ok ? Dialog().m_buttonOk : Dialog().m_buttonCancel;
     ClickWindowAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-    ASSERT_TRUE(PumpUntil([&] { return !Dialog().IsShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Dialog()->IsShown(); }));
     EXPECT_EQ(Record(0).GetFov().GetValue(), ok ? 45.0f : 75.0f);
   }
 }

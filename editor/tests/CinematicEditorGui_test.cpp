@@ -28,6 +28,7 @@
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "MainWindow/EditorProperties.h"
+#include "messageBoxes.h"
 #include "openboxSession.h"
 #include "sampleViewFixture.h"
 
@@ -197,8 +198,25 @@ TEST_F(CinematicEditorGui, TheSamplesCinematicIsPlayedEditedRecordedSavedClosedA
   Enter(playback->GetLengthField(), "abc");
   EXPECT_EQ(manager->GetLength(), 0);
   EXPECT_EQ(timeline->GetEventsRenderer()->GetLength(), 0);
+  // Leaving the field applies it too.
+  playback->GetLengthField()->ChangeValue("4000");
+  wxFocusEvent left(wxEVT_KILL_FOCUS, playback->GetLengthField()->GetId());
+  left.SetEventObject(playback->GetLengthField());
+  playback->GetLengthField()->GetEventHandler()->ProcessEvent(left);
+  EXPECT_EQ(manager->GetLength(), 4000);
+  EXPECT_EQ(timeline->GetEventsRenderer()->GetLength(), 4000);
   Enter(playback->GetLengthField(), "6000");
   EXPECT_EQ(manager->GetLength(), 6000);
+
+  // The cinematic camera: the perspective view follows the camera track.
+  Check(playback->GetCinematicCameraBox(), true);
+  EXPECT_TRUE(manager->IsCinematicCamera());
+  const vector3df cameraBefore = Camera()->getPosition();
+  editor->SetTime(1500);
+  Frames(1, 16);
+  EXPECT_NE(Camera()->getPosition(), cameraBefore);
+  Check(playback->GetCinematicCameraBox(), false);
+  EXPECT_FALSE(manager->IsCinematicCamera());
 
   // The level saved while the editor is open holds the ship's base.
   Frames(2, 16);
@@ -258,6 +276,33 @@ TEST_F(CinematicEditorGui, OpeningALevelLeavesTheObjectsAndDeletingTheCinematicO
   EXPECT_EQ(mWindow->GetCinematicEditor(), nullptr);
   EXPECT_EQ(CCINED_Manager::GetSingleton(), nullptr);
   EXPECT_EQ(ship->GetPosition(), played);
+
+  // A kept layout that is none, or that names panes the dialog has not,
+  // leaves the default one; a length of 40 digits is held to the largest.
+  for (const char* layout :
+       {"garbage", "layout2|name=Nowhere;caption=x;state=0;dir=1;layer=0;row=0;pos=0;prop=100000;bestw=10;besth=10;"
+                   "minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"}) {
+    SCOPED_TRACE(layout);
+    mWorld.mSettings.SetCINEDPerspective(layout);
+    editor = EditCinematic(ship);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->GetAuiManager().GetPane(wxT("Tracks")).IsShown());
+    EXPECT_TRUE(editor->GetAuiManager().GetPane(wxT("Event Properties Window")).IsShown());
+  }
+  Enter(editor->GetAnimationWindow()->GetLengthField(), "1234567890123456789012345678901234567890");
+  EXPECT_EQ(editor->GetManager()->GetLength(), 2147483647);
+  Frames(2, 100);
+
+  // Opening a level ends the cinematic without touching its objects.
+  {
+    lanthorn::test::ScopedMessageBoxes boxes(platform::dialogs::Answer::No);
+    wxCommandEvent reopen(wxEVT_MENU, 6004);
+    mWindow->GetEventHandler()->ProcessEvent(reopen);
+  }
+  EXPECT_EQ(mWindow->GetCinematicEditor(), nullptr);
+  EXPECT_EQ(CCINED_Manager::GetSingleton(), nullptr);
+  ship = Ship();
+  ASSERT_NE(ship, nullptr);
 
   // The explorer's delete of the cinematic object closes its editor.
   editor = EditCinematic(mWorld.mLevel.GetObjectById(kHarbourLantern)->GetParent());

@@ -348,6 +348,27 @@ TEST_F(GraphViewerGui, ValidatorDecidesWhetherALinkReplacesTheOldOne) {
   EXPECT_EQ(mConnected, std::vector<Edge*>{mViewer->GetEdges()[1]});
 }
 
+// An edge whose two ends came to be inputs behind the viewer's back is
+// never drawn.
+TEST_F(GraphViewerGui, AnEdgeBetweenTwoInputsIsNotDrawn) {
+  Drag(mMix->GetOutputPort(), mBlend->GetInputPort(1));
+  ASSERT_EQ(mConnected.size(), 1u);
+  const wxPoint middle = (mMix->GetOutputPort() + mBlend->GetInputPort(1)) / 2;
+  const auto edgeNear = [&](const wxImage& image) {
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx)
+        if (At(image, middle.x + dx, middle.y + dy) == wxColour(0, 128, 64)) return true;
+    return false;
+  };
+  EXPECT_TRUE(edgeNear(Paint()));
+  Edge* edge = mConnected[0];
+  int& outputEnd = edge->firstPort < 0 ? edge->firstPort : edge->secondPort;
+  outputEnd = 0;
+  EXPECT_FALSE(edgeNear(Paint()));
+  outputEnd = -1;
+  EXPECT_TRUE(edgeNear(Paint()));
+}
+
 TEST_F(GraphViewerGui, PressSelectsHighlightsAndReports) {
   Drag(mSource->GetOutputPort(), mBlend->GetInputPort(0));
   Drag(mMix->GetOutputPort(), mBlend->GetInputPort(1));

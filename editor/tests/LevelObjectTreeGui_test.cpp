@@ -81,6 +81,8 @@ enum : int {
   kHorn = 1013,
   kBakedQuay = 1014,  // the bakeable quay's group
   kBakedLantern = 1019,
+  // The cinematic object, with its ship (1021) and the ship's lantern (1022).
+  kShipArrival = 1020,
 };
 
 // The engine device, made before the window and the level so that it
@@ -244,7 +246,7 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
   if (!OpenSample()) return;
   std::vector<CLevelObject*> objects;
   mLevel.GetAllObjects(objects, nullptr);
-  ASSERT_EQ(objects.size(), 20u);
+  ASSERT_EQ(objects.size(), 23u);
   for (CLevelObject* object : objects) {
     const wxTreeItemId item = mTree->FindItemByObject(mTree->GetRootItem(), object);
     ASSERT_TRUE(item.IsOk()) << object->GetName();
@@ -259,7 +261,7 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
     }
   }
   EXPECT_EQ(RootIds(), (std::vector<int>{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger,
-                                         kHorn, kBakedQuay, kBakedLantern}));
+                                         kHorn, kBakedQuay, kBakedLantern, kShipArrival}));
   EXPECT_EQ(ChildIds(kStack), (std::vector<int>{kCrate, kBarrel}));
   const wxTreeItemId root = mTree->GetRootItem();
   EXPECT_TRUE(mTree->IsExpanded(root));
@@ -389,12 +391,12 @@ TEST_F(LevelObjectTreeGui, SortToolsOrderByIdAndNameAndReverseTwiceRestores) {
     click.SetEventObject(mPane->GetToolBar());
     mPane->GetToolBar()->GetEventHandler()->ProcessEvent(click);
   };
-  const std::vector<int> byId{kDocks,  kPeople,  kGull, kLantern,   kLighthouse,
-                              kPatrol, kTrigger, kHorn, kBakedQuay, kBakedLantern};
+  const std::vector<int> byId{kDocks,  kPeople,  kGull, kLantern,   kLighthouse,  kPatrol,
+                              kTrigger, kHorn,   kBakedQuay, kBakedLantern, kShipArrival};
   // Names by character codes: capitals before small letters.
   // "BakedQuayLantern" goes before "BakedQuay_1014": 'L' before '_'.
-  const std::vector<int> byName{kBakedLantern, kBakedQuay,  kDocks,  kTrigger, kGull,
-                                kHorn,         kLighthouse, kPatrol, kPeople,  kLantern};
+  const std::vector<int> byName{kBakedLantern, kBakedQuay, kDocks,  kTrigger, kGull,        kHorn,
+                                kLighthouse,   kPatrol,    kPeople, kLantern, kShipArrival};
   const auto reversed = [](std::vector<int> ids) {
     std::reverse(ids.begin(), ids.end());
     return ids;
@@ -527,7 +529,7 @@ TEST_F(LevelObjectTreeGui, EveryObjectNodeAndCheckFollowTheVisibilityRule) {
   if (!OpenSample()) return;
   std::vector<CLevelObject*> objects;
   mLevel.GetAllObjects(objects, nullptr);
-  ASSERT_EQ(objects.size(), 20u);
+  ASSERT_EQ(objects.size(), 23u);
   const auto expectRule = [&](const char* step) {
     objects.clear();
     mLevel.GetAllObjects(objects, nullptr);
@@ -1560,7 +1562,7 @@ TEST_F(LevelObjectTreeGui, TenThousandNestedGroupsFillAndDeleteInBoundedTime) {
   mTree->UnselectAll();
   mTree->SelectItem(mTree->FindItemByObject(mTree->GetRootItem(), top), true);
   mTree->DeleteSelection();
-  EXPECT_EQ(mLevel.GetObjects().size(), 21u);
+  EXPECT_EQ(mLevel.GetObjects().size(), 24u);
   // Generous for a loaded machine and a sanitizer build; a walk that went
   // quadratic would take hours.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));

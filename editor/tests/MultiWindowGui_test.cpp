@@ -53,6 +53,7 @@
 #include "MainWindow/MultiWindow.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "childProcess.h"
+#include "libraryEditorsFixture.h"
 #include "mainWindowFixture.h"
 #include "modalScript.h"
 #include "renderDeviceWindow.h"
@@ -368,114 +369,8 @@ constexpr char kSaveLibraryQuestion[] = "Save Game Objects Library?";
 
 // The library editors over a copy of the harbour sample (its solution and
 // its day level) in the running main window, under a window manager.
-class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
+class LibraryEditorsGui : public lanthorn::test::CLibraryEditorsFixture {
  protected:
-  void SetUp() override {
-    if (!MakeWindow()) return;
-    fs::copy(fs::path(LANTHORN_TEST_DATA_DIR).parent_path().parent_path() / "samples", mDir.path() / "harbour",
-             fs::copy_options::recursive);
-    lanthorn::test::StageEngineFiles(mDir.path());
-    lanthorn::test::StageEditorData(mDir.path());
-    fs::current_path(mDir.path());
-    StartWindowManager();
-    mDevice = std::make_unique<CMainOrvaneDevice>(1, mArgv);
-    mWindow->SetSize(0, 0, 1024, 768);
-    mWindow->Show();
-    ASSERT_TRUE(PumpUntil([this] { return ViewportsOnScreen(); }))
-        << "the frame is shown: " << mWindow->IsShown() << ", on the screen: " << mWindow->IsShownOnScreen();
-    ASSERT_EQ(mWindow->InitViewports(), 0) << Entries();
-    ASSERT_TRUE(mSolution.Open(wxString::FromUTF8((Sample() / "harbour.lvs").string()))) << Entries();
-    ScriptedDialogs dialogs;
-    dialogs.paths = {Level().string()};
-    Command(MainWindow::ID_OPEN_LEVEL);
-    ASSERT_GT(mLevel.GetObjects().size(), 1u) << Entries();
-    // The load titles the program's main window, which this one is not.
-    mWindow->SetTitle(mLevel.BuildWindowTitle());
-  }
-  void TearDown() override {
-    mSelection.ClearSelection();
-    mLevel.ClearLevel();
-    if (mWindow != nullptr && !wxTheApp->IsScheduledForDestruction(mWindow)) {
-      delete mWindow;
-    } else if (mWindow != nullptr) {
-      // Exit scheduled the window's end: the toolkit's idle time ends it.
-      PumpUntil([this] { return !wxTheApp->IsScheduledForDestruction(mWindow); });
-    }
-    mWindow = nullptr;
-    wxTheApp->Yield(true);
-    mDevice.reset();
-    EndWindowManager();
-  }
-
-  // The window manager is gone before the next test starts its own, and
-  // the toolkit is told frame borders of nothing again
-  // (COpenboxSession::End).
-  void EndWindowManager() {
-    mWindowManager.End(mDir.path() / "borders", [this](const std::function<bool()>& done) { return PumpUntil(done); });
-  }
-
-  // Openbox on the test's display, as users run the editor
-  // (COpenboxSession::Start).
-  void StartWindowManager() { ASSERT_NO_FATAL_FAILURE(mWindowManager.Start(mDir.path() / "openbox")); }
-
-  fs::path Sample() const { return mDir.path() / "harbour"; }
-  fs::path Level() const { return Sample() / "levels" / "harbour_day.lv"; }
-  fs::path ObjectsLibrary() const { return Sample() / "libraries" / "harbour_objects.xml"; }
-  fs::path ComponentsLibrary() const { return Sample() / "libraries" / "harbour_components.xml"; }
-
-  // A menu or tool command of the main window, as a click on it sends it.
-  void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(mWindow);
-    mWindow->ProcessWindowEvent(event);
-  }
-
-  // The library editor the command opened, once it is on the screen.
-  CMultiWindow* OpenLibraryEditorWith(int command) {
-    Command(command);
-    CMultiWindow* frame = mWindow->GetMultiWindow();
-    EXPECT_NE(frame, nullptr) << "command " << command << " opened no library editor";
-    if (frame == nullptr) return nullptr;
-    EXPECT_TRUE(PumpUntil([frame] { return frame->IsShownOnScreen(); }));
-    return frame;
-  }
-  // The template's item selected in the editor's tree, as a click selects it.
-  void PickTemplate(CMultiWindow* frame, const char* name) {
-    GOLTree* tree = frame->GetGolPage()->GetTree();
-    const wxTreeItemId item = tree->FindItem(tree->GetRootItem(), name);
-    ASSERT_TRUE(item.IsOk()) << name;
-    tree->EnsureVisible(item);
-    tree->SelectItem(item);
-    ASSERT_TRUE(PumpUntil([&] {
-      CLevelObject* preview = frame->GetGolPage()->GetPreviewObject();
-      return preview != nullptr && preview->GetTemplate() != nullptr && preview->GetTemplate()->GetName() == name;
-    })) << name;
-  }
-  // A row of the property pane given a new value, as the grid reports an edit.
-  static void EditRow(CMultiWindow* frame, const char* row, const wxVariant& value) {
-    CGOLPropertiesGrid* page = frame->GetGolPage()->GetPropertyPane()->GetManager()->GetCurrentPage();
-    ASSERT_NE(page, nullptr);
-    wxPGProperty* property = page->GetPropertyByName(row);
-    ASSERT_NE(property, nullptr) << row;
-    property->SetValue(value);
-    wxPropertyGridEvent changed(wxEVT_PG_CHANGED);
-    changed.SetPropertyGrid(page->GetGrid());
-    changed.SetProperty(property);
-    page->OnPropertyGridChanged(changed);
-  }
-  // Closes the editor as its title bar's close button does; done once the
-  // main window has let go of it.
-  void CloseLibraryEditor(CMultiWindow* frame) {
-    frame->Close(false);
-    ASSERT_TRUE(PumpUntil([this] { return mWindow->GetMultiWindow() == nullptr; }))
-        << "the main window still holds the library editor";
-    ASSERT_TRUE(PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); })) << "the editor's frame stayed";
-  }
-  static int Asked(const ScriptedDialogs& dialogs, const char* text) {
-    int count = 0;
-    for (const auto& box : dialogs.boxes) count += box.text == text;
-    return count;
-  }
   // The crate's cargo count as the library file holds it.
   std::string CrateCountInTheFile() const {
     const std::string text = lanthorn::test::ReadAll(ObjectsLibrary());
@@ -485,11 +380,6 @@ class LibraryEditorsGui : public lanthorn::test::MainWindowFixture {
     const size_t begin = count + 23;
     return text.substr(begin, text.find('"', begin) - begin);
   }
-
-  char mArg0[9] = "lanthorn";
-  char* mArgv[2] = {mArg0, nullptr};
-  std::unique_ptr<CMainOrvaneDevice> mDevice;
-  lanthorn::test::COpenboxSession mWindowManager;
 };
 
 // Opened, edited and closed with Yes, the editor opens again from the menu

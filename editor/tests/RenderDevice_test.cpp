@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "Orvane/CustomOrvaneFactory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/DummyTbxApp.h"
 #include "Orvane/EditorFileSystem.h"
 #include "Orvane/MainOrvaneDevice.h"
+#include "Solution/Solution.h"
 #include "commonExtend/CMaterialParams.h"
 #include "commonExtend/CRTMgr.h"
 #include "commonExtend/CTexturePolicySelector.h"
@@ -292,7 +294,8 @@ TEST(RenderDevice, CreatedDeviceMakesTheEngineExtensionsAndTheirDestructionClear
     ASSERT_NE(comext::CRTMgr::getSingleton(), nullptr);
     EXPECT_EQ(comext::CRTMgr::getSingleton()->getDriver(), device.GetVideoDriver());
     EXPECT_NE(comext::CXMLCompositorSet::getSingleton(), nullptr);
-    // The stand-ins hold no render targets and know no compositor define.
+    // Before a solution's post-process set-up there are no render targets
+    // and the compositor set runs no define.
     EXPECT_FALSE(comext::CRTMgr::getSingleton()->getRenderTarget("Scene"));
     EXPECT_FALSE(comext::CXMLCompositorSet::getSingleton()->applyDefine("Bloom", device.GetVideoDriver()));
     // A second canvas makes nothing again.
@@ -380,6 +383,62 @@ TEST(RenderDevice, EffectsClockPausesStepsAndScales) {
     device.Animate(40);
     device.SetEffectsSceneManager(nullptr);
   });
+}
+
+// The ASCII text as a parameter-set file's UTF-16LE bytes.
+std::string ParamSetFileBytes(const std::string& body) {
+  const std::string text = "<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n";
+  std::string bytes("\xFF\xFE", 2);
+  for (char c : text) {
+    bytes.push_back(c);
+    bytes.push_back('\0');
+  }
+  return bytes;
+}
+
+// A solution in the folder "game" naming the post-process files (or none).
+fs::path WritePostProcessSolution(const fs::path& folder, bool postProcess) {
+  const fs::path game = folder / "game";
+  fs::create_directories(game);
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(game / name, std::ios::binary) << bytes;
+  };
+  write("Passes.xml", ParamSetFileBytes("<string name=\"Bloom\" value=\"STR_TOKENS(copy)\" />"
+                                        "<group name=\"copy\"><string name=\"Delegate\" value=\"BuiltIn_Blit\" />"
+                                        "</group>"));
+  write("Params.xml", ParamSetFileBytes(""));
+  write("Factory.xml", ParamSetFileBytes(""));
+  write("Sequence.xml", ParamSetFileBytes(""));
+  write("game.xml", std::string("<solution>") +
+                        (postProcess ? "<post_process><define name=\"Passes.xml\"/><params name=\"Params.xml\"/>"
+                                       "<sequence name=\"Sequence.xml\"/><cfcfg name=\"Factory.xml\"/>"
+                                       "</post_process>"
+                                     : "") +
+                        "</solution>");
+  return game / "game.xml";
+}
+
+TEST(RenderDevice, ASolutionsPostProcessSetsUpTheFactoryTheMaterialParametersAndTheCompositors) {
+  for (const bool postProcess : {true, false}) {
+    SCOPED_TRACE(postProcess ? "with post_process" : "without");
+    RunWithDevice([postProcess](CMainOrvaneDevice& device, RecordingLogger&, const fs::path& folder) {
+      CLogManager editorLog;
+      editorLog.EnableConsole(false);
+      fs::create_directories(folder / "editor_data");
+      WriteEmptyZip(folder / "Shaders.zip");
+      ASSERT_EQ(device.CreateDevice(static_cast<wxGLCanvas*>(nullptr)), 0);
+      const CSolutionFile solution(wxString::FromUTF8(WritePostProcessSolution(folder, postProcess).string()));
+      comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton();
+      ASSERT_NE(compositors, nullptr);
+      EXPECT_EQ(compositors->isEnabled(), postProcess);
+      EXPECT_EQ(compositors->applyDefine("Bloom", device.GetVideoDriver()), postProcess);
+      EXPECT_EQ(comext::CMaterialParams::getSingleton()->isInitialized(), postProcess);
+      EXPECT_EQ(CCustomColladaFactory::getSingleton()->isInitialized(), postProcess);
+      for (const SLogEntry* entry : editorLog.GetEntries())
+        EXPECT_FALSE(entry->m_text.Contains("Post-process")) << entry->m_text;
+      EXPECT_EQ(fs::current_path(), folder) << "the open leaves the process's folder as it was";
+    });
+  }
 }
 
 }  // namespace

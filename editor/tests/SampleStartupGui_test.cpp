@@ -108,6 +108,53 @@ TEST_F(SampleStartupGui, AfterTheShowingEachChangeDrawsEachViewportOnce) {
   SaveScreenshot(mWindow, "SampleStartupGui.AfterAChange.png");
 }
 
+// The pointer crossing a viewport's edge with no button held changes nothing
+// it shows, nor do the leave and enter the toolkit reports of its own when a
+// grab starts or ends with the pointer inside: no viewport draws. Leaving
+// with a button held ends that button's drag, which may: that viewport draws.
+TEST_F(SampleStartupGui, CrossingAViewportsEdgeWithNoButtonHeldDrawsNothing) {
+  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
+  wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepUntil([&] { return !AnyDrawPending() && !mWindow->NeedsAnotherFrame(); }));
+  Steps(30);
+  const std::array<int, 4> settled = Draws();
+
+  const wxSize size = View(3)->GetClientSize();
+  const auto cross = [&](wxEventType type, int x, int y, bool leftHeld) {
+    wxMouseEvent crossing(type);
+    crossing.SetEventObject(View(3));
+    crossing.m_x = x;
+    crossing.m_y = y;
+    crossing.m_leftDown = leftHeld;
+    View(3)->GetEventHandler()->ProcessEvent(crossing);
+  };
+  const struct {
+    wxEventType type;
+    int x;
+    int y;
+  } crossings[] = {{wxEVT_ENTER_WINDOW, size.x / 2, size.y / 2},
+                   {wxEVT_LEAVE_WINDOW, size.x / 2, size.y / 2},
+                   {wxEVT_ENTER_WINDOW, size.x / 2, size.y / 2},
+                   {wxEVT_LEAVE_WINDOW, -1, size.y / 2},
+                   {wxEVT_ENTER_WINDOW, 0, size.y / 2}};
+  for (const auto& crossing : crossings) {
+    cross(crossing.type, crossing.x, crossing.y, false);
+    EXPECT_FALSE(AnyDrawPending()) << (crossing.type == wxEVT_ENTER_WINDOW ? "enter" : "leave") << " at "
+                                   << crossing.x << ", " << crossing.y;
+  }
+  Steps(10);
+  EXPECT_EQ(Draws(), settled);
+
+  cross(wxEVT_LEAVE_WINDOW, -1, size.y / 2, true);
+  EXPECT_TRUE(View(3)->IsDrawPending()) << "a leave with the left button held";
+  ASSERT_TRUE(StepUntil([&] { return !AnyDrawPending(); }));
+  EXPECT_EQ(Draws()[3], settled[3] + 1);
+  SaveScreenshot(mWindow, "SampleStartupGui.Crossings.png");
+}
+
 // From the level's opening on, every picture is taken from where the
 // viewport's mode puts its camera: the editor getting the focus afterwards
 // (its per-frame step then animates the scene and the cameras) changes no

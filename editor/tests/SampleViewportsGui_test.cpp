@@ -367,8 +367,11 @@ TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChos
   CCameraProperties& record = *mWorld.mSettings.GetCameraProperties(0);
   ASSERT_EQ(record.GetScheme(), 6) << "the level cameras' default style";
 
-  auto& dialog = static_cast<CSampleCameraDialogParts&>(*mWindow->GetCameraPropertiesDialog());
-  wxChoice* style = static_cast<CSampleCameraPageParts&>(*dialog.m_panelLevel).m_choiceCameraStyle;
+  // The dialog and its page are the editor's own classes, not the parts
+  // classes: their controls are reached through the members those name.
+  CCameraPropertiesDialog& dialog = *mWindow->GetCameraPropertiesDialog();
+  wxButton* ok = dialog.*&CSampleCameraDialogParts::m_buttonOk;
+  wxChoice* style = dialog.*&CSampleCameraDialogParts::m_panelLevel->*&CSampleCameraPageParts::m_choiceCameraStyle;
   const auto openDialog = [&] {
     wxWindow* button = mWindow->GetMainStatusBar()->GetCameraSettingsButton();
     ASSERT_TRUE(DrawUntil([&] { return button->IsShownOnScreen(); }));
@@ -392,8 +395,7 @@ TEST_F(SampleViewportsGui, CameraStyleChoiceNamesTheStyleInUseAndKeepsTheOneChos
   EXPECT_EQ(style->GetStringSelection(), "Drubble");
   for (int view = 0; view < 4; ++view) EXPECT_EQ(ViewCamera(view)->GetControlScheme(), 5u) << "viewport " << view;
 
-  ASSERT_TRUE(ClickAt(dialog.m_buttonOk, wxPoint(dialog.m_buttonOk->GetClientSize().x / 2,
-                                                 dialog.m_buttonOk->GetClientSize().y / 2)));
+  ASSERT_TRUE(ClickAt(ok, wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2)));
   ASSERT_TRUE(DrawUntil([&] { return !dialog.IsShown(); }));
   openDialog();
   ASSERT_FALSE(HasFatalFailure());
@@ -451,6 +453,13 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   EXPECT_LT(place.getDistanceFrom(vector3df(100.0f, 100.0f, 400.0f)), 0.01f)
       << place.X << ", " << place.Y << ", " << place.Z;
   SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
+  // The sample's other lanterns (the baked quay's, the ship's) show the same
+  // icon and may stand in the same part of the view: hidden, so that the
+  // magenta around this lantern is its own.
+  for (const auto& [id, other] : mWorld.mLevel.GetObjects())
+    if (other != lantern && other->GetTemplate() && other->GetTemplate()->GetName() == "Lantern" &&
+        other->GetSceneNode())
+      other->GetSceneNode()->setVisible(false);
 
   const wxPoint at = ScreenIn(kPerspectiveView, place);
   const wxSize size = View(kPerspectiveView)->GetClientSize();

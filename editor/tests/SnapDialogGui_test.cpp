@@ -18,8 +18,9 @@
 
 namespace snap_dialog_gui_test {
 
-// The dialog's controls, reached as a user finds them: by their labels.
-class CSnapDialogControls : public CSnapDialog {
+// Names of the dialog's controls. The dialog is the editor's own class,
+// never this one: the controls are read through the members it names.
+class CSnapDialogMembers : public CSnapDialog {
  public:
   using CSnapDialog::m_checkBoxBoundingBox;
   using CSnapDialog::m_checkBoxEdge;
@@ -34,6 +35,37 @@ class CSnapDialogControls : public CSnapDialog {
   using CSnapDialog::m_toggleBtnEnableSnap;
 };
 
+// The dialog's controls, reached as a user finds them: by their labels;
+// `->` reaches the dialog itself.
+struct SSnapDialogControls {
+  explicit SSnapDialogControls(CSnapDialog* dialog)
+      : self(dialog),
+        m_checkBoxBoundingBox(dialog->*&CSnapDialogMembers::m_checkBoxBoundingBox),
+        m_checkBoxEdge(dialog->*&CSnapDialogMembers::m_checkBoxEdge),
+        m_checkBoxEdgeEndpoint(dialog->*&CSnapDialogMembers::m_checkBoxEdgeEndpoint),
+        m_checkBoxEdgeMidpoint(dialog->*&CSnapDialogMembers::m_checkBoxEdgeMidpoint),
+        m_checkBoxFace(dialog->*&CSnapDialogMembers::m_checkBoxFace),
+        m_checkBoxFaceCenter(dialog->*&CSnapDialogMembers::m_checkBoxFaceCenter),
+        m_checkBoxGridPoint(dialog->*&CSnapDialogMembers::m_checkBoxGridPoint),
+        m_checkBoxPivot(dialog->*&CSnapDialogMembers::m_checkBoxPivot),
+        m_checkBoxVertex(dialog->*&CSnapDialogMembers::m_checkBoxVertex),
+        m_choiceGridSubdivision(dialog->*&CSnapDialogMembers::m_choiceGridSubdivision),
+        m_toggleBtnEnableSnap(dialog->*&CSnapDialogMembers::m_toggleBtnEnableSnap) {}
+  CSnapDialog* operator->() const { return self; }
+  CSnapDialog* self;
+  wxCheckBox* m_checkBoxBoundingBox;
+  wxCheckBox* m_checkBoxEdge;
+  wxCheckBox* m_checkBoxEdgeEndpoint;
+  wxCheckBox* m_checkBoxEdgeMidpoint;
+  wxCheckBox* m_checkBoxFace;
+  wxCheckBox* m_checkBoxFaceCenter;
+  wxCheckBox* m_checkBoxGridPoint;
+  wxCheckBox* m_checkBoxPivot;
+  wxCheckBox* m_checkBoxVertex;
+  wxChoice* m_choiceGridSubdivision;
+  wxToggleButton* m_toggleBtnEnableSnap;
+};
+
 class SnapDialogGui : public lanthorn::test::MainWindowFixture {
  protected:
   bool Open() {
@@ -42,7 +74,7 @@ class SnapDialogGui : public lanthorn::test::MainWindowFixture {
     return true;
   }
   CSnapManager& Snap() { return *CMainWindowServices::GetInstance()->GetSnapManager(); }
-  CSnapDialogControls& Dialog() { return static_cast<CSnapDialogControls&>(*mWindow->GetSnapDialog()); }
+  SSnapDialogControls Dialog() { return SSnapDialogControls(mWindow->GetSnapDialog()); }
   void Click(wxWindow* control, const wxPoint& at) {
     ASSERT_TRUE(PumpUntil([&] { return control->IsShownOnScreen(); }));
     ClickWindowAt(control, at);
@@ -51,7 +83,7 @@ class SnapDialogGui : public lanthorn::test::MainWindowFixture {
   void ClickSnapButton() {
     wxWindow* button = mWindow->GetMainStatusBar()->GetSnapButton();
     Click(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-    ASSERT_TRUE(PumpUntil([&] { return Dialog().IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Dialog()->IsShownOnScreen(); }));
   }
   // A check box clicked on its box.
   void ClickBox(wxCheckBox* box) {
@@ -73,7 +105,7 @@ class SnapDialogGui : public lanthorn::test::MainWindowFixture {
 // Each kind bit ticks its own box and no other.
 TEST_F(SnapDialogGui, OpeningShowsTheEnabledKindsAndSettings) {
   if (!Open()) return;
-  CSnapDialogControls& d = Dialog();
+  const SSnapDialogControls d = Dialog();
   const std::vector<std::pair<wxCheckBox*, int>> boxes = {
       {d.m_checkBoxVertex, 2},   {d.m_checkBoxEdge, 4},       {d.m_checkBoxEdgeMidpoint, 8},
       {d.m_checkBoxEdgeEndpoint, 16}, {d.m_checkBoxFace, 32}, {d.m_checkBoxFaceCenter, 64},
@@ -81,7 +113,7 @@ TEST_F(SnapDialogGui, OpeningShowsTheEnabledKindsAndSettings) {
   for (const auto& [box, bit] : boxes) {
     SCOPED_TRACE(box->GetLabel().utf8_string());
     Snap().SetEnabledKinds(bit);
-    d.UpdateControls();
+    d->UpdateControls();
     for (const auto& [other, otherBit] : boxes) EXPECT_EQ(other->GetValue(), other == box) << otherBit;
   }
 
@@ -96,16 +128,16 @@ TEST_F(SnapDialogGui, OpeningShowsTheEnabledKindsAndSettings) {
   EXPECT_TRUE(d.m_toggleBtnEnableSnap->GetValue());
   EXPECT_EQ(d.m_choiceGridSubdivision->GetStringSelection(), "4 Units");
   // Every control lies wholly within the dialog, at least 289 x 341.
-  EXPECT_GE(d.GetSize().x, 289);
-  EXPECT_GE(d.GetSize().y, 341);
-  const wxRect inside(wxPoint(0, 0), d.GetClientSize());
+  EXPECT_GE(d->GetSize().x, 289);
+  EXPECT_GE(d->GetSize().y, 341);
+  const wxRect inside(wxPoint(0, 0), d->GetClientSize());
   for (wxWindow* control : {static_cast<wxWindow*>(d.m_toggleBtnEnableSnap), static_cast<wxWindow*>(d.m_checkBoxGridPoint),
-                            static_cast<wxWindow*>(d.m_choiceGridSubdivision), d.FindWindow(wxID_OK)}) {
+                            static_cast<wxWindow*>(d.m_choiceGridSubdivision), d->FindWindow(wxID_OK)}) {
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(inside.Contains(control->GetRect())) << control->GetLabel();
     EXPECT_GT(control->GetSize().y, 10) << control->GetLabel();
   }
-  SaveScreenshot(&d, "SnapDialogGui.png");
+  SaveScreenshot(d.self, "SnapDialogGui.png");
 }
 
 // SnapMovementUnits to the entry shown, and entries back to the units they
@@ -121,7 +153,7 @@ TEST_F(SnapDialogGui, SubdivisionFollowsSnapMovementUnits) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.units);
     mSettings.SetSnapMovementUnits(c.units);
-    Dialog().UpdateControls();
+    Dialog()->UpdateControls();
     EXPECT_EQ(Dialog().m_choiceGridSubdivision->GetSelection(), c.selection);
   }
   for (int selection = 0; selection < 12; ++selection) {
@@ -148,7 +180,7 @@ TEST_F(SnapDialogGui, TickingGridPointWithOthersStoresBothBits) {
   Click(toggle, wxPoint(toggle->GetClientSize().x / 2, toggle->GetClientSize().y / 2));
   ASSERT_TRUE(PumpUntil([&] { return mSettings.IsSnapMovement(); }));
   EXPECT_EQ(Snap().GetEnabledKinds(), ESK_GRID_POINT | ESK_PIVOT);
-  SaveScreenshot(&Dialog(), "SnapDialogTickedGui.png");
+  SaveScreenshot(Dialog().self, "SnapDialogTickedGui.png");
 }
 
 TEST_F(SnapDialogGui, GridSubdivisionStoresOneAndReopensSelected) {
@@ -158,14 +190,14 @@ TEST_F(SnapDialogGui, GridSubdivisionStoresOneAndReopensSelected) {
   EXPECT_EQ(Dialog().m_choiceGridSubdivision->GetStringSelection(), "32 units");
   Choose(0);
   EXPECT_EQ(mSettings.GetSnapMovementUnits(), 1);
-  Dialog().Hide();
-  ASSERT_TRUE(PumpUntil([&] { return !Dialog().IsShown(); }));
+  Dialog()->Hide();
+  ASSERT_TRUE(PumpUntil([&] { return !Dialog()->IsShown(); }));
   ClickSnapButton();
   EXPECT_EQ(Dialog().m_choiceGridSubdivision->GetStringSelection(), "Grid Subdivision");
 
   // OK hides the dialog; the settings stay.
   Choose(11);
-  Dialog().Hide();
+  Dialog()->Hide();
   mSettings.SetSnapMovementUnits(2048);
   ClickSnapButton();
   EXPECT_EQ(Dialog().m_choiceGridSubdivision->GetStringSelection(), "1024 units");

@@ -23,13 +23,26 @@ namespace lanthorn::test::asl {
 // template mode. Keys can be left out or name something else.
 using AslKeyNames = std::vector<std::pair<std::string, std::string>>;
 inline AslKeyNames AslDefaultKeys() {
-  return {{"StateSet", "ASel"},          {"StatesArray", "States"},      {"StateName", "Name"},
-          {"EnumStateTemplates", "StateTemplates"}, {"EnumTrackTemplates", "TrackTypes"},
-          {"Animations", "Anims"},       {"Animation", "Clip"},          {"AnimationSpeed", "Speed"},
-          {"TracksPrefix", "Tracks"},    {"TrackName", "TrackName"},     {"TrackType", "TrackType"},
-          {"TrackEvents", "Events"},     {"TrackEventStart", "Start"},   {"TrackEventEnd", "End"},
-          {"Triggers", "Triggers"},      {"TriggerEvent", "Event"},      {"TriggerParam", "Param"},
-          {"TriggerNextState", "Next"},  {"Dummies", "Dummies"},         {"DummyName", "DummyName"},
+  return {{"StateSet", "ASel"},
+          {"StatesArray", "States"},
+          {"StateName", "Name"},
+          {"EnumStateTemplates", "StateTemplates"},
+          {"EnumTrackTemplates", "TrackTypes"},
+          {"Animations", "Anims"},
+          {"Animation", "Clip"},
+          {"AnimationSpeed", "Speed"},
+          {"TracksPrefix", "Tracks"},
+          {"TrackName", "TrackName"},
+          {"TrackType", "TrackType"},
+          {"TrackEvents", "Events"},
+          {"TrackEventStart", "Start"},
+          {"TrackEventEnd", "End"},
+          {"Triggers", "Triggers"},
+          {"TriggerEvent", "Event"},
+          {"TriggerParam", "Param"},
+          {"TriggerNextState", "Next"},
+          {"Dummies", "Dummies"},
+          {"DummyName", "DummyName"},
           {"DummyColor", "DummyColor"}};
 }
 inline std::string AslComponents(bool templateMode, const std::vector<std::string>& leftOut = {},

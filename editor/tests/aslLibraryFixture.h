@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
 #include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/TemplatesLibrary.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/Animation/AnimEventManager.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/Collisions/CollisionManager.h"
@@ -170,7 +170,8 @@ class CAslLibraryFixture : public CEditorSceneFixture {
   // A one-node document: LoadAnimation needs a file to read.
   static std::string BoxDocument() {
     bdae::DocumentWriter doc;
-    const bdae::Place scenes = doc.library(bdae::format::kRootVisualScenes, 1, bdae::format::kVisualSceneSize);
+    const bdae::Place scenes =
+        doc.library(bdae::format::kRootVisualScenes, 1, bdae::format::kVisualSceneSize);
     doc.node(doc.visualScene(scenes, "scene", 1), "box", "box");
     bdae::SceneInstances(doc, {"#scene"});
     return doc.finish();
