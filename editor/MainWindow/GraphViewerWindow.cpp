@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include <wx/dcbuffer.h>
@@ -220,6 +221,9 @@ CGraphViewerWindow::Node* CGraphViewerWindow::AddNode(const wxString& title, int
   node->height = height;
   node->Layout();
   mNodes.push_back(node);
+  mNodeAddresses.insert(std::upper_bound(mNodeAddresses.begin(), mNodeAddresses.end(), node,
+                                         std::less<const Node*>()),
+                        node);
   ++mNodeChanges;
   EnlargeFor(x, y);
   return node;
@@ -229,6 +233,8 @@ void CGraphViewerWindow::RemoveNode(Node* node) {
   const auto found = std::find(mNodes.begin(), mNodes.end(), node);
   if (found == mNodes.end()) return;
   mNodes.erase(found);
+  mNodeAddresses.erase(
+      std::lower_bound(mNodeAddresses.begin(), mNodeAddresses.end(), node, std::less<const Node*>()));
   ++mNodeChanges;
   std::erase_if(mEdges, [node](Edge* edge) {
     if (edge->first != node && edge->second != node) return false;
@@ -246,7 +252,7 @@ void CGraphViewerWindow::RemoveNode(Node* node) {
 }
 
 bool CGraphViewerWindow::Contains(const Node* node) const {
-  return std::find(mNodes.begin(), mNodes.end(), node) != mNodes.end();
+  return std::binary_search(mNodeAddresses.begin(), mNodeAddresses.end(), node, std::less<const Node*>());
 }
 
 void CGraphViewerWindow::EnlargeFor(int x, int y) {
@@ -514,7 +520,7 @@ void CGraphViewerWindow::Render(wxGraphicsContext& gc, const wxRect& area) const
   }
 
   for (const Edge* edge : mEdges) {
-    if (edge->first == nullptr || edge->second == nullptr) continue;
+    if (!Contains(edge->first) || !Contains(edge->second)) continue;
     if (edge->firstPort >= 0 && edge->secondPort >= 0) continue;
     if (edge->firstPort < 0 && edge->secondPort < 0) continue;
     const bool firstIsInput = edge->firstPort >= 0;
@@ -536,7 +542,7 @@ void CGraphViewerWindow::Render(wxGraphicsContext& gc, const wxRect& area) const
     gc.DrawPath(arrow);
   }
 
-  if (mLinkNode != nullptr) {
+  if (mLinkNode != nullptr && Contains(mLinkNode)) {
     const wxPoint p = mLinkPort < 0 ? mLinkNode->GetOutputPort() : mLinkNode->GetInputPort(mLinkPort);
     const wxPoint m = CalcUnscrolledPosition(mLastMouse);
     const int d = std::abs(p.x - m.x);

@@ -157,6 +157,10 @@ class CGraphViewerWindow : public wxScrolledWindow {
   bool Contains(const Node* node) const;
 
   std::vector<Node*> mNodes;
+  // The same nodes in address order: whether a node is still the viewer's is
+  // answered without reading it, so an edge left naming a freed node is
+  // skipped untouched.
+  std::vector<const Node*> mNodeAddresses;
   std::vector<Edge*> mEdges;
   Colours mColours;
   MouseCallback mMouseCallback;

@@ -369,6 +369,45 @@ TEST_F(GraphViewerGui, AnEdgeBetweenTwoInputsIsNotDrawn) {
   EXPECT_TRUE(edgeNear(Paint()));
 }
 
+// An edge left naming a node that is not the viewer's (one freed behind its
+// back, or one it never held) is never drawn, and the node is not read: the
+// freed case is what the address sanitizer build watches.
+TEST_F(GraphViewerGui, AnEdgeToANodeTheViewerNoLongerHoldsIsNeitherDrawnNorRead) {
+  Drag(mMix->GetOutputPort(), mBlend->GetInputPort(1));
+  ASSERT_EQ(mConnected.size(), 1u);
+  Edge* edge = mConnected[0];
+  Node*& inputEnd = edge->firstPort >= 0 ? edge->first : edge->second;
+
+  // A node of nobody's, placed so that the edge would end on its input.
+  std::unique_ptr<Node> stray = MakeNode("Stray", 600, 400, 80, 0, {"a", "b"}, "");
+  const wxPoint arrow = stray->GetInputPort(1) - wxPoint(8, 0);
+  const auto edgeAtStray = [&](const wxImage& image) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -3; dx <= 3; ++dx)
+        for (const wxColour& colour : {wxColour(0, 128, 64), wxColour(255, 128, 0)})
+          if (At(image, arrow.x + dx, arrow.y + dy) == colour) return true;
+    return false;
+  };
+  inputEnd = stray.get();
+  EXPECT_FALSE(edgeAtStray(Paint()));
+  // Back on the viewer's own node the edge is drawn again.
+  inputEnd = mBlend;
+  const wxPoint blendArrow = mBlend->GetInputPort(1) - wxPoint(8, 0);
+  EXPECT_EQ(At(Paint(), blendArrow.x, blendArrow.y), wxColour(0, 128, 64));
+
+  // Freed: painting, selecting and removing its partner read nothing of it.
+  Node* freed = MakeNode("Freed", 600, 400, 80, 0, {"a", "b"}, "").release();
+  inputEnd = freed;
+  delete freed;
+  EXPECT_FALSE(edgeAtStray(Paint()));
+  Press(wxPoint(360, 45));
+  Release(wxPoint(360, 45));
+  EXPECT_EQ(mViewer->GetSelectedNode(), mMix);
+  EXPECT_FALSE(edgeAtStray(Paint()));
+  mViewer->RemoveNode(mMix);
+  EXPECT_TRUE(mViewer->GetEdges().empty());
+}
+
 TEST_F(GraphViewerGui, PressSelectsHighlightsAndReports) {
   Drag(mSource->GetOutputPort(), mBlend->GetInputPort(0));
   Drag(mMix->GetOutputPort(), mBlend->GetInputPort(1));
