@@ -844,11 +844,17 @@ void RefreshSelectionMarks() {
 void CLevelCanvas::UpdatePostProcessTargets(const CSolutionFile* solution, const wxSize& client) {
   comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
   if (!solution || solution->IsRenderTargetConfigEmpty() || !renderTargets) return;
+  // An unsized viewport (not laid out yet, or minimised) would make the
+  // manager skip every screen-sized target of the configuration for good.
+  if (client.x <= 0 || client.y <= 0) return;
   // One size for every level viewport: the configuration is read again
   // whenever a viewport of another size draws.
+  // A new engine device brings a new manager, which reads it afresh.
   static wxSize sLastSize(0, 0);
-  if (client == sLastSize) return;
+  static const comext::CRTMgr* sLastManager = nullptr;
+  if (client == sLastSize && renderTargets == sLastManager) return;
   sLastSize = client;
+  sLastManager = renderTargets;
   renderTargets->setScreenSize(client.x, client.y);
   CEditorFileSystem* fileSystem = GetEditorFileSystem();
   // Named relative to the solution's folder, as the set-up's files are.

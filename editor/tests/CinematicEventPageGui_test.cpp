@@ -43,7 +43,11 @@ class CinematicEventPageGui : public WithToolkit<CinematicFixture> {
     m_door = AddObject(nullptr, AddTemplate("Director", true), 100, "Door");
     m_walker = AddObject(m_door, AddTemplate("Walker", false, "Idle"), 50, "Walker");
     Animate(m_walker, IdleAndWalk());
-    AddTemplate("Crate", false);
+    // Library templates carry ids; a template row finds its template by it.
+    m_idCounter = CGameObjectTemplate::GetIdCounter();
+    m_walkerTemplate = m_objects.FindTemplate(wxT("Walker"));
+    m_walkerTemplate->SetId(kWalkerTemplateId);
+    AddTemplate("Crate", false)->SetId(kCrateTemplateId);
     CArrayProperty* tracks = Sized(Tracks(m_door, "AnimatedObject"), 1);
     Put(tracks, 0, "ReferenceId", "50");
     Put(tracks, 0, "TrackName", "50");
@@ -61,7 +65,10 @@ class CinematicEventPageGui : public WithToolkit<CinematicFixture> {
     if (m_frame) m_frame->Destroy();
     for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
     wxSetDefaultAssertHandler();
+    CGameObjectTemplate::SetIdCounter(m_idCounter);
   }
+  static constexpr int kWalkerTemplateId = 1031;
+  static constexpr int kCrateTemplateId = 1032;
   // Selects the walker's event.
   CCINED_ArrayPropertyGrid* SelectTheEvent() {
     m_manager->SelectTrackByName(wxT("50"), false);
@@ -86,6 +93,8 @@ class CinematicEventPageGui : public WithToolkit<CinematicFixture> {
   CCINED_PropertiesWindow* m_pane = nullptr;
   SPaneHooks m_hooks;
   CCINED_Manager* m_manager = nullptr;
+  CGameObjectTemplate* m_walkerTemplate = nullptr;
+  int m_idCounter = 0;
 };
 
 TEST_F(CinematicEventPageGui, TheSelectedEventsPageOffersTheObjectsAnimationsAndShowsTheCurrentOne) {
@@ -145,6 +154,30 @@ TEST_F(CinematicEventPageGui, TemplatesAreListedByTheLabelsLockedRowsAreRedReadO
   EXPECT_FALSE(fixed->IsEnabled());
   EXPECT_TRUE(page->GetPropertyByName(wxT("Start"))->IsEnabled());
   EXPECT_NE(dynamic_cast<wxScriptProperty*>(page->GetPropertyByName(wxT("OnStart"))), nullptr);
+}
+
+TEST_F(CinematicEventPageGui, ATemplateRowShowsTheTemplateTheEventNames) {
+  AddToEvent("Anything", "template", std::to_string(kWalkerTemplateId).c_str(), "LABELS(*)");
+  AddToEvent("Boxes", "template", std::to_string(kCrateTemplateId).c_str(), "LABELS(Door;Crate)");
+  AddToEvent("Lost", "template", "999", "LABELS(*)");
+  CCINED_ArrayPropertyGrid* page = SelectTheEvent();
+  ASSERT_NE(page, nullptr);
+  struct SCase {
+    const char* row;
+    const char* shown;
+    long value;  // the template's running number in the library, -1 for none
+  };
+  // The library's order: Crate, Director, Walker.
+  for (const SCase& c : {SCase{"Anything", "Walker", 2}, SCase{"Boxes", "Crate", 0}, SCase{"Lost", "[none]", -1}}) {
+    wxPGProperty* row = page->GetPropertyByName(wxString::FromUTF8(c.row));
+    ASSERT_NE(row, nullptr) << c.row;
+    EXPECT_EQ(row->GetValueAsString(), wxString::FromUTF8(c.shown)) << c.row;
+    EXPECT_EQ(row->GetValue().GetLong(), c.value) << c.row;
+  }
+  // Choosing another template writes its id into the event.
+  Grid()->GetGrid()->ChangePropertyValue(page->GetPropertyByName(wxT("Anything")), wxVariant(0L));
+  EXPECT_EQ(Text(m_events, 0, "Anything"), wxString::Format("%d", kCrateTemplateId));
+  SaveScreenshot(m_frame, "cinematicEventTemplateRow.png");
 }
 
 TEST_F(CinematicEventPageGui, AnEditIsWrittenToldToTheCinematicAndAnArrayEditRefreshesAtTheNextPaint) {

@@ -2,8 +2,9 @@
 // sample in the running main window, with the frame clock in the test's
 // hands, a frame advances the cinematic by its milliseconds and draws the
 // viewports again; without a manager nothing moves and nothing is logged;
-// ten frames sail the ship along its keys in the perspective view. The view
-// goes to screenshots/cinematicShipSailing.png.
+// ten frames sail the ship along its keys in the perspective view, and the
+// gizmo of the selected ship follows it. The views go to
+// screenshots/cinematicShipSailing.png and cinematicGizmoFollowsTheShip.png.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "CinematicEditor/CINED_Manager.h"
 #include "CinematicEditor/CINED_Window.h"
 #include "LevelManager/LevelObject.h"
+#include "LevelManager/SelectionManager.h"
+#include "LevelWindow/Controls/ControlTransformation.h"
 #include "sampleViewFixture.h"
 
 namespace cinematic_frame_gui {
@@ -101,6 +104,39 @@ TEST_F(CinematicFrameGui, TenFramesSailTheShipAlongItsKeysInThePerspectiveView) 
   EXPECT_EQ(end.Y, start.Y);
   EXPECT_NE(lanthorn::test::sample_view::CanvasPixels(Perspective()), first);
   SaveScreenshot(mWindow, "cinematicShipSailing.png");
+}
+
+TEST_F(CinematicFrameGui, TheSelectedObjectsGizmoFollowsItAlongItsKeys) {
+  CCINED_Manager* manager = OpenTheCinematic();
+  ASSERT_NE(manager, nullptr);
+  CLevelObject* ship = mWorld.mLevel.GetObjectById(kCinematicId);
+  mWindow->SetTransformMode(2);
+  mWorld.mLevel.SelectObject(ship);
+  ASSERT_TRUE(ship->IsSelected());
+  IControlTransformation* gizmo = mWindow->GetActiveControl();
+  ASSERT_NE(gizmo, nullptr);
+  const CSelectionManager* selection = CSelectionManager::GetSingleton();
+  ASSERT_NE(selection, nullptr);
+  Frame(16);
+  const vector3df shipStart = ship->GetPosition();
+  const vector3df gizmoStart = gizmo->GetPosition();
+  // The gizmo stands on the selection's centre, measured afresh: the middle
+  // of the ship's bounds, which sails with it along the quay.
+  EXPECT_EQ(gizmoStart, selection->GetSelectionCentre());
+  for (int frame = 0; frame < 10; ++frame) Frame(100);
+  const vector3df sailed = ship->GetPosition();
+  EXPECT_GT(sailed.X, shipStart.X);
+  EXPECT_EQ(gizmo->GetPosition(), selection->GetSelectionCentre());
+  EXPECT_NEAR(gizmo->GetPosition().X - gizmoStart.X, sailed.X - shipStart.X, 0.5f);
+  // A paused cinematic scrubbed back to its start takes the gizmo with it.
+  manager->SetPaused(true);
+  mWindow->GetCinematicEditor()->SetTime(0);
+  Frame(16);
+  EXPECT_LT(ship->GetPosition().X, sailed.X);
+  EXPECT_EQ(gizmo->GetPosition(), selection->GetSelectionCentre());
+  EXPECT_NEAR(gizmo->GetPosition().X - gizmoStart.X, ship->GetPosition().X - shipStart.X, 0.5f);
+  SaveScreenshot(mWindow, "cinematicGizmoFollowsTheShip.png");
+  mWindow->SetTransformMode(1);
 }
 
 }  // namespace cinematic_frame_gui

@@ -10,6 +10,7 @@
 
 #include "Camera/EditorCamera.h"
 #include "CinematicEditor/CINED_Manager.h"
+#include "LevelManager/BuiltinObjects/Effect.h"
 #include "cinematicFixture.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/collada/ITimelineController.h"
@@ -269,6 +270,35 @@ TEST_F(CinematicAnimationEvents, TheOtherAnimatedPartsOfTheObjectTakeTheTime) {
   EXPECT_EQ(timeline->getCurrentTime(), 900.0f);
   // The player's own animator is the walker's, not handed the time.
   EXPECT_NE(m_walker->GetAnimatedObject()->GetAnimator(), animator.get());
+}
+
+// An attached effect that keeps the steps it is advanced by.
+class CSteppedEffect : public CEffectAttached {
+ public:
+  CSteppedEffect(int ownerId, std::vector<int>& steps) : CEffectAttached(ownerId), m_steps(steps) {}
+  bool Update(int elapsed) override {
+    m_steps.push_back(elapsed);
+    return true;
+  }
+
+ private:
+  std::vector<int>& m_steps;
+};
+
+TEST_F(CinematicPlayback, AnObjectWithoutAPlayerAdvancesItsEffectsByTheTimeSinceTheLastFrame) {
+  ASSERT_EQ(m_hinge->GetAnimatedObject(), nullptr);
+  ObjectTracks({12});
+  CCINED_Manager* manager = OpenWithLength(5000);
+  std::vector<int> steps;
+  m_hinge->AddAttachedEffect(new CSteppedEffect(m_hinge->GetId(), steps));
+  // The last applied time is -1 after opening; each frame then steps by the
+  // time from the frame before, scrubbing backwards too.
+  for (int time : {500, 800, 800, 200}) ShowAt(manager, time);
+  EXPECT_EQ(steps, (std::vector<int>{501, 300, 0, -600}));
+  steps.clear();
+  manager->SetPaused(false);
+  manager->Advance(33);
+  EXPECT_EQ(steps, std::vector<int>{33});
 }
 
 // ---- Keys ----

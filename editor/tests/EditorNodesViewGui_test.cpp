@@ -11,6 +11,7 @@
 #include "GeometryBuilder/GeometryBuilderManager.h"
 #include "GeometryBuilder/Orvane/GeometryObjectSceneNode.h"
 #include "LevelManager/SelectionManager.h"
+#include "MainWindow/EditorProperties.h"
 #include "Orvane/SceneNodes/CapsuleSceneNode.h"
 #include "Orvane/SceneNodes/CustomSkyBoxSceneNode.h"
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
@@ -146,6 +147,15 @@ TEST_F(EditorNodesViewGui, ACapsuleAndASkyShowAroundTheSample) {
   const std::vector<Rgb> unskied = CanvasPixels(Perspective());
   const wxPoint quayAt = ScreenOf(vector3df(0.0f, 0.0f, 100.0f));
   const Rgb stone = PixelAt(quayAt);
+  // The background is the editor's background colour, left where neither
+  // the level nor the grid draws; the level's objects (the cinematic's ship
+  // far behind the quay among them) cover the rest.
+  ASSERT_NE(CEditorProperties::GetSingleton(), nullptr);
+  const wxColour clear = CEditorProperties::GetSingleton()->GetEditorBGColor();
+  const Rgb background{clear.Red(), clear.Green(), clear.Blue()};
+  const size_t backgroundPixels = static_cast<size_t>(std::count(unskied.begin(), unskied.end(), background));
+  ASSERT_GT(static_cast<double>(backgroundPixels), 0.1 * static_cast<double>(CanvasArea()))
+      << "the sample leaves a tenth of the view to the background";
   CCustomSkyBoxSceneNodePtr sky(new CCustomSkyBoxSceneNode(lanthorn::test::bdae::kSphereFileName, 7));
   ASSERT_TRUE(sky->GetSkyScene());
   const float radius = Camera()->getFarValue() * 0.5f;
@@ -155,17 +165,18 @@ TEST_F(EditorNodesViewGui, ACapsuleAndASkyShowAroundTheSample) {
   SceneRoot()->addChild(sky.get());
   // A sky made outside a level object: the view is told to draw again.
   Perspective()->RequestDraw();
-  // The share of the view that the sky changed.
+  // The share of the background that the sky changed.
   const auto changed = [&] {
     const std::vector<Rgb> now = CanvasPixels(Perspective());
     size_t n = 0;
     for (size_t i = 0; i < now.size() && i < unskied.size(); ++i)
-      n += now[i].r != unskied[i].r || now[i].g != unskied[i].g || now[i].b != unskied[i].b ? 1 : 0;
-    return static_cast<double>(n) / static_cast<double>(CanvasArea());
+      n += unskied[i] == background && !(now[i] == background) ? 1 : 0;
+    return static_cast<double>(n) / static_cast<double>(backgroundPixels);
   };
-  const bool skyShown = DrawUntil([&] { return changed() > 0.25; });
+  const bool skyShown = DrawUntil([&] { return changed() > 0.99; });
   SaveScreenshot(mWindow, "skyAroundTheSample.png");
-  EXPECT_TRUE(skyShown) << "the sky covers the background: " << changed() * 100.0 << "% of the view changed";
+  EXPECT_TRUE(skyShown) << "the sky covers the background: " << changed() * 100.0 << "% of it changed, "
+                        << backgroundPixels * 100.0 / static_cast<double>(CanvasArea()) << "% of the view";
   const Rgb quay = PixelAt(quayAt);
   EXPECT_TRUE(quay.r == stone.r && quay.g == stone.g && quay.b == stone.b) << "the sky never hides the level";
   sky->remove();

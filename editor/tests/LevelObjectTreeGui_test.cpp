@@ -263,6 +263,7 @@ TEST_F(LevelObjectTreeGui, TheTreeMirrorsTheLoadedLevelWithItsLookAndStates) {
   EXPECT_EQ(RootIds(), (std::vector<int>{kDocks, kPeople, kGull, kLantern, kLighthouse, kPatrol, kTrigger,
                                          kHorn, kBakedQuay, kBakedLantern, kShipArrival}));
   EXPECT_EQ(ChildIds(kStack), (std::vector<int>{kCrate, kBarrel}));
+  EXPECT_EQ(ChildIds(kShipArrival), (std::vector<int>{1021, 1022}));
   const wxTreeItemId root = mTree->GetRootItem();
   EXPECT_TRUE(mTree->IsExpanded(root));
   // The root's template "HarbourRoot" asks for bold navy, the guard's for red.

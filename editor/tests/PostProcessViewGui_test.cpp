@@ -1,6 +1,6 @@
-// The level view of the running main window over the harbour sample under
-// a window manager, with a solution whose "post_process" element names a
-// render-target configuration declaring "Scene" and a define file "Look.xml"
+// The level view of the running main window over a copy of the harbour
+// sample under a window manager, its solution given a "post_process"
+// element naming a render-target configuration declaring "Scene" and a define file "Look.xml"
 // whose chain "Look" has one pass that notes when it runs: each frame draws the scene into "Scene", then runs the
 // define with "Scene" no longer the current target, and the manager's
 // screen size follows the viewport. The view goes to
@@ -56,10 +56,10 @@ class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
     m_windowManager.End(mFolder.path() / "borders",
                         [this](const std::function<bool()>& done) { return PumpUntil(done); });
   }
-  // A solution beside its post-process files.
-  std::string WritePostProcessSolution() {
-    const std::filesystem::path folder = mFolder.path() / "post";
-    std::filesystem::create_directories(folder);
+  // The copy of the sample's solution gains a post_process element naming
+  // files written beside it.
+  void AddPostProcessToTheSample() {
+    const std::filesystem::path folder = mFolder.path() / "harbour";
     const auto write = [&](const char* name, const std::string& bytes) {
       std::ofstream(folder / name, std::ios::binary) << bytes;
     };
@@ -70,31 +70,33 @@ class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
                              StringParam("RTA_MaxFilter", "ETFT_LINEAR") + "</group><group name=\"RTO_Scene\">" +
                              StringParam("RTO_ColorName", "RTA(SceneColor)") + "</group>"));
     write("Look.xml", PostProcessSetFile(StringParam("Look", "STR_TOKENS(look)") + "<group name=\"look\">" +
-                                           StringParam("Delegate", "Noting") + "</group>"));
+                                         StringParam("Delegate", "Noting") + "</group>"));
     write("Params.xml", PostProcessSetFile(""));
     write("Factory.xml", PostProcessSetFile(""));
     write("Sequence.xml", PostProcessSetFile(""));
-    write("post.lvs",
-          "<solution><post_process><define name=\"Look.xml\"/><params name=\"Params.xml\"/>"
-          "<sequence name=\"Sequence.xml\"/><cfcfg name=\"Factory.xml\"/><rtcfg name=\"Targets.xml\"/>"
-          "</post_process></solution>");
-    return (folder / "post.lvs").string();
+    const std::filesystem::path solution = folder / "harbour.lvs";
+    std::string text = lanthorn::test::ReadAll(solution);
+    const size_t end = text.rfind("</solution>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end,
+                "<post_process><define name=\"Look.xml\"/><params name=\"Params.xml\"/>"
+                "<sequence name=\"Sequence.xml\"/><cfcfg name=\"Factory.xml\"/><rtcfg name=\"Targets.xml\"/>"
+                "</post_process>\n");
+    std::ofstream(solution, std::ios::binary) << text;
   }
 
   lanthorn::test::COpenboxSession m_windowManager;
 };
 
 TEST_F(PostProcessViewGui, TheViewDrawsIntoSceneThenRunsTheDefineAndFollowsTheViewportsSize) {
+  ASSERT_NO_FATAL_FAILURE(AddPostProcessToTheSample());
   OpenTheSample();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(DrawLaidOut(2));
-  // Without the solution's post-process nothing is set up or run.
-  EXPECT_FALSE(comext::CRTMgr::getSingleton()->getRenderTarget("Scene"));
-  ASSERT_TRUE(mSolution.Open(wxString::FromUTF8(WritePostProcessSolution()))) << mWorld.Entries();
   comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton();
   ASSERT_NE(compositors, nullptr);
   ASSERT_TRUE(compositors->isEnabled()) << mWorld.Entries();
   compositors->registerPassDelegate("Noting", &NotePostProcessPass, nullptr);
+  ASSERT_TRUE(DrawLaidOut(2));
 
   Perspective()->RequestDraw();
   ASSERT_TRUE(DrawUntil([] { return sNoted.runs > 0; })) << mWorld.Entries();

@@ -432,9 +432,11 @@ TEST_F(SampleViewportsGui, AnIconTemplateKeepsItsBillboardUnderTheModelTheLevelG
 }
 
 // An object whose template has no model but an icon: the lantern. After the
-// level loads, the icon's billboard is its node, at the lantern's place, and
-// the perspective view shows magenta pixels of its picture around that place,
-// gone once the icon is hidden and back when it is shown again.
+// level loads, the icon's billboard is each lantern's node, at its place (the
+// ship's lantern too, on the cinematic's ship), and the perspective view
+// shows magenta pixels of the quay lantern's picture around its place, gone
+// once its icon is hidden and back when it is shown again; hiding the quay
+// lantern's icon leaves the ship lantern's.
 TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display";
   ASSERT_TRUE(StartWindows()) << "a display, but the windows could not be started";
@@ -443,15 +445,26 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   OpenAndDraw();
   ASSERT_FALSE(HasFatalFailure());
 
+  // The level file's lanterns and their places: the quay's, the baked
+  // quay's and the ship's.
+  const struct {
+    int id;
+    vector3df place;
+  } kLanterns[] = {{1009, {100.0f, 100.0f, 400.0f}}, {1019, {0.0f, 1350.0f, 400.0f}}, {1022, {0.0f, -700.0f, 230.0f}}};
+  for (const auto& expected : kLanterns) {
+    CLevelObject* object = mWorld.mLevel.GetObjectById(expected.id);
+    ASSERT_NE(object, nullptr) << expected.id;
+    orvane::scene::ISceneNode* icon = object->GetSceneNode();
+    ASSERT_NE(icon, nullptr) << expected.id << ": " << mWorld.Entries();
+    EXPECT_EQ(icon->getType(), orvane::scene::ESNT_BILLBOARD) << expected.id;
+    const vector3df place = icon->getAbsolutePosition();
+    EXPECT_LT(place.getDistanceFrom(expected.place), 0.01f)
+        << expected.id << ": " << place.X << ", " << place.Y << ", " << place.Z;
+  }
   CLevelObject* lantern = mWorld.mLevel.GetObjectById(1009);
-  ASSERT_NE(lantern, nullptr);
   orvane::scene::ISceneNode* node = lantern->GetSceneNode();
-  ASSERT_NE(node, nullptr) << mWorld.Entries();
-  EXPECT_EQ(node->getType(), orvane::scene::ESNT_BILLBOARD);
-  // The level file places the lantern at 100, 100, 400.
+  orvane::scene::ISceneNode* shipLantern = mWorld.mLevel.GetObjectById(1022)->GetSceneNode();
   const vector3df place = node->getAbsolutePosition();
-  EXPECT_LT(place.getDistanceFrom(vector3df(100.0f, 100.0f, 400.0f)), 0.01f)
-      << place.X << ", " << place.Y << ", " << place.Z;
   SaveScreenshot(mWindow, "SampleViewportsGui.LanternIcon.png");
   // The sample's other lanterns (the baked quay's, the ship's) show the same
   // icon and may stand in the same part of the view: hidden, so that the
@@ -478,6 +491,14 @@ TEST_F(SampleViewportsGui, ALanternWithoutAModelGetsItsIconAsItsNode) {
   node->setVisible(true);
   redraw();
   EXPECT_GT(MagentaPixelsAround(kPerspectiveView, at, half), 20u) << "the icon shown again";
+
+  node->setVisible(false);
+  shipLantern->setVisible(true);
+  redraw();
+  const wxPoint shipAt = ScreenIn(kPerspectiveView, shipLantern->getAbsolutePosition());
+  EXPECT_GT(MagentaPixelsAround(kPerspectiveView, shipAt, half), 20u)
+      << "the ship's lantern keeps its icon, around " << shipAt.x << ", " << shipAt.y;
+  SaveScreenshot(mWindow, "SampleViewportsGui.ShipLanternIcon.png");
 }
 
 // The crate in the perspective view turned into lines and back, first by

@@ -42,9 +42,10 @@ inline std::pair<int, int> Playing(orvane::scene::ISceneNodeAnimator* animator) 
   return {set->getCurrentClip(), set->getTimelineController()->getClip()};
 }
 
-class CAnimationModelFixture : public CEditorSceneFixture {
- protected:
-  CAnimationModelFixture() : m_undo(1u << 16) {
+// The services alone, for a set-up outside a test (the benchmarks').
+class CAnimationModelServices : public CEditorScene {
+ public:
+  CAnimationModelServices() : m_undo(1u << 16) {
     m_log.EnableConsole(false);
     m_settings.GetConfiguredIdMin() = 1000;
     m_settings.GetConfiguredIdMax() = 1999;
@@ -52,7 +53,7 @@ class CAnimationModelFixture : public CEditorSceneFixture {
     m_files = new orvane::collada::CResFileManager(m_fileSystem);
     m_streaming = new orvane::collada::CColladaAnimationStreamingManager;
   }
-  ~CAnimationModelFixture() override {
+  ~CAnimationModelServices() {
     m_objectsHeld.clear();
     if (m_files) m_files->unloadAll();
   }
@@ -96,5 +97,7 @@ class CAnimationModelFixture : public CEditorSceneFixture {
   boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> m_streaming;
   std::vector<boost::intrusive_ptr<CLevelObject>> m_objectsHeld;
 };
+
+class CAnimationModelFixture : public ::testing::Test, public CAnimationModelServices {};
 
 }  // namespace lanthorn::test::anim_editors

@@ -926,6 +926,44 @@ ITexturePtr makeQuadrantTexture(COpenGLDriver& driver, const char* name) {
   return texture;
 }
 
+// Engine rectangles as OpenGL window coordinates: the 320 x 240 window
+// counts y from its bottom, a 128 x 128 texture target keeps the engine's y
+// unless asked to count from its bottom too; empty rectangles only when
+// allowed, and never sides or places beyond s32.
+TEST(GLPixelTransferGui, RectanglesBecomeWindowCoordinatesOfTheCurrentTarget) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    const struct {
+      const char* name;
+      bool offScreen;
+      core::rect<s32> area;
+      bool allowEmpty, forceFlip, accepted;
+      s32 expected[4];
+    } cases[] = {
+        {"window", false, {10, 20, 110, 70}, false, false, true, {10, 240 - 70, 100, 50}},
+        {"window flipped anyway", false, {10, 20, 110, 70}, false, true, true, {10, 240 - 70, 100, 50}},
+        {"off-screen", true, {10, 20, 110, 70}, false, false, true, {10, 20, 100, 50}},
+        {"off-screen flipped", true, {10, 20, 110, 70}, false, true, true, {10, 128 - 70, 100, 50}},
+        {"empty", true, {10, 20, 10, 70}, false, false, false, {}},
+        {"empty allowed", true, {10, 20, 10, 70}, true, false, true, {10, 20, 0, 50}},
+        {"inverted allowed", true, {110, 70, 10, 20}, true, false, true, {110, 70, 0, 0}},
+        {"wider than s32", true, {INT32_MIN, 0, INT32_MAX, 10}, false, false, false, {}},
+        {"taller than s32 in the window", false, {0, INT32_MIN, 10, INT32_MAX}, false, false, false, {}},
+        {"flipped beyond s32", true, {0, INT32_MIN + 1, 10, INT32_MIN + 11}, false, true, false, {}},
+    };
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 128);
+    ASSERT_TRUE(target);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.offScreen) driver.pushRenderTarget(target);
+      s32 out[4] = {-7, -7, -7, -7};
+      EXPECT_EQ(driver.toWindowRect(c.area, c.allowEmpty, out, c.forceFlip), c.accepted);
+      if (c.accepted)
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.expected[i]) << i;
+      if (c.offScreen) driver.popRenderTarget();
+    }
+  });
+}
+
 // Ten thousand rectangles, batched in 2D mode and one outside it, fill the
 // one vertex buffer of the driver's 2D draws; a list of glyph-like textures
 // grows it. The last rectangle is where it was drawn.

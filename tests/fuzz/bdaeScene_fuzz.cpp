@@ -7,6 +7,8 @@
 // unknown instance kinds, broken meshes, cameras, IK constraints and vertex
 // inputs, and morphs blended for a draw, must neither crash nor build
 // forever. The scene is built twice, so that skins of both share buffers.
+// Every entry of the parameter-set library is also filled as a record into
+// the target's own registered set "ripple", which is run once.
 // Seeds: bdaeScene_seeds <folder>.
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CModularMesh.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/IParameterSet.h"
+#include "orvane/collada/SCollada.h"
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/core/CSharedStringHeap.h"
 #include "orvane/os.h"
@@ -45,6 +49,40 @@ class CEffectDriver : public video::CNullDriver {
   u32 getDriverType() const override { return 32; }
 };
 
+// "ripple": a lane value, a raw three-component value and a pointer-sized
+// raw value, each over 64 bytes of its own; its runs do nothing.
+class CRippleSet : public IParameterSet {
+ public:
+  CRippleSet() {
+    static const char* const kNames[kCount] = {"time", "offsets", "target"};
+    static const s32 kTypes[kCount] = {49, 27, 58};
+    static const s32 kStorages[kCount] = {0, 1, 1};
+    for (u32 i = 0; i < kCount; ++i) {
+      Records[i].Name = core::SSharedString(kNames[i]);
+      Records[i].ValueType = kTypes[i];
+      Records[i].Storage = kStorages[i];
+      Records[i].Data = Storage[i];
+    }
+    Parameters = Records;
+    ParameterCount = kCount;
+    InputSlot = &Input;
+  }
+  u32 getWrittenElementCount(u32 elementCount) override { return elementCount; }
+  void reset() override {}
+  void execute() override {}
+  void executeWithOutputs() override {}
+  void executeOnStreams() override {}
+  void executeLaneMerge(void*, u32, const void*, u32) override {}
+
+ private:
+  static constexpr u32 kCount = 3;
+  SParameterSetParameter Records[kCount];
+  alignas(16) u8 Storage[kCount][64] = {};
+  const void* Input = nullptr;
+};
+
+const SParameterSetRegistration gRipple("ripple", +[]() -> IParameterSet* { return new CRippleSet; });
+
 struct SWorld {
   CResFileManager* manager;
   video::IVideoDriver* driver;
@@ -66,6 +104,7 @@ SWorld& World() {
     driver->grab();
     auto* effectDriver = new CEffectDriver;
     effectDriver->grab();
+    CParameterSetRegistry::getInstance().init(10240, 100);
     return SWorld{manager, driver, effectDriver};
   }();
   return world;
@@ -151,6 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       // Every material with its effect's renderer, built anew each run.
       if (db.getView().holds(db.getCollada(), SCollada::kSize)) {
+        const u32 sets = db.getLibraryCount(SCollada::kParameterSets, 24);
+        for (u32 i = 0; i < sets; ++i) {
+          const IReferenceCountedPtr made =
+              db.constructParameterSet(world.driver, db.getLibraryEntry(SCollada::kParameterSets, 24, s32(i)));
+          if (auto* set = dynamic_cast<IParameterSet*>(made.get())) set->run(nullptr, 5);
+        }
         for (s32 m = 0; m < static_cast<s32>(db.getMaterialCount()); ++m)
           db.constructMaterial(world.effectDriver, db.getMaterial(m), nullptr);
         world.effectDriver->getMaterialRendererManager()->removeUnreferencedMaterialRenderers(true);

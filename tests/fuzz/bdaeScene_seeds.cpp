@@ -676,6 +676,80 @@ std::string Library228() {
   return doc.finish();
 }
 
+// A parameter-set library (at 236) of 24-byte entries: "ripple-set" naming
+// the fuzz target's registered set "ripple", "ghost-set" naming a set nobody
+// registered, then records: one filling "ripple" with a lane value, a raw
+// three-component value and a pointer-sized value, a wrong type, an unknown
+// name and a value far outside the document; one naming the unregistered set;
+// one whose URL lacks its '#'; one whose URL and values lie outside.
+std::string ParameterSets() {
+  bdae::DocumentWriter doc;
+  const bdae::Place entries = doc.library(236, 6, 24);
+  bdae::ImageWriter& image = doc.image();
+  image.text(entries, "ripple-set");
+  image.text(entries.at(8), "ripple");
+  image.text(entries.at(24), "ghost-set");
+  image.text(entries.at(24 + 8), "ghost");
+  const bdae::Place record = entries.at(2 * 24);
+  image.text(record, "record");
+  image.text(record.at(8), "#ripple-set");
+  struct SValue {
+    const char* name;
+    uint32_t type;
+  };
+  const SValue values[] = {{"time", 49}, {"offsets", 27}, {"target", 58}, {"time", 52}, {"nobody", 49}, {"time", 49}};
+  constexpr uint32_t kValues = sizeof(values) / sizeof(values[0]);
+  const bdae::Place table = image.block(32 * kValues);
+  image.array(record.at(16), kValues, table);
+  const bdae::Place data = image.block(64);
+  for (uint32_t i = 0; i < 16; ++i) image.putF32(data.at(4 * i), 0.5f + static_cast<float>(i));
+  for (uint32_t i = 0; i < kValues; ++i) {
+    image.text(table.at(32 * i + 4), values[i].name);
+    image.put32(table.at(32 * i + 20), values[i].type);
+    image.reference(table.at(32 * i + 28), data);
+  }
+  // The last value's reference far past the end of the document.
+  image.put32(table.at(32 * (kValues - 1) + 28), 0x100000);
+  const bdae::Place ghost = entries.at(3 * 24);
+  image.text(ghost, "ghost-record");
+  image.text(ghost.at(8), "#ghost-set");
+  const bdae::Place bare = entries.at(4 * 24);
+  image.text(bare, "bare-record");
+  image.text(bare.at(8), "ripple-set");
+  const bdae::Place outside = entries.at(5 * 24);
+  image.text(outside, "outside-record");
+  image.put32(outside.at(8), 0x100000);
+  image.array(outside.at(16), 3, table);
+  image.put32(outside.at(20), 0x100000);
+  return doc.finish();
+}
+
+// Materials whose light parameters name no node: "#nowhere", "nowhere", a
+// bare '#' and an empty text, on a node instancing the mesh with each.
+std::string LightReferencesNamingNothing() {
+  bdae::DocumentWriter doc;
+  Libraries(doc);
+  const char* const references[] = {"#nowhere", "nowhere", "#", ""};
+  constexpr uint32_t kCount = sizeof(references) / sizeof(references[0]);
+  const bdae::Place materials = doc.library(format::kRootMaterials, kCount, format::kMaterialSize);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    bdae::ParamValue light;
+    light.count = 1;
+    light.texts = {references[i]};
+    bdae::Material(doc, materials.at(i * format::kMaterialSize), "lit-" + std::to_string(i), 0,
+                   {{"Light", bdae::kLightType, light}}, 1, "", "#effect");
+  }
+  const bdae::Place scenes = doc.library(format::kRootVisualScenes, 1, format::kVisualSceneSize);
+  const bdae::Place top = doc.visualScene(scenes, "main", 1);
+  doc.node(top, "lit", "Lit");
+  const bdae::Place instances = doc.instances(top, kCount);
+  for (uint32_t i = 0; i < kCount; ++i)
+    doc.instance(instances.at(i * format::kInstanceSize), bdae::kGeometry,
+                 bdae::GeometryInstance(doc, "#mesh", {Bind(static_cast<int32_t>(i))}, 0));
+  bdae::SceneInstances(doc, {"#main"});
+  return doc.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -697,6 +771,8 @@ int main(int argc, char** argv) {
   ok = bdae::WriteFile(folder + "/modular.bdae", ModularMeshes()) && ok;
   ok = bdae::WriteFile(folder + "/forces.bdae", Forces()) && ok;
   ok = bdae::WriteFile(folder + "/library228.bdae", Library228()) && ok;
+  ok = bdae::WriteFile(folder + "/parameter-sets.bdae", ParameterSets()) && ok;
+  ok = bdae::WriteFile(folder + "/light-references-naming-nothing.bdae", LightReferencesNamingNothing()) && ok;
   ok = bdae::WriteFile(folder + "/animated-particles.bdae", AnimatedParticles()) && ok;
   ok = bdae::WriteFile(folder + "/externals-and-texture-transforms.bdae", ExternalsAndTextureTransforms()) &&
        ok;

@@ -534,16 +534,26 @@ s32 CCommonGLDriver::getRectangleTag() const {
   return target && target == getWindowTarget() ? 0x100 | target->getOrientation() : 0;
 }
 
-bool CCommonGLDriver::toWindowRect(const core::rect<s32>& area, bool allowEmpty, s32 (&out)[4]) const {
-  s32 width = area.LowerRightCorner.X - area.UpperLeftCorner.X;
-  s32 height = area.LowerRightCorner.Y - area.UpperLeftCorner.Y;
+bool CCommonGLDriver::toWindowRect(const core::rect<s32>& area, bool allowEmpty, s32 (&out)[4],
+                                   bool forceFlip) const {
+  // Sides and places in 64 bits: a rectangle from a caller may span more
+  // than s32 holds.
+  const auto fits = [](s64 value) { return value >= INT32_MIN && value <= INT32_MAX; };
+  s64 width = s64(area.LowerRightCorner.X) - area.UpperLeftCorner.X;
+  s64 height = s64(area.LowerRightCorner.Y) - area.UpperLeftCorner.Y;
   if (!allowEmpty && (width <= 0 || height <= 0)) return false;
+  if (!fits(width) || !fits(height)) return false;
   const IRenderTarget* target = getCurrentRenderTarget();
   if (!target || target != getWindowTarget()) {
+    width = std::max<s64>(width, 0);
+    height = std::max<s64>(height, 0);
+    s64 y = area.UpperLeftCorner.Y;
+    if (forceFlip && target) y = s64(target->getSize().Height) - height - area.UpperLeftCorner.Y;
+    if (!fits(y)) return false;
     out[0] = area.UpperLeftCorner.X;
-    out[1] = area.UpperLeftCorner.Y;
-    out[2] = std::max(width, 0);
-    out[3] = std::max(height, 0);
+    out[1] = static_cast<s32>(y);
+    out[2] = static_cast<s32>(width);
+    out[3] = static_cast<s32>(height);
     return true;
   }
   // The window: turned and placed as the surface is, y counted from the bottom.
@@ -553,16 +563,18 @@ bool CCommonGLDriver::toWindowRect(const core::rect<s32>& area, bool allowEmpty,
   toSurface(x1, y1);
   const s32 left = std::min(x0, x1);
   const s32 top = std::min(y0, y1);
-  width = std::max(x0, x1) - left;
-  height = std::max(y0, y1) - top;
+  width = s64(std::max(x0, x1)) - left;
+  height = s64(std::max(y0, y1)) - top;
   const core::dimension2d<s32>& size = target->getSize();
   const core::dimension2d<s32>& margins = target->getSurfaceMargins();
-  const s32 windowHeight =
-      (target->getOrientation() & 1) ? size.Width + margins.Width : size.Height + margins.Height;
+  const s64 windowHeight =
+      (target->getOrientation() & 1) ? s64(size.Width) + margins.Width : s64(size.Height) + margins.Height;
+  const s64 y = windowHeight - height - top;
+  if (!fits(width) || !fits(height) || !fits(y)) return false;
   out[0] = left;
-  out[1] = windowHeight - height - top;
-  out[2] = width;
-  out[3] = height;
+  out[1] = static_cast<s32>(y);
+  out[2] = static_cast<s32>(width);
+  out[3] = static_cast<s32>(height);
   return true;
 }
 

@@ -234,6 +234,13 @@ class CCommonGLDriver : public IVideoDriver {
   void end2D() override;
   void draw2DRectangle(const core::rect<s32>& position, const core::rect<s32>& clip, SColor leftUp, SColor rightUp,
                        SColor leftDown, SColor rightDown) override;
+  // A rectangle (left, top, right, bottom) as OpenGL window coordinates of
+  // the current render target: x, y, width, height, y counted from the
+  // bottom of the window. An off-screen target keeps the engine's y unless
+  // forceFlip asks for it counted from the target's bottom too. False for an
+  // empty one unless allowed, and for one whose sides or place leave s32.
+  bool toWindowRect(const core::rect<s32>& area, bool allowEmpty, s32 (&out)[4],
+                    bool forceFlip = false) const;
   // The vertex buffer every 2D draw fills; null before the first one.
   const IBuffer* get2DVertexBuffer() const { return m2DVertexBuffer.get(); }
   u32 flush(u32 what) override;
@@ -347,10 +354,6 @@ class CCommonGLDriver : public IVideoDriver {
   // Feature bits of the start-up table, in table order (all but 24 and 32).
   void computeFeatures(u32 driverType);
   void logDriverInformation();
-  // A rectangle (left, top, right, bottom) as OpenGL window coordinates of
-  // the current render target: x, y, width, height, y counted from the
-  // bottom of the window. False for an empty one unless allowed.
-  bool toWindowRect(const core::rect<s32>& area, bool allowEmpty, s32 (&out)[4]) const;
   // The tag a viewport or scissor rectangle is cached with: the window's
   // orientation while the window is the current target, 0 otherwise.
   s32 getRectangleTag() const;
