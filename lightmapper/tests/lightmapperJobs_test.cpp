@@ -65,6 +65,18 @@ int ThreadCount() {
   return -1;
 }
 
+// Whether the thread count comes down to at most `most` within ten seconds.
+// A joined thread still counts for a moment after the join returns: the
+// kernel wakes the joiner on the thread's way out, before it has left.
+bool ThreadCountComesDownTo(int most) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ThreadCount() > most) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 }  // namespace lightmapper_jobs_test
 
 TEST(LightmapperJobs, ActivitiesAndPercentagesArriveInOrder) {
@@ -367,7 +379,7 @@ TEST(LightmapperJobs, WorkersStopOnceAJobsEndIsSeenAndStartAgainForTheNext) {
     scene::AddBakeInstance(bake, planes[round], 8);
     ASSERT_EQ(ILBStartJob(bake.job, 1, 1), ILB_ST_SUCCESS);
     EXPECT_EQ(scene::RunToEnd(bake.job), ILB_JS_SUCCESS);
-    EXPECT_EQ(t::ThreadCount(), before);
+    EXPECT_TRUE(t::ThreadCountComesDownTo(before)) << t::ThreadCount() << " threads, " << before << " before";
   }
 }
 
