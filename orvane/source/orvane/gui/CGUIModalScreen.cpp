@@ -44,7 +44,9 @@ bool CGUIModalScreen::OnEvent(const tbx::CoreEvent& event) {
     const GUIEvent& gui = control::asGUIEvent(event);
     switch (gui.Kind) {
       case EGEK_ELEMENT_FOCUS_LOST:
-        if (isAncestorOf(gui.getElement())) return IGUIElement::OnEvent(event);
+        // Only a child of the screen may take the focus from another: a
+        // click on the screen itself, outside the children, keeps it.
+        if (gui.getElement() != this && isAncestorOf(gui.getElement())) return IGUIElement::OnEvent(event);
         // Refuses the focus change.
         mMouseDownTime = os::getTime();
         return true;
