@@ -49,6 +49,7 @@ class IGUICheckBox;
 class IGUIImage;
 class IGUIMeshViewer;
 class IGUIFileOpenDialog;
+class IGUIListBox;
 using IGUIButtonPtr = boost::intrusive_ptr<IGUIButton>;
 using IGUIWindowPtr = boost::intrusive_ptr<IGUIWindow>;
 using IGUIScrollBarPtr = boost::intrusive_ptr<IGUIScrollBar>;
@@ -56,6 +57,7 @@ using IGUICheckBoxPtr = boost::intrusive_ptr<IGUICheckBox>;
 using IGUIImagePtr = boost::intrusive_ptr<IGUIImage>;
 using IGUIMeshViewerPtr = boost::intrusive_ptr<IGUIMeshViewer>;
 using IGUIFileOpenDialogPtr = boost::intrusive_ptr<IGUIFileOpenDialog>;
+using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
 
 class IGUIEnvironment : public IGUIElement {
  public:
@@ -127,7 +129,7 @@ class IGUIEnvironment : public IGUIElement {
   virtual IGUICheckBoxPtr addCheckBox(bool checked, const core::rect<s32>& rectangle,
                                      IGUIElement* parent = nullptr, s32 id = -1,
                                      const wchar_t* text = nullptr) = 0;
-  virtual IGUIElementPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  virtual IGUIListBoxPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                     s32 id = -1, bool drawBackground = false) = 0;
   virtual IGUIMeshViewerPtr addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                        s32 id = -1, const wchar_t* text = nullptr) = 0;

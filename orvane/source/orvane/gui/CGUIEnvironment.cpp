@@ -9,7 +9,9 @@
 #include "CGUIBuiltInFont.h"
 #include "CGUIButton.h"
 #include "CGUICheckBox.h"
+#include "CGUIFileOpenDialog.h"
 #include "CGUIImage.h"
+#include "CGUIListBox.h"
 #include "CGUIMeshViewer.h"
 #include "CGUIMessageBox.h"
 #include "CGUIModalScreen.h"
@@ -463,8 +465,17 @@ IGUICheckBoxPtr CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>
   return box;
 }
 
-IGUIElementPtr CGUIEnvironment::addListBox(const core::rect<s32>&, IGUIElement*, s32, bool) {
-  return notAvailable(EGUIET_LIST_BOX);
+IGUIListBoxPtr CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                           bool drawBackground) {
+  IGUIListBoxPtr box(new CGUIListBox(this, parent ? parent : this, id, rectangle, true, drawBackground, false));
+  IGUISpriteBankPtr bank = mSkin ? mSkin->getSpriteBank() : nullptr;
+  if (!bank) {
+    const IGUIFontPtr font = getBuiltInFont();
+    if (auto* bitmap = dynamic_cast<CGUIFont*>(font.get()); bitmap && font->getFontKind() == EGFT_BITMAP)
+      bank = bitmap->getSpriteBank();
+  }
+  if (bank) box->setSpriteBank(bank);
+  return box;
 }
 IGUIMeshViewerPtr CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
                                                  const wchar_t* text) {
@@ -472,9 +483,15 @@ IGUIMeshViewerPtr CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangl
   if (text) viewer->setText(text);
   return viewer;
 }
-IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t*, bool, IGUIElement*, s32) {
-  notAvailable(EGUIET_FILE_OPEN_DIALOG);
-  return nullptr;
+IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                         s32 id) {
+  if (!parent) parent = this;
+  IGUIElementPtr screen;
+  if (modal) {
+    screen = new CGUIModalScreen(this, parent, -1);
+    parent = screen.get();
+  }
+  return new CGUIFileOpenDialog(title, this, parent, id);
 }
 IGUIElementPtr CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32) {
   return notAvailable(EGUIET_COLOR_SELECT_DIALOG);
