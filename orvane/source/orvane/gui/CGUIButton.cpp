@@ -137,19 +137,12 @@ bool CGUIButton::OnEvent(const tbx::CoreEvent& event) {
 
 void CGUIButton::drawFace(const video::ITexturePtr& image, const core::rect<s32>& source, bool shift, u32 sprite,
                           const core::position2d<s32>& center) {
-  video::IVideoDriver* driver = mEnvironment->getVideoDriver();
-  if (image && driver) {
-    const video::SColor white(255, 255, 255, 255);
-    if (mScaleImage) {
-      if (driver->get2DMaterial(image.get(), !mUseAlphaChannel)) {
-        const video::SColor corners[4] = {white, white, white, white};
-        driver->draw2DImageQuad(mAbsoluteRect, source, corners, &mAbsoluteClippingRect);
-      }
-    } else {
-      core::position2d<s32> corner(center.X - source.getWidth() / 2, center.Y - source.getHeight() / 2);
-      if (shift) corner += core::position2d<s32>(1, 1);
-      driver->draw2DTexture(image.get(), corner, source, &mAbsoluteClippingRect, white, mUseAlphaChannel);
-    }
+  if (image) {
+    core::position2d<s32> corner(center.X - source.getWidth() / 2, center.Y - source.getHeight() / 2);
+    if (shift) corner += core::position2d<s32>(1, 1);
+    const core::rect<s32> destination = mScaleImage ? mAbsoluteRect : core::rect<s32>(corner, source.getSize());
+    control::drawImage(mEnvironment->getVideoDriver(), image.get(), destination, source, &mAbsoluteClippingRect,
+                       video::SColor(255, 255, 255, 255), mUseAlphaChannel);
   }
   const SSprite& s = mSprites[sprite];
   if (mSpriteBank && s.Index != -1)

@@ -2,10 +2,11 @@
 // the element, and its attributes.
 #include "CGUIImage.h"
 
+#include "GUIControlSupport.h"
+
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUISkin.h"
 #include "orvane/io/CAttributes.h"
-#include "orvane/video/IVideoDriver.h"
 
 namespace orvane::gui {
 
@@ -15,17 +16,12 @@ void CGUIImage::draw() {
   video::IVideoDriver* driver = mEnvironment->getVideoDriver();
   if (!mTexture) {
     if (skin) skin->drawRectangle(this, skin->getColor(EGDC_3D_DARK_SHADOW), mAbsoluteRect, &mAbsoluteClippingRect);
-  } else if (driver) {
+  } else {
     const core::rect<s32> source(0, 0, mTexture->getWidth(), mTexture->getHeight());
-    if (mScaleImage) {
-      if (driver->get2DMaterial(mTexture.get(), !mUseAlphaChannel)) {
-        const video::SColor corners[4] = {mColor, mColor, mColor, mColor};
-        driver->draw2DImageQuad(mAbsoluteRect, source, corners, &mAbsoluteClippingRect);
-      }
-    } else {
-      driver->draw2DTexture(mTexture.get(), mAbsoluteRect.UpperLeftCorner, source, &mAbsoluteClippingRect, mColor,
-                            mUseAlphaChannel);
-    }
+    const core::rect<s32> destination =
+        mScaleImage ? mAbsoluteRect : core::rect<s32>(mAbsoluteRect.UpperLeftCorner, source.getSize());
+    control::drawImage(driver, mTexture.get(), destination, source, &mAbsoluteClippingRect, mColor,
+                       mUseAlphaChannel);
   }
   IGUIElement::draw();
 }

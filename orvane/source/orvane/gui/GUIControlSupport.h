@@ -4,6 +4,7 @@
 
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/gui/IGUIElement.h"
+#include "orvane/video/IVideoDriver.h"
 #include "tbx/core/event.h"
 
 namespace orvane::gui::control {
@@ -57,6 +58,25 @@ inline bool postToParent(IGUIElement* caller, s32 kind, IGUIElement* element = n
 // shows something.
 inline bool isProperRect(const core::rect<s32>& r) {
   return r.UpperLeftCorner.X < r.LowerRightCorner.X && r.UpperLeftCorner.Y < r.LowerRightCorner.Y;
+}
+
+// Draws the source part of a picture into the destination, tinted by the
+// colour and cut by the clip: through the driver's 2D image material where
+// it has one (its texels times the colour, stretched when the sizes
+// differ); else, at the source's own size only, through its texture draw.
+inline void drawImage(video::IVideoDriver* driver, video::ITexture* texture, const core::rect<s32>& destination,
+                      const core::rect<s32>& source, const core::rect<s32>* clip, video::SColor color,
+                      bool useAlpha) {
+  if (!driver || !texture) return;
+  const bool bracket = driver->getMode2D() != 1;
+  if (bracket) driver->begin2D();
+  if (driver->get2DMaterial(texture, !useAlpha)) {
+    const video::SColor corners[4] = {color, color, color, color};
+    driver->draw2DImageQuad(destination, source, corners, clip);
+  } else if (destination.getSize() == source.getSize()) {
+    driver->draw2DTexture(texture, destination.UpperLeftCorner, source, clip, color, useAlpha);
+  }
+  if (bracket) driver->end2D();
 }
 
 }  // namespace orvane::gui::control
