@@ -264,6 +264,10 @@ void CGUITrueTypeFont::cache(SGUITrueTypeGlyph& glyph, u32 index, bool bold) con
   std::snprintf(name, sizeof name, "TTFontGlyph%u", index);
   video::ITexturePtr texture = textures->addTexture(name, image, 0, false);
   if (!texture) return;
+  // Glyphs are drawn texel for pixel: nearest sampling keeps them sharp
+  // under the 2D projection's fraction of a pixel.
+  texture->setMinFilter(0);
+  texture->setMagFilter(0);
   textures->releaseTexture(glyph.texture);
   glyph.texture = texture;
   glyph.cached = true;
