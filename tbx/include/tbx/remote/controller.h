@@ -72,6 +72,7 @@ class Controller : public EventReceiver {
 
   bool IsConnected() const { return mSocket.IsConnected(); }
   bool IsListening() const { return mListening; }
+  const SocketAddress& GetRemoteAddress() const { return mRemote; }
   Canvas& GetCanvas() { return *mCanvas; }
   Socket& GetSocket() { return mSocket; }
   // The port the controller role listens on (the one given, or the one the
