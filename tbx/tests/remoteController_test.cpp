@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -620,4 +622,156 @@ TEST_F(RemoteTest, PeerThatDoesNotReadGetsWholeMessagesOnly) {
   EXPECT_EQ(fault, "");
   EXPECT_GT(received, 1000);
   EXPECT_LE(received, sent);
+}
+
+namespace {
+
+struct FeedbackCase {
+  const char* name;
+  std::function<void(unsigned char* record)> make;  // builds the event in the record
+  bool adds;
+  uint32_t kind;
+  float x, y;      // position
+  float sx, sy;    // size
+  float life;
+  int32_t colour;  // as the signed remainder gives it
+  uint32_t rotation;
+};
+
+template <class Event>
+std::function<void(unsigned char*)> Build(std::function<void(Event&)> fill, uint16_t type) {
+  return [fill, type](unsigned char* record) {
+    Event* event = new (record) Event(type);
+    fill(*event);
+  };
+}
+
+std::function<void(unsigned char*)> Orientation(int32_t value) {
+  return [value](unsigned char* record) { new (record) tbx::OrientationEvent(value); };
+}
+std::function<void(unsigned char*)> System(int32_t value) {
+  return [value](unsigned char* record) { new (record) tbx::SystemEvent(value); };
+}
+std::function<void(unsigned char*)> Mouse(uint16_t type, int32_t button) {
+  return Build<tbx::MouseEvent>(
+      [button](tbx::MouseEvent& e) {
+        e.mButton = button;
+        e.mPosition = tbx::Point16(200, 100);
+      },
+      type);
+}
+std::function<void(unsigned char*)> KeyEvent(uint16_t type, int32_t code) {
+  return Build<tbx::KeyboardEvent>([code](tbx::KeyboardEvent& e) { e.mKeyCode = code; }, type);
+}
+std::function<void(unsigned char*)> Touch(uint16_t type) {
+  return Build<tbx::TouchEvent>([](tbx::TouchEvent& e) { e.mPosition = tbx::Point16(600, 300); }, type);
+}
+std::function<void(unsigned char*)> Plain(uint16_t type) {
+  return [type](unsigned char* record) { new (record) tbx::CoreEvent(type); };
+}
+
+// Window 0 is 800 x 400: SquareSize(s) is (s, 2s); (200, 100) is (-0.5, 0.5)
+// and (600, 300) is (0.5, -0.5) in device coordinates.
+const FeedbackCase kFeedbackCases[] = {
+    {"KeyPressIsARedCircleOnTheKeyGrid", KeyEvent(tbx::IET_KEY_PRESSED, 23), true, 0, -0.4f, -0.4f, 0.1f, 0.2f, 500, 2, 0},
+    {"KeyReleaseIsBlue", KeyEvent(tbx::IET_KEY_RELEASED, 40), true, 0, -0.5f, -0.2f, 0.1f, 0.2f, 500, 4, 0},
+    {"ButtonDownIsARedCross", Mouse(tbx::IET_MOUSE_BTN_DOWN, 0), true, 1, -0.5f, 0.5f, 0.03f, 0.06f, 250, 2, 0},
+    {"ButtonDownThreeIsGrey", Mouse(tbx::IET_MOUSE_BTN_DOWN, 3), true, 1, -0.5f, 0.5f, 0.03f, 0.06f, 250, 1, 0},
+    {"ButtonUpIsBlue", Mouse(tbx::IET_MOUSE_BTN_UP, 1), true, 1, -0.5f, 0.5f, 0.03f, 0.06f, 250, 4, 0},
+    {"ButtonUpFourIsGrey", Mouse(tbx::IET_MOUSE_BTN_UP, 4), true, 1, -0.5f, 0.5f, 0.03f, 0.06f, 250, 1, 0},
+    {"MoveIsGreen", Mouse(tbx::IET_MOUSE_MOVED, 3), true, 1, -0.5f, 0.5f, 0.03f, 0.06f, 250, 3, 0},
+    {"WheelIsGrey", Mouse(tbx::IET_MOUSE_WHEEL, 0), true, 1, -0.5f, 0.5f, 0.03f, 0.06f, 250, 1, 0},
+    {"SystemSevenIsRed", System(7), true, 3, 0.6f, -0.8f, 0.1f, 0.2f, 1000, 2, 0},
+    {"SystemMinusSevenKeepsTheSign", System(-7), true, 3, -2.2f, -0.8f, 0.1f, 0.2f, 1000, -2, 0},
+    {"OrientationOneTurnsTwice", Orientation(1), true, 4, 0.0f, 0.7f, 0.2f, 0.2f, 1000, 1, 2},
+    {"OrientationTwoTurnsOnce", Orientation(2), true, 4, 0.0f, 0.7f, 0.2f, 0.2f, 1000, 1, 1},
+    {"OrientationThreeTurnsThrice", Orientation(3), true, 4, 0.0f, 0.7f, 0.2f, 0.2f, 1000, 1, 3},
+    {"OrientationZeroDoesNotTurn", Orientation(0), true, 4, 0.0f, 0.7f, 0.2f, 0.2f, 1000, 1, 0},
+    {"TouchBeganIsARedCircle", Touch(tbx::IET_TOUCHPAD_BEGAN), true, 0, 0.5f, -0.5f, 0.03f, 0.06f, 250, 2, 0},
+    {"TouchMovedIsGreen", Touch(tbx::IET_TOUCHPAD_MOVED), true, 0, 0.5f, -0.5f, 0.03f, 0.06f, 250, 3, 0},
+    {"TouchEndedIsBlue", Touch(tbx::IET_TOUCHPAD_ENDED), true, 0, 0.5f, -0.5f, 0.03f, 0.06f, 250, 4, 0},
+    {"DisplayAddsNothing", Plain(tbx::AET_DISPLAY), false, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"GamepadConnectionAddsNothing", Plain(tbx::IET_GAMEPAD_CONNECTION), false, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"GamepadButtonAddsNothing", Plain(tbx::IET_GAMEPAD_BUTTON_PRESSED), false, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"GamepadCursorAddsNothing", Plain(tbx::IET_GAMEPAD_CURSOR_MOVED), false, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"StickAddsNothing", Plain(tbx::IET_GAMEPAD_SENSOR_STICK_CHANGED), false, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"GyroscopeAddsNothing", Plain(tbx::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED), false, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"UserEventAddsNothing", Plain(1000), false, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+class FeedbackTest : public RemoteTest, public testing::WithParamInterface<FeedbackCase> {};
+
+}  // namespace
+
+TEST_P(FeedbackTest, EventGivesItsShape) {
+  const FeedbackCase& c = GetParam();
+  alignas(std::max_align_t) unsigned char record[tbx::CoreEvent::MAX_SIZE] = {};
+  c.make(record);
+  auto& event = *reinterpret_cast<tbx::CoreEvent*>(record);
+  auto controller = Make(0, FreeLoopbackPort());
+  auto receiver = Make(0x7F000001u, 1);
+  EXPECT_FALSE(controller->OnEvent(event));  // never consumed
+  EXPECT_FALSE(receiver->OnEvent(event));    // a local event shows nothing on a receiver
+  EXPECT_TRUE(receiver->GetCanvas().GetShapes().empty());
+  event.mFlags = tbx::EVENT_EXTERNAL;
+  receiver->OnEvent(event);
+  const auto& shapes = controller->GetCanvas().GetShapes();
+  ASSERT_EQ(shapes.size(), c.adds ? 1u : 0u);
+  ASSERT_EQ(receiver->GetCanvas().GetShapes().size(), c.adds ? 1u : 0u);
+  if (!c.adds) return;
+  const FeedbackShape& shape = shapes[0];
+  EXPECT_TRUE(shape.solid);
+  EXPECT_FALSE(receiver->GetCanvas().GetShapes()[0].solid);  // remote events are outlines
+  EXPECT_EQ(shape.kind, c.kind);
+  EXPECT_NEAR(shape.position.x, c.x, 1e-6);
+  EXPECT_NEAR(shape.position.y, c.y, 1e-6);
+  EXPECT_NEAR(shape.size.x, c.sx, 1e-6);
+  EXPECT_NEAR(shape.size.y, c.sy, 1e-6);
+  EXPECT_EQ(shape.life, c.life);
+  EXPECT_EQ(static_cast<int32_t>(shape.colour), c.colour);
+  EXPECT_EQ(shape.rotation, c.rotation);
+  EXPECT_EQ(shape.intensity, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remote, FeedbackTest, testing::ValuesIn(kFeedbackCases),
+                         [](const testing::TestParamInfo<FeedbackCase>& info) { return info.param.name; });
+
+TEST_F(RemoteTest, ManyClientsAtOnceLeaveTheControllerWithItsOneReceiver) {
+  lanthorn::test::DescriptorLimit limit(1024);
+  const int port = FreeLoopbackPort();
+  auto controller = Make(0, port);
+  controller->Update();
+  ASSERT_EQ(controller->GetListeningPort(), port);
+  std::vector<platform::sockets::Handle> clients(200, platform::sockets::kNoSocket);
+  for (platform::sockets::Handle& client : clients) platform::sockets::Connect("127.0.0.1", port, client);
+  double longest = 0;
+  for (int i = 0; i < 400; ++i) {
+    tbx_test::RemoteNow() += Controller::kAttemptIntervalMs;
+    const double start = lanthorn::test::ProcessorSeconds();
+    controller->Update();
+    longest = std::max(longest, lanthorn::test::ProcessorSeconds() - start);
+  }
+  EXPECT_TRUE(controller->IsConnected());
+  EXPECT_EQ(controller->GetSocket().GetConnectionCount(), 1);
+  // The others were left pending: the socket could still take one.
+  EXPECT_GE(controller->GetSocket().Accept(nullptr), 0);
+  EXPECT_LT(longest, 0.5);  // processor time: nothing in an update waits or loops over the clients
+  for (platform::sockets::Handle client : clients) platform::sockets::Close(client);
+
+  // Once they are gone the controller starts over and serves a real receiver.
+  auto receiver = Make(0x7F000001u, port);
+  ASSERT_TRUE(tbx_test::Eventually([&] {
+    tbx_test::RemoteNow() += Controller::kAttemptIntervalMs;
+    controller->Update();
+    receiver->Update();
+    return controller->IsConnected() && receiver->IsConnected() && controller->GetSocket().GetConnectionCount() == 1;
+  }));
+  tbx::KeyboardEvent key = Key(11);
+  world.events()->SendEvent(key);
+  ASSERT_TRUE(tbx_test::Eventually([&] {
+    receiver->Update();
+    controller->Update();
+    return !RemoteEvents().empty();
+  }));
+  EXPECT_EQ(RemoteEvents()[0].as<tbx::KeyboardEvent>().mKeyCode, 11);
 }
