@@ -252,7 +252,7 @@ TEST(CommonModule, ModuleListNamesTheBuiltInModulesInNameOrder) {
     // The built-in modules that other parts of the framework bring, where
     // they are not built yet.
     std::vector<std::unique_ptr<NamedModule>> standIns;
-    for (const char* name : {"MACRO", "MEMORYMO", "VISUALZR"})
+    for (const char* name : {"MEMORYMO", "VISUALZR"})
       if (debugger->FindModule(name) == nullptr) {
         standIns.push_back(std::make_unique<NamedModule>(name));
         debugger->RegisterModule(standIns.back().get());

@@ -108,7 +108,7 @@ void DConsole::SendRecords() {
     records.swap(mRecords);
   }
   if (records.empty()) return;
-  GetDebugger()->Send(*this, kPacketRecords, [&](PacketWriter& packet) {
+  Debugger::GetInstance()->Send(*this, kPacketRecords, [&](PacketWriter& packet) {
     packet.WriteUInt32(static_cast<uint32_t>(records.size()));
     for (const ConsoleRecord& record : records) {
       packet.WriteString(record.text.c_str());
@@ -121,7 +121,7 @@ void DConsole::SendRecords() {
 }
 
 void DConsole::OnConnect() {
-  GetDebugger()->Send(*this, kPacketLevels, [](PacketWriter& packet) {
+  Debugger::GetInstance()->Send(*this, kPacketLevels, [](PacketWriter& packet) {
     packet.WriteUInt32(6);
     for (const LogLevelEntry& level : kLogLevels) {
       packet.WriteString(level.name);
@@ -173,7 +173,7 @@ void NetworkMonitor::Update() {
     events.swap(mEvents);
   }
   if (events.empty()) return;
-  GetDebugger()->Send(*this, kPacketEvents, [&](PacketWriter& packet) {
+  Debugger::GetInstance()->Send(*this, kPacketEvents, [&](PacketWriter& packet) {
     packet.WriteUInt32(static_cast<uint32_t>(events.size()));
     for (const NetworkEvent& event : events) {
       packet.WriteUInt32(event.kind);

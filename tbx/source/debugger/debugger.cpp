@@ -16,6 +16,7 @@
 #include "tbx/debugger/alloc.h"
 #include "tbx/debugger/common.h"
 #include "tbx/debugger/dconsole.h"
+#include "tbx/debugger/macroModule.h"
 #include "tbx/debugger/memoryMonitor.h"
 #include "tbx/debugger/netInterface.h"
 #include "tbx/debugger/profiler.h"
@@ -118,8 +119,8 @@ bool Debugger::Init(uint32_t rendererKind) {
   OpenSockets();
   InstallMemoryCallStacks();
   Module* builtIn[] = {MemoryMonitor::GetInstance(), CommonModule::GetInstance(), DConsole::GetInstance(),
-                       GetPerfCounters(),           &Profiler::GetInstance(),   Tweaker::GetInstance(),
-                       NetworkMonitor::GetInstance()};
+                       MacroModule::GetInstance(),  GetPerfCounters(),          &Profiler::GetInstance(),
+                       Tweaker::GetInstance(),      NetworkMonitor::GetInstance()};
   for (Module* module : builtIn)
     if (module->mDebugger == nullptr) RegisterModule(module);
   const char* wait = std::getenv("WAIT_CONNECTION");
