@@ -21,6 +21,7 @@
 #include "tbx/debugger/netInterface.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/debugger/tweakable.h"
+#include "tbx/debugger/visualizer.h"
 #include "tbx/io/perfCounters.h"
 
 namespace tbx::debugger {
@@ -120,7 +121,7 @@ bool Debugger::Init(uint32_t rendererKind) {
   InstallMemoryCallStacks();
   Module* builtIn[] = {MemoryMonitor::GetInstance(), CommonModule::GetInstance(), DConsole::GetInstance(),
                        MacroModule::GetInstance(),  GetPerfCounters(),          &Profiler::GetInstance(),
-                       Tweaker::GetInstance(),      NetworkMonitor::GetInstance()};
+                       Tweaker::GetInstance(),      NetworkMonitor::GetInstance(), &Visualizer::GetInstance()};
   for (Module* module : builtIn)
     if (module->mDebugger == nullptr) RegisterModule(module);
   const char* wait = std::getenv("WAIT_CONNECTION");
