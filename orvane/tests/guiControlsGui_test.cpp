@@ -27,6 +27,8 @@
 #include "orvane/gui/IGUICheckBox.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIImage.h"
+#include "orvane/gui/IGUIListBox.h"
+#include "orvane/gui/IGUISkin.h"
 #include "orvane/gui/IGUIScrollBar.h"
 #include "orvane/gui/IGUIWindow.h"
 #include "orvane/io/IFileSystem.h"
@@ -120,6 +122,13 @@ void sendMouse(u16 type, s32 x, s32 y) {
 void sendKey(u16 type, s32 key) {
   tbx::KeyboardEvent event(type);
   event.mKeyCode = key;
+  tbx::GetEventManager()->SendEvent(event);
+}
+
+void sendCharacter(wchar_t c) {
+  tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
+  event.mKeyCode = 0;
+  event.mChar = static_cast<u16>(c);
   tbx::GetEventManager()->SendEvent(event);
 }
 
@@ -306,6 +315,60 @@ TEST(GUIControlsGui, TheFileOpenDialogListsATestFolderAndOpensAFileInAFolder) {
     sendMouse(tbx::IET_MOUSE_BTN_UP, ok.X, ok.Y);
     EXPECT_EQ(events.count(EGEK_DIALOG_ACCEPTED), 1);
     EXPECT_TRUE(environment->getChildren().empty());
+  });
+}
+
+TEST(GUIControlsGui, AListBoxOfTenItemsIsClickedAndSearchedByTypedLetters) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-list");
+    const std::string file = (folder.path() / "list.xml").string();
+    {
+      IGUIListBoxPtr list = environment->addListBox(Rect(40, 40, 240, 400), nullptr, 20, true);
+      for (const wchar_t* name : {L"anchor", L"barrel", L"buoy", L"crane", L"dock", L"ferry", L"harbour",
+                                  L"lighthouse", L"quay", L"tug"})
+        list->addItem(name);
+      ASSERT_TRUE(environment->saveGUI(file.c_str()));
+      environment->clear();
+    }
+    ASSERT_TRUE(environment->loadGUI(file.c_str()));
+    auto* list = dynamic_cast<IGUIListBox*>(environment->findElementById(20).get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 10u);
+    EXPECT_STREQ(list->getListItem(9), L"tug");
+
+    CGuiEventLog events;
+    const s32 rowHeight = static_cast<CGUIListBox*>(list)->getItemHeight();
+    ASSERT_GT(rowHeight, 0);
+    const auto rowCentre = [&](s32 index) { return 40 + 1 + index * rowHeight + rowHeight / 2; };
+    sendMouse(tbx::IET_MOUSE_MOVED, 120, rowCentre(3));
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, 120, rowCentre(3));
+    sendMouse(tbx::IET_MOUSE_BTN_UP, 120, rowCentre(3));
+    EXPECT_EQ(list->getSelected(), 3);
+    EXPECT_EQ(environment->getFocus().get(), list) << "the click focuses the list for typing";
+    // "l" then "i" in quick succession: the engine clock of the device
+    // moves on its own, so only the order is pinned here.
+    sendCharacter(L'l');
+    sendCharacter(L'i');
+    EXPECT_EQ(list->getSelected(), 7);
+    EXPECT_EQ(events.count(EGEK_LISTBOX_CHANGED), 2);
+
+    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.ListBoxOfTenItems.ppm");
+    // The skin's highlight is translucent: the bar is it blended over the
+    // list's background, which shows below the items.
+    const SColor highlight = environment->getSkin()->getColor(EGDC_HIGH_LIGHT);
+    const u32 background = rgbAt(pixels, 230, rowCentre(12));
+    const u32 bar = rgbAt(pixels, 230, rowCentre(7));
+    for (const u32 shift : {16u, 8u, 0u}) {
+      const u32 h = (rgbOf(highlight) >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+      const s32 expected = static_cast<s32>((h * highlight.getAlpha() + b * (255 - highlight.getAlpha())) / 255);
+      EXPECT_NEAR(static_cast<s32>((bar >> shift) & 0xFF), expected, 2) << "the selected row's bar, channel " << shift;
+    }
+    EXPECT_EQ(rgbAt(pixels, 230, rowCentre(3)), background) << "the clicked row is no longer selected";
+    int ink = 0;
+    for (s32 y = 42; y < 40 + 10 * rowHeight; ++y)
+      for (s32 x = 44; x < 200; ++x)
+        if (rgbAt(pixels, x, y) != rgbAt(pixels, 230, y)) ++ink;
+    EXPECT_GT(ink, 300) << "ten items' texts";
   });
 }
 
