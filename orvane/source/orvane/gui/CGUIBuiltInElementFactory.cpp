@@ -8,6 +8,7 @@
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIFileOpenDialog.h"
 #include "orvane/gui/IGUIImage.h"
+#include "orvane/gui/IGUIInOutFader.h"
 #include "orvane/gui/IGUIListBox.h"
 #include "orvane/gui/IGUIMeshViewer.h"
 #include "orvane/gui/IGUIScrollBar.h"

@@ -11,6 +11,7 @@
 #include "CGUICheckBox.h"
 #include "CGUIFileOpenDialog.h"
 #include "CGUIImage.h"
+#include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
 #include "CGUIMeshViewer.h"
 #include "CGUIMessageBox.h"
@@ -663,8 +664,8 @@ IGUIElementPtr CGUIEnvironment::addEditBox(const wchar_t*, const core::rect<s32>
 IGUIElementPtr CGUIEnvironment::addSpinBox(const wchar_t*, const core::rect<s32>&, IGUIElement*, s32) {
   return notAvailable(EGUIET_SPIN_BOX);
 }
-IGUIElementPtr CGUIEnvironment::addInOutFader(const core::rect<s32>*, IGUIElement*, s32) {
-  return notAvailable(EGUIET_IN_OUT_FADER);
+IGUIInOutFaderPtr CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle, IGUIElement* parent, s32 id) {
+  return new CGUIInOutFader(this, parent ? parent : this, id, rectangle ? *rectangle : screenRect());
 }
 IGUIElementPtr CGUIEnvironment::addTabControl(const core::rect<s32>&, IGUIElement*, bool, bool, s32) {
   return notAvailable(EGUIET_TAB_CONTROL);
