@@ -13,6 +13,7 @@
 #include "CGUIImage.h"
 #include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
+#include "CGUIToolBar.h"
 #include "CGUIMeshViewer.h"
 #include "CGUIMessageBox.h"
 #include "CGUIModalScreen.h"
@@ -677,7 +678,9 @@ IGUIElementPtr CGUIEnvironment::addContextMenu(const core::rect<s32>&, IGUIEleme
   return notAvailable(EGUIET_CONTEXT_MENU);
 }
 IGUIElementPtr CGUIEnvironment::addMenu(IGUIElement*, s32) { return notAvailable(EGUIET_MENU); }
-IGUIElementPtr CGUIEnvironment::addToolbar(IGUIElement*, s32) { return notAvailable(EGUIET_TOOL_BAR); }
+IGUIToolBarPtr CGUIEnvironment::addToolbar(IGUIElement* parent, s32 id) {
+  return new CGUIToolBar(this, parent ? parent : this, id, core::rect<s32>(0, 0, 10, 10));
+}
 IGUIElementPtr CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32) {
   return notAvailable(EGUIET_COMBO_BOX);
 }

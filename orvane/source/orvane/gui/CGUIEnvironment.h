@@ -90,7 +90,7 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIElementPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                 s32 id = -1) override;
   IGUIElementPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) override;
+  IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIElementPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                              s32 id = -1) override;
   IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
