@@ -27,9 +27,11 @@
 #include "orvane/gui/IGUICheckBox.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIImage.h"
+#include "orvane/gui/IGUIInOutFader.h"
 #include "orvane/gui/IGUIListBox.h"
 #include "orvane/gui/IGUISkin.h"
 #include "orvane/gui/IGUIScrollBar.h"
+#include "orvane/gui/IGUIToolBar.h"
 #include "orvane/gui/IGUIWindow.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/video/CTextureManager.h"
@@ -369,6 +371,48 @@ TEST(GUIControlsGui, AListBoxOfTenItemsIsClickedAndSearchedByTypedLetters) {
       for (s32 x = 44; x < 200; ++x)
         if (rgbAt(pixels, x, y) != rgbAt(pixels, 230, y)) ++ink;
     EXPECT_GT(ink, 300) << "ten items' texts";
+  });
+}
+
+TEST(GUIControlsGui, AToolBarOfTwoButtonsAndAFinishedFadeOutReachTheWindow) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    video::CImagePtr image = new video::CImage(video::EPF_B8G8R8A8, 16, 16);
+    auto* texels = static_cast<u8*>(image->getData());
+    for (u32 i = 0; i < 16 * 16; ++i) {
+      const u8 green[4] = {0x20, 0xC0, 0x30, 0xFF};
+      std::memcpy(texels + 4 * i, green, 4);
+    }
+    const video::ITexturePtr icon = driver.getTextureManager()->addTexture("tool-icon", image);
+    ASSERT_TRUE(icon);
+    IGUIToolBarPtr tools = environment->addToolbar();
+    const IGUIButtonPtr move = tools->addButton(1, nullptr, L"Move", icon);
+    const IGUIButtonPtr rotate = tools->addButton(2, nullptr, L"Rotate", icon);
+    const Rect bar = tools->getAbsoluteRect();
+    EXPECT_EQ(bar.getWidth(), kWidth);
+
+    const Rect covered(400, 300, 600, 450);
+    IGUIInOutFaderPtr fader = environment->addInOutFader(&covered);
+    fader->setColor(SColor(255, 200, 0, 0));
+    fader->fadeOut(0);
+
+    CGuiEventLog events;
+    const core::position2d<s32> at = rotate->getAbsoluteRect().getCenter();
+    sendMouse(tbx::IET_MOUSE_MOVED, at.X, at.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, at.X, at.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, at.X, at.Y);
+    EXPECT_EQ(events.count(EGEK_BUTTON_CLICKED), 1);
+
+    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.ToolBarAndFader.ppm");
+    for (const IGUIButtonPtr& button : {move, rotate}) {
+      const core::position2d<s32> c = button->getAbsoluteRect().getCenter();
+      EXPECT_EQ(rgbAt(pixels, c.X, c.Y), 0x30C020u) << "the icon in its button";
+    }
+    EXPECT_GT(drawnIn(pixels, Rect(bar.UpperLeftCorner.X + 100, bar.UpperLeftCorner.Y, bar.LowerRightCorner.X,
+                                   bar.LowerRightCorner.Y)),
+              (kWidth - 100) * bar.getHeight() * 9 / 10)
+        << "the bar's pane across the window";
+    EXPECT_EQ(rgbAt(pixels, 500, 380), 0xC80000u) << "the fade-out ends opaque";
+    EXPECT_EQ(rgbAt(pixels, 300, 380), rgbOf(CONTROLS_CLEAR));
   });
 }
 
