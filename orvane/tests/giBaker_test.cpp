@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "glWindowSupport.h"
+#include "logCapture.h"
 #include "builtinProgramSupport.h"
 #include "giBakerEffects.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -118,6 +120,7 @@ class GIBakerTest : public ::testing::Test {
     driver->init(caps);
     video::test::addFallbackShader(driver.get());
     video::test::registerBuiltinPrograms(driver.get());
+    video::test::registerGIBlendProgram(driver.get());
     std::filesystem::copy_file(LANTHORN_GI_BAKER_EFFECTS, folder.path() / "GIBaker.bdae");
   }
 
@@ -254,6 +257,8 @@ TEST_F(GIBakerTest, AMissingParameterOrTechniqueLeavesNothingAndTheNextQueryTrie
   EXPECT_NE(b->getBlendMaterial(), nullptr);
   EXPECT_NE(b->getDirectMaterial(), nullptr);
   EXPECT_NE(b->getBlendParameterId(0), 0xFFFF) << "TextureA";
+  EXPECT_NE(b->getBlendParameterId(1), 0xFFFF) << "TextureB";
+  EXPECT_NE(b->getBlendParameterId(2), 0xFFFF) << "InterpolationFactor";
   EXPECT_EQ(global("LightmapGITex"), texture("lightmap_gi_lowres_rtt").get());
 }
 
@@ -643,6 +648,41 @@ TEST_F(GIBakerLighting, ACoefficientCountOtherThanFourIsNotSupported) {
   const SLighting lighting = lightingOf(b, kBox);
   expectAll(lighting, -1.f, "untouched");
   EXPECT_EQ(asserts.count("Not supported"), 1);
+}
+
+// On the OpenGL driver one set-up makes every texture, render target and
+// frame buffer of the slots without a GL error or an error line.
+TEST(GIBakerGui, TheSetUpMakesItsTexturesAndTargetsOnTheOpenGLDriver) {
+  video::test::runOnGLWindow([](video::COpenGLDriver& driver, LogCapture& log, video::test::CGLWindowWorld&) {
+    // The blend program compiles from the shader pak.
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
+    for (const char* name : kGlobals)
+      if (globals.getId(name) == video::CGlobalMaterialParameterManager::INVALID_ID)
+        globals.addParameter(name, video::ESPT_TEXTURE,
+                             std::string(name) == "NormalizationCubeTex" ? video::ESPVT_SAMPLER_CUBE
+                                                                         : video::ESPVT_SAMPLER_2D,
+                             1);
+    SGITestData data;
+    data.HighResWidth = 32;
+    data.HighResHeight = 32;
+    data.BlockLightCounts = {0, 0, 0, 0};
+    scene::CGIBakerPtr baker(new CGIBaker(&driver, data.finish(), 2, LANTHORN_GI_BAKER_EFFECTS));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_TRUE(baker->initialize());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_NE(baker->getLowResTarget(), nullptr);
+    EXPECT_NE(baker->getDirectTarget(), nullptr);
+    EXPECT_NE(baker->getBlendMaterial(), nullptr);
+    EXPECT_NE(baker->getBlendParameterId(2), 0xFFFF) << "the blend program's InterpolationFactor";
+    for (const auto& line : log.lines()) {
+      EXPECT_NE(line.level, ELL_ERROR) << line.text;
+      EXPECT_EQ(line.text.find("unused parameter"), std::string::npos) << line.text;
+    }
+    baker = nullptr;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  });
 }
 
 }  // namespace
