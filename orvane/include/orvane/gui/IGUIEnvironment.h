@@ -100,6 +100,22 @@ class IGUIEnvironment : public IGUIElement {
   virtual IGUIElementPtr findElementById(s32 id, IGUIElement* start = nullptr) = 0;
   virtual IGUIElementPtr findElementByName(const char* name, IGUIElement* start = nullptr) = 0;
   virtual IGUIFontPtr getBuiltInFont() const = 0;
+  // The font cache: each font file is loaded once and handed out again.
+  // Bitmap fonts by open file (filed under its name) or by file name (filed
+  // lower-cased; an XML bitmap font or an image); null when none loads.
+  virtual IGUIFontPtr getFont(const io::IReadFilePtr& file) = 0;
+  virtual IGUIFontPtr getFont(const char* fileName) = 0;
+  // TrueType fonts (EGFT_TRUETYPE) of a pixel size: one face per file, one
+  // font per file and size.
+  virtual IGUIFontPtr getTrueTypeFont(const io::IReadFilePtr& file, u32 size) = 0;
+  virtual IGUIFontPtr getTrueTypeFont(const char* fileName, u32 size) = 0;
+  // True when an entry was removed; removing a file's last size also
+  // removes its face. Removed fonts live on while someone holds them.
+  virtual bool removeTrueTypeFont(const io::IReadFilePtr& file, u32 size) = 0;
+  virtual bool removeTrueTypeFont(const char* fileName, u32 size) = 0;
+  // False while a cached font of any size uses the face.
+  virtual bool removeTrueTypeFace(const io::IReadFilePtr& file) = 0;
+  virtual bool removeTrueTypeFace(const char* fileName) = 0;
   // A bank added under the lower-cased name; null otherwise.
   virtual IGUISpriteBankPtr getSpriteBank(const char* fileName) = 0;
   // A new, empty bank registered under the name; null when the name is taken.
