@@ -14,21 +14,21 @@ namespace {
 using Rect = core::rect<s32>;
 using test::GUIEnvironmentWorld;
 
-struct SKind {
+struct SControlKind {
   const char* Name;
   s32 Code;
 };
 
-const SKind CONTROL_KINDS[] = {{"button", EGUIET_BUTTON},          {"checkBox", EGUIET_CHECK_BOX},
+const SControlKind CONTROL_KINDS[] = {{"button", EGUIET_BUTTON},          {"checkBox", EGUIET_CHECK_BOX},
                                {"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG}, {"image", EGUIET_IMAGE},
                                {"listBox", EGUIET_LIST_BOX},       {"meshViewer", EGUIET_MESH_VIEWER},
                                {"messageBox", EGUIET_MESSAGE_BOX}, {"modalScreen", EGUIET_MODAL_SCREEN},
                                {"scrollBar", EGUIET_SCROLL_BAR},   {"window", EGUIET_WINDOW}};
 
-class GUIControlKinds : public ::testing::TestWithParam<SKind> {};
+class GUIControlKinds : public ::testing::TestWithParam<SControlKind> {};
 
 TEST_P(GUIControlKinds, TheFactoryMakesTheKindByNameAndByCode) {
-  const SKind& kind = GetParam();
+  const SControlKind& kind = GetParam();
   GUIEnvironmentWorld world;
   const IGUIElementPtr byName = world.Environment->addElement(kind.Name);
   ASSERT_TRUE(byName);
@@ -42,7 +42,7 @@ TEST_P(GUIControlKinds, TheFactoryMakesTheKindByNameAndByCode) {
 }
 
 TEST_P(GUIControlKinds, WithoutASkinTheKindDrawsNothingAndStillTakesInput) {
-  const SKind& kind = GetParam();
+  const SControlKind& kind = GetParam();
   GUIEnvironmentWorld world;
   IGUIElementPtr element;
   if (kind.Code == EGUIET_MESSAGE_BOX) {
@@ -69,7 +69,7 @@ TEST_P(GUIControlKinds, WithoutASkinTheKindDrawsNothingAndStillTakesInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GUIControlKinds, ::testing::ValuesIn(CONTROL_KINDS),
-                         [](const ::testing::TestParamInfo<SKind>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<SControlKind>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace orvane::gui
