@@ -7,6 +7,16 @@
 #include <cstring>
 
 #include "CGUIBuiltInFont.h"
+#include "CGUIButton.h"
+#include "CGUICheckBox.h"
+#include "CGUIFileOpenDialog.h"
+#include "CGUIImage.h"
+#include "CGUIListBox.h"
+#include "CGUIMeshViewer.h"
+#include "CGUIMessageBox.h"
+#include "CGUIModalScreen.h"
+#include "CGUIScrollBar.h"
+#include "CGUIWindow.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/CMemoryReadFile.h"
@@ -546,38 +556,103 @@ IGUIElementPtr CGUIEnvironment::notAvailable(s32 type) {
   return nullptr;
 }
 
-IGUIElementPtr CGUIEnvironment::addButton(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*,
-                                          const wchar_t*) {
-  return notAvailable(EGUIET_BUTTON);
+IGUIButtonPtr CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                         const wchar_t* text, const wchar_t* toolTipText) {
+  IGUIButtonPtr button(new CGUIButton(this, parent ? parent : this, id, rectangle));
+  if (text) button->setText(text);
+  if (toolTipText) button->setToolTipText(toolTipText);
+  return button;
 }
-IGUIElementPtr CGUIEnvironment::addWindow(const core::rect<s32>&, bool, const wchar_t*, IGUIElement*, s32) {
-  return notAvailable(EGUIET_WINDOW);
+
+IGUIWindowPtr CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal, const wchar_t* text,
+                                         IGUIElement* parent, s32 id) {
+  if (!parent) parent = this;
+  IGUIElementPtr screen;
+  if (modal) {
+    screen = new CGUIModalScreen(this, parent, -1);
+    parent = screen.get();
+  }
+  IGUIWindowPtr window(new CGUIWindow(this, parent, id, rectangle));
+  if (text) window->setText(text);
+  return window;
 }
-IGUIElementPtr CGUIEnvironment::addModalScreen(IGUIElement*) { return notAvailable(EGUIET_MODAL_SCREEN); }
-IGUIElementPtr CGUIEnvironment::addMessageBox(const wchar_t*, const wchar_t*, bool, s32, IGUIElement*, s32) {
-  return notAvailable(EGUIET_MESSAGE_BOX);
+
+IGUIElementPtr CGUIEnvironment::addModalScreen(IGUIElement* parent) {
+  return new CGUIModalScreen(this, parent ? parent : this, -1);
 }
-IGUIElementPtr CGUIEnvironment::addScrollBar(bool, const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_SCROLL_BAR);
+
+IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal, s32 flags,
+                                             IGUIElement* parent, s32 id) {
+  if (!mSkin) return nullptr;
+  if (!parent) parent = this;
+  const core::rect<s32>& area = parent->getAbsoluteRect();
+  const s32 w = mSkin->getSize(EGDS_MESSAGE_BOX_WIDTH), h = mSkin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
+  const s32 x = (area.getWidth() - w) / 2, y = (area.getHeight() - h) / 2;
+  IGUIElementPtr screen;
+  if (modal) {
+    screen = new CGUIModalScreen(this, parent, -1);
+    parent = screen.get();
+  }
+  return new CGUIMessageBox(this, caption, text, flags, parent, id, core::rect<s32>(x, y, x + w, y + h));
 }
-IGUIElementPtr CGUIEnvironment::addImage(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*) {
-  return notAvailable(EGUIET_IMAGE);
+
+IGUIScrollBarPtr CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
+                                               IGUIElement* parent, s32 id) {
+  return new CGUIScrollBar(horizontal, this, parent ? parent : this, id, rectangle);
 }
-IGUIElementPtr CGUIEnvironment::addImage(video::ITexture*, core::position2d<s32>, bool, IGUIElement*, s32,
-                                         const wchar_t*) {
-  return notAvailable(EGUIET_IMAGE);
+
+IGUIImagePtr CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                       const wchar_t* text) {
+  IGUIImagePtr image(new CGUIImage(this, parent ? parent : this, id, rectangle));
+  if (text) image->setText(text);
+  return image;
 }
-IGUIElementPtr CGUIEnvironment::addCheckBox(bool, const core::rect<s32>&, IGUIElement*, s32, const wchar_t*) {
-  return notAvailable(EGUIET_CHECK_BOX);
+
+IGUIImagePtr CGUIEnvironment::addImage(video::ITexture* texture, core::position2d<s32> position,
+                                       bool useAlphaChannel, IGUIElement* parent, s32 id, const wchar_t* text) {
+  const core::dimension2d<s32> size =
+      texture ? core::dimension2d<s32>(texture->getWidth(), texture->getHeight()) : core::dimension2d<s32>(0, 0);
+  IGUIImagePtr image(new CGUIImage(this, parent ? parent : this, id, core::rect<s32>(position, size)));
+  if (text) image->setText(text);
+  if (useAlphaChannel) image->setUseAlphaChannel(true);
+  if (texture) image->setImage(video::ITexturePtr(texture));
+  return image;
 }
-IGUIElementPtr CGUIEnvironment::addListBox(const core::rect<s32>&, IGUIElement*, s32, bool) {
-  return notAvailable(EGUIET_LIST_BOX);
+
+IGUICheckBoxPtr CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent,
+                                             s32 id, const wchar_t* text) {
+  IGUICheckBoxPtr box(new CGUICheckBox(checked, this, parent ? parent : this, id, rectangle));
+  if (text) box->setText(text);
+  return box;
 }
-IGUIElementPtr CGUIEnvironment::addMeshViewer(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*) {
-  return notAvailable(EGUIET_MESH_VIEWER);
+
+IGUIListBoxPtr CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                           bool drawBackground) {
+  IGUIListBoxPtr box(new CGUIListBox(this, parent ? parent : this, id, rectangle, true, drawBackground, false));
+  IGUISpriteBankPtr bank = mSkin ? mSkin->getSpriteBank() : nullptr;
+  if (!bank) {
+    const IGUIFontPtr font = getBuiltInFont();
+    if (auto* bitmap = dynamic_cast<CGUIFont*>(font.get()); bitmap && font->getFontKind() == EGFT_BITMAP)
+      bank = bitmap->getSpriteBank();
+  }
+  if (bank) box->setSpriteBank(bank);
+  return box;
 }
-IGUIElementPtr CGUIEnvironment::addFileOpenDialog(const wchar_t*, bool, IGUIElement*, s32) {
-  return notAvailable(EGUIET_FILE_OPEN_DIALOG);
+IGUIMeshViewerPtr CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                                 const wchar_t* text) {
+  IGUIMeshViewerPtr viewer(new CGUIMeshViewer(this, parent ? parent : this, id, rectangle));
+  if (text) viewer->setText(text);
+  return viewer;
+}
+IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                         s32 id) {
+  if (!parent) parent = this;
+  IGUIElementPtr screen;
+  if (modal) {
+    screen = new CGUIModalScreen(this, parent, -1);
+    parent = screen.get();
+  }
+  return new CGUIFileOpenDialog(title, this, parent, id);
 }
 IGUIElementPtr CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32) {
   return notAvailable(EGUIET_COLOR_SELECT_DIALOG);

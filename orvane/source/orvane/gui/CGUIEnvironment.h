@@ -52,26 +52,26 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUISpriteBankPtr addSpriteBank(const char* name) override;
   IGUIElement* getRootElement() override { return this; }
 
-  IGUIElementPtr addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIButtonPtr addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                            const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) override;
-  IGUIElementPtr addWindow(const core::rect<s32>& rectangle, bool modal = false, const wchar_t* text = nullptr,
+  IGUIWindowPtr addWindow(const core::rect<s32>& rectangle, bool modal = false, const wchar_t* text = nullptr,
                            IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIElementPtr addModalScreen(IGUIElement* parent) override;
-  IGUIElementPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
+  IGUIWindowPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
                                s32 flags = 1, IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUIScrollBarPtr addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                               s32 id = -1) override;
-  IGUIElementPtr addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIImagePtr addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                           const wchar_t* text = nullptr) override;
-  IGUIElementPtr addImage(video::ITexture* texture, core::position2d<s32> position, bool useAlphaChannel = true,
+  IGUIImagePtr addImage(video::ITexture* texture, core::position2d<s32> position, bool useAlphaChannel = true,
                           IGUIElement* parent = nullptr, s32 id = -1, const wchar_t* text = nullptr) override;
-  IGUIElementPtr addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUICheckBoxPtr addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                              s32 id = -1, const wchar_t* text = nullptr) override;
-  IGUIElementPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIListBoxPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                             bool drawBackground = false) override;
-  IGUIElementPtr addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIMeshViewerPtr addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                                const wchar_t* text = nullptr) override;
-  IGUIElementPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+  IGUIFileOpenDialogPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
                                    IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIElementPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
                                       IGUIElement* parent = nullptr, s32 id = -1) override;
