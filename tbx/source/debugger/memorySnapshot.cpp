@@ -217,14 +217,28 @@ void MemoryLeakDetector::CopyTags() {
 }
 
 void MemoryLeakDetector::MakeTargets(DebuggerMap<uint64_t, MemoryBlock>& blocks, Targets& targets) {
-  targets.clear();
-  targets.reserve(blocks.size());
+  targets = Targets();
+  targets.addresses.reserve(blocks.size());
+  targets.sizes.reserve(blocks.size());
+  targets.blocks.reserve(blocks.size());
   for (auto& entry : blocks)
-    if (entry.first != 0) targets.push_back({entry.first, entry.second.size, &entry.second});
+    if (entry.first == 0) {
+      entry.second.mark = 0;
+    } else {
+      targets.addresses.push_back(entry.first);
+      targets.sizes.push_back(entry.second.size);
+      targets.blocks.push_back(&entry.second);
+    }
+  targets.marks.assign(targets.addresses.size(), 0);
 }
 
+void MemoryLeakDetector::Targets::WriteBack() const {
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i]->mark = marks[i];
+}
+
+// Every block's mark starts at 0: the targets count from 0 and write all
+// marks back after the scan.
 void MemoryLeakDetector::Prepare() {
-  for (auto& entry : const_cast<MemoryHeap&>(mMonitor.GetHeaps()[0]).blocks) entry.second.mark = 0;
   if (!mStaticSet) {
     // Without the image's description the range stays empty: every block
     // is then a leak.
@@ -241,11 +255,27 @@ void MemoryLeakDetector::Prepare() {
 
 // Reads the program's memory word by word, redzones of the address sanitizer
 // included: those reads are the scan's purpose.
-__attribute__((no_sanitize("address"))) void MemoryLeakDetector::ScanRange(const Targets& targets, uintptr_t first,
+__attribute__((no_sanitize("address"))) void MemoryLeakDetector::ScanRange(Targets& targets, uintptr_t first,
                                                                            uintptr_t last) {
-  if (targets.empty()) return;
-  const uint64_t lowest = targets.front().address;
-  const uint64_t highest = targets.back().address + targets.back().size;
+  if (targets.addresses.empty()) return;
+  const uint64_t* const addresses = targets.addresses.data();
+  const size_t count = targets.addresses.size();
+  const uint64_t lowest = addresses[0];
+  const uint64_t highest = addresses[count - 1] + targets.sizes[count - 1];
+  // Buckets of the address span, each holding the first block at or past
+  // its start, narrow every search to the blocks of one bucket; at most
+  // about one bucket for every block, and never more than 4 Mi of them.
+  const uint64_t span = highest - lowest;
+  const uint64_t wanted = std::min<uint64_t>(std::max<uint64_t>(count, 1), uint64_t{1} << 22);
+  unsigned shift = 0;
+  while ((span >> shift) >= wanted) ++shift;
+  const size_t bucketCount = static_cast<size_t>((span >> shift) + 2);
+  DebuggerVector<uint32_t> buckets(bucketCount);
+  for (size_t b = 0, i = 0; b < bucketCount; ++b) {
+    const uint64_t start = lowest + (static_cast<uint64_t>(b) << shift);
+    while (i < count && addresses[i] < start) ++i;
+    buckets[b] = static_cast<uint32_t>(i);
+  }
   DebuggerVector<std::pair<uintptr_t, uintptr_t>> work;
   work.emplace_back(first, last);
   while (!work.empty()) {
@@ -255,17 +285,19 @@ __attribute__((no_sanitize("address"))) void MemoryLeakDetector::ScanRange(const
       uint64_t value;
       std::memcpy(&value, reinterpret_cast<const void*>(at), 8);
       if (value < lowest || value >= highest) continue;
-      const auto after = std::upper_bound(targets.begin(), targets.end(), value,
-                                          [](uint64_t v, const Target& t) { return v < t.address; });
-      if (after == targets.begin()) continue;
-      const Target& target = *(after - 1);
-      const uint64_t offset = value - target.address;
+      const size_t bucket = static_cast<size_t>((value - lowest) >> shift);
+      const uint64_t* from = addresses + (buckets[bucket] ? buckets[bucket] - 1 : 0);
+      const uint64_t* to = addresses + std::min<size_t>(count, buckets[bucket + 1] + 1);
+      const size_t after = static_cast<size_t>(std::upper_bound(from, to, value) - addresses);
+      if (after == 0) continue;
+      const size_t index = after - 1;
+      const uint64_t offset = value - addresses[index];
+      const uint32_t size = targets.sizes[index];
       // Only words within a block's first 64 bytes stand for the block.
-      if (offset >= kMarkedBytes || offset >= std::max<uint32_t>(target.size, 1) || offset % 8 != 0) continue;
-      MemoryBlock& block = *target.block;
-      ++block.mark;
-      if (target.size > 3 && block.mark < 2)
-        work.emplace_back(static_cast<uintptr_t>(target.address), static_cast<uintptr_t>(target.address + target.size));
+      if (offset >= kMarkedBytes || offset >= std::max<uint32_t>(size, 1) || offset % 8 != 0) continue;
+      const uint32_t mark = ++targets.marks[index];
+      if (size > 3 && mark < 2)
+        work.emplace_back(static_cast<uintptr_t>(addresses[index]), static_cast<uintptr_t>(addresses[index] + size));
     }
   }
 }
@@ -280,23 +312,26 @@ void MemoryLeakDetector::Scan() {
   MakeTargets(system.blocks, targets);
   const uint64_t start = GetMilliseconds();
   for (const auto& range : mStatic) ScanRange(targets, range.first, range.second);
+  targets.WriteBack();
   Console::PrintLine("Time=%d ms", static_cast<int>(GetMilliseconds() - start));
-  for (const auto& entry : system.blocks) {
-    const MemoryBlock& block = entry.second;
-    if (entry.first == 0 || block.mark != 0) continue;
+  for (size_t i = 0; i < targets.addresses.size(); ++i) {
+    if (targets.marks[i] != 0) continue;
+    const MemoryBlock& block = *targets.blocks[i];
     if (block.tagId < mTags.size()) {
       AddToStats(mTags[block.tagId].heaps, 0, block.size);
       const uint32_t nameIndex = mTags[block.tagId].nameIndex;
       if (nameIndex < mTagNames.size()) AddToStats(mTagNames[nameIndex].heaps, 0, block.size);
     }
-    mHeaps[0].blocks.emplace(entry.first, block);
+    mHeaps[0].blocks.emplace_hint(mHeaps[0].blocks.end(), targets.addresses[i], block);
   }
   // Leaks reached only from other leaks get marks of their own.
   Targets leaked;
   MakeTargets(mHeaps[0].blocks, leaked);
-  for (const Target& target : leaked)
-    if (target.block->mark == 0) ScanRange(leaked, static_cast<uintptr_t>(target.address),
-                                           static_cast<uintptr_t>(target.address + target.size));
+  for (size_t i = 0; i < leaked.addresses.size(); ++i)
+    if (leaked.marks[i] == 0)
+      ScanRange(leaked, static_cast<uintptr_t>(leaked.addresses[i]),
+                static_cast<uintptr_t>(leaked.addresses[i] + leaked.sizes[i]));
+  leaked.WriteBack();
   Console::PrintLine("Done.");
 }
 

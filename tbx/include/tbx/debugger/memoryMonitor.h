@@ -150,12 +150,16 @@ class MemoryLeakDetector {
   const DebuggerVector<std::pair<uintptr_t, uintptr_t>>& GetStaticRanges() const { return mStatic; }
 
  private:
-  struct Target {
-    uint64_t address;
-    uint32_t size;
-    MemoryBlock* block;
+  // The blocks a scan looks for, in address order, as parallel arrays: the
+  // searched addresses lie together, and marks are counted beside them and
+  // written back to the records at the end.
+  struct Targets {
+    DebuggerVector<uint64_t> addresses;
+    DebuggerVector<uint32_t> sizes;
+    DebuggerVector<uint32_t> marks;
+    DebuggerVector<MemoryBlock*> blocks;
+    void WriteBack() const;
   };
-  using Targets = DebuggerVector<Target>;
 
   void CopyTags();
   void Prepare();
@@ -163,7 +167,7 @@ class MemoryLeakDetector {
   // Marks what the words of the range reference, and what those blocks
   // reference in turn, through a work list: chains of any length take no
   // stack.
-  void ScanRange(const Targets& targets, uintptr_t first, uintptr_t last);
+  void ScanRange(Targets& targets, uintptr_t first, uintptr_t last);
 
   MemoryMonitor& mMonitor;
   DebuggerVector<MemoryHeap> mHeaps;
