@@ -162,6 +162,9 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   if (!m_currentDeclaration.empty()) {
     Append(m_declarations, std::move(m_currentDeclaration));
     m_currentDeclaration.clear();
+    // The next declaration is about as long: its room is taken at once
+    // rather than grown piece by piece.
+    m_currentDeclaration.reserve(m_declarations.back().length());
   }
   // Names are nearly always plain ASCII, widened without the converter.
   wxString name;
@@ -173,9 +176,9 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   } else if (name.empty()) {
     EditorLogWarning("Load Scripting Library: Function without name");
   } else if (m_inScriptSection) {
-    Append(m_scriptFunctions, SScriptLibraryFunction{name, m_scriptCounter++});
+    Append(m_scriptFunctions, SScriptLibraryFunction{std::move(name), m_scriptCounter++});
   } else {
-    Append(m_gameFunctions, name);
+    Append(m_gameFunctions, std::move(name));
   }
 }
 
