@@ -23,6 +23,7 @@
 class CArrayProperty;
 class CASL_Canvas;
 class CASL_ListCtrlStates;
+class CASL_StatesTree;
 class CAnimationSelectorLibraryWindow;
 class CBaseProperty;
 class CCustomSceneManager;
@@ -63,6 +64,11 @@ class CASL_LibraryManager : public CASL_StatesModel,
   void BindStatesList(CASL_ListCtrlStates* list) { m_pStatesList = list; }
   void ForgetStatesList(const CASL_ListCtrlStates* list) {
     if (m_pStatesList == list) m_pStatesList = nullptr;
+  }
+  // The same for the states tree of a library with state sets.
+  void BindStatesTree(CASL_StatesTree* tree) { m_pStatesTree = tree; }
+  void ForgetStatesTree(const CASL_StatesTree* tree) {
+    if (m_pStatesTree == tree) m_pStatesTree = nullptr;
   }
   // Finds the state-template and track-type enumerations.
   void LoadTemplateEnums();
@@ -318,6 +324,7 @@ class CASL_LibraryManager : public CASL_StatesModel,
   CASL_Canvas* m_pCanvas = nullptr;
   CAnimationSelectorLibraryWindow* m_pWindow;
   CASL_ListCtrlStates* m_pStatesList = nullptr;
+  CASL_StatesTree* m_pStatesTree = nullptr;
   int m_currentStateSet = 0;
   int m_selectedState = -1;
   // The element of the selected state, to know it when it goes.

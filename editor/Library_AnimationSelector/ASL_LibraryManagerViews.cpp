@@ -6,6 +6,7 @@
 #include "GOLWindow/GOLWindow.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "Library_AnimationSelector/ASL_ListCtrlStates.h"
+#include "Library_AnimationSelector/ASL_StatesTree.h"
 #include "MainWindow/MultiWindow.h"
 
 CASL_Canvas* CASL_LibraryManager::WindowCanvas() const { return nullptr; }
@@ -24,12 +25,15 @@ void CASL_LibraryManager::TimelineRereadsEvent() {}
 void CASL_LibraryManager::RebuildTimelineView() {}
 void CASL_LibraryManager::RefillStatesView() {
   if (m_pStatesList != nullptr) m_pStatesList->Fill(wxEmptyString);
+  if (m_pStatesTree != nullptr) m_pStatesTree->Fill();
 }
 void CASL_LibraryManager::ClearStatesView() {
   if (m_pStatesList != nullptr) m_pStatesList->Clear();
+  if (m_pStatesTree != nullptr) m_pStatesTree->Clear();
 }
 void CASL_LibraryManager::SetStatesViewSelectedText(const wxString& text) {
   if (m_pStatesList != nullptr) m_pStatesList->SetSelectedText(text);
+  if (m_pStatesTree != nullptr) m_pStatesTree->SetSelectedText(text);
 }
 void CASL_LibraryManager::RefillAnimationsView() {}
 void CASL_LibraryManager::ClearAnimationsView() {}
