@@ -35,11 +35,6 @@ wxEND_EVENT_TABLE()
 namespace {
 
 constexpr char kRootText[] = "States";
-// Between a parent's text and a child's in the model-order keys: no name
-// typed in a tree label holds it.
-const wxUniChar kKeySeparator(1);
-// The library's own states follow the state sets under the root.
-constexpr int kOwnStatesRank = 1 << 30;
 
 // A name shown as a menu entry: its ampersands stay ampersands.
 wxString AslTreeMenuText(const wxString& name) {
@@ -225,54 +220,38 @@ void CASL_StatesTree::SetSelectedText(const wxString& text) {
 
 // ---- Filter ----
 
-void CASL_StatesTree::BuildModelOrder() {
-  m_modelOrder.clear();
-  const wxString rootText = GetRootItem().IsOk() ? GetItemText(GetRootItem()) : wxString(kRootText);
-  wxString setName;
-  wxString stateName;
-  for (int set = 0; set < m_pModel->GetStateSetCount(); ++set) {
-    m_pModel->GetStateSetName(set, setName);
-    int base = 0;
-    wxString parent = setName;
-    if (setName.empty()) {
-      parent = rootText;
-      base = kOwnStatesRank;
-    } else {
-      m_modelOrder.emplace(rootText + kKeySeparator + setName, set);
-    }
-    const wxString prefix = parent + kKeySeparator;
-    for (int state = 0; state < m_pModel->GetStateCount(set); ++state) {
-      m_pModel->GetStateName(set, state, stateName);
-      // Of two states of one name the first's place counts.
-      m_modelOrder.emplace(prefix + stateName, base + state);
-    }
-  }
-}
-
-int CASL_StatesTree::ModelRank(const wxTreeItemId& item) const {
+int CASL_StatesTree::SiblingRank(const wxTreeItemId& item) {
+  auto found = m_siblingOrder.find(item.GetID());
+  if (found != m_siblingOrder.end()) return found->second;
+  // The first comparison of a parent's children comes before the sort moves
+  // any of them: their order then is the one to keep.
   const wxTreeItemId parent = GetItemParent(item);
   if (!parent.IsOk()) return -1;
-  const auto found = m_modelOrder.find(GetItemText(parent) + kKeySeparator + GetItemText(item));
-  return found != m_modelOrder.end() ? found->second : -1;
+  int rank = 0;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie))
+    m_siblingOrder.emplace(child.GetID(), rank++);
+  found = m_siblingOrder.find(item.GetID());
+  return found != m_siblingOrder.end() ? found->second : -1;
 }
 
-// The filtered tree sorts by text whenever its filter changes; the states
-// keep the model's order instead, which their commands rely on.
+// The filtered tree sorts by text whenever its filter changes. It rebuilds
+// every parent's children in the order it saved them, which is the model's
+// (the fill and the commands keep it): the states keep that order, which
+// their commands rely on, instead of being sorted by name.
 int CASL_StatesTree::OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) {
-  if (m_modelOrder.empty()) return wxTreeCtrl::OnCompareItems(first, second);
-  const int a = ModelRank(first);
-  const int b = ModelRank(second);
-  if (a >= 0 && b >= 0) return a < b ? -1 : (a > b ? 1 : 0);
-  if (a >= 0) return -1;
-  if (b >= 0) return 1;
-  return wxTreeCtrl::OnCompareItems(first, second);
+  if (!m_keepOrder) return wxTreeCtrl::OnCompareItems(first, second);
+  const int a = SiblingRank(first);
+  const int b = SiblingRank(second);
+  return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 void CASL_StatesTree::SetFilter(const wxString& text) {
   CQuiet quiet(m_quiet);
-  BuildModelOrder();
+  m_keepOrder = true;
   TreeCtrlFiltered<CASL_StatesTreeItemData>::SetFilter(text);
-  m_modelOrder.clear();
+  m_keepOrder = false;
+  m_siblingOrder.clear();
   const wxTreeItemId root = GetRootItem();
   if (!root.IsOk()) return;
   SetItemImage(root, kImageRoot, wxTreeItemIcon_Normal);

@@ -7,7 +7,6 @@
 
 #include <unordered_map>
 
-#include <wx/hashmap.h>
 #include <wx/string.h>
 #include <wx/treectrl.h>
 
@@ -125,10 +124,8 @@ class CASL_StatesTree : public TreeCtrlFiltered<CASL_StatesTreeItemData> {
   // Expands or collapses every item below the item as its data says.
   void ApplyExpandedFlags(const wxTreeItemId& item);
   void ShowItem(const wxTreeItemId& item);
-  // The model's order of every item by its parent's and its own text, for
-  // the sorts of a filter change.
-  void BuildModelOrder();
-  int ModelRank(const wxTreeItemId& item) const;
+  // Where the item stood among its siblings when their sort began.
+  int SiblingRank(const wxTreeItemId& item);
   static void ShowErrorBox(const wxString& caption, const wxString& text);
 
   void OnItemRightClick(wxTreeEvent& event);
@@ -159,7 +156,9 @@ class CASL_StatesTree : public TreeCtrlFiltered<CASL_StatesTreeItemData> {
   // While set, the tree changes its own items: selection and expansion
   // events are its own, not the user's.
   int m_quiet = 0;
-  std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_modelOrder;
+  // While a filter change sorts: the sorts keep the order the items have.
+  bool m_keepOrder = false;
+  std::unordered_map<void*, int> m_siblingOrder;
 
   wxDECLARE_EVENT_TABLE();
 };
