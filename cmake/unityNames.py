@@ -80,6 +80,20 @@ def declared_name(statement, local):
                     statement = statement[i + 1:]
                     break
         words = [text for _, text in statement]
+    # Leading attributes (`[[gnu::always_inline]] inline T f(...)`).
+    while words[:2] == ["[", "["]:
+        depth = 0
+        for i, (_, text) in enumerate(statement):
+            if text == "[":
+                depth += 1
+            elif text == "]":
+                depth -= 1
+                if depth == 0:
+                    statement = statement[i + 1:]
+                    break
+        else:
+            return None
+        words = [text for _, text in statement]
     if not words or words[0] in ("static_assert", "namespace", "extern", "friend"):
         return None
     if words[0] == "using":
