@@ -23,7 +23,8 @@ const SControlKind CONTROL_KINDS[] = {{"button", EGUIET_BUTTON},          {"chec
                                {"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG}, {"image", EGUIET_IMAGE},
                                {"listBox", EGUIET_LIST_BOX},       {"meshViewer", EGUIET_MESH_VIEWER},
                                {"messageBox", EGUIET_MESSAGE_BOX}, {"modalScreen", EGUIET_MODAL_SCREEN},
-                               {"scrollBar", EGUIET_SCROLL_BAR},   {"window", EGUIET_WINDOW}};
+                               {"scrollBar", EGUIET_SCROLL_BAR},   {"window", EGUIET_WINDOW},
+                               {"inOutFader", EGUIET_IN_OUT_FADER}, {"toolbar", EGUIET_TOOL_BAR}};
 
 class GUIControlKinds : public ::testing::TestWithParam<SControlKind> {};
 

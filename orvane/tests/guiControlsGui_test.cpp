@@ -127,7 +127,7 @@ void sendKey(u16 type, s32 key) {
   tbx::GetEventManager()->SendEvent(event);
 }
 
-void sendCharacter(wchar_t c) {
+void sendControlsCharacter(wchar_t c) {
   tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
   event.mKeyCode = 0;
   event.mChar = static_cast<u16>(c);
@@ -349,12 +349,12 @@ TEST(GUIControlsGui, AListBoxOfTenItemsIsClickedAndSearchedByTypedLetters) {
     EXPECT_EQ(environment->getFocus().get(), list) << "the click focuses the list for typing";
     // "l" then "i" in quick succession: the engine clock of the device
     // moves on its own, so only the order is pinned here.
-    sendCharacter(L'l');
-    sendCharacter(L'i');
+    sendControlsCharacter(L'l');
+    sendControlsCharacter(L'i');
     EXPECT_EQ(list->getSelected(), 7);
     EXPECT_EQ(events.count(EGEK_LISTBOX_CHANGED), 2);
 
-    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.ListBoxOfTenItems.ppm");
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.ListBoxOfTenItems.ppm");
     // The skin's highlight is translucent: the bar is it blended over the
     // list's background, which shows below the items.
     const SColor highlight = environment->getSkin()->getColor(EGDC_HIGH_LIGHT);
@@ -388,7 +388,7 @@ TEST(GUIControlsGui, AToolBarOfTwoButtonsAndAFinishedFadeOutReachTheWindow) {
     const IGUIButtonPtr move = tools->addButton(1, nullptr, L"Move", icon);
     const IGUIButtonPtr rotate = tools->addButton(2, nullptr, L"Rotate", icon);
     const Rect bar = tools->getAbsoluteRect();
-    EXPECT_EQ(bar.getWidth(), kWidth);
+    EXPECT_EQ(bar.getWidth(), kControlsWidth);
 
     const Rect covered(400, 300, 600, 450);
     IGUIInOutFaderPtr fader = environment->addInOutFader(&covered);
@@ -402,14 +402,14 @@ TEST(GUIControlsGui, AToolBarOfTwoButtonsAndAFinishedFadeOutReachTheWindow) {
     sendMouse(tbx::IET_MOUSE_BTN_UP, at.X, at.Y);
     EXPECT_EQ(events.count(EGEK_BUTTON_CLICKED), 1);
 
-    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.ToolBarAndFader.ppm");
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.ToolBarAndFader.ppm");
     for (const IGUIButtonPtr& button : {move, rotate}) {
       const core::position2d<s32> c = button->getAbsoluteRect().getCenter();
       EXPECT_EQ(rgbAt(pixels, c.X, c.Y), 0x30C020u) << "the icon in its button";
     }
     EXPECT_GT(drawnIn(pixels, Rect(bar.UpperLeftCorner.X + 100, bar.UpperLeftCorner.Y, bar.LowerRightCorner.X,
                                    bar.LowerRightCorner.Y)),
-              (kWidth - 100) * bar.getHeight() * 9 / 10)
+              (kControlsWidth - 100) * bar.getHeight() * 9 / 10)
         << "the bar's pane across the window";
     EXPECT_EQ(rgbAt(pixels, 500, 380), 0xC80000u) << "the fade-out ends opaque";
     EXPECT_EQ(rgbAt(pixels, 300, 380), rgbOf(CONTROLS_CLEAR));
