@@ -174,6 +174,27 @@ TEST_F(ParticleBatchingGui, BatchingDrawsTheSystemsInFewerDrawsAndLeavesTheViewA
   EXPECT_NE(placed[0], placed[1]);
   EXPECT_NE(placed[1], placed[2]);
 
+  // The "Object Properties" pane, closed and opened again from the View
+  // menu, shows a placed object's rows again; the level saves while it is
+  // open, and the view goes on drawing the systems after.
+  const auto viewItem = [&](bool checked) {
+    wxCommandEvent toggle(wxEVT_MENU, 6022);
+    toggle.SetInt(checked ? 1 : 0);
+    mWindow->GetEventHandler()->ProcessEvent(toggle);
+  };
+  const auto paneShown = [&] { return mWindow->GetAuiManager().GetPane("Object Properties").IsShown(); };
+  CSelectionManager::GetSingleton()->Select(placed[1]);
+  ASSERT_TRUE(PumpUntil([&] { return paneShown() && Row("Mesh") != nullptr; }));
+  viewItem(false);
+  ASSERT_TRUE(PumpUntil([&] { return !paneShown() && !mWindow->GetObjectProperties()->IsShownOnScreen(); }));
+  viewItem(true);
+  ASSERT_TRUE(PumpUntil([&] { return paneShown() && mWindow->GetObjectProperties()->IsShownOnScreen(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Mesh") != nullptr; }));
+  EXPECT_EQ(Row("Mesh")->GetValueAsString(), wxString::FromUTF8((mFolder.path() / "sparks" / "sparks.bdae").string()));
+  SaveScreenshot(mWindow, "particleBatchingPropertiesReopened.png");
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  CSelectionManager::GetSingleton()->ClearSelection();
+
   orvane::u32 batchedDraws = 0, ownDraws = 0;
   const std::vector<lanthorn::test::Rgb> batched = ViewAfterThirtySteps(true, batchedDraws);
   SaveScreenshot(mWindow, "particleBatchingOn.png");
