@@ -98,7 +98,9 @@ struct SScopedEvent {
   SScopedEvent(E_DEBUGGER_EVENT type, const SDrawCallInfo& draw);
   // An EDE_SCOPE event under the caller's name (static text).
   explicit SScopedEvent(const char* scopeName);
-  ~SScopedEvent();
+  ~SScopedEvent() {
+    if (mType != EDE_NONE) end();
+  }
   SScopedEvent(const SScopedEvent&) = delete;
   SScopedEvent& operator=(const SScopedEvent&) = delete;
 
@@ -106,6 +108,7 @@ struct SScopedEvent {
 
  private:
   void begin(u32 type, const char* name, const SDrawCallInfo* draw);
+  void end();
   u32 mType = EDE_NONE;
 };
 
@@ -128,7 +131,7 @@ class CDebugger : public tbx::debugger::Module {
   CDebugger();
   ~CDebugger() override;
 
-  static CDebugger* getInstance();
+  static CDebugger* getInstance() { return sInstance; }
 
   // Registers the module; the engine device calls it once with itself (a
   // null device is allowed for a debugger without an engine).
@@ -136,13 +139,14 @@ class CDebugger : public tbx::debugger::Module {
 
   // The framework debugger has a client that completed the handshake and
   // the debugger does not render for itself.
-  bool isRecording() const;
+  bool isRecording() const { return mClientReady && !mSuppressEvents; }
 
   void beginEvent(SEvent& event, const SDrawCallInfo* draw);
   void endEvent(u32 type);
 
   void Update() override;
   void OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) override;
+  void OnConnect() override;
   void OnDisconnect() override;
 
   void registerBuffer(video::IBuffer* buffer);
@@ -181,6 +185,9 @@ class CDebugger : public tbx::debugger::Module {
   void setClock(Clock clock) { mClock = clock; }
 
  private:
+  // Read by every event of the engine: one load.
+  static inline CDebugger* sInstance = nullptr;
+
   u64 now() const;
   void sendEventTypes();
   void sendFrameStart();
@@ -201,6 +208,9 @@ class CDebugger : public tbx::debugger::Module {
   std::map<const video::IBuffer*, u32> mRegisteredBuffers;
   u32 mNextBufferHandle = 1;
 
+  // The framework debugger has a client that completed the handshake; kept
+  // here from its connect and disconnect calls, so an event tests a flag.
+  bool mClientReady = false;
   bool mRunning = true;
   bool mSuppressEvents = false;
   bool mBreakOnType[EDE_COUNT] = {};
@@ -224,5 +234,20 @@ class CDebugger : public tbx::debugger::Module {
   std::map<u32, SPassCosts> mPassCosts;
   std::set<u32> mDescribedPasses;
 };
+
+inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type) {
+  if (CDebugger* debugger = CDebugger::getInstance(); debugger && debugger->isRecording())
+    begin(type, getEventName(type), nullptr);
+}
+
+inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type, const SDrawCallInfo& draw) {
+  if (CDebugger* debugger = CDebugger::getInstance(); debugger && debugger->isRecording())
+    begin(type, getEventName(type), &draw);
+}
+
+inline SScopedEvent::SScopedEvent(const char* scopeName) {
+  if (CDebugger* debugger = CDebugger::getInstance(); debugger && debugger->isRecording())
+    begin(EDE_SCOPE, scopeName ? scopeName : "", nullptr);
+}
 
 }  // namespace orvane::debugger

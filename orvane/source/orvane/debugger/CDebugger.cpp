@@ -21,8 +21,6 @@ namespace orvane::debugger {
 
 namespace {
 
-CDebugger* sInstance = nullptr;
-
 const char* const EVENT_NAMES[EDE_COUNT] = {
     "[Orvane] scope",           "[Orvane] run",
     "[Orvane] clear",           "[Orvane] clear impl",
@@ -54,28 +52,14 @@ tbx::debugger::ProfilerCategory& categoryOf(u32 type) {
   }
 }
 
-bool clientReady() {
-  const tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
-  return debugger->IsConnected();
-}
-
 }  // namespace
 
 const char* getEventName(u32 type) { return type < EDE_COUNT ? EVENT_NAMES[type] : "unknown"; }
 
 // ---- SScopedEvent ----
 
-SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type) { begin(type, getEventName(type), nullptr); }
-
-SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type, const SDrawCallInfo& draw) {
-  begin(type, getEventName(type), &draw);
-}
-
-SScopedEvent::SScopedEvent(const char* scopeName) { begin(EDE_SCOPE, scopeName ? scopeName : "", nullptr); }
-
 void SScopedEvent::begin(u32 type, const char* name, const SDrawCallInfo* draw) {
   CDebugger* debugger = CDebugger::getInstance();
-  if (!debugger || !debugger->isRecording()) return;
   mType = type;
   SEvent event;
   event.type = type;
@@ -83,8 +67,7 @@ void SScopedEvent::begin(u32 type, const char* name, const SDrawCallInfo* draw) 
   debugger->beginEvent(event, draw);
 }
 
-SScopedEvent::~SScopedEvent() {
-  if (mType == EDE_NONE) return;
+void SScopedEvent::end() {
   if (CDebugger* debugger = CDebugger::getInstance()) debugger->endEvent(mType);
 }
 
@@ -101,17 +84,16 @@ CDebugger::~CDebugger() {
   mDevice = nullptr;
 }
 
-CDebugger* CDebugger::getInstance() { return sInstance; }
-
 void CDebugger::init(CTbxDevice* device) {
   TBX_ASSERT_MSG(!mInitialized, "the engine debugger is initialised twice");
   if (mInitialized) return;
   tbx::debugger::Debugger::GetInstance()->RegisterModule(this);
   mInitialized = true;
   mDevice = device;
+  mClientReady = tbx::debugger::Debugger::GetInstance()->IsConnected();
 }
 
-bool CDebugger::isRecording() const { return !mSuppressEvents && clientReady(); }
+void CDebugger::OnConnect() { mClientReady = tbx::debugger::Debugger::GetInstance()->IsConnected(); }
 
 u64 CDebugger::now() const { return mClock ? mClock() : tbx::GetMicroseconds(); }
 
@@ -262,6 +244,7 @@ void CDebugger::publishCounters() {
 }
 
 void CDebugger::OnDisconnect() {
+  mClientReady = false;
   mRunning = true;
   std::fill(std::begin(mBreakOnType), std::end(mBreakOnType), false);
   mResourceBreakpoints.clear();
