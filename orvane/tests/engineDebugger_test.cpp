@@ -12,15 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include "orvane/CTbxDevice.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/debugger/CDebugger.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/IBuffer.h"
 #include "../../tbx/tests/debuggerClient.h"
+#include "tbx/app/app.h"
+#include "tbx/app/globals.h"
 #include "tbx/debugger/common.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/debugger/profiler.h"
+#include "tbx/io/perfCounters.h"
+#include "testSupport.h"
 
 namespace engine_debugger_test {
 
@@ -449,6 +454,66 @@ TEST_F(EngineDebugger, Command10ListsEveryLiveBufferOnce) {
   a = nullptr;
   b = nullptr;
   EXPECT_EQ(debugger.getRegisteredBufferCount(), before);
+}
+
+// A device of the null driver in a process of its own, with the framework's
+// globals and an application in a fresh working directory.
+template <typename Body>
+void withDevice(bool enableDebugger, Body body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        lanthorn::test::ScopedTempDir folder("lanthorn-engine-debugger");
+        lanthorn::test::ScopedWorkingDirectory working(folder.path());
+        tbx::Globals* globals = new tbx::Globals();
+        tbx::SetGlobals(globals);
+        tbx::App* app = new tbx::App(0);
+        app->GetCreationSettings().graphicsApi = 0;
+        app->GetCreationSettings().enableDebugger = enableDebugger;
+        {
+          IDevicePtr device = createDevice(app);
+          body(device.get());
+        }
+        app->Destroy();
+        delete globals;
+        tbx::SetGlobals(nullptr);
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EngineDebuggerDevice, TheDeviceRegistersTheModuleWhichPublishesTheRendererCountersEachUpdate) {
+  withDevice(true, [](IDevice* device) {
+    ASSERT_NE(device, nullptr);
+    CDebugger* debugger = CDebugger::getInstance();
+    ASSERT_NE(debugger, nullptr);
+    EXPECT_EQ(tbx::debugger::Debugger::GetInstance()->FindModule("ORVANE"), debugger);
+    // The driver's own buffers were made after the debugger: registered.
+    EXPECT_GT(debugger->getRegisteredBufferCount(), 0u);
+    debugger->Update();
+    for (const char* name :
+         {"FPS", "Primitives", "DrawCalls.2D_SOL", "DrawCalls.2D_TRP", "DrawCalls.3D_SOL", "DrawCalls.3D_TRP",
+          "TextureBindings", "VRAM.Buffer.Actual", "VRAM.Texture.Actual", "VRAM.Texture.Requested",
+          "VRAM.Renderbuffer.Actual", "VRAM.Renderbuffer.Requested", "VRAM.Renderbuffer.MSAA.Actual",
+          "VRAM.Renderbuffer.MSAA.Requested", "VRAM.Total.Actual", "VRAM.Total.Requested", "VRAM.Total.Debug",
+          "Culling Test", "Culled Nodes", "Traversed Nodes", "ParticleSystem.BufferResize"}) {
+      int32_t value = -1;
+      EXPECT_TRUE(tbx::GetPerfCounters()->GetLatest(name, value)) << name;
+    }
+    const video::IVideoDriver* driver = device->getVideoDriver();
+    int32_t total = -1;
+    tbx::GetPerfCounters()->GetLatest("VRAM.Total.Debug", total);
+    EXPECT_EQ(u32(total), driver->getDrawCount(1554));
+    tbx::GetPerfCounters()->GetLatest("VRAM.Total.Actual", total);
+    EXPECT_EQ(u32(total), driver->getDrawCount(101));
+  });
+}
+
+TEST(EngineDebuggerDevice, WithTheDebuggerSwitchedOffTheDeviceMakesNone) {
+  withDevice(false, [](IDevice*) {
+    EXPECT_EQ(CDebugger::getInstance(), nullptr);
+    EXPECT_EQ(tbx::debugger::Debugger::GetInstance()->FindModule("ORVANE"), nullptr);
+  });
 }
 
 }  // namespace engine_debugger_test
