@@ -17,6 +17,7 @@
 #include "orvane/debugger/CDebugger.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CPrimitiveStream.h"
+#include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IBuffer.h"
 #include "../../tbx/tests/debuggerClient.h"
 #include "tbx/app/app.h"
@@ -454,6 +455,90 @@ TEST_F(EngineDebugger, Command10ListsEveryLiveBufferOnce) {
   a = nullptr;
   b = nullptr;
   EXPECT_EQ(debugger.getRegisteredBufferCount(), before);
+}
+
+// The buffer record as packets 45 and 54 write it; true when present.
+bool readBufferRecord(PacketReader& reader, u32* size = nullptr) {
+  if (reader.ReadUInt8() == 0) return false;
+  reader.ReadUInt32();  // id
+  reader.ReadUInt32();  // references
+  reader.ReadUInt32();  // address
+  reader.ReadUInt32();  // kind
+  const u32 bytes = reader.ReadUInt32();
+  if (size) *size = bytes;
+  reader.ReadUInt8();
+  reader.ReadUInt8();
+  reader.ReadUInt32();
+  if (reader.ReadUInt8() != 0) {
+    std::vector<u8> contents(bytes);
+    reader.Read(contents.data(), bytes);
+  }
+  return true;
+}
+
+TEST_F(EngineDebugger, TheDrawCaptureWritesASharedBufferOnceAndAMissingOneAsMinusOne) {
+  video::CNullDriverPtr driver = new video::CNullDriver(nullptr);
+  IBufferPtr shared = makeBuffer(driver.get(), 48);
+  video::CVertexStreamsPtr streams =
+      video::CVertexStreams::createFromMask((1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) |
+                                            (1u << video::EVA_NORMAL));
+  streams->setVertexCount(3);
+  video::SVertexStream stream;
+  stream.Buffer = shared;
+  stream.ValueType = video::EVAVT_FLOAT;
+  stream.ArraySize = 3;
+  stream.Stride = 12;
+  streams->setStream(0, stream);
+  stream.Offset = 36;
+  stream.ArraySize = 2;
+  streams->setStream(1, stream);
+  stream.Buffer = nullptr;
+  streams->setStream(2, stream);
+  const CPrimitiveStream triangle(0, 3, video::EPT_TRIANGLES);
+  SDrawCallInfo info;
+  info.vertexStreams = streams.get();
+  info.primitiveStream = &triangle;
+  capture(0, 2, 0);
+  { SScopedEvent draw(EDE_DRAW, info); }
+  const std::vector<Frame> sent = drain();
+  ASSERT_EQ(typesOf(sent), (std::vector<u32>{44, 45}));
+  PacketReader reader(sent[1].body.data(), u32(sent[1].body.size()));
+  EXPECT_EQ(reader.ReadUInt32(), 0u);  // event index
+  EXPECT_EQ(reader.ReadUInt8(), 0u);   // no active camera: one false byte
+  std::vector<f32> matrices(16 * 4);
+  reader.Read(matrices.data(), u32(matrices.size() * 4));
+  // No decode data: the identity.
+  for (u32 i = 0; i < 16; ++i) EXPECT_EQ(matrices[48 + i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  ASSERT_EQ(reader.ReadUInt32(), 3u);
+  u32 size = 0;
+  EXPECT_TRUE(readBufferRecord(reader, &size));
+  EXPECT_EQ(size, 48u);
+  EXPECT_EQ(reader.ReadUInt8(), 0u);  // the shared buffer again
+  EXPECT_EQ(reader.ReadUInt8(), 0u);  // no buffer
+  EXPECT_EQ(reader.ReadUInt32(), 3u);  // vertices
+  reader.ReadUInt32();                 // decode entries
+  EXPECT_EQ(reader.ReadUInt32(), 3u);
+  const s32 numbers[] = {0, 0, -1};
+  for (const s32 number : numbers) {
+    reader.ReadUInt32();  // attribute
+    reader.ReadUInt32();  // value type
+    reader.ReadUInt8();
+    reader.ReadUInt8();
+    u8 stride[2];
+    reader.Read(stride, 2);
+    reader.ReadUInt32();  // offset
+    EXPECT_EQ(s32(reader.ReadUInt32()), number);
+    EXPECT_EQ(reader.ReadUInt8(), 0u);  // no decode data
+  }
+  EXPECT_EQ(reader.ReadUInt32(), u32(video::EPT_TRIANGLES));
+  reader.ReadUInt32();                 // index type
+  EXPECT_EQ(reader.ReadUInt32(), 0u);  // first index
+  EXPECT_EQ(reader.ReadUInt32(), 1u);  // primitives
+  EXPECT_EQ(reader.ReadUInt32(), 3u);  // count
+  EXPECT_EQ(reader.ReadUInt32(), 0u);
+  EXPECT_EQ(reader.ReadUInt32(), 3u);
+  EXPECT_FALSE(readBufferRecord(reader));  // no index buffer
+  EXPECT_EQ(reader.Available(), 0u);
 }
 
 // A device of the null driver in a process of its own, with the framework's

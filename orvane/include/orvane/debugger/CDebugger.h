@@ -117,6 +117,7 @@ class CDebugger : public tbx::debugger::Module {
   // Packets to the client.
   static constexpr u32 PACKET_FRAME_EVENTS = 43;
   static constexpr u32 PACKET_FRAME_START = 44;
+  static constexpr u32 PACKET_DRAW_CALL = 45;
   static constexpr u32 PACKET_BUFFERS = 54;
   static constexpr u32 PACKET_EVENT_INDEX = 56;
   static constexpr u32 PACKET_EVENT_TYPES = 57;
@@ -194,6 +195,10 @@ class CDebugger : public tbx::debugger::Module {
   void sendEventIndex(u32 index);
   void sendFrameEvents(u32 index);
   void sendBuffers();
+  // Packet 45 for a draw with vertex streams.
+  void sendDrawCall(const SDrawCallInfo& draw, u32 index);
+  // One buffer's record into the packet being built; null writes false.
+  void writeBufferRecord(const video::IBuffer* buffer, bool withContents);
   void breakAt(u32 index);
   void publishCounters();
 

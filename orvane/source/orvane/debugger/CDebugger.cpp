@@ -147,6 +147,8 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
     sendFrameStart();
     mFrameStartPending = false;
   }
+  if (draw && draw->vertexStreams && ((flagged && mDrawCaptureMode == 1) || mDrawCaptureMode == 2))
+    sendDrawCall(*draw, index);
   if ((flagged && mStateCaptureMode == 1) || mStateCaptureMode == 2) sendEventIndex(index);
   if (flagged && !mBreakAtEnd) breakAt(index);
 }

@@ -138,20 +138,7 @@ void CDebugger::sendBuffers() {
   std::lock_guard<std::recursive_mutex> lock(mPacketLock);
   mPacket.Begin(PACKET_BUFFERS);
   mPacket.WriteUInt32(u32(mRegisteredBuffers.size()));
-  for (const auto& [buffer, handle] : mRegisteredBuffers) {
-    mPacket.WriteBool(true);
-    // The wire's 32-bit "id" and "address" carry the registry's handle of
-    // the buffer, stable while it lives, in place of a 64-bit address.
-    mPacket.WriteUInt32(handle);
-    mPacket.WriteUInt32(u32(buffer->getReferenceCount()));
-    mPacket.WriteUInt32(handle);
-    mPacket.WriteUInt32(u32(buffer->getFlags() & 0xF));
-    mPacket.WriteUInt32(buffer->getSize());
-    mPacket.WriteBool(buffer->getData() != nullptr);
-    mPacket.WriteBool((buffer->getFlags() & 0x100) != 0);
-    mPacket.WriteUInt32(u32(s32(buffer->getUsage())));
-    mPacket.WriteBool(false);
-  }
+  for (const auto& entry : mRegisteredBuffers) writeBufferRecord(entry.first, false);
   Send(mPacket);
 }
 
