@@ -87,6 +87,7 @@ IVideoDriver::IVideoDriver(IVideoDriver* driver)
 IVideoDriver::~IVideoDriver() {
   // Materials and targets go first: they may refer to renderers and textures
   // of the managers deleted below.
+  mDrawer = nullptr;
   mBatchKey = nullptr;
   mBatchMaterial = nullptr;
   mBatchSnapshotMaterial = nullptr;
@@ -290,9 +291,11 @@ void IVideoDriver::setColorMask(u8 mask) {
       (mFramebufferState.StencilAndColorMasks & ~0xF0000u) | (u32(mask & 0xF) << 16);
 }
 
-CMaterialPtr IVideoDriver::get2DMaterial(ITexture* texture, bool opaque) {
-  (void)texture, (void)opaque;
-  return nullptr;
+CMaterialPtr IVideoDriver::get2DMaterial(ITexture* texture, bool) { return setMaterialFor(texture, false); }
+
+C2DDrawer* IVideoDriver::get2DDrawer() {
+  if (!mDrawer) mDrawer = new C2DDrawer(this);
+  return mDrawer.get();
 }
 
 }  // namespace orvane::video
