@@ -64,6 +64,27 @@ if(LANTHORN_SANITIZE)
   endif()
   add_compile_options(-fsanitize=${LANTHORN_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${LANTHORN_SANITIZE})
+  # clang links ThreadSanitizer's runtime whole, its global new and delete
+  # too, and those clash with the replacements of the editor's tracked heap
+  # (editor/Memory/Memory.cpp) and of the allocation-counting tests. The
+  # runtime is linked here instead, its C++ part as an ordinary archive: an
+  # executable with replacements of its own keeps them, as GCC's shared
+  # runtime lets it, and they still end in the malloc the runtime watches.
+  # lld takes an archive's members wherever it stands on the line.
+  if(LANTHORN_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND LANTHORN_HAVE_LLD)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+                    OUTPUT_VARIABLE lanthorn_runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(lanthorn_tsan "${lanthorn_runtime_dir}/libclang_rt.tsan-${CMAKE_SYSTEM_PROCESSOR}.a")
+    set(lanthorn_tsan_cxx "${lanthorn_runtime_dir}/libclang_rt.tsan_cxx-${CMAKE_SYSTEM_PROCESSOR}.a")
+    if(NOT EXISTS "${lanthorn_tsan}" OR NOT EXISTS "${lanthorn_tsan_cxx}")
+      message(FATAL_ERROR "ThreadSanitizer's runtime is not in ${lanthorn_runtime_dir}")
+    endif()
+    add_link_options(-fno-sanitize-link-runtime
+                     "LINKER:--whole-archive,${lanthorn_tsan},--no-whole-archive"
+                     "LINKER:--dynamic-list=${lanthorn_tsan}.syms"
+                     "${lanthorn_tsan_cxx}" "LINKER:--dynamic-list=${lanthorn_tsan_cxx}.syms"
+                     -lpthread -lrt -lm -ldl)
+  endif()
   if(LANTHORN_SANITIZE MATCHES "undefined")
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()

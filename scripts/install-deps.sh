@@ -22,6 +22,8 @@ packages=(
   pkg-config locales libxml2-utils apitrace etc1tool
   libzip-dev libssl-dev python3 python3-pil unzip iputils-ping openbox matchbox-window-manager xdotool
   subversion binutils lld
+  # DejaVu Sans: the built-in font's generator and the TrueType font tests read it
+  fonts-dejavu-core
   # fontconfig's own tools (fc-cache below); GTK's SVG icon loader, which the
   # toolkit's icon theme needs (a recommended package, so not pulled in here)
   fontconfig librsvg2-common

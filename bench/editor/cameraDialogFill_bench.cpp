@@ -16,13 +16,16 @@
 
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/PanelSliderCamera.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
 
 constexpr int kFills = 1000;
 
-struct SCameraFill {
+// Kept between this file's benchmarks, and ended before another file's
+// set-up makes the editor's settings of its own.
+struct SCameraFill : lanthorn::bench::SBenchSetUp {
   SCameraFill() {
     if (!lanthorn::bench::StartToolkitOnce()) return;
     settings = std::make_unique<CEditorProperties>();
@@ -38,6 +41,11 @@ struct SCameraFill {
     schemeViews.resize(schemes.size());
     valueViews.resize(values.size());
   }
+  // The dialog's sliders detach from the settings' models: it goes first,
+  // at once (never shown, so no pending events).
+  ~SCameraFill() { delete dialog; }
+  SCameraFill(const SCameraFill&) = delete;
+  SCameraFill& operator=(const SCameraFill&) = delete;
   bool Ready() const { return dialog != nullptr; }
 
   void Fill() {
@@ -74,10 +82,7 @@ struct SCameraFill {
   int sink = 0;
 };
 
-SCameraFill& Fill() {
-  static SCameraFill fill;
-  return fill;
-}
+SCameraFill& Fill() { return lanthorn::bench::KeptSetUp<SCameraFill>(); }
 
 void BM_FillPanels(benchmark::State& state) {
   SCameraFill& f = Fill();

@@ -1,5 +1,6 @@
 #include "MainWindow/PanelSliderCamera.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -33,18 +34,25 @@ CCameraPropertiesPanel::CCameraPropertiesPanel(wxWindow* parent, wxWindowID id, 
 CCameraPropertiesPanel::~CCameraPropertiesPanel() = default;
 
 void CCameraPropertiesPanel::Fill(CCameraProperties* record) {
-  m_schemeView.reset();
-  for (CPanelSliderCamera* panel : {m_panelFarClip, m_panelFOV, m_panelZNear, m_panelPanSensitivity,
-                                    m_panelZoomSensitivity, m_panelRotateSensitivity})
-    panel->Release();
+  // A refill with the record shown already keeps the connections that are
+  // still in place and only shows the record's values again.
+  const bool same = record != nullptr && record == m_record;
+  if (!same || !IsSchemeViewAttached()) m_schemeView.reset();
+  if (!same)
+    for (CPanelSliderCamera* panel : {m_panelFarClip, m_panelFOV, m_panelZNear, m_panelPanSensitivity,
+                                      m_panelZoomSensitivity, m_panelRotateSensitivity})
+      panel->Release();
   m_record = record;
   if (record == nullptr) {
     m_schemeController.Bind(nullptr, nullptr);
     return;
   }
   SelectScheme(record->GetScheme());
-  m_schemeView = std::make_unique<CallbackHolderViewer<int>>([this](const int& scheme) { SelectScheme(scheme); });
-  record->GetSchemeModel().AttachView(m_schemeView.get());
+  if (m_schemeView == nullptr) {
+    m_schemeView =
+        std::make_unique<CallbackHolderViewer<int>>([this](const int& scheme) { SelectScheme(scheme); });
+    record->GetSchemeModel().AttachView(m_schemeView.get());
+  }
   m_schemeController.Bind(&record->GetSchemeModel(), [record](const int& scheme) { record->SetScheme(scheme); });
   m_panelFarClip->Attach(record->GetFarClip());
   m_panelFOV->Attach(record->GetFov());
@@ -52,6 +60,14 @@ void CCameraPropertiesPanel::Fill(CCameraProperties* record) {
   m_panelPanSensitivity->Attach(record->GetPanSensitivity());
   m_panelZoomSensitivity->Attach(record->GetZoomSensitivity());
   m_panelRotateSensitivity->Attach(record->GetRotateSensitivity());
+}
+
+bool CCameraPropertiesPanel::IsSchemeViewAttached() const {
+  if (m_schemeView == nullptr || m_record == nullptr) return false;
+  const Model<int>& scheme = m_record->GetSchemeModel();
+  const auto& views = scheme.GetViews();
+  return m_schemeView->GetModel() == &scheme &&
+         std::count(views.begin(), views.end(), m_schemeView.get()) == 1;
 }
 
 void CCameraPropertiesPanel::SelectScheme(int scheme) {
@@ -72,7 +88,7 @@ void CCameraPropertiesPanel::OnCameraStyleSelected(wxCommandEvent&) {
 CPanelSliderCamera::CPanelSliderCamera(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                        long style)
     : CPanelSlider(parent, id, pos, size, style) {
-  m_sliderValue->SetRange(0, 10000);
+  m_sliderValue->SetRange(kSliderFirst, kSliderLast);
 }
 
 CPanelSliderCamera::~CPanelSliderCamera() { Release(); }
@@ -87,8 +103,23 @@ void CPanelSliderCamera::Release() {
   m_logarithmicController.Bind(nullptr, nullptr);
 }
 
+bool CPanelSliderCamera::IsAttachedTo(LimitedValueFloat& value) const {
+  const auto& views = value.GetViews();
+  if (GetModel() != &value || std::count(views.begin(), views.end(), this) != 1) return false;
+  const auto& items = value.GetItems();
+  const auto joined = [&](const ModelBase::Item& item) {
+    return item.GetModel() == &value && std::find(items.begin(), items.end(), &item) != items.end();
+  };
+  return joined(m_valueController) && joined(m_minController) && joined(m_maxController) &&
+         joined(m_logarithmicController) && m_valueController.IsBound() && m_minController.IsBound() &&
+         m_maxController.IsBound() && m_logarithmicController.IsBound();
+}
+
 void CPanelSliderCamera::Attach(LimitedValueFloat& value) {
-  Release();
+  // Attached to this value already (the dialog refilled with the same
+  // record): the connections stay, the value is shown again.
+  const bool attached = IsAttachedTo(value);
+  if (!attached) Release();
   // The box's label is this panel's only: a name it shows already is not
   // converted and compared again.
   if (!m_labelled || value.GetName() != m_labelName) {
@@ -97,12 +128,14 @@ void CPanelSliderCamera::Attach(LimitedValueFloat& value) {
     m_labelName = value.GetName();
     m_labelled = true;
   }
-  LimitedValueFloat* target = &value;
-  m_valueController.Bind(target, [target](const float& v) { target->SetValue(v); });
-  m_minController.Bind(target, [target](const float& v) { target->SetMin(v); });
-  m_maxController.Bind(target, [target](const float& v) { target->SetMax(v); });
-  m_logarithmicController.Bind(target, [target](const bool& on) { target->SetLogarithmicScale(on); });
-  value.AttachView(this);
+  if (!attached) {
+    LimitedValueFloat* target = &value;
+    m_valueController.Bind(target, [target](const float& v) { target->SetValue(v); });
+    m_minController.Bind(target, [target](const float& v) { target->SetMin(v); });
+    m_maxController.Bind(target, [target](const float& v) { target->SetMax(v); });
+    m_logarithmicController.Bind(target, [target](const bool& on) { target->SetLogarithmicScale(on); });
+    value.AttachView(this);
+  }
   OnValueChanged(value.Get());
 }
 
@@ -112,7 +145,11 @@ View<SClampedVal>::Callback CPanelSliderCamera::GetCallback() const {
 }
 
 void CPanelSliderCamera::OnValueChanged(const SClampedVal& value) {
-  ValueToSlider(value, *m_sliderValue, m_checkBoxLogScale->GetValue());
+  // The slider's range is this panel's own (set once): only its position is
+  // asked of the toolkit, and a slider already there is left alone.
+  const int position = ValueToSliderPosition(value.value, value.min, value.max, kSliderFirst, kSliderLast,
+                                             m_checkBoxLogScale->GetValue());
+  if (m_sliderValue->GetValue() != position) m_sliderValue->SetValue(position);
   // Texts that already show the number are left alone: refilling the
   // dialog then costs no redrawing. A text this panel gave the same number
   // and nobody edited since still shows it.

@@ -42,6 +42,9 @@ class CCameraPropertiesPanel : public CPanelCamera {
   void OnCameraStyleSelected(wxCommandEvent& event) override;
 
  private:
+  // The scheme view is in the shown record's scheme model, once.
+  bool IsSchemeViewAttached() const;
+
   CCameraProperties* m_record = nullptr;
   std::unique_ptr<CallbackHolderViewer<int>> m_schemeView;
   Controller<int> m_schemeController;
@@ -74,6 +77,9 @@ class CPanelSliderCamera : public CPanelSlider, public View<SClampedVal> {
   // A typed number to the controller; a text that converts to no finite
   // float changes nothing and the texts show the value's fields again.
   void EnterNumber(const wxTextCtrl& text, Controller<float>& controller);
+  // This panel is the value's view, once, and its controllers are bound to
+  // the value and in its item list.
+  bool IsAttachedTo(LimitedValueFloat& value) const;
 
   // The number each text (value, minimum, maximum) was last given by
   // OnValueChanged, as float bits; unset once the user's text may be in it.
@@ -84,6 +90,10 @@ class CPanelSliderCamera : public CPanelSlider, public View<SClampedVal> {
     uint32_t bits = 0;
   };
   SShownNumber& ShownNumberOf(const wxTextCtrl& text);
+
+  // The slider's positions.
+  static constexpr int kSliderFirst = 0;
+  static constexpr int kSliderLast = 10000;
 
   Controller<float> m_valueController;
   Controller<float> m_minController;

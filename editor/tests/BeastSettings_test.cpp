@@ -4,7 +4,6 @@
 #include "LightBuilder/BeastSettings.h"
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +19,6 @@
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CMemoryWriteFile.h"
 #include "platform/files.h"
-#include "sanitizers.h"
 #include "testSupport.h"
 #include "buildPaths.h"
 
@@ -465,28 +463,17 @@ TEST(BeastSettings, SaveReportsFailedWrites) {
   platform::files::SetReadOnly(path.string(), false);
 }
 
-TEST(BeastSettings, LoadPlusSaveTakesUnderAMillisecond) {
+// One record loaded from the default file again and again writes the file's
+// bytes back each time: nothing of a load is kept into the next. (How long
+// a load and a save take is measured by bench/editor/beastSettings_bench.cpp.)
+TEST(BeastSettings, ARecordLoadedAgainAndAgainSavesTheFilesBytesEachTime) {
   const std::string golden = ReadAll(kBeastGolden);
+  ASSERT_FALSE(golden.empty()) << kBeastGolden;
   CBeastSettings settings;
-  LoadText(settings, golden);  // warm up
-  auto best = std::chrono::steady_clock::duration::max();
   for (int i = 0; i < 20; ++i) {
-    const auto start = std::chrono::steady_clock::now();
     LoadText(settings, golden);
-    const orvane::io::CMemoryWriteFilePtr file = new orvane::io::CMemoryWriteFile();
-    settings.Save(file);
-    best = std::min(best, std::chrono::steady_clock::now() - start);
-    ASSERT_EQ(file->getSize(), golden.size());
+    ASSERT_EQ(Saved(settings), golden) << "load " << i + 1;
   }
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(best).count();
-  std::printf("Load plus Save of the default file: %lld us (best of 20)\n", static_cast<long long>(micros));
-  // The limit is the plain build's: a sanitizer checks every access and
-  // allocation and runs the same work several times slower. The loads and
-  // saves above are still checked there.
-  if (lanthorn::test::kAddressSanitizer || lanthorn::test::kThreadSanitizer)
-    GTEST_SKIP() << "the millisecond limit holds for the plain build only: under a sanitizer it took " << micros
-                 << " us";
-  EXPECT_LT(micros, 1000);
 }
 
 }  // namespace

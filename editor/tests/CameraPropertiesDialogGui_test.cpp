@@ -469,6 +469,38 @@ TEST_F(CameraPropertiesDialogGui, OpeningTenTimesKeepsOneViewEach) {
   ASSERT_TRUE(PumpUntil([&] { return views() == without; }));
 }
 
+// A reopening after a value let go of the dialog's view and controllers
+// (and changed meanwhile) shows the value again and edits it again; the
+// values that kept their connections keep one view each.
+TEST_F(CameraPropertiesDialogGui, ReopeningAfterAValueLetGoConnectsItAgain) {
+  if (!Open()) return;
+  ClickCameraButton();
+  CCameraProperties& record = Record(0);
+  LimitedValueFloat& fov = record.GetFov();
+  const SSliderParts slider = Slider(Page(Dialog().m_panelLevel).m_panelFOV);
+  const size_t farClipViews = record.GetFarClip().GetViews().size();
+  Dialog()->Hide();
+  fov.DetachAllViews();
+  fov.ModelBase::DetachAllItems();
+  record.GetSchemeModel().DetachAllViews();
+  fov.Set(40.0f, 0.0f, 80.0f);
+  EXPECT_NE(slider.m_textCtrlValue->GetValue(), "40.000000");
+
+  ClickCameraButton();
+  EXPECT_EQ(slider->GetModel(), &fov);
+  EXPECT_EQ(fov.GetViews().size(), 1u);
+  EXPECT_EQ(record.GetSchemeModel().GetViews().size(), 1u);
+  EXPECT_EQ(record.GetFarClip().GetViews().size(), farClipViews);
+  EXPECT_EQ(slider.m_textCtrlValue->GetValue(), "40.000000");
+  EXPECT_EQ(slider.m_sliderValue->GetValue(), 5000);
+  MoveSlider(slider, 2500);
+  EXPECT_EQ(fov.GetValue(), 20.0f);
+  EXPECT_EQ(slider.m_textCtrlValue->GetValue(), "20.000000");
+  // The scheme's view is back too: a scheme set on the record shows.
+  record.SetScheme(1);
+  EXPECT_EQ(Page(Dialog().m_panelLevel).m_choiceCameraStyle->GetSelection(), 1);
+}
+
 // OK hides the dialog, Cancel closes it; neither undoes an edit.
 TEST_F(CameraPropertiesDialogGui, OkAndCancelKeepTheEdits) {
   if (!Open()) return;

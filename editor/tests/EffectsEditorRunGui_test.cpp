@@ -56,10 +56,7 @@ class EffectsEditorRunGui : public CEditorRunFixture {
           return at.has_value();
         }))
       return false;
-    return Xdotool({"mousemove", "--sync", "--window", std::to_string(mainWindow),
-                    std::to_string(at->x + tool.GetWidth() / 2),
-                    std::to_string(at->y + tool.GetHeight() / 2)}) &&
-           Xdotool({"click", "1"});
+    return Click(mainWindow, wxPoint(at->x + tool.GetWidth() / 2, at->y + tool.GetHeight() / 2));
   }
   // The preview: the largest canvas of the effects window.
   std::optional<SCanvasWindow> Preview(Window effects) {
@@ -113,8 +110,7 @@ TEST_F(EffectsEditorRunGui, TheEffectToolOpensTheWindowWhichIsUsedClosedAndOpene
   // camera, which the preview then shows.
   const std::string canvas = std::to_string(preview->id);
   const int cx = preview->width / 2, cy = preview->height / 2;
-  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "--window", canvas, std::to_string(cx), std::to_string(cy)}));
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(Click(preview->id, wxPoint(cx, cy)));
   SWindowPixels before = ReadWindowPixels(display, preview->id);
   ASSERT_TRUE(WaitFor([&] {
     const SWindowPixels again = ReadWindowPixels(display, preview->id);

@@ -122,6 +122,14 @@ std::string AsciiOfUtf16(const std::string& bytes) {
   return text;
 }
 
+// The baked quay's stone top lies at height 100 around (0, 1400); its lantern
+// hangs at (0, 1350, 400). The crate at (-250, 1350) stands between the
+// lantern and the stone at x = -380 on the lantern's row; the stone at
+// x = 380, as far from the lantern, is in the open.
+const orvane::core::vector3df kShadowedStone(-380.0f, 1350.0f, 100.0f);
+const orvane::core::vector3df kOpenStone(380.0f, 1350.0f, 100.0f);
+const orvane::core::vector3df kCamera(0.0f, 4000.0f, 3000.0f);
+
 class LightBakeEditorGui : public CEditorRunFixture {
  protected:
   LightBakeEditorGui() : CEditorRunFixture("lanthorn-light-bake-editor") {}
@@ -130,10 +138,30 @@ class LightBakeEditorGui : public CEditorRunFixture {
     return WaitFor([&] { return FindShown(mScreen->Connection(), title) == 0; });
   }
 
+  // Takes the perspective canvas as it is now and where the two stone
+  // points show on it; false while it has not its full size or a point
+  // lies outside it.
+  bool Place(const std::optional<SCanvasWindow>& canvas) {
+    if (!canvas || canvas->width < 600) return false;
+    mCanvas = *canvas;
+    mShadowedAt = ViewOf(kShadowedStone, kCamera, mCanvas.width, mCanvas.height);
+    mOpenAt = ViewOf(kOpenStone, kCamera, mCanvas.width, mCanvas.height);
+    return mShadowedAt.x > 0 && mOpenAt.x < mCanvas.width && mShadowedAt.y < mCanvas.height &&
+           mOpenAt.y < mCanvas.height && mShadowedAt.y > 0;
+  }
+
   // The perspective canvas's pixels at the two stone points, read once the
-  // view shows what `shows` accepts.
+  // view shows what `shows` accepts. The canvas is looked up at each read:
+  // should the frame's layout settle after the first look (a loaded
+  // machine), the points follow the canvas's new size rather than every
+  // read being refused for the old one until the wait runs out.
   bool WaitForStone(const std::function<bool(SRgb, SRgb)>& shows) {
     return WaitFor([&] {
+      const std::optional<SCanvasWindow> canvas = FindPerspectiveCanvas(mScreen->Connection(), mMainWindow);
+      if (!canvas) return false;
+      if ((canvas->id != mCanvas.id || canvas->width != mCanvas.width || canvas->height != mCanvas.height) &&
+          !Place(canvas))
+        return false;
       const SWindowPixels pixels = ReadWindowPixels(mScreen->Connection(), mCanvas.id);
       if (pixels.width != mCanvas.width || pixels.height != mCanvas.height) return false;
       mShadowed = RgbOf(pixels.At(mShadowedAt.x, mShadowedAt.y));
@@ -141,19 +169,18 @@ class LightBakeEditorGui : public CEditorRunFixture {
       return shows(mShadowed, mOpen);
     });
   }
+  // The canvas and points of the last read, for a failure's message.
+  std::string Seen() const {
+    return "on a canvas of " + std::to_string(mCanvas.width) + " x " + std::to_string(mCanvas.height) + " at (" +
+           std::to_string(mShadowedAt.x) + ", " + std::to_string(mShadowedAt.y) + ") and (" +
+           std::to_string(mOpenAt.x) + ", " + std::to_string(mOpenAt.y) + ")";
+  }
 
+  Window mMainWindow = 0;
   SCanvasWindow mCanvas{};
   wxPoint mShadowedAt, mOpenAt;
   SRgb mShadowed{}, mOpen{};
 };
-
-// The baked quay's stone top lies at height 100 around (0, 1400); its lantern
-// hangs at (0, 1350, 400). The crate at (-250, 1350) stands between the
-// lantern and the stone at x = -380 on the lantern's row; the stone at
-// x = 380, as far from the lantern, is in the open.
-const orvane::core::vector3df kShadowedStone(-380.0f, 1350.0f, 100.0f);
-const orvane::core::vector3df kOpenStone(380.0f, 1350.0f, 100.0f);
-const orvane::core::vector3df kCamera(0.0f, 4000.0f, 3000.0f);
 
 // The stone's texture is a checker of (200, 200, 190) and (176, 176, 166).
 bool IsUnlitStone(const SRgb& c) {
@@ -193,20 +220,16 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   ASSERT_TRUE(Xdotool({"windowsize", "--sync", std::to_string(mainWindow), "1900", "1150"}));
 
   // The unlit quay, drawn once the canvas has its new size.
+  mMainWindow = mainWindow;
   std::optional<SCanvasWindow> canvas;
   ASSERT_TRUE(WaitFor([&] {
     canvas = FindPerspectiveCanvas(display, mainWindow);
-    if (!canvas || canvas->width < 600) return false;
-    mCanvas = *canvas;
-    mShadowedAt = ViewOf(kShadowedStone, kCamera, mCanvas.width, mCanvas.height);
-    mOpenAt = ViewOf(kOpenStone, kCamera, mCanvas.width, mCanvas.height);
-    return mShadowedAt.x > 0 && mOpenAt.x < mCanvas.width && mShadowedAt.y < mCanvas.height &&
-           mOpenAt.y < mCanvas.height && mShadowedAt.y > 0;
+    return Place(canvas);
   })) << (canvas ? std::to_string(canvas->width) : std::string("no canvas"));
   const bool unlit =
       WaitForStone([](SRgb shadowed, SRgb open) { return IsUnlitStone(shadowed) && IsUnlitStone(open); });
   Shoot(mainWindow, "LightBakeEditorGui.unlit.png");
-  ASSERT_TRUE(unlit) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
+  ASSERT_TRUE(unlit) << Seen() << ": shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
   const SRgb unlitShadowed = mShadowed, unlitOpen = mOpen;
 
   // F10: the dialog, laid out as this process lays the form out.
@@ -239,7 +262,7 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   const bool baked =
       WaitForStone([](SRgb shadowed, SRgb open) { return Brightness(shadowed) * 10 < Brightness(open) * 8; });
   Shoot(mainWindow, "LightBakeEditorGui.baked.png");
-  ASSERT_TRUE(baked) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen) << "\n"
+  ASSERT_TRUE(baked) << Seen() << ": shadowed " << Text(mShadowed) << "; open " << Text(mOpen) << "\n"
                      << mEditor->Stdout();
   const SRgb bakedShadowed = mShadowed, bakedOpen = mOpen;
   // The page, in the export folder "textures" beside the level, is 256
@@ -298,7 +321,7 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   };
   EXPECT_TRUE(WaitForStone([&](SRgb shadowed, SRgb open) {
     return brighter(shadowed, bakedShadowed) && brighter(open, bakedOpen);
-  })) << "shadowed "
+  })) << Seen() << ": shadowed "
       << Text(mShadowed) << " from " << Text(bakedShadowed) << "; open " << Text(mOpen) << " from "
       << Text(bakedOpen);
   Shoot(frame, "LightBakeEditorGui.options.png");
@@ -313,7 +336,7 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   const auto unlitAgain = [&](SRgb shadowed, SRgb open) {
     return same(shadowed, unlitShadowed) && same(open, unlitOpen);
   };
-  EXPECT_TRUE(WaitForStone(unlitAgain)) << "shadowed " << Text(mShadowed) << " (unlit " << Text(unlitShadowed)
+  EXPECT_TRUE(WaitForStone(unlitAgain)) << Seen() << ": shadowed " << Text(mShadowed) << " (unlit " << Text(unlitShadowed)
                                         << "); open " << Text(mOpen) << " (unlit " << Text(unlitOpen) << ")";
   Shoot(mainWindow, "LightBakeEditorGui.unticked.png");
 
@@ -329,7 +352,7 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   const auto brightened = [&](SRgb shadowed, SRgb open) {
     return times2_5(shadowed, bakedShadowed) && times2_5(open, bakedOpen);
   };
-  EXPECT_TRUE(WaitForStone(brightened)) << "shadowed " << Text(mShadowed) << " from " << Text(bakedShadowed)
+  EXPECT_TRUE(WaitForStone(brightened)) << Seen() << ": shadowed " << Text(mShadowed) << " from " << Text(bakedShadowed)
                                         << "; open " << Text(mOpen) << " from " << Text(bakedOpen);
 
   // Saved with Ctrl+S while the frame is open; the frame stays.
@@ -349,9 +372,9 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(frame), "1300", "640"}));
   Shoot(frame, "LightBakeEditorGui.optionsAgain.png");
   ASSERT_TRUE(Click(frame, useLightmap));
-  EXPECT_TRUE(WaitForStone(unlitAgain)) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
+  EXPECT_TRUE(WaitForStone(unlitAgain)) << Seen() << ": shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
   ASSERT_TRUE(Click(frame, useLightmap));
-  EXPECT_TRUE(WaitForStone(brightened)) << "shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
+  EXPECT_TRUE(WaitForStone(brightened)) << Seen() << ": shadowed " << Text(mShadowed) << "; open " << Text(mOpen);
 
   mEditor->Signal(SIGTERM);
   EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();

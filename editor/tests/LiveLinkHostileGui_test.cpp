@@ -243,9 +243,10 @@ struct HostileFlood {
       writerDone = true;
     });
     threads.Start([this, &peer] {
+      lanthorn::test::ReplyReader reader(peer);
       std::string payload;
       while (!(writerDone && replies.load() >= requests.load())) {
-        if (!peer.ReadReply(payload)) break;
+        if (!reader.Next(payload)) break;
         ++replies;
       }
       readerDone = true;
@@ -623,16 +624,32 @@ TEST(LiveLinkFloodGui, TerminateEndsTheEditorDuringAndAfterAFlood) {
     ASSERT_TRUE(flood.Connect(port));
     {
       HostileFlood stream(flood, during ? 0 : kFloodBytes);
-      while (stream.replies.load() < 10000 && !stream.readerDone && HostileClock::now() < deadline)
+      // Each wait has a deadline of its own: the editor's start took its
+      // time from the first.
+      const auto flooding = HostileClock::now() + lanthorn::test::kGenerousWait;
+      while (stream.replies.load() < 10000 && !stream.readerDone && HostileClock::now() < flooding)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ASSERT_FALSE(stream.readerDone.load()) << editor.Stdout();
+      ASSERT_GE(stream.replies.load(), 10000) << "the flood was not served within the generous wait";
       if (!during) {
         stream.stop = true;
-        while (!stream.readerDone && HostileClock::now() < deadline)
+        // The flood's million and a half requests take a minute of one
+        // processor: what is waited for is that the editor keeps serving
+        // them, so the wait starts again whenever a reply came.
+        long served = stream.replies.load();
+        auto stalled = HostileClock::now() + lanthorn::test::kGenerousWait;
+        while (!stream.readerDone && HostileClock::now() < stalled) {
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (stream.replies.load() != served) {
+            served = stream.replies.load();
+            stalled = HostileClock::now() + lanthorn::test::kGenerousWait;
+          }
+        }
         // Past the wait the peer is shut down as the test leaves, which ends
         // its threads.
-        ASSERT_TRUE(stream.readerDone.load()) << "the flood was not served within the generous wait";
+        ASSERT_TRUE(stream.readerDone.load()) << "the flood stood still for the generous wait after "
+                                              << stream.replies.load() << " of " << stream.requests.load()
+                                              << " replies";
         stream.threads.Wait();
         EXPECT_EQ(stream.replies.load(), stream.requests.load());
       }

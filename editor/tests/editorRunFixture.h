@@ -71,11 +71,21 @@ class CEditorRunFixture : public WxGuiTest {
     });
     return window;
   }
-  // Clicks at a point of a window's inside.
+  // Clicks at a point of a window's inside, once the server has the pointer
+  // there. xdotool's own --sync waits for the pointer to leave the point it
+  // was on, for up to 15 s: on a second click at the same point it never
+  // does, and each such click cost the whole 15 s.
   bool Click(Window window, wxPoint at) {
-    return Xdotool({"mousemove", "--sync", "--window", std::to_string(window), std::to_string(at.x),
-                    std::to_string(at.y)}) &&
-           Xdotool({"click", "1"});
+    if (!Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(at.x), std::to_string(at.y)}))
+      return false;
+    const bool there = private_display::WaitFor([&] {
+      Window root = 0, child = 0;
+      int rootX = 0, rootY = 0, x = 0, y = 0;
+      unsigned int buttons = 0;
+      return XQueryPointer(mScreen->Connection(), window, &root, &child, &rootX, &rootY, &x, &y, &buttons) &&
+             x == at.x && y == at.y;
+    });
+    return there && Xdotool({"click", "1"});
   }
   // Keys pressed on a window that has taken the focus.
   bool Keys(Window window, const std::vector<std::string>& keys) {

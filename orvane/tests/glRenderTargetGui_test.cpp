@@ -23,6 +23,7 @@
 #include "glWindowSupport.h"
 #include "logCapture.h"
 #include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CTextureManager.h"
 #include "renderTaskSupport.h"
 #include "tbx/debugger/profiler.h"
 #include "video/CCommonGLQuery.h"

@@ -1,6 +1,8 @@
 // Light descriptions (defaults, copies, their own transformation and their
-// attributes) and the blending of irradiance volumes at a point.
+// attributes), the blending of irradiance volumes at a point, the volumes
+// found around a point and the provider answering from a set.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,121 @@ TEST(IrradianceBlending, FadeDistanceAndWeightsOfZeroNeverGiveNaN) {
   // Two volumes both exactly at the end of their fade: weights sum to 0.
   CIrradianceVolumeSet edge = makeSet(EIBF_BLENDING | EIBF_BLEND_EVERY_VOLUME | EIBF_ACCEPT_NEAR, 2, 1.f);
   EXPECT_EQ(valueOf(evaluateIrradiance(edge, {2.f, 0.5f, 0.5f})), 1.f);
+}
+
+// ---- light-volume look-ups ----
+
+// A set over the given boxes, each with the fade and the sample 10 (i + 1).
+CIrradianceVolumeSet boxesSet(u32 flags, const std::vector<core::aabbox3df>& boxes, f32 fade) {
+  CIrradianceVolumeSet set;
+  set.setFlags(flags);
+  set.setSearchDistance(5.f);
+  for (u32 i = 0; i < boxes.size(); ++i) set.addVolume(uniformVolume(boxes[i], fade, sampleOf(10.f * (i + 1))));
+  return set;
+}
+
+std::vector<std::pair<u32, f32>> hitsOf(const std::vector<CIrradianceVolumeSet::SHit>& hits, bool inside) {
+  std::vector<std::pair<u32, f32>> out;
+  for (const CIrradianceVolumeSet::SHit& hit : hits) {
+    EXPECT_EQ(hit.Inside, inside && hit.Distance == 0.f) << hit.Volume;
+    out.emplace_back(hit.Volume, hit.Distance);
+  }
+  return out;
+}
+
+TEST(LightVolumes, APointOnAFaceIsInsideAndWithoutBitThreeNothingOutsideIsFound) {
+  const CIrradianceVolumeSet set = makeSet(0, 2);
+  CIrradianceVolumeSet::SHit hit{};
+  ASSERT_TRUE(set.findVolume({1.f, 0.5f, 0.5f}, hit));
+  EXPECT_EQ(hit.Volume, 0u);
+  EXPECT_TRUE(hit.Inside);
+  EXPECT_FALSE(set.findVolume({1.01f, 0.5f, 0.5f}, hit));
+  std::vector<CIrradianceVolumeSet::SHit> hits;
+  set.collectVolumes({1.01f, 0.5f, 0.5f}, hits);
+  EXPECT_TRUE(hits.empty());
+  set.collectContainingOrNear({1.01f, 0.5f, 0.5f}, hits);
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST(LightVolumes, OverlappingBoxesAreFoundEarlierFirstAndCollectedInListOrder) {
+  const CIrradianceVolumeSet set =
+      boxesSet(scene::EIBF_ACCEPT_NEAR, {core::aabbox3df(0, 0, 0, 2, 2, 2), core::aabbox3df(1, 1, 1, 3, 3, 3)}, 1.f);
+  CIrradianceVolumeSet::SHit hit{};
+  ASSERT_TRUE(set.findVolume({1.5f, 1.5f, 1.5f}, hit));
+  EXPECT_EQ(hit.Volume, 0u);
+  std::vector<CIrradianceVolumeSet::SHit> hits;
+  set.collectVolumes({1.5f, 1.5f, 1.5f}, hits);
+  EXPECT_EQ(hitsOf(hits, true), (std::vector<std::pair<u32, f32>>{{0, 0.f}, {1, 0.f}}));
+}
+
+// Volumes 0 and 1 a distance 1 away on either side of the point, within
+// their fade of 2; volume 2 around the point.
+TEST(LightVolumes, ContainingVolumesComeBeforeNearOnesOrAloneAsTheLookUpAsks) {
+  const std::vector<core::aabbox3df> sides = {core::aabbox3df(0, 0, 0, 1, 1, 1), core::aabbox3df(3, 0, 0, 4, 1, 1)};
+  const core::vector3df point(2.f, 0.5f, 0.5f);
+  std::vector<CIrradianceVolumeSet::SHit> hits;
+
+  CIrradianceVolumeSet near = boxesSet(scene::EIBF_ACCEPT_NEAR, sides, 2.f);
+  near.collectContainingOrNear(point, hits);
+  EXPECT_EQ(hitsOf(hits, false), (std::vector<std::pair<u32, f32>>{{0, 1.f}, {1, 1.f}}));
+
+  std::vector<core::aabbox3df> three = sides;
+  three.push_back(core::aabbox3df(1.5f, 0, 0, 2.5f, 1, 1));
+  CIrradianceVolumeSet around = boxesSet(scene::EIBF_ACCEPT_NEAR, three, 2.f);
+  around.collectContainingOrNear(point, hits);
+  EXPECT_EQ(hitsOf(hits, true), (std::vector<std::pair<u32, f32>>{{2, 0.f}}));
+  around.collectVolumes(point, hits);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].Volume, 2u);
+  EXPECT_TRUE(hits[0].Inside);
+  EXPECT_EQ(hits[1].Volume, 0u);
+  EXPECT_FALSE(hits[1].Inside);
+  EXPECT_EQ(hits[2].Volume, 1u);
+  EXPECT_FALSE(hits[2].Inside);
+}
+
+TEST(LightVolumes, ClearTakesEveryVolumeAndKeepsTheModes) {
+  CIrradianceVolumeSet set = makeSet(scene::EIBF_ACCEPT_NEAR, 3);
+  set.clear();
+  EXPECT_TRUE(set.getVolumes().empty());
+  EXPECT_EQ(set.getFlags(), u32(scene::EIBF_ACCEPT_NEAR));
+  EXPECT_EQ(valueOf(scene::evaluateIrradiance(set, {0.5f, 0.5f, 0.5f})), 1.f) << "the default sample";
+}
+
+TEST(LightVolumes, LightingIsTheSampledCoefficientsAndTheirShaderVectors) {
+  const CIrradianceVolumeSet set = makeSet(0, 2);
+  scene::SSHLighting lighting;
+  for (const auto& channel : lighting.Coefficients)
+    for (f32 c : channel) EXPECT_EQ(c, 0.f) << "zero when made";
+  scene::SIrradiance out;
+  set.getLighting({3.5f, 0.5f, 0.5f}, lighting, out);
+  for (const auto& channel : lighting.Coefficients)
+    for (f32 c : channel) EXPECT_EQ(c, 20.f);
+  scene::SIrradiance expected;
+  scene::evaluateIrradiance(set, {3.5f, 0.5f, 0.5f}).getShaderConstants(expected);
+  EXPECT_EQ(std::memcmp(&out, &expected, sizeof out), 0);
+}
+
+TEST(LightVolumes, TheProviderAnswersTheInstalledSetAndZerosWithoutOne) {
+  boost::intrusive_ptr<scene::CIrradianceProvider> provider(new scene::CIrradianceProvider(nullptr));
+  const scene::SIrradiance zeros{};
+  scene::SIrradiance out;
+  provider->getIrradiance({0.5f, 0.5f, 0.5f}, out);
+  EXPECT_EQ(std::memcmp(&out, &zeros, sizeof out), 0);
+
+  boost::intrusive_ptr<CIrradianceVolumeSet> set(new CIrradianceVolumeSet(makeSet(0, 2)));
+  provider->setVolumeSet(set.get());
+  EXPECT_EQ(set->getReferenceCount(), 2);
+  provider->getIrradiance({0.5f, 0.5f, 0.5f}, out);
+  scene::SIrradiance expected;
+  scene::evaluateIrradiance(*set, {0.5f, 0.5f, 0.5f}).getShaderConstants(expected);
+  EXPECT_NE(std::memcmp(&expected, &zeros, sizeof out), 0);
+  EXPECT_EQ(std::memcmp(&out, &expected, sizeof out), 0);
+
+  provider->setVolumeSet(nullptr);
+  EXPECT_EQ(set->getReferenceCount(), 1);
+  provider->getIrradiance({0.5f, 0.5f, 0.5f}, out);
+  EXPECT_EQ(std::memcmp(&out, &zeros, sizeof out), 0);
 }
 
 }  // namespace

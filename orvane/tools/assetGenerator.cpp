@@ -7,6 +7,7 @@
 //   orvane_asset_generator editor-shapes <folder for SemiSphere, Cylinder, Sphere and the two editor
 //   textures> orvane_asset_generator lightmap-shaders <folder for "lightmap.bdae", "textured.bdae" and their
 //   variants> orvane_asset_generator terrain-effects <TerrainEffects.bdae to write>
+//   orvane_asset_generator gi-effects <GIBaker.bdae to write>
 //   orvane_asset_generator gauss-effects <gauss_5x5_faked.bdae to write>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
@@ -19,6 +20,7 @@
 #include "bdaeWriter.h"
 #include "compositorEffects.h"
 #include "editorShapes.h"
+#include "giBakerEffects.h"
 #include "gizmoModels.h"
 #include "lightmapShaders.h"
 #include "linkArrowMesh.h"
@@ -139,6 +141,21 @@ std::string terrainEffects() {
   return bdae::Archive(doc.finish());
 }
 
+// "GIBaker.bdae": the baker's blend technique mixes its two lighting
+// textures by the interpolation factor (the built-in stages' GI_BLEND), its
+// direct technique draws the vertex colour.
+std::string giBakerEffects() {
+  bdae::PassDescription blend;
+  blend.state = builtinRenderState("Unlit Textured");
+  blend.vertex = stage(BUILTIN_VERTEX_SOURCE, "TEXTURE0");
+  blend.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "GI_BLEND");
+  bdae::PassDescription direct;
+  direct.state = builtinRenderState("Unlit Non Textured");
+  direct.vertex = stage(BUILTIN_VERTEX_SOURCE, "VERTEX_COLOR");
+  direct.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "VERTEX_COLOR");
+  return bdae::GIBakerEffects(blend, direct);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +165,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The harbour sample's meshes and textures (samples/content/common).
+  if (argc == 3 && std::string_view(argv[1]) == "gi-effects") {
+    if (bdae::WriteFile(argv[2], giBakerEffects())) return 0;
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    return 1;
+  }
   if (argc == 3 && std::string_view(argv[1]) == "terrain-effects") {
     if (bdae::WriteFile(argv[2], terrainEffects())) return 0;
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
@@ -197,7 +219,8 @@ int main(int argc, char** argv) {
       stderr,
       "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
       " | gizmo-models <folder> | editor-shapes <folder> | lightmap-shaders <folder>"
-      " | terrain-effects <TerrainEffects.bdae> | gauss-effects <gauss_5x5_faked.bdae>\n",
+      " | terrain-effects <TerrainEffects.bdae> | gi-effects <GIBaker.bdae>"
+      " | gauss-effects <gauss_5x5_faked.bdae>\n",
       argv[0]);
   return 2;
 }

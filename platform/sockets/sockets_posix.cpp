@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -198,6 +199,117 @@ bool SendDatagram(Handle socket, const std::string& address, int port, const voi
   sockaddr_in to = Address(0, port);
   to.sin_addr = host;
   return sendto(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0;
+}
+
+Handle OpenStream() {
+  const Handle made = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return made < 0 ? kNoSocket : made;
+}
+
+Handle OpenDatagramSocket() {
+  const Handle made = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  return made < 0 ? kNoSocket : made;
+}
+
+bool SetOption(Handle socket, Option option, bool on) {
+  // Every one of these options takes an int here: a one-byte value is refused.
+  const int value = on ? 1 : 0;
+  switch (option) {
+    case Option::kBroadcast:
+      return setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) == 0;
+    case Option::kReuseAddress:
+      return setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) == 0;
+    case Option::kNoDelay:
+      return setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) == 0;
+  }
+  return false;
+}
+
+bool SetBlocking(Handle socket, bool blocking) {
+  const int flags = fcntl(socket, F_GETFL);
+  if (flags < 0) return false;
+  return fcntl(socket, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK)) == 0;
+}
+
+bool Bind(Handle socket, uint32_t address, int port) {
+  if (port < 0 || port > 0xFFFF) return false;
+  const sockaddr_in at = Address(address, port);
+  return bind(socket, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+}
+
+bool StartListening(Handle socket, int backlog) { return listen(socket, backlog) == 0; }
+
+Status AcceptPeer(Handle listener, Handle& accepted, uint32_t& address, int& port) {
+  accepted = kNoSocket;
+  const int mode = fcntl(listener, F_GETFL);
+  if (mode < 0) return Status::kFailed;
+  for (;;) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    const Handle socket = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &size,
+                                  SOCK_CLOEXEC | ((mode & O_NONBLOCK) ? SOCK_NONBLOCK : 0));
+    if (socket >= 0) {
+      accepted = socket;
+      address = ntohl(peer.sin_addr.s_addr);
+      port = ntohs(peer.sin_port);
+      return Status::kDone;
+    }
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? Status::kWouldBlock : Status::kFailed;
+  }
+}
+
+Status ConnectTo(Handle socket, uint32_t address, int port) {
+  if (port <= 0 || port > 0xFFFF) return Status::kFailed;
+  const sockaddr_in to = Address(address, port);
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || errno == EISCONN)
+    return Status::kDone;
+  if (errno == EINPROGRESS || errno == EALREADY || errno == EINTR) return Status::kWouldBlock;
+  return Status::kFailed;
+}
+
+Transfer SendInMode(Handle socket, const void* data, size_t size) {
+  if (size == 0) return {Status::kDone, 0};
+  return Moved(send(socket, data, size, MSG_NOSIGNAL));
+}
+
+Transfer ReceiveInMode(Handle socket, void* data, size_t size) {
+  if (size == 0) return {Status::kDone, 0};
+  return Moved(recv(socket, data, size, 0));
+}
+
+Transfer SendDatagramTo(Handle socket, uint32_t address, int port, const void* data, size_t size) {
+  if (port <= 0 || port > 0xFFFF) return {Status::kFailed, 0};
+  const sockaddr_in to = Address(address, port);
+  const ssize_t sent = sendto(socket, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (sent >= 0) return {Status::kDone, static_cast<size_t>(sent)};
+  return {errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Status::kWouldBlock : Status::kFailed, 0};
+}
+
+Transfer ReceiveDatagramFrom(Handle socket, void* data, size_t size, uint32_t& address, int& port) {
+  sockaddr_in from{};
+  socklen_t fromSize = sizeof from;
+  const ssize_t count = recvfrom(socket, data, size, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+  if (count >= 0) {
+    address = ntohl(from.sin_addr.s_addr);
+    port = ntohs(from.sin_port);
+    return {Status::kDone, static_cast<size_t>(count)};
+  }
+  return {errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Status::kWouldBlock : Status::kFailed, 0};
+}
+
+std::string FormatAddress(uint32_t address) {
+  in_addr value{};
+  value.s_addr = htonl(address);
+  char text[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &value, text, sizeof text) ? text : "";
+}
+
+bool ParseAddress(const std::string& text, uint32_t& address) {
+  in_addr value{};
+  if (inet_pton(AF_INET, text.c_str(), &value) != 1) return false;
+  address = ntohl(value.s_addr);
+  return true;
 }
 
 bool GetHostName(std::string& name) {

@@ -2,6 +2,10 @@
 // blocking, a peer's close and reset, and waits on descriptors of any number.
 #include "platform/sockets.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -174,4 +178,116 @@ TEST(Sockets, ResolvesDottedAddressesAsTheyAre) {
     EXPECT_EQ(ps::ResolveHost(c.host, address), c.resolved) << c.host;
     EXPECT_EQ(address, c.address) << c.host;
   }
+}
+
+namespace {
+
+int IntOption(ps::Handle socket, int level, int name) {
+  int value = -1;
+  socklen_t size = sizeof value;
+  return getsockopt(socket, level, name, &value, &size) == 0 ? value : -1;
+}
+
+}  // namespace
+
+TEST(BareSockets, OptionsAndModeTakeEffect) {
+  const ps::Handle stream = ps::OpenStream();
+  const ps::Handle datagram = ps::OpenDatagramSocket();
+  ASSERT_NE(stream, ps::kNoSocket);
+  ASSERT_NE(datagram, ps::kNoSocket);
+  EXPECT_EQ(IntOption(stream, IPPROTO_TCP, TCP_NODELAY), 0);
+  EXPECT_TRUE(ps::SetOption(stream, ps::Option::kNoDelay, true));
+  EXPECT_TRUE(ps::SetOption(stream, ps::Option::kReuseAddress, true));
+  EXPECT_TRUE(ps::SetOption(datagram, ps::Option::kBroadcast, true));
+  EXPECT_NE(IntOption(stream, IPPROTO_TCP, TCP_NODELAY), 0);
+  EXPECT_NE(IntOption(stream, SOL_SOCKET, SO_REUSEADDR), 0);
+  EXPECT_NE(IntOption(datagram, SOL_SOCKET, SO_BROADCAST), 0);
+  EXPECT_TRUE(ps::SetOption(stream, ps::Option::kNoDelay, false));
+  EXPECT_EQ(IntOption(stream, IPPROTO_TCP, TCP_NODELAY), 0);
+  // No-delay is a stream option: a datagram socket refuses it.
+  EXPECT_FALSE(ps::SetOption(datagram, ps::Option::kNoDelay, true));
+
+  EXPECT_EQ(fcntl(stream, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_TRUE(ps::SetBlocking(stream, false));
+  EXPECT_NE(fcntl(stream, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_TRUE(ps::SetBlocking(stream, true));
+  EXPECT_EQ(fcntl(stream, F_GETFL) & O_NONBLOCK, 0);
+  ps::Close(stream);
+  ps::Close(datagram);
+}
+
+TEST(BareSockets, ListenAcceptAndConnectStepByStep) {
+  const ps::Handle listener = ps::OpenStream();
+  ASSERT_NE(listener, ps::kNoSocket);
+  ASSERT_TRUE(ps::SetBlocking(listener, false));
+  ASSERT_TRUE(ps::Bind(listener, 0x7F000001u, 0));
+  ASSERT_TRUE(ps::StartListening(listener, 1));
+  EXPECT_EQ(ps::LocalAddress(listener), "127.0.0.1");
+  const int port = ps::LocalPort(listener);
+  ps::Handle accepted = ps::kNoSocket;
+  uint32_t address = 0;
+  int peerPort = 0;
+  EXPECT_EQ(ps::AcceptPeer(listener, accepted, address, peerPort), ps::Status::kWouldBlock);
+
+  const ps::Handle client = ps::OpenStream();
+  ASSERT_TRUE(ps::SetBlocking(client, false));
+  ps::Status connecting = ps::ConnectTo(client, 0x7F000001u, port);
+  ASSERT_NE(connecting, ps::Status::kFailed);
+  ASSERT_TRUE(ps::WaitWritable(client, kWaitMs));
+  EXPECT_EQ(ps::ConnectTo(client, 0x7F000001u, port), ps::Status::kDone);  // already connected
+  ASSERT_TRUE(ps::WaitReadable(listener, kWaitMs));
+  ASSERT_EQ(ps::AcceptPeer(listener, accepted, address, peerPort), ps::Status::kDone);
+  EXPECT_EQ(address, 0x7F000001u);
+  EXPECT_EQ(peerPort, ps::LocalPort(client));
+  EXPECT_NE(fcntl(accepted, F_GETFL) & O_NONBLOCK, 0);  // the listener's mode
+
+  EXPECT_EQ(ps::ReceiveInMode(accepted, &address, 1).status, ps::Status::kWouldBlock);
+  EXPECT_EQ(ps::SendInMode(client, "ab", 2).bytes, 2u);
+  ASSERT_TRUE(ps::WaitReadable(accepted, kWaitMs));
+  char two[2] = {};
+  EXPECT_EQ(ps::ReceiveInMode(accepted, two, 2).bytes, 2u);
+  EXPECT_EQ(std::string(two, 2), "ab");
+  for (ps::Handle socket : {listener, client, accepted}) ps::Close(socket);
+
+  // Nobody listens there any more.
+  const ps::Handle refused = ps::OpenStream();
+  ps::Status outcome = ps::ConnectTo(refused, 0x7F000001u, port);
+  if (outcome == ps::Status::kWouldBlock) {
+    ps::WaitWritable(refused, kWaitMs);
+    outcome = ps::ConnectTo(refused, 0x7F000001u, port);
+  }
+  EXPECT_EQ(outcome, ps::Status::kFailed);
+  ps::Close(refused);
+}
+
+TEST(BareSockets, DatagramsCarryTheirSender) {
+  const ps::Handle a = ps::OpenDatagramSocket();
+  const ps::Handle b = ps::OpenDatagramSocket();
+  ASSERT_TRUE(ps::Bind(a, 0x7F000001u, 0));
+  ASSERT_TRUE(ps::Bind(b, 0x7F000001u, 0));
+  ASSERT_TRUE(ps::SetBlocking(b, false));
+  uint32_t from = 0;
+  int fromPort = 0;
+  char byte = 0;
+  EXPECT_EQ(ps::ReceiveDatagramFrom(b, &byte, 1, from, fromPort).status, ps::Status::kWouldBlock);
+  EXPECT_EQ(ps::SendDatagramTo(a, 0x7F000001u, ps::LocalPort(b), "x", 1).bytes, 1u);
+  ASSERT_TRUE(ps::WaitReadable(b, kWaitMs));
+  const ps::Transfer got = ps::ReceiveDatagramFrom(b, &byte, 1, from, fromPort);
+  EXPECT_EQ(got.bytes, 1u);
+  EXPECT_EQ(byte, 'x');
+  EXPECT_EQ(from, 0x7F000001u);
+  EXPECT_EQ(fromPort, ps::LocalPort(a));
+  ps::Close(a);
+  ps::Close(b);
+}
+
+TEST(BareSockets, AddressesAsText) {
+  EXPECT_EQ(ps::FormatAddress(0x7F000001u), "127.0.0.1");
+  EXPECT_EQ(ps::FormatAddress(0xC0A80A05u), "192.168.10.5");
+  uint32_t address = 1;
+  EXPECT_TRUE(ps::ParseAddress("10.1.2.3", address));
+  EXPECT_EQ(address, 0x0A010203u);
+  EXPECT_FALSE(ps::ParseAddress("", address));
+  EXPECT_FALSE(ps::ParseAddress("host.example", address));
+  EXPECT_FALSE(ps::ParseAddress("1.2.3.256", address));
 }

@@ -249,14 +249,6 @@ TEST(CommonModule, ModuleListNamesTheBuiltInModulesInNameOrder) {
     tbx::debugger::NetworkSettings settings = tbx_test::LoopbackSettings();
     debugger->Configure(settings);
     ASSERT_TRUE(debugger->Init(0));
-    // The built-in modules that other parts of the framework bring, where
-    // they are not built yet.
-    std::vector<std::unique_ptr<NamedModule>> standIns;
-    for (const char* name : {"CONSOLE", "MACRO", "MEMORYMO", "NETWORK", "VISUALZR"})
-      if (debugger->FindModule(name) == nullptr) {
-        standIns.push_back(std::make_unique<NamedModule>(name));
-        debugger->RegisterModule(standIns.back().get());
-      }
     DebuggerClient client;
     const auto names = [&client] {
       std::vector<std::string> found;

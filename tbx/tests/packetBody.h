@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -15,7 +16,14 @@ class PacketBody {
   using Self = std::conditional_t<std::is_void_v<Derived>, PacketBody, Derived>;
 
  public:
+  Self& U8(uint8_t v) { return Put(v, 1); }
+  Self& U16(uint16_t v) { return Put(v, 2); }
   Self& U32(uint32_t v) { return Put(v, 4); }
+  Self& F32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return Put(bits, 4);
+  }
   Self& U64(uint64_t v) { return Put(v, 8); }
   Self& Bool(bool v) { return Put(v ? 1 : 0, 1); }
   Self& Str(const std::string& s) {

@@ -52,7 +52,7 @@ class Capture {
   ~Capture() { TheProfiler().StopCapture(nullptr); }
 };
 
-using Worker = tbx_test::FunctionThread;
+using CaptureWorker = tbx_test::FunctionThread;
 
 // One step of a worker waits for the main thread and the other way round.
 class Handshake {
@@ -120,7 +120,7 @@ TEST(ProfilerCapture, RecordsWhatThePartsOfACaptureAskFor) {
        [] {
          Handshake steps;
          int workerIndex = -1;
-         Worker worker([&] {
+         CaptureWorker worker([&] {
            workerIndex = tbx::GetThreadIndex();
            Begin("outer");
            steps.Signal(1);
@@ -277,9 +277,9 @@ TEST(ProfilerCapture, ThreadsBeyondTheRecordsAreNotRecorded) {
 TEST(ProfilerCapture, RecordingThreadsAndCaptureControlNeverMeetOnABlock) {
   std::atomic<bool> stop{false};
   std::atomic<int> rounds{0};
-  std::vector<std::unique_ptr<Worker>> workers;
+  std::vector<std::unique_ptr<CaptureWorker>> workers;
   for (int i = 0; i < 3; ++i) {
-    workers.push_back(std::make_unique<Worker>([&] {
+    workers.push_back(std::make_unique<CaptureWorker>([&] {
       while (!stop.load()) {
         Begin("worker", true);
         Begin("nested");

@@ -61,18 +61,22 @@ TEST(StartupRegistrations, LaterCategoryOfTheSameNameSharesIdAndFlag) {
   EXPECT_EQ(Profiler::GetInstance().GetCategoryCount(), count);
 }
 
-TEST(StartupRegistrations, VisualizerChannelsExistEnabled) {
+TEST(StartupRegistrations, VisualizerCategoriesExistEnabled) {
   tbx::debugger::Visualizer& visualizer = tbx::debugger::Visualizer::GetInstance();
-  tbx::debugger::VisualizerChannel* fallback = visualizer.FindChannel("<default>");
-  tbx::debugger::VisualizerChannel* immediate = visualizer.FindChannel("<immediate>");
+  tbx::debugger::VisualizerCategory* fallback = visualizer.FindCategory("<default>");
+  tbx::debugger::VisualizerCategory* immediate = visualizer.FindCategory("<immediate>");
   ASSERT_NE(fallback, nullptr);
   ASSERT_NE(immediate, nullptr);
   EXPECT_TRUE(fallback->IsEnabled());
   EXPECT_TRUE(immediate->IsEnabled());
-  EXPECT_EQ(immediate->GetId(), fallback->GetId() + 1);
-  tbx::debugger::VisualizerChannel extra("test channel", false);
-  EXPECT_EQ(extra.GetId(), visualizer.GetChannelCount() - 1);
-  EXPECT_TRUE(visualizer.TakeChanged());
+  EXPECT_EQ(immediate->GetIndex(), fallback->GetIndex() + 1);
+  const uint32_t count = visualizer.GetCategoryCount();
+  {
+    tbx::debugger::VisualizerCategory extra("test category", false);
+    EXPECT_EQ(extra.GetIndex(), count);
+    EXPECT_EQ(visualizer.GetCategoryCount(), count + 1);
+  }
+  EXPECT_EQ(visualizer.GetCategoryCount(), count);  // a category that ends leaves the list
 }
 
 TEST(Profiler, CaptureSwitchesItsCategoriesOnAndRestoresThem) {

@@ -14,6 +14,8 @@ extern const char* const tbx_test_data_dir;
 extern const char* const lanthorn_shader_pak;
 extern const char* const lanthorn_default_effects;
 extern const char* const lanthorn_gauss_effects;
+// The global-illumination baker's effects of this build.
+extern const char* const lanthorn_gi_baker_effects;
 // The terrain builder's effects, written beside the editor.
 extern const char* const lanthorn_terrain_effects;
 // The built editor and its folder.

@@ -83,6 +83,40 @@ bool Peer::ReadReply(std::string& payload) const {
   return Receive(payload, size);
 }
 
+long Peer::ReceiveSome(char* data, size_t size) const { return static_cast<long>(recv(mFd, data, size, 0)); }
+
+bool ReplyReader::Fill(size_t count) {
+  constexpr size_t kPiece = 64 * 1024;
+  if (mAt > 0 && mAt == mBuffer.size()) {
+    mBuffer.clear();
+    mAt = 0;
+  }
+  while (mBuffer.size() - mAt < count) {
+    // The bytes already read move to the front now and then, so the buffer
+    // stays about a piece long.
+    if (mAt >= kPiece) {
+      mBuffer.erase(0, mAt);
+      mAt = 0;
+    }
+    const size_t kept = mBuffer.size();
+    mBuffer.resize(kept + kPiece);
+    const long got = mPeer.ReceiveSome(mBuffer.data() + kept, kPiece);
+    mBuffer.resize(kept + static_cast<size_t>(got > 0 ? got : 0));
+    if (got <= 0) return false;
+  }
+  return true;
+}
+
+bool ReplyReader::Next(std::string& payload) {
+  if (!Fill(4)) return false;
+  uint32_t size = 0;
+  for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(mBuffer[mAt + static_cast<size_t>(i)]);
+  if (!Fill(4 + size)) return false;
+  payload.assign(mBuffer, mAt + 4, size);
+  mAt += 4 + size;
+  return true;
+}
+
 bool Peer::Silent(int milliseconds) const {
   pollfd item{mFd, POLLIN, 0};
   return poll(&item, 1, milliseconds) == 0;

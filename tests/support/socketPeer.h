@@ -38,6 +38,9 @@ class Peer {
   bool Receive(std::string& bytes, size_t count) const;
   // A reply of the live link: its little-endian length, then the payload.
   bool ReadReply(std::string& payload) const;
+  // What has arrived, at most the size: the count, 0 once the connection
+  // ended, below 0 on an error or when the time ran out.
+  long ReceiveSome(char* data, size_t size) const;
   // Nothing arrives within the time.
   bool Silent(int milliseconds) const;
   // Ends both directions: a thread blocked sending or receiving on this
@@ -50,6 +53,24 @@ class Peer {
  private:
   void SetReceiveTimeout(int milliseconds);
   int mFd = -1;
+};
+
+// The live link's replies read in large pieces: a peer that floods the link
+// with requests takes many replies with one call, where ReadReply makes two
+// calls a reply.
+class ReplyReader {
+ public:
+  explicit ReplyReader(const Peer& peer) : mPeer(peer) {}
+  // The next reply's payload; false when the connection ended first.
+  bool Next(std::string& payload);
+
+ private:
+  // At least the count of unread bytes in the buffer.
+  bool Fill(size_t count);
+
+  const Peer& mPeer;
+  std::string mBuffer;
+  size_t mAt = 0;
 };
 
 // Lets this process hold at least the number of descriptors for one scope,

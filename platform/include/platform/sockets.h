@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform::sockets {
@@ -78,6 +79,37 @@ Handle OpenDatagram(int port, const std::string& multicastInterface);
 Transfer ReceiveDatagram(Handle socket, void* data, size_t size);
 // One datagram to the dotted address and port; false when it was not sent.
 bool SendDatagram(Handle socket, const std::string& address, int port, const void* data, size_t size);
+
+// Sockets made bare and set up step by step, for callers that choose their
+// own options, bind and listen themselves. Addresses are IPv4 values in host
+// byte order (127.0.0.1 is 0x7F000001). A bare socket blocks until it is
+// switched to non-blocking; its sends and receives follow that mode.
+Handle OpenStream();
+Handle OpenDatagramSocket();
+enum class Option {
+  kBroadcast,     // datagrams to broadcast addresses
+  kReuseAddress,  // a port that connections of an earlier socket linger on can be bound
+  kNoDelay,       // stream data goes out at once, not gathered into larger segments
+};
+bool SetOption(Handle socket, Option option, bool on);
+bool SetBlocking(Handle socket, bool blocking);
+bool Bind(Handle socket, uint32_t address, int port);
+bool StartListening(Handle socket, int backlog);
+// Takes one pending connection; the new socket has the listener's blocking
+// mode. The peer's address and port on kDone.
+Status AcceptPeer(Handle listener, Handle& accepted, uint32_t& address, int& port);
+// Connects the socket, or asks how its connection goes: kDone once connected
+// (also when it already was), kWouldBlock while in progress, kFailed when it
+// was refused or cannot be made.
+Status ConnectTo(Handle socket, uint32_t address, int port);
+// Sends and receives in the socket's own mode; never a signal.
+Transfer SendInMode(Handle socket, const void* data, size_t size);
+Transfer ReceiveInMode(Handle socket, void* data, size_t size);
+Transfer SendDatagramTo(Handle socket, uint32_t address, int port, const void* data, size_t size);
+Transfer ReceiveDatagramFrom(Handle socket, void* data, size_t size, uint32_t& address, int& port);
+// The dotted text of an address and back; false for text that is none.
+std::string FormatAddress(uint32_t address);
+bool ParseAddress(const std::string& text, uint32_t& address);
 
 // The machine's host name; false when the system gives none.
 bool GetHostName(std::string& name);

@@ -22,7 +22,7 @@
 #include "tbx/debug/debugDisplay.h"
 #include "tbx/debug/logger.h"
 #include "tbx/debug/timeReport.h"
-#include "tbx/debugger/remoteController.h"
+#include "tbx/remote/controller.h"
 #include "tbx/input/inputManager.h"
 #include "tbx/io/fileStreamMgr.h"
 #include "tbx/io/fs.h"
@@ -480,7 +480,11 @@ bool App::HandlesOrientation() const { return mImpl && mImpl->HandlesOrientation
 
 const char* App::GetDeviceName() const { return mImpl ? mImpl->GetDeviceName() : "null"; }
 
-void App::SetRemoteController(RemoteController* controller) {
+void App::EnableRemoteController(const char* address, int port) {
+  if (mImpl) mImpl->ConnectRemote(address, static_cast<uint16_t>(port));
+}
+
+void App::SetRemoteController(remote::Controller* controller) {
   if (controller == mRemoteController) return;
   delete mRemoteController;
   mRemoteController = controller;

@@ -18,6 +18,7 @@
 #include "tbx/debugger/common.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/input/inputManager.h"
+#include "tbx/remote/controller.h"
 
 namespace tbx {
 
@@ -120,8 +121,8 @@ class AppImplLinux : public AppImpl {
 
   void ConnectRemote(const char* host, uint16_t port) override {
     mApp->SetRemoteController(nullptr);
-    Log("app", 2, "remote controllers are not available in this build: no connection to %s:%u\n",
-        host && host[0] ? host : "127.0.0.1", static_cast<unsigned>(port));
+    const SocketAddress address = MakeSocketAddress(host && host[0] ? host : "127.0.0.1", port);
+    mApp->SetRemoteController(new remote::Controller(address.address, address.port));
   }
 };
 

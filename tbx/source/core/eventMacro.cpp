@@ -431,6 +431,14 @@ void EventMacro::Deserialize(debugger::PacketReader& reader) {
   mIsLocal = local;
   mFileName = name;
   mFileFlags = flags;
+  // A local file, loaded now or saved later, stays below the location's root.
+  const bool contained = !local || IsContainedName(name);
+  if (!contained) {
+    Log(kLogChannel, LOG_WARNING, "macro file name \"%s\" leaves the home and data folders: not loaded\n",
+        name.c_str());
+    mIsLocal = false;
+    mFileName.clear();
+  }
   if (!local || force) {
     mText.str(std::string());
     mText.clear();
@@ -445,11 +453,7 @@ void EventMacro::Deserialize(debugger::PacketReader& reader) {
     SetText(text.data(), length);
     return;
   }
-  if (!IsContainedName(name)) {
-    Log(kLogChannel, LOG_WARNING, "macro file name \"%s\" leaves the home and data folders: not loaded\n",
-        name.c_str());
-    mIsLocal = false;
-    mFileName.clear();
+  if (!contained) {
     mText.str(std::string());
     mText.clear();
     return;

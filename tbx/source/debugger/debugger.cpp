@@ -15,10 +15,13 @@
 #include "tbx/debug/logger.h"
 #include "tbx/debugger/alloc.h"
 #include "tbx/debugger/common.h"
+#include "tbx/debugger/dconsole.h"
+#include "tbx/debugger/macroModule.h"
 #include "tbx/debugger/memoryMonitor.h"
 #include "tbx/debugger/netInterface.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/debugger/tweakable.h"
+#include "tbx/debugger/visualizer.h"
 #include "tbx/io/perfCounters.h"
 
 namespace tbx::debugger {
@@ -116,8 +119,9 @@ bool Debugger::Init(uint32_t rendererKind) {
   mRendererKind = rendererKind;
   OpenSockets();
   InstallMemoryCallStacks();
-  Module* builtIn[] = {MemoryMonitor::GetInstance(), CommonModule::GetInstance(), GetPerfCounters(),
-                       &Profiler::GetInstance(), Tweaker::GetInstance()};
+  Module* builtIn[] = {MemoryMonitor::GetInstance(), CommonModule::GetInstance(), DConsole::GetInstance(),
+                       MacroModule::GetInstance(),  GetPerfCounters(),          &Profiler::GetInstance(),
+                       Tweaker::GetInstance(),      NetworkMonitor::GetInstance(), &Visualizer::GetInstance()};
   for (Module* module : builtIn)
     if (module->mDebugger == nullptr) RegisterModule(module);
   const char* wait = std::getenv("WAIT_CONNECTION");

@@ -1,5 +1,5 @@
 // The debugger objects that exist from program start: the framework's
-// profiler categories, the loading list, the visualizer channels and the
+// profiler categories, the loading list, the visualizer categories and the
 // debugger's process-wide values. The profiler's accessor lives here, so any
 // program that profiles links these registrations too.
 #include <atomic>
@@ -67,14 +67,14 @@ ProfilerCategory* const* LoadingCategories() {
   return list;
 }
 
-VisualizerChannel& DefaultChannel() {
-  static VisualizerChannel channel("<default>", true);
-  return channel;
+VisualizerCategory& DefaultVisualizerCategory() {
+  static VisualizerCategory category("<default>", true);
+  return category;
 }
 
-VisualizerChannel& ImmediateChannel() {
-  static VisualizerChannel channel("<immediate>", true);
-  return channel;
+VisualizerCategory& ImmediateVisualizerCategory() {
+  static VisualizerCategory category("<immediate>", true);
+  return category;
 }
 
 namespace {
@@ -86,7 +86,7 @@ uint64_t& ProcessStart() {
 
 [[maybe_unused]] const bool sRegistered =
     (DefaultCategory(), ConditionCategory(), MutexCategory(), SemaphoreCategory(), ThreadCategory(),
-     StreamCategory(), LoadingCategory(), LoadingCategories(), DefaultChannel(), ImmediateChannel(),
+     StreamCategory(), LoadingCategory(), LoadingCategories(), DefaultVisualizerCategory(), ImmediateVisualizerCategory(),
      ProcessStart(), true);
 
 }  // namespace

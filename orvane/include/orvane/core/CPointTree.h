@@ -68,24 +68,92 @@ struct SNearestPointsCollector {
 };
 
 // Sorts ids ascending by one coordinate (0 = x, 1 = y, 2 = z) of their points;
-// equal coordinates leave no defined order.
+// equal coordinates leave no defined order. An id is an index of the source.
 void sortPointIdsByAxis(u32* ids, u32 count, const IPointSource& points, u32 axis);
 
-// The tree over a point set. It keeps the points and, per axis, their ids in
-// that axis's order; the query offers every point to the collector (the tree's
-// descent over the splits is not built yet).
+// A point with its id, as plain arrays of (id, x, y, z) records hold it.
+struct SIdentifiedPoint {
+  u32 Id;
+  f32 X;
+  f32 Y;
+  f32 Z;
+};
+static_assert(sizeof(SIdentifiedPoint) == 16, "identified points are 16 bytes");
+
+// A static k-d tree over identified points. A point's id is the fourth word
+// of its record. Every inner node splits its points at the median point on
+// one axis and holds that point itself; a leaf holds one point or none. A
+// query finds the k nearest enabled points strictly within a distance,
+// nearest first; equal distances keep the order the search met them in.
+//
+// Points that share a coordinate make the tree deeper than the usual log n
+// (a thousand points at one position make it a thousand deep): the build and
+// the search keep stacks as deep as the tree they made, so no point is lost.
 class CPointTree {
  public:
+  using Filter = SNearestPointsCollector::Filter;
+
+  // Node kinds, in the low two bits of a node's first word; the upper bits of
+  // an inner node hold the distance in nodes to its first child, the second
+  // child following it.
+  enum E_NODE_KIND : u32 { ENK_SPLIT_X = 0, ENK_SPLIT_Y = 1, ENK_SPLIT_Z = 2, ENK_LEAF = 3 };
+  static constexpr u32 EMPTY_LEAF = 3;
+  static constexpr u32 POINT_LEAF = 7;
+
+  struct SNode {
+    u32 KindAndChild;
+    f32 Split;
+    // The median point of an inner node, a leaf's point, -1 for an empty leaf.
+    s32 Point;
+
+    u32 getKind() const { return KindAndChild & 3u; }
+    u32 getChildOffset() const { return KindAndChild >> 2; }
+  };
+  static_assert(sizeof(SNode) == 12, "nodes are three words");
+
+  // Replaces the tree with one over the source's points; no points leave it
+  // empty. The largest id must be above 0 (reported otherwise, and the tree
+  // is built anyway).
   void build(const IPointSource& points);
+  void build(const SIdentifiedPoint* points, u32 count);
+
+  // Writes up to k ids into `ids`: the nearest enabled points whose distance
+  // is below maxDistance and that the filter, when given, accepts.
+  u32 findNearest(u32* ids, u32 k, const vector3df& position, f32 maxDistance, Filter filter = nullptr,
+                  void* userValue = nullptr) const;
+  // The same search, offering the points to the caller's collector.
   void findNearest(SNearestPointsCollector& collector) const;
 
-  u32 getPointCount() const { return static_cast<u32>(mPoints.size()); }
-  const SPointRecord& getPoint(u32 id) const { return mPoints[id]; }
-  const std::vector<u32>& getSortedIds(u32 axis) const { return mSorted[axis]; }
+  // A disabled id is hidden from queries; a build enables every id.
+  void setEnabled(u32 id, bool enabled);
+  bool isEnabled(u32 id) const;
+
+  bool isEmpty() const { return mNodeCount == 0; }
+  // Ids 0 to the largest id have a position; unused ids hold (0, 0, 0).
+  u32 getIdCount() const { return static_cast<u32>(mPositions.size()); }
+  const vector3df& getPosition(u32 id) const { return mPositions[id]; }
+  const std::vector<SNode>& getNodes() const { return mNodes; }
+  u32 getNodeCount() const { return mNodeCount; }
+  // Inner nodes on the longest path from the root to a leaf.
+  u32 getDepth() const { return mDepth; }
+  const vector3df& getBoundsMin() const { return mBoundsMin; }
+  const vector3df& getBoundsMax() const { return mBoundsMax; }
 
  private:
-  std::vector<SPointRecord> mPoints;
-  std::vector<u32> mSorted[3];
+  struct SPoint {
+    u32 Id;
+    vector3df Position;
+  };
+  void buildFrom(const std::vector<SPoint>& points);
+  bool offers(u32 id) const;
+
+  std::vector<vector3df> mPositions;
+  std::vector<u32> mEnabled;
+  std::vector<SNode> mNodes;
+  u32 mNodeCount = 0;
+  u32 mDepth = 0;
+  vector3df mBoundsMin;
+  vector3df mBoundsMax;
 };
 
 }  // namespace orvane::core

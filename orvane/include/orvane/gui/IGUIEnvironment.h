@@ -41,6 +41,23 @@ class IGUIElementFactory;
 class IGUIStaticText;
 using IGUIElementFactoryPtr = boost::intrusive_ptr<IGUIElementFactory>;
 using IGUIStaticTextPtr = boost::intrusive_ptr<IGUIStaticText>;
+// The controls' interfaces (each in its own header).
+class IGUIButton;
+class IGUIWindow;
+class IGUIScrollBar;
+class IGUICheckBox;
+class IGUIImage;
+class IGUIMeshViewer;
+class IGUIFileOpenDialog;
+class IGUIListBox;
+using IGUIButtonPtr = boost::intrusive_ptr<IGUIButton>;
+using IGUIWindowPtr = boost::intrusive_ptr<IGUIWindow>;
+using IGUIScrollBarPtr = boost::intrusive_ptr<IGUIScrollBar>;
+using IGUICheckBoxPtr = boost::intrusive_ptr<IGUICheckBox>;
+using IGUIImagePtr = boost::intrusive_ptr<IGUIImage>;
+using IGUIMeshViewerPtr = boost::intrusive_ptr<IGUIMeshViewer>;
+using IGUIFileOpenDialogPtr = boost::intrusive_ptr<IGUIFileOpenDialog>;
+using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
 
 class IGUIEnvironment : public IGUIElement {
  public:
@@ -83,6 +100,22 @@ class IGUIEnvironment : public IGUIElement {
   virtual IGUIElementPtr findElementById(s32 id, IGUIElement* start = nullptr) = 0;
   virtual IGUIElementPtr findElementByName(const char* name, IGUIElement* start = nullptr) = 0;
   virtual IGUIFontPtr getBuiltInFont() const = 0;
+  // The font cache: each font file is loaded once and handed out again.
+  // Bitmap fonts by open file (filed under its name) or by file name (filed
+  // lower-cased; an XML bitmap font or an image); null when none loads.
+  virtual IGUIFontPtr getFont(const io::IReadFilePtr& file) = 0;
+  virtual IGUIFontPtr getFont(const char* fileName) = 0;
+  // TrueType fonts (EGFT_TRUETYPE) of a pixel size: one face per file, one
+  // font per file and size.
+  virtual IGUIFontPtr getTrueTypeFont(const io::IReadFilePtr& file, u32 size) = 0;
+  virtual IGUIFontPtr getTrueTypeFont(const char* fileName, u32 size) = 0;
+  // True when an entry was removed; removing a file's last size also
+  // removes its face. Removed fonts live on while someone holds them.
+  virtual bool removeTrueTypeFont(const io::IReadFilePtr& file, u32 size) = 0;
+  virtual bool removeTrueTypeFont(const char* fileName, u32 size) = 0;
+  // False while a cached font of any size uses the face.
+  virtual bool removeTrueTypeFace(const io::IReadFilePtr& file) = 0;
+  virtual bool removeTrueTypeFace(const char* fileName) = 0;
   // A bank added under the lower-cased name; null otherwise.
   virtual IGUISpriteBankPtr getSpriteBank(const char* fileName) = 0;
   // A new, empty bank registered under the name; null when the name is taken.
@@ -90,31 +123,33 @@ class IGUIEnvironment : public IGUIElement {
   virtual IGUIElement* getRootElement() = 0;
 
   // The add operations: a null parent is the root. Kinds whose element class
-  // this build does not have yet give null and log once.
-  virtual IGUIElementPtr addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  // this build does not have yet give null and log once. A modal window or
+  // dialog stands on a modal screen made under the parent first; a message
+  // box needs a skin.
+  virtual IGUIButtonPtr addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                    s32 id = -1, const wchar_t* text = nullptr,
                                    const wchar_t* toolTipText = nullptr) = 0;
-  virtual IGUIElementPtr addWindow(const core::rect<s32>& rectangle, bool modal = false,
+  virtual IGUIWindowPtr addWindow(const core::rect<s32>& rectangle, bool modal = false,
                                    const wchar_t* text = nullptr, IGUIElement* parent = nullptr,
                                    s32 id = -1) = 0;
   virtual IGUIElementPtr addModalScreen(IGUIElement* parent) = 0;
-  virtual IGUIElementPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
+  virtual IGUIWindowPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
                                        s32 flags = 1, IGUIElement* parent = nullptr, s32 id = -1) = 0;
-  virtual IGUIElementPtr addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
+  virtual IGUIScrollBarPtr addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
                                       IGUIElement* parent = nullptr, s32 id = -1) = 0;
-  virtual IGUIElementPtr addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  virtual IGUIImagePtr addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                   s32 id = -1, const wchar_t* text = nullptr) = 0;
-  virtual IGUIElementPtr addImage(video::ITexture* texture, core::position2d<s32> position,
+  virtual IGUIImagePtr addImage(video::ITexture* texture, core::position2d<s32> position,
                                   bool useAlphaChannel = true, IGUIElement* parent = nullptr, s32 id = -1,
                                   const wchar_t* text = nullptr) = 0;
-  virtual IGUIElementPtr addCheckBox(bool checked, const core::rect<s32>& rectangle,
+  virtual IGUICheckBoxPtr addCheckBox(bool checked, const core::rect<s32>& rectangle,
                                      IGUIElement* parent = nullptr, s32 id = -1,
                                      const wchar_t* text = nullptr) = 0;
-  virtual IGUIElementPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  virtual IGUIListBoxPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                     s32 id = -1, bool drawBackground = false) = 0;
-  virtual IGUIElementPtr addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  virtual IGUIMeshViewerPtr addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                        s32 id = -1, const wchar_t* text = nullptr) = 0;
-  virtual IGUIElementPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+  virtual IGUIFileOpenDialogPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
                                            IGUIElement* parent = nullptr, s32 id = -1) = 0;
   virtual IGUIElementPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
                                               IGUIElement* parent = nullptr, s32 id = -1) = 0;

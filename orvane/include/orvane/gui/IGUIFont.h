@@ -96,8 +96,9 @@ class CGUIFont : public IGUIFont {
   ~CGUIFont() override;
 
   // From an XML description; false (with a log line) when a texture or a
-  // value cannot be used.
-  bool load(io::IXMLReader* reader);
+  // value cannot be used. Relative texture names are looked up in the
+  // texture folder when one is given.
+  bool load(io::IXMLReader* reader, const char* textureFolder = nullptr);
   // From an image file whose corner pixels mark the glyphs.
   bool load(const char* fileName);
   // The same from an open file, read through the driver's image loaders.

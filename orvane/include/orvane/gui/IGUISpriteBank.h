@@ -74,7 +74,9 @@ class CGUISpriteBank : public IGUISpriteBank {
   std::vector<SGUISprite> mSprites;
   std::vector<core::rect<s32>> mRectangles;
   std::vector<video::ITexturePtr> mTextures;
-  IGUIEnvironment* mEnvironment;
+  // The bank's owner, kept as the environment hands it in; nothing reads it
+  // yet, which the compiler reports where the whole class meets it at once.
+  [[maybe_unused]] IGUIEnvironment* mEnvironment;
   boost::intrusive_ptr<video::IVideoDriver> mDriver;
 };
 

@@ -1,7 +1,8 @@
 // The irradiance at a point, as the global-illumination database answers it
 // for shaders; and the global-illumination source the driver asks for a
-// box's parameters. This build has no global-illumination data: the provider
-// answers zeros and no source exists unless one is installed.
+// box's parameters. The provider answers from the irradiance volume set
+// installed in it, zeros without one; no source exists unless one is
+// installed.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
@@ -17,6 +18,8 @@ class IDevice;
 
 namespace orvane::scene {
 
+class CIrradianceVolumeSet;
+
 // Seven colours of four floats ("irradiance_car" to "irradiance_cc"), then the
 // specular direction and intensity.
 struct SIrradiance {
@@ -27,16 +30,19 @@ struct SIrradiance {
 
 class CIrradianceProvider : public IReferenceCounted {
  public:
-  explicit CIrradianceProvider(IDevice* device) : mDevice(device) {}
-  // Zeros: no irradiance volume is loaded in this build.
-  void getIrradiance(const core::vector3df& point, SIrradiance& out) const {
-    (void)point;
-    out = SIrradiance{};
-  }
+  explicit CIrradianceProvider(IDevice* device);
+  ~CIrradianceProvider() override;
+  // The shader constants of the installed set's irradiance at the point;
+  // zeros without a set.
+  void getIrradiance(const core::vector3df& point, SIrradiance& out) const;
+  // Null takes the set away.
+  void setVolumeSet(CIrradianceVolumeSet* volumes);
+  CIrradianceVolumeSet* getVolumeSet() const { return mVolumes.get(); }
   IDevice* getDevice() const { return mDevice; }
 
  private:
   IDevice* mDevice;
+  boost::intrusive_ptr<CIrradianceVolumeSet> mVolumes;
 };
 
 // What global illumination gives a box: basis colours and one hot spot.

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "orvane/IReferenceCounted.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/vector3d.h"
@@ -21,7 +22,14 @@ enum E_IRRADIANCE_BLEND_FLAG : u32 {
   EIBF_ACCEPT_NEAR = 0x8,
 };
 
-class CIrradianceVolumeSet {
+// The spherical-harmonics lighting at a point: nine coefficients for each of
+// red, green and blue, in the order of SIrradianceSample's.
+struct SSHLighting {
+  f32 Coefficients[3][SIrradianceSample::COEFFICIENT_COUNT] = {};
+};
+
+// The volumes of a scene, shared by whoever lights objects from them.
+class CIrradianceVolumeSet : public IReferenceCounted {
  public:
   struct SVolume {
     CIrradianceVolume Volume;
@@ -50,13 +58,19 @@ class CIrradianceVolumeSet {
   const SIrradianceSample& getDefaultSample() const { return mDefaultSample; }
   void setDefaultSample(const SIrradianceSample& sample) { mDefaultSample = sample; }
   void addVolume(const SVolume& volume) { mVolumes.push_back(volume); }
-  const std::vector<SVolume>& getVolumes() const { return mVolumes; }
+  virtual const std::vector<SVolume>& getVolumes() const { return mVolumes; }
+  // Every volume goes; flags, search distance and default sample stay.
+  void clear() { mVolumes.clear(); }
+
+  // The irradiance at the point by the set's mode flags (evaluateIrradiance):
+  // its coefficients into `lighting`, its shader vectors into `out`.
+  virtual void getLighting(const core::vector3df& point, SSHLighting& lighting, SIrradiance& out) const;
 
   // The first volume containing the point or, with EIBF_ACCEPT_NEAR, the
   // nearest within the search distance. False when there is none.
   bool findVolume(const core::vector3df& point, SHit& out) const;
-  // Every volume containing the point and, with EIBF_ACCEPT_NEAR, every
-  // volume within its fade distance, in the set's order.
+  // Every volume containing the point, in the set's order, then, with
+  // EIBF_ACCEPT_NEAR, every other volume within its fade distance.
   void collectVolumes(const core::vector3df& point, std::vector<SHit>& out) const;
   // The volumes containing the point; when there is none and
   // EIBF_ACCEPT_NEAR is set, the volumes within their fade distance.

@@ -86,6 +86,8 @@ class CNullDriver : public IVideoDriver {
                           u32 samples = 0) override;
   // A CNullTexture of the description.
   ITexturePtr createTexture(const char* name, const STextureDesc& desc) override;
+  // A target of the texture level's size.
+  bool createRenderTargetFromTexture(IRenderTargetPtr& out, const ITexturePtr& texture, u8 level = 0) override;
   bool reinitializeTexture(ITexture* texture, const STextureDesc& desc) override;
   void draw2DRectangle(const core::rect<s32>&, const core::rect<s32>&, SColor, SColor, SColor,
                        SColor) override {}

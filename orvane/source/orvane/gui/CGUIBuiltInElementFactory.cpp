@@ -2,9 +2,17 @@
 // operation, with a (0, 0, 100, 100) rectangle, id -1 and no texts.
 #include <cstring>
 
+#include "orvane/gui/IGUIButton.h"
+#include "orvane/gui/IGUICheckBox.h"
 #include "orvane/gui/IGUIElementFactory.h"
 #include "orvane/gui/IGUIEnvironment.h"
+#include "orvane/gui/IGUIFileOpenDialog.h"
+#include "orvane/gui/IGUIImage.h"
+#include "orvane/gui/IGUIListBox.h"
+#include "orvane/gui/IGUIMeshViewer.h"
+#include "orvane/gui/IGUIScrollBar.h"
 #include "orvane/gui/IGUIStaticText.h"
+#include "orvane/gui/IGUIWindow.h"
 
 namespace orvane::gui {
 

@@ -7,6 +7,16 @@
 #include <cstring>
 
 #include "CGUIBuiltInFont.h"
+#include "CGUIButton.h"
+#include "CGUICheckBox.h"
+#include "CGUIFileOpenDialog.h"
+#include "CGUIImage.h"
+#include "CGUIListBox.h"
+#include "CGUIMeshViewer.h"
+#include "CGUIMessageBox.h"
+#include "CGUIModalScreen.h"
+#include "CGUIScrollBar.h"
+#include "CGUIWindow.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/io/CMemoryReadFile.h"
@@ -104,6 +114,8 @@ void CGUIEnvironment::destroyEnvironment() {
   mSkin = nullptr;
   mBanks.clear();
   mFonts.clear();
+  mTrueTypeFonts.clear();
+  mTrueTypeFaces.clear();
   mFactories.clear();
   delete this;
 }
@@ -137,6 +149,165 @@ std::vector<std::string> CGUIEnvironment::getFontNames() const {
 }
 
 IGUIFontPtr CGUIEnvironment::getBuiltInFont() const { return mFonts.empty() ? nullptr : mFonts.front().second; }
+
+// ---- font cache ----
+
+namespace {
+
+std::string lowerKey(const char* name) {
+  std::string key = name ? name : "";
+  core::makeLower(key);
+  return key;
+}
+
+std::string fileKey(const io::IReadFilePtr& file) {
+  const char* name = file ? file->getFileName() : nullptr;
+  return name ? name : "";
+}
+
+}  // namespace
+
+IGUIFontPtr CGUIEnvironment::getFont(const io::IReadFilePtr& file) {
+  if (!file) return nullptr;
+  const std::string key = fileKey(file);
+  auto it = findNamed(mFonts, key);
+  if (it != mFonts.end()) return it->second;
+  boost::intrusive_ptr<CGUIFont> font(new CGUIFont(this, key.c_str()));
+  if (!font->load(file.get())) return nullptr;
+  insertNamed(mFonts, key, IGUIFontPtr(font));
+  return font;
+}
+
+IGUIFontPtr CGUIEnvironment::getFont(const char* fileName) {
+  const std::string name = fileName ? fileName : "";
+  const std::string key = lowerKey(fileName);
+  auto it = findNamed(mFonts, key);
+  if (it != mFonts.end()) return it->second;
+  if (!mFileSystem || !mFileSystem->existFile(name)) {
+    os::logWithHint("Could not load font because the file does not exist", key.c_str(), ELL_ERROR);
+    return nullptr;
+  }
+  boost::intrusive_ptr<CGUIFont> font;
+  if (boost::intrusive_ptr<io::IXMLReader> reader = mFileSystem->createXMLReader(name.c_str())) {
+    bool bitmap = false;
+    while (reader->read()) {
+      if (reader->getNodeType() == io::EXN_ELEMENT && std::wstring(reader->getNodeName()) == L"font") {
+        bitmap = std::wstring(reader->getAttributeValueSafe(L"type")) == L"bitmap";
+        break;
+      }
+    }
+    if (bitmap) {
+      font = new CGUIFont(this, name.c_str());
+      // The textures are named relative to the font file: they are looked
+      // up in its folder. The file system's working directory is shared with
+      // the loading threads and stays as it is.
+      const std::string folder = mFileSystem->getFileDir(name.c_str());
+      if (!font->load(reader.get(), folder.c_str())) font = nullptr;
+    }
+  }
+  if (!font) {
+    font = new CGUIFont(this, key.c_str());
+    if (!font->load(name.c_str())) return nullptr;
+  }
+  insertNamed(mFonts, key, IGUIFontPtr(font));
+  return font;
+}
+
+IGUIFontPtr CGUIEnvironment::findOrMakeTrueTypeFont(const std::string& faceKey, const std::string& fontKey, u32 size,
+                                             const std::function<bool(CGUITrueTypeFace&)>& load) {
+  CGUITrueTypeFacePtr face;
+  auto found = findNamed(mTrueTypeFaces, faceKey);
+  if (found != mTrueTypeFaces.end()) {
+    face = found->second;
+  } else {
+    face = new CGUITrueTypeFace();
+    if (!load(*face)) return nullptr;
+    insertNamed(mTrueTypeFaces, faceKey, face);
+  }
+  const auto byKey = [](const STrueTypeFontEntry& entry, const std::pair<const std::string&, u32>& key) {
+    return entry.Name < key.first || (entry.Name == key.first && entry.Size < key.second);
+  };
+  const std::pair<const std::string&, u32> key(fontKey, size);
+  auto it = std::lower_bound(mTrueTypeFonts.begin(), mTrueTypeFonts.end(), key, byKey);
+  if (it != mTrueTypeFonts.end() && it->Name == fontKey && it->Size == size) return it->Font;
+  CGUITrueTypeFontPtr font(new CGUITrueTypeFont(mDriver.get()));
+  if (!font->attach(face, size, 0, video::SColor(0))) return nullptr;
+  mTrueTypeFonts.insert(it, STrueTypeFontEntry{fontKey, size, font});
+  return font;
+}
+
+IGUIFontPtr CGUIEnvironment::getTrueTypeFont(const io::IReadFilePtr& file, u32 size) {
+  if (!file) return nullptr;
+  const std::string name = fileKey(file);
+  return findOrMakeTrueTypeFont(lowerKey(name.c_str()), name, size,
+                         [&file](CGUITrueTypeFace& face) { return face.load(file.get()); });
+}
+
+IGUIFontPtr CGUIEnvironment::getTrueTypeFont(const char* fileName, u32 size) {
+  const std::string name = fileName ? fileName : "";
+  const std::string key = lowerKey(fileName);
+  // The key files the face; the file is opened by the name as given, which
+  // a case-sensitive file system needs.
+  return findOrMakeTrueTypeFont(key, key, size, [&name](CGUITrueTypeFace& face) { return face.load(name.c_str()); });
+}
+
+bool CGUIEnvironment::removeTrueTypeFontEntry(const std::string& faceKey, const std::string& fontKey, u32 size,
+                                         bool byFile, const io::IReadFilePtr& file, const char* fileName) {
+  if (findNamed(mTrueTypeFaces, faceKey) == mTrueTypeFaces.end()) return false;
+  auto it = std::find_if(mTrueTypeFonts.begin(), mTrueTypeFonts.end(), [&](const STrueTypeFontEntry& entry) {
+    return entry.Name == fontKey && entry.Size == size;
+  });
+  if (it == mTrueTypeFonts.end()) return false;
+  mTrueTypeFonts.erase(it);
+  if (byFile)
+    removeTrueTypeFace(file);
+  else
+    removeTrueTypeFace(fileName);
+  return true;
+}
+
+bool CGUIEnvironment::removeTrueTypeFont(const io::IReadFilePtr& file, u32 size) {
+  if (!file) return false;
+  const std::string name = fileKey(file);
+  return removeTrueTypeFontEntry(lowerKey(name.c_str()), name, size, true, file, nullptr);
+}
+
+bool CGUIEnvironment::removeTrueTypeFont(const char* fileName, u32 size) {
+  const std::string key = lowerKey(fileName);
+  return removeTrueTypeFontEntry(key, key, size, false, nullptr, fileName);
+}
+
+bool CGUIEnvironment::removeTrueTypeFaceEntry(const std::string& faceKey) {
+  auto found = findNamed(mTrueTypeFaces, faceKey);
+  if (found == mTrueTypeFaces.end()) return false;
+  // In use while a cached font of any size, asked for by file or by name,
+  // draws from the face.
+  const CGUITrueTypeFacePtr& face = found->second;
+  if (std::any_of(mTrueTypeFonts.begin(), mTrueTypeFonts.end(),
+                  [&face](const STrueTypeFontEntry& entry) { return entry.Font->getFace() == face; }))
+    return false;
+  mTrueTypeFaces.erase(found);
+  return true;
+}
+
+bool CGUIEnvironment::removeTrueTypeFace(const io::IReadFilePtr& file) {
+  return file && removeTrueTypeFaceEntry(lowerKey(fileKey(file).c_str()));
+}
+
+bool CGUIEnvironment::removeTrueTypeFace(const char* fileName) { return removeTrueTypeFaceEntry(lowerKey(fileName)); }
+
+std::vector<std::string> CGUIEnvironment::getTrueTypeFaceNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : mTrueTypeFaces) names.push_back(entry.first);
+  return names;
+}
+
+std::vector<std::string> CGUIEnvironment::getTrueTypeFontNames() const {
+  std::vector<std::string> names;
+  for (const STrueTypeFontEntry& entry : mTrueTypeFonts)
+    names.push_back(entry.Name + "@" + std::to_string(entry.Size));
+  return names;
+}
 
 IGUISkinPtr CGUIEnvironment::createSkin(s32 type) {
   IGUISkinPtr skin(new CGUISkin(type, mDriver.get()));
@@ -385,38 +556,103 @@ IGUIElementPtr CGUIEnvironment::notAvailable(s32 type) {
   return nullptr;
 }
 
-IGUIElementPtr CGUIEnvironment::addButton(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*,
-                                          const wchar_t*) {
-  return notAvailable(EGUIET_BUTTON);
+IGUIButtonPtr CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                         const wchar_t* text, const wchar_t* toolTipText) {
+  IGUIButtonPtr button(new CGUIButton(this, parent ? parent : this, id, rectangle));
+  if (text) button->setText(text);
+  if (toolTipText) button->setToolTipText(toolTipText);
+  return button;
 }
-IGUIElementPtr CGUIEnvironment::addWindow(const core::rect<s32>&, bool, const wchar_t*, IGUIElement*, s32) {
-  return notAvailable(EGUIET_WINDOW);
+
+IGUIWindowPtr CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal, const wchar_t* text,
+                                         IGUIElement* parent, s32 id) {
+  if (!parent) parent = this;
+  IGUIElementPtr screen;
+  if (modal) {
+    screen = new CGUIModalScreen(this, parent, -1);
+    parent = screen.get();
+  }
+  IGUIWindowPtr window(new CGUIWindow(this, parent, id, rectangle));
+  if (text) window->setText(text);
+  return window;
 }
-IGUIElementPtr CGUIEnvironment::addModalScreen(IGUIElement*) { return notAvailable(EGUIET_MODAL_SCREEN); }
-IGUIElementPtr CGUIEnvironment::addMessageBox(const wchar_t*, const wchar_t*, bool, s32, IGUIElement*, s32) {
-  return notAvailable(EGUIET_MESSAGE_BOX);
+
+IGUIElementPtr CGUIEnvironment::addModalScreen(IGUIElement* parent) {
+  return new CGUIModalScreen(this, parent ? parent : this, -1);
 }
-IGUIElementPtr CGUIEnvironment::addScrollBar(bool, const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_SCROLL_BAR);
+
+IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal, s32 flags,
+                                             IGUIElement* parent, s32 id) {
+  if (!mSkin) return nullptr;
+  if (!parent) parent = this;
+  const core::rect<s32>& area = parent->getAbsoluteRect();
+  const s32 w = mSkin->getSize(EGDS_MESSAGE_BOX_WIDTH), h = mSkin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
+  const s32 x = (area.getWidth() - w) / 2, y = (area.getHeight() - h) / 2;
+  IGUIElementPtr screen;
+  if (modal) {
+    screen = new CGUIModalScreen(this, parent, -1);
+    parent = screen.get();
+  }
+  return new CGUIMessageBox(this, caption, text, flags, parent, id, core::rect<s32>(x, y, x + w, y + h));
 }
-IGUIElementPtr CGUIEnvironment::addImage(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*) {
-  return notAvailable(EGUIET_IMAGE);
+
+IGUIScrollBarPtr CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
+                                               IGUIElement* parent, s32 id) {
+  return new CGUIScrollBar(horizontal, this, parent ? parent : this, id, rectangle);
 }
-IGUIElementPtr CGUIEnvironment::addImage(video::ITexture*, core::position2d<s32>, bool, IGUIElement*, s32,
-                                         const wchar_t*) {
-  return notAvailable(EGUIET_IMAGE);
+
+IGUIImagePtr CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                       const wchar_t* text) {
+  IGUIImagePtr image(new CGUIImage(this, parent ? parent : this, id, rectangle));
+  if (text) image->setText(text);
+  return image;
 }
-IGUIElementPtr CGUIEnvironment::addCheckBox(bool, const core::rect<s32>&, IGUIElement*, s32, const wchar_t*) {
-  return notAvailable(EGUIET_CHECK_BOX);
+
+IGUIImagePtr CGUIEnvironment::addImage(video::ITexture* texture, core::position2d<s32> position,
+                                       bool useAlphaChannel, IGUIElement* parent, s32 id, const wchar_t* text) {
+  const core::dimension2d<s32> size =
+      texture ? core::dimension2d<s32>(texture->getWidth(), texture->getHeight()) : core::dimension2d<s32>(0, 0);
+  IGUIImagePtr image(new CGUIImage(this, parent ? parent : this, id, core::rect<s32>(position, size)));
+  if (text) image->setText(text);
+  if (useAlphaChannel) image->setUseAlphaChannel(true);
+  if (texture) image->setImage(video::ITexturePtr(texture));
+  return image;
 }
-IGUIElementPtr CGUIEnvironment::addListBox(const core::rect<s32>&, IGUIElement*, s32, bool) {
-  return notAvailable(EGUIET_LIST_BOX);
+
+IGUICheckBoxPtr CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent,
+                                             s32 id, const wchar_t* text) {
+  IGUICheckBoxPtr box(new CGUICheckBox(checked, this, parent ? parent : this, id, rectangle));
+  if (text) box->setText(text);
+  return box;
 }
-IGUIElementPtr CGUIEnvironment::addMeshViewer(const core::rect<s32>&, IGUIElement*, s32, const wchar_t*) {
-  return notAvailable(EGUIET_MESH_VIEWER);
+
+IGUIListBoxPtr CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                           bool drawBackground) {
+  IGUIListBoxPtr box(new CGUIListBox(this, parent ? parent : this, id, rectangle, true, drawBackground, false));
+  IGUISpriteBankPtr bank = mSkin ? mSkin->getSpriteBank() : nullptr;
+  if (!bank) {
+    const IGUIFontPtr font = getBuiltInFont();
+    if (auto* bitmap = dynamic_cast<CGUIFont*>(font.get()); bitmap && font->getFontKind() == EGFT_BITMAP)
+      bank = bitmap->getSpriteBank();
+  }
+  if (bank) box->setSpriteBank(bank);
+  return box;
 }
-IGUIElementPtr CGUIEnvironment::addFileOpenDialog(const wchar_t*, bool, IGUIElement*, s32) {
-  return notAvailable(EGUIET_FILE_OPEN_DIALOG);
+IGUIMeshViewerPtr CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                                 const wchar_t* text) {
+  IGUIMeshViewerPtr viewer(new CGUIMeshViewer(this, parent ? parent : this, id, rectangle));
+  if (text) viewer->setText(text);
+  return viewer;
+}
+IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                         s32 id) {
+  if (!parent) parent = this;
+  IGUIElementPtr screen;
+  if (modal) {
+    screen = new CGUIModalScreen(this, parent, -1);
+    parent = screen.get();
+  }
+  return new CGUIFileOpenDialog(title, this, parent, id);
 }
 IGUIElementPtr CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32) {
   return notAvailable(EGUIET_COLOR_SELECT_DIALOG);

@@ -3,10 +3,12 @@
 // factories, the add operations and the GUI file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CGUITrueTypeFont.h"
 #include "orvane/CPlatformServices.h"
 #include "orvane/gui/IGUIElementFactory.h"
 #include "orvane/gui/IGUIEnvironment.h"
@@ -38,30 +40,38 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIElementPtr findElementById(s32 id, IGUIElement* start = nullptr) override;
   IGUIElementPtr findElementByName(const char* name, IGUIElement* start = nullptr) override;
   IGUIFontPtr getBuiltInFont() const override;
+  IGUIFontPtr getFont(const io::IReadFilePtr& file) override;
+  IGUIFontPtr getFont(const char* fileName) override;
+  IGUIFontPtr getTrueTypeFont(const io::IReadFilePtr& file, u32 size) override;
+  IGUIFontPtr getTrueTypeFont(const char* fileName, u32 size) override;
+  bool removeTrueTypeFont(const io::IReadFilePtr& file, u32 size) override;
+  bool removeTrueTypeFont(const char* fileName, u32 size) override;
+  bool removeTrueTypeFace(const io::IReadFilePtr& file) override;
+  bool removeTrueTypeFace(const char* fileName) override;
   IGUISpriteBankPtr getSpriteBank(const char* fileName) override;
   IGUISpriteBankPtr addSpriteBank(const char* name) override;
   IGUIElement* getRootElement() override { return this; }
 
-  IGUIElementPtr addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIButtonPtr addButton(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                            const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) override;
-  IGUIElementPtr addWindow(const core::rect<s32>& rectangle, bool modal = false, const wchar_t* text = nullptr,
+  IGUIWindowPtr addWindow(const core::rect<s32>& rectangle, bool modal = false, const wchar_t* text = nullptr,
                            IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIElementPtr addModalScreen(IGUIElement* parent) override;
-  IGUIElementPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
+  IGUIWindowPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
                                s32 flags = 1, IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUIScrollBarPtr addScrollBar(bool horizontal, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                               s32 id = -1) override;
-  IGUIElementPtr addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIImagePtr addImage(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                           const wchar_t* text = nullptr) override;
-  IGUIElementPtr addImage(video::ITexture* texture, core::position2d<s32> position, bool useAlphaChannel = true,
+  IGUIImagePtr addImage(video::ITexture* texture, core::position2d<s32> position, bool useAlphaChannel = true,
                           IGUIElement* parent = nullptr, s32 id = -1, const wchar_t* text = nullptr) override;
-  IGUIElementPtr addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUICheckBoxPtr addCheckBox(bool checked, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                              s32 id = -1, const wchar_t* text = nullptr) override;
-  IGUIElementPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIListBoxPtr addListBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                             bool drawBackground = false) override;
-  IGUIElementPtr addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+  IGUIMeshViewerPtr addMeshViewer(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                                const wchar_t* text = nullptr) override;
-  IGUIElementPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+  IGUIFileOpenDialogPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
                                    IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIElementPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
                                       IGUIElement* parent = nullptr, s32 id = -1) override;
@@ -111,6 +121,9 @@ class CGUIEnvironment : public IGUIEnvironment {
 
   // The font list's names, in list order.
   std::vector<std::string> getFontNames() const;
+  // The TrueType lists' keys, in list order ("name" and "name@size").
+  std::vector<std::string> getTrueTypeFaceNames() const;
+  std::vector<std::string> getTrueTypeFontNames() const;
   IGUIElementPtr getHovered() const { return mHovered; }
   IGUIStaticTextPtr getToolTip() const { return mToolTip; }
 
@@ -122,6 +135,12 @@ class CGUIEnvironment : public IGUIEnvironment {
   using NamedList = std::vector<std::pair<std::string, T>>;
 
   void loadBuiltInFont();
+  // The TrueType cache under a face key and a font key.
+  IGUIFontPtr findOrMakeTrueTypeFont(const std::string& faceKey, const std::string& fontKey, u32 size,
+                              const std::function<bool(CGUITrueTypeFace&)>& load);
+  bool removeTrueTypeFontEntry(const std::string& faceKey, const std::string& fontKey, u32 size, bool byFile,
+                          const io::IReadFilePtr& file, const char* fileName);
+  bool removeTrueTypeFaceEntry(const std::string& faceKey);
   // The screen: the current render target, (0, 0, 0, 0) without a driver.
   core::rect<s32> screenRect() const;
   bool routeMouse(const tbx::MouseEvent& event);
@@ -143,6 +162,14 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIStaticTextPtr mToolTip;
   std::vector<IGUIElementFactoryPtr> mFactories;
   NamedList<IGUIFontPtr> mFonts;
+  struct STrueTypeFontEntry {
+    std::string Name;
+    u32 Size;
+    CGUITrueTypeFontPtr Font;
+  };
+  NamedList<CGUITrueTypeFacePtr> mTrueTypeFaces;
+  // Sorted by name, then size.
+  std::vector<STrueTypeFontEntry> mTrueTypeFonts;
   NamedList<IGUISpriteBankPtr> mBanks;
   boost::intrusive_ptr<video::IVideoDriver> mDriver;
   IGUIElementPtr mHovered;

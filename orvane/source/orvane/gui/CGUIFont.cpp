@@ -95,7 +95,7 @@ void CGUIFont::computeMaxHeight() {
     mMaxHeight = std::max(mMaxHeight, r.getHeight());
 }
 
-bool CGUIFont::load(io::IXMLReader* reader) {
+bool CGUIFont::load(io::IXMLReader* reader, const char* textureFolder) {
   if (!mSpriteBank || !reader) return false;
   while (reader->read()) {
     if (reader->getNodeType() != io::EXN_ELEMENT) continue;
@@ -112,7 +112,9 @@ bool CGUIFont::load(io::IXMLReader* reader) {
       video::ITexturePtr texture;
       video::CTextureManager* textures = mDriver ? mDriver->getTextureManager() : nullptr;
       if (textures) {
-        const std::string narrow(fileName.begin(), fileName.end());
+        std::string narrow(fileName.begin(), fileName.end());
+        const bool relative = !narrow.empty() && narrow[0] != '/' && narrow[0] != '\\';
+        if (textureFolder && *textureFolder && relative) narrow = std::string(textureFolder) + "/" + narrow;
         texture = textures->getTexture(narrow.c_str(), narrow.c_str());
       }
       if (texture) {

@@ -3,6 +3,8 @@
 // without fade gives its own sample inside and nothing outside.
 #include "orvane/scene/CIrradianceVolumeSet.h"
 
+#include <cstring>
+
 #include "orvane/os.h"
 
 namespace orvane::scene {
@@ -39,12 +41,15 @@ bool CIrradianceVolumeSet::findVolume(const core::vector3df& point, SHit& out) c
 
 void CIrradianceVolumeSet::collectVolumes(const core::vector3df& point, std::vector<SHit>& out) const {
   out.clear();
+  u32 containing = 0;
   for (u32 i = 0; i < mVolumes.size(); ++i) {
     const f32 distance = SIrradianceSample::distance(mVolumes[i].getBox(), point);
-    if (distance <= 0.f)
-      out.push_back({i, 0.f, true});
-    else if ((mFlags & EIBF_ACCEPT_NEAR) && withinFade(distance, mVolumes[i].getFadeDistance()))
+    if (distance <= 0.f) {
+      // Before every near volume gathered so far, after the containing ones.
+      out.insert(out.begin() + containing++, {i, 0.f, true});
+    } else if ((mFlags & EIBF_ACCEPT_NEAR) && withinFade(distance, mVolumes[i].getFadeDistance())) {
       out.push_back({i, distance, false});
+    }
   }
 }
 
@@ -57,6 +62,12 @@ void CIrradianceVolumeSet::collectContainingOrNear(const core::vector3df& point,
     const f32 distance = SIrradianceSample::distance(mVolumes[i].getBox(), point);
     if (withinFade(distance, mVolumes[i].getFadeDistance())) out.push_back({i, distance, false});
   }
+}
+
+void CIrradianceVolumeSet::getLighting(const core::vector3df& point, SSHLighting& lighting, SIrradiance& out) const {
+  const SIrradianceSample sample = evaluateIrradiance(*this, point);
+  std::memcpy(lighting.Coefficients, sample.Coefficients, sizeof lighting.Coefficients);
+  sample.getShaderConstants(out);
 }
 
 SIrradianceSample evaluateIrradiance(const CIrradianceVolumeSet& set, const core::vector3df& point) {

@@ -2,6 +2,8 @@
 // runs without a graphics API.
 #include "orvane/video/CNullDriver.h"
 
+#include <algorithm>
+
 #include "orvane/os.h"
 #include "orvane/video/CNullTexture.h"
 #include "tbx/core/assert.h"
@@ -28,6 +30,14 @@ CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, const core::dimension
 
 CNullRenderTarget::CNullRenderTarget(IVideoDriver* driver, E_MULTISAMPLING_MODE mode)
     : IFramebufferRenderTarget(driver, mode) {}
+
+bool CNullDriver::createRenderTargetFromTexture(IRenderTargetPtr& out, const ITexturePtr& texture, u8 level) {
+  out = nullptr;
+  if (!texture || level >= 32) return false;
+  const core::dimension2d<s32> size(std::max(1, texture->getWidth() >> level), std::max(1, texture->getHeight() >> level));
+  out = new CNullRenderTarget(this, size, EMM_NONE);
+  return true;
+}
 
 CNullDriver::CNullDriver(IDevice* device, bool initializeNow, ICodeShaderManager* shaderManager)
     : IVideoDriver(makeNullShaderDriverParameters(device, this, shaderManager)) {

@@ -29,8 +29,11 @@ class EventMacro;
 class EventManager;
 class Fs;
 class InputManager;
-class RemoteController;
 class SessionStats;
+
+namespace remote {
+class Controller;
+}
 
 // What the host asks of the program's window and GL context. A geometry field
 // holding kUnset is not set.
@@ -243,6 +246,9 @@ class App : public EventReceiver {
   int32_t GetExtraContextsInUse();
 
   bool MakeCurrent(int index);
+  // The same under the names the remote controller's overlay uses.
+  bool MakeContextCurrent(int index) { return MakeCurrent(index); }
+  void GetWindowSize(int32_t& width, int32_t& height, int index) const { GetClientSize(index, width, height); }
   void SwapBuffers(int which);
   int32_t GetWindowStatus(int index) const;
   bool HasWindow(int index) const;
@@ -268,9 +274,12 @@ class App : public EventReceiver {
   bool HandlesOrientation() const;
   const char* GetDeviceName() const;
 
-  RemoteController* GetRemoteController() const { return mRemoteController; }
+  remote::Controller* GetRemoteController() const { return mRemoteController; }
   // Deletes the current remote controller and keeps `controller`.
-  void SetRemoteController(RemoteController* controller);
+  void SetRemoteController(remote::Controller* controller);
+  // Replaces the remote controller with one for the dotted address ("" is
+  // 127.0.0.1; 0.0.0.0 makes this program the controller) and the port.
+  void EnableRemoteController(const char* address, int port);
   void SuspendFileStreams();
 
   // The process-wide trace switch consulted by the asynchronous file reader.
@@ -291,7 +300,7 @@ class App : public EventReceiver {
   int32_t mExtraContextsInUse = 0;
   SpinLock mExtraContextLock;
   CreationSettings mCreationSettings;
-  RemoteController* mRemoteController = nullptr;
+  remote::Controller* mRemoteController = nullptr;
   int32_t mReturnValue = 0;
   AppImpl* mImpl = nullptr;
 

@@ -1,0 +1,82 @@
+// What the GUI's controls share: the framework key codes they test, and
+// posting a GUI event to an element's parent.
+#pragma once
+
+#include "orvane/gui/GUIEvent.h"
+#include "orvane/gui/IGUIElement.h"
+#include "orvane/video/IVideoDriver.h"
+#include "tbx/core/event.h"
+
+namespace orvane::gui::control {
+
+constexpr s32 KEY_N = 23;
+constexpr s32 KEY_Y = 34;
+constexpr s32 KEY_UP = 36;
+constexpr s32 KEY_RIGHT = 37;
+constexpr s32 KEY_DOWN = 38;
+constexpr s32 KEY_LEFT = 39;
+// Escape: cancels a press held by a key.
+constexpr s32 KEY_CANCEL = 52;
+constexpr s32 KEY_RETURN = 55;
+// The second activation key, beside Return.
+constexpr s32 KEY_ACTIVATE = 73;
+constexpr s32 KEY_HOME = 89;
+constexpr s32 KEY_END = 90;
+constexpr s32 KEY_PAGE_UP = 91;
+constexpr s32 KEY_PAGE_DOWN = 92;
+
+inline bool isGUIEvent(const tbx::CoreEvent& event) { return s32(event.mType) == getGUIEventType(); }
+
+inline const GUIEvent& asGUIEvent(const tbx::CoreEvent& event) { return static_cast<const GUIEvent&>(event); }
+
+inline const tbx::MouseEvent& asMouse(const tbx::CoreEvent& event) {
+  return static_cast<const tbx::MouseEvent&>(event);
+}
+
+inline const tbx::KeyboardEvent& asKey(const tbx::CoreEvent& event) {
+  return static_cast<const tbx::KeyboardEvent&>(event);
+}
+
+inline core::position2d<s32> mousePosition(const tbx::CoreEvent& event) {
+  const tbx::MouseEvent& mouse = asMouse(event);
+  return core::position2d<s32>(mouse.mPosition.x, mouse.mPosition.y);
+}
+
+// Hands a GUI event from the caller to the caller's parent; false (and
+// nothing sent) without a parent.
+inline bool postToParent(IGUIElement* caller, s32 kind, IGUIElement* element = nullptr) {
+  IGUIElement* parent = caller->getParent();
+  if (!parent) return false;
+  GUIEvent event;
+  event.setCaller(caller);
+  event.setElement(element);
+  event.Kind = kind;
+  return parent->OnEvent(event);
+}
+
+// Left edge before the right and top before the bottom: a rectangle that
+// shows something.
+inline bool isProperRect(const core::rect<s32>& r) {
+  return r.UpperLeftCorner.X < r.LowerRightCorner.X && r.UpperLeftCorner.Y < r.LowerRightCorner.Y;
+}
+
+// Draws the source part of a picture into the destination, tinted by the
+// colour and cut by the clip: through the driver's 2D image material where
+// it has one (its texels times the colour, stretched when the sizes
+// differ); else, at the source's own size only, through its texture draw.
+inline void drawImage(video::IVideoDriver* driver, video::ITexture* texture, const core::rect<s32>& destination,
+                      const core::rect<s32>& source, const core::rect<s32>* clip, video::SColor color,
+                      bool useAlpha) {
+  if (!driver || !texture) return;
+  const bool bracket = driver->getMode2D() != 1;
+  if (bracket) driver->begin2D();
+  if (driver->get2DMaterial(texture, !useAlpha)) {
+    const video::SColor corners[4] = {color, color, color, color};
+    driver->draw2DImageQuad(destination, source, corners, clip);
+  } else if (destination.getSize() == source.getSize()) {
+    driver->draw2DTexture(texture, destination.UpperLeftCorner, source, clip, color, useAlpha);
+  }
+  if (bracket) driver->end2D();
+}
+
+}  // namespace orvane::gui::control
