@@ -403,9 +403,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   }
   // In 2D mode: the driver's 2D material for drawing the texture (the
   // untextured one for none), made current; opaque tells that the caller's
-  // alpha is 255. The drawer's textured material (its alpha with the
-  // corners'), whatever opaque says; null while the built-in renderers are
-  // missing.
+  // alpha is 255. Null for a driver without 2D materials (the base); the
+  // OpenGL driver answers its 2D drawer's.
   virtual CMaterialPtr get2DMaterial(ITexture* texture, bool opaque);
   // The drawer all 2D drawing goes through; made on first use.
   C2DDrawer* get2DDrawer();
@@ -433,11 +432,12 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // corner at the position, tinted by the colour and cut by the clip
   // rectangle when one is given; with useAlpha the texture's alpha channel
   // blends it. The GUI's sprites and bitmap fonts draw through it (the
-  // drawer's draw2DImageAt).
+  // OpenGL driver through its drawer's draw2DImageAt); a driver without 2D
+  // texture drawing draws nothing.
   virtual void draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
                              const core::rect<s32>& source, const core::rect<s32>* clip, SColor color,
                              bool useAlpha) {
-    if (texture) draw2DImageAt(texture, position, source, clip, color, useAlpha);
+    (void)texture, (void)position, (void)source, (void)clip, (void)color, (void)useAlpha;
   }
   // Draws count source rectangles of one texture at their positions, in
   // order, as draw2DTexture draws each, with one clip rectangle, colour and

@@ -215,6 +215,12 @@ class CCommonGLDriver : public IVideoDriver {
                    const core::rect<s32>* clip = nullptr) override;
   void draw2DImageQuad(const core::rect<s32>& destination, const core::rect<s32>& source,
                        const SColor (&colors)[4], const core::rect<s32>* clip) override;
+  // The 2D drawer's textured material (its alpha with the corners'),
+  // whatever opaque says.
+  CMaterialPtr get2DMaterial(ITexture* texture, bool opaque) override;
+  // The 2D drawer's draw2DImageAt.
+  void draw2DTexture(ITexture* texture, const core::position2d<s32>& position, const core::rect<s32>& source,
+                     const core::rect<s32>* clip, SColor color, bool useAlpha) override;
   // The same rectangles as draw2DTexture draws one by one, with the 2D
   // drawer's material, as one triangle list in one draw.
   void draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,

@@ -152,6 +152,14 @@ void CCommonGLDriver::draw2DImageQuad(const core::rect<s32>& destination, const 
   draw2DQuad(area, textureRect, values);
 }
 
+CMaterialPtr CCommonGLDriver::get2DMaterial(ITexture* texture, bool) { return setMaterialFor(texture, false); }
+
+void CCommonGLDriver::draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
+                                    const core::rect<s32>& source, const core::rect<s32>* clip, SColor color,
+                                    bool useAlpha) {
+  if (texture) draw2DImageAt(texture, position, source, clip, color, useAlpha);
+}
+
 void CCommonGLDriver::draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
                                      const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
                                      SColor color, bool useAlpha) {

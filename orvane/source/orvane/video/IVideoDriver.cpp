@@ -291,7 +291,10 @@ void IVideoDriver::setColorMask(u8 mask) {
       (mFramebufferState.StencilAndColorMasks & ~0xF0000u) | (u32(mask & 0xF) << 16);
 }
 
-CMaterialPtr IVideoDriver::get2DMaterial(ITexture* texture, bool) { return setMaterialFor(texture, false); }
+CMaterialPtr IVideoDriver::get2DMaterial(ITexture* texture, bool opaque) {
+  (void)texture, (void)opaque;
+  return nullptr;
+}
 
 C2DDrawer* IVideoDriver::get2DDrawer() {
   if (!mDrawer) mDrawer = new C2DDrawer(this);
