@@ -121,8 +121,8 @@ inline std::filesystem::path PlaceEditor(const std::filesystem::path& folder) {
     fs::create_hard_link(built, program, otherFileSystem);
     if (otherFileSystem) fs::copy_file(built, program);
   }
-  for (const char* name : {"Shaders.zip", "DefaultEffects.bdae", "id_config.xml", "builtin_object_components.xml",
-                           "editor_data", "engine", "wxWidgets"}) {
+  for (const char* name : {"Shaders.zip", "DefaultEffects.bdae", "gauss_5x5_faked.bdae", "id_config.xml",
+                           "builtin_object_components.xml", "editor_data", "engine", "wxWidgets"}) {
     const fs::path from = built.parent_path() / name;
     if (fs::exists(from))
       fs::copy(from, folder / name, fs::copy_options::recursive | fs::copy_options::skip_existing);

@@ -25,12 +25,14 @@
 
 namespace lanthorn::test {
 
-// The folder the render device reads its shaders, default effects and
-// editor data from, and the terrain builder its effects.
+// The folder the render device reads its shaders, default effects (the
+// compositor's blur among them) and editor data from, and the terrain
+// builder its effects.
 inline void StageEngineFiles(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder / "editor_data");
   std::filesystem::copy_file(LANTHORN_SHADER_PAK, folder / "Shaders.zip");
   std::filesystem::copy_file(LANTHORN_DEFAULT_EFFECTS, folder / "DefaultEffects.bdae");
+  std::filesystem::copy_file(LANTHORN_GAUSS_EFFECTS, folder / "gauss_5x5_faked.bdae");
   std::filesystem::copy_file(LANTHORN_TERRAIN_EFFECTS, folder / "TerrainEffects.bdae");
 }
 

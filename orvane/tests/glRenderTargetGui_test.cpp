@@ -998,7 +998,7 @@ TEST(GLPixelTransferGui, TwoDDrawsShareOneVertexBuffer) {
       sources.emplace_back(0, 0, 8, 8);
     }
     driver.draw2DTextures(texture.get(), positions.data(), sources.data(), 100, nullptr, SColor(0xFFFFFFFF),
-                          false);
+                          true);
     EXPECT_EQ(driver.get2DVertexBuffer(), buffer);
     EXPECT_EQ(buffer->getSize(), 100u * 6u * 24u) << "grown to the largest draw";
     std::vector<u32> pixels(320 * 240, 0xDEADBEEF);
@@ -1015,6 +1015,76 @@ TEST(GLPixelTransferGui, TwoDDrawsShareOneVertexBuffer) {
     EXPECT_EQ(pixels[85 * 320 + 273], 0xFFFFFFFFu) << "the last of the hundred";
     EXPECT_EQ(pixels[110 * 320 + 201], grey);
     EXPECT_EQ(log.count("not drawn"), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
+// On an 800 x 600 window the one-pixel rectangle (10, 20, 11, 21) colours
+// exactly pixel (10, 20) counted from the top left.
+TEST(GLTwoDDrawerGui, OnePixelRectangleColoursExactlyItsPixel) {
+  RunIsolated([] {
+    LogCapture log;
+    AssertCapture asserts;
+    CGLWindowWorld world(800, 600);
+    COpenGLDriver* driver = world.driver();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(driver->getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    const core::rect<s32> all(0, 0, 800, 600);
+    std::vector<u32> pixels(800 * 600, 0xDEADBEEF);
+    ASSERT_TRUE(drawClearedFrame(
+        *driver,
+        [&] {
+          const SColor red(255, 255, 0, 0);
+          driver->draw2DRectangle(core::rect<s32>(10, 20, 11, 21), all, red, red, red, red);
+        },
+        "twoDDrawerOnePixel.ppm", 800, 600));
+    ASSERT_TRUE(driver->readPixels(all, EPF_R8G8B8A8, 800 * 4, 0, 1, pixels.data()));
+    driver->endScene();
+    EXPECT_EQ(pixels[20 * 800 + 10], RED);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), RED), 1) << "one pixel and no other";
+    EXPECT_EQ(log.countContaining("2D drawing", ELL_ERROR), 0);
+    EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
+  });
+}
+
+// The quadrant texture drawn through the drawer into a texture target and
+// into the window reads back the same way up in both: red at the top left,
+// green at the top right, blue at the bottom left, white at the bottom right.
+TEST(GLTwoDDrawerGui, TexturedImageShowsTheSameWayUpInATargetAndTheWindow) {
+  RunIsolated([] {
+    LogCapture log;
+    AssertCapture asserts;
+    CGLWindowWorld world(800, 600);
+    COpenGLDriver* driver = world.driver();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(driver->getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    const ITexturePtr texture = makeQuadrantTexture(*driver, "drawer quadrants");
+    ASSERT_TRUE(texture);
+    boost::intrusive_ptr<GLTarget> target = makeTarget(*driver, 64);
+    ASSERT_TRUE(target);
+    const auto drawAndRead = [&](bool offScreen) {
+      std::vector<u32> pixels(64 * 64, 0xDEADBEEF);
+      if (offScreen) driver->pushRenderTarget(target);
+      EXPECT_TRUE(driver->beginScene(0));
+      clearTo(*driver, SColor(255, 0, 0, 0));
+      driver->get2DDrawer()->draw2DImage(texture.get(), core::rect<s32>(16, 16, 48, 48), core::rect<s32>(0, 0, 8, 8),
+                                         nullptr, nullptr, false);
+      EXPECT_TRUE(driver->readPixels(core::rect<s32>(0, 0, 64, 64), EPF_R8G8B8A8, 64 * 4, 0, 1, pixels.data()));
+      if (!offScreen) std::printf("screenshot: %s\n", saveScreenshot("twoDDrawerImage.ppm", 800, 600).c_str());
+      driver->endScene();
+      if (offScreen) driver->popRenderTarget();
+      return pixels;
+    };
+    for (bool offScreen : {true, false}) {
+      SCOPED_TRACE(offScreen ? "texture target" : "window");
+      const std::vector<u32> pixels = drawAndRead(offScreen);
+      EXPECT_EQ(pixels[20 * 64 + 20], RED);
+      EXPECT_EQ(pixels[20 * 64 + 44], QUAD_GREEN);
+      EXPECT_EQ(pixels[44 * 64 + 20], BLUE);
+      EXPECT_EQ(pixels[44 * 64 + 44], QUAD_WHITE);
+      EXPECT_EQ(pixels[10 * 64 + 10], 0xFF000000u) << "outside the image";
+    }
+    EXPECT_EQ(log.countContaining("2D drawing", ELL_ERROR), 0);
     EXPECT_TRUE(asserts.empty()) << (asserts.empty() ? "" : asserts.reports()[0]);
   });
 }

@@ -8,6 +8,7 @@
 //   textures> orvane_asset_generator lightmap-shaders <folder for "lightmap.bdae", "textured.bdae" and their
 //   variants> orvane_asset_generator terrain-effects <TerrainEffects.bdae to write>
 //   orvane_asset_generator gi-effects <GIBaker.bdae to write>
+//   orvane_asset_generator gauss-effects <gauss_5x5_faked.bdae to write>
 // "DefaultEffects.bdae" holds the 17 standard built-in effects, each one
 // technique "default" of one pass over the engine's shader pak (the variant
 // table the pak's index is written from) with render states that follow the
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "bdaeWriter.h"
+#include "compositorEffects.h"
 #include "editorShapes.h"
 #include "giBakerEffects.h"
 #include "gizmoModels.h"
@@ -173,6 +175,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;
   }
+  if (argc == 3 && std::string_view(argv[1]) == "gauss-effects") {
+    if (bdae::WriteFile(argv[2], bdae::GaussBlurFile())) return 0;
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    return 1;
+  }
   if (argc == 3 && std::string_view(argv[1]) == "modular-merchant") {
     if (bdae::WriteFile(argv[2], bdae::ModularMerchantFile().bytes)) return 0;
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
@@ -212,7 +219,8 @@ int main(int argc, char** argv) {
       stderr,
       "usage: %s default-effects <DefaultEffects.bdae> | sample-meshes <folder> | link-arrow <ConeRed.bdae>"
       " | gizmo-models <folder> | editor-shapes <folder> | lightmap-shaders <folder>"
-      " | terrain-effects <TerrainEffects.bdae> | gi-effects <GIBaker.bdae>\n",
+      " | terrain-effects <TerrainEffects.bdae> | gi-effects <GIBaker.bdae>"
+      " | gauss-effects <gauss_5x5_faked.bdae>\n",
       argv[0]);
   return 2;
 }

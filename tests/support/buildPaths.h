@@ -13,6 +13,7 @@ extern const char* const tbx_test_data_dir;
 // The engine's shader pak and built-in effects of this build.
 extern const char* const lanthorn_shader_pak;
 extern const char* const lanthorn_default_effects;
+extern const char* const lanthorn_gauss_effects;
 // The global-illumination baker's effects of this build.
 extern const char* const lanthorn_gi_baker_effects;
 // The terrain builder's effects, written beside the editor.

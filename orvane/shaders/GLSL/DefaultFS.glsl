@@ -5,7 +5,10 @@
 // LIGHTMAP (the lightmap on the second UV set, under the editor's display
 // switches), TERRAIN (four layer maps, each laid over the ones below it by
 // its own alpha), GI_BLEND (the global-illumination baker's blend from the
-// older lighting texture to the newer one, on the first UV set).
+// older lighting texture to the newer one, on the first UV set), GAUSS_5X5_H
+// and GAUSS_5X5_V (with TEXTURE0: five texels in a row or a column weighted
+// 1 4 6 4 1, one half of a separable 5 x 5 blur), ADD_TEXTURE1 (with
+// TEXTURE0: the second map, on the first UV set, added).
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -25,6 +28,13 @@ uniform lowp sampler2D DiffuseMap;
 // offset in zw; (1, 1, 0, 0) unless it is a region of an atlas.
 uniform highp vec4 DiffuseMap_texscaleoffset;
 varying mediump vec2 vTexCoord0;
+#endif
+#if defined(GAUSS_5X5_H) || defined(GAUSS_5X5_V)
+uniform mediump vec2 DiffuseMap_sizeinv;
+#endif
+#ifdef ADD_TEXTURE1
+ORVANE_UNIFORM_PROPERTIES(DetailMap, (semantic=texture, texcoord=TexCoord0))
+uniform lowp sampler2D DetailMap;
 #endif
 #ifdef TEXTURE1
 ORVANE_UNIFORM_PROPERTIES(DetailMap, (semantic=texture, texcoord=TexCoord1))
@@ -102,7 +112,18 @@ void main()
     color *= DiffuseColor;
 #endif
 #ifdef TEXTURE0
+#  if defined(GAUSS_5X5_H) || defined(GAUSS_5X5_V)
+#    ifdef GAUSS_5X5_H
+    mediump vec2 tap = vec2(DiffuseMap_sizeinv.x, 0.0);
+#    else
+    mediump vec2 tap = vec2(0.0, DiffuseMap_sizeinv.y);
+#    endif
+    mediump vec4 texel = texture2D(DiffuseMap, vTexCoord0) * 0.375 +
+        (texture2D(DiffuseMap, vTexCoord0 - tap) + texture2D(DiffuseMap, vTexCoord0 + tap)) * 0.25 +
+        (texture2D(DiffuseMap, vTexCoord0 - 2.0 * tap) + texture2D(DiffuseMap, vTexCoord0 + 2.0 * tap)) * 0.0625;
+#  else
     lowp vec4 texel = texture2D(DiffuseMap, vTexCoord0 * DiffuseMap_texscaleoffset.xy + DiffuseMap_texscaleoffset.zw);
+#  endif
 #  ifdef TEXTURE_ALPHA
     color.a *= texel.a;
 #  else
@@ -111,6 +132,9 @@ void main()
 #endif
 #ifdef TEXTURE1
     color *= texture2D(DetailMap, vTexCoord1);
+#endif
+#ifdef ADD_TEXTURE1
+    color.rgb += texture2D(DetailMap, vTexCoord0).rgb;
 #endif
 #ifdef CUBE_MAP
     color *= textureCube(EnvironmentMap, vDirection);

@@ -156,6 +156,10 @@ struct STextureDesc {
   u8 IsRenderTarget = 0;
   u8 Listed = 0;
   u8 Flags = 0;  // bit 0: debug texture
+  // Non-zero: the colour and the alpha are stored side by side in one image,
+  // which the 2D drawer samples with its materials' second technique. The
+  // engine makes no such texture yet.
+  u8 Split = 0;
 };
 
 // The state a texture shares with its views. Owned by the texture that made it.
@@ -367,6 +371,7 @@ class ITexture {
   s32 mWidth = 0;
   s32 mHeight = 0;
   u32 mDepth = 1;
+  u8 mSplit = 0;
   std::atomic<u16> mID{INVALID_ID};
 };
 

@@ -19,6 +19,7 @@
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/rect.h"
 #include "orvane/io/IAttributeExchangingObject.h"
+#include "orvane/video/C2DDrawer.h"
 #include "orvane/video/CBatchMeshBuffer.h"
 #include "orvane/video/CFPSCounter.h"
 #include "orvane/video/CMaterialVertexAttributeMap.h"
@@ -318,7 +319,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void forceCommitShader(const CMaterialPtr& material);
   // Makes the API upload the texture now; queued off the render thread.
   void forceCommitTexture(const ITexturePtr& texture);
-  // Drops what nothing references any more; render thread only.
+  // Drops what nothing references any more, the textures the 2D drawer's
+  // materials hold included; render thread only.
   void removeUnused();
   // Textures were replaced by new ones (render targets rebuilt at a new
   // size): the driver forgets the textures it holds bound, so the next draw
@@ -401,10 +403,23 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   }
   // In 2D mode: the driver's 2D material for drawing the texture (the
   // untextured one for none), made current; opaque tells that the caller's
-  // alpha is 255. Null for a driver without 2D materials.
+  // alpha is 255. Null for a driver without 2D materials (the base); the
+  // OpenGL driver answers its 2D drawer's.
   virtual CMaterialPtr get2DMaterial(ITexture* texture, bool opaque);
-  // In 2D mode: draws the source rectangle (texels) of the current 2D
-  // material's texture stretched into the destination rectangle (pixels),
+  // The drawer all 2D drawing goes through; made on first use.
+  C2DDrawer* get2DDrawer();
+  // The drawer's material for the texture and alpha choice, made current.
+  CMaterialPtr setMaterialFor(ITexture* texture, bool useAlpha) {
+    return get2DDrawer()->setMaterialFor(texture, useAlpha);
+  }
+  // The drawer's draw2DImageAt.
+  void draw2DImageAt(ITexture* texture, const core::position2d<s32>& position, const core::rect<s32>& source,
+                     const core::rect<s32>* clip, SColor color, bool useAlpha) {
+    get2DDrawer()->draw2DImageAt(texture, position, source, clip, color, useAlpha);
+  }
+  // The 2D drawer's quad. In 2D mode: draws the source rectangle (texels)
+  // of the current 2D material's texture stretched into the destination
+  // rectangle (pixels),
   // modulated by the corner colours (left-top, right-top, right-bottom,
   // left-bottom) and cut by the clip rectangle when one is given. A source
   // rectangle with swapped corners samples the texture mirrored; without a
@@ -416,8 +431,9 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // Draws the source rectangle (pixels) of the texture with its upper-left
   // corner at the position, tinted by the colour and cut by the clip
   // rectangle when one is given; with useAlpha the texture's alpha channel
-  // blends it. The GUI's sprites and bitmap fonts draw through it; a driver
-  // without 2D texture drawing draws nothing.
+  // blends it. The GUI's sprites and bitmap fonts draw through it (the
+  // OpenGL driver through its drawer's draw2DImageAt); a driver without 2D
+  // texture drawing draws nothing.
   virtual void draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
                              const core::rect<s32>& source, const core::rect<s32>* clip, SColor color,
                              bool useAlpha) {
@@ -884,6 +900,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   CGlobalMaterialParameterManager* mGlobalParameterManager;
   s32 mCurrentTechniqueMap = -1;
 
+  C2DDrawerPtr mDrawer;
   CMaterialPtr mLastMaterial;
   boost::intrusive_ptr<IReferenceCounted> mLastPassObject;
   u8 mLastTechnique = NO_TECHNIQUE;

@@ -773,13 +773,7 @@ bool CCommonGLDriver::reportGLErrors() {
   return any;
 }
 
-// ---- the driver base's operations that do not reach OpenGL yet ----
-
-void CCommonGLDriver::reportStandIn(u32 bit, const char* what) {
-  if (mReportedStandIns & bit) return;
-  mReportedStandIns |= bit;
-  os::logf(ELL_WARNING, "OpenGL driver: %s", what);
-}
+// ---- window targets and texture replacement ----
 
 bool CCommonGLDriver::createWindowRenderTarget(IRenderTargetPtr& out, void*) {
   out = new CScreenRenderTarget(this, core::dimension2d<s32>(0, 0), 0);

@@ -213,15 +213,16 @@ class CCommonGLDriver : public IVideoDriver {
                   const void* pixels) override;
   void draw2DImage(const core::rect<s32>& destination, const core::rect<s32>& source, u32 value,
                    const core::rect<s32>* clip = nullptr) override;
-  // Through the built-in "Unlit Textured Blend Texture Alpha No Culling No
-  // Depth": the colour tinted by the texture's alpha (GUI glyphs and icons).
-  CMaterialPtr get2DMaterial(ITexture* texture, bool opaque) override;
   void draw2DImageQuad(const core::rect<s32>& destination, const core::rect<s32>& source,
                        const SColor (&colors)[4], const core::rect<s32>* clip) override;
+  // The 2D drawer's textured material (its alpha with the corners'),
+  // whatever opaque says.
+  CMaterialPtr get2DMaterial(ITexture* texture, bool opaque) override;
+  // The 2D drawer's draw2DImageAt.
   void draw2DTexture(ITexture* texture, const core::position2d<s32>& position, const core::rect<s32>& source,
                      const core::rect<s32>* clip, SColor color, bool useAlpha) override;
-  // The same rectangles as draw2DTexture draws one by one, as one triangle
-  // list in one draw.
+  // The same rectangles as draw2DTexture draws one by one, with the 2D
+  // drawer's material, as one triangle list in one draw.
   void draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
                       const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip, SColor color,
                       bool useAlpha) override;
@@ -340,10 +341,7 @@ class CCommonGLDriver : public IVideoDriver {
   template <class ColorOf>
   void draw2DTextureRectangles(ITexture* texture, const core::position2d<s32>* positions,
                                const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
-                               ColorOf colorOf);
-  // The built-in texture-alpha material of draw2DTexture, showing the
-  // texture; false (reported) when it is missing.
-  bool use2DTexturedMaterial(ITexture* texture);
+                               bool useAlpha, ColorOf colorOf);
   // The orthographic projection of 2D mode over the current target, pixel
   // centres at 0.375.
   void build2DProjection();
@@ -367,9 +365,6 @@ class CCommonGLDriver : public IVideoDriver {
   // Render buffers that outlive the driver forget it (and their storage,
   // which goes with the context).
   void detachRenderBuffers();
-  // One warning per driver for each part of the driver that does not reach
-  // OpenGL yet.
-  void reportStandIn(u32 bit, const char* what);
   // The GPU analyzer's say before and after a draw: whether it happens, and
   // closing its record.
   bool analyzeDraw();
@@ -399,7 +394,6 @@ class CCommonGLDriver : public IVideoDriver {
   u32 mBackBufferFormat = EPF_UNKNOWN;
   u32 mUnpackAlignment = 4;
   u32 mMaxVertexAttributes = 0;
-  u32 mReportedStandIns = 0;
 
   SRenderState mShadowRenderState;
   SFramebufferState mShadowFramebufferState;
@@ -449,15 +443,6 @@ class CCommonGLDriver : public IVideoDriver {
   // 2D mode: the transforms and the batching option begin2D found.
   core::matrix4 m2DSavedTransforms[ETS_COUNT];
   bool m2DSavedBatching = false;
-  // The material of untextured 2D rectangles, an instance of the built-in
-  // "Unlit Non Textured Blend No Depth", made on first use.
-  CMaterialPtr m2DUntexturedMaterial;
-  // The material of 2D textures, made on first use; its texture is set per draw.
-  CMaterialPtr m2DTexturedMaterial;
-  // The material of 2D image quads, an instance of the built-in "Unlit
-  // Textured Blend No Depth" (the texture's colour and alpha, blended), made
-  // on first use; its texture is set per get2DMaterial.
-  CMaterialPtr m2DImageMaterial;
   // The vertex buffer of every 2D draw, made on the first one, and the
   // streams that describe its corners.
   IBufferPtr m2DVertexBuffer;

@@ -22,18 +22,6 @@ namespace orvane::video {
 
 namespace {
 
-// Stand-in warning bits of this file.
-constexpr u32 STAND_IN_2D = 0x8;
-
-// The id of the material's first texture parameter; -1 when it has none.
-s32 firstTextureParameter(const CMaterial& material) {
-  for (u16 id = 0; id < material.getParameterCount(); ++id) {
-    const SShaderParameterDef* def = material.getParameterDef(id);
-    if (def && def->Type == ESPT_TEXTURE) return id;
-  }
-  return -1;
-}
-
 // Read-back formats: colour, depth, packed depth-stencil, stencil.
 constexpr u32 READ_COLOR = EPF_R8G8B8A8;
 constexpr u32 READ_DEPTH = EPF_DEPTH32F;
@@ -126,7 +114,7 @@ void CCommonGLDriver::build2DProjection() {
 void CCommonGLDriver::currentTextureRect(const core::rect<s32>& source, f32 (&textureRect)[4]) const {
   ITexturePtr texture;
   if (const CMaterialPtr& material = getCurrentMaterial()) {
-    const s32 id = firstTextureParameter(*material);
+    const s32 id = C2DDrawer::findTextureParameter(*material);
     if (id >= 0) material->getParameter(static_cast<u16>(id), 0, texture);
   }
   textureRect[0] = textureRect[1] = textureRect[2] = textureRect[3] = 0.0f;
@@ -150,45 +138,6 @@ void CCommonGLDriver::draw2DImage(const core::rect<s32>& destination, const core
   draw2DTexturedRectangle(area, textureRect, value);
 }
 
-bool CCommonGLDriver::use2DTexturedMaterial(ITexture* texture) {
-  if (!m2DTexturedMaterial && getMaterialRendererManager()) {
-    m2DTexturedMaterial = getMaterialRendererManager()->createMaterialInstance(
-        this, EBMR_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH, 0, "2D textured");
-  }
-  if (!m2DTexturedMaterial) {
-    reportStandIn(STAND_IN_2D, "2D textures are not drawn: the built-in texture-alpha material is missing");
-    return false;
-  }
-  const s32 id = firstTextureParameter(*m2DTexturedMaterial);
-  if (id >= 0) m2DTexturedMaterial->setParameter(static_cast<u16>(id), 0, texture);
-  return true;
-}
-
-CMaterialPtr CCommonGLDriver::get2DMaterial(ITexture* texture, bool) {
-  // One blended material serves opaque and translucent drawing alike: the
-  // texels times the quad's corner colours, blended by the product's alpha.
-  if (texture != nullptr) {
-    if (!m2DImageMaterial && getMaterialRendererManager()) {
-      m2DImageMaterial =
-          getMaterialRendererManager()->createMaterialInstance(this, EBMR_UNLIT_TEXTURED_BLEND_NO_DEPTH, 0, "2D image");
-    }
-    if (!m2DImageMaterial) {
-      reportStandIn(STAND_IN_2D, "2D images are not drawn: the built-in textured blend material is missing");
-      return nullptr;
-    }
-    const s32 id = firstTextureParameter(*m2DImageMaterial);
-    if (id >= 0) m2DImageMaterial->setParameter(static_cast<u16>(id), 0, texture);
-    setMaterial(m2DImageMaterial);
-    return m2DImageMaterial;
-  }
-  if (!m2DUntexturedMaterial && getMaterialRendererManager()) {
-    m2DUntexturedMaterial = getMaterialRendererManager()->createMaterialInstance(
-        this, EBMR_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH, 0, "2D untextured");
-  }
-  if (m2DUntexturedMaterial) setMaterial(m2DUntexturedMaterial);
-  return m2DUntexturedMaterial;
-}
-
 void CCommonGLDriver::draw2DImageQuad(const core::rect<s32>& destination, const core::rect<s32>& source,
                                       const SColor (&colors)[4], const core::rect<s32>* clip) {
   TBX_ASSERT_MSG(getMode2D() == 1, "draw2DImageQuad outside 2D mode");
@@ -203,37 +152,39 @@ void CCommonGLDriver::draw2DImageQuad(const core::rect<s32>& destination, const 
   draw2DQuad(area, textureRect, values);
 }
 
+CMaterialPtr CCommonGLDriver::get2DMaterial(ITexture* texture, bool) { return setMaterialFor(texture, false); }
+
 void CCommonGLDriver::draw2DTexture(ITexture* texture, const core::position2d<s32>& position,
                                     const core::rect<s32>& source, const core::rect<s32>* clip, SColor color,
-                                    bool) {
-  if (!texture || !use2DTexturedMaterial(texture)) return;
-  const bool bracket = getMode2D() != 1;
-  if (bracket) begin2D();
-  setMaterial(m2DTexturedMaterial);
-  draw2DImage(core::rect<s32>(position, source.getSize()), source, color.color, clip);
-  if (bracket) end2D();
+                                    bool useAlpha) {
+  if (texture) draw2DImageAt(texture, position, source, clip, color, useAlpha);
 }
 
 void CCommonGLDriver::draw2DTextures(ITexture* texture, const core::position2d<s32>* positions,
                                      const core::rect<s32>* sources, u32 count, const core::rect<s32>* clip,
-                                     SColor color, bool) {
-  draw2DTextureRectangles(texture, positions, sources, count, clip, [color](u32) { return color.color; });
+                                     SColor color, bool useAlpha) {
+  draw2DTextureRectangles(texture, positions, sources, count, clip, useAlpha,
+                          [color](u32) { return color.color; });
 }
 
 void CCommonGLDriver::draw2DTexturesInColors(ITexture* texture, const core::position2d<s32>* positions,
                                              const core::rect<s32>* sources, const SColor* colors, u32 count,
-                                             const core::rect<s32>* clip, bool) {
-  draw2DTextureRectangles(texture, positions, sources, count, clip, [colors](u32 i) { return colors[i].color; });
+                                             const core::rect<s32>* clip, bool useAlpha) {
+  draw2DTextureRectangles(texture, positions, sources, count, clip, useAlpha,
+                          [colors](u32 i) { return colors[i].color; });
 }
 
 template <class ColorOf>
 void CCommonGLDriver::draw2DTextureRectangles(ITexture* texture, const core::position2d<s32>* positions,
                                               const core::rect<s32>* sources, u32 count,
-                                              const core::rect<s32>* clip, ColorOf colorOf) {
-  if (!texture || count == 0 || !use2DTexturedMaterial(texture)) return;
+                                              const core::rect<s32>* clip, bool useAlpha, ColorOf colorOf) {
+  if (!texture || count == 0) return;
   const bool bracket = getMode2D() != 1;
   if (bracket) begin2D();
-  setMaterial(m2DTexturedMaterial);
+  if (!setMaterialFor(texture, useAlpha)) {
+    if (bracket) end2D();
+    return;
+  }
   // Each rectangle is cut and mapped as draw2DImage does, then split along
   // the same diagonal as its strip: the pixels come out the same.
   const bool sized = texture->getWidth() > 0 && texture->getHeight() > 0;
@@ -343,14 +294,6 @@ void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& position, const cor
   core::rect<s32> area = position;
   area.clipAgainst(clip);
   if (area.getWidth() <= 0 || area.getHeight() <= 0 || position.getWidth() <= 0 || position.getHeight() <= 0) return;
-  if (!m2DUntexturedMaterial && getMaterialRendererManager()) {
-    m2DUntexturedMaterial = getMaterialRendererManager()->createMaterialInstance(
-        this, EBMR_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH, 0, "2D untextured");
-  }
-  if (!m2DUntexturedMaterial) {
-    reportStandIn(STAND_IN_2D, "2D rectangles are not drawn: the built-in untextured material is missing");
-    return;
-  }
   // The corners of the clipped rectangle take the colours the whole
   // rectangle's shading gives them there.
   const auto shade = [&](s32 x, s32 y) {
@@ -371,15 +314,8 @@ void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& position, const cor
   };
   const s32 left = area.UpperLeftCorner.X, top = area.UpperLeftCorner.Y;
   const s32 right = area.LowerRightCorner.X, bottom = area.LowerRightCorner.Y;
-  const u32 colors[4] = {shade(left, top), shade(right, top), shade(right, bottom), shade(left, bottom)};
-  const f32 noTexture[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-
-  // Outside 2D mode the rectangle brings its own.
-  const bool bracket = getMode2D() != 1;
-  if (bracket) begin2D();
-  setMaterial(m2DUntexturedMaterial);
-  draw2DQuad(area, noTexture, colors);
-  if (bracket) end2D();
+  get2DDrawer()->draw2DRectangle(area, SColor(shade(left, top)), SColor(shade(right, top)),
+                                 SColor(shade(left, bottom)), SColor(shade(right, bottom)), nullptr);
 }
 
 // ---- pixel transfer ----

@@ -125,6 +125,7 @@ void ITexture::initialize(const STextureDesc& desc, u32 clientPixelFormat, u32 c
   mWidth = static_cast<s32>(desc.Width);
   mHeight = static_cast<s32>(desc.Height);
   mDepth = desc.Type == ETT_3D ? desc.Depth : 1;
+  mSplit = desc.Split;
   TBX_ASSERT_MSG(mWidth >= 1 && mHeight >= 1 && mDepth >= 1, "texture %s of size %dx%dx%u", mName.c_str(),
                  mWidth, mHeight, mDepth);
   // A size below 1 is the caller's fault; 1 keeps every computation defined.
@@ -226,6 +227,7 @@ STextureDesc ITexture::getDescription() const {
   desc.Depth = mDepth;
   desc.HasMipmaps = getMipmapCount() > 1;
   desc.IsRenderTarget = (getFlags() & ETF_RENDER_TARGET) != 0;
+  desc.Split = mSplit;
   return desc;
 }
 

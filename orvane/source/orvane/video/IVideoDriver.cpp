@@ -87,6 +87,7 @@ IVideoDriver::IVideoDriver(IVideoDriver* driver)
 IVideoDriver::~IVideoDriver() {
   // Materials and targets go first: they may refer to renderers and textures
   // of the managers deleted below.
+  mDrawer = nullptr;
   mBatchKey = nullptr;
   mBatchMaterial = nullptr;
   mBatchSnapshotMaterial = nullptr;
@@ -293,6 +294,11 @@ void IVideoDriver::setColorMask(u8 mask) {
 CMaterialPtr IVideoDriver::get2DMaterial(ITexture* texture, bool opaque) {
   (void)texture, (void)opaque;
   return nullptr;
+}
+
+C2DDrawer* IVideoDriver::get2DDrawer() {
+  if (!mDrawer) mDrawer = new C2DDrawer(this);
+  return mDrawer.get();
 }
 
 }  // namespace orvane::video

@@ -207,6 +207,7 @@ void IVideoDriver::forceCommitTextureNow(const ITexturePtr& texture) {
 
 void IVideoDriver::removeUnused() {
   TBX_ASSERT_MSG(thread::this_thread::isRenderContextOwner(), "Remove unused must be done on a render thread");
+  if (mDrawer) mDrawer->reset();
   setMaterial(nullptr, nullptr);
   if (mShaderManager) mShaderManager->removeUnusedShaders();
   if (mMaterialRendererManager) mMaterialRendererManager->removeUnused();
@@ -217,6 +218,7 @@ void IVideoDriver::removeUnused() {
 }
 
 void IVideoDriver::releaseResources() {
+  mDrawer = nullptr;
   setCurrentMaterial(nullptr, NO_TECHNIQUE, nullptr);
   mLastMaterial = nullptr;
   mLastTechnique = NO_TECHNIQUE;

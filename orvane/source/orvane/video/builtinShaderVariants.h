@@ -49,8 +49,10 @@ constexpr SBuiltinShaderVariant BUILTIN_SHADER_VARIANTS[] = {
 
 // Variants of the same sources that no built-in effect asks for but that
 // shipped effect files do: the lightmap files' diffuse texture with the
-// lightmap, and the editor's terrain effect (four layer maps under the
-// vertex colour). They have entries in the shader pak's "file.map" too.
+// lightmap, the editor's terrain effect (four layer maps under the vertex
+// colour), the compositor's blur along rows and along columns, and the
+// bloom's combining of two textures. They have
+// entries in the shader pak's "file.map" too.
 struct SPakShaderVariant {
   const char* VertexOptions;
   const char* FragmentOptions;
@@ -59,6 +61,9 @@ struct SPakShaderVariant {
 constexpr SPakShaderVariant PAK_EXTRA_SHADER_VARIANTS[] = {
     {"TEXTURE0 LIGHTMAP", "TEXTURE0 LIGHTMAP"},
     {"VERTEX_COLOR TERRAIN", "VERTEX_COLOR TERRAIN"},
+    {"TEXTURE0", "TEXTURE0 GAUSS_5X5_H"},
+    {"TEXTURE0", "TEXTURE0 GAUSS_5X5_V"},
+    {"TEXTURE0", "TEXTURE0 ADD_TEXTURE1"},
 };
 
 inline ICodeShaderManager::SCodeDescription makeBuiltinDescription(const char* source, const char* options) {
