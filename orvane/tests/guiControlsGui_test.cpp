@@ -42,7 +42,7 @@ using Rect = core::rect<s32>;
 using video::SColor;
 using video::test::CGLWindowWorld;
 
-constexpr s32 kWidth = 640, kHeight = 480;
+constexpr s32 kControlsWidth = 640, kControlsHeight = 480;
 const SColor CONTROLS_CLEAR(255, 40, 50, 60);
 
 // Openbox on the test's display for the life of the object, started with a
@@ -124,23 +124,23 @@ void sendKey(u16 type, s32 key) {
 }
 
 // Draws the environment on a cleared frame and reads it back, top row first.
-std::vector<u32> drawFrame(video::COpenGLDriver& driver, IGUIEnvironment* environment, const std::string& screenshot) {
-  std::vector<u32> pixels(kWidth * kHeight, 0xDEADBEEF);
+std::vector<u32> drawControlsFrame(video::COpenGLDriver& driver, IGUIEnvironment* environment, const std::string& screenshot) {
+  std::vector<u32> pixels(kControlsWidth * kControlsHeight, 0xDEADBEEF);
   if (!driver.beginScene(0)) return pixels;
   driver.setClearColor(CONTROLS_CLEAR);
   driver.clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
   driver.begin2D();
   environment->drawAll();
   driver.end2D();
-  driver.readPixels(Rect(0, 0, kWidth, kHeight), video::EPF_R8G8B8A8, kWidth * 4, 0, 1, pixels.data());
-  std::printf("screenshot: %s\n", video::test::saveScreenshot(screenshot, kWidth, kHeight).c_str());
+  driver.readPixels(Rect(0, 0, kControlsWidth, kControlsHeight), video::EPF_R8G8B8A8, kControlsWidth * 4, 0, 1, pixels.data());
+  std::printf("screenshot: %s\n", video::test::saveScreenshot(screenshot, kControlsWidth, kControlsHeight).c_str());
   driver.endScene();
   return pixels;
 }
 
 // The pixel as 0xRRGGBB: the read-back bytes run red, green, blue, alpha.
 u32 rgbAt(const std::vector<u32>& pixels, s32 x, s32 y) {
-  const u32 p = pixels[y * kWidth + x];
+  const u32 p = pixels[y * kControlsWidth + x];
   return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
@@ -162,7 +162,7 @@ void runOnManagedWindow(Body body) {
     CControlsOpenbox openbox(home.path());
     ASSERT_TRUE(openbox.started()) << "openbox never ran its start-up command";
     orvane::test::LogCapture log;
-    CGLWindowWorld world(kWidth, kHeight);
+    CGLWindowWorld world(kControlsWidth, kControlsHeight);
     video::COpenGLDriver* driver = world.driver();
     ASSERT_NE(driver, nullptr) << "no OpenGL driver on the window";
     ASSERT_TRUE(world.device()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
@@ -212,7 +212,7 @@ TEST(GUIControlsGui, AWindowOfControlsReadFromAGUIFileIsClickedAndDraggedThrough
     // driver's textures): the picture is given again.
     shown->setImage(picture);
 
-    const std::vector<u32> before = drawFrame(driver, environment, "GUIControlsGui.WindowOfControls.ppm");
+    const std::vector<u32> before = drawControlsFrame(driver, environment, "GUIControlsGui.WindowOfControls.ppm");
     // The picture's two halves at the image's place: (260, 190) and (260, 230).
     EXPECT_EQ(rgbAt(before, 280, 200), 0xFF8000u);
     EXPECT_EQ(rgbAt(before, 280, 240), 0x2060E0u);
@@ -231,7 +231,7 @@ TEST(GUIControlsGui, AWindowOfControlsReadFromAGUIFileIsClickedAndDraggedThrough
     for (s32 step = 1; step <= 10; ++step) sendMouse(tbx::IET_MOUSE_MOVED, 200 + 20 * step, 48 + 15 * step);
     sendMouse(tbx::IET_MOUSE_BTN_UP, 400, 198);
     EXPECT_EQ(window->getAbsoluteRect(), Rect(240, 190, 560, 430));
-    const std::vector<u32> after = drawFrame(driver, environment, "GUIControlsGui.WindowDragged.ppm");
+    const std::vector<u32> after = drawControlsFrame(driver, environment, "GUIControlsGui.WindowDragged.ppm");
     EXPECT_EQ(rgbAt(after, 100, 100), rgbOf(CONTROLS_CLEAR)) << "where the window was";
     EXPECT_EQ(rgbAt(after, 480, 350), 0xFF8000u) << "the picture moved with its window";
     EXPECT_GT(drawnIn(after, Rect(250, 200, 550, 420)), 40000);
@@ -245,7 +245,7 @@ TEST(GUIControlsGui, AModalMessageBoxShowsItsTextAndReturnAnswersIt) {
     ASSERT_TRUE(box);
     const Rect area = box->getAbsoluteRect();
     box = nullptr;
-    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.MessageBox.ppm");
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.MessageBox.ppm");
     EXPECT_GT(drawnIn(pixels, area), area.getArea() * 9 / 10) << "the box's background and buttons";
     EXPECT_EQ(rgbAt(pixels, 5, 5), rgbOf(CONTROLS_CLEAR));
 
@@ -253,7 +253,7 @@ TEST(GUIControlsGui, AModalMessageBoxShowsItsTextAndReturnAnswersIt) {
     sendKey(tbx::IET_KEY_RELEASED, 55);
     EXPECT_EQ(events.count(EGEK_MESSAGEBOX_OK), 1);
     EXPECT_TRUE(environment->getChildren().empty()) << "the box and its modal screen are gone";
-    const std::vector<u32> gone = drawFrame(driver, environment, "GUIControlsGui.MessageBoxAnswered.ppm");
+    const std::vector<u32> gone = drawControlsFrame(driver, environment, "GUIControlsGui.MessageBoxAnswered.ppm");
     EXPECT_EQ(drawnIn(gone, area), 0);
   });
 }
@@ -274,7 +274,7 @@ TEST(GUIControlsGui, TheFileOpenDialogListsATestFolderAndOpensAFileInAFolder) {
     auto* dialog = static_cast<CGUIFileOpenDialog*>(opened.get());
     ASSERT_EQ(dialog->getFileBox()->getItemCount(), 5u);
     const Rect area = dialog->getAbsoluteRect();
-    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.FileOpenDialog.ppm");
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.FileOpenDialog.ppm");
     EXPECT_GT(drawnIn(pixels, area), area.getArea() * 9 / 10);
     // The list's texts: dark glyphs on its light background.
     const Rect list = dialog->getFileBox()->getAbsoluteRect();
@@ -298,7 +298,7 @@ TEST(GUIControlsGui, TheFileOpenDialogListsATestFolderAndOpensAFileInAFolder) {
     clickItem(0);
     clickItem(0);
     EXPECT_NE(std::wstring(dialog->getFileName()).find(L"harbour.lv"), std::wstring::npos);
-    drawFrame(driver, environment, "GUIControlsGui.FileOpenDialogInAFolder.ppm");
+    drawControlsFrame(driver, environment, "GUIControlsGui.FileOpenDialogInAFolder.ppm");
     const core::position2d<s32> ok = dialog->getOkButton()->getAbsoluteRect().getCenter();
     opened = nullptr;
     sendMouse(tbx::IET_MOUSE_MOVED, ok.X, ok.Y);
