@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -913,6 +914,32 @@ TEST(MatrixPool, HandsOutBlocksAcrossThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_FALSE(failed);
+  EXPECT_EQ(getLiveMatrixBlockCount(), before);
+}
+
+// Blocks released on a thread other than their allocator's are kept by that
+// thread for its next allocations: they count as free meanwhile, and each is
+// handed out once.
+TEST(MatrixPool, BlocksKeptByAThreadAreFreeAndHandedOutOnce) {
+  const u32 before = getLiveMatrixBlockCount();
+  std::vector<u32> made;
+  for (int i = 0; i < 100; ++i) made.push_back(allocateMatrixHandle());
+  EXPECT_EQ(getLiveMatrixBlockCount(), before + 100);
+  u32 whileKept = 0;
+  u32 whileRetaken = 0;
+  std::set<u32> retaken;
+  std::thread worker([&] {
+    for (const u32 handle : made) releaseMatrixHandle(handle);
+    whileKept = getLiveMatrixBlockCount();
+    for (int i = 0; i < 100; ++i) retaken.insert(allocateMatrixHandle());
+    whileRetaken = getLiveMatrixBlockCount();
+    for (const u32 handle : retaken) releaseMatrixHandle(handle);
+  });
+  worker.join();
+  EXPECT_EQ(whileKept, before);
+  EXPECT_EQ(whileRetaken, before + 100);
+  EXPECT_EQ(retaken.size(), 100u);
+  EXPECT_EQ(retaken.count(0u), 0u);
   EXPECT_EQ(getLiveMatrixBlockCount(), before);
 }
 

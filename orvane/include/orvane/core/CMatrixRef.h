@@ -42,6 +42,9 @@ class CMatrixRef {
 
  private:
   matrix4* mMatrix = nullptr;
+  // The pool's handle of an owned block (0 otherwise): giving it back then
+  // needs no search for the block's handle.
+  u32 mHandle = 0;
   bool mShared = false;
 };
 

@@ -10,7 +10,9 @@ namespace orvane::video {
 // keeps a 4-byte slot for a matrix. The pool first grows by 32 blocks and
 // doubles its growth each time; freed blocks go back to its free list and its
 // memory is returned only when the process ends. All calls are thread-safe
-// (one spin lock); resolving a handle takes no lock.
+// (one spin lock); resolving a handle takes no lock, and neither do most
+// allocations and releases: each thread keeps up to 64 of the blocks it gave
+// back for its own next allocations, and returns them when it ends.
 
 // A block's handle; 0 when the pool cannot grow. The contents are undefined.
 u32 allocateMatrixHandle();

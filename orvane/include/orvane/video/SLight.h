@@ -71,7 +71,8 @@ struct SLight {
   core::vector3df getDirection() const;
 
   // The count is the record's first word; it starts at 0 and the creator's
-  // intrusive pointer makes it 1.
+  // intrusive pointer makes it 1 (create and clone hand out a record whose
+  // count is 1 already).
   mutable std::atomic<int32_t> ReferenceCounter{0};
 
   SColorf AmbientColor{0.f, 0.f, 0.f, 1.f};
@@ -97,9 +98,13 @@ inline void intrusive_ptr_add_ref(const SLight* light) {
   light->ReferenceCounter.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Frees the record with its last reference.
+// Frees the record with its last reference. A holder that sees a count of 1
+// holds the only reference, which nobody can copy but itself: it frees the
+// record without a locked decrement.
 inline void intrusive_ptr_release(const SLight* light) {
-  if (light->ReferenceCounter.fetch_sub(1, std::memory_order_acq_rel) == 1) delete light;
+  if (light->ReferenceCounter.load(std::memory_order_acquire) == 1 ||
+      light->ReferenceCounter.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete light;
 }
 
 }  // namespace orvane::video

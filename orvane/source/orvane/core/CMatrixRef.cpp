@@ -36,12 +36,13 @@ bool CMatrixRef::assign(const matrix4& matrix) {
     *mMatrix = matrix;
     return true;
   }
-  f32* block = video::allocateMatrixBlock();
-  if (!block) {
+  const u32 handle = video::allocateMatrixHandle();
+  if (handle == 0) {
     reset();
     return false;
   }
-  mMatrix = new (block) matrix4(matrix);
+  mMatrix = new (video::getMatrixBlock(handle)) matrix4(matrix);
+  mHandle = handle;
   mShared = false;
   return true;
 }
@@ -49,9 +50,10 @@ bool CMatrixRef::assign(const matrix4& matrix) {
 void CMatrixRef::reset() {
   if (mMatrix && !mShared) {
     mMatrix->~matrix4();
-    video::releaseMatrixBlock(reinterpret_cast<f32*>(mMatrix));
+    video::releaseMatrixHandle(mHandle);
   }
   mMatrix = nullptr;
+  mHandle = 0;
   mShared = false;
 }
 

@@ -589,7 +589,8 @@ void CHeightmapTerrainSceneNode::buildIndices() {
         const SEdgeSnap snap(patch);
         // One row of grid indices at a time, each vertex stitched once;
         // vertices off the patch border follow from the grid directly.
-        const s32 count = (q + step - 1) / step + 1;
+        // The step is a power of two: a shift in place of a division for each patch.
+        const s32 count = ((q + step - 1) >> patch.LodLevel) + 1;
         u32* previous = mStitchRows.data();
         u32* current = previous + count;
         const auto fillRow = [&](u32* row, s32 z) {
@@ -603,14 +604,24 @@ void CHeightmapTerrainSceneNode::buildIndices() {
         fillRow(previous, 0);
         for (s32 z = 0; z < q; z += step) {
           fillRow(current, z + step);
+          // The corners are read before the quad is written and carried to
+          // the next quad: the output may alias the rows for all the
+          // compiler knows, which would read each of them again after every
+          // store.
           Index* o = out + written;
+          Index currentLeft = static_cast<Index>(current[0]);
+          Index previousLeft = static_cast<Index>(previous[0]);
           for (s32 k = 0; k + 1 < count; ++k, o += 6) {
-            o[0] = static_cast<Index>(current[k]);
-            o[1] = static_cast<Index>(previous[k]);
-            o[2] = static_cast<Index>(current[k + 1]);
-            o[3] = static_cast<Index>(current[k + 1]);
-            o[4] = static_cast<Index>(previous[k]);
-            o[5] = static_cast<Index>(previous[k + 1]);
+            const Index currentRight = static_cast<Index>(current[k + 1]);
+            const Index previousRight = static_cast<Index>(previous[k + 1]);
+            o[0] = currentLeft;
+            o[1] = previousLeft;
+            o[2] = currentRight;
+            o[3] = currentRight;
+            o[4] = previousLeft;
+            o[5] = previousRight;
+            currentLeft = currentRight;
+            previousLeft = previousRight;
           }
           written += 6 * static_cast<u32>(count - 1);
           std::swap(previous, current);

@@ -1,6 +1,7 @@
 // The process-wide pool of 64-byte matrix blocks: chunks that grow by 32
 // blocks first and double each time, a free list threaded through the free
-// blocks, and 32-bit handles that name a block by its index.
+// blocks, 32-bit handles that name a block by its index, and a few blocks
+// each thread keeps from its last releases for its next allocations.
 #include "orvane/video/CMatrixPool.h"
 
 #include <atomic>
@@ -26,9 +27,83 @@ constexpr u32 chunkSize(u32 chunk) { return FIRST_GROWTH << chunk; }
 // Index of the first block of a chunk.
 constexpr u32 chunkStart(u32 chunk) { return FIRST_GROWTH * ((1u << chunk) - 1); }
 
+class CPool;
+
+// The blocks a thread gave back last, kept for its next allocations so that
+// a block freed and taken again on one thread passes no lock. The count is
+// written only by its thread; the pool reads it (under its lock) to count the
+// live blocks. Whatever a thread still keeps returns to the pool when it ends.
+struct SThreadBlocks {
+  static constexpr int kMost = 64;
+  SThreadBlocks(CPool& pool, bool& ended);
+  ~SThreadBlocks();
+  SThreadBlocks(const SThreadBlocks&) = delete;
+  SThreadBlocks& operator=(const SThreadBlocks&) = delete;
+
+  CPool& owner;
+  // Set when the thread's blocks have gone back: later releases on the
+  // thread (other thread-local objects ending) take the lock.
+  bool& ended;
+  std::atomic<int> count{0};
+  u32 handles[kMost];
+  SThreadBlocks* next = nullptr;
+};
+
 class CPool {
  public:
   u32 allocate() {
+    if (SThreadBlocks* kept = threadBlocks()) {
+      const int count = kept->count.load(std::memory_order_relaxed);
+      if (count > 0) {
+        kept->count.store(count - 1, std::memory_order_relaxed);
+        return kept->handles[count - 1];
+      }
+    }
+    return allocateShared();
+  }
+
+  void release(u32 handle) {
+    if (handle == 0) return;
+    if (SThreadBlocks* kept = threadBlocks()) {
+      const int count = kept->count.load(std::memory_order_relaxed);
+      if (count < SThreadBlocks::kMost) {
+        kept->handles[count] = handle;
+        kept->count.store(count + 1, std::memory_order_relaxed);
+        return;
+      }
+    }
+    releaseShared(handle);
+  }
+
+  void attach(SThreadBlocks& kept) {
+    tbx::LockScope<tbx::SpinLock> scope(mLock);
+    kept.next = mThreads;
+    mThreads = &kept;
+  }
+
+  // A thread's end: its kept blocks go back to the free list.
+  void detach(SThreadBlocks& kept) {
+    tbx::LockScope<tbx::SpinLock> scope(mLock);
+    for (SThreadBlocks** at = &mThreads; *at; at = &(*at)->next) {
+      if (*at == &kept) {
+        *at = kept.next;
+        break;
+      }
+    }
+    const int count = kept.count.load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(block(kept.handles[i]), &mFirstFree, sizeof(u32));
+      mFirstFree = kept.handles[i];
+      --mLive;
+    }
+    kept.count.store(0, std::memory_order_relaxed);
+  }
+
+ private:
+  // Null once the thread's own blocks have gone back.
+  SThreadBlocks* threadBlocks();
+
+  u32 allocateShared() {
     tbx::LockScope<tbx::SpinLock> scope(mLock);
     u32 handle = mFirstFree;
     if (handle != 0) {
@@ -48,14 +123,14 @@ class CPool {
     return handle;
   }
 
-  void release(u32 handle) {
-    if (handle == 0) return;
+  void releaseShared(u32 handle) {
     tbx::LockScope<tbx::SpinLock> scope(mLock);
     std::memcpy(block(handle), &mFirstFree, sizeof(u32));
     mFirstFree = handle;
     --mLive;
   }
 
+ public:
   // Lock-free: a live handle's chunk was published before the handle was
   // handed out, and chunks never move.
   f32* block(u32 handle) const {
@@ -76,9 +151,13 @@ class CPool {
     return 0;
   }
 
+  // Blocks kept by threads for their next allocations are not live.
   u32 liveCount() {
     tbx::LockScope<tbx::SpinLock> scope(mLock);
-    return mLive;
+    u32 kept = 0;
+    for (const SThreadBlocks* thread = mThreads; thread; thread = thread->next)
+      kept += static_cast<u32>(thread->count.load(std::memory_order_relaxed));
+    return mLive - kept;
   }
 
  private:
@@ -87,13 +166,30 @@ class CPool {
   u32 mChunkCount = 0;
   u32 mUsed = 0;
   u32 mFirstFree = 0;
+  // Blocks off the free list: handed out, or kept by a thread.
   u32 mLive = 0;
+  SThreadBlocks* mThreads = nullptr;
 };
 
 // Never destroyed: blocks may be given back by objects destroyed at exit.
 CPool& pool() {
   static CPool* instance = new CPool();
   return *instance;
+}
+
+SThreadBlocks::SThreadBlocks(CPool& pool, bool& endedFlag) : owner(pool), ended(endedFlag) { owner.attach(*this); }
+
+SThreadBlocks::~SThreadBlocks() {
+  owner.detach(*this);
+  ended = true;
+}
+
+SThreadBlocks* CPool::threadBlocks() {
+  // Trivially destroyed, so it can still be read after `kept` has ended.
+  thread_local bool ended = false;
+  if (ended) return nullptr;
+  thread_local SThreadBlocks kept(*this, ended);
+  return &kept;
 }
 
 }  // namespace

@@ -44,9 +44,19 @@ SLight::SLight(const SLight& other, core::CMatrixRef** transformation)
   setUpTransformation(Transformation, transformation);
 }
 
-SLightPtr SLight::create(core::CMatrixRef** transformation) { return new SLight(transformation); }
+namespace {
+// A new record's first reference, set before anyone else can see it.
+SLightPtr adoptNew(SLight* light) {
+  light->ReferenceCounter.store(1, std::memory_order_relaxed);
+  return SLightPtr(light, false);
+}
+}  // namespace
 
-SLightPtr SLight::clone(core::CMatrixRef** transformation) const { return new SLight(*this, transformation); }
+SLightPtr SLight::create(core::CMatrixRef** transformation) { return adoptNew(new SLight(transformation)); }
+
+SLightPtr SLight::clone(core::CMatrixRef** transformation) const {
+  return adoptNew(new SLight(*this, transformation));
+}
 
 core::vector3df SLight::getDirection() const {
   const core::matrix4& m = getTransformation();
