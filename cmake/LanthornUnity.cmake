@@ -16,8 +16,12 @@
 #    with it; inside an anonymous namespace too): it would stay in force in
 #    the files after them, where it makes their names ambiguous. Inside a
 #    function it stays there, and the file joins;
-#  - files with options of their own (a COMPILE_OPTIONS, COMPILE_DEFINITIONS
-#    or INCLUDE_DIRECTORIES source property; CMake leaves them out itself).
+#  - files with definitions or include folders of their own (a
+#    COMPILE_DEFINITIONS or INCLUDE_DIRECTORIES source property).
+# Files with compile options of their own (a COMPILE_OPTIONS source property,
+# such as the particle models' -ffp-contract=off) are batched with the files
+# of the same target that have the same options, in batches of their own that
+# carry those options.
 # To see every clash at once, not only those of today's batches (after
 # merging branches that add files), configure a build folder with
 # -DLANTHORN_UNITY_BATCH=100000 -DLANTHORN_TEST_UNITY_BATCH=100000: one batch
@@ -87,6 +91,9 @@ function(_lanthorn_write_batches target batch)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(members "")
+  # Members with options of their own: the distinct option lists (joined with
+  # "|"), and for the n-th of them the list optioned_<n>.
+  set(option_sets "")
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
       continue()
@@ -99,7 +106,7 @@ function(_lanthorn_write_batches target batch)
     get_source_file_property(options "${source}" COMPILE_OPTIONS)
     get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
     get_source_file_property(includes "${source}" INCLUDE_DIRECTORIES)
-    if(skip OR generated OR options OR definitions OR includes)
+    if(skip OR generated OR definitions OR includes)
       continue()
     endif()
     _lanthorn_includes_x11("${source}" x11)
@@ -107,7 +114,18 @@ function(_lanthorn_write_batches target batch)
     if(x11 OR using_namespace)
       continue()
     endif()
-    list(APPEND members "${source}")
+    if(options)
+      string(JOIN "|" key ${options})
+      list(FIND option_sets "${key}" set_index)
+      if(set_index EQUAL -1)
+        list(LENGTH option_sets set_index)
+        list(APPEND option_sets "${key}")
+        set(optioned_${set_index} "")
+      endif()
+      list(APPEND optioned_${set_index} "${source}")
+    else()
+      list(APPEND members "${source}")
+    endif()
   endforeach()
 
   # Batch files live in the build folder; their paths to the sources, and the
@@ -123,39 +141,68 @@ function(_lanthorn_write_batches target batch)
   target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${unity_dir}/${to_source}/="
                                            "-fmacro-prefix-map=${unity_from_build}/${to_source}/=")
 
-  list(LENGTH members count)
-  set(index 0)
+  # The groups, one after another: the plain members first, then each set
+  # of members with the same options.
+  set(groups plain)
+  set(group_plain ${members})
+  set(set_index 0)
+  foreach(key IN LISTS option_sets)
+    list(APPEND groups ${set_index})
+    set(group_${set_index} ${optioned_${set_index}})
+    list(APPEND members ${optioned_${set_index}})
+    math(EXPR set_index "${set_index} + 1")
+  endforeach()
+
   set(number 0)
   set(batch_files "")
   set(stamps "")
-  while(index LESS count)
-    math(EXPR last "${index} + ${batch} - 1")
-    if(last GREATER_EQUAL count)
-      math(EXPR last "${count} - 1")
+  foreach(group IN LISTS groups)
+    set(group_options "")
+    if(NOT group STREQUAL "plain")
+      list(GET option_sets ${group} key)
+      string(REPLACE "|" ";" group_options "${key}")
     endif()
-    set(content "// Written by cmake/LanthornUnity.cmake: a batch of ${target}'s sources.\n")
-    set(batch_members "")
-    foreach(i RANGE ${index} ${last})
-      list(GET members ${i} source)
-      list(APPEND batch_members "${source}")
-      file(RELATIVE_PATH path "${unity_dir}" "${source}")
-      string(APPEND content "#include \"${path}\"\n")
-    endforeach()
-    set(batch_file "${unity_dir}/batch${number}.cpp")
-    file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}" @ONLY)
-    # The batch compiles after its names are checked.
-    set(stamp "${unity_dir}/batch${number}.names")
-    add_custom_command(OUTPUT "${stamp}"
-                       COMMAND ${LANTHORN_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/unityNames.py "${stamp}" ${batch_members}
-                       DEPENDS ${PROJECT_SOURCE_DIR}/cmake/unityNames.py ${batch_members}
-                       COMMENT "Checking the file-local names of ${target}'s batch ${number}"
-                       VERBATIM)
-    set_source_files_properties("${batch_file}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${stamp}")
-    list(APPEND batch_files "${batch_file}")
-    list(APPEND stamps "${stamp}")
-    math(EXPR index "${last} + 1")
-    math(EXPR number "${number} + 1")
-  endwhile()
+    list(LENGTH group_${group} count)
+    # A set with options shares its files out evenly over its batches, so
+    # that no batch of a few files is left over.
+    set(size ${batch})
+    if(group_options AND count GREATER batch)
+      math(EXPR batches "(${count} + ${batch} - 1) / ${batch}")
+      math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    endif()
+    set(index 0)
+    while(index LESS count)
+      math(EXPR last "${index} + ${size} - 1")
+      if(last GREATER_EQUAL count)
+        math(EXPR last "${count} - 1")
+      endif()
+      set(content "// Written by cmake/LanthornUnity.cmake: a batch of ${target}'s sources.\n")
+      set(batch_members "")
+      foreach(i RANGE ${index} ${last})
+        list(GET group_${group} ${i} source)
+        list(APPEND batch_members "${source}")
+        file(RELATIVE_PATH path "${unity_dir}" "${source}")
+        string(APPEND content "#include \"${path}\"\n")
+      endforeach()
+      set(batch_file "${unity_dir}/batch${number}.cpp")
+      file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}" @ONLY)
+      # The batch compiles after its names are checked.
+      set(stamp "${unity_dir}/batch${number}.names")
+      add_custom_command(OUTPUT "${stamp}"
+                         COMMAND ${LANTHORN_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/unityNames.py "${stamp}" ${batch_members}
+                         DEPENDS ${PROJECT_SOURCE_DIR}/cmake/unityNames.py ${batch_members}
+                         COMMENT "Checking the file-local names of ${target}'s batch ${number}"
+                         VERBATIM)
+      set_source_files_properties("${batch_file}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${stamp}")
+      if(group_options)
+        set_source_files_properties("${batch_file}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${group_options}")
+      endif()
+      list(APPEND batch_files "${batch_file}")
+      list(APPEND stamps "${stamp}")
+      math(EXPR index "${last} + 1")
+      math(EXPR number "${number} + 1")
+    endwhile()
+  endforeach()
   # A batched source compiles in its batch only. It leaves the target's list
   # rather than becoming a header file: that property would hold in every
   # target of the folder that compiles it (orvane's test engine).

@@ -62,23 +62,33 @@ def strip_brackets(statement, open_, close):
     return out
 
 
+def after_pair(statement, open_, close):
+    """What follows the `open_`..`close` pair the statement starts with; None when it never closes."""
+    depth = 0
+    for i, (_, text) in enumerate(statement):
+        if text == open_:
+            depth += 1
+        elif text == close:
+            depth -= 1
+            if depth == 0:
+                return statement[i + 1:]
+    return None
+
+
 def declared_name(statement, local):
     """The name a namespace-scope statement declares, if it is file-local."""
     words = [text for _, text in statement]
     if not words or words[0] in ("namespace", "static_assert", "friend", "template") and len(words) < 2:
         return None
-    # template <...> prefixes and [[attributes]].
-    while words and words[0] == "template":
-        statement = statement[1:]
-        depth = 0
-        for i, (_, text) in enumerate(statement):
-            if text == "<":
-                depth += 1
-            elif text == ">":
-                depth -= 1
-                if depth == 0:
-                    statement = statement[i + 1:]
-                    break
+    # template <...> prefixes and leading [[attributes]]
+    # (`[[gnu::always_inline]] inline T f(...)`).
+    while words and (words[0] == "template" or words[:2] == ["[", "["]):
+        if words[0] == "template":
+            statement = after_pair(statement[1:], "<", ">")
+        else:
+            statement = after_pair(statement, "[", "]")
+        if statement is None:
+            return None
         words = [text for _, text in statement]
     if not words or words[0] in ("static_assert", "namespace", "extern", "friend"):
         return None

@@ -16,7 +16,7 @@ bool g_ReverseTime = false;
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr float kSimulationDegreesToRadians = 3.14159265358979f / 180.0f;
 // Steps of the direction track's path per second of a reversed particle's
 // life, and the most one particle takes.
 constexpr float kPathStepSeconds = 0.03f;
@@ -31,10 +31,10 @@ uint32_t DrawUnsignedRange(uint32_t min, uint32_t max) {
   return min + static_cast<uint32_t>(static_cast<uint32_t>(orvane::os::random()) % (max - min));
 }
 
-void TurnInPlane(float& a, float& b, int32_t maxDegrees) {
+void TurnRandomlyInPlane(float& a, float& b, int32_t maxDegrees) {
   if (maxDegrees == 0) return;
   const int64_t spread = 2 * static_cast<int64_t>(maxDegrees);
-  const float angle = static_cast<float>(RandomBelow(spread) - maxDegrees) * kDegreesToRadians;
+  const float angle = static_cast<float>(RandomBelow(spread) - maxDegrees) * kSimulationDegreesToRadians;
   const float c = std::cos(angle);
   const float s = std::sin(angle);
   const float na = a * c - b * s;
@@ -179,9 +179,9 @@ void CEmitterInstance::setUpParticle(SParticle& particle, bool startSizesVary) {
   }
 
   orvane::core::vector3df direction = m_direction;
-  TurnInPlane(direction.X, direction.Y, m_maxAngleDegXY);
-  TurnInPlane(direction.Y, direction.Z, m_maxAngleDegYZ);
-  TurnInPlane(direction.X, direction.Z, m_maxAngleDegXZ);
+  TurnRandomlyInPlane(direction.X, direction.Y, m_maxAngleDegXY);
+  TurnRandomlyInPlane(direction.Y, direction.Z, m_maxAngleDegYZ);
+  TurnRandomlyInPlane(direction.X, direction.Z, m_maxAngleDegXZ);
   particle.velocity = direction;
 
   particle.lifeTime = static_cast<float>(DrawUnsignedRange(m_minLifeTime, m_maxLifeTime)) * 0.001f;

@@ -30,7 +30,7 @@ core::vector3df cameraForward(const f32* view) {
 }
 
 // x + 2w(q × x) + 2 q × (q × x): x turned by the unit quaternion (q, w).
-core::vector3df turned(const core::vector3df& x, const core::vector3df& q, f32 w) {
+core::vector3df turnedByQuaternion(const core::vector3df& x, const core::vector3df& q, f32 w) {
   const core::vector3df qx = q.crossProduct(x);
   return x + qx * (2.0f * w) + q.crossProduct(qx) * 2.0f;
 }
@@ -162,9 +162,9 @@ u32 CParticleSystemBillboardBaker::bake(CColladaParticleSystem* system, const sc
       if (!(p.rotationAxis.X > 0.0f)) axis = -axis;
       const core::vector3df q = axis * std::sin(p.angle * 0.5f);
       const f32 qw = std::cos(p.angle * 0.5f);
-      right = turned(right, q, qw);
-      up = turned(up, q, qw);
-      offset = turned(offset, q, qw);
+      right = turnedByQuaternion(right, q, qw);
+      up = turnedByQuaternion(up, q, qw);
+      offset = turnedByQuaternion(offset, q, qw);
     }
     core::vector3df position = p.position;
     if (localPosition)

@@ -17,7 +17,7 @@ namespace {
 
 using W = IParticleSystemBaker::SVertexWriter;
 
-const f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const f32 kStripIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 std::once_flag gTrailsUnbakedSaid;
 
@@ -87,7 +87,7 @@ u32 CParticleSystemStripBaker::bake(CColladaParticleSystem* system, const scene:
 
 u32 CParticleSystemStripBaker::bakeRibbon(CColladaParticleSystem& system, const SVertexWriter& writer) {
   const std::vector<SParticle*>& particles = system.particles;
-  const f32* view = system.cameraView ? system.cameraView : kIdentity;
+  const f32* view = system.cameraView ? system.cameraView : kStripIdentity;
   const core::vector3df forward(view[2], view[6], view[10]);
   const f32* m = system.emitterTransform;
   const core::vector3df a = unit(system.orientationAxis0);

@@ -9,7 +9,7 @@ namespace orvane::collada::ps {
 
 namespace {
 
-f32 floatAt(const u8* record, u32 offset) { return res::readF32(record + offset); }
+f32 forceFloatAt(const u8* record, u32 offset) { return res::readF32(record + offset); }
 
 }  // namespace
 
@@ -33,27 +33,27 @@ boost::intrusive_ptr<CForceSceneNode> CForceSceneNode::create(const res::view& v
   switch (kind) {
     case 0: {
       SAttractionForceParams p;
-      p.strength = floatAt(r, 0);
-      p.attenuation = floatAt(r, 4);
+      p.strength = forceFloatAt(r, 0);
+      p.attenuation = forceFloatAt(r, 4);
       p.radial = res::readS32(r + 8);
       params = p;
       break;
     }
     case 1: {
       SWindForceParams p;
-      p.strength = floatAt(r, 0);
-      p.attenuation = floatAt(r, 4);
+      p.strength = forceFloatAt(r, 0);
+      p.attenuation = forceFloatAt(r, 4);
       p.mode = res::readS32(r + 8);
-      p.turbulence = floatAt(r, 12);
-      p.turbulenceScale = floatAt(r, 16);
-      p.unused = floatAt(r, 20);
+      p.turbulence = forceFloatAt(r, 12);
+      p.turbulenceScale = forceFloatAt(r, 16);
+      p.unused = forceFloatAt(r, 20);
       params = p;
       break;
     }
     case 2: {
       SDeflectorForceParams p;
       f32* to[] = {&p.bounce, &p.bounceRandomness, &p.scatter, &p.friction, &p.carry, &p.width, &p.height};
-      for (u32 i = 0; i < 7; ++i) *to[i] = floatAt(r, 4 * i);
+      for (u32 i = 0; i < 7; ++i) *to[i] = forceFloatAt(r, 4 * i);
       params = p;
       break;
     }
@@ -63,7 +63,7 @@ boost::intrusive_ptr<CForceSceneNode> CForceSceneNode::create(const res::view& v
                    &p.axialDamping,     &p.tangentialGain,     &p.tangentialRadius,
                    &p.unused1[0],       &p.unused1[1],         &p.centripetalReference,
                    &p.centripetalRadius, &p.unused2[0],        &p.unused2[1]};
-      for (u32 i = 0; i < 12; ++i) *to[i] = floatAt(r, 4 * i);
+      for (u32 i = 0; i < 12; ++i) *to[i] = forceFloatAt(r, 4 * i);
       p.centripetalMode = r[48];
       p.clockwise = r[49] != 0 ? 1 : 0;
       params = p;

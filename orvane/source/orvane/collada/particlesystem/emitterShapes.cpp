@@ -17,7 +17,7 @@ namespace orvane::collada::ps {
 
 namespace {
 
-constexpr f32 kTwoPi = 6.2831855f;
+constexpr f32 kShapeTwoPi = 6.2831855f;
 
 core::vector3df placed(const f32* m, const core::vector3df& p) {
   return core::vector3df(m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12], m[1] * p.X + m[5] * p.Y + m[9] * p.Z + m[13],
@@ -31,7 +31,7 @@ core::vector3df turnedBy(const f32* m, const core::vector3df& d) {
 
 core::vector3df translationOf(const f32* m) { return core::vector3df(m[12], m[13], m[14]); }
 
-const f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const f32 kShapeIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 core::vector3df gSphereDirections[kSphereDirectionCount];
 std::once_flag gSphereDirectionsBuilt;
@@ -42,7 +42,7 @@ std::once_flag gSphereDirectionsBuilt;
 // Box.
 
 CBoxEmitterShape::CBoxEmitterShape(const f32* b, const f32* c, const f32* a) : mB(b), mC(c), mA(a) {
-  setTransform(kIdentity);
+  setTransform(kShapeIdentity);
   restart();
 }
 
@@ -92,7 +92,7 @@ void SAxisFrame::place(const core::vector3df& localBase, const core::vector3df& 
 }
 
 CCylinderEmitterShape::CCylinderEmitterShape(const f32* a, const f32* c) : mA(a), mC(c) {
-  setTransform(kIdentity);
+  setTransform(kShapeIdentity);
   restart();
 }
 
@@ -103,13 +103,13 @@ void CCylinderEmitterShape::setTransform(const f32* m) {
 
 core::vector3df CCylinderEmitterShape::sampleFrom(CRandom& random, const core::vector3df& base) const {
   const f32 along = random.uniform01();
-  const f32 angle = random.uniform01() * kTwoPi;
+  const f32 angle = random.uniform01() * kShapeTwoPi;
   const f32 r = std::sqrt(random.uniform01()) * *mA;
   return base + mFrame.axis * along + mFrame.e1 * (std::cos(angle) * r) + mFrame.e2 * (std::sin(angle) * r);
 }
 
 CConeEmitterShape::CConeEmitterShape(const f32* c, const f32* b, const f32* a) : mC(c), mB(b), mA(a) {
-  setTransform(kIdentity);
+  setTransform(kShapeIdentity);
   restart();
 }
 
@@ -121,7 +121,7 @@ void CConeEmitterShape::setTransform(const f32* m) {
 
 core::vector3df CConeEmitterShape::sampleFrom(CRandom& random, const core::vector3df& apex) const {
   const f32 f = std::sqrt(random.uniform01());
-  const f32 angle = random.uniform01() * kTwoPi;
+  const f32 angle = random.uniform01() * kShapeTwoPi;
   const f32 ring = random.uniform01() * mRadiusSpread + *mA;
   return apex + mFrame.axis * f + mFrame.e1 * (std::cos(angle) * ring * f) + mFrame.e2 * (std::sin(angle) * ring * f);
 }
@@ -140,7 +140,7 @@ void CGaussianEmitterShape::setTransform(const f32* m) {
 }
 
 CLineEmitterShape::CLineEmitterShape(const f32* a) : mA(a) {
-  setTransform(kIdentity);
+  setTransform(kShapeIdentity);
   restart();
 }
 
@@ -154,8 +154,8 @@ void CLineEmitterShape::setTransform(const f32* m) {
 // Mesh.
 
 CMeshEmitterShape::CMeshEmitterShape() {
-  std::memcpy(mMatrix, kIdentity, sizeof(mMatrix));
-  std::memcpy(mPreviousMatrix, kIdentity, sizeof(mPreviousMatrix));
+  std::memcpy(mMatrix, kShapeIdentity, sizeof(mMatrix));
+  std::memcpy(mPreviousMatrix, kShapeIdentity, sizeof(mPreviousMatrix));
 }
 
 CMeshEmitterShape::~CMeshEmitterShape() { endSampling(); }
@@ -302,7 +302,7 @@ void buildSphereDirectionTable() {
         const f32 u = (static_cast<f32>(a) + r1) * step;
         const f32 w = (static_cast<f32>(b) + r2) * step;
         const f32 theta = 2.0f * std::acos(std::sqrt(std::max(1.0f - u, 0.0f)));
-        const f32 phi = w * kTwoPi;
+        const f32 phi = w * kShapeTwoPi;
         gSphereDirections[100 * a + b] =
             core::vector3df(std::cos(phi) * std::sin(theta), std::sin(phi) * std::sin(theta), std::cos(theta));
       }

@@ -24,7 +24,7 @@ const f32* matrixOf(const f32* transform) { return transform ? transform : kIden
 
 // Called for every particle by the vortex: kept inline so its operands stay
 // in registers.
-[[gnu::always_inline]] inline core::vector3df normalised(core::vector3df v) {
+[[gnu::always_inline]] inline core::vector3df fieldNormalised(core::vector3df v) {
   const f32 length = v.getLength();
   if (length != 0.0f) v /= length;
   return v;
@@ -61,7 +61,7 @@ struct SFieldFrame {
 
 SFieldFrame fieldFrame(const f32* transform) {
   const f32* m = matrixOf(transform);
-  return SFieldFrame{rowOf(m, 3), normalised(rowOf(m, 2))};
+  return SFieldFrame{rowOf(m, 3), fieldNormalised(rowOf(m, 2))};
 }
 
 // The particles are records behind pointers, and the kernels wait on each
@@ -205,7 +205,7 @@ void CDeflectorKernel::apply(SParticle* const* begin, SParticle* const* end, f32
   const core::vector3df xAxis = rowOf(m, 0);
   const core::vector3df yAxis = rowOf(m, 1);
   const core::vector3df origin = rowOf(m, 3);
-  const core::vector3df normal = normalised(rowOf(m, 2));
+  const core::vector3df normal = fieldNormalised(rowOf(m, 2));
   const f32 hw = xAxis.getLength() * s.width * 0.5f;
   const f32 hh = yAxis.getLength() * s.height * 0.5f;
   const f32 spread = s.bounceRandomness * s.bounce;
@@ -267,7 +267,7 @@ template <bool kClockwise, bool kSpeedMode>
 void vortexLoop(const SVortexForceParams& params, SParticle* const* begin, SParticle* const* end, f32 dt) {
   const f32* m = matrixOf(params.transform);
   const core::vector3df origin = rowOf(m, 3);
-  const core::vector3df axis = normalised(rowOf(m, 2));
+  const core::vector3df axis = fieldNormalised(rowOf(m, 2));
   const core::vector3df axialPush = axis * (params.axialStrength * (1.0f - params.axialDamping) * dt);
   const f32 r0 = params.centripetalReference;
   const f32 tangentialRadius = params.tangentialRadius;
@@ -277,8 +277,8 @@ void vortexLoop(const SVortexForceParams& params, SParticle* const* begin, SPart
     prefetchAhead(it, end);
     SParticle& p = **it;
     const core::vector3df g = origin - p.position;
-    const core::vector3df tangent = normalised(kClockwise ? axis.crossProduct(g) : g.crossProduct(axis));
-    const core::vector3df inward = normalised(kClockwise ? tangent.crossProduct(axis) : axis.crossProduct(tangent));
+    const core::vector3df tangent = fieldNormalised(kClockwise ? axis.crossProduct(g) : g.crossProduct(axis));
+    const core::vector3df inward = fieldNormalised(kClockwise ? tangent.crossProduct(axis) : axis.crossProduct(tangent));
     const f32 radius = g.dotProduct(inward);
     core::vector3df v = p.velocity + axialPush;
     if (tangentialRadius >= radius) v += tangent * (v.dotProduct(tangent) * tangentialStep * dt);

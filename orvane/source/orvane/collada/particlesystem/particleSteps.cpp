@@ -200,7 +200,7 @@ void* CEmitterStep::getEmitterParameter(s32 id) {
 
 namespace {
 
-const f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const f32 kStepIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 }  // namespace
 
@@ -218,7 +218,7 @@ void CEmitterStep::restartEmitter() {
 
 void CEmitterStep::initPPosition(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - initPPosition", nullptr, ParticleSystemCategory());
-  if (emitterTransform) mShape->setTransform(emitInLocalSpace ? kIdentity : emitterTransform);
+  if (emitterTransform) mShape->setTransform(emitInLocalSpace ? kStepIdentity : emitterTransform);
   mShape->beginSampling();
   if (interpolatePositions) {
     // The k-th of n newborns (from 1) starts k/n of the way along the move;
@@ -884,7 +884,7 @@ core::vector3df CSpinStep::pivotOffsetOf(const SParticle& p, const core::vector3
 void CSpinStep::initPSpin(u32 first, u32 last) {
   ProfilerScope scope("[Orvane] ps - initPSpin", nullptr, ParticleSystemCategory());
   f32 view[16];
-  std::memcpy(view, cameraView ? cameraView : kIdentity, sizeof(view));
+  std::memcpy(view, cameraView ? cameraView : kStepIdentity, sizeof(view));
   const core::vector3df pivotVector = scaleSizesByWorld ? timesEach(pivot, worldScale) : pivot;
   const core::vector3df& axisFrequency = rotationAxisNoiseFrequency;
   const bool axisNoise = axisFrequency.X != 0.0f || axisFrequency.Y != 0.0f || axisFrequency.Z != 0.0f;
