@@ -1,22 +1,28 @@
 // The animation-selector animation panel selecting the animations of a state
 // of 50 one after another (each selection rebuilds the timeline: a row for
-// the timeline and one per track, three Effect tracks of four events each),
-// beside the same rows appended to a bare data-view list (aim: at most 2
-// times). The animation's property page is not part of either side. It needs
-// a display:
+// the timeline and one per track, three Effect tracks of four events each,
+// and the Animation Properties page), beside the same rows appended to a
+// bare data-view list and a bare property grid (aim: at most 2 times). It
+// needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_bench --benchmark_filter=AslAnimation
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
 
 #include "AnimationTracks/AnimationTracksViewCtrl.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/LevelObject.h"
 #include "Library_AnimationSelector/ASL_AnimationWindow.h"
+#include "Library_AnimationSelector/ASL_ArrayPropertyGrid.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
+#include "Library_AnimationSelector/ASL_PropertiesGridManager.h"
+#include "Library_AnimationSelector/ASL_PropertiesWindow.h"
 #include "aslBench.h"
 #include "tests/aslComponents.h"
 #include "wxToolkit.h"
@@ -53,13 +59,33 @@ struct SAslAnimationPanel : lanthorn::bench::SAslBenchManagers {
     manager = std::make_unique<CASL_LibraryManager>(nullptr);
     frame = new wxFrame(nullptr, wxID_ANY, "Animations", wxDefaultPosition, wxSize(1000, 500));
     panel = new CASL_AnimationWindow(manager.get(), frame);
+    properties = new CASL_PropertiesWindow(frame);
     bare = new wxDataViewListCtrl(frame, wxID_ANY);
     bare->AppendTextColumn("Tracks");
     bare->AppendTextColumn("Events");
+    bareGrid = new wxPropertyGrid(frame, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* window : std::vector<wxWindow*>{panel, properties, bare, bareGrid}) sizer->Add(window, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    manager->BindPropertiesWindows(nullptr, properties, nullptr);
     manager->LoadTemplateEnums();
     manager->OpenLibrary(libraryObject.get());
     manager->SelectState(0);
+    manager->SelectAnimation(0);
+    // The bare grid's rows copy the page's: names, values and nesting.
+    if (CASL_ArrayPropertyGrid* page = properties->GetGridManager()->GetCurrentPage())
+      for (unsigned i = 0; i < page->GetRoot()->GetChildCount(); ++i) CopyRows(page->GetRoot()->Item(i), -1);
   }
+  void CopyRows(wxPGProperty* row, int parent) {
+    rows.push_back({row->GetBaseName(), row->GetValueAsString(), parent});
+    const int self = static_cast<int>(rows.size()) - 1;
+    for (unsigned i = 0; i < row->GetChildCount(); ++i) CopyRows(row->Item(i), self);
+  }
+  struct SRow {
+    wxString name, value;
+    int parent;
+  };
+  std::vector<SRow> rows;
   ~SAslAnimationPanel() {
     frame->Destroy();
     wxTheApp->ProcessIdle();
@@ -72,6 +98,8 @@ struct SAslAnimationPanel : lanthorn::bench::SAslBenchManagers {
   wxFrame* frame = nullptr;
   CASL_AnimationWindow* panel = nullptr;
   wxDataViewListCtrl* bare = nullptr;
+  CASL_PropertiesWindow* properties = nullptr;
+  wxPropertyGrid* bareGrid = nullptr;
 };
 
 void BM_AslAnimationPanelSelectEach(benchmark::State& state) {
@@ -82,10 +110,13 @@ void BM_AslAnimationPanelSelectEach(benchmark::State& state) {
     for (int anim = 0; anim < kAslPanelAnimations; ++anim) setUp.panel->SelectAnimation(anim);
   if (setUp.panel->GetTimeline()->GetItemCount() != 1 + kAslPanelTracks)
     state.SkipWithError("the timeline does not show the tracks");
+  state.counters["page_rows"] = static_cast<double>(setUp.rows.size());
+  if (setUp.rows.empty()) state.SkipWithError("the animation's page has no rows");
 }
 BENCHMARK(BM_AslAnimationPanelSelectEach)->Unit(benchmark::kMillisecond);
 
-// The same rows for each animation in a bare data-view list.
+// The same rows for each animation in a bare data-view list and a bare
+// property grid.
 void BM_AslBareDataViewRows(benchmark::State& state) {
   if (!lanthorn::bench::StartToolkitOnce()) return state.SkipWithError("needs a display");
   SAslAnimationPanel& setUp = lanthorn::bench::KeptSetUp<SAslAnimationPanel>();
@@ -101,7 +132,19 @@ void BM_AslBareDataViewRows(benchmark::State& state) {
         row[0] = wxString::Format("Effect%d", track);
         bare->AppendItem(row);
       }
+      wxPropertyGrid* grid = setUp.bareGrid;
+      grid->Freeze();
+      grid->Clear();
+      std::vector<wxPGProperty*> made;
+      made.reserve(setUp.rows.size());
+      for (const auto& copy : setUp.rows) {
+        auto* property = new wxStringProperty(copy.name, wxPG_LABEL, copy.value);
+        made.push_back(copy.parent < 0 ? grid->Append(property) : grid->AppendIn(made[copy.parent], property));
+      }
+      grid->Thaw();
+      grid->Refresh();
     }
+  state.counters["page_rows"] = static_cast<double>(setUp.rows.size());
 }
 BENCHMARK(BM_AslBareDataViewRows)->Unit(benchmark::kMillisecond);
 

@@ -158,7 +158,8 @@ CBaseProperty* CGridProperties::FindArrayElementProperty(CBaseProperty* pArray, 
 
 wxString CGridProperties::GetArrayElementLabel(CBaseProperty* pArray, int index) {
   const std::vector<wxString>& labels = pArray->GetLabels();
-  if (pArray->IsArrayLabels() && index >= 0 && static_cast<size_t>(index) < labels.size())
+  // An empty label would make a row without a name, which the grid refuses.
+  if (pArray->IsArrayLabels() && index >= 0 && static_cast<size_t>(index) < labels.size() && !labels[index].empty())
     return labels[index];
   wxString label;
   if (!labels.empty() && !labels[0].empty()) label << labels[0] << "_";

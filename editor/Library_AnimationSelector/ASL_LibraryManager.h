@@ -24,6 +24,7 @@ class CArrayProperty;
 class CASL_AnimationWindow;
 class CASL_Canvas;
 class CASL_ListCtrlStates;
+class CASL_PropertiesWindow;
 class CASL_StatesTree;
 class CAnimationSelectorLibraryWindow;
 class CBaseProperty;
@@ -72,6 +73,10 @@ class CASL_LibraryManager : public CASL_StatesModel,
     if (m_pAnimationWindow == window) m_pAnimationWindow = nullptr;
   }
   CASL_AnimationWindow* GetAnimationWindow() const { return m_pAnimationWindow; }
+  // The State, Animation and Event Properties windows (any may be null).
+  void BindPropertiesWindows(CASL_PropertiesWindow* state, CASL_PropertiesWindow* animation,
+                             CASL_PropertiesWindow* event);
+  void ForgetPropertiesWindow(const CASL_PropertiesWindow* window);
   // The same for the states tree of a library with state sets.
   void BindStatesTree(CASL_StatesTree* tree) { m_pStatesTree = tree; }
   void ForgetStatesTree(const CASL_StatesTree* tree) {
@@ -333,6 +338,9 @@ class CASL_LibraryManager : public CASL_StatesModel,
   CASL_ListCtrlStates* m_pStatesList = nullptr;
   CASL_StatesTree* m_pStatesTree = nullptr;
   CASL_AnimationWindow* m_pAnimationWindow = nullptr;
+  CASL_PropertiesWindow* m_pStateProperties = nullptr;
+  CASL_PropertiesWindow* m_pAnimationProperties = nullptr;
+  CASL_PropertiesWindow* m_pEventProperties = nullptr;
   int m_currentStateSet = 0;
   int m_selectedState = -1;
   // The element of the selected state, to know it when it goes.

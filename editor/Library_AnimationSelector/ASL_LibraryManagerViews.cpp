@@ -10,6 +10,11 @@
 #include "Library_AnimationSelector/ASL_AnimationWindow.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "Library_AnimationSelector/ASL_ListCtrlStates.h"
+#include "Library_AnimationSelector/ASL_ArrayPropertyGrid.h"
+#include "Library_AnimationSelector/ASL_Config.h"
+#include "Library_AnimationSelector/ASL_PropertiesGridManager.h"
+#include "Library_AnimationSelector/ASL_PropertiesWindow.h"
+#include "Components/PropertiesContainer.h"
 #include "Library_AnimationSelector/ASL_StatesTree.h"
 #include "MainWindow/MultiWindow.h"
 
@@ -27,7 +32,12 @@ void CASL_LibraryManager::TimelineTakesTrackTypes() {
   if (m_pAnimationWindow != nullptr) m_pAnimationWindow->GetTimeline()->InitTrackTypes();
 }
 void CASL_LibraryManager::SetTriggersViewText(int, const wxString&) {}
-void CASL_LibraryManager::TimelineRereadsEvent() {}
+void CASL_LibraryManager::TimelineRereadsEvent() {
+  if (m_pAnimationWindow == nullptr) return;
+  CAnimationTracksViewCtrl* timeline = m_pAnimationWindow->GetTimeline();
+  if (CAnimationTracksColumnRenderer* renderer = timeline->GetEventsRenderer()) renderer->SyncEditFromModel();
+  timeline->Refresh();
+}
 void CASL_LibraryManager::RebuildTimelineView() {
   if (m_pAnimationWindow != nullptr) m_pAnimationWindow->GetTimeline()->Rebuild();
 }
@@ -53,12 +63,59 @@ void CASL_LibraryManager::RefillTriggersView() {}
 void CASL_LibraryManager::ClearTriggersView() {}
 void CASL_LibraryManager::RefreshTriggersGrid() {}
 void CASL_LibraryManager::RepaintViews() {}
-void CASL_LibraryManager::ShowStateProperties(CPropertiesContainer*) {}
-void CASL_LibraryManager::ShowAnimationProperties(CPropertiesContainer*) {}
-void CASL_LibraryManager::ShowEventProperties(CPropertiesContainer*) {}
+void CASL_LibraryManager::BindPropertiesWindows(CASL_PropertiesWindow* state, CASL_PropertiesWindow* animation,
+                                                CASL_PropertiesWindow* event) {
+  m_pStateProperties = state;
+  m_pAnimationProperties = animation;
+  m_pEventProperties = event;
+}
+void CASL_LibraryManager::ForgetPropertiesWindow(const CASL_PropertiesWindow* window) {
+  if (m_pStateProperties == window) m_pStateProperties = nullptr;
+  if (m_pAnimationProperties == window) m_pAnimationProperties = nullptr;
+  if (m_pEventProperties == window) m_pEventProperties = nullptr;
+}
+
+namespace {
+
+// Nothing shown (the library object as owner) or the element with the
+// current set's object as owner.
+void ShowElement(CASL_PropertiesWindow* window, CPropertiesContainer* element, CLevelObject* setObject,
+                 CLevelObject* libraryObject) {
+  if (window == nullptr) return;
+  if (element == nullptr)
+    window->GetGridManager()->ShowContainer(nullptr, libraryObject);
+  else
+    window->GetGridManager()->ShowContainer(element, setObject);
+}
+
+void RereadPage(CASL_PropertiesWindow* window) {
+  if (window == nullptr) return;
+  if (CASL_ArrayPropertyGrid* page = window->GetGridManager()->GetCurrentPage()) page->RefreshValues();
+}
+
+}  // namespace
+
+void CASL_LibraryManager::ShowStateProperties(CPropertiesContainer* state) {
+  ShowElement(m_pStateProperties, state, GetStateSetObject(), m_pLibraryObject);
+}
+void CASL_LibraryManager::ShowAnimationProperties(CPropertiesContainer* animation) {
+  ShowElement(m_pAnimationProperties, animation, GetStateSetObject(), m_pLibraryObject);
+}
+void CASL_LibraryManager::ShowEventProperties(CPropertiesContainer* event) {
+  ShowElement(m_pEventProperties, event, GetStateSetObject(), m_pLibraryObject);
+}
 void CASL_LibraryManager::ShowTriggerProperties(CPropertiesContainer*) {}
-void CASL_LibraryManager::RefreshStatePropertiesGrid() {}
-void CASL_LibraryManager::RefreshEventPropertiesGrid() {}
+void CASL_LibraryManager::RefreshStatePropertiesGrid() { RereadPage(m_pStateProperties); }
+void CASL_LibraryManager::RefreshEventPropertiesGrid() {
+  CASL_ArrayPropertyGrid* page =
+      m_pEventProperties != nullptr ? m_pEventProperties->GetGridManager()->GetCurrentPage() : nullptr;
+  CPropertiesContainer* event = page != nullptr ? page->GetContainer() : nullptr;
+  if (event == nullptr) return;
+  for (const char* key : {"TrackEventStart", "TrackEventEnd"}) {
+    const wxString& name = asl::Config(key);
+    if (CBaseProperty* property = !name.empty() ? event->FindProperty(name) : nullptr) page->RefreshGridProperty(property);
+  }
+}
 void CASL_LibraryManager::ShowDummiesView() {}
 void CASL_LibraryManager::RebuildCameraMenu() {}
 void CASL_LibraryManager::FocusAnimationPanel() {

@@ -13,6 +13,7 @@
 #include "messageBoxes.h"
 #include "typedSceneNode.h"
 #include "LevelManager/BuiltinObjects/Effect.h"
+#include "Camera/EditorCamera.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 
 namespace lanthorn::test {
