@@ -25,6 +25,7 @@
 #include "LightBuilder/BeastSettings.h"
 #include "LightBuilder/LightBuilder.h"
 #include "Orvane/EditorFileSystem.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
@@ -231,7 +232,9 @@ class CPlainBeastRows : public DlgBeastConfig {
 };
 
 // The working folder holds a configuration file written from the defaults.
-struct SBeastBenchWorld {
+// Kept between this file's benchmarks; its light builder is the process's
+// only one while it lives, so another file's set-up ends first.
+struct SBeastBenchWorld : lanthorn::bench::SBenchSetUp {
   SBeastBenchWorld() : folder(std::filesystem::temp_directory_path() / "lanthorn-beast-config-bench") {
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
@@ -243,8 +246,7 @@ struct SBeastBenchWorld {
 
 SBeastBenchWorld* BeastBenchWorld() {
   if (!lanthorn::bench::StartToolkitOnce()) return nullptr;
-  static SBeastBenchWorld* world = new SBeastBenchWorld();
-  return world;
+  return &lanthorn::bench::KeptSetUp<SBeastBenchWorld>();
 }
 
 double BuildBeastConfigWindow() {

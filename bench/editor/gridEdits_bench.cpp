@@ -24,6 +24,7 @@
 #include "Components/ScalarProperties.h"
 #include "LogManager/LogManager.h"
 #include "UndoRedo/UndoManager.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
@@ -43,11 +44,13 @@ class CBenchGrid : public CGridProperties {
   CPropertiesContainer& m_properties;
 };
 
-struct SPage {
+struct SPage : lanthorn::bench::SBenchSetUp {
   SPage() {
     if (!lanthorn::bench::StartToolkitOnce()) return;
-    log = std::make_unique<CLogManager>();
-    undo = std::make_unique<CUndoManager>(1u << 26);
+    // The log and the undo manager are the process's only ones: the second
+    // page uses the first page's, as every page of the editor does.
+    if (CLogManager::GetSingleton() == nullptr) log = std::make_unique<CLogManager>();
+    if (CUndoManager::GetSingleton() == nullptr) undo = std::make_unique<CUndoManager>(1u << 26);
     frame = new wxFrame(nullptr, wxID_ANY, "grid edits");
     manager = new wxPropertyGridManager(frame, wxID_ANY);
     page = new CBenchGrid(properties);

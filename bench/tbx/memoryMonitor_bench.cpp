@@ -1,6 +1,8 @@
 // The memory monitor's costs: one million allocation reports and releases on
 // one heap against inserting and erasing the same keys in a plain std::map,
-// and the client's tag report over 10,000 tags.
+// the client's tag report over 10,000 tags, a leak scan of 100,000 blocks
+// over a 1 MiB static range against one plain pass over the same words with a
+// sorted address array, and a snapshot of 100,000 blocks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -86,5 +88,74 @@ void BM_MemoryMonitorTagReport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTags);
 }
 BENCHMARK(BM_MemoryMonitorTagReport)->Unit(benchmark::kMicrosecond);
+
+constexpr size_t kScanBlocks = 100000;
+constexpr size_t kStaticWords = (1u << 20) / 8;
+
+// 100,000 blocks of 32 bytes in one arena, and a 1 MiB "static" range that
+// names every block once, in a shuffled order, among words that are numbers
+// no block has: a program without leaks.
+struct LeakScene {
+  LeakScene() : arena(kScanBlocks * 4 + 8), words(kStaticWords) {
+    std::mt19937_64 random(108);
+    for (size_t i = 0; i < kScanBlocks; ++i) addresses.push_back(reinterpret_cast<uint64_t>(&arena[4 + i * 4]));
+    std::vector<uint64_t> shuffled = addresses;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (size_t i = 0; i < kStaticWords; ++i) words[i] = random() & 0xFFFFFFFFull;
+    for (size_t i = 0; i < kScanBlocks; ++i) words[i * kStaticWords / kScanBlocks] = shuffled[i];
+    tbx::debugger::MemoryAllocation allocation;
+    allocation.size = 32;
+    for (uint64_t address : addresses) {
+      allocation.address = address;
+      monitor.OnAlloc(allocation);
+    }
+  }
+  std::vector<uint64_t> arena;
+  std::vector<uint64_t> words;
+  std::vector<uint64_t> addresses;  // ascending
+  tbx::debugger::MemoryMonitor monitor;
+};
+
+LeakScene& GetLeakScene() {
+  static LeakScene* scene = new LeakScene();
+  return *scene;
+}
+
+void BM_MemoryLeakScan(benchmark::State& state) {
+  LeakScene& scene = GetLeakScene();
+  for (auto _ : state) {
+    tbx::debugger::MemoryLeakDetector detector(scene.monitor);
+    detector.SetStaticRange(reinterpret_cast<uintptr_t>(scene.words.data()),
+                            reinterpret_cast<uintptr_t>(scene.words.data() + scene.words.size()));
+    detector.Scan();
+    benchmark::DoNotOptimize(detector.GetHeaps()[0].blocks.size());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kStaticWords));
+}
+BENCHMARK(BM_MemoryLeakScan)->Unit(benchmark::kMillisecond);
+
+// One pass over the same words: in the blocks' span, a binary search in the
+// sorted addresses.
+void BM_PlainSortedMembershipPass(benchmark::State& state) {
+  LeakScene& scene = GetLeakScene();
+  const uint64_t lowest = scene.addresses.front();
+  const uint64_t highest = scene.addresses.back() + 32;
+  for (auto _ : state) {
+    size_t hits = 0;
+    for (uint64_t word : scene.words)
+      if (word >= lowest && word < highest && std::binary_search(scene.addresses.begin(), scene.addresses.end(), word))
+        ++hits;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kStaticWords));
+}
+BENCHMARK(BM_PlainSortedMembershipPass)->Unit(benchmark::kMillisecond);
+
+void BM_MemorySnapshot100k(benchmark::State& state) {
+  LeakScene& scene = GetLeakScene();
+  for (auto _ : state) scene.monitor.SendSnapshot("bench", true);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kScanBlocks));
+}
+BENCHMARK(BM_MemorySnapshot100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

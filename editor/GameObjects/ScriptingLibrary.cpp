@@ -6,9 +6,11 @@
 #include <limits>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Components/BaseProperty.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/LibraryXml.h"
 #include "LogManager/LogManager.h"
@@ -160,8 +162,13 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   if (!m_currentDeclaration.empty()) {
     Append(m_declarations, std::move(m_currentDeclaration));
     m_currentDeclaration.clear();
+    // The next declaration is about as long: its room is taken at once
+    // rather than grown piece by piece.
+    m_currentDeclaration.reserve(m_declarations.back().length());
   }
-  const wxString name = Attribute(function, "name");
+  // Names are nearly always plain ASCII, widened without the converter.
+  wxString name;
+  AssignUtf8Text(name, function.attribute("name").value());
   if (m_declarations.empty()) m_currentDeclaration = L'\n';
   m_currentDeclaration << name << L'(';
   if (!m_inScriptSection && !m_inGameSection) {
@@ -169,22 +176,43 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   } else if (name.empty()) {
     EditorLogWarning("Load Scripting Library: Function without name");
   } else if (m_inScriptSection) {
-    Append(m_scriptFunctions, SScriptLibraryFunction{name, m_scriptCounter++});
+    Append(m_scriptFunctions, SScriptLibraryFunction{std::move(name), m_scriptCounter++});
   } else {
-    Append(m_gameFunctions, name);
+    Append(m_gameFunctions, std::move(name));
   }
 }
 
-// The parameter's text is put together in UTF-8 and converted once.
+// The parameter's text, its pieces plain ASCII as nearly every library's
+// are, is widened straight into the declaration; any other text is put
+// together in UTF-8 and converted once, so a parameter whose text is no
+// UTF-8 adds nothing, separator included.
 void CGameObjectsManager::AddScriptParameter(const pugi::xml_node& param) {
-  std::string text;
-  if (m_parameterCounter > 0) text = ", ";
+  const bool separated = m_parameterCounter > 0;
   ++m_parameterCounter;
-  text += param.attribute("type").value();
+  const std::string_view type = param.attribute("type").value();
+  const std::string_view name = param.attribute("name").value();
+  const std::string_view description = param.attribute("description").value();
+  const auto ascii = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(type) && ascii(name) && ascii(description)) {
+    if (separated) m_currentDeclaration += L", ";
+    AppendAscii(m_currentDeclaration, type);
+    m_currentDeclaration += L' ';
+    AppendAscii(m_currentDeclaration, name);
+    if (!description.empty()) {
+      m_currentDeclaration += L"/*";
+      AppendAscii(m_currentDeclaration, description);
+      m_currentDeclaration += L"*/";
+    }
+    return;
+  }
+  std::string text;
+  if (separated) text = ", ";
+  text += type;
   text += ' ';
-  text += param.attribute("name").value();
-  const char* description = param.attribute("description").value();
-  if (*description != '\0') {
+  text += name;
+  if (!description.empty()) {
     text += "/*";
     text += description;
     text += "*/";
@@ -200,7 +228,11 @@ void CGameObjectsManager::CloseDeclaration() {
   if (m_currentDeclaration.EndsWith(closing) &&
       m_currentDeclaration.find(closing) == m_currentDeclaration.size() - closing.size())
     return;  // already closed once, and nowhere else
-  if (m_currentDeclaration.find(closing) != wxString::npos) m_currentDeclaration.Replace(closing, wxString());
+  // Every earlier closing goes, in place; the search goes on where the cut
+  // was, so two pieces that meet there are not taken for one.
+  for (size_t at = m_currentDeclaration.find(closing); at != wxString::npos;
+       at = m_currentDeclaration.find(closing, at))
+    m_currentDeclaration.erase(at, closing.size());
   m_currentDeclaration += closing;
 }
 

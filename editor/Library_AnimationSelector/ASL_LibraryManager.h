@@ -21,8 +21,10 @@
 #include "orvane/core/vector3d.h"
 
 class CArrayProperty;
+class CASL_AnimationWindow;
 class CASL_Canvas;
 class CASL_ListCtrlStates;
+class CASL_StatesTree;
 class CAnimationSelectorLibraryWindow;
 class CBaseProperty;
 class CCustomSceneManager;
@@ -63,6 +65,17 @@ class CASL_LibraryManager : public CASL_StatesModel,
   void BindStatesList(CASL_ListCtrlStates* list) { m_pStatesList = list; }
   void ForgetStatesList(const CASL_ListCtrlStates* list) {
     if (m_pStatesList == list) m_pStatesList = nullptr;
+  }
+  // The animation panel, until the library window holds its notebook.
+  void BindAnimationWindow(CASL_AnimationWindow* window) { m_pAnimationWindow = window; }
+  void ForgetAnimationWindow(const CASL_AnimationWindow* window) {
+    if (m_pAnimationWindow == window) m_pAnimationWindow = nullptr;
+  }
+  CASL_AnimationWindow* GetAnimationWindow() const { return m_pAnimationWindow; }
+  // The same for the states tree of a library with state sets.
+  void BindStatesTree(CASL_StatesTree* tree) { m_pStatesTree = tree; }
+  void ForgetStatesTree(const CASL_StatesTree* tree) {
+    if (m_pStatesTree == tree) m_pStatesTree = nullptr;
   }
   // Finds the state-template and track-type enumerations.
   void LoadTemplateEnums();
@@ -318,6 +331,8 @@ class CASL_LibraryManager : public CASL_StatesModel,
   CASL_Canvas* m_pCanvas = nullptr;
   CAnimationSelectorLibraryWindow* m_pWindow;
   CASL_ListCtrlStates* m_pStatesList = nullptr;
+  CASL_StatesTree* m_pStatesTree = nullptr;
+  CASL_AnimationWindow* m_pAnimationWindow = nullptr;
   int m_currentStateSet = 0;
   int m_selectedState = -1;
   // The element of the selected state, to know it when it goes.

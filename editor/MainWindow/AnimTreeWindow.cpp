@@ -22,6 +22,7 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "MainWindow/AnimSetEditor.h"
 #include "MainWindow/AnimSetEditorWindow.h"
 #include "MainWindow/AnimTreeEditor.h"
 #include "MainWindow/EditorProperties.h"

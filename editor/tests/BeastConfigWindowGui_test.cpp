@@ -21,6 +21,7 @@
 
 #include "LightBuilder/BeastSettings.h"
 #include "LightBuilder/LightBuilder.h"
+#include "formTable.h"
 #include "mainWindowFixture.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"

@@ -18,6 +18,7 @@
 #include "Application.h"
 #include "CrashReport.h"
 #include "LevelManager/LevelManager.h"
+#include "sanitizers.h"
 #include "platform/dialogs.h"
 
 namespace crash_report_test {
@@ -100,6 +101,11 @@ class CrashReportTest : public ::testing::TestWithParam<SCrashCase> {
 };
 
 TEST_P(CrashReportTest, WritesTheArchiveTheUserAccepts) {
+  // The toolkit builds the report inside the fatal signal's handler, where
+  // ThreadSanitizer reports every allocation as unsafe in a signal and
+  // symbolises each report: the child spends minutes on them.
+  if (lanthorn::test::kThreadSanitizer)
+    GTEST_SKIP() << "under ThreadSanitizer each allocation of the report inside the signal handler is a report";
   const SCrashCase& c = GetParam();
   if (c.written) {
     EXPECT_DEATH(Crash(), "Report generated in \"" + m_folder.string() + "/.*\\.zip\"\\.");

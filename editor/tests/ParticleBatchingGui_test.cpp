@@ -3,9 +3,11 @@
 // particle systems of one vertex format in two materials are placed on the
 // quay with clicks; with a fixed update step the level view shows the same
 // pixels with the driver's "Particle System batching" on and off, and with
-// it on a frame takes fewer draws (the systems' untextured materials leave
-// no mark of their own in the picture). The views go to
-// screenshots/particleBatchingOn.png and particleBatchingOff.png.
+// it on a frame takes fewer draws; the particles mark the view, facing the
+// perspective camera whichever view's camera animated the scene. The
+// properties pane is closed and opened again, and the level saved with it
+// open. The views go to screenshots/particleBatchingOn.png and
+// particleBatchingOff.png.
 #include <string>
 #include <vector>
 
@@ -29,21 +31,31 @@ namespace format = bdae::format;
 
 constexpr int kBatchingQuayId = 1001;
 
-// An emitter of up to 64 particles from a point, 40 a second, living 100 s,
-// standing still, 30 units across.
+// An emitter of up to 64 particles from a point, all born in the first
+// steps (10,000 a second), living 100 s, standing still, 30 units across.
 void WriteStillEmitter(bdae::DocumentWriter& doc, const bdae::Place& entry, const char* id, const char* node) {
   bdae::ImageWriter& image = doc.image();
   doc.idEntry(entry, id);
   image.text(entry.at(8), node);
   image.put32(entry.at(56), 64);
+  // A seed of its own: every restart emits the same particles.
+  image.put32(entry.at(60), 7);
   image.put32(entry.at(64), 3);
-  image.putF32(entry.at(72), 40.0f);
+  image.putF32(entry.at(72), 10000.0f);
   image.putF32(entry.at(88), 100.0f);
   image.putF32(entry.at(172), 1.0f);
   image.putF32(entry.at(180), 1.0f);
-  for (orvane::u32 i = 0; i < 3; ++i) image.putF32(entry.at(108 + 4 * i), 30.0f);
-  // Opaque white from birth to death.
-  for (orvane::u32 i = 0; i < 8; ++i) image.putF32(entry.at(24 + 4 * i), 1.0f);
+  for (orvane::u32 i = 0; i < 3; ++i) {
+    image.putF32(entry.at(108 + 4 * i), 30.0f);
+    // The first size is the drawn one.
+    image.putF32(entry.at(144 + 4 * i), 1.0f);
+  }
+  // Opaque white, without variation.
+  image.put32(entry.at(20), 0xFFFFFFFFu);
+  // No fading with the distance: the far fade starts and ends at the
+  // largest distance.
+  image.putF32(entry.at(356), -1.0f);
+  image.putF32(entry.at(360), -1.0f);
   // Batched through the buffer pool.
   image.put8(entry.at(376), 1);
 }
@@ -128,6 +140,9 @@ class ParticleBatchingGui : public lanthorn::test::sample_view::CSampleViewFixtu
   // With batching as given, the systems start again and run 30 fixed steps;
   // the pixels of the view and the draws of its last frame.
   std::vector<lanthorn::test::Rgb> ViewAfterThirtySteps(bool batching, orvane::u32& draws) {
+    // Switched over and back, so that the systems start again even where
+    // the switch already stood as asked.
+    SetTweakables(0.016f, !batching);
     SetTweakables(0.016f, batching);
     Draw(30);
     Perspective()->RequestDraw();
@@ -144,6 +159,8 @@ TEST_F(ParticleBatchingGui, BatchingDrawsTheSystemsInFewerDrawsAndLeavesTheViewA
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(orvane::video::getDriverTweakables(), nullptr);
   ASSERT_TRUE(DrawLaidOut(3)) << "the perspective viewport was never laid out";
+  orvane::u32 emptyDraws = 0;
+  const std::vector<lanthorn::test::Rgb> empty = ViewAfterThirtySteps(true, emptyDraws);
   // Half way from the quay's top to the camera.
   const vector3df onTheQuay(0.0f, 0.0f, 100.0f);
   ASSERT_NO_FATAL_FAILURE(AddSparksTemplate((Camera()->getAbsolutePosition() - onTheQuay) * 0.5f));
@@ -174,6 +191,7 @@ TEST_F(ParticleBatchingGui, BatchingDrawsTheSystemsInFewerDrawsAndLeavesTheViewA
   EXPECT_NE(placed[0], placed[1]);
   EXPECT_NE(placed[1], placed[2]);
 
+
   orvane::u32 batchedDraws = 0, ownDraws = 0;
   const std::vector<lanthorn::test::Rgb> batched = ViewAfterThirtySteps(true, batchedDraws);
   SaveScreenshot(mWindow, "particleBatchingOn.png");
@@ -186,7 +204,36 @@ TEST_F(ParticleBatchingGui, BatchingDrawsTheSystemsInFewerDrawsAndLeavesTheViewA
     differing += batched[i].r != own[i].r || batched[i].g != own[i].g || batched[i].b != own[i].b ? 1 : 0;
   EXPECT_EQ(differing, 0u);
   EXPECT_LT(batchedDraws, ownDraws);
-  std::printf("draws: batched %u, own %u; differing pixels %zu\n", batchedDraws, ownDraws, differing);
+  // The particles show: the view differs from the one before the objects
+  // were placed.
+  ASSERT_EQ(empty.size(), batched.size());
+  size_t marked = 0;
+  for (size_t i = 0; i < batched.size(); ++i)
+    marked += batched[i].r != empty[i].r || batched[i].g != empty[i].g || batched[i].b != empty[i].b ? 1 : 0;
+  EXPECT_GT(marked, 100u);
+  std::printf("draws: batched %u, own %u; differing pixels %zu; pixels the particles mark %zu\n", batchedDraws,
+              ownDraws, differing, marked);
+
+  // The "Object Properties" pane, closed and opened again from the View
+  // menu, shows a placed object's rows again, and the level saves while it is
+  // open.
+  const auto viewItem = [&](bool checked) {
+    wxCommandEvent toggle(wxEVT_MENU, 6022);
+    toggle.SetInt(checked ? 1 : 0);
+    mWindow->GetEventHandler()->ProcessEvent(toggle);
+  };
+  const auto paneShown = [&] { return mWindow->GetAuiManager().GetPane("Object Properties").IsShown(); };
+  CSelectionManager::GetSingleton()->Select(placed[1]);
+  ASSERT_TRUE(PumpUntil([&] { return paneShown() && Row("Mesh") != nullptr; }));
+  viewItem(false);
+  ASSERT_TRUE(PumpUntil([&] { return !paneShown() && !mWindow->GetObjectProperties()->IsShownOnScreen(); }));
+  viewItem(true);
+  ASSERT_TRUE(PumpUntil([&] { return paneShown() && mWindow->GetObjectProperties()->IsShownOnScreen(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Mesh") != nullptr; }));
+  EXPECT_EQ(Row("Mesh")->GetValueAsString(), wxString::FromUTF8((mFolder.path() / "sparks" / "sparks.bdae").string()));
+  SaveScreenshot(mWindow, "particleBatchingPropertiesReopened.png");
+  ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  CSelectionManager::GetSingleton()->ClearSelection();
 
   // Without the fixed step and batching on again, the level still saves.
   SetTweakables(0.0f, true);

@@ -79,13 +79,18 @@ TEST_F(ScriptingLibraryTest, ParametersAreTypedNamedAndDescribed) {
       {"<param name=\"a\" type=\"int\"/><param name=\"b\" type=\"float\" description=\"\"/>",
        "\nSpawn(int a, float b)\n"},
       {"<param/>", "\nSpawn( )\n"},  // missing attributes read as empty text
+      {"<param name=\"gr\xC3\xB6\xC3\x9F" "e\" type=\"float\" description=\"in Metern\"/>",
+       "\nSpawn(float gr\xC3\xB6\xC3\x9F" "e/*in Metern*/)\n"},
+      // A parameter whose text is no UTF-8 adds nothing, its separator neither.
+      {"<param name=\"a\" type=\"int\"/><param name=\"b\xFF\" type=\"int\"/><param name=\"c\" type=\"int\"/>",
+       "\nSpawn(int a, int c)\n"},
   };
   for (const Case& c : cases) {
     CGameObjectsManager manager;
     Write("lib.xml", std::string("<l><script_functions><function name=\"Spawn\">") + c.params +
                          "</function></script_functions></l>");
     manager.LoadScriptingLibrary(Folder(), {"lib.xml"});
-    EXPECT_EQ(manager.GetDeclarations(), std::vector<wxString>{c.declaration}) << c.params;
+    EXPECT_EQ(manager.GetDeclarations(), std::vector<wxString>{wxString::FromUTF8(c.declaration)}) << c.params;
   }
 }
 

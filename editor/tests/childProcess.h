@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "sanitizers.h"
 #include "testSupport.h"
 #include "buildPaths.h"
 
@@ -133,11 +134,12 @@ inline std::filesystem::path PlaceEditor(const std::filesystem::path& folder) {
 }
 
 // The sanitizers' settings for a child editor: the toolkit's libraries leak a
-// little and race inside font loading, which says nothing about the editor.
+// little, and ThreadSanitizer's reports inside system libraries say nothing
+// about the editor (sanitizers.h).
 inline std::map<std::string, std::optional<std::string>> SanitizerEnvironment(
     const std::filesystem::path& folder) {
   const std::filesystem::path suppressions = folder / "tsan-suppressions.txt";
-  WriteAll(suppressions, "race:libfontconfig.so\nrace:libglib-2.0.so\n");
+  WriteAll(suppressions, lanthorn::test::kThreadSanitizerSuppressions);
   const char* tsan = std::getenv("TSAN_OPTIONS");
   return {{"LSAN_OPTIONS", "detect_leaks=0"},
           {"TSAN_OPTIONS", std::string(tsan ? tsan : "") + " suppressions=" + suppressions.string()}};

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "materialRendererTestSupport.h"
+#include "orvane/video/ICodeShaderManager.h"
+#include "testShaderSupport.h"
 #include "video/builtinShaderVariants.h"
 
 namespace orvane::video::test {
@@ -35,6 +36,22 @@ inline std::vector<IShaderPtr> registerBuiltinPrograms(IVideoDriver* driver) {
     programs.push_back(program);
   }
   return programs;
+}
+
+// The global-illumination baker's blend program: the built-in stages with
+// TEXTURE0 in the vertex stage and GI_BLEND in the fragment stage.
+inline IShaderPtr registerGIBlendProgram(IVideoDriver* driver) {
+  ICodeShaderManager& shaders = *driver->getShaderManager();
+  const std::string key =
+      ICodeShaderManager::makeProgramKey(makeBuiltinDescription(BUILTIN_VERTEX_SOURCE, "TEXTURE0"),
+                                         makeBuiltinDescription(BUILTIN_FRAGMENT_SOURCE, "GI_BLEND"), false, 7);
+  IShaderPtr program = makeShader(driver, shaders.getNextShaderId(), key.c_str(),
+                                  {{"WorldViewProjectionMatrix", ESPT_MODEL_VIEW_PROJECTION_MATRIX, ESPVT_FLOAT_MATRIX_4},
+                                   {"TextureA", ESPT_TEXTURE, ESPVT_SAMPLER_2D},
+                                   {"TextureB", ESPT_TEXTURE, ESPVT_SAMPLER_2D},
+                                   {"InterpolationFactor", ESPT_CONSTANT, ESPVT_FLOAT}});
+  shaders.addShader(program);
+  return program;
 }
 
 }  // namespace orvane::video::test

@@ -6,12 +6,15 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "glWindowSupport.h"
+#include "logCapture.h"
 #include "builtinProgramSupport.h"
 #include "giBakerEffects.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -118,6 +121,7 @@ class GIBakerTest : public ::testing::Test {
     driver->init(caps);
     video::test::addFallbackShader(driver.get());
     video::test::registerBuiltinPrograms(driver.get());
+    video::test::registerGIBlendProgram(driver.get());
     std::filesystem::copy_file(LANTHORN_GI_BAKER_EFFECTS, folder.path() / "GIBaker.bdae");
   }
 
@@ -254,6 +258,8 @@ TEST_F(GIBakerTest, AMissingParameterOrTechniqueLeavesNothingAndTheNextQueryTrie
   EXPECT_NE(b->getBlendMaterial(), nullptr);
   EXPECT_NE(b->getDirectMaterial(), nullptr);
   EXPECT_NE(b->getBlendParameterId(0), 0xFFFF) << "TextureA";
+  EXPECT_NE(b->getBlendParameterId(1), 0xFFFF) << "TextureB";
+  EXPECT_NE(b->getBlendParameterId(2), 0xFFFF) << "InterpolationFactor";
   EXPECT_EQ(global("LightmapGITex"), texture("lightmap_gi_lowres_rtt").get());
 }
 
@@ -475,6 +481,86 @@ TEST_F(GIBakerTest, WithoutOcclusionBytesTheOcclusionIsWhiteAndBlocksWithoutLigh
     for (u32 x = 0; x < 20; ++x) EXPECT_EQ(occlusion[size_t(y) * pitch + x], 255) << x << ", " << y;
 }
 
+// Data sets the walks would read past their chunk with, or whose sizes the
+// driver cannot make: each is refused with an error line before anything is
+// made, and its queries give zero lighting.
+TEST_F(GIBakerTest, ABrokenDataSetIsRefusedBeforeAnythingIsMade) {
+  addAllGlobals();
+  using Header = scene::SGILightmapHeader;
+  const auto oneBlock = [](SGITestData& d, s32 count) {
+    d.HighResWidth = 16;
+    d.HighResHeight = 16;
+    d.BlockLightCounts = std::vector<u8>(size_t(count), 1);
+    d.BlockLights = std::vector<s32>(size_t(count), 3);
+    d.Stream.assign(256 * size_t(count), 255);
+  };
+  const struct {
+    const char* name;
+    std::function<void(SGITestData&)> breakData;
+    std::function<void(Header&)> breakHeader;
+    const char* message;
+  } cases[] = {
+      {"a texel naming a light-list entry past its block's list",
+       [&](SGITestData& d) {
+         oneBlock(d, 1);
+         d.Stream[0] = 1;
+       },
+       nullptr, "names light-list entry 1 of 1"},
+      {"a light past the skip table",
+       [&](SGITestData& d) {
+         oneBlock(d, 1);
+         d.BlockLights = {300};
+         d.Stream[0] = 0;
+       },
+       nullptr, "light 300 lies past the light skip table"},
+      {"a texel stream that runs past the chunk", [&](SGITestData& d) { oneBlock(d, 1); },
+       [](Header& h) { h.HighResStream = s32(h.Size) - 100; }, "the texel stream runs past the chunk"},
+      {"a light list past the chunk", [&](SGITestData& d) { oneBlock(d, 1); },
+       [](Header& h) { h.HighResBlockLights = s32(h.Size) - 2; }, "the block light lists lie outside the chunk"},
+      {"more blocks than the map holds", [&](SGITestData& d) { oneBlock(d, 2); }, nullptr,
+       "block 1 lies past the high-resolution lightmap"},
+      {"more tiles than the map holds", [](SGITestData& d) { d.TileFlags = {1, 0}; }, nullptr,
+       "tile 1 of 2 lies past the lightmap"},
+      {"texel entries past the chunk", nullptr, [](Header& h) { h.TexelEntries = s32(h.Size) - 2; },
+       "the texel entries lie outside the chunk"},
+      {"more probes than the chunk holds", nullptr, [](Header& h) { h.ProbeCount = 1000; },
+       "the probes or the basis lie outside the chunk"},
+      {"a basis past the chunk", nullptr, [](Header& h) { h.Basis = -4; },
+       "the probes or the basis lie outside the chunk"},
+      {"a low-resolution map beyond the texture limit", [](SGITestData& d) { d.LowResWidth = 100000; }, nullptr,
+       "a low-resolution lightmap of 100000 x 4 texels"},
+      {"a high-resolution map of negative width",
+       [](SGITestData& d) {
+         d.HighResWidth = -16;
+         d.HighResHeight = 16;
+       },
+       nullptr, "a high-resolution lightmap of -16 x 16 texels"},
+      {"no coefficients", [](SGITestData& d) { d.CoefficientCount = 0; }, nullptr, "GI data: 0 coefficients a probe"},
+  };
+  for (const auto& row : cases) {
+    SGITestData data;
+    if (row.breakData) row.breakData(data);
+    data.finish();
+    if (row.breakHeader) {
+      Header header;
+      std::memcpy(&header, data.LightmapBytes.data(), sizeof header);
+      row.breakHeader(header);
+      std::memcpy(data.LightmapBytes.data(), &header, sizeof header);
+      data.Data.read(scene::SGIChunkView(data.LightmapBytes.data(), data.LightmapBytes.size()), &data.Database);
+    }
+    baker = new CGIBaker(driver.get(), data.Data);
+    AssertCapture asserts;
+    SLighting lighting = marked(7.f);
+    baker->getLighting(lighting.Coefficients, lighting.Further, kBox);
+    expectAll(lighting, 0.f, row.name);
+    EXPECT_EQ(asserts.count(row.message), 1) << row.name << (asserts.empty() ? "" : ": " + asserts.reports()[0]);
+    EXPECT_FALSE(baker->isReady()) << row.name;
+    for (const char* name : {"lightmap_gi_lowres_0", "lightmap_gi_lowres_rtt", "gi_normalization_cube"})
+      EXPECT_EQ(texture(name), nullptr) << row.name << ": " << name;
+    EXPECT_EQ(global("LightmapGITex"), nullptr) << row.name;
+  }
+}
+
 // The baker reads lights 0 to 255 only: a database whose table goes on past
 // its chunk after light 255 sets up without a report.
 TEST_F(GIBakerTest, LightsFrom256OnAreNeverRead) {
@@ -643,6 +729,41 @@ TEST_F(GIBakerLighting, ACoefficientCountOtherThanFourIsNotSupported) {
   const SLighting lighting = lightingOf(b, kBox);
   expectAll(lighting, -1.f, "untouched");
   EXPECT_EQ(asserts.count("Not supported"), 1);
+}
+
+// On the OpenGL driver one set-up makes every texture, render target and
+// frame buffer of the slots without a GL error or an error line.
+TEST(GIBakerGui, TheSetUpMakesItsTexturesAndTargetsOnTheOpenGLDriver) {
+  video::test::runOnGLWindow([](video::COpenGLDriver& driver, LogCapture& log, video::test::CGLWindowWorld&) {
+    // The blend program compiles from the shader pak.
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
+    for (const char* name : kGlobals)
+      if (globals.getId(name) == video::CGlobalMaterialParameterManager::INVALID_ID)
+        globals.addParameter(name, video::ESPT_TEXTURE,
+                             std::string(name) == "NormalizationCubeTex" ? video::ESPVT_SAMPLER_CUBE
+                                                                         : video::ESPVT_SAMPLER_2D,
+                             1);
+    SGITestData data;
+    data.HighResWidth = 32;
+    data.HighResHeight = 32;
+    data.BlockLightCounts = {0, 0, 0, 0};
+    scene::CGIBakerPtr baker(new CGIBaker(&driver, data.finish(), 2, LANTHORN_GI_BAKER_EFFECTS));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_TRUE(baker->initialize());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_NE(baker->getLowResTarget(), nullptr);
+    EXPECT_NE(baker->getDirectTarget(), nullptr);
+    EXPECT_NE(baker->getBlendMaterial(), nullptr);
+    EXPECT_NE(baker->getBlendParameterId(2), 0xFFFF) << "the blend program's InterpolationFactor";
+    for (const auto& line : log.lines()) {
+      EXPECT_NE(line.level, ELL_ERROR) << line.text;
+      EXPECT_EQ(line.text.find("unused parameter"), std::string::npos) << line.text;
+    }
+    baker = nullptr;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  });
 }
 
 }  // namespace

@@ -27,7 +27,11 @@
 #include "orvane/gui/IGUICheckBox.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIImage.h"
+#include "orvane/gui/IGUIInOutFader.h"
+#include "orvane/gui/IGUIListBox.h"
+#include "orvane/gui/IGUISkin.h"
 #include "orvane/gui/IGUIScrollBar.h"
+#include "orvane/gui/IGUIToolBar.h"
 #include "orvane/gui/IGUIWindow.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/video/CTextureManager.h"
@@ -42,7 +46,7 @@ using Rect = core::rect<s32>;
 using video::SColor;
 using video::test::CGLWindowWorld;
 
-constexpr s32 kWidth = 640, kHeight = 480;
+constexpr s32 kControlsWidth = 640, kControlsHeight = 480;
 const SColor CONTROLS_CLEAR(255, 40, 50, 60);
 
 // Openbox on the test's display for the life of the object, started with a
@@ -123,24 +127,31 @@ void sendKey(u16 type, s32 key) {
   tbx::GetEventManager()->SendEvent(event);
 }
 
+void sendControlsCharacter(wchar_t c) {
+  tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
+  event.mKeyCode = 0;
+  event.mChar = static_cast<u16>(c);
+  tbx::GetEventManager()->SendEvent(event);
+}
+
 // Draws the environment on a cleared frame and reads it back, top row first.
-std::vector<u32> drawFrame(video::COpenGLDriver& driver, IGUIEnvironment* environment, const std::string& screenshot) {
-  std::vector<u32> pixels(kWidth * kHeight, 0xDEADBEEF);
+std::vector<u32> drawControlsFrame(video::COpenGLDriver& driver, IGUIEnvironment* environment, const std::string& screenshot) {
+  std::vector<u32> pixels(kControlsWidth * kControlsHeight, 0xDEADBEEF);
   if (!driver.beginScene(0)) return pixels;
   driver.setClearColor(CONTROLS_CLEAR);
   driver.clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
   driver.begin2D();
   environment->drawAll();
   driver.end2D();
-  driver.readPixels(Rect(0, 0, kWidth, kHeight), video::EPF_R8G8B8A8, kWidth * 4, 0, 1, pixels.data());
-  std::printf("screenshot: %s\n", video::test::saveScreenshot(screenshot, kWidth, kHeight).c_str());
+  driver.readPixels(Rect(0, 0, kControlsWidth, kControlsHeight), video::EPF_R8G8B8A8, kControlsWidth * 4, 0, 1, pixels.data());
+  std::printf("screenshot: %s\n", video::test::saveScreenshot(screenshot, kControlsWidth, kControlsHeight).c_str());
   driver.endScene();
   return pixels;
 }
 
 // The pixel as 0xRRGGBB: the read-back bytes run red, green, blue, alpha.
 u32 rgbAt(const std::vector<u32>& pixels, s32 x, s32 y) {
-  const u32 p = pixels[y * kWidth + x];
+  const u32 p = pixels[y * kControlsWidth + x];
   return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
@@ -162,7 +173,7 @@ void runOnManagedWindow(Body body) {
     CControlsOpenbox openbox(home.path());
     ASSERT_TRUE(openbox.started()) << "openbox never ran its start-up command";
     orvane::test::LogCapture log;
-    CGLWindowWorld world(kWidth, kHeight);
+    CGLWindowWorld world(kControlsWidth, kControlsHeight);
     video::COpenGLDriver* driver = world.driver();
     ASSERT_NE(driver, nullptr) << "no OpenGL driver on the window";
     ASSERT_TRUE(world.device()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
@@ -212,7 +223,7 @@ TEST(GUIControlsGui, AWindowOfControlsReadFromAGUIFileIsClickedAndDraggedThrough
     // driver's textures): the picture is given again.
     shown->setImage(picture);
 
-    const std::vector<u32> before = drawFrame(driver, environment, "GUIControlsGui.WindowOfControls.ppm");
+    const std::vector<u32> before = drawControlsFrame(driver, environment, "GUIControlsGui.WindowOfControls.ppm");
     // The picture's two halves at the image's place: (260, 190) and (260, 230).
     EXPECT_EQ(rgbAt(before, 280, 200), 0xFF8000u);
     EXPECT_EQ(rgbAt(before, 280, 240), 0x2060E0u);
@@ -231,7 +242,7 @@ TEST(GUIControlsGui, AWindowOfControlsReadFromAGUIFileIsClickedAndDraggedThrough
     for (s32 step = 1; step <= 10; ++step) sendMouse(tbx::IET_MOUSE_MOVED, 200 + 20 * step, 48 + 15 * step);
     sendMouse(tbx::IET_MOUSE_BTN_UP, 400, 198);
     EXPECT_EQ(window->getAbsoluteRect(), Rect(240, 190, 560, 430));
-    const std::vector<u32> after = drawFrame(driver, environment, "GUIControlsGui.WindowDragged.ppm");
+    const std::vector<u32> after = drawControlsFrame(driver, environment, "GUIControlsGui.WindowDragged.ppm");
     EXPECT_EQ(rgbAt(after, 100, 100), rgbOf(CONTROLS_CLEAR)) << "where the window was";
     EXPECT_EQ(rgbAt(after, 480, 350), 0xFF8000u) << "the picture moved with its window";
     EXPECT_GT(drawnIn(after, Rect(250, 200, 550, 420)), 40000);
@@ -245,7 +256,7 @@ TEST(GUIControlsGui, AModalMessageBoxShowsItsTextAndReturnAnswersIt) {
     ASSERT_TRUE(box);
     const Rect area = box->getAbsoluteRect();
     box = nullptr;
-    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.MessageBox.ppm");
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.MessageBox.ppm");
     EXPECT_GT(drawnIn(pixels, area), area.getArea() * 9 / 10) << "the box's background and buttons";
     EXPECT_EQ(rgbAt(pixels, 5, 5), rgbOf(CONTROLS_CLEAR));
 
@@ -253,7 +264,7 @@ TEST(GUIControlsGui, AModalMessageBoxShowsItsTextAndReturnAnswersIt) {
     sendKey(tbx::IET_KEY_RELEASED, 55);
     EXPECT_EQ(events.count(EGEK_MESSAGEBOX_OK), 1);
     EXPECT_TRUE(environment->getChildren().empty()) << "the box and its modal screen are gone";
-    const std::vector<u32> gone = drawFrame(driver, environment, "GUIControlsGui.MessageBoxAnswered.ppm");
+    const std::vector<u32> gone = drawControlsFrame(driver, environment, "GUIControlsGui.MessageBoxAnswered.ppm");
     EXPECT_EQ(drawnIn(gone, area), 0);
   });
 }
@@ -274,7 +285,7 @@ TEST(GUIControlsGui, TheFileOpenDialogListsATestFolderAndOpensAFileInAFolder) {
     auto* dialog = static_cast<CGUIFileOpenDialog*>(opened.get());
     ASSERT_EQ(dialog->getFileBox()->getItemCount(), 5u);
     const Rect area = dialog->getAbsoluteRect();
-    const std::vector<u32> pixels = drawFrame(driver, environment, "GUIControlsGui.FileOpenDialog.ppm");
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.FileOpenDialog.ppm");
     EXPECT_GT(drawnIn(pixels, area), area.getArea() * 9 / 10);
     // The list's texts: dark glyphs on its light background.
     const Rect list = dialog->getFileBox()->getAbsoluteRect();
@@ -298,7 +309,7 @@ TEST(GUIControlsGui, TheFileOpenDialogListsATestFolderAndOpensAFileInAFolder) {
     clickItem(0);
     clickItem(0);
     EXPECT_NE(std::wstring(dialog->getFileName()).find(L"harbour.lv"), std::wstring::npos);
-    drawFrame(driver, environment, "GUIControlsGui.FileOpenDialogInAFolder.ppm");
+    drawControlsFrame(driver, environment, "GUIControlsGui.FileOpenDialogInAFolder.ppm");
     const core::position2d<s32> ok = dialog->getOkButton()->getAbsoluteRect().getCenter();
     opened = nullptr;
     sendMouse(tbx::IET_MOUSE_MOVED, ok.X, ok.Y);
@@ -306,6 +317,102 @@ TEST(GUIControlsGui, TheFileOpenDialogListsATestFolderAndOpensAFileInAFolder) {
     sendMouse(tbx::IET_MOUSE_BTN_UP, ok.X, ok.Y);
     EXPECT_EQ(events.count(EGEK_DIALOG_ACCEPTED), 1);
     EXPECT_TRUE(environment->getChildren().empty());
+  });
+}
+
+TEST(GUIControlsGui, AListBoxOfTenItemsIsClickedAndSearchedByTypedLetters) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-list");
+    const std::string file = (folder.path() / "list.xml").string();
+    {
+      IGUIListBoxPtr list = environment->addListBox(Rect(40, 40, 240, 400), nullptr, 20, true);
+      for (const wchar_t* name : {L"anchor", L"barrel", L"buoy", L"crane", L"dock", L"ferry", L"harbour",
+                                  L"lighthouse", L"quay", L"tug"})
+        list->addItem(name);
+      ASSERT_TRUE(environment->saveGUI(file.c_str()));
+      environment->clear();
+    }
+    ASSERT_TRUE(environment->loadGUI(file.c_str()));
+    auto* list = dynamic_cast<IGUIListBox*>(environment->findElementById(20).get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 10u);
+    EXPECT_STREQ(list->getListItem(9), L"tug");
+
+    CGuiEventLog events;
+    const s32 rowHeight = static_cast<CGUIListBox*>(list)->getItemHeight();
+    ASSERT_GT(rowHeight, 0);
+    const auto rowCentre = [&](s32 index) { return 40 + 1 + index * rowHeight + rowHeight / 2; };
+    sendMouse(tbx::IET_MOUSE_MOVED, 120, rowCentre(3));
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, 120, rowCentre(3));
+    sendMouse(tbx::IET_MOUSE_BTN_UP, 120, rowCentre(3));
+    EXPECT_EQ(list->getSelected(), 3);
+    EXPECT_EQ(environment->getFocus().get(), list) << "the click focuses the list for typing";
+    // "l" then "i" in quick succession: the engine clock of the device
+    // moves on its own, so only the order is pinned here.
+    sendControlsCharacter(L'l');
+    sendControlsCharacter(L'i');
+    EXPECT_EQ(list->getSelected(), 7);
+    EXPECT_EQ(events.count(EGEK_LISTBOX_CHANGED), 2);
+
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.ListBoxOfTenItems.ppm");
+    // The skin's highlight is translucent: the bar is it blended over the
+    // list's background, which shows below the items.
+    const SColor highlight = environment->getSkin()->getColor(EGDC_HIGH_LIGHT);
+    const u32 background = rgbAt(pixels, 230, rowCentre(12));
+    const u32 bar = rgbAt(pixels, 230, rowCentre(7));
+    for (const u32 shift : {16u, 8u, 0u}) {
+      const u32 h = (rgbOf(highlight) >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+      const s32 expected = static_cast<s32>((h * highlight.getAlpha() + b * (255 - highlight.getAlpha())) / 255);
+      EXPECT_NEAR(static_cast<s32>((bar >> shift) & 0xFF), expected, 2) << "the selected row's bar, channel " << shift;
+    }
+    EXPECT_EQ(rgbAt(pixels, 230, rowCentre(3)), background) << "the clicked row is no longer selected";
+    int ink = 0;
+    for (s32 y = 42; y < 40 + 10 * rowHeight; ++y)
+      for (s32 x = 44; x < 200; ++x)
+        if (rgbAt(pixels, x, y) != rgbAt(pixels, 230, y)) ++ink;
+    EXPECT_GT(ink, 300) << "ten items' texts";
+  });
+}
+
+TEST(GUIControlsGui, AToolBarOfTwoButtonsAndAFinishedFadeOutReachTheWindow) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    video::CImagePtr image = new video::CImage(video::EPF_B8G8R8A8, 16, 16);
+    auto* texels = static_cast<u8*>(image->getData());
+    for (u32 i = 0; i < 16 * 16; ++i) {
+      const u8 green[4] = {0x20, 0xC0, 0x30, 0xFF};
+      std::memcpy(texels + 4 * i, green, 4);
+    }
+    const video::ITexturePtr icon = driver.getTextureManager()->addTexture("tool-icon", image);
+    ASSERT_TRUE(icon);
+    IGUIToolBarPtr tools = environment->addToolbar();
+    const IGUIButtonPtr move = tools->addButton(1, nullptr, L"Move", icon);
+    const IGUIButtonPtr rotate = tools->addButton(2, nullptr, L"Rotate", icon);
+    const Rect bar = tools->getAbsoluteRect();
+    EXPECT_EQ(bar.getWidth(), kControlsWidth);
+
+    const Rect covered(400, 300, 600, 450);
+    IGUIInOutFaderPtr fader = environment->addInOutFader(&covered);
+    fader->setColor(SColor(255, 200, 0, 0));
+    fader->fadeOut(0);
+
+    CGuiEventLog events;
+    const core::position2d<s32> at = rotate->getAbsoluteRect().getCenter();
+    sendMouse(tbx::IET_MOUSE_MOVED, at.X, at.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, at.X, at.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, at.X, at.Y);
+    EXPECT_EQ(events.count(EGEK_BUTTON_CLICKED), 1);
+
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.ToolBarAndFader.ppm");
+    for (const IGUIButtonPtr& button : {move, rotate}) {
+      const core::position2d<s32> c = button->getAbsoluteRect().getCenter();
+      EXPECT_EQ(rgbAt(pixels, c.X, c.Y), 0x30C020u) << "the icon in its button";
+    }
+    EXPECT_GT(drawnIn(pixels, Rect(bar.UpperLeftCorner.X + 100, bar.UpperLeftCorner.Y, bar.LowerRightCorner.X,
+                                   bar.LowerRightCorner.Y)),
+              (kControlsWidth - 100) * bar.getHeight() * 9 / 10)
+        << "the bar's pane across the window";
+    EXPECT_EQ(rgbAt(pixels, 500, 380), 0xC80000u) << "the fade-out ends opaque";
+    EXPECT_EQ(rgbAt(pixels, 300, 380), rgbOf(CONTROLS_CLEAR));
   });
 }
 

@@ -17,6 +17,7 @@
 #include "gui/CGUITrueTypeFont.h"
 #include "orvane/gui/IGUIStaticText.h"
 #include "orvane/io/IFileSystem.h"
+#include "orvane/video/CTextureManager.h"
 #include "testSupport.h"
 #include "trueTypeTestSupport.h"
 #include "buildPaths.h"

@@ -2,9 +2,11 @@
 // reclaim walk from the back of the list, the renumbering of pool entries,
 // the records it hands out, the batching switch over all systems and the
 // time-step override.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,46 @@ TEST(ParticleSystemManager, ARecordHandedOutAgainIsInitialisedEveryTime) {
     std::memset(static_cast<void*>(record), 0xA5, sizeof(SParticle));
     manager().freeParticle(record);
   }
+}
+
+// Records go through each thread's cache: taken on one thread and given
+// back on another (the worker's update, the main thread's release), they
+// all come back, no record is handed out twice at once, and the count in
+// use, read meanwhile, ends where it began. Run under ThreadSanitizer.
+TEST(ParticleSystemManager, RecordsTakenOnOneThreadAndGivenBackOnAnotherAllComeBack) {
+  const u32 before = manager().getAllocatedCount();
+  constexpr int kRounds = 200;
+  constexpr u32 kEach = 150;  // more than a thread's cache holds
+  std::vector<SParticle*> handedOver[2];
+  std::vector<SParticle*> mine;
+  std::thread worker([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<SParticle*> records;
+      for (u32 i = 0; i < kEach; ++i) records.push_back(manager().allocateParticle());
+      // Half given back here, half to the main thread.
+      for (u32 i = 0; i < kEach / 2; ++i) manager().freeParticle(records[i]);
+      if (round == kRounds - 1) handedOver[0].assign(records.begin() + kEach / 2, records.end());
+      else
+        for (u32 i = kEach / 2; i < kEach; ++i) manager().freeParticle(records[i]);
+      (void)manager().getAllocatedCount();
+    }
+  });
+  for (int round = 0; round < kRounds; ++round) {
+    for (u32 i = 0; i < kEach; ++i) mine.push_back(manager().allocateParticle());
+    (void)manager().getAllocatedCount();
+    for (SParticle* record : mine) manager().freeParticle(record);
+    mine.clear();
+  }
+  worker.join();
+  // Held at once, every record is a record of its own.
+  for (u32 i = 0; i < kEach; ++i) mine.push_back(manager().allocateParticle());
+  std::vector<SParticle*> held = mine;
+  held.insert(held.end(), handedOver[0].begin(), handedOver[0].end());
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(std::adjacent_find(held.begin(), held.end()), held.end());
+  EXPECT_EQ(manager().getAllocatedCount(), before + kEach + kEach / 2);
+  for (SParticle* record : held) manager().freeParticle(record);
+  EXPECT_EQ(manager().getAllocatedCount(), before);
 }
 
 TEST(ParticleSystemManager, TheBatchingSwitchSkipsStripSystemsAndTheTimeStepIsReadBack) {

@@ -139,14 +139,14 @@ std::string terrainEffects() {
   return bdae::Archive(doc.finish());
 }
 
-// "GIBaker.bdae": the baker's blend technique draws the older lighting
-// texture through the built-in textured pass, its direct technique the
-// vertex colour through the untextured one.
+// "GIBaker.bdae": the baker's blend technique mixes its two lighting
+// textures by the interpolation factor (the built-in stages' GI_BLEND), its
+// direct technique draws the vertex colour.
 std::string giBakerEffects() {
   bdae::PassDescription blend;
   blend.state = builtinRenderState("Unlit Textured");
   blend.vertex = stage(BUILTIN_VERTEX_SOURCE, "TEXTURE0");
-  blend.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "TEXTURE0");
+  blend.fragment = stage(BUILTIN_FRAGMENT_SOURCE, "GI_BLEND");
   bdae::PassDescription direct;
   direct.state = builtinRenderState("Unlit Non Textured");
   direct.vertex = stage(BUILTIN_VERTEX_SOURCE, "VERTEX_COLOR");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <cxxabi.h>
@@ -173,6 +174,30 @@ void SetLineTool(const std::string& program) {
   std::lock_guard<std::mutex> lock(cache.mutex);
   cache.tool = program.empty() ? "addr2line" : program;
   cache.entries.clear();
+}
+
+namespace {
+
+int FindStaticData(dl_phdr_info* info, size_t, void* data) {
+  auto* ranges = static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(data);
+  // The first object the linker lists is the program itself.
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+    if (header.p_type == PT_LOAD && (header.p_flags & PF_W) && header.p_memsz > 0) {
+      const uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+      ranges->emplace_back(begin, begin + header.p_memsz);
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool GetProgramStaticData(std::vector<std::pair<uintptr_t, uintptr_t>>& ranges) {
+  ranges.clear();
+  dl_iterate_phdr(FindStaticData, &ranges);
+  std::sort(ranges.begin(), ranges.end());
+  return !ranges.empty();
 }
 
 }  // namespace platform::symbols

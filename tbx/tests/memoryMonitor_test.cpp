@@ -13,7 +13,9 @@
 #include "debuggerClient.h"
 #include "packetBody.h"
 #include "recordingLogOutput.h"
+#include "platform/symbols.h"
 #include "tbx/app/app.h"
+#include "tbx/debug/console.h"
 #include "tbx/debugger/memoryMonitor.h"
 #include "tbx/debugger/profiler.h"
 #include "tbx/io/perfCounters.h"
@@ -320,6 +322,7 @@ TEST(MemoryMonitor, RequestsAreReadOnlyFromCompleteBodies) {
     uint32_t type;
     std::vector<uint8_t> body;
     uint32_t heapCheckMode;  // after the request
+    size_t answers = 0;
   };
   const Case cases[] = {
       {"heap check mode 2", MemoryMonitor::kRequestHeapCheck, Body().U32(2).Bytes(), 2},
@@ -327,11 +330,12 @@ TEST(MemoryMonitor, RequestsAreReadOnlyFromCompleteBodies) {
       {"heap check mode 0", MemoryMonitor::kRequestHeapCheck, Body().U32(0).Bytes(), 0},
       {"call stack without its hash", MemoryMonitor::kRequestCallStack, {1, 2, 3}, 0},
       {"call stack of an unknown hash", MemoryMonitor::kRequestCallStack, Body().U32(0x1234).Bytes(), 0},
-      {"snapshot", MemoryMonitor::kRequestSnapshot, Body().U32(1).U32(0).U32(0).Bytes(), 0},
+      {"snapshot", MemoryMonitor::kRequestSnapshot, Body().U32(1).U32(0).U32(0).Bytes(), 0, 1},
+      {"snapshot from an empty body", MemoryMonitor::kRequestSnapshot, {}, 0, 1},
       {"unknown request", 9, Body().U32(1).Bytes(), 0},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(connected.Request(c.type, c.body).empty()) << c.what;
+    EXPECT_EQ(connected.Request(c.type, c.body).size(), c.answers) << c.what;
     EXPECT_EQ(profiler.GetHeapCheckMode(), c.heapCheckMode) << c.what;
     EXPECT_TRUE(FakeStacks::Sent().empty()) << c.what;
   }
@@ -383,6 +387,250 @@ TEST(MemoryMonitor, TheEventListStopsAtItsLimitWithOneLogLine) {
   monitor.OnFree(32, 0);
   ASSERT_EQ(monitor.GetEvents().size(), 1u);
   EXPECT_FALSE(monitor.GetEvents()[0].allocation);
+}
+
+// ---------------------------------------------------------------------------
+// Snapshots, the call tree and the leak scan
+
+const char* const kSourceA = "a.cpp";
+const char* const kSourceB = "b.cpp";
+
+MemoryAllocation From(uint64_t address, uint32_t size, const char* source, uint32_t line, uint32_t heap = 0) {
+  MemoryAllocation allocation = Allocation(address, size, heap);
+  allocation.source = source;
+  allocation.line = line;
+  return allocation;
+}
+
+TEST(MemorySnapshot, HeapsTagsBlocksInAddressOrderAndAnEmptyCallStackSection) {
+  ConnectedMonitor connected;
+  MemoryMonitor& monitor = connected.Monitor();
+  monitor.RegisterHeap("SECOND");
+  monitor.OnAlloc(From(0x2000, 32, kSourceA, 1));     // handle 1
+  monitor.OnAlloc(From(0x1000, 16, kSourceB, 2));     // handle 2
+  monitor.OnAlloc(From(0x1800, 8, nullptr, 3));       // handle 3
+  monitor.OnAlloc(From(0x5000, 64, kSourceA, 4, 1));  // handle 4
+  monitor.ResetTime();  // every block is older than the start time now
+  const auto frames = connected.Request(MemoryMonitor::kRequestSnapshot, Body().U32(1).U32(0).U32(0).Bytes());
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].type, MemoryMonitor::kPacketSnapshot);
+  auto block = [](Body& b, uint32_t handle, uint32_t size, uint32_t source, uint32_t line) {
+    b.U32(handle).U32(0).U32(size).U32(source).U32(line).U32(1).U64(0).U32(0);
+  };
+  Body expected;
+  expected.Str("Unnamed").U32(3);
+  expected.Str("SYSTEM").U32(0).U32(1).Str("<default>").Stats(3, 56, 56);
+  expected.U32(1).U32(0).Stats(3, 56, 56).U32(0);
+  expected.Bool(true).U32(3);
+  block(expected, 2, 16, 0, 2);
+  block(expected, 3, 8, 1, 3);
+  block(expected, 1, 32, 2, 1);
+  expected.U32(3).Str("b.cpp").Str("").Str("a.cpp");
+  expected.Str("SECOND").U32(0).U32(1).Str("<default>").Stats(1, 64, 64);
+  expected.U32(1).U32(0).Stats(1, 64, 64).U32(0);
+  expected.Bool(true).U32(1);
+  block(expected, 4, 64, 0, 4);
+  expected.U32(1).Str("a.cpp");
+  expected.Str("CallStack").U32(0).U32(0).U32(0).Bool(false).U32(0);
+  EXPECT_EQ(frames[0].body, expected.Bytes());
+
+  // Without blocks: false after each heap's tags.
+  const auto bare = connected.Request(MemoryMonitor::kRequestSnapshot, Body().U32(0).U32(0).U32(0).Bytes());
+  ASSERT_EQ(bare.size(), 1u);
+  Body without;
+  without.Str("Unnamed").U32(3);
+  without.Str("SYSTEM").U32(0).U32(1).Str("<default>").Stats(3, 56, 56).U32(1).U32(0).Stats(3, 56, 56).U32(0);
+  without.Bool(false);
+  without.Str("SECOND").U32(0).U32(1).Str("<default>").Stats(1, 64, 64).U32(1).U32(0).Stats(1, 64, 64).U32(0);
+  without.Bool(false);
+  without.Str("CallStack").U32(0).U32(0).U32(0).Bool(false).U32(0);
+  EXPECT_EQ(bare[0].body, without.Bytes());
+
+  // A block made after the start time carries its age.
+  monitor.OnAlloc(From(0x3000, 4, kSourceA, 5));
+  tbx::debugger::ScopedLock lock;
+  EXPECT_GT(monitor.GetHeaps()[0].blocks.at(0x3000).allocatedAt, monitor.GetStartTime() - 1);
+}
+
+TEST(MemorySnapshot, BlocksFromOneCallPathShareALeaf) {
+  CallStackSourceScope stacks;
+  ConnectedMonitor connected;
+  MemoryMonitor& monitor = connected.Monitor();
+  monitor.SetRecordCallStacks(true);
+  monitor.OnAlloc(Allocation(0x100, 10));
+  monitor.OnAlloc(Allocation(0x200, 30));
+  const uint32_t hash = monitor.GetHeaps()[0].blocks.at(0x100).callStackHash;
+  ASSERT_NE(hash, 0u);
+  EXPECT_EQ(monitor.GetHeaps()[0].blocks.at(0x200).callStackHash, hash);
+  const auto frames = connected.Request(MemoryMonitor::kRequestSnapshot, Body().U32(0).U32(0).U32(0).Bytes());
+  ASSERT_EQ(frames.size(), 1u);
+  Body tree;
+  // Frames 11, 12, 13, the outermost (13) named "WorkerEntry", the others unknown.
+  tree.Str("CallStack").U32(0);
+  tree.U32(2).Str("WorkerEntry").Stats(0, 0, 0).Str("<unknown>").Stats(0, 0, 0);
+  tree.U32(3);
+  tree.U32(0).Stats(0, 0, 0).U32(1).U32(1);
+  tree.U32(1).Stats(0, 0, 0).U32(1).U32(2);
+  tree.U32(1).Stats(2, 40, 40).U32(0);
+  tree.Bool(false).U32(1).U32(hash).U32(2);
+  const std::vector<uint8_t>& body = frames[0].body;
+  const std::vector<uint8_t>& tail = tree.Bytes();
+  ASSERT_GE(body.size(), tail.size());
+  EXPECT_EQ(std::vector<uint8_t>(body.end() - static_cast<std::ptrdiff_t>(tail.size()), body.end()), tail);
+}
+
+TEST(MemorySnapshot, BlocksSharingTheirLowAddressWordStayTwoBlocks) {
+  ConnectedMonitor connected;
+  MemoryMonitor& monitor = connected.Monitor();
+  connected.Request(MemoryMonitor::kRequestStartEvents);
+  monitor.OnAlloc(Allocation(0x100001000ull, 8));
+  monitor.OnAlloc(Allocation(0x200001000ull, 8));
+  monitor.OnFree(0x100001000ull, 0);
+  const uint32_t first = 1, second = 2;
+  EXPECT_EQ(monitor.GetHeaps()[0].blocks.at(0x200001000ull).handle, second);
+  const auto events = connected.Request(MemoryMonitor::kRequestStopEvents);
+  ASSERT_EQ(events.size(), 2u);
+  tbx::debugger::PacketReader reader(events[1].body.data(), static_cast<uint32_t>(events[1].body.size()));
+  ASSERT_EQ(reader.ReadUInt32(), 3u);
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 3; ++i) {
+    reader.ReadUInt8();
+    ids.push_back(reader.ReadUInt32());
+    for (int k = 0; k < 3; ++k) reader.ReadUInt32();
+    reader.ReadString();
+    reader.ReadUInt32();
+    uint8_t time[8];
+    reader.Read(time, 8);
+    reader.ReadUInt32();
+  }
+  // The release names the block its allocation named.
+  EXPECT_EQ(ids, (std::vector<uint32_t>{first, second, first}));
+}
+
+// Static data the leak scan starts from.
+void* volatile gLeakRoots[3] = {};
+
+struct LeakArena {
+  explicit LeakArena(size_t bytes) : words(bytes / 8 + 1024, 0) {}
+  // Block n lies 4 KiB past the arena's start, so nothing that names the
+  // arena itself names a block.
+  uint64_t* At(size_t byteOffset) { return words.data() + 512 + byteOffset / 8; }
+  std::vector<uint64_t> words;
+};
+
+uint64_t AddressOf(const void* p) { return reinterpret_cast<uint64_t>(p); }
+
+TEST(MemoryLeakScan, MarksCountReferencesFromStaticDataAndBlocks) {
+  MemoryMonitor monitor;
+  LeakArena arena(64 * 1024);
+  uint64_t* a = arena.At(0);
+  uint64_t* b = arena.At(4096);
+  uint64_t* c = arena.At(8192);
+  uint64_t* d = arena.At(12288);
+  uint64_t* e = arena.At(16384);
+  uint64_t* f = arena.At(20480);
+  for (uint64_t* block : {a, b, c, d, e, f}) monitor.OnAlloc(Allocation(AddressOf(block), 256));
+  a[0] = AddressOf(b);       // b: reached only through a
+  a[3] = AddressOf(c);       // c: from a and from static data
+  e[1] = AddressOf(f) + 8;   // f: from a leak, one word in
+  gLeakRoots[0] = a;
+  gLeakRoots[1] = c;
+  gLeakRoots[2] = reinterpret_cast<char*>(d) + 80;  // past the first 64 bytes: no reference
+  testing::internal::CaptureStdout();
+  const bool consoleWas = tbx::Console::SetEnabled(true);
+  const bool noTimestamp = tbx::Console::GetNoTimestamp();
+  tbx::Console::SetNoTimestamp(true);
+  tbx::debugger::MemoryLeakDetector detector(monitor);
+  detector.Scan();
+  tbx::Console::SetNoTimestamp(noTimestamp);
+  tbx::Console::SetEnabled(consoleWas);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  for (void* volatile& root : gLeakRoots) root = nullptr;
+
+  const auto& blocks = monitor.GetHeaps()[0].blocks;
+  EXPECT_EQ(blocks.at(AddressOf(a)).mark, 1u);
+  EXPECT_EQ(blocks.at(AddressOf(b)).mark, 1u);
+  EXPECT_EQ(blocks.at(AddressOf(c)).mark, 2u);
+  EXPECT_EQ(blocks.at(AddressOf(d)).mark, 0u);
+  EXPECT_EQ(blocks.at(AddressOf(e)).mark, 0u);
+  EXPECT_EQ(blocks.at(AddressOf(f)).mark, 0u);
+  // The leaks: d, e and f, the last reached from the leak e.
+  const auto& leaks = detector.GetHeaps()[0].blocks;
+  ASSERT_EQ(leaks.size(), 3u);
+  EXPECT_EQ(leaks.at(AddressOf(d)).mark, 0u);
+  EXPECT_EQ(leaks.at(AddressOf(e)).mark, 0u);
+  EXPECT_EQ(leaks.at(AddressOf(f)).mark, 1u);
+  ExpectStats(detector.GetTags()[0].heaps.at(0), 3, 768, 768, "leaked tag");
+  ExpectStats(detector.GetTagNames()[0].heaps.at(0), 3, 768, 768, "leaked tag name");
+  EXPECT_EQ(detector.GetHeaps()[0].name, "SYSTEM");
+
+  std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+  ASSERT_TRUE(platform::symbols::GetProgramStaticData(ranges));
+  uintptr_t bytes = 0;
+  bool holdsRoots = false;
+  for (const auto& [begin, end] : ranges) {
+    bytes += end - begin;
+    holdsRoots |= begin <= reinterpret_cast<uintptr_t>(&gLeakRoots) && reinterpret_cast<uintptr_t>(&gLeakRoots) < end;
+  }
+  EXPECT_TRUE(holdsRoots);
+  EXPECT_EQ(printed.rfind("MemoryLeakDetector::Scan\n   Static Data: " + std::to_string(bytes) + " bytes\nTime=", 0), 0u)
+      << printed;
+  EXPECT_TRUE(printed.size() >= 6 && printed.substr(printed.size() - 6) == "Done.\n") << printed;
+}
+
+TEST(MemoryLeakScan, LongChainIsScannedWithoutDeepRecursion) {
+  MemoryMonitor monitor;
+  const size_t count = 100000;
+  LeakArena arena(count * 16);
+  for (size_t i = 0; i < count; ++i) {
+    uint64_t* block = arena.At(i * 16);
+    block[0] = i + 1 < count ? AddressOf(arena.At((i + 1) * 16)) : 0;
+    monitor.OnAlloc(Allocation(AddressOf(block), 16));
+  }
+  gLeakRoots[0] = arena.At(0);
+  tbx::debugger::MemoryLeakDetector detector(monitor);
+  detector.Scan();
+  gLeakRoots[0] = nullptr;
+  EXPECT_TRUE(detector.GetHeaps()[0].blocks.empty());
+  size_t marked = 0;
+  for (const auto& entry : monitor.GetHeaps()[0].blocks) marked += entry.second.mark == 1;
+  EXPECT_EQ(marked, count);
+}
+
+TEST(MemoryLeakScan, WithoutStaticDataEveryBlockIsALeakAndTheLeaksTravelAsASnapshot) {
+  ConnectedMonitor connected;
+  MemoryMonitor& monitor = connected.Monitor();
+  LeakArena arena(4096);
+  monitor.OnAlloc(Allocation(AddressOf(arena.At(0)), 64));
+  monitor.OnAlloc(Allocation(AddressOf(arena.At(1024)), 64));
+  tbx::debugger::MemoryLeakDetector detector(monitor);
+  detector.SetStaticRange(0, 0);
+  detector.Scan();
+  EXPECT_EQ(detector.GetHeaps()[0].blocks.size(), 2u);
+
+  gLeakRoots[0] = arena.At(0);
+  const auto frames = connected.Request(MemoryMonitor::kRequestSnapshot, Body().U32(0).U32(0).U32(1).Bytes());
+  gLeakRoots[0] = nullptr;
+  ASSERT_EQ(frames.size(), 1u);
+  tbx::debugger::PacketReader reader(frames[0].body.data(), static_cast<uint32_t>(frames[0].body.size()));
+  EXPECT_EQ(reader.ReadString(), "Leaks");
+  EXPECT_EQ(reader.ReadUInt32(), 2u);  // "SYSTEM" and the call stacks
+  EXPECT_EQ(reader.ReadString(), "SYSTEM");
+  reader.ReadUInt32();
+  const uint32_t names = reader.ReadUInt32();
+  for (uint32_t i = 0; i < names; ++i) {
+    reader.ReadString();
+    for (int k = 0; k < 3; ++k) reader.ReadUInt32();
+  }
+  const uint32_t tags = reader.ReadUInt32();
+  for (uint32_t i = 0; i < tags; ++i) {
+    for (int k = 0; k < 4; ++k) reader.ReadUInt32();
+    const uint32_t children = reader.ReadUInt32();
+    for (uint32_t k = 0; k < children; ++k) reader.ReadUInt32();
+  }
+  EXPECT_EQ(reader.ReadUInt8(), 1u);
+  EXPECT_EQ(reader.ReadUInt32(), 1u);  // the block static data names is no leak
+  EXPECT_EQ(reader.ReadUInt32(), monitor.GetHeaps()[0].blocks.at(AddressOf(arena.At(1024))).handle);
 }
 
 }  // namespace memory_monitor_test

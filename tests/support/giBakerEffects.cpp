@@ -18,8 +18,9 @@ std::string GIBakerEffects(const PassDescription& blend, const PassDescription& 
   factor.type = kFloat;
   effect.newParams.push_back(factor);
   PassDescription blendPass = blend;
-  // The pass samples the older lighting through the first texture unit.
-  blendPass.fragment.binds.push_back({"DiffuseMap", 0});
+  blendPass.fragment.binds.push_back({"TextureA", 0});
+  blendPass.fragment.binds.push_back({"TextureB", 1});
+  blendPass.fragment.binds.push_back({"InterpolationFactor", 2});
   effect.techniques.push_back({blendName, {blendPass}, 0});
   effect.techniques.push_back({directName, {direct}, 0});
   Effect(doc, effects.at(0), effectId, effect);

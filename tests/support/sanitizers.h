@@ -41,4 +41,22 @@ namespace lanthorn::test {
 inline constexpr bool kAddressSanitizer = LANTHORN_ADDRESS_SANITIZER;
 inline constexpr bool kThreadSanitizer = LANTHORN_THREAD_SANITIZER;
 
+// What ThreadSanitizer leaves out of its reports, in every test program and
+// in each editor a test starts: only system libraries that synchronise in
+// ways it cannot see, being built without it.
+// - GTK starts fontconfig on a thread of glib's pool and hands its results
+//   back through glib's futex locks.
+// - Mesa's software rasteriser hands work to its threads and stops them
+//   through its own futex-based semaphores and barriers: a context's mutexes
+//   and condition variables destroyed at its end look unordered with their
+//   last use on those threads.
+// - GLib's type registry takes its type lock and its class lock in either
+//   order while types register, which it orders itself: a lock-order
+//   inversion only inside libgobject.
+inline constexpr char kThreadSanitizerSuppressions[] =
+    "race:libfontconfig.so\n"
+    "race:libglib-2.0.so\n"
+    "race:swrast_dri.so\n"
+    "deadlock:libgobject-2.0.so\n";
+
 }  // namespace lanthorn::test

@@ -28,13 +28,9 @@
 #include "testTimeLimit.h"
 
 #if LANTHORN_THREAD_SANITIZER
-// GTK starts fontconfig on a thread of glib's pool and hands its results back
-// through glib's futex locks, which ThreadSanitizer cannot see in these
-// uninstrumented libraries: their reports are not about this program.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libfontconfig.so\n"
-         "race:libglib-2.0.so\n";
-}
+// Reports inside system libraries that are not about this program
+// (sanitizers.h says which and why).
+extern "C" const char* __tsan_default_suppressions() { return lanthorn::test::kThreadSanitizerSuppressions; }
 #endif
 
 namespace {

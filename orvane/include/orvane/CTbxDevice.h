@@ -2,7 +2,10 @@
 // and the framework's services; see IDevice.h.
 #pragma once
 
+#include <memory>
+
 #include "orvane/IDevice.h"
+#include "orvane/debugger/CDebugger.h"
 
 namespace tbx {
 struct NativeWindowInfo;
@@ -44,6 +47,9 @@ class CTbxDevice : public IDevice {
   void createGUIEnvironment();
 
   tbx::App* app;
+  // The engine debugger, made by the first device of the process that has
+  // the debugger switched on.
+  std::unique_ptr<debugger::CDebugger> engineDebugger;
 };
 
 }  // namespace orvane

@@ -4,7 +4,8 @@
 // result), ADDITIVE (colour weighted by alpha for additive blending),
 // LIGHTMAP (the lightmap on the second UV set, under the editor's display
 // switches), TERRAIN (four layer maps, each laid over the ones below it by
-// its own alpha).
+// its own alpha), GI_BLEND (the global-illumination baker's blend from the
+// older lighting texture to the newer one, on the first UV set).
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -62,6 +63,17 @@ varying mediump vec2 vLayer1;
 varying mediump vec2 vLayer2;
 varying mediump vec2 vLayer3;
 #endif
+#ifdef GI_BLEND
+ORVANE_UNIFORM_PROPERTIES(TextureA, (semantic=texture, texcoord=TexCoord0))
+uniform lowp sampler2D TextureA;
+ORVANE_UNIFORM_PROPERTIES(TextureB, (semantic=texture, texcoord=TexCoord0))
+uniform lowp sampler2D TextureB;
+// 0 gives the older lighting, 1 the newer.
+uniform mediump float InterpolationFactor;
+#  ifndef TEXTURE0
+varying mediump vec2 vTexCoord0;
+#  endif
+#endif
 
 void main()
 {
@@ -82,6 +94,9 @@ void main()
 #endif
 #ifdef VERTEX_COLOR
     color *= vColor;
+#endif
+#ifdef GI_BLEND
+    color *= mix(texture2D(TextureA, vTexCoord0), texture2D(TextureB, vTexCoord0), InterpolationFactor);
 #endif
 #ifdef MATERIAL_COLOR
     color *= DiffuseColor;

@@ -215,6 +215,11 @@ CTbxDevice::CTbxDevice(tbx::App* application, const SDeviceCreationParameters& p
   // The text the engine's platform layer has always reported.
   platformServices = new CPlatformServices(L"win32 - TBX");
   const tbx::CreationSettings settings = app ? app->GetCreationSettings() : tbx::CreationSettings();
+  // Before the driver, so that its buffers are registered.
+  if (settings.enableDebugger && !debugger::CDebugger::getInstance()) {
+    engineDebugger = std::make_unique<debugger::CDebugger>();
+    engineDebugger->init(this);
+  }
   fileSystem = CLanFactory::getInstance()->createFileSystem(app ? app->GetFs() : nullptr);
   // One of each for the process: a second engine uses the first one's.
   if (!collada::CResFileManager::getInst()) resFileManager = new collada::CResFileManager(fileSystem);
@@ -245,6 +250,7 @@ void CTbxDevice::createGUIEnvironment() {
 CTbxDevice::~CTbxDevice() {
   video::destroyDriverTweakables();
   shutdown();
+  engineDebugger.reset();
   stopEngine();
 }
 

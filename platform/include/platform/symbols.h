@@ -4,7 +4,10 @@
 // binutils' addr2line from the module's debug information).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::symbols {
 
@@ -33,6 +36,12 @@ bool FindFunctionName(const void* address, std::string& name);
 // address is in no module, the tool knows no line or it cannot be run; only
 // then does `error` (when given) receive a sentence, else it is emptied.
 bool FindSourceLine(const void* address, SourceLine& line, std::string* error = nullptr);
+
+// The program's own writable data (its static variables, initialised or
+// not, and the tables the loader fills): the writable loaded segments of the
+// executable, as [begin, end) ranges in address order. False, and no range,
+// when the system does not describe them.
+bool GetProgramStaticData(std::vector<std::pair<uintptr_t, uintptr_t>>& ranges);
 
 // The program that reads debug information, "addr2line" (looked for in
 // PATH) unless set; a new program forgets every looked-up line.

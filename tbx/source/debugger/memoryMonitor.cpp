@@ -15,9 +15,15 @@
 #include "tbx/debugger/profiler.h"
 
 namespace tbx::debugger {
+
+MemoryCallStackSource& MemoryCallStacks() {
+  static MemoryCallStackSource source;
+  return source;
+}
+
 namespace {
 
-MemoryCallStackSource sCallStacks;
+MemoryCallStackSource& sCallStacks = MemoryCallStacks();
 
 MemoryStats& StatsFor(MemoryStatsList& heaps, uint32_t heap) {
   if (heaps.size() <= heap) heaps.resize(heap + 1);
@@ -179,6 +185,9 @@ void MemoryMonitor::OnAlloc(const MemoryAllocation& allocation) {
   block.line = allocation.line;
   block.mark = 1;
   block.time = Now();
+  block.allocatedAt = GetMicroseconds();
+  block.handle = mNextBlockHandle++;
+  if (mNextBlockHandle == 0) mNextBlockHandle = 1;
   if (mRecordCallStacks && sCallStacks.capture) {
     uint32_t frames[kCallStackDepth];
     const uint32_t count = std::min(sCallStacks.capture(frames, kCallStackDepth), kCallStackDepth);
@@ -276,8 +285,17 @@ void MemoryMonitor::OnPacket(uint32_t type, PacketReader& reader) {
     case kRequestCallStack:
       if (reader.Available() >= 4) SendCallStack(reader.ReadUInt32());
       break;
+    case kRequestSnapshot: {
+      const bool withBlocks = reader.Available() >= 4 && reader.ReadUInt32() != 0;
+      if (reader.Available() >= 4) reader.ReadUInt32();  // not used
+      const bool leaks = reader.Available() >= 4 && reader.ReadUInt32() != 0;
+      if (leaks)
+        SendLeaks();
+      else
+        SendSnapshot("Unnamed", withBlocks);
+      break;
+    }
     default:
-      // Snapshots and leak scans (request 1) are not kept by this monitor.
       break;
   }
 }
@@ -310,8 +328,8 @@ void MemoryMonitor::SendEvents() {
     packet.WriteUInt32(static_cast<uint32_t>(mEvents.size()));
     for (const MemoryEvent& event : mEvents) {
       packet.WriteBool(event.allocation);
-      // The wire keeps 32-bit addresses: the low word identifies the block.
-      packet.WriteUInt32(static_cast<uint32_t>(event.address));
+      // The wire keeps 32 bits: the block's handle stands for its address.
+      packet.WriteUInt32(event.address ? event.block.handle : 0);
       packet.WriteUInt32(event.heap);
       packet.WriteUInt32(event.block.tagId);
       packet.WriteUInt32(event.block.size);

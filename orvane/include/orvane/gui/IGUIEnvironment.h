@@ -50,6 +50,8 @@ class IGUIImage;
 class IGUIMeshViewer;
 class IGUIFileOpenDialog;
 class IGUIListBox;
+class IGUIInOutFader;
+class IGUIToolBar;
 using IGUIButtonPtr = boost::intrusive_ptr<IGUIButton>;
 using IGUIWindowPtr = boost::intrusive_ptr<IGUIWindow>;
 using IGUIScrollBarPtr = boost::intrusive_ptr<IGUIScrollBar>;
@@ -58,6 +60,8 @@ using IGUIImagePtr = boost::intrusive_ptr<IGUIImage>;
 using IGUIMeshViewerPtr = boost::intrusive_ptr<IGUIMeshViewer>;
 using IGUIFileOpenDialogPtr = boost::intrusive_ptr<IGUIFileOpenDialog>;
 using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
+using IGUIInOutFaderPtr = boost::intrusive_ptr<IGUIInOutFader>;
+using IGUIToolBarPtr = boost::intrusive_ptr<IGUIToolBar>;
 
 class IGUIEnvironment : public IGUIElement {
  public:
@@ -162,7 +166,7 @@ class IGUIEnvironment : public IGUIElement {
   virtual IGUIElementPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                     IGUIElement* parent = nullptr, s32 id = -1) = 0;
   // Without a rectangle the fader covers the screen.
-  virtual IGUIElementPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
+  virtual IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                        s32 id = -1) = 0;
   virtual IGUIElementPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                        bool fillBackground = false, bool border = true, s32 id = -1) = 0;
@@ -171,7 +175,7 @@ class IGUIEnvironment : public IGUIElement {
   virtual IGUIElementPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                         s32 id = -1) = 0;
   virtual IGUIElementPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) = 0;
-  virtual IGUIElementPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) = 0;
+  virtual IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) = 0;
   virtual IGUIElementPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                      s32 id = -1) = 0;
   virtual IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,

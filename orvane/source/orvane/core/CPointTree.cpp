@@ -203,19 +203,28 @@ void CPointTree::buildFrom(const std::vector<SPoint>& points) {
     // The sides come from the split axis's own order, so every ordering
     // splits into the same sets whatever the coordinates hold: first the
     // median, then the ids ranked before it, then those after.
+    const u32 atMost = splitRank - range.Begin;
     for (u32 i = range.Begin; i < range.End; ++i) side[ids[axis][i]] = i < splitRank ? 1 : 0;
     side[medianId] = 2;
-    for (std::vector<u32>& order : ids) {
-      u32 written = 0;
-      scratch[written++] = medianId;
-      for (u32 i = range.Begin; i < range.End; ++i)
-        if (side[order[i]] == 1) scratch[written++] = order[i];
-      for (u32 i = range.Begin; i < range.End; ++i)
-        if (side[order[i]] == 0) scratch[written++] = order[i];
-      std::copy(scratch.begin(), scratch.begin() + written, order.begin() + range.Begin);
+    for (u32 a = 0; a < 3; ++a) {
+      std::vector<u32>& order = ids[a];
+      if (a == axis) {
+        // Already in order: the median moves to the front.
+        std::rotate(order.begin() + range.Begin, order.begin() + splitRank, order.begin() + splitRank + 1);
+        continue;
+      }
+      u32 low = 1, high = 1 + atMost;
+      scratch[0] = medianId;
+      for (u32 i = range.Begin; i < range.End; ++i) {
+        const u32 id = order[i];
+        if (side[id] == 1)
+          scratch[low++] = id;
+        else if (side[id] == 0)
+          scratch[high++] = id;
+      }
+      std::copy(scratch.begin(), scratch.begin() + rangeCount, order.begin() + range.Begin);
     }
 
-    const u32 atMost = splitRank - range.Begin;
     const u32 firstChild = mNodeCount;
     mNodeCount += 2;
     node = SNode{axis | ((firstChild - range.Node) << 2), split, static_cast<s32>(medianId)};

@@ -11,7 +11,9 @@
 #include "CGUICheckBox.h"
 #include "CGUIFileOpenDialog.h"
 #include "CGUIImage.h"
+#include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
+#include "CGUIToolBar.h"
 #include "CGUIMeshViewer.h"
 #include "CGUIMessageBox.h"
 #include "CGUIModalScreen.h"
@@ -663,8 +665,8 @@ IGUIElementPtr CGUIEnvironment::addEditBox(const wchar_t*, const core::rect<s32>
 IGUIElementPtr CGUIEnvironment::addSpinBox(const wchar_t*, const core::rect<s32>&, IGUIElement*, s32) {
   return notAvailable(EGUIET_SPIN_BOX);
 }
-IGUIElementPtr CGUIEnvironment::addInOutFader(const core::rect<s32>*, IGUIElement*, s32) {
-  return notAvailable(EGUIET_IN_OUT_FADER);
+IGUIInOutFaderPtr CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle, IGUIElement* parent, s32 id) {
+  return new CGUIInOutFader(this, parent ? parent : this, id, rectangle ? *rectangle : screenRect());
 }
 IGUIElementPtr CGUIEnvironment::addTabControl(const core::rect<s32>&, IGUIElement*, bool, bool, s32) {
   return notAvailable(EGUIET_TAB_CONTROL);
@@ -676,7 +678,9 @@ IGUIElementPtr CGUIEnvironment::addContextMenu(const core::rect<s32>&, IGUIEleme
   return notAvailable(EGUIET_CONTEXT_MENU);
 }
 IGUIElementPtr CGUIEnvironment::addMenu(IGUIElement*, s32) { return notAvailable(EGUIET_MENU); }
-IGUIElementPtr CGUIEnvironment::addToolbar(IGUIElement*, s32) { return notAvailable(EGUIET_TOOL_BAR); }
+IGUIToolBarPtr CGUIEnvironment::addToolbar(IGUIElement* parent, s32 id) {
+  return new CGUIToolBar(this, parent ? parent : this, id, core::rect<s32>(0, 0, 10, 10));
+}
 IGUIElementPtr CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32) {
   return notAvailable(EGUIET_COMBO_BOX);
 }

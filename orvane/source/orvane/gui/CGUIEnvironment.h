@@ -82,7 +82,7 @@ class CGUIEnvironment : public IGUIEnvironment {
                             IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIElementPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                             s32 id = -1) override;
-  IGUIElementPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
+  IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                s32 id = -1) override;
   IGUIElementPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                bool fillBackground = false, bool border = true, s32 id = -1) override;
@@ -90,7 +90,7 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIElementPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                 s32 id = -1) override;
   IGUIElementPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) override;
+  IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIElementPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                              s32 id = -1) override;
   IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,

@@ -1,5 +1,5 @@
-// The GUI's list box: items with optional icons, selected by the mouse or
-// the navigation keys, scrolled by its own scroll bar and the wheel; it
+// The GUI's list box: items with optional icons and colours, selected by
+// the mouse, the navigation keys or typing an item's first letters, scrolled by its own scroll bar and the wheel; it
 // tells its parent of new selections and of items selected again.
 #pragma once
 
@@ -15,6 +15,8 @@ class CGUIListBox : public IGUIListBox {
   // A click on the selected item this soon after the last selection is a
   // second selection, not a new one (engine milliseconds).
   static constexpr u32 SELECTED_AGAIN_MS = 500;
+  // Letters typed within this long of the previous one extend the search.
+  static constexpr u32 TYPE_AHEAD_MS = 499;
 
   CGUIListBox(IGUIEnvironment* environment, IGUIElement* parent, s32 id, const core::rect<s32>& rectangle,
               bool clip = true, bool drawBack = false, bool moveOverSelect = false);
@@ -32,19 +34,41 @@ class CGUIListBox : public IGUIListBox {
   void setSelected(s32 index) override;
   void setAutoScrollEnabled(bool scroll) override { mAutoScroll = scroll; }
   bool isAutoScrollEnabled() const override { return mAutoScroll; }
+  void setItemOverrideColor(u32 index, EGUI_LISTBOX_COLOR colorKind, video::SColor color) override;
+  void setItemOverrideColor(u32 index, video::SColor color) override;
+  void clearItemOverrideColor(u32 index, EGUI_LISTBOX_COLOR colorKind) override;
+  void clearItemOverrideColor(u32 index) override;
+  bool hasItemOverrideColor(u32 index, EGUI_LISTBOX_COLOR colorKind) const override;
+  video::SColor getItemOverrideColor(u32 index, EGUI_LISTBOX_COLOR colorKind) const override;
+  video::SColor getItemDefaultColor(EGUI_LISTBOX_COLOR colorKind) const override;
+  void setItem(u32 index, const wchar_t* text, s32 icon) override;
+  s32 insertItem(u32 index, const wchar_t* text, s32 icon) override;
+  void swapItems(u32 indexA, u32 indexB) override;
 
   bool OnEvent(const tbx::CoreEvent& event) override;
   void updateAbsoluteRect() override;
   void draw() override;
+  void serializeAttributes(io::CAttributes* out, const io::SAttributeExchangeOptions* options = nullptr) const override;
+  void deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options = nullptr) override;
 
   s32 getItemHeight() const { return mItemHeight; }
   const boost::intrusive_ptr<CGUIScrollBar>& getScrollBar() const { return mScrollBar; }
 
  private:
+  struct SOverrideColor {
+    bool Use = false;
+    video::SColor Color{0};
+  };
   struct SItem {
     core::stringw Text;
     s32 Icon = -1;
+    SOverrideColor OverrideColors[EGUI_LBC_COUNT];
   };
+
+  static bool isColorKind(s32 kind) { return kind >= 0 && kind < EGUI_LBC_COUNT; }
+  video::SColor itemColor(const SItem& item, EGUI_LISTBOX_COLOR kind) const;
+  bool startsWithKeyBuffer(const SItem& item) const;
+  void typeAhead(wchar_t c);
 
   void recalculateItemHeight();
   void widenIconColumn(s32 icon);
@@ -65,6 +89,8 @@ class CGUIListBox : public IGUIListBox {
   bool mMoveOverSelect;
   u32 mSelectTime = 0;
   bool mAutoScroll = true;
+  core::stringw mKeyBuffer;
+  u32 mLastKeyTime = 0;
 };
 
 }  // namespace orvane::gui

@@ -27,7 +27,7 @@ namespace {
 CGUITrueTypeLibraryPtr sSharedLibrary;
 bool sFailInitialisation = false;
 
-s32 clampToS32(s64 value) {
+s32 clampTrueTypeValue(s64 value) {
   return static_cast<s32>(std::clamp<s64>(value, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
 }
 
@@ -74,8 +74,8 @@ struct SWideCursor {
   }
 };
 
-bool isEmpty(const char* text) { return !text || !*text; }
-bool isEmpty(const wchar_t* text) { return !text || !*text; }
+bool isEmptyText(const char* text) { return !text || !*text; }
+bool isEmptyText(const wchar_t* text) { return !text || !*text; }
 
 }  // namespace
 
@@ -190,7 +190,7 @@ void CGUITrueTypeFont::clearGlyphs() {
 
 void CGUITrueTypeFont::setOutline(f32 factor, video::SColor color) {
   if (mOutlineGlyphs.empty()) return;
-  const s32 strength = clampToS32(static_cast<s64>(factor * static_cast<f32>(mOutlineGlyphs.front().size)));
+  const s32 strength = clampTrueTypeValue(static_cast<s64>(factor * static_cast<f32>(mOutlineGlyphs.front().size)));
   for (SGUITrueTypeGlyph& glyph : mOutlineGlyphs) {
     glyph.outlineStrength = strength;
     glyph.outlineColor = color;
@@ -291,13 +291,13 @@ s32 CGUITrueTypeFont::getGlyphAdvance(u32 character) const {
   const u32 index = getGlyph(character);
   if (index != 0) {
     const SGUITrueTypeGlyph& glyph = mGlyphs[index - 1];
-    if (glyph.left + glyph.width > 0) return clampToS32(s64(glyph.left) + glyph.width + mLineSpacing);
+    if (glyph.left + glyph.width > 0) return clampTrueTypeValue(s64(glyph.left) + glyph.width + mLineSpacing);
   }
   const s64 size = mGlyphs.front().size;
-  if (character > 8191) return clampToS32(size + mLineSpacing);
+  if (character > 8191) return clampTrueTypeValue(size + mLineSpacing);
   if (character < 32) return 0;
   if (mSpaceWidth > 0) return mSpaceWidth;
-  return clampToS32((size >> 1) + mLineSpacing);
+  return clampTrueTypeValue((size >> 1) + mLineSpacing);
 }
 
 s32 CGUITrueTypeFont::getGlyphHeight(u32 character) const {
@@ -358,7 +358,7 @@ void CGUITrueTypeFont::drawGlyph(const SGUITrueTypeGlyph& glyph, s32 x, s32 y, c
                                  video::SColor color) const {
   if (!mTransparency) color.setAlpha(255);
   if (!glyph.texture) return;
-  const core::position2d<s32> at(clampToS32(s64(x) + glyph.left), clampToS32(s64(y) + glyph.size - glyph.top));
+  const core::position2d<s32> at(clampTrueTypeValue(s64(x) + glyph.left), clampTrueTypeValue(s64(y) + glyph.size - glyph.top));
   mDriver->draw2DTexture(glyph.texture.get(), at,
                          core::rect<s32>(0, 0, glyph.textureWidth - 1, glyph.textureHeight - 1), clip, color, true);
 }
@@ -369,7 +369,7 @@ void CGUITrueTypeFont::drawText(Cursor text, const core::rect<s32>& position, vi
   s64 startX = position.UpperLeftCorner.X, startY = position.UpperLeftCorner.Y;
   if (hcenter) startX += (s64(position.getWidth()) - measure(text)) / 2;
   if (vcenter) startY += (s64(position.getHeight()) - getSize()) / 2;
-  const s32 y = clampToS32(startY);
+  const s32 y = clampTrueTypeValue(startY);
   if (mOutlineGlyphs.front().outlineStrength != 0) {
     s64 x = startX;
     Cursor outlineText = text;
@@ -380,27 +380,27 @@ void CGUITrueTypeFont::drawText(Cursor text, const core::rect<s32>& position, vi
         // The emboldened glyph is the larger: half the growth either side.
         const u32 dx = static_cast<u32>(outline.width - glyph.width) >> 1;
         const u32 dy = static_cast<u32>(outline.rows - glyph.rows) >> 1;
-        drawGlyph(outline, clampToS32(x - dx), clampToS32(s64(y) - dy), clip, outline.outlineColor);
+        drawGlyph(outline, clampTrueTypeValue(x - dx), clampTrueTypeValue(s64(y) - dy), clip, outline.outlineColor);
       }
       x += getGlyphAdvance(c);
     }
   }
   s64 x = startX;
   for (u32 c = 0; text.next(c);) {
-    if (const u32 index = getGlyph(c)) drawGlyph(mGlyphs[index - 1], clampToS32(x), y, clip, color);
+    if (const u32 index = getGlyph(c)) drawGlyph(mGlyphs[index - 1], clampTrueTypeValue(x), y, clip, color);
     x += getGlyphAdvance(c);
   }
 }
 
 void CGUITrueTypeFont::draw(const wchar_t* text, const core::rect<s32>& position, video::SColor color, bool hcenter,
                             bool vcenter, const core::rect<s32>* clip) {
-  if (!mDriver || mGlyphs.empty() || isEmpty(text)) return;
+  if (!mDriver || mGlyphs.empty() || isEmptyText(text)) return;
   drawText(SWideCursor(text), position, color, hcenter, vcenter, clip);
 }
 
 void CGUITrueTypeFont::draw(const char* text, const core::rect<s32>& position, video::SColor color, bool hcenter,
                             bool vcenter, const core::rect<s32>* clip) {
-  if (!mDriver || mGlyphs.empty() || isEmpty(text)) return;
+  if (!mDriver || mGlyphs.empty() || isEmptyText(text)) return;
   drawText(SUTF8Cursor(text), position, color, hcenter, vcenter, clip);
 }
 
@@ -433,14 +433,14 @@ void CGUITrueTypeFont::drawTextToTexture(Cursor text, const video::ITexturePtr& 
 void CGUITrueTypeFont::drawToTexture(const char* text, const video::ITexturePtr& target,
                                      const core::rect<s32>& position, video::SColor color, bool hcenter,
                                      bool vcenter) {
-  if (!mDriver || !target || mGlyphs.empty() || isEmpty(text)) return;
+  if (!mDriver || !target || mGlyphs.empty() || isEmptyText(text)) return;
   drawTextToTexture(SUTF8Cursor(text), target, position, color, hcenter, vcenter);
 }
 
 void CGUITrueTypeFont::drawToTexture(const wchar_t* text, const video::ITexturePtr& target,
                                      const core::rect<s32>& position, video::SColor color, bool hcenter,
                                      bool vcenter) {
-  if (!mDriver || !target || mGlyphs.empty() || isEmpty(text)) return;
+  if (!mDriver || !target || mGlyphs.empty() || isEmptyText(text)) return;
   drawTextToTexture(SWideCursor(text), target, position, color, hcenter, vcenter);
 }
 

@@ -7,6 +7,7 @@
 #include "CCommonGLDriver.h"
 #include "SDebugViewBlendScope.h"
 #include "orvane/core/profilerCategories.h"
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -51,6 +52,7 @@ void CCommonGLDriver::drawImpl(const CVertexStreams* vertexStreams, const CPrimi
                                u32 instanceCount, const CMaterialVertexAttributeMap* attributeMap) {
   TBX_ASSERT_MSG(!mDrawInProgress, "drawImpl is not re-entrant");
   if (mDrawInProgress) return;
+  const debugger::SScopedEvent event(instanceCount < 2 ? debugger::EDE_DRAW_IMPL : debugger::EDE_DRAW_IMPL_INSTANCED);
   mDrawInProgress = true;
   setFlags(EDF_APPLY_TARGET, true);
   applyRenderTarget();

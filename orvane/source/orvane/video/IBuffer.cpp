@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/os.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
@@ -49,9 +50,12 @@ IBuffer::IBuffer(IVideoDriver* driver, const SBufferDescription& description)
              requested, ORVANE_MAX_HOST_BUFFER_COUNT);
   TBX_ASSERT_MSG(!mClientData || mSize != 0, "buffer with client data but no size");
   setDirty(0);
+  if (debugger::CDebugger* engineDebugger = debugger::CDebugger::getInstance()) engineDebugger->registerBuffer(this);
 }
 
 IBuffer::~IBuffer() {
+  if (debugger::CDebugger* engineDebugger = debugger::CDebugger::getInstance())
+    engineDebugger->unregisterBuffer(this);
   TBX_ASSERT_MSG(!isMapped(), "buffer destroyed while mapped");
   if (ownsData()) freeOwnedData();
 }

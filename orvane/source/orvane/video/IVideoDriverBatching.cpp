@@ -1,6 +1,7 @@
 // Dynamic batching: small triangle draws of batchable materials are copied,
 // in world space, into the current batch buffer and drawn together when the
 // batch is flushed; the ring of batch buffers rotates one buffer per batch.
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/scene/CMeshBuffer.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -37,6 +38,10 @@ void IVideoDriver::drawPrimitivesImpl(const CVertexStreams* vertexStreams, const
                  "After switch EVDO_BATCHING to off, you must set a material before the next draw operation, or else "
                  "your rendering might be wrong.");
   if (primitives.getCount() == 0) return;
+  debugger::SDrawCallInfo draw;
+  draw.vertexStreams = vertexStreams;
+  draw.primitiveStream = &primitives;
+  const debugger::SScopedEvent event(debugger::EDE_DRAW, draw);
   if ((mOptions & EVDO_BATCHING) && mBatchKey && mCurrentMaterial && mCurrentTechnique != NO_TECHNIQUE &&
       mCurrentMaterial->getMaterialRenderer()->getTechnique(mCurrentTechnique).Batchable) {
     appendToBatch(vertexStreams, primitives);
@@ -56,6 +61,11 @@ void IVideoDriver::drawInstanced(const CVertexStreams* vertexStreams, const CPri
                  "your rendering might be wrong.");
   if (!supported || getOption(EVDO_BATCHING) || instanceCount == 0 || primitives.getCount() == 0 || !vertexStreams)
     return;
+  debugger::SDrawCallInfo draw;
+  draw.vertexStreams = vertexStreams;
+  draw.primitiveStream = &primitives;
+  draw.instanceCount = s32(instanceCount);
+  const debugger::SScopedEvent event(debugger::EDE_DRAW_INSTANCED, draw);
   mFlags &= ~EDF_MATERIAL_CHANGED;
   drawImpl(vertexStreams, primitives, instanceCount, nullptr);
 }

@@ -53,9 +53,13 @@ struct MemoryBlock {
   uint32_t size = 0;
   const char* source = nullptr;  // kept by the caller
   uint32_t line = 0;
-  uint32_t mark = 1;           // 1 while live
+  uint32_t mark = 1;           // 1 while live; the leak scan counts references in it
   uint64_t time = 0;           // us since the monitor's start time
   uint32_t callStackHash = 0;  // 0 when stacks are not recorded
+  // The block's id on the wire, given when it was reported: a 64-bit address
+  // does not fit the wire's 32 bits.
+  uint32_t handle = 0;
+  uint64_t allocatedAt = 0;  // us of the process clock
 };
 
 struct MemoryHeap {
@@ -94,6 +98,85 @@ struct MemoryCallStackSource {
   void (*send)(const char* textA, const char* textB, const uint32_t* frames, uint32_t count) = nullptr;
 };
 
+class MemoryMonitor;
+
+// The recorded call stacks of a snapshot's blocks folded into a tree of
+// functions: each block's stack is walked from its outermost frame in, and
+// the innermost frame's node (the stack's leaf) counts the block.
+class MemoryCallTree {
+ public:
+  struct Node {
+    uint32_t returnAddress = 0;  // the frame's handle
+    uint32_t index = 0;          // its place in the node list
+    uint32_t nameIndex = 0;
+    int64_t parent = -1;  // -1: below the (unlisted) root
+    MemoryStats stats;
+    DebuggerMap<uint32_t, uint32_t> children;  // by function name (interned id) to node index
+  };
+
+  void Build(MemoryMonitor& monitor, const DebuggerVector<MemoryHeap>& heaps);
+  void Write(PacketWriter& packet) const;
+
+  const DebuggerVector<Node>& GetNodes() const { return mNodes; }
+  const DebuggerVector<DebuggerString>& GetNames() const { return mNames; }
+  const DebuggerMap<uint32_t, uint32_t>& GetLeaves() const { return mLeaves; }
+
+ private:
+  DebuggerVector<Node> mNodes;
+  DebuggerMap<uint32_t, uint32_t> mRootChildren;
+  DebuggerVector<DebuggerString> mNames;
+  DebuggerMap<uint32_t, uint32_t> mNameIndexes;  // interned id to name index
+  DebuggerMap<uint32_t, uint32_t> mLeaves;       // call-stack hash to node index
+};
+
+// A conservative mark scan of the "SYSTEM" heap from the program's static
+// data: 8-byte words that hold the address of a block, or of a word within
+// its first 64 bytes, reference it; blocks reached are scanned in turn. The
+// unreached blocks are the leaks, kept as copies in a state of its own.
+class MemoryLeakDetector {
+ public:
+  static constexpr uint32_t kMarkedBytes = 64;
+
+  explicit MemoryLeakDetector(MemoryMonitor& monitor);
+  // The range scanned first; by default the program's writable static data
+  // (its loaded writable segments).
+  void SetStaticRange(uintptr_t begin, uintptr_t end);
+  void Scan();
+
+  const DebuggerVector<MemoryHeap>& GetHeaps() const { return mHeaps; }
+  const DebuggerVector<MemoryTagName>& GetTagNames() const { return mTagNames; }
+  const DebuggerVector<MemoryTag>& GetTags() const { return mTags; }
+  // The ranges scanned first, in address order.
+  const DebuggerVector<std::pair<uintptr_t, uintptr_t>>& GetStaticRanges() const { return mStatic; }
+
+ private:
+  // The blocks a scan looks for, in address order, as parallel arrays: the
+  // searched addresses lie together, and marks are counted beside them and
+  // written back to the records at the end.
+  struct Targets {
+    DebuggerVector<uint64_t> addresses;
+    DebuggerVector<uint32_t> sizes;
+    DebuggerVector<uint32_t> marks;
+    DebuggerVector<MemoryBlock*> blocks;
+    void WriteBack() const;
+  };
+
+  void CopyTags();
+  void Prepare();
+  static void MakeTargets(DebuggerMap<uint64_t, MemoryBlock>& blocks, Targets& targets);
+  // Marks what the words of the range reference, and what those blocks
+  // reference in turn, through a work list: chains of any length take no
+  // stack.
+  void ScanRange(Targets& targets, uintptr_t first, uintptr_t last);
+
+  MemoryMonitor& mMonitor;
+  DebuggerVector<MemoryHeap> mHeaps;
+  DebuggerVector<MemoryTagName> mTagNames;
+  DebuggerVector<MemoryTag> mTags;
+  DebuggerVector<std::pair<uintptr_t, uintptr_t>> mStatic;
+  bool mStaticSet = false;
+};
+
 class MemoryMonitor : public Module {
  public:
   // Requests from the client.
@@ -105,6 +188,7 @@ class MemoryMonitor : public Module {
   static constexpr uint32_t kRequestCallStack = 5;
   // Packets to the client.
   static constexpr uint32_t kPacketTagReport = 6;
+  static constexpr uint32_t kPacketSnapshot = 7;
   static constexpr uint32_t kPacketEvents = 8;
 
   static constexpr uint32_t kCallStackDepth = 256;
@@ -140,6 +224,18 @@ class MemoryMonitor : public Module {
   // Sends the event list and empties it.
   void SendEvents();
   void SendCallStack(uint32_t hash);
+  // Packet 7: every heap with its tags and, when asked, its blocks, then the
+  // call tree of the blocks' recorded stacks.
+  void SendSnapshot(const char* name, bool withBlocks = true);
+  void SendState(const DebuggerVector<MemoryHeap>& heaps, const DebuggerVector<MemoryTagName>& names,
+                 const DebuggerVector<MemoryTag>& tags, const char* name, bool withBlocks);
+  // Scans for leaks and sends them as the snapshot "Leaks".
+  void SendLeaks();
+  // The interned function name of a frame, resolved once per frame.
+  uint32_t InternFunction(uint32_t frame);
+  const DebuggerString& GetInternedName(uint32_t id) const { return mInterned[id]; }
+  uint64_t GetStartTime() const { return mStartTime; }
+  void SetRecordCallStacks(bool record) { mRecordCallStacks = record; }
 
   void SetEventLimit(size_t limit) { mEventLimit = limit; }
   bool IsRecordingCallStacks() const { return mRecordCallStacks; }
@@ -168,6 +264,11 @@ class MemoryMonitor : public Module {
   DebuggerMap<uint64_t, DebuggerVector<uint32_t>> mTagStacks;  // by system thread id
   DebuggerMap<uint32_t, DebuggerVector<uint32_t>> mCallStacks;  // by hash
   DebuggerVector<MemoryEvent> mEvents;
+  uint32_t mNextBlockHandle = 1;
+  // Function names, one copy a text, and each frame's name once resolved.
+  DebuggerVector<DebuggerString> mInterned;
+  DebuggerMap<DebuggerString, uint32_t> mInternedIds;
+  DebuggerMap<uint32_t, uint32_t> mFrameNames;
   size_t mEventLimit = kDefaultEventLimit;
   bool mEventsDropped = false;
   bool mRecordCallStacks = false;

@@ -14,6 +14,7 @@
 namespace orvane::collada::ps {
 
 class CColladaParticleSystem;
+struct SParticleRecordCache;
 
 class CParticleSystemManager {
  public:
@@ -41,7 +42,10 @@ class CParticleSystemManager {
   f32 getTimeOverride() const { return mTimeOverride.load(std::memory_order_relaxed); }
   void setTimeOverride(f32 seconds) { mTimeOverride.store(seconds, std::memory_order_relaxed); }
 
-  // A record with the initial values of a particle.
+  // A record with the initial values of a particle. Single records come from
+  // a small cache of the calling thread, refilled from and returned to the
+  // shared pool in batches under its lock, so that a record taken and given
+  // back takes no lock in the steady state.
   SParticle* allocateParticle();
   void freeParticle(SParticle* particle);
   // The same for many records under one taking of the pool lock.
@@ -73,7 +77,14 @@ class CParticleSystemManager {
   u32 getAllocatedCount() const;
 
  private:
+  friend struct SParticleRecordCache;
+
   void growPool();
+  // The calling thread's cache, null when it serves another manager.
+  SParticleRecordCache* ownCache();
+  void refill(SParticleRecordCache& cache);
+  // Gives the cache's records back to the shared pool but `keep`.
+  void spill(SParticleRecordCache& cache, u32 keep);
 
   // The dynamic buffer pool's lock: the pool's entries and the entry
   // indices the systems hold change together under it.
@@ -87,7 +98,11 @@ class CParticleSystemManager {
   // Free records are chained through their own first bytes.
   SParticle* mFree = nullptr;
   u32 mNextBlockSize = 32;
+  // Records out of the shared pool, those in threads' caches included.
   u32 mAllocated = 0;
+  // The threads' caches serving this manager (guarded by the caches'
+  // registry lock, which is taken before `mPoolLock`).
+  std::vector<SParticleRecordCache*> mCaches;
 
   std::atomic<f32> mTimeOverride{0.0f};
 };

@@ -35,7 +35,43 @@ CParticleSystemManager& CParticleSystemManager::getInstance() {
 CParticleSystemManager::CParticleSystemManager() : mListMutex(scene::CDynamicBufferPool::getInstance().getLock()) {
   buildSphereDirectionTable();
 }
-CParticleSystemManager::~CParticleSystemManager() = default;
+// A thread's free records for one manager, chained like the pool's: taken
+// and given back by its thread alone, without a lock. An empty cache takes
+// kCacheBatch records from the pool under its lock; one holding twice that
+// gives half back. The count is written by its thread only and read by
+// `getAllocatedCount`, which subtracts what the caches hold.
+struct SParticleRecordCache {
+  static constexpr u32 kBatch = 32;
+
+  std::atomic<CParticleSystemManager*> owner{nullptr};
+  SParticle* head = nullptr;
+  std::atomic<u32> count{0};
+
+  SParticleRecordCache() = default;
+  SParticleRecordCache(const SParticleRecordCache&) = delete;
+  SParticleRecordCache& operator=(const SParticleRecordCache&) = delete;
+  ~SParticleRecordCache();
+};
+
+namespace {
+
+// Guards every manager's list of caches and each cache's owner: a thread
+// that ends gives its records back to a manager that still exists, and a
+// manager that goes first lets go of the caches.
+std::mutex& cacheRegistryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+thread_local SParticleRecordCache tRecordCache;
+
+}  // namespace
+
+CParticleSystemManager::~CParticleSystemManager() {
+  std::lock_guard<std::mutex> registry(cacheRegistryLock());
+  // The records the caches hold live in this manager's blocks.
+  for (SParticleRecordCache* cache : mCaches) cache->owner.store(nullptr, std::memory_order_relaxed);
+}
 
 CColladaParticleSystem* CParticleSystemManager::createParticleSystem() {
   SGuard<tbx::Mutex> guard(mListMutex);
@@ -77,7 +113,6 @@ SParticle* nextFree(const SParticle* record) {
 
 void chainFree(SParticle* record, SParticle* next) { std::memcpy(static_cast<void*>(record), &next, sizeof(next)); }
 
-const SParticle kInitialParticle{};
 static_assert(sizeof(SParticle) == 48 * 4, "a particle record is 48 words");
 static_assert(offsetof(SParticle, age) == 25 * 4 && offsetof(SParticle, spinRate) == 33 * 4 &&
                   offsetof(SParticle, baseAngle) == 38 * 4 && offsetof(SParticle, motionRandomSpeed) == 43 * 4 &&
@@ -89,12 +124,24 @@ static_assert(offsetof(SParticle, age) == 25 * 4 && offsetof(SParticle, spinRate
 // base angle and spin speed, random speed, camera distance: words 25, 26, 33,
 // 34, 38, 39, 43 and 47), which keep what the record held.
 void initialiseRecord(SParticle* record) {
-  constexpr struct {
-    u32 first, end;
-  } kSetWords[] = {{0, 25}, {27, 33}, {35, 38}, {40, 43}, {44, 47}};
   auto* to = reinterpret_cast<u8*>(record);
-  const auto* from = reinterpret_cast<const u8*>(&kInitialParticle);
-  for (const auto& run : kSetWords) std::memcpy(to + 4 * run.first, from + 4 * run.first, 4 * (run.end - run.first));
+  const auto zero = [to](u32 first, u32 end) { std::memset(to + 4 * first, 0, 4 * (end - first)); };
+  const auto word = [to](u32 at, u32 bits) { std::memcpy(to + 4 * at, &bits, 4); };
+  constexpr u32 kOne = 0x3F800000u;  // 1.0f
+  zero(0, 9);
+  word(9, kOne);
+  word(10, 0xFFFFFFFFu);  // opaque white
+  word(11, kOne);
+  zero(12, 15);
+  word(15, kOne);
+  zero(16, 19);
+  word(19, kOne);
+  word(20, kOne);
+  zero(21, 25);
+  zero(27, 33);
+  zero(35, 38);
+  zero(40, 43);
+  zero(44, 47);
 }
 
 }  // namespace
@@ -109,24 +156,92 @@ void CParticleSystemManager::growPool() {
   }
 }
 
+SParticleRecordCache::~SParticleRecordCache() {
+  std::lock_guard<std::mutex> registry(cacheRegistryLock());
+  CParticleSystemManager* manager = owner.load(std::memory_order_relaxed);
+  if (!manager) return;
+  manager->spill(*this, 0);
+  std::erase(manager->mCaches, this);
+}
+
+SParticleRecordCache* CParticleSystemManager::ownCache() {
+  SParticleRecordCache& cache = tRecordCache;
+  CParticleSystemManager* owner = cache.owner.load(std::memory_order_relaxed);
+  if (owner == this) return &cache;
+  if (owner) return nullptr;
+  std::lock_guard<std::mutex> registry(cacheRegistryLock());
+  cache.head = nullptr;
+  cache.count.store(0, std::memory_order_relaxed);
+  cache.owner.store(this, std::memory_order_relaxed);
+  mCaches.push_back(&cache);
+  return &cache;
+}
+
+void CParticleSystemManager::refill(SParticleRecordCache& cache) {
+  constexpr u32 kBatch = SParticleRecordCache::kBatch;
+  {
+    SGuard<tbx::SpinLock> pool(mPoolLock);
+    for (u32 i = 0; i < kBatch; ++i) {
+      if (!mFree) growPool();
+      SParticle* record = mFree;
+      mFree = nextFree(record);
+      chainFree(record, cache.head);
+      cache.head = record;
+    }
+    mAllocated += kBatch;
+  }
+  // Counted out of the pool first, so that the records in use never seem fewer than 0.
+  cache.count.store(cache.count.load(std::memory_order_relaxed) + kBatch, std::memory_order_relaxed);
+}
+
+void CParticleSystemManager::spill(SParticleRecordCache& cache, u32 keep) {
+  const u32 count = cache.count.load(std::memory_order_relaxed);
+  if (count <= keep) return;
+  const u32 moved = count - keep;
+  SParticle* first = cache.head;
+  SParticle* last = first;
+  for (u32 i = 1; i < moved; ++i) last = nextFree(last);
+  cache.head = nextFree(last);
+  cache.count.store(keep, std::memory_order_relaxed);
+  SGuard<tbx::SpinLock> pool(mPoolLock);
+  chainFree(last, mFree);
+  mFree = first;
+  mAllocated -= moved;
+}
+
 SParticle* CParticleSystemManager::allocateParticle() {
-  mPoolLock.Lock();
-  if (!mFree) growPool();
-  SParticle* particle = mFree;
-  mFree = nextFree(particle);
-  ++mAllocated;
-  mPoolLock.Unlock();
+  SParticleRecordCache& own = tRecordCache;
+  SParticle* particle = own.head;
+  if (own.owner.load(std::memory_order_relaxed) != this || !particle) [[unlikely]] {
+    SParticleRecordCache* cache = ownCache();
+    if (!cache) {
+      allocateParticles(&particle, 1);
+      return particle;
+    }
+    refill(*cache);
+    particle = cache->head;
+  }
+  own.head = nextFree(particle);
+  own.count.store(own.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   initialiseRecord(particle);
   return particle;
 }
 
 void CParticleSystemManager::freeParticle(SParticle* particle) {
   if (!particle) return;
-  mPoolLock.Lock();
-  chainFree(particle, mFree);
-  mFree = particle;
-  --mAllocated;
-  mPoolLock.Unlock();
+  SParticleRecordCache& own = tRecordCache;
+  if (own.owner.load(std::memory_order_relaxed) != this) [[unlikely]] {
+    if (!ownCache()) {
+      freeParticles(&particle, 1);
+      return;
+    }
+  }
+  chainFree(particle, own.head);
+  own.head = particle;
+  const u32 count = own.count.load(std::memory_order_relaxed) + 1;
+  own.count.store(count, std::memory_order_relaxed);
+  if (count >= 2 * SParticleRecordCache::kBatch) [[unlikely]]
+    spill(own, SParticleRecordCache::kBatch);
 }
 
 void CParticleSystemManager::allocateParticles(SParticle** out, u32 count) {
@@ -229,8 +344,11 @@ u32 CParticleSystemManager::getSystemCount() const {
 }
 
 u32 CParticleSystemManager::getAllocatedCount() const {
+  std::lock_guard<std::mutex> registry(cacheRegistryLock());
   SGuard<tbx::SpinLock> guard(mPoolLock);
-  return mAllocated;
+  u32 cached = 0;
+  for (const SParticleRecordCache* cache : mCaches) cached += cache->count.load(std::memory_order_relaxed);
+  return mAllocated - std::min(mAllocated, cached);
 }
 
 }  // namespace orvane::collada::ps

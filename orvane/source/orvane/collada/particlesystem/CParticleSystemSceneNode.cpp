@@ -301,6 +301,10 @@ bool CParticleSystemSceneNode::nextDrawsThroughThePool() const {
 void CParticleSystemSceneNode::render(void*) {
   video::IVideoDriver* driver = m_sceneManager ? m_sceneManager->getVideoDriver() : nullptr;
   if (!driver || !mSystem) return;
+  // Billboards face the camera of the view being drawn: the scene is
+  // animated once for every view, under whichever camera was active then.
+  const scene::CCameraSceneNodePtr camera = m_sceneManager->getActiveCamera();
+  if (camera) mSystem->setCameraView(camera->getViewMatrix().pointer());
   if (mSystem->beginDraw() == CRenderDataStep::kDrawable) {
     const bool baked = mSystem->bakeForDraw();
     if (mSystem->batching) {

@@ -1,0 +1,258 @@
+// The engine's module "ORVANE" of the remote debugger: typed renderer events
+// (SScopedEvent) become profiler events and, while the client captures, a
+// record of the frame; flagged events halt the frame at a break; the client's
+// commands, the registry of live buffers and the shader cost table.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "orvane/core/orvaneTypes.h"
+#include "tbx/debugger/debugger.h"
+#include "tbx/debugger/packet.h"
+
+namespace orvane {
+class CTbxDevice;
+namespace video {
+class IBuffer;
+class CVertexStreams;
+class CPrimitiveStream;
+}  // namespace video
+}  // namespace orvane
+
+namespace orvane::debugger {
+
+enum E_DEBUGGER_EVENT : u32 {
+  EDE_SCOPE = 0,
+  EDE_RUN,
+  EDE_CLEAR,
+  EDE_CLEAR_IMPL,
+  EDE_SWAP,
+  EDE_DRAW,
+  EDE_DRAW_IMPL,
+  EDE_REDRAW,
+  EDE_DRAW_INSTANCED,
+  EDE_DRAW_IMPL_INSTANCED,
+  EDE_REDRAW_INSTANCED,
+  EDE_TEX_BIND,
+  EDE_TEX_LOCK,
+  EDE_TEX_UNLOCK,
+  EDE_MAP_IMPL,
+  EDE_UNMAP_IMPL,
+  EDE_FLUSH_MAPPED_RANGE_IMPL,
+  EDE_PUSH_RENDER_TARGET,
+  EDE_POP_RENDER_TARGET,
+  EDE_BIND_RENDER_TARGET,
+  EDE_BEGIN_QUERY,
+  EDE_END_QUERY,
+  EDE_PUSH_SYNC,
+  EDE_SKIN,
+  EDE_MORPH,
+  EDE_COUNT,
+  EDE_NONE = 255
+};
+
+// "unknown" for types outside the table.
+const char* getEventName(u32 type);
+
+struct SEvent {
+  u32 type = EDE_NONE;
+  const char* name = nullptr;  // static text, never copied
+  u64 start = 0;               // microseconds
+  u64 end = 0;
+  u32 depth = 0;
+  s32 drawIndex = -1;
+};
+
+struct SDrawCallInfo {
+  const video::CVertexStreams* vertexStreams = nullptr;  // null: the draw has no vertex-stream set
+  const video::CPrimitiveStream* primitiveStream = nullptr;
+  s32 instanceCount = -1;  // -1: not instanced
+};
+
+struct SDrawCallRecord {
+  u32 vertexCount = 0;
+  u32 indexCount = 0;
+  s32 instanceCount = -1;
+  u32 primitiveType = 0;
+};
+
+// Costs the client computed for one pass, per shader stage.
+struct SPassCosts {
+  struct SStage {
+    u32 value0 = 0;
+    u32 value1 = 0;
+    u32 value2 = 0;
+  };
+  SStage stages[2];
+};
+
+// Opens a typed event while a connected client is there; otherwise stores
+// EDE_NONE and costs nothing more.
+struct SScopedEvent {
+  explicit SScopedEvent(E_DEBUGGER_EVENT type);
+  SScopedEvent(E_DEBUGGER_EVENT type, const SDrawCallInfo& draw);
+  // An EDE_SCOPE event under the caller's name (static text).
+  explicit SScopedEvent(const char* scopeName);
+  ~SScopedEvent() {
+    if (mType != EDE_NONE) end();
+  }
+  SScopedEvent(const SScopedEvent&) = delete;
+  SScopedEvent& operator=(const SScopedEvent&) = delete;
+
+  u32 getStoredType() const { return mType; }
+
+ private:
+  void begin(u32 type, const char* name, const SDrawCallInfo* draw);
+  void end();
+  u32 mType = EDE_NONE;
+};
+
+class CDebugger : public tbx::debugger::Module {
+ public:
+  // Packets to the client.
+  static constexpr u32 PACKET_FRAME_EVENTS = 43;
+  static constexpr u32 PACKET_FRAME_START = 44;
+  static constexpr u32 PACKET_DRAW_CALL = 45;
+  static constexpr u32 PACKET_BUFFERS = 54;
+  static constexpr u32 PACKET_EVENT_INDEX = 56;
+  static constexpr u32 PACKET_EVENT_TYPES = 57;
+  // Frame record limits: event indices are 16-bit, nesting is 256 deep.
+  static constexpr u32 MAX_OPEN_EVENTS = 256;
+  static constexpr u32 MAX_FRAME_EVENTS = 65536;
+  // The cost table never holds more keys than this.
+  static constexpr u32 MAX_PASS_COST_KEYS = 65536;
+  static constexpr s32 SCOPE_DEPTH_OUTSIDE = -1000000;
+
+  // Stores the one instance; the creating thread is the one recorded.
+  CDebugger();
+  ~CDebugger() override;
+
+  static CDebugger* getInstance() { return sInstance; }
+
+  // Registers the module; the engine device calls it once with itself (a
+  // null device is allowed for a debugger without an engine).
+  void init(CTbxDevice* device);
+
+  // The framework debugger has a client that completed the handshake and
+  // the debugger does not render for itself.
+  bool isRecording() const { return mClientReady && !mSuppressEvents; }
+
+  void beginEvent(SEvent& event, const SDrawCallInfo* draw);
+  void endEvent(u32 type);
+
+  void Update() override;
+  void OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) override;
+  void OnConnect() override;
+  void OnDisconnect() override;
+
+  void registerBuffer(video::IBuffer* buffer);
+  void unregisterBuffer(video::IBuffer* buffer);
+  size_t getRegisteredBufferCount() const;
+
+  static u32 makeMaterialKey(u16 rendererId, u8 technique, u8 pass) {
+    return u32(rendererId) | (u32(technique) << 16) | (u32(pass) << 24);
+  }
+  void storePassCosts(u32 key, u32 stage, u32 value0, u32 value1, u32 value2);
+  // Null when the client sent no costs for the key.
+  const SPassCosts* findPassCosts(u32 key) const;
+
+  // The break's wait: serves the network until the client resumes.
+  void waitWhileHalted();
+
+  // State the commands set.
+  bool isRunning() const { return mRunning; }
+  bool isCapturing() const { return mCapturing; }
+  bool getBreakAtEnd() const { return mBreakAtEnd; }
+  u32 getDrawCaptureMode() const { return mDrawCaptureMode; }
+  u32 getStateCaptureMode() const { return mStateCaptureMode; }
+  f32 getScreenshotScale() const { return mScreenshotScale; }
+  bool getBreakOnType(u32 type) const { return type < EDE_COUNT && mBreakOnType[type]; }
+  const std::vector<std::pair<u32, u32>>& getResourceBreakpoints() const { return mResourceBreakpoints; }
+  bool getSuppressEvents() const { return mSuppressEvents; }
+  void setSuppressEvents(bool suppress) { mSuppressEvents = suppress; }
+  // This frame's record.
+  const std::vector<SEvent>& getEvents() const { return mEvents; }
+  const std::vector<SDrawCallRecord>& getDrawRecords() const { return mDrawRecords; }
+  s32 getDepth() const { return mDepth; }
+  size_t getPassCostCount() const { return mPassCosts.size(); }
+
+  // The clock of the event times, microseconds; tests drive it.
+  using Clock = u64 (*)();
+  void setClock(Clock clock) { mClock = clock; }
+
+ private:
+  // Read by every event of the engine: one load.
+  static inline CDebugger* sInstance = nullptr;
+
+  u64 now() const;
+  void sendEventTypes();
+  void sendFrameStart();
+  void sendEventIndex(u32 index);
+  void sendFrameEvents(u32 index);
+  void sendBuffers();
+  // Packet 45 for a draw with vertex streams.
+  void sendDrawCall(const SDrawCallInfo& draw, u32 index);
+  // One buffer's record into the packet being built; null writes false.
+  void writeBufferRecord(const video::IBuffer* buffer, bool withContents);
+  void breakAt(u32 index);
+  void publishCounters();
+
+  // The packet lock: re-entrant for its holder.
+  mutable std::recursive_mutex mPacketLock;
+  std::recursive_mutex mCaptureLock;
+  tbx::debugger::PacketWriter mPacket;
+  CTbxDevice* mDevice = nullptr;
+  bool mInitialized = false;
+  Clock mClock = nullptr;
+
+  std::map<const video::IBuffer*, u32> mRegisteredBuffers;
+  u32 mNextBufferHandle = 1;
+
+  // The framework debugger has a client that completed the handshake; kept
+  // here from its connect and disconnect calls, so an event tests a flag.
+  bool mClientReady = false;
+  bool mRunning = true;
+  bool mSuppressEvents = false;
+  bool mBreakOnType[EDE_COUNT] = {};
+  std::vector<std::pair<u32, u32>> mResourceBreakpoints;
+  std::vector<SDrawCallRecord> mDrawRecords;
+  bool mBreakAtEnd = false;
+  u32 mDrawCaptureMode = 1;
+  u32 mStateCaptureMode = 1;
+  bool mFrameStartPending = true;
+  std::vector<SEvent> mEvents;
+  u16 mOpenEvents[MAX_OPEN_EVENTS] = {};
+  s32 mDepth = 0;
+  // Events begun after the frame's record was full, still open: their ends
+  // are not the recorded ones'.
+  u32 mUnrecordedOpen = 0;
+  bool mFrameFull = false;
+  f32 mScreenshotScale = 1.0f;
+  std::thread::id mOwnerThread;
+  bool mCapturing = false;
+
+  std::map<u32, SPassCosts> mPassCosts;
+  std::set<u32> mDescribedPasses;
+};
+
+inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type) {
+  if (CDebugger* debugger = CDebugger::getInstance(); debugger && debugger->isRecording())
+    begin(type, getEventName(type), nullptr);
+}
+
+inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type, const SDrawCallInfo& draw) {
+  if (CDebugger* debugger = CDebugger::getInstance(); debugger && debugger->isRecording())
+    begin(type, getEventName(type), &draw);
+}
+
+inline SScopedEvent::SScopedEvent(const char* scopeName) {
+  if (CDebugger* debugger = CDebugger::getInstance(); debugger && debugger->isRecording())
+    begin(EDE_SCOPE, scopeName ? scopeName : "", nullptr);
+}
+
+}  // namespace orvane::debugger
