@@ -241,11 +241,12 @@ TEST_F(EngineDebugger, ABreakOnDrawSendsTheFrameAndCallStackThenWaitsForCommand5
     EXPECT_TRUE(debugger.isRunning());
   }
   const std::vector<Frame> sent = drain();
-  EXPECT_EQ(typesOf(sent), (std::vector<u32>{44, 56, 43, 1006}));
-  ASSERT_EQ(sent.size(), 4u);
+  // No engine: no material, so no technique or material packets.
+  EXPECT_EQ(typesOf(sent), (std::vector<u32>{44, 56, 49, 55, 43, 46, 47, 48, 1006}));
+  ASSERT_EQ(sent.size(), 9u);
   PacketReader index(sent[1].body.data(), u32(sent[1].body.size()));
   EXPECT_EQ(index.ReadUInt32(), 1u);
-  PacketReader stack(sent[3].body.data(), u32(sent[3].body.size()));
+  PacketReader stack(sent[8].body.data(), u32(sent[8].body.size()));
   EXPECT_EQ(stack.ReadString(), "ORVANE");
   EXPECT_EQ(stack.ReadString(), "");
   EXPECT_EQ(stack.ReadUInt32(), 0u);
@@ -253,7 +254,7 @@ TEST_F(EngineDebugger, ABreakOnDrawSendsTheFrameAndCallStackThenWaitsForCommand5
   // The next draw halts again.
   client.SendFrame("ORVANE", 5);
   { SScopedEvent draw(EDE_DRAW); }
-  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{56, 43, 1006}));
+  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{56, 49, 55, 43, 46, 47, 48, 1006}));
 }
 
 TEST_F(EngineDebugger, ABreakAtTheEndHaltsWhenTheFlaggedEventCloses) {
@@ -261,7 +262,7 @@ TEST_F(EngineDebugger, ABreakAtTheEndHaltsWhenTheFlaggedEventCloses) {
   capture(1, 1, 0);
   client.SendFrame("ORVANE", 5);
   { SScopedEvent clear(EDE_CLEAR); }
-  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{44, 43, 1006}));
+  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{44, 43, 46, 47, 48, 1006}));
 }
 
 TEST_F(EngineDebugger, ADisconnectWhileHaltedResumesTheFrame) {
@@ -289,7 +290,7 @@ TEST_F(EngineDebugger, FrameEventsListDrawRecordsAndNestedEventsRelativeToTheFir
     SScopedEvent draw(EDE_DRAW, info);
   }
   std::vector<Frame> sent = drain();
-  ASSERT_EQ(typesOf(sent), (std::vector<u32>{44, 43, 1006}));
+  ASSERT_EQ(typesOf(sent), (std::vector<u32>{44, 43, 46, 47, 48, 1006}));
   PacketReader reader(sent[1].body.data(), u32(sent[1].body.size()));
   EXPECT_EQ(reader.ReadUInt32(), 2u);  // the draw
   ASSERT_EQ(reader.ReadUInt32(), 1u);

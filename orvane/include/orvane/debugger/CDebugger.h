@@ -21,7 +21,11 @@ class CTbxDevice;
 namespace io {
 class CAttributes;
 }
+namespace scene {
+class CSceneManager;
+}
 namespace video {
+class IVideoDriver;
 class IBuffer;
 class CVertexStreams;
 class CPrimitiveStream;
@@ -189,6 +193,12 @@ class CDebugger : public tbx::debugger::Module {
   // Registers the module; the engine device calls it once with itself (a
   // null device is allowed for a debugger without an engine).
   void init(CTbxDevice* device);
+  // The driver and scene the debugger reads when it has no device (a
+  // debugger over an engine of its own); the device's otherwise.
+  void useEngine(video::IVideoDriver* driver, scene::CSceneManager* sceneManager) {
+    mDriver = driver;
+    mSceneManager = sceneManager;
+  }
 
   // The framework debugger has a client that completed the handshake and
   // the debugger does not render for itself.
@@ -275,6 +285,8 @@ class CDebugger : public tbx::debugger::Module {
   static inline CDebugger* sInstance = nullptr;
 
   u64 now() const;
+  video::IVideoDriver* getDriver() const;
+  scene::CSceneManager* getScene() const;
   void sendEventTypes();
   void sendFrameStart();
   void sendEventIndex(u32 index);
@@ -302,6 +314,8 @@ class CDebugger : public tbx::debugger::Module {
   std::recursive_mutex mCaptureLock;
   tbx::debugger::PacketWriter mPacket;
   CTbxDevice* mDevice = nullptr;
+  video::IVideoDriver* mDriver = nullptr;
+  scene::CSceneManager* mSceneManager = nullptr;
   bool mInitialized = false;
   Clock mClock = nullptr;
 

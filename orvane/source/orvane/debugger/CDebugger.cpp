@@ -105,6 +105,14 @@ void CDebugger::init(CTbxDevice* device) {
 
 void CDebugger::OnConnect() { mClientReady = tbx::debugger::Debugger::GetInstance()->IsConnected(); }
 
+video::IVideoDriver* CDebugger::getDriver() const {
+  return mDevice && mDevice->getVideoDriver() ? mDevice->getVideoDriver() : mDriver;
+}
+
+scene::CSceneManager* CDebugger::getScene() const {
+  return mDevice && mDevice->getSceneManager() ? mDevice->getSceneManager() : mSceneManager;
+}
+
 u64 CDebugger::now() const { return mClock ? mClock() : tbx::GetMicroseconds(); }
 
 void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
@@ -124,7 +132,7 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
     profiled.copy = true;
     // A captured draw says what it drew with.
     char description[256];
-    const video::IVideoDriver* driver = draw && mDevice ? mDevice->getVideoDriver() : nullptr;
+    const video::IVideoDriver* driver = draw ? getDriver() : nullptr;
     if (driver && profiler.IsCapturing() && driver->getCurrentMaterial() &&
         driver->getCurrentMaterial()->getMaterialRenderer()) {
       const char* renderer = driver->getCurrentMaterial()->getMaterialRenderer()->getName();
@@ -281,11 +289,10 @@ void CDebugger::Update() {
 }
 
 void CDebugger::publishCounters() {
-  if (!mDevice) return;
   tbx::debugger::PerfCounters* counters = tbx::GetPerfCounters();
   if (!counters) return;
   auto set = [counters](const char* name, u32 value) { counters->Set(name, s32(value)); };
-  if (const video::IVideoDriver* driver = mDevice->getVideoDriver()) {
+  if (const video::IVideoDriver* driver = getDriver()) {
     set("FPS", driver->getFPS());
     set("Primitives", driver->getPrimitiveCountDrawn());
     set("DrawCalls.2D_SOL", driver->getDrawCallCount(1));
@@ -310,7 +317,7 @@ void CDebugger::publishCounters() {
     };
     for (const auto& entry : VRAM) set(entry.name, driver->getDrawCount(entry.mask));
   }
-  if (const scene::CSceneManager* scene = mDevice->getSceneManager()) {
+  if (const scene::CSceneManager* scene = getScene()) {
     set("Culling Test", scene->getCullingTestCount());
     set("Culled Nodes", scene->getCulledNodeCount());
     set("Traversed Nodes", scene->getTraversedNodeCount());

@@ -45,8 +45,6 @@ class CPacketWriteFile : public io::IWriteFile {
   tbx::debugger::PacketWriter& mPacket;
 };
 
-video::IVideoDriver* driverOf(CTbxDevice* device) { return device ? device->getVideoDriver() : nullptr; }
-
 // A set bound to the driver's textures, owned by the sending scope.
 class CPacketAttributes : public io::CAttributes {
  public:
@@ -70,7 +68,7 @@ void CDebugger::sendAttributesPacket(u32 type, io::CAttributes& attributes) {
 }
 
 void CDebugger::sendDriverState() {
-  const video::IVideoDriver* driver = driverOf(mDevice);
+  const video::IVideoDriver* driver = getDriver();
   std::lock_guard<std::recursive_mutex> lock(mPacketLock);
   CPacketAttributes attributes(driver);
   if (driver) {
@@ -82,7 +80,7 @@ void CDebugger::sendDriverState() {
 }
 
 void CDebugger::sendTechniqueState() {
-  const video::IVideoDriver* driver = driverOf(mDevice);
+  const video::IVideoDriver* driver = getDriver();
   if (!driver || !driver->getCurrentMaterial()) return;
   const video::CMaterialPtr material = driver->getCurrentMaterial();
   const video::CMaterialRendererPtr renderer = material->getMaterialRenderer();
@@ -109,7 +107,7 @@ void CDebugger::sendTechniqueState() {
 }
 
 void CDebugger::sendMaterialState() {
-  const video::IVideoDriver* driver = driverOf(mDevice);
+  const video::IVideoDriver* driver = getDriver();
   if (!driver || !driver->getCurrentMaterial()) return;
   const video::CMaterialPtr material = driver->getCurrentMaterial();
   std::lock_guard<std::recursive_mutex> lock(mPacketLock);
@@ -119,7 +117,7 @@ void CDebugger::sendMaterialState() {
 }
 
 void CDebugger::sendLightState() {
-  const video::IVideoDriver* driver = driverOf(mDevice);
+  const video::IVideoDriver* driver = getDriver();
   std::lock_guard<std::recursive_mutex> lock(mPacketLock);
   CPacketAttributes attributes(driver);
   const u16 count = driver ? driver->getBoundDynamicLightCount() : 0;
@@ -134,7 +132,7 @@ void CDebugger::sendLightState() {
 }
 
 void CDebugger::sendMaterialRendererDetails(u16 rendererId) {
-  const video::IVideoDriver* driver = driverOf(mDevice);
+  const video::IVideoDriver* driver = getDriver();
   const video::CMaterialRendererManager* manager = driver ? driver->getMaterialRendererManager() : nullptr;
   const video::CMaterialRendererPtr renderer = manager ? manager->getMaterialRenderer(rendererId) : nullptr;
   if (!renderer) return;
@@ -145,7 +143,7 @@ void CDebugger::sendMaterialRendererDetails(u16 rendererId) {
 }
 
 void CDebugger::sendShaderDetails(u16 shaderId) {
-  const video::IVideoDriver* driver = driverOf(mDevice);
+  const video::IVideoDriver* driver = getDriver();
   const video::IShaderManager* shaders = driver ? driver->getShaderManager() : nullptr;
   const video::IShaderPtr shader = shaders ? shaders->getShader(shaderId) : nullptr;
   if (!shader) return;
@@ -158,7 +156,7 @@ void CDebugger::sendShaderDetails(u16 shaderId) {
 // ---- pass descriptions ----
 
 bool CDebugger::writePassDescription(io::CAttributes& attributes, s32 rendererId, s32 technique, s32 pass) {
-  const video::IVideoDriver* driver = driverOf(mDevice);
+  const video::IVideoDriver* driver = getDriver();
   const video::CMaterialRendererManager* manager = driver ? driver->getMaterialRendererManager() : nullptr;
   // The lookup takes the id's low 16 bits; the names carry what was asked.
   const video::CMaterialRendererPtr renderer = manager ? manager->getMaterialRenderer(u16(rendererId)) : nullptr;
@@ -189,7 +187,7 @@ bool CDebugger::writePassDescription(io::CAttributes& attributes, s32 rendererId
 
 void CDebugger::sendPassDescriptions(const u32* keys, s32 count) {
   if (count <= 0 || !keys) return;
-  CPacketAttributes attributes(driverOf(mDevice));
+  CPacketAttributes attributes(getDriver());
   bool written = false;
   for (s32 i = 0; i < count; ++i) {
     const u32 key = keys[i];
@@ -205,7 +203,7 @@ void CDebugger::sendPassDescriptions(const u32* keys, s32 count) {
 
 void CDebugger::sendRequestedPassDescriptions(const s32* triples, s32 count) {
   if (count <= 0 || !triples) return;
-  CPacketAttributes attributes(driverOf(mDevice));
+  CPacketAttributes attributes(getDriver());
   bool written = false;
   for (s32 i = 0; i < count; ++i)
     if (writePassDescription(attributes, triples[3 * i], triples[3 * i + 1], triples[3 * i + 2])) written = true;

@@ -86,7 +86,7 @@ u32 CDebugger::readBackPlane(s32 width, s32 height, u32 plane) {
   if (format == FORMAT_NONE || width <= 0 || height <= 0) return 0;
   const size_t bytes = size_t(width) * size_t(height) * bytesPerPixelOf(plane);
   if (mReadbackBuffer.size() < bytes) mReadbackBuffer.resize(bytes);
-  video::IVideoDriver* driver = mDevice ? mDevice->getVideoDriver() : nullptr;
+  video::IVideoDriver* driver = getDriver();
   const bool read =
       driver && driver->readPixels(core::rect<s32>(0, 0, width, height), format, 0, 0, 1, mReadbackBuffer.data());
   if (!read) {
@@ -98,12 +98,12 @@ u32 CDebugger::readBackPlane(s32 width, s32 height, u32 plane) {
 
 void CDebugger::sendScreenshot(u32 plane, u32 packetType) {
   if (formatOf(plane) == FORMAT_NONE) return;
-  video::IVideoDriver* driver = mDevice ? mDevice->getVideoDriver() : nullptr;
+  video::IVideoDriver* driver = getDriver();
   const video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
   const core::dimension2d<s32> size =
       target ? target->getSize() : driver ? driver->getScreenSize() : core::dimension2d<s32>(0, 0);
 
-  const scene::CSceneManager* sceneManager = mDevice ? mDevice->getSceneManager() : nullptr;
+  const scene::CSceneManager* sceneManager = getScene();
   const scene::CCameraSceneNode* camera = sceneManager ? sceneManager->getActiveCamera().get() : nullptr;
   if (plane == PLANE_DEPTH) {
     // Without an inverse of the view the client cannot place the depths.
