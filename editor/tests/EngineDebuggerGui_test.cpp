@@ -15,6 +15,7 @@
 #include "openboxSession.h"
 #include "orvane/debugger/CDebugger.h"
 #include "sampleViewFixture.h"
+#include "tbx/debugger/common.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/debugger/packet.h"
 
@@ -77,6 +78,11 @@ TEST_F(EngineDebuggerGui, AClientCapturesEveryDrawOfTheLevelViewAndLeavesItDrawi
     // A port of the test's own, read back as a client would find it.
     tbx_test::DebuggerSockets sockets(tbx::debugger::NetworkSettings{.port = 0});
     ASSERT_GT(tbx::debugger::Debugger::GetInstance()->GetPort(), 0);
+    // The test programs keep the framework's start-up from opening the
+    // debugger (and registering its modules): COMMON is registered here.
+    tbx::debugger::Debugger* remote = tbx::debugger::Debugger::GetInstance();
+    const bool registerCommon = remote->FindModule("COMMON") == nullptr;
+    if (registerCommon) remote->RegisterModule(tbx::debugger::CommonModule::GetInstance());
     tbx_test::DebuggerClient client;
     std::vector<Frame> replies = tbx_test::Exchange(
         client, {tbx_test::MakeFrame("COMMON", 3, {}), tbx_test::MakeFrame("COMMON", 2, {})});
@@ -139,6 +145,7 @@ TEST_F(EngineDebuggerGui, AClientCapturesEveryDrawOfTheLevelViewAndLeavesItDrawi
 
     client.Close();
     EXPECT_TRUE(tbx_test::PollUntil([] { return !tbx::debugger::Debugger::GetInstance()->HasClient(); }));
+    if (registerCommon) remote->UnregisterModule(tbx::debugger::CommonModule::GetInstance());
   }
   EXPECT_FALSE(debugger->isCapturing());
   EXPECT_EQ(debugger->getDrawCaptureMode(), 1u);

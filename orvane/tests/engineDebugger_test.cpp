@@ -595,6 +595,27 @@ TEST(EngineDebuggerDevice, TheDeviceRegistersTheModuleWhichPublishesTheRendererC
   });
 }
 
+TEST(EngineDebuggerDevice, COMMONsModuleListNamesTheDevicesModule) {
+  withDevice(true, [](IDevice*) {
+    tbx_test::DebuggerSockets sockets;
+    tbx_test::DebuggerClient client;
+    const std::vector<Frame> replies = tbx_test::Exchange(client, {tbx_test::MakeFrame("COMMON", 2, {})});
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, 10u);
+    PacketReader reader(replies[0].body.data(), u32(replies[0].body.size()));
+    bool listed = false;
+    for (u32 count = reader.ReadUInt32(); count > 0 && reader.Available() > 0; --count) {
+      const std::string name = reader.ReadString();
+      const std::string description = reader.ReadString();
+      if (name == "ORVANE") {
+        listed = true;
+        EXPECT_EQ(description, "");
+      }
+    }
+    EXPECT_TRUE(listed);
+  });
+}
+
 TEST(EngineDebuggerDevice, WithTheDebuggerSwitchedOffTheDeviceMakesNone) {
   withDevice(false, [](IDevice*) {
     EXPECT_EQ(CDebugger::getInstance(), nullptr);
