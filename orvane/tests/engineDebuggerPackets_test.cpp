@@ -57,32 +57,51 @@ std::string textOf(const std::vector<u8>& body) {
   return text;
 }
 
-// A null driver with shaders and renderers, two light slots and an 8 x 4
-// window, read by a debugger whose loopback client completed the handshake.
-class EngineDebuggerPackets : public video::test::CRendererTest {
- protected:
-  void SetUp() override {
-    driver->onResize(core::dimension2d<s32>(8, 4));
+std::vector<u32> typesOf(const std::vector<Frame>& frames) {
+  std::vector<u32> types;
+  for (const Frame& frame : frames) types.push_back(frame.module == "ORVANE" ? frame.type : 1000 + frame.type);
+  return types;
+}
+
+// A debugger reading a driver, whose loopback client completed the
+// handshake; a break's call stack carries no frames (resolving this large
+// program's symbols is slow, and the texts are what is checked).
+class CLoopbackDebugger {
+ public:
+  explicit CLoopbackDebugger(IVideoDriver* driver) {
     debugger.init(nullptr);
-    debugger.useEngine(driver.get(), nullptr);
+    debugger.useEngine(driver, nullptr);
     tbx::debugger::Debugger::GetInstance()->CompleteHandshake();
     common->SetCaptureFunction(nullptr);
   }
-  void TearDown() override {
+  ~CLoopbackDebugger() {
     debugger.Update();
     common->SetCaptureFunction(savedCapture);
-    video::test::CRendererTest::TearDown();
   }
+  CLoopbackDebugger(const CLoopbackDebugger&) = delete;
+  CLoopbackDebugger& operator=(const CLoopbackDebugger&) = delete;
 
+  // The command's answer, after whatever was sent before it.
   std::vector<Frame> send(u32 command, const std::vector<u8>& body = {}) {
     return tbx_test::Exchange(client, {tbx_test::MakeFrame("ORVANE", command, body)});
   }
   std::vector<Frame> drain() { return tbx_test::Exchange(client, {}); }
-  static std::vector<u32> typesOf(const std::vector<Frame>& frames) {
-    std::vector<u32> types;
-    for (const Frame& frame : frames) types.push_back(frame.module == "ORVANE" ? frame.type : 1000 + frame.type);
-    return types;
-  }
+
+  tbx_test::DebuggerSockets sockets;
+  tbx_test::DebuggerClient client;
+  CDebugger debugger;
+  tbx::debugger::CommonModule* common = tbx::debugger::CommonModule::GetInstance();
+  tbx::debugger::CommonModule::CaptureFunction savedCapture = common->GetCaptureFunction();
+};
+
+// A null driver with shaders and renderers, two light slots and an 8 x 4
+// window, read by a debugger with a client.
+class EngineDebuggerPackets : public video::test::CRendererTest {
+ protected:
+  EngineDebuggerPackets() { driver->onResize(core::dimension2d<s32>(8, 4)); }
+
+  std::vector<Frame> send(u32 command, const std::vector<u8>& body = {}) { return link.send(command, body); }
+  std::vector<Frame> drain() { return link.drain(); }
 
   // A renderer with one two-pass technique "lit" and an empty 2D texture
   // parameter, and a material of it made current.
@@ -98,12 +117,9 @@ class EngineDebuggerPackets : public video::test::CRendererTest {
     return material;
   }
 
-  tbx_test::DebuggerSockets sockets;
-  tbx_test::DebuggerClient client;
-  CDebugger debugger;
+  CLoopbackDebugger link{driver.get()};
+  CDebugger& debugger = link.debugger;
   CMaterialRendererPtr renderer;
-  tbx::debugger::CommonModule* common = tbx::debugger::CommonModule::GetInstance();
-  tbx::debugger::CommonModule::CaptureFunction savedCapture = common->GetCaptureFunction();
 };
 
 // Every XML body is a whole UTF-16 document: the byte-order mark and "<?"
@@ -374,42 +390,23 @@ Screenshot readScreenshot(const Frame& frame, bool depth) {
 
 class EngineDebuggerScreenshots : public testing::Test {
  protected:
-  void SetUp() override {
-    driver->onResize(core::dimension2d<s32>(800, 600));
-    debugger.init(nullptr);
-    debugger.useEngine(driver.get(), nullptr);
-    tbx::debugger::Debugger::GetInstance()->CompleteHandshake();
-    common->SetCaptureFunction(nullptr);
-  }
-  void TearDown() override {
-    debugger.Update();
-    common->SetCaptureFunction(savedCapture);
-  }
-  std::vector<Frame> send(u32 command, const std::vector<u8>& body = {}) {
-    return tbx_test::Exchange(client, {tbx_test::MakeFrame("ORVANE", command, body)});
-  }
+  EngineDebuggerScreenshots() { driver->onResize(core::dimension2d<s32>(800, 600)); }
+
+  std::vector<Frame> send(u32 command, const std::vector<u8>& body = {}) { return link.send(command, body); }
   // A break at a draw, resumed at once: what the client received.
   std::vector<Frame> breakAtDraw(f32 scale) {
     send(4, {0, 0, 0, 0, 0, 1});
     send(3, captureBody(0, 0, 0, scale));
-    client.SendFrame("ORVANE", 5);
+    link.client.SendFrame("ORVANE", 5);
     { SScopedEvent draw(EDE_DRAW); }
-    return tbx_test::Exchange(client, {});
+    return link.drain();
   }
 
   boost::intrusive_ptr<CPictureDriver> driver = new CPictureDriver();
-  tbx_test::DebuggerSockets sockets;
-  tbx_test::DebuggerClient client;
-  CDebugger debugger;
-  tbx::debugger::CommonModule* common = tbx::debugger::CommonModule::GetInstance();
-  tbx::debugger::CommonModule::CaptureFunction savedCapture = common->GetCaptureFunction();
+  CLoopbackDebugger link{driver.get()};
+  CDebugger& debugger = link.debugger;
+  tbx::debugger::CommonModule* common = link.common;
 };
-
-std::vector<u32> orvaneTypes(const std::vector<Frame>& frames) {
-  std::vector<u32> types;
-  for (const Frame& frame : frames) types.push_back(frame.module == "ORVANE" ? frame.type : 1000 + frame.type);
-  return types;
-}
 
 const Frame& frameOf(const std::vector<Frame>& frames, u32 type) {
   static const Frame none;
@@ -421,7 +418,7 @@ const Frame& frameOf(const std::vector<Frame>& frames, u32 type) {
 
 TEST_F(EngineDebuggerScreenshots, HalfScaleOn800By600Gives400By300PixelsOfTheNearestSource) {
   const std::vector<Frame> sent = breakAtDraw(0.5f);
-  ASSERT_EQ(orvaneTypes(sent), (std::vector<u32>{44, 43, 46, 47, 48, 1006}));
+  ASSERT_EQ(typesOf(sent), (std::vector<u32>{44, 43, 46, 47, 48, 1006}));
   const Screenshot colour = readScreenshot(frameOf(sent, 46), false);
   EXPECT_TRUE(colour.compressed);
   EXPECT_EQ(colour.width, 400);
@@ -451,21 +448,21 @@ TEST_F(EngineDebuggerScreenshots, TheDepthScreenshotIsLeftOutWhenTheViewHasNoInv
   core::matrix4 singular;
   singular.makeZero();
   driver->setTransform(ETS_VIEW, singular);
-  EXPECT_EQ(orvaneTypes(breakAtDraw(1.0f)), (std::vector<u32>{44, 43, 46, 48, 1006}));
+  EXPECT_EQ(typesOf(breakAtDraw(1.0f)), (std::vector<u32>{44, 43, 46, 48, 1006}));
 }
 
 TEST_F(EngineDebuggerScreenshots, Command25SendsTheColourPlaneAndCommonsImagesShowTheLastScreenshots) {
   driver->onResize(core::dimension2d<s32>(6, 2));
   const std::vector<Frame> sent = send(25);
-  ASSERT_EQ(orvaneTypes(sent), (std::vector<u32>{66}));
+  ASSERT_EQ(typesOf(sent), (std::vector<u32>{66}));
   const Screenshot colour = readScreenshot(sent[0], false);
   ASSERT_EQ(colour.pixels.size(), 6u * 2u * 4u);
   EXPECT_EQ(colour.pixels[4 * 5], 5);
 
   // COMMON's colour image is that picture, uncompressed.
   common->SendImage(false);
-  const std::vector<Frame> images = tbx_test::Exchange(client, {});
-  ASSERT_EQ(orvaneTypes(images), (std::vector<u32>{1007}));
+  const std::vector<Frame> images = link.drain();
+  ASSERT_EQ(typesOf(images), (std::vector<u32>{1007}));
   PacketReader reader(images[0].body.data(), u32(images[0].body.size()));
   EXPECT_EQ(reader.ReadUInt32(), 6u);
   EXPECT_EQ(reader.ReadUInt32(), 2u);
@@ -481,7 +478,7 @@ TEST_F(EngineDebuggerScreenshots, AFailedReadSendsAnEmptyImage) {
   blind->onResize(core::dimension2d<s32>(16, 16));
   debugger.useEngine(blind.get(), nullptr);
   const std::vector<Frame> sent = send(25);
-  ASSERT_EQ(orvaneTypes(sent), (std::vector<u32>{66}));
+  ASSERT_EQ(typesOf(sent), (std::vector<u32>{66}));
   const Screenshot colour = readScreenshot(sent[0], false);
   EXPECT_EQ(colour.width, 16);
   EXPECT_TRUE(colour.pixels.empty());

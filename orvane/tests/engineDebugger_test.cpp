@@ -599,6 +599,10 @@ TEST(EngineDebuggerDevice, COMMONsModuleListNamesTheDevicesModule) {
   withDevice(true, [](IDevice*) {
     tbx_test::DebuggerSockets sockets;
     tbx_test::DebuggerClient client;
+    // The test programs keep the framework's start-up from opening the
+    // debugger and registering its modules: COMMON is registered here.
+    tbx::debugger::Debugger* remote = tbx::debugger::Debugger::GetInstance();
+    if (!remote->FindModule("COMMON")) remote->RegisterModule(tbx::debugger::CommonModule::GetInstance());
     const std::vector<Frame> replies = tbx_test::Exchange(client, {tbx_test::MakeFrame("COMMON", 2, {})});
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].type, 10u);
