@@ -192,7 +192,7 @@ TEST_F(GUIComboBoxTest, ItemsSaveUnderNamesEndingInTheirIndexAndReadBack) {
   // A count far beyond the attributes reads what is there.
   saved->setAttribute("ItemCount", 2000000000);
   back->deserializeAttributes(saved.get());
-  EXPECT_LE(back->getItemCount(), saved->getAttributeCount());
+  EXPECT_EQ(back->getItemCount(), 3u);
   saved->setAttribute("ItemCount", -3);
   back->deserializeAttributes(saved.get());
   EXPECT_EQ(back->getItemCount(), 0u);

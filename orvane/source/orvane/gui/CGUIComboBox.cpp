@@ -191,9 +191,13 @@ void CGUIComboBox::deserializeAttributes(io::CAttributes* in, const io::SAttribu
                    alignmentOr(in->getAttributeAsEnumeration("VTextAlign", getAlignmentNameTable()), EGUIA_CENTER));
   clear();
   // Each item has an attribute of its own: a count beyond them comes from a
-  // damaged file.
+  // damaged file, and the items end at the first one missing.
   const s32 count = std::clamp<s32>(in->getAttributeAsInt("ItemCount"), 0, static_cast<s32>(in->getAttributeCount()));
-  for (u32 k = 0; k < static_cast<u32>(count); ++k) addItem(in->getAttributeAsStringW(itemTextName(k).c_str()).c_str());
+  for (u32 k = 0; k < static_cast<u32>(count); ++k) {
+    const std::string name = itemTextName(k);
+    if (!in->existsAttribute(name.c_str())) break;
+    addItem(in->getAttributeAsStringW(name.c_str()).c_str());
+  }
   setSelected(in->getAttributeAsInt("Selected"));
 }
 
