@@ -309,15 +309,20 @@ void CGUIContextMenu::setVisible(bool visible) {
   IGUIElement::setVisible(visible);
 }
 
-void CGUIContextMenu::draw() {
-  if (!isVisible()) return;
-  const IGUISkinPtr skin = mEnvironment ? mEnvironment->getSkin() : nullptr;
-  if (!skin) return;
-  const IGUIFontPtr font = skin->getFont(EGDF_MENU);
+IGUIFontPtr CGUIContextMenu::followMenuFont(const IGUISkin& skin) {
+  IGUIFontPtr font = skin.getFont(EGDF_MENU);
   if (font != mLastFont) {
     mLastFont = font;
     layoutItems();
   }
+  return font;
+}
+
+void CGUIContextMenu::draw() {
+  if (!isVisible()) return;
+  const IGUISkinPtr skin = mEnvironment ? mEnvironment->getSkin() : nullptr;
+  if (!skin) return;
+  const IGUIFontPtr font = followMenuFont(*skin);
   const IGUISpriteBankPtr sprites = skin->getSpriteBank();
   skin->drawMenuPane(this, mAbsoluteRect, nullptr);
   const u32 now = os::getTime();

@@ -8,6 +8,7 @@
 
 #include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIFont.h"
+#include "orvane/gui/IGUISkin.h"
 
 namespace orvane::gui {
 
@@ -91,6 +92,9 @@ class CGUIContextMenu : public IGUIContextMenu {
   // True when the menu holds the other somewhere below it.
   bool holdsBelow(const CGUIContextMenu* other) const;
   void setHighlight(s32 index);
+  // The skin's menu font; the items are laid out again when it is another
+  // than the last one drawn with.
+  IGUIFontPtr followMenuFont(const IGUISkin& skin);
 
   std::vector<SMenuItem> mItems;
   s32 mHighlightedIndex = -1;

@@ -105,11 +105,7 @@ void CGUIMenu::draw() {
   if (!isVisible()) return;
   const IGUISkinPtr skin = mEnvironment ? mEnvironment->getSkin() : nullptr;
   if (!skin) return;
-  const IGUIFontPtr font = skin->getFont(EGDF_MENU);
-  if (font != mLastFont) {
-    mLastFont = font;
-    layoutItems();
-  }
+  const IGUIFontPtr font = followMenuFont(*skin);
   skin->drawToolBar(this, mAbsoluteRect, &mAbsoluteClippingRect);
   for (u32 i = 0; i < mItems.size(); ++i) {
     const SMenuItem& item = mItems[i];
