@@ -20,7 +20,7 @@
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "AnimationTracks/AnimationTracksColumnRenderer.h"
 #include "AnimationTracks/AnimationTracksViewCtrl.h"
 #include "Components/BaseProperty.h"

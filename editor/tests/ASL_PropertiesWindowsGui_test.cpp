@@ -13,7 +13,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "AnimationTracks/AnimationTracksColumnRenderer.h"
 #include "AnimationTracks/AnimationTracksViewCtrl.h"
 #include "Components/ArrayProperties.h"

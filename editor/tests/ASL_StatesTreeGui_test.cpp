@@ -16,7 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "Library_AnimationSelector/ASL_StatesTree.h"

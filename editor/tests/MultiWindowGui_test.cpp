@@ -33,7 +33,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/ASL_Canvas.h"
+#include "Orvane/CustomSceneManager.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -315,10 +317,15 @@ TEST_F(MultiWindowGui, PagesAdvanceOnlyWhileTheFocusIsInTheFrame) {
   sNow = 5120;
   frame->Tick();
   EXPECT_EQ(preview->GetAnimatedMs(), animated + 20);
+  // The states page's step is the library manager's update, which moves
+  // the canvas's scene on by the step.
   PickPage(frame, 1);
+  const CCustomSceneManager* statesScene = frame->GetStatesPage()->GetCanvas()->GetSceneManager();
+  ASSERT_NE(statesScene, nullptr);
+  const float sceneTime = statesScene->getTime();
   sNow = 5150;
   frame->Tick();
-  EXPECT_EQ(frame->GetStatesPage()->GetAdvancedMs(), 30u);
+  EXPECT_FLOAT_EQ(statesScene->getTime(), sceneTime + 30.0f);
 }
 
 TEST_F(MultiWindowGui, StoredPlaceOffEveryScreenOrTooLargeFallsBack) {
