@@ -165,7 +165,7 @@ void CASL_Canvas::DrawDummies() {
   if (positions.empty()) return;
   const bool depthTest = driver->getDepthTestEnable();
   const orvane::video::CMaterialPtr material = driver->getMaterialRendererManager()->createMaterialInstance(
-      driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 1,
+      driver, orvane::video::EBMR_UNLIT_NON_TEXTURED, 0,
       orvane::video::getBuiltinMaterialRendererName(orvane::video::EBMR_UNLIT_NON_TEXTURED));
   orvane::core::matrix4 identity;
   identity.makeIdentity();
@@ -185,6 +185,8 @@ void CASL_Canvas::FramePreview() {
   CASL_LibraryManager* manager = CASL_LibraryManager::GetSingleton();
   const CLevelObject* preview = manager != nullptr ? manager->GetLibraryObject() : nullptr;
   if (m_camera == nullptr) return;
+  // Between frames the camera may not stand where it was last put yet.
+  m_camera->refreshAbsoluteTransformation(false, true);
   orvane::core::aabbox3df box;
   if (preview != nullptr) preview->GetBoundingBox(box);
   AimCameraAt(m_camera, preview != nullptr ? preview->GetPosition() : orvane::core::vector3df(0.0f, 0.0f, 0.0f),

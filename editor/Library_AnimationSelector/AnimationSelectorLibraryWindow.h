@@ -60,6 +60,11 @@ class CAnimationSelectorLibraryWindow : public wxPanel, public IGrid {
 
  private:
   void OnSize(wxSizeEvent& event);
+  // Every pane shown, docked somewhere (or floating) and with room.
+  bool IsLayoutUsable();
+  // A layout text of the docking manager's form over this window's panes,
+  // with the keys of the one it made and numbers where it writes numbers.
+  bool IsLayoutText(const wxString& text, const wxString& made);
 
   wxAuiManager m_layout;
   CASL_LibraryManager* m_pManager = nullptr;
