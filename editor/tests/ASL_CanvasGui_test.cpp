@@ -57,7 +57,8 @@ struct SAslCanvasEngineDevice : lanthorn::test::SStagedEngineDevice {
 class AslCanvasGui : private SAslCanvasEngineDevice, public lanthorn::test::MainWindowFixture {
  protected:
   ~AslCanvasGui() override {
-    if (mFrame) mFrame->Destroy();
+    // Now, while the engine device is there: the canvas releases its scene.
+    delete mFrame;
   }
   bool MakeFrame() {
     if (!ShowWindowWithViewports()) return false;

@@ -33,8 +33,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "Library_AnimationSelector/ASL_Canvas.h"
-#include "Orvane/CustomSceneManager.h"
 #include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
@@ -317,15 +315,6 @@ TEST_F(MultiWindowGui, PagesAdvanceOnlyWhileTheFocusIsInTheFrame) {
   sNow = 5120;
   frame->Tick();
   EXPECT_EQ(preview->GetAnimatedMs(), animated + 20);
-  // The states page's step is the library manager's update, which moves
-  // the canvas's scene on by the step.
-  PickPage(frame, 1);
-  const CCustomSceneManager* statesScene = frame->GetStatesPage()->GetCanvas()->GetSceneManager();
-  ASSERT_NE(statesScene, nullptr);
-  const float sceneTime = statesScene->getTime();
-  sNow = 5150;
-  frame->Tick();
-  EXPECT_FLOAT_EQ(statesScene->getTime(), sceneTime + 30.0f);
 }
 
 TEST_F(MultiWindowGui, StoredPlaceOffEveryScreenOrTooLargeFallsBack) {
