@@ -84,11 +84,20 @@ class DebuggerClient {
  public:
   static constexpr int kDeadlineMs = 10000;
 
-  DebuggerClient() {
-    tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
+  // Connects and polls the debugger until it has a client, which is this
+  // one when nobody else is served.
+  DebuggerClient() : DebuggerClient(kPending) { WaitAccepted(); }
+  // Only connects: while the debugger serves another client this one waits
+  // in the listener's queue.
+  enum Pending { kPending };
+  explicit DebuggerClient(Pending) {
     const platform::sockets::Status started =
-        platform::sockets::Connect("127.0.0.1", debugger->GetPort(), mSocket);
+        platform::sockets::Connect("127.0.0.1", tbx::debugger::Debugger::GetInstance()->GetPort(), mSocket);
     EXPECT_NE(started, platform::sockets::Status::kFailed);
+  }
+  // Polls the debugger until it has a client.
+  void WaitAccepted() {
+    tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
     const uint64_t end = tbx::GetMilliseconds() + kDeadlineMs;
     while (!debugger->HasClient() && tbx::GetMilliseconds() < end) {
       debugger->Poll();
