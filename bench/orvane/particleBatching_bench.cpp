@@ -100,40 +100,50 @@ class CBareQuads {
   GLuint mIndexBuffer = 0;
 };
 
-void BM_BatchedParticleSystemsBesideOneStaticBuffer(benchmark::State& state) {
-  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
-  if (!scene) return;
-  video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
-  // The billboard baker writes texture coordinates and colours beside the positions.
-  const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
-
-  std::vector<std::unique_ptr<CParticleSystemDriver>> systems;
-  std::vector<CRenderDataStep*> steps;
-  for (u32 s = 0; s < kSystems; ++s) {
-    auto& d = *systems.emplace_back(std::make_unique<CParticleSystemDriver>());
-    d.param<video::CMaterialPtr>(91) = scene->Material;
-    d.param<s32>(3) = 0;  // billboards
-    d.param<u32>(96) = mask;
-    d.param<u32>(14) = kParticles;
-    d.param<u8>(94) = 1;  // batched
-    d.param<s32>(2) = 0;  // drawn in list order
-    d.system->reset();
-    collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, kParticles);
-    d.system->setParticleCount(kParticles);
-    for (u32 i = 0; i < kParticles; ++i) {
-      SParticle& p = *d.system->particles[i];
-      p = SParticle();
-      p.position = particleBatchingCentre(s, i);
-      p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
+// `count` batched billboard systems of `each` particles, drawn in list order,
+// system s in material(s), its particle i of size 2 kHalfSize at centre(s, i).
+class CBillboardSystems {
+ public:
+  template <class Material, class Centre>
+  CBillboardSystems(u32 count, u32 each, Material material, Centre centre) {
+    // The billboard baker writes texture coordinates and colours beside the positions.
+    const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
+    for (u32 s = 0; s < count; ++s) {
+      auto& d = *mSystems.emplace_back(std::make_unique<CParticleSystemDriver>());
+      d.param<video::CMaterialPtr>(91) = material(s);
+      d.param<s32>(3) = 0;  // billboards
+      d.param<u32>(96) = mask;
+      d.param<u32>(14) = each;
+      d.param<u8>(94) = 1;  // batched
+      d.param<s32>(2) = 0;  // drawn in list order
+      d.system->reset();
+      collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, each);
+      d.system->setParticleCount(each);
+      for (u32 i = 0; i < each; ++i) {
+        SParticle& p = *d.system->particles[i];
+        p = SParticle();
+        p.position = centre(s, i);
+        p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
+        centres.push_back(p.position);
+      }
+      steps.push_back(d.system);
     }
-    steps.push_back(d.system);
   }
 
+  std::vector<CRenderDataStep*> steps;
   std::vector<core::vector3df> centres;
-  for (u32 s = 0; s < kSystems; ++s)
-    for (u32 i = 0; i < kParticles; ++i) centres.push_back(particleBatchingCentre(s, i));
-  CBareQuads bareQuads(centres);
 
+ private:
+  std::vector<std::unique_ptr<CParticleSystemDriver>> mSystems;
+};
+
+// The batched frame of `steps` beside one bare draw of the same quads around
+// `centres`, alternating, in a 64 x 64 viewport; each frame ends with glFinish.
+void batchedFramesBesideBareQuads(benchmark::State& state, const video::test::SDrawScene& scene,
+                                  const std::vector<CRenderDataStep*>& steps,
+                                  const std::vector<core::vector3df>& centres) {
+  video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
+  CBareQuads bareQuads(centres);
   const core::rect<s32> viewport(0, 0, 64, 64);
   driver.setViewPort(viewport);
   video::test::setIdentityTransforms(driver);
@@ -150,11 +160,19 @@ void BM_BatchedParticleSystemsBesideOneStaticBuffer(benchmark::State& state) {
         // the static buffers bound with the program.
         bare = !bare;
         if (bare)
-          bareQuads.bind(driver, *scene);
+          bareQuads.bind(driver, scene);
         else
           CBareQuads::restoreEngineState(driver, viewport);
       });
   state.counters["all_baked"] = allBaked ? 1 : 0;
+}
+
+void BM_BatchedParticleSystemsBesideOneStaticBuffer(benchmark::State& state) {
+  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
+  if (!scene) return;
+  CBillboardSystems systems(
+      kSystems, kParticles, [&](u32) { return scene->Material; }, particleBatchingCentre);
+  batchedFramesBesideBareQuads(state, *scene, systems.steps, systems.centres);
 }
 BENCHMARK(BM_BatchedParticleSystemsBesideOneStaticBuffer)
     ->Iterations(50)
@@ -163,43 +181,16 @@ BENCHMARK(BM_BatchedParticleSystemsBesideOneStaticBuffer)
 
 // 500 billboard systems of 50 particles, the first half in one material and
 // the second in another, as the scene manager draws them sorted by material.
-class CFiveHundredSystems {
- public:
-  static constexpr u32 kCount = 500;
-  static constexpr u32 kEach = 50;
-
-  CFiveHundredSystems(video::COpenGLDriver& driver, const video::test::SDrawScene& scene)
-      : mSecond(video::test::makeProgramMaterial(driver, scene.Program)) {
-    const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
-    for (u32 s = 0; s < kCount; ++s) {
-      auto& d = *mSystems.emplace_back(std::make_unique<CParticleSystemDriver>());
-      d.param<video::CMaterialPtr>(91) = s < kCount / 2 ? scene.Material : mSecond;
-      d.param<s32>(3) = 0;
-      d.param<u32>(96) = mask;
-      d.param<u32>(14) = kEach;
-      d.param<u8>(94) = 1;
-      d.param<s32>(2) = 0;
-      d.system->reset();
-      collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, kEach);
-      d.system->setParticleCount(kEach);
-      for (u32 i = 0; i < kEach; ++i) {
-        SParticle& p = *d.system->particles[i];
-        p = SParticle();
-        p.position.set(-0.99f + 0.0396f * static_cast<f32>(i), -0.99f + 0.00396f * static_cast<f32>(s), 0);
-        p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
-        centres.push_back(p.position);
-      }
-      steps.push_back(d.system);
-    }
-  }
-
-  std::vector<CRenderDataStep*> steps;
-  std::vector<core::vector3df> centres;
-
- private:
-  video::CMaterialPtr mSecond;
-  std::vector<std::unique_ptr<CParticleSystemDriver>> mSystems;
-};
+// The systems hold their materials.
+CBillboardSystems fiveHundredSystems(video::COpenGLDriver& driver, const video::test::SDrawScene& scene) {
+  constexpr u32 kCount = 500;
+  const video::CMaterialPtr second = video::test::makeProgramMaterial(driver, scene.Program);
+  return CBillboardSystems(
+      kCount, 50, [&](u32 s) { return s < kCount / 2 ? scene.Material : second; },
+      [](u32 s, u32 i) {
+        return core::vector3df(-0.99f + 0.0396f * static_cast<f32>(i), -0.99f + 0.00396f * static_cast<f32>(s), 0);
+      });
+}
 
 // The 500 systems batched by the pool (two runs of one material: two draws,
 // and a third where the second run crosses from the first 65,536-vertex
@@ -211,7 +202,7 @@ void BM_FiveHundredSystemsBatchedBesideOneDrawEach(benchmark::State& state) {
   video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
   if (!scene) return;
   video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
-  CFiveHundredSystems systems(driver, *scene);
+  const CBillboardSystems systems = fiveHundredSystems(driver, *scene);
   const std::vector<CRenderDataStep*>& steps = systems.steps;
   const core::rect<s32> viewport(0, 0, 64, 64);
   driver.setViewPort(viewport);
@@ -257,27 +248,8 @@ void BM_FiveHundredSystemsBatchedBesideABareDraw(benchmark::State& state) {
   video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
   if (!scene) return;
   video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
-  CFiveHundredSystems systems(driver, *scene);
-  CBareQuads bareQuads(systems.centres);
-  const core::rect<s32> viewport(0, 0, 64, 64);
-  driver.setViewPort(viewport);
-  video::test::setIdentityTransforms(driver);
-  bool allBaked = true;
-  orvane::bench::sideBySide(
-      state, "batched",
-      [&] {
-        allBaked = collada::ps::test::drawParticleFrame(systems.steps) && allBaked;
-        glFinish();
-      },
-      "bare", [&] { bareQuads.draw(); },
-      [&, bare = false]() mutable {
-        bare = !bare;
-        if (bare)
-          bareQuads.bind(driver, *scene);
-        else
-          CBareQuads::restoreEngineState(driver, viewport);
-      });
-  state.counters["all_baked"] = allBaked ? 1 : 0;
+  const CBillboardSystems systems = fiveHundredSystems(driver, *scene);
+  batchedFramesBesideBareQuads(state, *scene, systems.steps, systems.centres);
 }
 BENCHMARK(BM_FiveHundredSystemsBatchedBesideABareDraw)
     ->Iterations(50)
