@@ -79,6 +79,28 @@ class DebuggerSockets {
   tbx::debugger::NetworkSettings mSaved;
 };
 
+// Registers the module for the test's life when nothing registered a module
+// of its name yet (a start-up of the debugger in this process registers the
+// framework's own); unregisters only what it registered.
+class ModuleRegistered {
+ public:
+  explicit ModuleRegistered(tbx::debugger::Module* module) : mModule(module) {
+    if (tbx::debugger::Debugger::GetInstance()->FindModule(module->GetName()) == nullptr) {
+      tbx::debugger::Debugger::GetInstance()->RegisterModule(module);
+      mRegistered = true;
+    }
+  }
+  ~ModuleRegistered() {
+    if (mRegistered) tbx::debugger::Debugger::GetInstance()->UnregisterModule(mModule);
+  }
+  ModuleRegistered(const ModuleRegistered&) = delete;
+  ModuleRegistered& operator=(const ModuleRegistered&) = delete;
+
+ private:
+  tbx::debugger::Module* mModule;
+  bool mRegistered = false;
+};
+
 // A client connected to the debugger's listener, accepted by its Poll.
 class DebuggerClient {
  public:

@@ -25,33 +25,11 @@ namespace debugger_connections_test {
 
 using tbx::debugger::Debugger;
 using tbx::debugger::MacroModule;
-using tbx::debugger::Module;
 using tbx::debugger::PacketReader;
 using tbx::debugger::Visualizer;
 using tbx_test::DebuggerClient;
 using tbx_test::Frame;
 using tbx_test::MakeFrame;
-
-// Registers the module for the test unless a start-up of the debugger in
-// this process registered it already; unregisters only what it registered.
-class ModuleForTest {
- public:
-  explicit ModuleForTest(Module* module) : mModule(module) {
-    if (Debugger::GetInstance()->FindModule(module->GetName()) != module) {
-      Debugger::GetInstance()->RegisterModule(module);
-      mRegistered = true;
-    }
-  }
-  ~ModuleForTest() {
-    if (mRegistered) Debugger::GetInstance()->UnregisterModule(mModule);
-  }
-  ModuleForTest(const ModuleForTest&) = delete;
-  ModuleForTest& operator=(const ModuleForTest&) = delete;
-
- private:
-  Module* mModule;
-  bool mRegistered = false;
-};
 
 std::vector<Frame> Of(const std::vector<Frame>& frames, const std::string& module) {
   std::vector<Frame> found;
@@ -93,11 +71,11 @@ std::chrono::milliseconds TimedUpdate() {
 
 TEST(DebuggerConnections, ASecondClientWaitsAndIsServedAfreshWhenTheFirstGoes) {
   tbx_test::DebuggerSockets sockets;
-  ModuleForTest common(tbx::debugger::CommonModule::GetInstance());
+  tbx_test::ModuleRegistered common(tbx::debugger::CommonModule::GetInstance());
   Visualizer& visualizer = Visualizer::GetInstance();
-  ModuleForTest visualizerModule(&visualizer);
+  tbx_test::ModuleRegistered visualizerModule(&visualizer);
   MacroModule* macro = MacroModule::GetInstance();
-  ModuleForTest macroModule(macro);
+  tbx_test::ModuleRegistered macroModule(macro);
   tbx::debugger::VisualizerCategory& immediate = tbx::debugger::ImmediateVisualizerCategory();
 
   auto first = std::make_unique<DebuggerClient>();
