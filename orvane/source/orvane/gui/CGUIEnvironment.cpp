@@ -13,6 +13,7 @@
 #include "CGUIImage.h"
 #include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
+#include "CGUITable.h"
 #include "CGUIToolBar.h"
 #include "CGUIMeshViewer.h"
 #include "CGUIMessageBox.h"
@@ -684,8 +685,9 @@ IGUIToolBarPtr CGUIEnvironment::addToolbar(IGUIElement* parent, s32 id) {
 IGUIElementPtr CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32) {
   return notAvailable(EGUIET_COMBO_BOX);
 }
-IGUIElementPtr CGUIEnvironment::addTable(const core::rect<s32>&, IGUIElement*, s32, bool) {
-  return notAvailable(EGUIET_TABLE);
+IGUITablePtr CGUIEnvironment::addTable(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                       bool drawBackground) {
+  return new CGUITable(this, parent ? parent : this, id, rectangle, true, drawBackground, false);
 }
 
 IGUIStaticTextPtr CGUIEnvironment::addStaticText(const wchar_t* text, const core::rect<s32>& rectangle,
