@@ -289,7 +289,11 @@ void CGUITable::breakText(const core::stringw& text, core::stringw& brokenText, 
   // next columns.
   const s64 maxLength = s64(columnWidth) - 2 * s64(mCellWidthPadding);
   const s64 maxLengthDots = maxLength - s64(mFont->getDimension(L"...").Width);
+  // lineDots is the longest start of the text the dots still fit behind:
+  // fixed at the first character that leaves them no room (a later one would
+  // push the dots past the cell), the whole line until then.
   core::stringw line, lineDots;
+  bool dotsFit = true;
   s64 width = 0;
   size_t taken = 0;
   wchar_t one[2] = {0, 0};
@@ -300,16 +304,15 @@ void CGUITable::breakText(const core::stringw& text, core::stringw& brokenText, 
     width += mFont->getDimension(one).Width;
     if (width > maxLength) break;
     line += c;
-    if (s64(mFont->getDimension(line.c_str()).Width) > maxLengthDots) lineDots.assign(line, 0, line.size() - 1);
+    if (dotsFit && s64(mFont->getDimension(line.c_str()).Width) > maxLengthDots) {
+      lineDots.assign(line, 0, line.size() - 1);
+      dotsFit = false;
+    }
   }
-  if (taken == text.size()) {
+  if (taken == text.size())
     brokenText = line;
-    return;
-  }
-  // Cut at a line feed, the line taken so far keeps its characters where the
-  // dots still fit behind it.
-  if (text[taken] == L'\n' && s64(mFont->getDimension((line + L"...").c_str()).Width) <= maxLength) lineDots = line;
-  brokenText = lineDots + L"...";
+  else
+    brokenText = (dotsFit ? line : lineDots) + L"...";
 }
 
 // ---- layout ----
@@ -577,8 +580,9 @@ void CGUITable::draw() {
   const video::SColor gray = skin->getColor(EGDC_GRAY_TEXT);
   const video::SColor shadow = skin->getColor(EGDC_3D_SHADOW);
   const video::SColor highlight = skin->getColor(EGDC_HIGH_LIGHT);
+  // Columns of a damaged file may be of no width or less: nothing to fill.
   const auto fill = [driver](const core::rect<s32>& r, video::SColor color, const core::rect<s32>& clip) {
-    driver->draw2DRectangle(r, clip, color, color, color, color);
+    if (control::isProperRect(r)) driver->draw2DRectangle(r, clip, color, color, color, color);
   };
 
   const s32 rowsLeft = clampToS32(s64(tableRect.UpperLeftCorner.X) - (horizontal ? mHorizontalScrollBar->getPos() : 0));
