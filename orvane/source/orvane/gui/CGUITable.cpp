@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <numeric>
 #include <string>
+#include <string_view>
 
 #include "CGUIScrollBar.h"
 #include "GUIControlSupport.h"
@@ -31,7 +31,7 @@ u32 leadUnit(wchar_t c) {
 }
 
 // Less in UTF-16 code units, a text before every longer text it begins.
-bool textLess(const core::stringw& a, const core::stringw& b) {
+bool textLess(std::wstring_view a, std::wstring_view b) {
   const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
   if (ib == b.end()) return false;
   if (ia == a.end()) return true;
@@ -206,15 +206,15 @@ void CGUITable::orderRows(s32 columnIndex, EGUIOrderingMode mode) {
   // keep their order), then the rows moved to their new places; the
   // selection stays on its row.
   struct SKey {
-    const core::stringw* Text;
+    std::wstring_view Text;
     u32 Row;
   };
   std::vector<SKey> keys(mRows.size());
-  for (u32 i = 0; i < keys.size(); ++i) keys[i] = SKey{&mRows[i].Items[columnIndex].Text, i};
+  for (u32 i = 0; i < keys.size(); ++i) keys[i] = SKey{mRows[i].Items[columnIndex].Text, i};
   if (mode == EGOM_ASCENDING)
-    std::stable_sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) { return textLess(*a.Text, *b.Text); });
+    std::stable_sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) { return textLess(a.Text, b.Text); });
   else
-    std::stable_sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) { return textLess(*b.Text, *a.Text); });
+    std::stable_sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) { return textLess(b.Text, a.Text); });
 
   std::vector<Row> sorted;
   sorted.reserve(mRows.size());
