@@ -26,7 +26,8 @@ const SControlKind CONTROL_KINDS[] = {{"button", EGUIET_BUTTON},          {"chec
                                {"scrollBar", EGUIET_SCROLL_BAR},   {"window", EGUIET_WINDOW},
                                {"inOutFader", EGUIET_IN_OUT_FADER}, {"toolbar", EGUIET_TOOL_BAR},
                                {"contextMenu", EGUIET_CONTEXT_MENU}, {"menu", EGUIET_MENU}, {"tab", EGUIET_TAB},
-                               {"tabControl", EGUIET_TAB_CONTROL}, {"comboBox", EGUIET_COMBO_BOX}};
+                               {"tabControl", EGUIET_TAB_CONTROL}, {"comboBox", EGUIET_COMBO_BOX},
+                               {"table", EGUIET_TABLE}};
 
 class GUIControlKinds : public ::testing::TestWithParam<SControlKind> {};
 

@@ -52,6 +52,7 @@ class IGUIFileOpenDialog;
 class IGUIListBox;
 class IGUIInOutFader;
 class IGUIToolBar;
+class IGUITable;
 class IGUIContextMenu;
 class IGUITab;
 class IGUITabControl;
@@ -66,6 +67,7 @@ using IGUIFileOpenDialogPtr = boost::intrusive_ptr<IGUIFileOpenDialog>;
 using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
 using IGUIInOutFaderPtr = boost::intrusive_ptr<IGUIInOutFader>;
 using IGUIToolBarPtr = boost::intrusive_ptr<IGUIToolBar>;
+using IGUITablePtr = boost::intrusive_ptr<IGUITable>;
 using IGUIContextMenuPtr = boost::intrusive_ptr<IGUIContextMenu>;
 using IGUITabPtr = boost::intrusive_ptr<IGUITab>;
 using IGUITabControlPtr = boost::intrusive_ptr<IGUITabControl>;
@@ -187,8 +189,8 @@ class IGUIEnvironment : public IGUIElement {
   virtual IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) = 0;
   virtual IGUIComboBoxPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                      s32 id = -1) = 0;
-  virtual IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
-                                  s32 id = -1, bool drawBackground = false) = 0;
+  virtual IGUITablePtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+                                s32 id = -1, bool drawBackground = false) = 0;
 
   // The first registered factory (the built-in one), or null.
   virtual IGUIElementFactoryPtr getDefaultElementFactory() const = 0;

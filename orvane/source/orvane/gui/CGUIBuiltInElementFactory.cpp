@@ -12,6 +12,7 @@
 #include "orvane/gui/IGUIImage.h"
 #include "orvane/gui/IGUIInOutFader.h"
 #include "orvane/gui/IGUIListBox.h"
+#include "orvane/gui/IGUITable.h"
 #include "orvane/gui/IGUIToolBar.h"
 #include "orvane/gui/IGUIMeshViewer.h"
 #include "orvane/gui/IGUIScrollBar.h"

@@ -15,6 +15,7 @@
 #include "CGUIImage.h"
 #include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
+#include "CGUITable.h"
 #include "CGUIToolBar.h"
 #include "CGUIMenu.h"
 #include "CGUIMeshViewer.h"
@@ -693,8 +694,9 @@ IGUIToolBarPtr CGUIEnvironment::addToolbar(IGUIElement* parent, s32 id) {
 IGUIComboBoxPtr CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id) {
   return new CGUIComboBox(this, parent ? parent : this, id, rectangle);
 }
-IGUIElementPtr CGUIEnvironment::addTable(const core::rect<s32>&, IGUIElement*, s32, bool) {
-  return notAvailable(EGUIET_TABLE);
+IGUITablePtr CGUIEnvironment::addTable(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                       bool drawBackground) {
+  return new CGUITable(this, parent ? parent : this, id, rectangle, true, drawBackground, false);
 }
 
 IGUIStaticTextPtr CGUIEnvironment::addStaticText(const wchar_t* text, const core::rect<s32>& rectangle,

@@ -93,8 +93,8 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIComboBoxPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                              s32 id = -1) override;
-  IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
-                          bool drawBackground = false) override;
+  IGUITablePtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+                        bool drawBackground = false) override;
 
   IGUIElementFactoryPtr getDefaultElementFactory() const override;
   void addElementFactory(const IGUIElementFactoryPtr& factory) override;
