@@ -24,7 +24,8 @@ const SControlKind CONTROL_KINDS[] = {{"button", EGUIET_BUTTON},          {"chec
                                {"listBox", EGUIET_LIST_BOX},       {"meshViewer", EGUIET_MESH_VIEWER},
                                {"messageBox", EGUIET_MESSAGE_BOX}, {"modalScreen", EGUIET_MODAL_SCREEN},
                                {"scrollBar", EGUIET_SCROLL_BAR},   {"window", EGUIET_WINDOW},
-                               {"inOutFader", EGUIET_IN_OUT_FADER}, {"toolbar", EGUIET_TOOL_BAR}};
+                               {"inOutFader", EGUIET_IN_OUT_FADER}, {"toolbar", EGUIET_TOOL_BAR},
+                               {"editBox", EGUIET_EDIT_BOX}, {"spinBox", EGUIET_SPIN_BOX}};
 
 class GUIControlKinds : public ::testing::TestWithParam<SControlKind> {};
 

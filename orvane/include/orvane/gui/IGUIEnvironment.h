@@ -52,6 +52,8 @@ class IGUIFileOpenDialog;
 class IGUIListBox;
 class IGUIInOutFader;
 class IGUIToolBar;
+class IGUIEditBox;
+class IGUISpinBox;
 using IGUIButtonPtr = boost::intrusive_ptr<IGUIButton>;
 using IGUIWindowPtr = boost::intrusive_ptr<IGUIWindow>;
 using IGUIScrollBarPtr = boost::intrusive_ptr<IGUIScrollBar>;
@@ -62,6 +64,8 @@ using IGUIFileOpenDialogPtr = boost::intrusive_ptr<IGUIFileOpenDialog>;
 using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
 using IGUIInOutFaderPtr = boost::intrusive_ptr<IGUIInOutFader>;
 using IGUIToolBarPtr = boost::intrusive_ptr<IGUIToolBar>;
+using IGUIEditBoxPtr = boost::intrusive_ptr<IGUIEditBox>;
+using IGUISpinBoxPtr = boost::intrusive_ptr<IGUISpinBox>;
 
 class IGUIEnvironment : public IGUIElement {
  public:
@@ -161,9 +165,9 @@ class IGUIEnvironment : public IGUIElement {
                                           bool border = false, bool wordWrap = true,
                                           IGUIElement* parent = nullptr, s32 id = -1,
                                           bool fillBackground = false) = 0;
-  virtual IGUIElementPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
+  virtual IGUIEditBoxPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
                                     IGUIElement* parent = nullptr, s32 id = -1) = 0;
-  virtual IGUIElementPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
+  virtual IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                     IGUIElement* parent = nullptr, s32 id = -1) = 0;
   // Without a rectangle the fader covers the screen.
   virtual IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
