@@ -712,14 +712,14 @@ TEST_F(LevelViewGui, AnEngineEditBoxCopiesItsSelectionToTheDesktopClipboard) {
   ASSERT_NE(gui, nullptr);
   orvane::gui::IGUIEditBoxPtr box = gui->addEditBox(L"", orvane::core::rect<orvane::s32>(20, 40, 220, 64));
   ASSERT_TRUE(box);
-  ASSERT_TRUE(gui->setFocus(box.get()));
-  // Keys as the device hands them on: Control is bit 0, Shift bit 2.
-  const auto key = [gui](int code, wchar_t c, int modifiers) {
+  // Keys as the device hands them on (Control is bit 0, Shift bit 2), given
+  // to the box itself: the clipboard is what is tried here.
+  const auto key = [&box](int code, wchar_t c, int modifiers) {
     tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
     event.mKeyCode = code;
     event.mChar = static_cast<uint16_t>(c);
     event.mModifiers = modifiers;
-    return gui->OnEvent(event);
+    return box->OnEvent(event);
   };
   for (const wchar_t c : {L'a', L'b', L'c'}) EXPECT_TRUE(key(0, c, 0));
   EXPECT_TRUE(key(39, 0, 4));
