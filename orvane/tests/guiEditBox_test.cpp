@@ -161,6 +161,15 @@ TEST_F(GUIEditBoxTest, ACarriageReturnAndLineFeedBreakOnceAndTheLineFeedLeavesTh
   EXPECT_EQ(b->getLineStarts(), (std::vector<s32>{0, 3}));
 }
 
+TEST_F(GUIEditBoxTest, TurningMultiLineOnCutsTheTextOfTheMoment) {
+  const auto b = box(L"old\nlines", true);
+  b->setMultiLine(false);
+  b->setText(L"new\ntext\nhere");
+  b->setMultiLine(true);
+  EXPECT_EQ(b->getLines(), (std::vector<core::stringw>{L"new ", L"text ", L"here"}));
+  EXPECT_EQ(b->getLineStarts(), (std::vector<s32>{0, 4, 9}));
+}
+
 TEST_F(GUIEditBoxTest, WordWrapBreaksAtTheFrameWidthLessSixPixels) {
   // 200 - 6 = 194 pixels: 24 characters of 8.
   const auto b = box(L"");
@@ -485,6 +494,14 @@ TEST_F(GUIEditBoxTest, ShrinkingTheTextKeepsTheCursorAndTheMarksInsideIt) {
   expectInvariants(*b);
   press(b.get(), KEY_BACKSPACE);
   EXPECT_STREQ(b->getText(), L"") << "the selection of the whole shortened text";
+
+  // The lines follow the cut text.
+  const auto wrapped = box(L"one two three four five six seven eight nine ten", true);
+  wrapped->setWordWrap(true);
+  ASSERT_GT(wrapped->getLines().size(), 1u);
+  wrapped->setMaxChars(5);
+  EXPECT_EQ(wrapped->getLines(), std::vector<core::stringw>{L"one t"});
+  EXPECT_EQ(wrapped->getLineStarts(), std::vector<s32>{0});
 
   // A line feed typed in one line leaves the text once lines are kept.
   const auto typed = box(L"");

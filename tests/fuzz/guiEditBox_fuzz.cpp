@@ -2,7 +2,10 @@
 // input byte pair is one scripted step (a key with modifiers and a
 // character, a press, move or release of the mouse, a new text, limit or
 // mode, a clipboard text, a draw). After every step the cursor and both
-// selection ends lie within the text and the lines agree with their starts.
+// selection ends lie within the text and the kept lines start inside it.
+// Inputs kept in the tree: tests/fuzz/findings/guiEditBox-*.bin (a limit
+// that cut a wrapped text, multi-line turned on over lines of an older text):
+//   build-fuzz/tests/fuzz/guiEditBox_fuzz tests/fuzz/findings/guiEditBox-*.bin
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,7 +38,9 @@ void checkInvariants(const gui::CGUIEditBox& box) {
   check(box.getMarkStart() >= 0 && box.getMarkStart() <= length);
   check(box.getMarkEnd() >= 0 && box.getMarkEnd() <= length);
   check(box.getLines().size() == box.getLineStarts().size());
-  for (const s32 start : box.getLineStarts()) check(start >= 0 && start <= length);
+  // Lines are kept, and so meant to match the text, with either mode on.
+  if (box.isMultiLineEnabled() || box.isWordWrapEnabled())
+    for (const s32 start : box.getLineStarts()) check(start >= 0 && start <= length);
 }
 
 }  // namespace

@@ -85,6 +85,12 @@ void CGUIEditBox::setWordWrap(bool enable) {
   wrapText();
 }
 
+void CGUIEditBox::setMultiLine(bool enable) {
+  mMultiLine = enable;
+  // Lines left from an older text would otherwise be drawn and walked.
+  wrapText();
+}
+
 void CGUIEditBox::setPasswordBox(bool passwordBox, wchar_t passwordChar) {
   mPasswordBox = passwordBox;
   if (!passwordBox) return;
@@ -112,6 +118,8 @@ void CGUIEditBox::setMaxChars(u32 max) {
   if (mMaxChars != 0 && mText.size() > mMaxChars) {
     mText.resize(mMaxChars);
     clampPositions();
+    // Lines of the longer text would still draw what was cut.
+    wrapText();
   }
 }
 

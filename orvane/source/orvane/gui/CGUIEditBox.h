@@ -27,7 +27,7 @@ class CGUIEditBox : public IGUIEditBox {
   void setTextAlignment(EGUIAlignment horizontal, EGUIAlignment vertical) override;
   void setWordWrap(bool enable) override;
   bool isWordWrapEnabled() const override { return mWordWrap; }
-  void setMultiLine(bool enable) override { mMultiLine = enable; }
+  void setMultiLine(bool enable) override;
   bool isMultiLineEnabled() const override { return mMultiLine; }
   void setAutoScroll(bool enable) override { mAutoScroll = enable; }
   bool isAutoScrollEnabled() const override { return mAutoScroll; }
