@@ -20,7 +20,9 @@
 #include "guiWindowTestSupport.h"
 #include "gui/CGUIComboBox.h"
 #include "gui/CGUIContextMenu.h"
+#include "gui/CGUIEditBox.h"
 #include "gui/CGUIFileOpenDialog.h"
+#include "gui/CGUISpinBox.h"
 #include "gui/CGUITabControl.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/gui/IGUIButton.h"
@@ -38,6 +40,7 @@
 #include "orvane/gui/IGUIWindow.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/video/CTextureManager.h"
+#include "platform/clipboard.h"
 #include "testSupport.h"
 
 namespace orvane::gui {
@@ -250,6 +253,140 @@ TEST(GUIControlsGui, AListBoxOfTenItemsIsClickedAndSearchedByTypedLetters) {
       for (s32 x = 44; x < 200; ++x)
         if (rgbAt(pixels, x, y) != rgbAt(pixels, 230, y)) ++ink;
     EXPECT_GT(ink, 300) << "ten items' texts";
+  });
+}
+
+// A key as the device hands it on: code, character and modifiers (Control
+// is bit 0, Shift bit 2).
+void sendEditKey(s32 key, wchar_t c = 0, s32 modifiers = 0) {
+  tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
+  event.mKeyCode = key;
+  event.mChar = static_cast<u16>(c);
+  event.mModifiers = modifiers;
+  tbx::GetEventManager()->SendEvent(event);
+}
+
+// Pixels of the rectangle within 3 of the colour on every channel.
+int pixelsNear(const std::vector<u32>& pixels, const Rect& r, u32 rgb) {
+  int n = 0;
+  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) {
+      const u32 p = rgbAt(pixels, x, y);
+      bool near = true;
+      for (const u32 shift : {16u, 8u, 0u})
+        near = near && std::abs(static_cast<s32>((p >> shift) & 0xFF) - static_cast<s32>((rgb >> shift) & 0xFF)) <= 3;
+      n += near;
+    }
+  return n;
+}
+
+TEST(GUIControlsGui, TextTypedIntoAnEditBoxIsSelectedAndCopiedAndAMultiLineSelectionShows) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    platform::clipboard::SetText("");
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-edit");
+    const std::string file = (folder.path() / "edit.xml").string();
+    {
+      IGUIEditBoxPtr line = environment->addEditBox(L"", Rect(40, 40, 300, 70), true, nullptr, 30);
+      IGUIEditBoxPtr notes = environment->addEditBox(L"", Rect(40, 100, 400, 300), true, nullptr, 31);
+      notes->setMultiLine(true);
+      notes->setTextAlignment(EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
+      ASSERT_TRUE(environment->saveGUI(file.c_str()));
+      environment->clear();
+    }
+    ASSERT_TRUE(environment->loadGUI(file.c_str()));
+    auto* line = dynamic_cast<CGUIEditBox*>(environment->findElementById(30).get());
+    auto* notes = dynamic_cast<CGUIEditBox*>(environment->findElementById(31).get());
+    ASSERT_TRUE(line && notes) << "both boxes come back from the file";
+    EXPECT_TRUE(notes->isMultiLineEnabled());
+
+    // A click focuses the box; "abc" typed, Shift+Left, Ctrl+C.
+    sendMouse(tbx::IET_MOUSE_MOVED, 100, 55);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, 100, 55);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, 100, 55);
+    ASSERT_EQ(environment->getFocus().get(), line);
+    for (const wchar_t c : {L'a', L'b', L'c'}) sendEditKey(0, c);
+    EXPECT_STREQ(line->getText(), L"abc");
+    sendEditKey(39, 0, 4);
+    sendEditKey(12, 0, 1);
+    std::string copied;
+    ASSERT_TRUE(platform::clipboard::GetText(copied));
+    EXPECT_EQ(copied, "c");
+    EXPECT_EQ(line->getMarkStart(), 3);
+    EXPECT_EQ(line->getMarkEnd(), 2);
+
+    // Three lines in the second box, broken by Return; Shift+Left and
+    // Shift+Up twice from the end select from the first line's tenth
+    // character to the end.
+    sendMouse(tbx::IET_MOUSE_MOVED, 200, 200);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, 200, 200);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, 200, 200);
+    ASSERT_EQ(environment->getFocus().get(), notes);
+    for (const wchar_t* text : {L"Harbour lights", L"Quay three", L"Lighthouse"}) {
+      if (text[0] != L'H') sendEditKey(55);
+      for (const wchar_t* c = text; *c; ++c) sendEditKey(0, *c);
+    }
+    ASSERT_EQ(notes->getLines().size(), 3u);
+    sendEditKey(39, 0, 4);
+    sendEditKey(36, 0, 4);
+    sendEditKey(36, 0, 4);
+    EXPECT_EQ(notes->getMarkStart(), 36);
+    EXPECT_EQ(notes->getMarkEnd(), 9);
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.MultiLineEditBoxSelection.ppm");
+
+    const IGUISkinPtr skin = environment->getSkin();
+    const SColor highlight = skin->getColor(EGDC_HIGH_LIGHT);
+    // The skin's highlight is translucent over the pane's background, read
+    // where no line reaches.
+    const u32 window = rgbAt(pixels, 390, 290);
+    EXPECT_NE(window, rgbOf(CONTROLS_CLEAR)) << "the pane";
+    u32 blended = 0;
+    for (const u32 shift : {16u, 8u, 0u}) {
+      const u32 h = (rgbOf(highlight) >> shift) & 0xFF, b = (window >> shift) & 0xFF;
+      blended |= ((h * highlight.getAlpha() + b * (255 - highlight.getAlpha())) / 255) << shift;
+    }
+    const Rect inside = notes->getFrameRect();
+    EXPECT_GT(pixelsNear(pixels, inside, blended), 300) << "the highlight over three lines";
+    EXPECT_EQ(pixelsNear(pixels, line->getAbsoluteRect(), blended), 0) << "the unfocused box shows no selection";
+  });
+}
+
+TEST(GUIControlsGui, ASpinBoxStepsByItsButtonsAndShowsThem) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    IGUISpinBoxPtr spin = environment->addSpinBox(L"1", Rect(60, 60, 220, 90), nullptr, 32);
+    ASSERT_TRUE(spin);
+    spin->setDecimalPlaces(2);
+    spin->setRange(0.f, 3.f);
+    spin->setStepSize(0.75f);
+    auto* box = static_cast<CGUISpinBox*>(spin.get());
+    CGuiEventLog events;
+    const core::position2d<s32> up = box->getUpButton()->getAbsoluteRect().getCenter();
+    for (int i = 0; i < 3; ++i) {
+      sendMouse(tbx::IET_MOUSE_MOVED, up.X, up.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_DOWN, up.X, up.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_UP, up.X, up.Y);
+    }
+    EXPECT_STREQ(spin->getText(), L"3.00") << "1 + 0.75 + 0.75 and then the maximum";
+    EXPECT_EQ(events.count(EGEK_SPINBOX_CHANGED), 3);
+    const core::position2d<s32> down = box->getDownButton()->getAbsoluteRect().getCenter();
+    sendMouse(tbx::IET_MOUSE_MOVED, down.X, down.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, down.X, down.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, down.X, down.Y);
+    EXPECT_STREQ(spin->getText(), L"2.25");
+
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.SpinBox.ppm");
+    for (const IGUIButtonPtr& button : {box->getUpButton(), box->getDownButton()}) {
+      const Rect r = button->getAbsoluteRect();
+      EXPECT_GT(drawnIn(pixels, r), r.getArea() * 9 / 10) << "the button's pane";
+      const u32 face = rgbAt(pixels, r.UpperLeftCorner.X + 3, r.UpperLeftCorner.Y + 3);
+      EXPECT_GT(r.getArea() - pixelsNear(pixels, r, face), 6) << "its arrow and edges";
+    }
+    const Rect edit = spin->getEditBox()->getAbsoluteRect();
+    int ink = 0;
+    for (s32 y = edit.UpperLeftCorner.Y + 3; y < edit.LowerRightCorner.Y - 3; ++y)
+      for (s32 x = edit.UpperLeftCorner.X + 3; x < edit.LowerRightCorner.X - 3; ++x)
+        if (rgbAt(pixels, x, y) != rgbOf(environment->getSkin()->getColor(EGDC_WINDOW))) ++ink;
+    EXPECT_GT(ink, 20) << "the value's text";
+    EXPECT_EQ(rgbAt(pixels, 400, 300), rgbOf(CONTROLS_CLEAR));
   });
 }
 

@@ -53,6 +53,8 @@ class IGUIListBox;
 class IGUIInOutFader;
 class IGUIToolBar;
 class IGUITable;
+class IGUIEditBox;
+class IGUISpinBox;
 class IGUIContextMenu;
 class IGUITab;
 class IGUITabControl;
@@ -68,6 +70,8 @@ using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
 using IGUIInOutFaderPtr = boost::intrusive_ptr<IGUIInOutFader>;
 using IGUIToolBarPtr = boost::intrusive_ptr<IGUIToolBar>;
 using IGUITablePtr = boost::intrusive_ptr<IGUITable>;
+using IGUIEditBoxPtr = boost::intrusive_ptr<IGUIEditBox>;
+using IGUISpinBoxPtr = boost::intrusive_ptr<IGUISpinBox>;
 using IGUIContextMenuPtr = boost::intrusive_ptr<IGUIContextMenu>;
 using IGUITabPtr = boost::intrusive_ptr<IGUITab>;
 using IGUITabControlPtr = boost::intrusive_ptr<IGUITabControl>;
@@ -171,9 +175,9 @@ class IGUIEnvironment : public IGUIElement {
                                           bool border = false, bool wordWrap = true,
                                           IGUIElement* parent = nullptr, s32 id = -1,
                                           bool fillBackground = false) = 0;
-  virtual IGUIElementPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
+  virtual IGUIEditBoxPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
                                     IGUIElement* parent = nullptr, s32 id = -1) = 0;
-  virtual IGUIElementPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
+  virtual IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                     IGUIElement* parent = nullptr, s32 id = -1) = 0;
   // Without a rectangle the fader covers the screen.
   virtual IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,

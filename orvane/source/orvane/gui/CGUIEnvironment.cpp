@@ -16,6 +16,8 @@
 #include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
 #include "CGUITable.h"
+#include "CGUIEditBox.h"
+#include "CGUISpinBox.h"
 #include "CGUIToolBar.h"
 #include "CGUIMenu.h"
 #include "CGUIMeshViewer.h"
@@ -664,11 +666,13 @@ IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t* title, b
 IGUIElementPtr CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32) {
   return notAvailable(EGUIET_COLOR_SELECT_DIALOG);
 }
-IGUIElementPtr CGUIEnvironment::addEditBox(const wchar_t*, const core::rect<s32>&, bool, IGUIElement*, s32) {
-  return notAvailable(EGUIET_EDIT_BOX);
+IGUIEditBoxPtr CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border,
+                                           IGUIElement* parent, s32 id) {
+  return new CGUIEditBox(text, border, this, parent ? parent : this, id, rectangle);
 }
-IGUIElementPtr CGUIEnvironment::addSpinBox(const wchar_t*, const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_SPIN_BOX);
+IGUISpinBoxPtr CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent,
+                                           s32 id) {
+  return new CGUISpinBox(text, this, parent ? parent : this, id, rectangle);
 }
 IGUIInOutFaderPtr CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle, IGUIElement* parent, s32 id) {
   return new CGUIInOutFader(this, parent ? parent : this, id, rectangle ? *rectangle : screenRect());

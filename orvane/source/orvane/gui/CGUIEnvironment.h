@@ -78,9 +78,9 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIStaticTextPtr addStaticText(const wchar_t* text, const core::rect<s32>& rectangle, bool border = false,
                                   bool wordWrap = true, IGUIElement* parent = nullptr, s32 id = -1,
                                   bool fillBackground = false) override;
-  IGUIElementPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
+  IGUIEditBoxPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
                             IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                             s32 id = -1) override;
   IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                s32 id = -1) override;
