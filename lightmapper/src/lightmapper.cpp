@@ -2741,6 +2741,11 @@ void StopWorkers() {
   stopping.reset();
 }
 
+bool HasWorkers() {
+  std::lock_guard<std::mutex> guard(TheLayer().lock);
+  return TheLayer().workers != nullptr;
+}
+
 void SetRayMemoryLimit(size_t bytes) { platform::lightmapper::SetRayMemoryLimit(bytes); }
 
 int GetWorkerCount() {

@@ -56,27 +56,6 @@ long HeldKilobytes() {
 #endif
 }
 
-// Threads of this process, from the kernel's account of it.
-int ThreadCount() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-  return -1;
-}
-
-// Whether the thread count comes down to at most `most` within ten seconds.
-// A joined thread still counts for a moment after the join returns: the
-// kernel wakes the joiner on the thread's way out, before it has left.
-bool ThreadCountComesDownTo(int most) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ThreadCount() > most) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 }  // namespace lightmapper_jobs_test
 
 TEST(LightmapperJobs, ActivitiesAndPercentagesArriveInOrder) {
@@ -363,14 +342,18 @@ TEST(LightmapperJobs, AWaitInsideAnEndedJobIsNeverFreedUnderIt) {
 }
 
 // A framework application joins every thread of the process at its end: a
-// worker left waiting for the next bake would hold the editor's exit.
+// worker left waiting for the next bake would hold the editor's exit. The
+// call that sees the job's end joins the workers before it returns. The
+// process's thread count alone cannot tell: the ray tracer's own thread pool
+// may grow during a bake (it adds threads as demand and the machine's load
+// let it) and keeps them.
 TEST(LightmapperJobs, WorkersStopOnceAJobsEndIsSeenAndStartAgainForTheNext) {
   namespace t = lightmapper_jobs_test;
   namespace scene = lightmapper_test_scene;
-  platform::lightmapper_testing::StopWorkers();
-  platform::lightmapper_testing::SetWorkerCount(2);
-  const int before = t::ThreadCount();
-  ASSERT_GT(before, 0);
+  namespace testing = platform::lightmapper_testing;
+  testing::StopWorkers();
+  testing::SetWorkerCount(2);
+  EXPECT_FALSE(testing::HasWorkers());
   std::vector<ILBInstanceHandle> planes;
   scene::Session session = t::PlanesUnderALight(2, 1, planes);
   for (int round = 0; round < 2; ++round) {
@@ -378,8 +361,9 @@ TEST(LightmapperJobs, WorkersStopOnceAJobsEndIsSeenAndStartAgainForTheNext) {
     scene::Bake bake = scene::CreateBake(session, true, 64, 64);
     scene::AddBakeInstance(bake, planes[round], 8);
     ASSERT_EQ(ILBStartJob(bake.job, 1, 1), ILB_ST_SUCCESS);
+    EXPECT_TRUE(testing::HasWorkers()) << "a started job bakes on the layer's workers";
     EXPECT_EQ(scene::RunToEnd(bake.job), ILB_JS_SUCCESS);
-    EXPECT_TRUE(t::ThreadCountComesDownTo(before)) << t::ThreadCount() << " threads, " << before << " before";
+    EXPECT_FALSE(testing::HasWorkers()) << "the workers outlived the job's end";
   }
 }
 

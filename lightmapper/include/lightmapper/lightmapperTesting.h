@@ -19,6 +19,8 @@ int GetWorkerCount();
 // them again. For tests that must leave no thread running behind them: a
 // framework application's end joins every thread of the process.
 void StopWorkers();
+// Whether the layer holds started workers now (it starts none to answer).
+bool HasWorkers();
 
 // Bounds the memory of the ray devices of managers whose first job starts
 // from now on (0: no bound), so that the ray tracer runs out of memory.
