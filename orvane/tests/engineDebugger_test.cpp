@@ -241,11 +241,12 @@ TEST_F(EngineDebugger, ABreakOnDrawSendsTheFrameAndCallStackThenWaitsForCommand5
     EXPECT_TRUE(debugger.isRunning());
   }
   const std::vector<Frame> sent = drain();
-  EXPECT_EQ(typesOf(sent), (std::vector<u32>{44, 56, 43, 1006}));
-  ASSERT_EQ(sent.size(), 4u);
+  // No engine: no material, so no technique or material packets.
+  EXPECT_EQ(typesOf(sent), (std::vector<u32>{44, 56, 49, 55, 43, 46, 47, 48, 1006}));
+  ASSERT_EQ(sent.size(), 9u);
   PacketReader index(sent[1].body.data(), u32(sent[1].body.size()));
   EXPECT_EQ(index.ReadUInt32(), 1u);
-  PacketReader stack(sent[3].body.data(), u32(sent[3].body.size()));
+  PacketReader stack(sent[8].body.data(), u32(sent[8].body.size()));
   EXPECT_EQ(stack.ReadString(), "ORVANE");
   EXPECT_EQ(stack.ReadString(), "");
   EXPECT_EQ(stack.ReadUInt32(), 0u);
@@ -253,7 +254,7 @@ TEST_F(EngineDebugger, ABreakOnDrawSendsTheFrameAndCallStackThenWaitsForCommand5
   // The next draw halts again.
   client.SendFrame("ORVANE", 5);
   { SScopedEvent draw(EDE_DRAW); }
-  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{56, 43, 1006}));
+  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{56, 49, 55, 43, 46, 47, 48, 1006}));
 }
 
 TEST_F(EngineDebugger, ABreakAtTheEndHaltsWhenTheFlaggedEventCloses) {
@@ -261,7 +262,7 @@ TEST_F(EngineDebugger, ABreakAtTheEndHaltsWhenTheFlaggedEventCloses) {
   capture(1, 1, 0);
   client.SendFrame("ORVANE", 5);
   { SScopedEvent clear(EDE_CLEAR); }
-  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{44, 43, 1006}));
+  EXPECT_EQ(typesOf(drain()), (std::vector<u32>{44, 43, 46, 47, 48, 1006}));
 }
 
 TEST_F(EngineDebugger, ADisconnectWhileHaltedResumesTheFrame) {
@@ -289,7 +290,7 @@ TEST_F(EngineDebugger, FrameEventsListDrawRecordsAndNestedEventsRelativeToTheFir
     SScopedEvent draw(EDE_DRAW, info);
   }
   std::vector<Frame> sent = drain();
-  ASSERT_EQ(typesOf(sent), (std::vector<u32>{44, 43, 1006}));
+  ASSERT_EQ(typesOf(sent), (std::vector<u32>{44, 43, 46, 47, 48, 1006}));
   PacketReader reader(sent[1].body.data(), u32(sent[1].body.size()));
   EXPECT_EQ(reader.ReadUInt32(), 2u);  // the draw
   ASSERT_EQ(reader.ReadUInt32(), 1u);
@@ -591,6 +592,31 @@ TEST(EngineDebuggerDevice, TheDeviceRegistersTheModuleWhichPublishesTheRendererC
     EXPECT_EQ(u32(total), driver->getDrawCount(1554));
     tbx::GetPerfCounters()->GetLatest("VRAM.Total.Actual", total);
     EXPECT_EQ(u32(total), driver->getDrawCount(101));
+  });
+}
+
+TEST(EngineDebuggerDevice, COMMONsModuleListNamesTheDevicesModule) {
+  withDevice(true, [](IDevice*) {
+    tbx_test::DebuggerSockets sockets;
+    tbx_test::DebuggerClient client;
+    // The test programs keep the framework's start-up from opening the
+    // debugger and registering its modules: COMMON is registered here.
+    tbx::debugger::Debugger* remote = tbx::debugger::Debugger::GetInstance();
+    if (!remote->FindModule("COMMON")) remote->RegisterModule(tbx::debugger::CommonModule::GetInstance());
+    const std::vector<Frame> replies = tbx_test::Exchange(client, {tbx_test::MakeFrame("COMMON", 2, {})});
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, 10u);
+    PacketReader reader(replies[0].body.data(), u32(replies[0].body.size()));
+    bool listed = false;
+    for (u32 count = reader.ReadUInt32(); count > 0 && reader.Available() > 0; --count) {
+      const std::string name = reader.ReadString();
+      const std::string description = reader.ReadString();
+      if (name == "ORVANE") {
+        listed = true;
+        EXPECT_EQ(description, "");
+      }
+    }
+    EXPECT_TRUE(listed);
   });
 }
 

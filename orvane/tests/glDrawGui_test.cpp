@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
+#include "engineEventsClient.h"
 #include "glDrawSupport.h"
 #include "glWindowSupport.h"
 #include "logCapture.h"
@@ -282,6 +283,8 @@ std::vector<std::string>* sLabels = nullptr;
 TEST_P(GLDrawHintsGui, ClientDataEarnsItsMarker) {
   const SHintCase c = GetParam();
   runOnDrawWindow([c](CCountingDriver& driver, CGLWindowWorld&) {
+    // The markers are the engine's typed events: a client is there.
+    orvane::test::CEngineEventsClient recorded;
     std::vector<std::string> labels;
     sLabels = &labels;
     tbx::debugger::Profiler::GetInstance().SetCallbacks(

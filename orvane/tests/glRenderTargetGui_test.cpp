@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "assertCapture.h"
 #include "glDrawSupport.h"
@@ -24,6 +25,7 @@
 #include "logCapture.h"
 #include "orvane/video/CMaterialRendererManager.h"
 #include "orvane/video/CTextureManager.h"
+#include "engineEventsClient.h"
 #include "renderTaskSupport.h"
 #include "tbx/debugger/profiler.h"
 #include "video/CCommonGLQuery.h"
@@ -344,6 +346,8 @@ TEST(GLRenderTargetGui, LeavingATargetDiscardsWhatNeedNotSurvive) {
     driver.clearBuffers(ECB_COLOR);
     apply(driver);
     watchFramebufferCalls(driver);
+    // The markers are the engine's typed events: a client is there.
+    orvane::test::CEngineEventsClient recorded;
     watchMarkers();
 
     // Depth never written, its flag clear, no next target: depth is listed.
@@ -374,6 +378,8 @@ TEST(GLRenderTargetGui, PushDrawPushRecordsTheMissedDiscard) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 64);
     ASSERT_TRUE(target->setRenderBuffer(EAT_DEPTH, makeRenderBuffer(driver, EPF_DEPTH24, 64), 0, true));
+    // The markers are the engine's typed events: a client is there.
+    orvane::test::CEngineEventsClient recorded;
     watchMarkers();
     driver.pushRenderTarget(target);
     driver.clearBuffers(ECB_COLOR);
@@ -633,6 +639,34 @@ TEST(GLPixelTransferGui, TextureTargetBlockIsReadStraightAndUnflipped) {
     EXPECT_EQ(pixels[4 * 16], BLUE);
     EXPECT_EQ(pixels[255], BLUE);
     EXPECT_EQ(pixels[256], 0xDEADBEEFu) << "written past the block";
+  });
+}
+
+TEST(GLPixelTransferGui, TheDebuggersColourScreenshotOfAClearedTargetIsThatColour) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    orvane::test::CEngineEventsClient recorded;
+    recorded.engineDebugger().useEngine(&driver, nullptr);
+    boost::intrusive_ptr<GLTarget> target = makeTarget(driver, 32);
+    driver.pushRenderTarget(target);
+    clearTo(driver, SColor(GREEN));
+    // Command 25: the colour plane of the current target.
+    const std::vector<tbx_test::Frame> sent =
+        tbx_test::Exchange(recorded.client(), {tbx_test::MakeFrame("ORVANE", 25, {})});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 66u);
+    tbx::debugger::PacketReader reader(sent[0].body.data(), u32(sent[0].body.size()));
+    EXPECT_EQ(reader.ReadUInt32(), 32u);
+    EXPECT_EQ(reader.ReadUInt32(), 32u);
+    EXPECT_EQ(reader.ReadUInt32(), 4u);
+    ASSERT_EQ(reader.ReadUInt8(), 1u) << "compressed";
+    std::vector<u8> packed(reader.Available());
+    reader.Read(packed.data(), u32(packed.size()));
+    std::vector<u32> pixels(32 * 32 + 1, 0);
+    uLongf size = 32 * 32 * 4;
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(pixels.data()), &size, packed.data(), uLong(packed.size())), Z_OK);
+    EXPECT_EQ(size, 32u * 32u * 4u);
+    for (u32 i = 0; i < 32 * 32; ++i) ASSERT_EQ(pixels[i], GREEN) << i;
+    driver.popRenderTarget();
   });
 }
 

@@ -271,11 +271,12 @@ TEST(CommonModule, ModuleListNamesTheBuiltInModulesInNameOrder) {
     // The echo module of the exchange is listed too.
     EXPECT_EQ(names(), (std::vector<std::string>{"COMMON", "CONSOLE", "ECHO", "MACRO", "MEMORYMO", "NETWORK",
                                                  "PERFCNT", "PROFILER", "TWEAKERS", "VISUALZR"}));
-    NamedModule orvane("ORVANE");
-    debugger->RegisterModule(&orvane);
+    // A module registered later takes its place in the order.
+    NamedModule other("OTHER");
+    debugger->RegisterModule(&other);
     EXPECT_EQ(names(), (std::vector<std::string>{"COMMON", "CONSOLE", "ECHO", "MACRO", "MEMORYMO", "NETWORK",
-                                                 "ORVANE", "PERFCNT", "PROFILER", "TWEAKERS", "VISUALZR"}));
-    debugger->UnregisterModule(&orvane);
+                                                 "OTHER", "PERFCNT", "PROFILER", "TWEAKERS", "VISUALZR"}));
+    debugger->UnregisterModule(&other);
   });
 }
 

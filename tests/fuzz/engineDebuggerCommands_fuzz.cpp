@@ -1,7 +1,8 @@
 // The engine debugger's command dispatcher: the input is a run of packets (a
 // type byte, a 16-bit body length, the body) handed to the module "ORVANE"
 // with a frame step after each, over a null driver whose buffers are in the
-// registry. Nothing a peer sends may read past its body or grow memory
+// registry and whose shaders, renderers and window the detail, pass and
+// screenshot commands read. Nothing a peer sends may read past its body or grow memory
 // without limit.
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@ struct World {
     debugger = new orvane::debugger::CDebugger();
     debugger->init(nullptr);
     driver = new orvane::video::CNullDriver(nullptr);
+    // The detail, pass-description and screenshot commands read it.
+    driver->onResize(orvane::core::dimension2d<orvane::s32>(64, 32));
+    debugger->useEngine(driver.get(), nullptr);
     for (orvane::u32 size : {16u, 64u}) {
       orvane::video::SBufferDescription description;
       description.Size = size;

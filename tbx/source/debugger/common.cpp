@@ -143,9 +143,17 @@ void CommonModule::SetDebugOutput(OutputFunction output) {
   mOutput = output ? output : platform::console::WriteDebuggerOutput;
 }
 
-void CommonModule::GetImageSize(uint32_t& width, uint32_t& height) const {
+void CommonModule::GetImageSize(bool depth, uint32_t& width, uint32_t& height, const uint8_t*& pixels,
+                                size_t& bytes) const {
   width = 0;
   height = 0;
+  pixels = nullptr;
+  bytes = 0;
+  if (mImageSource && mImageSource(depth, width, height, pixels, bytes) && pixels) return;
+  width = 0;
+  height = 0;
+  pixels = nullptr;
+  bytes = 0;
 }
 
 void CommonModule::OnPacket(uint32_t type, PacketReader& reader) {
@@ -221,7 +229,9 @@ void CommonModule::SendOpenConsole() {
 
 void CommonModule::SendImage(bool depth) {
   uint32_t width = 0, height = 0;
-  GetImageSize(width, height);
+  const uint8_t* pixels = nullptr;
+  size_t available = 0;
+  GetImageSize(depth, width, height, pixels, available);
   Debugger::GetInstance()->Send(*this, depth ? 8 : 7, [&](PacketWriter& packet) {
     packet.WriteUInt32(width);
     packet.WriteUInt32(height);
@@ -231,8 +241,8 @@ void CommonModule::SendImage(bool depth) {
       packet.WriteFloat(-10000000.0f);
     }
     // Never more than the image holds.
-    const uint64_t bytes = std::min<uint64_t>(uint64_t{width} * height * 4, mImage.size());
-    if (bytes) packet.Write(mImage.data(), static_cast<uint32_t>(bytes));
+    const uint64_t bytes = std::min<uint64_t>(uint64_t{width} * height * 4, available);
+    if (bytes) packet.Write(pixels, static_cast<uint32_t>(bytes));
   });
 }
 

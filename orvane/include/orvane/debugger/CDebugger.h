@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -17,7 +18,14 @@
 
 namespace orvane {
 class CTbxDevice;
+namespace io {
+class CAttributes;
+}
+namespace scene {
+class CSceneManager;
+}
 namespace video {
+class IVideoDriver;
 class IBuffer;
 class CVertexStreams;
 class CPrimitiveStream;
@@ -91,6 +99,38 @@ struct SPassCosts {
   SStage stages[2];
 };
 
+// A GPU view: the switches the video driver applies to the draws of a range
+// and the time measured while it was in force. The scope fields are kept
+// here; the switches are applied by the view tools.
+struct SDebugView {
+  static constexpr s32 SCOPE_DEPTH_OUTSIDE = -1000000;
+  u32 mode = 0;
+  bool noDraw = false;
+  bool noRaster = false;
+  bool noTextureFetch = false;
+  u32 firstDraw = 0;
+  u32 lastDraw = 1000000;
+  // Draw implementations met so far this frame.
+  u32 drawCounter = 0;
+  bool filterByScope = false;
+  bool frozen = false;
+  // At or above 0 while inside a selected scope (the events open inside it).
+  s32 scopeDepth = SCOPE_DEPTH_OUTSIDE;
+  std::set<std::string> scopes;
+  std::string name;
+  u64 startTime = 0;
+  u64 endTime = 0;
+};
+
+// A screenshot as the last break took it: pixels after scaling, before
+// compression.
+struct SScreenshot {
+  u32 width = 0;
+  u32 height = 0;
+  u32 bytesPerPixel = 0;
+  std::vector<u8> pixels;
+};
+
 // Opens a typed event while a connected client is there; otherwise stores
 // EDE_NONE and costs nothing more.
 struct SScopedEvent {
@@ -118,15 +158,31 @@ class CDebugger : public tbx::debugger::Module {
   static constexpr u32 PACKET_FRAME_EVENTS = 43;
   static constexpr u32 PACKET_FRAME_START = 44;
   static constexpr u32 PACKET_DRAW_CALL = 45;
+  static constexpr u32 PACKET_COLOUR_SCREENSHOT = 46;
+  static constexpr u32 PACKET_DEPTH_SCREENSHOT = 47;
+  static constexpr u32 PACKET_STENCIL_SCREENSHOT = 48;
+  static constexpr u32 PACKET_DRIVER_STATE = 49;
+  static constexpr u32 PACKET_TECHNIQUE_STATE = 50;
+  static constexpr u32 PACKET_MATERIAL_STATE = 51;
   static constexpr u32 PACKET_BUFFERS = 54;
+  static constexpr u32 PACKET_LIGHT_STATE = 55;
   static constexpr u32 PACKET_EVENT_INDEX = 56;
   static constexpr u32 PACKET_EVENT_TYPES = 57;
+  static constexpr u32 PACKET_MATERIAL_RENDERER = 60;
+  static constexpr u32 PACKET_SHADER = 62;
+  static constexpr u32 PACKET_REQUESTED_SCREENSHOT = 66;
+  static constexpr u32 PACKET_REQUESTED_PASSES = 72;
+  static constexpr u32 PACKET_PASS_DESCRIPTIONS = 76;
+  // Screenshot planes.
+  static constexpr u32 PLANE_COLOUR = 1;
+  static constexpr u32 PLANE_DEPTH = 2;
+  static constexpr u32 PLANE_STENCIL = 4;
   // Frame record limits: event indices are 16-bit, nesting is 256 deep.
   static constexpr u32 MAX_OPEN_EVENTS = 256;
   static constexpr u32 MAX_FRAME_EVENTS = 65536;
   // The cost table never holds more keys than this.
   static constexpr u32 MAX_PASS_COST_KEYS = 65536;
-  static constexpr s32 SCOPE_DEPTH_OUTSIDE = -1000000;
+  static constexpr s32 SCOPE_DEPTH_OUTSIDE = SDebugView::SCOPE_DEPTH_OUTSIDE;
 
   // Stores the one instance; the creating thread is the one recorded.
   CDebugger();
@@ -137,6 +193,12 @@ class CDebugger : public tbx::debugger::Module {
   // Registers the module; the engine device calls it once with itself (a
   // null device is allowed for a debugger without an engine).
   void init(CTbxDevice* device);
+  // The driver and scene the debugger reads when it has no device (a
+  // debugger over an engine of its own); the device's otherwise.
+  void useEngine(video::IVideoDriver* driver, scene::CSceneManager* sceneManager) {
+    mDriver = driver;
+    mSceneManager = sceneManager;
+  }
 
   // The framework debugger has a client that completed the handshake and
   // the debugger does not render for itself.
@@ -161,6 +223,34 @@ class CDebugger : public tbx::debugger::Module {
   // Null when the client sent no costs for the key.
   const SPassCosts* findPassCosts(u32 key) const;
 
+  // Attribute packets: the render state of a captured event (49, 50, 51,
+  // 55) and the details the client asks for (60, 62).
+  void sendDriverState();
+  void sendTechniqueState();
+  void sendMaterialState();
+  void sendLightState();
+  void sendMaterialRendererDetails(u16 rendererId);
+  void sendShaderDetails(u16 shaderId);
+
+  // Pass descriptions: adds the group "R%dT%dP%d" of one pass to the set;
+  // false, nothing added, when the renderer, technique or pass does not
+  // exist.
+  bool writePassDescription(io::CAttributes& attributes, s32 rendererId, s32 technique, s32 pass);
+  // Packet 76 with the keys neither described nor costed yet; the GPU
+  // analyzer calls it at the end of a frame.
+  void sendPassDescriptions(const u32* keys, s32 count);
+  // Packet 72: the passes the client names, renderer, technique and pass
+  // for each, without filtering.
+  void sendRequestedPassDescriptions(const s32* triples, s32 count);
+  bool isPassDescribed(u32 key) const { return mDescribedPasses.count(key) != 0; }
+
+  // The screenshot of a plane (1 colour, 2 depth, 4 stencil) of the current
+  // render target as packet `type`.
+  void sendScreenshot(u32 plane, u32 packetType);
+  // The last colour (false) or depth (true) screenshot sent; empty before
+  // the first. COMMON's images show it.
+  const SScreenshot& getLastScreenshot(bool depth) const { return depth ? mLastDepth : mLastColour; }
+
   // The break's wait: serves the network until the client resumes.
   void waitWhileHalted();
 
@@ -175,6 +265,11 @@ class CDebugger : public tbx::debugger::Module {
   const std::vector<std::pair<u32, u32>>& getResourceBreakpoints() const { return mResourceBreakpoints; }
   bool getSuppressEvents() const { return mSuppressEvents; }
   void setSuppressEvents(bool suppress) { mSuppressEvents = suppress; }
+  // The view used while no view list is timed, and the view of this frame.
+  SDebugView& getDefaultView() { return mDefaultView; }
+  const SDebugView& getCurrentView() const { return *mCurrentView; }
+  // Every scope name met while the current view filters by scope.
+  const std::map<std::string, bool>& getScopeNames() const { return mScopeNames; }
   // This frame's record.
   const std::vector<SEvent>& getEvents() const { return mEvents; }
   const std::vector<SDrawCallRecord>& getDrawRecords() const { return mDrawRecords; }
@@ -190,6 +285,8 @@ class CDebugger : public tbx::debugger::Module {
   static inline CDebugger* sInstance = nullptr;
 
   u64 now() const;
+  video::IVideoDriver* getDriver() const;
+  scene::CSceneManager* getScene() const;
   void sendEventTypes();
   void sendFrameStart();
   void sendEventIndex(u32 index);
@@ -201,12 +298,24 @@ class CDebugger : public tbx::debugger::Module {
   void writeBufferRecord(const video::IBuffer* buffer, bool withContents);
   void breakAt(u32 index);
   void publishCounters();
+  // The view bookkeeping of an event begun and ended on the owner thread.
+  void beginViewEvent(const SEvent& event);
+  void endViewEvent();
+  // Packet 56 and the render-state packets of a captured event.
+  void sendStateCapture(u32 index);
+  // Renders the set as the body of packet `type` and sends it.
+  void sendAttributesPacket(u32 type, io::CAttributes& attributes);
+  // Reads a plane of the rectangle (0, 0, width, height) into the read-back
+  // buffer; the bytes read, 0 when the read failed.
+  u32 readBackPlane(s32 width, s32 height, u32 plane);
 
   // The packet lock: re-entrant for its holder.
   mutable std::recursive_mutex mPacketLock;
   std::recursive_mutex mCaptureLock;
   tbx::debugger::PacketWriter mPacket;
   CTbxDevice* mDevice = nullptr;
+  video::IVideoDriver* mDriver = nullptr;
+  scene::CSceneManager* mSceneManager = nullptr;
   bool mInitialized = false;
   Clock mClock = nullptr;
 
@@ -238,6 +347,21 @@ class CDebugger : public tbx::debugger::Module {
 
   std::map<u32, SPassCosts> mPassCosts;
   std::set<u32> mDescribedPasses;
+  // Handed to every attribute serialisation of the packets: empty texture
+  // parameters name the texture manager's placeholder.
+  u32 mSerializationOptions = 2;
+  bool mAnalysisRefusalLogged = false;
+
+  SDebugView mDefaultView;
+  SDebugView* mCurrentView = &mDefaultView;
+  std::map<std::string, bool> mScopeNames;
+
+  // Screenshot staging; grown as needed, never shrunk.
+  std::vector<u8> mReadbackBuffer;
+  std::vector<u8> mScaledBuffer;
+  std::vector<u8> mPackedBuffer;
+  SScreenshot mLastColour;
+  SScreenshot mLastDepth;
 };
 
 inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type) {

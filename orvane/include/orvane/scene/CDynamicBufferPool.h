@@ -131,6 +131,8 @@ class CDynamicBufferPool {
   const video::CMaterialPtr& getPendingMaterial() const { return mPendingMaterial; }
   // 0 shrunk, 2 grown, by the last resize that changed sizes; 1 at first.
   u8 getLastResizeKind() const { return mLastResizeKind; }
+  // The engine debugger reads the kind once a frame and sets it back to 1.
+  void resetLastResizeKind() { mLastResizeKind = 1; }
 
  private:
   CDynamicBufferPool();

@@ -2,14 +2,18 @@
 #include "orvane/debugger/CDebugger.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "orvane/CTbxDevice.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CDynamicBufferPool.h"
 #include "orvane/scene/CSceneManager.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRenderer.h"
 #include "orvane/video/CPrimitiveStream.h"
 #include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IVideoDriver.h"
+#include "tbx/app/app.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
 #include "tbx/core/time.h"
@@ -54,6 +58,10 @@ tbx::debugger::ProfilerCategory& categoryOf(u32 type) {
 
 }  // namespace
 
+// Screenshots (CDebuggerScreenshots.cpp): COMMON's images show the last
+// ones while a debugger exists.
+void installScreenshotImageSource(bool installed);
+
 const char* getEventName(u32 type) { return type < EDE_COUNT ? EVENT_NAMES[type] : "unknown"; }
 
 // ---- SScopedEvent ----
@@ -76,9 +84,11 @@ void SScopedEvent::end() {
 CDebugger::CDebugger() : Module("ORVANE", ""), mOwnerThread(std::this_thread::get_id()) {
   TBX_ASSERT_MSG(!sInstance, "a second engine debugger");
   sInstance = this;
+  installScreenshotImageSource(true);
 }
 
 CDebugger::~CDebugger() {
+  installScreenshotImageSource(false);
   if (mInitialized) tbx::debugger::Debugger::GetInstance()->UnregisterModule(this);
   if (sInstance == this) sInstance = nullptr;
   mDevice = nullptr;
@@ -95,6 +105,14 @@ void CDebugger::init(CTbxDevice* device) {
 
 void CDebugger::OnConnect() { mClientReady = tbx::debugger::Debugger::GetInstance()->IsConnected(); }
 
+video::IVideoDriver* CDebugger::getDriver() const {
+  return mDevice && mDevice->getVideoDriver() ? mDevice->getVideoDriver() : mDriver;
+}
+
+scene::CSceneManager* CDebugger::getScene() const {
+  return mDevice && mDevice->getSceneManager() ? mDevice->getSceneManager() : mSceneManager;
+}
+
 u64 CDebugger::now() const { return mClock ? mClock() : tbx::GetMicroseconds(); }
 
 void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
@@ -108,12 +126,31 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
   }
   tbx::debugger::ProfilerCategory& category = categoryOf(event.type);
   if (category.IsEnabled()) {
+    tbx::debugger::Profiler& profiler = tbx::debugger::Profiler::GetInstance();
     tbx::debugger::ProfilerEvent profiled;
     profiled.Set(event.name, nullptr, 0);
     profiled.copy = true;
-    tbx::debugger::Profiler::GetInstance().BeginEvent(profiled);
+    // A captured draw says what it drew with.
+    char description[256];
+    const video::IVideoDriver* driver = draw ? getDriver() : nullptr;
+    if (driver && profiler.IsCapturing() && driver->getCurrentMaterial() &&
+        driver->getCurrentMaterial()->getMaterialRenderer()) {
+      const char* renderer = driver->getCurrentMaterial()->getMaterialRenderer()->getName();
+      const int indices = draw->primitiveStream ? int(draw->primitiveStream->getCount()) : 0;
+      if (event.type == EDE_DRAW_INSTANCED || event.type == EDE_DRAW_IMPL_INSTANCED ||
+          event.type == EDE_REDRAW_INSTANCED)
+        std::snprintf(description, sizeof description, "Renderer: {%s}\nVertices: %d\nIndices: %d\nInstance Count: %d",
+                      renderer ? renderer : "", int(vertexCount), indices, int(draw->instanceCount));
+      else
+        std::snprintf(description, sizeof description, "Renderer: {%s}\nVertices: %d\nIndices: %d",
+                      renderer ? renderer : "", int(vertexCount), indices);
+      profiled.description = description;
+    }
+    profiler.BeginEvent(profiled);
   }
-  if (std::this_thread::get_id() != mOwnerThread || !mCapturing) return;
+  if (std::this_thread::get_id() != mOwnerThread) return;
+  beginViewEvent(event);
+  if (!mCapturing) return;
 
   std::lock_guard<std::recursive_mutex> capture(mCaptureLock);
   // A frame whose record is full records nothing further; the ends of what
@@ -149,15 +186,42 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
   }
   if (draw && draw->vertexStreams && ((flagged && mDrawCaptureMode == 1) || mDrawCaptureMode == 2))
     sendDrawCall(*draw, index);
-  if ((flagged && mStateCaptureMode == 1) || mStateCaptureMode == 2) sendEventIndex(index);
+  if ((flagged && mStateCaptureMode == 1) || mStateCaptureMode == 2) sendStateCapture(index);
   if (flagged && !mBreakAtEnd) breakAt(index);
+}
+
+void CDebugger::beginViewEvent(const SEvent& event) {
+  SDebugView& view = *mCurrentView;
+  ++view.scopeDepth;
+  if (event.type == EDE_SCOPE && view.filterByScope) {
+    const char* name = event.name ? event.name : "";
+    mScopeNames.emplace(name, true);
+    if (view.scopeDepth < 0)
+      view.scopeDepth = view.scopes.count(name) ? 0 : SCOPE_DEPTH_OUTSIDE;
+  }
+}
+
+void CDebugger::endViewEvent() {
+  SDebugView& view = *mCurrentView;
+  if (--view.scopeDepth < 0) view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
+}
+
+void CDebugger::sendStateCapture(u32 index) {
+  std::lock_guard<std::recursive_mutex> lock(mPacketLock);
+  sendEventIndex(index);
+  sendDriverState();
+  sendTechniqueState();
+  sendMaterialState();
+  sendLightState();
 }
 
 void CDebugger::endEvent(u32 type) {
   if (!isRecording()) return;
   if (categoryOf(type).IsEnabled())
     tbx::debugger::Profiler::EndEvent(tbx::debugger::Profiler::GetInstance(), nullptr);
-  if (std::this_thread::get_id() != mOwnerThread || !mCapturing) return;
+  if (std::this_thread::get_id() != mOwnerThread) return;
+  endViewEvent();
+  if (!mCapturing) return;
 
   std::lock_guard<std::recursive_mutex> capture(mCaptureLock);
   if (mUnrecordedOpen > 0) {
@@ -175,6 +239,9 @@ void CDebugger::endEvent(u32 type) {
 void CDebugger::breakAt(u32 index) {
   mRunning = false;
   sendFrameEvents(index);
+  sendScreenshot(PLANE_COLOUR, PACKET_COLOUR_SCREENSHOT);
+  sendScreenshot(PLANE_DEPTH, PACKET_DEPTH_SCREENSHOT);
+  sendScreenshot(PLANE_STENCIL, PACKET_STENCIL_SCREENSHOT);
   u32 handles[32] = {};
   const u32 count = tbx::debugger::CaptureCallStack(handles, 32);
   tbx::debugger::CommonModule::GetInstance()->SendCallStack("ORVANE", "", count, handles);
@@ -183,6 +250,7 @@ void CDebugger::breakAt(u32 index) {
 
 void CDebugger::waitWhileHalted() {
   tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
+  tbx::App* app = mDevice ? mDevice->getApp() : nullptr;
   // A disconnect ends the wait through OnDisconnect; a connection already
   // gone cannot resume it, so it does not hold the frame either.
   while (!mRunning) {
@@ -191,27 +259,40 @@ void CDebugger::waitWhileHalted() {
       break;
     }
     debugger->Poll();
+    if (mRunning) break;
+    // The platform's pending events keep the program answering; the frame
+    // step they would run (Update) refuses to start while the frame is
+    // halted.
+    if (app && app->GetImpl()) app->GetImpl()->PumpEvents();
     if (!mRunning) tbx::Sleep(1);
   }
 }
 
 void CDebugger::Update() {
+  // Called from inside a halted frame (the wait pumps the platform): the
+  // frame's record stays as it is until the frame ends.
+  if (!mRunning) return;
   publishCounters();
-  std::lock_guard<std::recursive_mutex> capture(mCaptureLock);
-  mEvents.clear();
-  mDrawRecords.clear();
-  mDepth = 0;
-  mUnrecordedOpen = 0;
-  mFrameFull = false;
-  mFrameStartPending = true;
+  {
+    std::lock_guard<std::recursive_mutex> capture(mCaptureLock);
+    mEvents.clear();
+    mDrawRecords.clear();
+    mDepth = 0;
+    mUnrecordedOpen = 0;
+    mFrameFull = false;
+    mFrameStartPending = true;
+  }
+  SDebugView& view = *mCurrentView;
+  TBX_ASSERT_MSG(!view.frozen, "the current view is frozen at the end of a frame");
+  view.drawCounter = 0;
+  view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
 }
 
 void CDebugger::publishCounters() {
-  if (!mDevice) return;
   tbx::debugger::PerfCounters* counters = tbx::GetPerfCounters();
   if (!counters) return;
   auto set = [counters](const char* name, u32 value) { counters->Set(name, s32(value)); };
-  if (const video::IVideoDriver* driver = mDevice->getVideoDriver()) {
+  if (const video::IVideoDriver* driver = getDriver()) {
     set("FPS", driver->getFPS());
     set("Primitives", driver->getPrimitiveCountDrawn());
     set("DrawCalls.2D_SOL", driver->getDrawCallCount(1));
@@ -236,13 +317,15 @@ void CDebugger::publishCounters() {
     };
     for (const auto& entry : VRAM) set(entry.name, driver->getDrawCount(entry.mask));
   }
-  if (const scene::CSceneManager* scene = mDevice->getSceneManager()) {
+  if (const scene::CSceneManager* scene = getScene()) {
     set("Culling Test", scene->getCullingTestCount());
     set("Culled Nodes", scene->getCulledNodeCount());
     set("Traversed Nodes", scene->getTraversedNodeCount());
   }
-  // The pool keeps no resize flag yet: the counter reads 0.
-  set("ParticleSystem.BufferResize", 0);
+  // The pool's resize flag of the frame, then back to its neutral 1.
+  scene::CDynamicBufferPool& pool = scene::CDynamicBufferPool::getInstance();
+  set("ParticleSystem.BufferResize", pool.getLastResizeKind());
+  pool.resetLastResizeKind();
 }
 
 void CDebugger::OnDisconnect() {
@@ -254,6 +337,7 @@ void CDebugger::OnDisconnect() {
   mCapturing = false;
   mDrawCaptureMode = 1;
   mStateCaptureMode = 1;
+  mCurrentView = &mDefaultView;
 }
 
 // ---- packets ----

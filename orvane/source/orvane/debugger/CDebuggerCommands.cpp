@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/os.h"
 #include "orvane/video/IBuffer.h"
 
 namespace orvane::debugger {
@@ -70,6 +72,12 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
     case 11:
       sendEventTypes();
       break;
+    case 14:
+      sendMaterialRendererDetails(u16(body.u32Value()));
+      break;
+    case 16:
+      sendShaderDetails(u16(body.u32Value()));
+      break;
     case 17: {
       const u32 count = body.u32Value();
       // Never more pairs than the body holds.
@@ -80,6 +88,26 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
         const u32 id = body.u32Value() & 0xFFFF;
         mResourceBreakpoints.emplace_back(kind, id);
       }
+      break;
+    }
+    case 25:
+      sendScreenshot(PLANE_COLOUR, PACKET_REQUESTED_SCREENSHOT);
+      break;
+    case 32:
+      // This build has no GPU analyzer: no analysis is started and no
+      // result will come; the client hears nothing back.
+      if (!mAnalysisRefusalLogged) {
+        os::logf(ELL_WARNING, "GPU analysis requested: this build has no GPU analyzer");
+        mAnalysisRefusalLogged = true;
+      }
+      break;
+    case 33: {
+      const u32 count = body.u32Value();
+      // Never more triples than the body holds.
+      const u32 triples = std::min<u32>(count, body.available() / 12);
+      std::vector<s32> passes(size_t(triples) * 3);
+      for (s32& value : passes) value = s32(body.u32Value());
+      sendRequestedPassDescriptions(passes.data(), s32(triples));
       break;
     }
     case 38: {
@@ -94,8 +122,9 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
       break;
     }
     default:
-      // Commands of the texture, view, listing and analyzer tools are not
-      // served by this build; unknown numbers are ignored.
+      // Commands of the texture, view and listing tools and the analyzer's
+      // skip lists (34, 35) are not served by this build; unknown numbers
+      // are ignored.
       break;
   }
 }

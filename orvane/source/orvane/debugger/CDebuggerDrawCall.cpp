@@ -80,8 +80,8 @@ void CDebugger::sendDrawCall(const SDrawCallInfo& draw, u32 index) {
   if (!draw.vertexStreams) return;
   std::lock_guard<std::recursive_mutex> lock(mPacketLock);
   const video::CVertexStreams& streams = *draw.vertexStreams;
-  const video::IVideoDriver* driver = mDevice ? mDevice->getVideoDriver() : nullptr;
-  const scene::CSceneManager* sceneManager = mDevice ? mDevice->getSceneManager() : nullptr;
+  const video::IVideoDriver* driver = getDriver();
+  const scene::CSceneManager* sceneManager = getScene();
   const scene::CCameraSceneNode* camera = sceneManager ? sceneManager->getActiveCamera().get() : nullptr;
 
   mPacket.Begin(PACKET_DRAW_CALL);

@@ -15,7 +15,7 @@
 #include "orvane/core/processBuffer.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
-#include "tbx/debugger/profiler.h"
+#include "orvane/debugger/CDebugger.h"
 #include "tbx/task/task.h"
 
 namespace orvane::video {
@@ -35,10 +35,6 @@ constexpr u32 FEATURE_FLUSH_RANGE = 46;
 // Host blocks taken from the engine heap carry this hint.
 constexpr unsigned int HOST_BLOCK_HINT = 0x3000;
 
-const tbx::debugger::ProfilerCategory& resourceCategory() {
-  static const tbx::debugger::ProfilerCategory category("orvane/Driver/Resource", false);
-  return category;
-}
 
 u32 kindOf(u32 flags) {
   const u32 kind = flags & EBF_KIND_MASK;
@@ -219,7 +215,7 @@ void CCommonGLDriver::CBuffer::bindImpl(u32 a, u32) {
 }
 
 void CCommonGLDriver::CBuffer::update(u32 flags) {
-  tbx::debugger::ProfilerScope scope("[Orvane] CCommonGLDriver : CBuffer : update", nullptr, resourceCategory());
+  const debugger::SScopedEvent event("[Orvane] CCommonGLDriver : CBuffer : update");
   TBX_ASSERT_MSG(getData(), "updating a buffer without client data");
   if (!getData() || !isBound()) return;
   const u32 name = selectCopy();
@@ -293,7 +289,7 @@ void CCommonGLDriver::CBuffer::uploadDirtyRanges(u32 flags) {
 }
 
 void* CCommonGLDriver::CBuffer::mapImpl(E_BUFFER_ACCESS access, u32 offset, u32 size, u32 flags) {
-  tbx::debugger::ProfilerScope scope("[Orvane] mapImpl", nullptr, resourceCategory());
+  const debugger::SScopedEvent event(debugger::EDE_MAP_IMPL);
   TBX_ASSERT_MSG(isBound() && !isDirty() && !mHostBlock, "mapping a buffer without objects, dirty or mapped");
   if (!isBound() || isDirty() || mHostBlock || size == 0 || u64(offset) + size > getSize()) return nullptr;
   if (!hasCurrentGLContext()) return nullptr;
@@ -350,7 +346,7 @@ void CCommonGLDriver::CBuffer::freeHostBlock() {
 }
 
 void CCommonGLDriver::CBuffer::unmapImpl() {
-  tbx::debugger::ProfilerScope scope("[Orvane] unmapImpl", nullptr, resourceCategory());
+  const debugger::SScopedEvent event(debugger::EDE_UNMAP_IMPL);
   const CCommonGLFunctionPointerSet& gl = mGLDriver->mFunctions;
   const bool context = hasCurrentGLContext();
   const bool direct = context && bindForCall(mGLNames[mCurrentCopy]);
@@ -368,7 +364,7 @@ void CCommonGLDriver::CBuffer::unmapImpl() {
 }
 
 void CCommonGLDriver::CBuffer::flushMappedRangeImpl(u32 offset, u32 size) {
-  tbx::debugger::ProfilerScope scope("[Orvane] flushMappedRangeImpl", nullptr, resourceCategory());
+  const debugger::SScopedEvent event(debugger::EDE_FLUSH_MAPPED_RANGE_IMPL);
   CCommonGLDriver& driver = *mGLDriver;
   const CCommonGLFunctionPointerSet& gl = driver.mFunctions;
   TBX_ASSERT_MSG(mExplicitFlush, "flushing a mapping opened without explicit flush");

@@ -175,8 +175,7 @@ bool CCommonGLDriver::gpuAnalysisPass(u32 index) { return index == 0; }
 
 void CCommonGLDriver::drawPrimitives(const CPrimitiveStream& primitiveStream, u32, u32 clientAttributes,
                                      u32 bufferAttributes, const void* indexBase, u32 instanceCount) {
-  tbx::debugger::ProfilerCategory& category = DriverRenderCategory();
-  tbx::debugger::ProfilerScope scope("[Orvane] drawPrimitives", nullptr, category);
+  const debugger::SScopedEvent event("[Orvane] drawPrimitives");
   const u8* options = debugger::getViewOptions();
   if (options && options[debugger::VIEW_OPTION_SKIP_DRAWS]) return;
 
@@ -186,9 +185,9 @@ void CCommonGLDriver::drawPrimitives(const CPrimitiveStream& primitiveStream, u3
   const IBuffer* indexBuffer = primitiveStream.getIndexBuffer().get();
   const bool indexed = indexBuffer && primitiveStream.isIndexed();
   const bool clientIndices = indexed && indexBase != nullptr;
-  std::optional<tbx::debugger::ProfilerScope> marker;
-  if ((clientAttributes != 0 || clientIndices) && category.IsEnabled())
-    marker.emplace(clientDataWarning(clientAttributes != 0, bufferAttributes != 0, clientIndices), nullptr, category);
+  std::optional<debugger::SScopedEvent> marker;
+  if (clientAttributes != 0 || clientIndices)
+    marker.emplace(clientDataWarning(clientAttributes != 0, bufferAttributes != 0, clientIndices));
 
   const GLenum mode = PRIMITIVE_TYPES[type];
   const GLsizei count = static_cast<GLsizei>(primitiveStream.getCount());
@@ -216,6 +215,7 @@ void CCommonGLDriver::drawPrimitives(const CPrimitiveStream& primitiveStream, u3
 // ---- clears ----
 
 void CCommonGLDriver::clearBuffersImpl(u32 mask) {
+  const debugger::SScopedEvent event(debugger::EDE_CLEAR_IMPL);
   TBX_ASSERT_MSG(mask & (ECB_COLOR | ECB_DEPTH | ECB_STENCIL), "clearBuffers without a buffer to clear");
   applyFrameBufferState(*getFramebufferState());
   const IRenderTarget* target = getCurrentRenderTarget();

@@ -9,7 +9,7 @@
 
 #include "CCommonGLTexture.h"
 #include "orvane/CTaskHandler.h"
-#include "orvane/core/profilerCategories.h"
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/os.h"
 #include "tbx/core/assert.h"
 #include "tbx/task/task.h"
@@ -32,8 +32,8 @@ void callGL(Function function, Arguments... arguments) {
   assertGLContext();
 }
 
-// A marker event in the driver's profiler category.
-void recordMarker(const char* label) { tbx::debugger::ProfilerScope marker(label, nullptr, DriverCategory()); }
+// A marker event; the label is static text.
+void recordMarker(const char* label) { const debugger::SScopedEvent marker(label); }
 
 bool hasDepthAndStencil(u32 format) {
   const u32 flags = pixel_format::getDesc(format).flags;
@@ -324,6 +324,7 @@ void CCommonGLDriver::CTextureRenderTarget::releaseFramebuffers(const u32* names
 }
 
 void CCommonGLDriver::CTextureRenderTarget::bind() {
+  const debugger::SScopedEvent event(debugger::EDE_BIND_RENDER_TARGET);
   // A slot changed since the last bind.
   if (mRebind) mNeedsAttach = true;
   bindPlain();
@@ -546,6 +547,7 @@ u32 CCommonGLDriver::CMultisampleRenderTarget::getSamples() const {
 }
 
 void CCommonGLDriver::CMultisampleRenderTarget::bind() {
+  const debugger::SScopedEvent event(debugger::EDE_BIND_RENDER_TARGET);
   CCommonGLDriver& driver = *mGLDriver;
   if (mRebind) mNeedsAttach = true;
   const bool capture = driver.getOption(EVDO_ANALYZER_CAPTURE);

@@ -15,7 +15,7 @@
 #include "orvane/video/CTextureManager.h"
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
-#include "tbx/debugger/profiler.h"
+#include "orvane/debugger/CDebugger.h"
 #include "tbx/task/task.h"
 #include "texturePixelConversion.h"
 
@@ -305,8 +305,7 @@ void CCommonGLDriver::CTexture::endDirectBind() {
 }
 
 bool CCommonGLDriver::CTexture::bindImpl(u32 request, u32) {
-  static const tbx::debugger::ProfilerCategory category("orvane/Driver/Resource", false);
-  tbx::debugger::ProfilerScope scope("[Orvane] texture bindImpl", getName().c_str(), category);
+  const debugger::SScopedEvent event(debugger::EDE_TEX_BIND);
   if (!hasCurrentGLContext()) {
     postTextureBind(this, request & ~u32(0x02), 0);
     return false;
@@ -537,9 +536,7 @@ bool CCommonGLDriver::CTexture::upload(bool allocate) {
   if (autoMipmaps && hasData && driver.queryFeature(FEATURE_MIPMAP_GENERATION) && getMipmapCount() >= 2 &&
       gl.pGlGenerateMipmap) {
     if (compressedFormat) {
-      static const tbx::debugger::ProfilerCategory category("orvane/Driver/Resource", false);
-      tbx::debugger::ProfilerScope scope("[Orvane] perf warning: generate mipmaps on compressedFormat texture", nullptr,
-                                         category);
+      const debugger::SScopedEvent warning("[Orvane] perf warning: generate mipmaps on compressedFormat texture");
       gl.pGlGenerateMipmap(target);
       checkTextureGL();
       glFinish();

@@ -2,6 +2,7 @@
 // surfaces and their resizing, and the creation of render targets.
 #include <algorithm>
 
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/os.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/app/app.h"
@@ -33,6 +34,7 @@ IRenderTarget* IVideoDriver::getCurrentRenderTarget() const {
 }
 
 void IVideoDriver::pushRenderTarget(const IRenderTargetPtr& target) {
+  const debugger::SScopedEvent event(debugger::EDE_PUSH_RENDER_TARGET);
   if (mFlags & EDF_IN_SCENE) flush(1);
   TBX_ASSERT_MSG(mMode2D != 1, "pushRenderTarget in 2D mode");
   TBX_ASSERT_MSG(target, "pushRenderTarget with a null target");
@@ -45,6 +47,7 @@ void IVideoDriver::pushRenderTarget(const IRenderTargetPtr& target) {
 }
 
 IRenderTargetPtr IVideoDriver::popRenderTarget() {
+  const debugger::SScopedEvent event(debugger::EDE_POP_RENDER_TARGET);
   if (mFlags & EDF_IN_SCENE) flush(1);
   if (mStackTop < 0) return nullptr;
 
@@ -132,6 +135,7 @@ void IVideoDriver::applyRenderTarget() {
 }
 
 void IVideoDriver::clearBuffers(u32 mask) {
+  const debugger::SScopedEvent event(debugger::EDE_CLEAR);
   if (mFlags & EDF_IN_SCENE) flush(1);
   if (mask == 0) return;
   TBX_ASSERT_MSG(mStackTop >= 0, "clearBuffers without a render target");

@@ -61,6 +61,13 @@ class CommonModule : public Module {
   // Packet 7 (colour) or 8 (depth): width, height, 4 bytes a pixel, for
   // depth the range 1000000.0 and -10000000.0, then the pixels.
   void SendImage(bool depth);
+  // Where the images of packets 7 and 8 come from: (depth, width, height,
+  // pixels, bytes) → false when there is none. Null, the default: no
+  // source, 0 × 0 images.
+  using ImageSource = bool (*)(bool depth, uint32_t& width, uint32_t& height, const uint8_t*& pixels,
+                               size_t& bytes);
+  void SetImageSource(ImageSource source) { mImageSource = source; }
+  ImageSource GetImageSource() const { return mImageSource; }
 
   // How frames are captured: (frames out, frames to skip above the caller,
   // count) → frames stored, innermost first. Null captures nothing; the
@@ -77,12 +84,12 @@ class CommonModule : public Module {
   friend uint32_t CaptureCallStack(uint32_t* handles, uint32_t n, uint32_t* hash);
   CommonModule();
   ~CommonModule() override;
-  // The image's size; there is no image source, so 0 × 0.
-  void GetImageSize(uint32_t& width, uint32_t& height) const;
+  // The image's size and pixels from the image source; 0 × 0 without one.
+  void GetImageSize(bool depth, uint32_t& width, uint32_t& height, const uint8_t*& pixels, size_t& bytes) const;
 
   CaptureFunction mCapture;
   OutputFunction mOutput;
-  std::vector<uint8_t> mImage;
+  ImageSource mImageSource = nullptr;
   // Shared by every capture: 256 frames and the 3 outermost ones dropped.
   void* mFrames[256 + 3] = {};
   char mText[2048] = {};
