@@ -29,16 +29,20 @@ inline std::string TargetsBody() {
          Group("RTO_Scene", Text("RTO_ColorName", "RTA(SceneColor)"));
 }
 
-// The pass file: the chain "Bloom" of the passes Copy, Blur and Final.
-inline std::string PassesBody() {
+// The pass file: the chain "Bloom" of the passes Copy, Blur and Final. The
+// copy's temporary is 256 x 256 unless another size ("1024x512") is given;
+// the final pass draws into the current target unless a target
+// ("RTO(Out)") is given.
+inline std::string PassesBody(const std::string& copySize = "256x256", const std::string& finalTarget = "") {
   return Text("Bloom", "STR_TOKENS(Copy,Blur,Final)") +
          Group("Copy", Text("Delegate", "BuiltIn_Blit") + Text("Source", "RTA(SceneColor)") +
-                           Text("Target", "RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8)") +
+                           Text("Target", "RTO(_TEMP_," + copySize + ",ERTAT_TEXTURE+EPF_R8G8B8)") +
                            Text("Material", "MTL(copy,compositor_copy.bdae)")) +
          Group("Blur", Text("Delegate", "BuiltIn_GaussianBlur") + Text("Source", "PRET(Copy,Color)") +
                            "<vector2d name=\"TargetSize\" value=\"64,64\" />" +
                            "<int name=\"DownscalingStep\" value=\"1\" />") +
          Group("Final", Text("Delegate", "BuiltIn_Blit") + Text("Source", "RTA(SceneColor)") +
+                            (finalTarget.empty() ? std::string() : Text("Target", finalTarget)) +
                             Text("Material", "MTL(final,bloom_combine.bdae)"));
 }
 
