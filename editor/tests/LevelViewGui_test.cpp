@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/tglbtn.h>
@@ -39,6 +40,7 @@
 #include "WxEx/wxFourWaySplitter.h"
 #include "mainWindowFixture.h"
 #include "overlayLabels.h"
+#include "orvane/gui/IGUIEditBox.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/scene/CCameraSceneNode.h"
 #include "orvane/scene/CMeshBuffer.h"
@@ -697,6 +699,38 @@ TEST_F(LevelViewGui, TheOverlayLabelsDrawInTheSkinsFont) {
   EXPECT_GT(green, 30) << "the label's glyphs";
   EXPECT_GT(shadow, 5) << "the shadow below and right of them";
   SaveScreenshot(mWindow, "LevelViewGui.OverlayLabels.png");
+}
+
+// The engine GUI's copy reaches the desktop: in the running editor the
+// toolkit's clipboard stands behind the platform clipboard, so an engine edit
+// box's Ctrl+C is read back through wxTheClipboard.
+TEST_F(LevelViewGui, AnEngineEditBoxCopiesItsSelectionToTheDesktopClipboard) {
+  ScriptedDialogs dialogs;
+  OpenSampleLevel(dialogs);
+  Settle();
+  orvane::gui::IGUIEnvironment* gui = mDevice->GetGUIEnvironment();
+  ASSERT_NE(gui, nullptr);
+  orvane::gui::IGUIEditBoxPtr box = gui->addEditBox(L"", orvane::core::rect<orvane::s32>(20, 40, 220, 64));
+  ASSERT_TRUE(box);
+  // Keys as the device hands them on (Control is bit 0, Shift bit 2), given
+  // to the box itself: the clipboard is what is tried here.
+  const auto key = [&box](int code, wchar_t c, int modifiers) {
+    tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
+    event.mKeyCode = code;
+    event.mChar = static_cast<uint16_t>(c);
+    event.mModifiers = modifiers;
+    return box->OnEvent(event);
+  };
+  for (const wchar_t c : {L'a', L'b', L'c'}) EXPECT_TRUE(key(0, c, 0));
+  EXPECT_TRUE(key(39, 0, 4));
+  EXPECT_TRUE(key(12, 0, 1));
+  EXPECT_STREQ(box->getText(), L"abc");
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTextDataObject copied;
+  EXPECT_TRUE(wxTheClipboard->GetData(copied));
+  wxTheClipboard->Close();
+  EXPECT_EQ(copied.GetText(), "c");
+  box->remove();
 }
 
 // Labels of a test frame, two of them overlapping: the later one is written

@@ -67,26 +67,25 @@ class CTestTable : public ITableElement {
   CTestTable(IGUIElement* parent, s32 id, const Rect& r) : ITableElement(nullptr, parent, id, r) {}
   void addColumn(const wchar_t*, s32) override {}
   void removeColumn(u32) override {}
-  s32 getColumnCount() const override { return 0; }
+  u32 getColumnCount() const override { return 0; }
   bool setActiveColumn(s32, bool) override { return false; }
   s32 getActiveColumn() const override { return -1; }
   EGUIOrderingMode getActiveColumnOrdering() const override { return EGOM_NONE; }
   void setColumnWidth(u32, u32) override {}
-  u32 getColumnWidth(u32) const override { return 0; }
   void setResizableColumns(bool) override {}
   bool hasResizableColumns() const override { return false; }
   void setColumnOrdering(u32, EGUIColumnOrdering) override {}
-  EGUIColumnOrdering getColumnOrdering(u32) const override { return EGCO_NONE; }
   s32 getSelected() const override { return -1; }
-  void setSelected(s32) override {}
-  s32 getRowCount() const override { return 0; }
+  s32 getSelectedColumn() const override { return -1; }
+  u32 getRowCount() const override { return 0; }
   u32 addRow(u32) override { return 0; }
   void removeRow(u32) override {}
   void clearRows() override {}
   void swapRows(u32, u32) override {}
   void orderRows(s32, EGUIOrderingMode) override {}
-  void setCellText(u32, u32, const wchar_t*) override {}
+  void getCellAt(s32, s32, s32&, s32&) const override {}
   void setCellText(u32, u32, const wchar_t*, video::SColor) override {}
+  void setCellText(u32, u32, const wchar_t*) override {}
   void setCellData(u32, u32, void*) override {}
   void setCellColor(u32, u32, video::SColor) override {}
   const wchar_t* getCellText(u32, u32) const override { return L""; }
@@ -94,6 +93,13 @@ class CTestTable : public ITableElement {
   void clear() override {}
   void setDrawFlags(s32) override {}
   s32 getDrawFlags() const override { return 0; }
+  void setColumnSelection(bool) override {}
+  bool hasColumnSelection() const override { return false; }
+  void refreshLayout() override {}
+  void updateScrollBars() override {}
+  u32 getColumnWidth(u32) const override { return 0; }
+  EGUIColumnOrdering getColumnOrdering(u32) const override { return EGCO_NONE; }
+  void setSelected(s32) override {}
   bool isCellTextClipped(u32, u32) const override { return false; }
 };
 

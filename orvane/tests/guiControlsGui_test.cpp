@@ -4,12 +4,8 @@
 // manager (the road the device registers the environment on), a message box
 // answered with Return, and the file-open dialog over a test folder. Each
 // frame is read back and saved as a screenshot.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,23 +17,31 @@
 #include "buildPaths.h"
 #include "glIsolatedRun.h"
 #include "glWindowSupport.h"
+#include "guiWindowTestSupport.h"
+#include "gui/CGUIComboBox.h"
+#include "gui/CGUIContextMenu.h"
+#include "gui/CGUIEditBox.h"
 #include "gui/CGUIFileOpenDialog.h"
+#include "gui/CGUISpinBox.h"
+#include "gui/CGUITabControl.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUICheckBox.h"
+#include "orvane/gui/IGUIComboBox.h"
+#include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIImage.h"
 #include "orvane/gui/IGUIInOutFader.h"
 #include "orvane/gui/IGUIListBox.h"
 #include "orvane/gui/IGUISkin.h"
 #include "orvane/gui/IGUIScrollBar.h"
+#include "orvane/gui/IGUITabControl.h"
 #include "orvane/gui/IGUIToolBar.h"
 #include "orvane/gui/IGUIWindow.h"
 #include "orvane/io/IFileSystem.h"
 #include "orvane/video/CTextureManager.h"
+#include "platform/clipboard.h"
 #include "testSupport.h"
-
-extern char** environ;
 
 namespace orvane::gui {
 namespace {
@@ -46,142 +50,20 @@ using Rect = core::rect<s32>;
 using video::SColor;
 using video::test::CGLWindowWorld;
 
-constexpr s32 kControlsWidth = 640, kControlsHeight = 480;
-const SColor CONTROLS_CLEAR(255, 40, 50, 60);
+using test::CControlsOpenbox;
+using test::CGuiEventLog;
+using test::CONTROLS_CLEAR;
+using test::drawControlsFrame;
+using test::drawnIn;
+using test::kControlsHeight;
+using test::kControlsWidth;
+using test::rgbAt;
+using test::rgbOf;
+using test::runOnManagedWindow;
+using test::sendControlsCharacter;
+using test::sendKey;
+using test::sendMouse;
 
-// Openbox on the test's display for the life of the object, started with a
-// home of its own; the windows go unmanaged where it is not installed.
-class CControlsOpenbox {
- public:
-  explicit CControlsOpenbox(const std::filesystem::path& folder) {
-    if (!std::filesystem::exists("/usr/bin/openbox")) return;
-    std::filesystem::create_directories(folder);
-    const std::string ready = (folder / "ready").string();
-    const std::string startup = "/usr/bin/touch '" + ready + "'";
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) environment.push_back(*e);
-    environment.push_back("HOME=" + folder.string());
-    environment.push_back("XDG_CONFIG_HOME=" + folder.string());
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = "/usr/bin/openbox", replace = "--replace", noSession = "--sm-disable", start = "--startup";
-    char* argv[] = {program.data(), replace.data(), noSession.data(), start.data(), const_cast<char*>(startup.c_str()),
-                    nullptr};
-    if (posix_spawn(&mPid, argv[0], nullptr, nullptr, argv, envp.data()) != 0) {
-      mPid = 0;
-      return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    mReady = std::filesystem::exists(ready);
-  }
-  ~CControlsOpenbox() {
-    if (mPid <= 0) return;
-    kill(mPid, SIGTERM);
-    int status = 0;
-    waitpid(mPid, &status, 0);
-  }
-  CControlsOpenbox(const CControlsOpenbox&) = delete;
-  CControlsOpenbox& operator=(const CControlsOpenbox&) = delete;
-
-  bool started() const { return mPid <= 0 || mReady; }
-
- private:
-  pid_t mPid = 0;
-  bool mReady = false;
-};
-
-// The kinds of the GUI events that reach the application's receivers.
-class CGuiEventLog : public tbx::EventReceiver {
- public:
-  CGuiEventLog() {
-    // The first GUI event registers the type.
-    const GUIEvent registration;
-    (void)registration;
-    SetEnabled(true);
-    tbx::GetEventManager()->AddEventReceiver(this, 100, {getGUIEventType()});
-  }
-  ~CGuiEventLog() override { tbx::GetEventManager()->RemoveEventReceiver(this); }
-  bool OnEvent(const tbx::CoreEvent& event) override {
-    if (s32(event.mType) == getGUIEventType()) Kinds.push_back(static_cast<const GUIEvent&>(event).Kind);
-    return false;
-  }
-  int count(s32 kind) const { return static_cast<int>(std::count(Kinds.begin(), Kinds.end(), kind)); }
-  std::vector<s32> Kinds;
-};
-
-void sendMouse(u16 type, s32 x, s32 y) {
-  tbx::MouseEvent event(type);
-  event.mButton = type == tbx::IET_MOUSE_MOVED ? -1 : 0;
-  event.mPosition.x = static_cast<s16>(x);
-  event.mPosition.y = static_cast<s16>(y);
-  tbx::GetEventManager()->SendEvent(event);
-}
-
-void sendKey(u16 type, s32 key) {
-  tbx::KeyboardEvent event(type);
-  event.mKeyCode = key;
-  tbx::GetEventManager()->SendEvent(event);
-}
-
-void sendControlsCharacter(wchar_t c) {
-  tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
-  event.mKeyCode = 0;
-  event.mChar = static_cast<u16>(c);
-  tbx::GetEventManager()->SendEvent(event);
-}
-
-// Draws the environment on a cleared frame and reads it back, top row first.
-std::vector<u32> drawControlsFrame(video::COpenGLDriver& driver, IGUIEnvironment* environment, const std::string& screenshot) {
-  std::vector<u32> pixels(kControlsWidth * kControlsHeight, 0xDEADBEEF);
-  if (!driver.beginScene(0)) return pixels;
-  driver.setClearColor(CONTROLS_CLEAR);
-  driver.clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
-  driver.begin2D();
-  environment->drawAll();
-  driver.end2D();
-  driver.readPixels(Rect(0, 0, kControlsWidth, kControlsHeight), video::EPF_R8G8B8A8, kControlsWidth * 4, 0, 1, pixels.data());
-  std::printf("screenshot: %s\n", video::test::saveScreenshot(screenshot, kControlsWidth, kControlsHeight).c_str());
-  driver.endScene();
-  return pixels;
-}
-
-// The pixel as 0xRRGGBB: the read-back bytes run red, green, blue, alpha.
-u32 rgbAt(const std::vector<u32>& pixels, s32 x, s32 y) {
-  const u32 p = pixels[y * kControlsWidth + x];
-  return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-}
-
-u32 rgbOf(SColor c) { return (c.getRed() << 16) | (c.getGreen() << 8) | c.getBlue(); }
-
-// Pixels of the rectangle that are not the clear colour.
-int drawnIn(const std::vector<u32>& pixels, const Rect& r) {
-  int drawn = 0;
-  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
-    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x)
-      if (rgbAt(pixels, x, y) != (rgbOf(CONTROLS_CLEAR))) ++drawn;
-  return drawn;
-}
-
-template <typename Body>
-void runOnManagedWindow(Body body) {
-  video::test::RunIsolated([&] {
-    lanthorn::test::ScopedTempDir home("lanthorn-gui-openbox");
-    CControlsOpenbox openbox(home.path());
-    ASSERT_TRUE(openbox.started()) << "openbox never ran its start-up command";
-    orvane::test::LogCapture log;
-    CGLWindowWorld world(kControlsWidth, kControlsHeight);
-    video::COpenGLDriver* driver = world.driver();
-    ASSERT_NE(driver, nullptr) << "no OpenGL driver on the window";
-    ASSERT_TRUE(world.device()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
-    IGUIEnvironment* environment = world.device()->getGUIEnvironment();
-    ASSERT_NE(environment, nullptr);
-    body(world, *driver, environment);
-  });
-}
 
 TEST(GUIControlsGui, AWindowOfControlsReadFromAGUIFileIsClickedAndDraggedThroughTheEventManager) {
   runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
@@ -374,6 +256,140 @@ TEST(GUIControlsGui, AListBoxOfTenItemsIsClickedAndSearchedByTypedLetters) {
   });
 }
 
+// A key as the device hands it on: code, character and modifiers (Control
+// is bit 0, Shift bit 2).
+void sendEditKey(s32 key, wchar_t c = 0, s32 modifiers = 0) {
+  tbx::KeyboardEvent event(tbx::IET_KEY_PRESSED);
+  event.mKeyCode = key;
+  event.mChar = static_cast<u16>(c);
+  event.mModifiers = modifiers;
+  tbx::GetEventManager()->SendEvent(event);
+}
+
+// Pixels of the rectangle within 3 of the colour on every channel.
+int pixelsNear(const std::vector<u32>& pixels, const Rect& r, u32 rgb) {
+  int n = 0;
+  for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+    for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x) {
+      const u32 p = rgbAt(pixels, x, y);
+      bool near = true;
+      for (const u32 shift : {16u, 8u, 0u})
+        near = near && std::abs(static_cast<s32>((p >> shift) & 0xFF) - static_cast<s32>((rgb >> shift) & 0xFF)) <= 3;
+      n += near;
+    }
+  return n;
+}
+
+TEST(GUIControlsGui, TextTypedIntoAnEditBoxIsSelectedAndCopiedAndAMultiLineSelectionShows) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    platform::clipboard::SetText("");
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-edit");
+    const std::string file = (folder.path() / "edit.xml").string();
+    {
+      IGUIEditBoxPtr line = environment->addEditBox(L"", Rect(40, 40, 300, 70), true, nullptr, 30);
+      IGUIEditBoxPtr notes = environment->addEditBox(L"", Rect(40, 100, 400, 300), true, nullptr, 31);
+      notes->setMultiLine(true);
+      notes->setTextAlignment(EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
+      ASSERT_TRUE(environment->saveGUI(file.c_str()));
+      environment->clear();
+    }
+    ASSERT_TRUE(environment->loadGUI(file.c_str()));
+    auto* line = dynamic_cast<CGUIEditBox*>(environment->findElementById(30).get());
+    auto* notes = dynamic_cast<CGUIEditBox*>(environment->findElementById(31).get());
+    ASSERT_TRUE(line && notes) << "both boxes come back from the file";
+    EXPECT_TRUE(notes->isMultiLineEnabled());
+
+    // A click focuses the box; "abc" typed, Shift+Left, Ctrl+C.
+    sendMouse(tbx::IET_MOUSE_MOVED, 100, 55);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, 100, 55);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, 100, 55);
+    ASSERT_EQ(environment->getFocus().get(), line);
+    for (const wchar_t c : {L'a', L'b', L'c'}) sendEditKey(0, c);
+    EXPECT_STREQ(line->getText(), L"abc");
+    sendEditKey(39, 0, 4);
+    sendEditKey(12, 0, 1);
+    std::string copied;
+    ASSERT_TRUE(platform::clipboard::GetText(copied));
+    EXPECT_EQ(copied, "c");
+    EXPECT_EQ(line->getMarkStart(), 3);
+    EXPECT_EQ(line->getMarkEnd(), 2);
+
+    // Three lines in the second box, broken by Return; Shift+Left and
+    // Shift+Up twice from the end select from the first line's tenth
+    // character to the end.
+    sendMouse(tbx::IET_MOUSE_MOVED, 200, 200);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, 200, 200);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, 200, 200);
+    ASSERT_EQ(environment->getFocus().get(), notes);
+    for (const wchar_t* text : {L"Harbour lights", L"Quay three", L"Lighthouse"}) {
+      if (text[0] != L'H') sendEditKey(55);
+      for (const wchar_t* c = text; *c; ++c) sendEditKey(0, *c);
+    }
+    ASSERT_EQ(notes->getLines().size(), 3u);
+    sendEditKey(39, 0, 4);
+    sendEditKey(36, 0, 4);
+    sendEditKey(36, 0, 4);
+    EXPECT_EQ(notes->getMarkStart(), 36);
+    EXPECT_EQ(notes->getMarkEnd(), 9);
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.MultiLineEditBoxSelection.ppm");
+
+    const IGUISkinPtr skin = environment->getSkin();
+    const SColor highlight = skin->getColor(EGDC_HIGH_LIGHT);
+    // The skin's highlight is translucent over the pane's background, read
+    // where no line reaches.
+    const u32 window = rgbAt(pixels, 390, 290);
+    EXPECT_NE(window, rgbOf(CONTROLS_CLEAR)) << "the pane";
+    u32 blended = 0;
+    for (const u32 shift : {16u, 8u, 0u}) {
+      const u32 h = (rgbOf(highlight) >> shift) & 0xFF, b = (window >> shift) & 0xFF;
+      blended |= ((h * highlight.getAlpha() + b * (255 - highlight.getAlpha())) / 255) << shift;
+    }
+    const Rect inside = notes->getFrameRect();
+    EXPECT_GT(pixelsNear(pixels, inside, blended), 300) << "the highlight over three lines";
+    EXPECT_EQ(pixelsNear(pixels, line->getAbsoluteRect(), blended), 0) << "the unfocused box shows no selection";
+  });
+}
+
+TEST(GUIControlsGui, ASpinBoxStepsByItsButtonsAndShowsThem) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    IGUISpinBoxPtr spin = environment->addSpinBox(L"1", Rect(60, 60, 220, 90), nullptr, 32);
+    ASSERT_TRUE(spin);
+    spin->setDecimalPlaces(2);
+    spin->setRange(0.f, 3.f);
+    spin->setStepSize(0.75f);
+    auto* box = static_cast<CGUISpinBox*>(spin.get());
+    CGuiEventLog events;
+    const core::position2d<s32> up = box->getUpButton()->getAbsoluteRect().getCenter();
+    for (int i = 0; i < 3; ++i) {
+      sendMouse(tbx::IET_MOUSE_MOVED, up.X, up.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_DOWN, up.X, up.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_UP, up.X, up.Y);
+    }
+    EXPECT_STREQ(spin->getText(), L"3.00") << "1 + 0.75 + 0.75 and then the maximum";
+    EXPECT_EQ(events.count(EGEK_SPINBOX_CHANGED), 3);
+    const core::position2d<s32> down = box->getDownButton()->getAbsoluteRect().getCenter();
+    sendMouse(tbx::IET_MOUSE_MOVED, down.X, down.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, down.X, down.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, down.X, down.Y);
+    EXPECT_STREQ(spin->getText(), L"2.25");
+
+    const std::vector<u32> pixels = drawControlsFrame(driver, environment, "GUIControlsGui.SpinBox.ppm");
+    for (const IGUIButtonPtr& button : {box->getUpButton(), box->getDownButton()}) {
+      const Rect r = button->getAbsoluteRect();
+      EXPECT_GT(drawnIn(pixels, r), r.getArea() * 9 / 10) << "the button's pane";
+      const u32 face = rgbAt(pixels, r.UpperLeftCorner.X + 3, r.UpperLeftCorner.Y + 3);
+      EXPECT_GT(r.getArea() - pixelsNear(pixels, r, face), 6) << "its arrow and edges";
+    }
+    const Rect edit = spin->getEditBox()->getAbsoluteRect();
+    int ink = 0;
+    for (s32 y = edit.UpperLeftCorner.Y + 3; y < edit.LowerRightCorner.Y - 3; ++y)
+      for (s32 x = edit.UpperLeftCorner.X + 3; x < edit.LowerRightCorner.X - 3; ++x)
+        if (rgbAt(pixels, x, y) != rgbOf(environment->getSkin()->getColor(EGDC_WINDOW))) ++ink;
+    EXPECT_GT(ink, 20) << "the value's text";
+    EXPECT_EQ(rgbAt(pixels, 400, 300), rgbOf(CONTROLS_CLEAR));
+  });
+}
+
 TEST(GUIControlsGui, AToolBarOfTwoButtonsAndAFinishedFadeOutReachTheWindow) {
   runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
     video::CImagePtr image = new video::CImage(video::EPF_B8G8R8A8, 16, 16);
@@ -413,6 +429,138 @@ TEST(GUIControlsGui, AToolBarOfTwoButtonsAndAFinishedFadeOutReachTheWindow) {
         << "the bar's pane across the window";
     EXPECT_EQ(rgbAt(pixels, 500, 380), 0xC80000u) << "the fade-out ends opaque";
     EXPECT_EQ(rgbAt(pixels, 300, 380), rgbOf(CONTROLS_CLEAR));
+  });
+}
+
+TEST(GUIControlsGui, AMenuBarATabControlAndAComboBoxReadFromAGUIFileOpenSwitchAndChooseUnderTheMouse) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    const wchar_t* const pages[] = {L"Terrain", L"Lights", L"Sounds", L"Paths", L"Waves", L"Scripts", L"Cameras"};
+    const SColor terrainColour(255, 30, 90, 200), lightsColour(255, 220, 160, 30);
+    // Item attributes past an element's first end in a control character
+    // (the item's index), which the GUI file's XML cannot hold: every menu
+    // here has the one item the file keeps, and the items of the menus
+    // (elements of their own) carry the rest.
+    {
+      IGUIContextMenuPtr bar = environment->addMenu(nullptr, 30);
+      bar->addItem(L"File", 31, true, true);
+      IGUIContextMenuPtr fileMenu = bar->getSubMenu(0);
+      fileMenu->addItem(L"Recent levels", 42, true, true);
+      fileMenu->getSubMenu(0)->addItem(L"harbour.lv", 51);
+      IGUITabControlPtr tabs = environment->addTabControl(Rect(20, 60, 320, 260), nullptr, true, true, 70);
+      for (const wchar_t* caption : pages) tabs->addTab(caption);
+      for (s32 i = 0; i < 2; ++i) {
+        tabs->getTab(i)->setDrawBackground(true);
+        tabs->getTab(i)->setBackgroundColor(i == 0 ? terrainColour : lightsColour);
+      }
+      IGUIComboBoxPtr box = environment->addComboBox(Rect(360, 60, 600, 84), nullptr, 80);
+      box->addItem(L"Night over the harbour");
+    }
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-menus");
+    const std::string file = (folder.path() / "menus.xml").string();
+    ASSERT_TRUE(environment->saveGUI(file.c_str()));
+    environment->clear();
+    ASSERT_TRUE(environment->loadGUI(file.c_str()));
+
+    auto* bar = dynamic_cast<CGUIContextMenu*>(environment->findElementById(30).get());
+    auto* tabs = dynamic_cast<CGUITabControl*>(environment->findElementById(70).get());
+    auto* box = dynamic_cast<CGUIComboBox*>(environment->findElementById(80).get());
+    ASSERT_TRUE(bar && tabs && box) << "every kind comes back from the file";
+    ASSERT_EQ(bar->getType(), EGUIET_MENU);
+    ASSERT_EQ(bar->getItemCount(), 1u);
+    auto* fileMenu = dynamic_cast<CGUIContextMenu*>(bar->getSubMenu(0).get());
+    ASSERT_NE(fileMenu, nullptr) << "the saved sub-menu attached itself to its title";
+    ASSERT_EQ(fileMenu->getItemCount(), 1u);
+    auto* recent = dynamic_cast<CGUIContextMenu*>(fileMenu->getSubMenu(0).get());
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(tabs->getTabCount(), 7);
+    EXPECT_EQ(tabs->getActiveTab(), 0);
+    EXPECT_TRUE(tabs->areScrollButtonsVisible()) << "seven pages overflow the row";
+    ASSERT_EQ(box->getItemCount(), 1u);
+    EXPECT_EQ(box->getSelected(), 0);
+    // The field starts empty, so the choice below shows.
+    box->setSelected(-1);
+    environment->setFocus(nullptr);
+
+    const std::vector<u32> first = drawControlsFrame(driver, environment, "GUIControlsGui.MenuBarTabsAndComboBox.ppm");
+    const Rect barArea = bar->getAbsoluteRect();
+    EXPECT_EQ(barArea.getWidth(), kControlsWidth);
+    EXPECT_GT(drawnIn(first, Rect(100, barArea.UpperLeftCorner.Y, 600, barArea.LowerRightCorner.Y)),
+              500 * barArea.getHeight() * 9 / 10)
+        << "the bar across the window";
+    const Rect page = tabs->getTab(0)->getAbsoluteRect();
+    const core::position2d<s32> inPage(page.UpperLeftCorner.X + 150, page.UpperLeftCorner.Y + 120);
+    EXPECT_EQ(rgbAt(first, inPage.X, inPage.Y), rgbOf(terrainColour)) << "the first page";
+    const Rect scroll = tabs->getScrollRightButton()->getAbsoluteRect();
+    EXPECT_GT(drawnIn(first, scroll), scroll.getArea() / 2) << "the scroll buttons";
+
+    CGuiEventLog events;
+    const auto click = [](core::position2d<s32> at) {
+      sendMouse(tbx::IET_MOUSE_MOVED, at.X, at.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_DOWN, at.X, at.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_UP, at.X, at.Y);
+    };
+    const auto middle = [](const CGUIContextMenu* menu, u32 index) {
+      return menu->getItemHoverRect(menu->getItems()[index], menu->getAbsoluteRect()).getCenter();
+    };
+
+    // The menu: a click on the title opens it, hovering "Recent levels"
+    // opens its menu, and a click there chooses "harbour.lv".
+    click(middle(bar, 0));
+    ASSERT_TRUE(fileMenu->isVisible());
+    const core::position2d<s32> recentItem = middle(fileMenu, 0);
+    sendMouse(tbx::IET_MOUSE_MOVED, recentItem.X, recentItem.Y);
+    ASSERT_TRUE(recent->isVisible());
+    const core::position2d<s32> harbour = middle(recent, 0);
+    sendMouse(tbx::IET_MOUSE_MOVED, harbour.X, harbour.Y);
+    EXPECT_EQ(recent->getSelectedItem(), 0);
+    const std::vector<u32> open = drawControlsFrame(driver, environment, "GUIControlsGui.OpenMenuWithSubMenu.ppm");
+    const Rect fileArea = fileMenu->getAbsoluteRect(), recentArea = recent->getAbsoluteRect();
+    EXPECT_GT(drawnIn(open, fileArea), fileArea.getArea() * 9 / 10) << "the open menu over the tab control";
+    EXPECT_GT(drawnIn(open, recentArea), recentArea.getArea() * 9 / 10);
+    // The highlighted item's bar: the skin's highlight over the menu pane.
+    EXPECT_NE(rgbAt(open, recentArea.UpperLeftCorner.X + 8, harbour.Y),
+              rgbAt(open, recentArea.UpperLeftCorner.X + 8, recentArea.LowerRightCorner.Y - 2));
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, harbour.X, harbour.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, harbour.X, harbour.Y);
+    EXPECT_EQ(events.count(EGEK_MENU_ITEM_SELECTED), 1);
+    EXPECT_FALSE(fileMenu->isVisible()) << "the choice closed the menus";
+    EXPECT_FALSE(recent->isVisible());
+
+    // The second tab's button shows its page.
+    const IGUIFontPtr font = environment->getSkin()->getFont();
+    const s32 width0 = static_cast<s32>(font->getDimension(pages[0]).Width) + tabs->getTabWidthPadding();
+    const s32 width1 = static_cast<s32>(font->getDimension(pages[1]).Width) + tabs->getTabWidthPadding();
+    const Rect control = tabs->getAbsoluteRect();
+    click(core::position2d<s32>(control.UpperLeftCorner.X + 2 + width0 + width1 / 2, control.UpperLeftCorner.Y + 2 + 16));
+    EXPECT_EQ(tabs->getActiveTab(), 1);
+    EXPECT_EQ(events.count(EGEK_TAB_CHANGED), 1);
+    const std::vector<u32> switched = drawControlsFrame(driver, environment, "GUIControlsGui.TabControlSecondPage.ppm");
+    EXPECT_EQ(rgbAt(switched, inPage.X, inPage.Y), rgbOf(lightsColour)) << "the second page";
+
+    // The combo box opens below its field and its item is chosen.
+    const Rect field = box->getTextField()->getAbsoluteRect();
+    const auto ink = [&](const std::vector<u32>& pixels) {
+      const u32 background = rgbAt(pixels, field.LowerRightCorner.X - 2, field.getCenter().Y);
+      int n = 0;
+      for (s32 y = field.UpperLeftCorner.Y + 1; y < field.LowerRightCorner.Y - 1; ++y)
+        for (s32 x = field.UpperLeftCorner.X + 1; x < field.UpperLeftCorner.X + 140; ++x)
+          if (rgbAt(pixels, x, y) != background) ++n;
+      return n;
+    };
+    EXPECT_EQ(ink(first), 0) << "an empty field";
+    click(box->getDropDownButton()->getAbsoluteRect().getCenter());
+    ASSERT_TRUE(box->getPopUpList());
+    const Rect list = box->getPopUpList()->getAbsoluteRect();
+    EXPECT_EQ(list.UpperLeftCorner.Y, box->getAbsoluteRect().LowerRightCorner.Y);
+    const std::vector<u32> dropped = drawControlsFrame(driver, environment, "GUIControlsGui.OpenComboBox.ppm");
+    EXPECT_GT(drawnIn(dropped, list), list.getArea() * 3 / 4) << "the list below the field";
+    const s32 row = box->getPopUpList()->getItemHeight();
+    click(core::position2d<s32>(list.UpperLeftCorner.X + 30, list.UpperLeftCorner.Y + row / 2 + 1));
+    EXPECT_EQ(box->getSelected(), 0);
+    EXPECT_FALSE(box->getPopUpList());
+    EXPECT_EQ(events.count(EGEK_COMBO_BOX_CHANGED), 1);
+    const std::vector<u32> chosen = drawControlsFrame(driver, environment, "GUIControlsGui.ComboBoxChosen.ppm");
+    EXPECT_GT(ink(chosen), 100) << "the chosen item's text in the field";
   });
 }
 

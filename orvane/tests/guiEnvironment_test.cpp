@@ -578,11 +578,11 @@ TEST(GUIElementFactories, ASecondFactoryKnowingTheSameNameIsNeverAsked) {
 
 TEST(GUIElementFactories, KindsNotInThisBuildGiveNoneAndLogOnce) {
   GUIEnvironmentWorld world;
-  EXPECT_FALSE(world.Environment->addElement("table"));
-  EXPECT_FALSE(world.Environment->addTable(Rect(0, 0, 10, 10)));
+  EXPECT_FALSE(world.Environment->addElement("colorSelectDialog"));
+  EXPECT_FALSE(world.Environment->addColorSelectDialog(L"Colour", true));
   int lines = 0;
   for (const auto& line : world.Log.lines())
-    if (line.hint == "table") ++lines;
+    if (line.hint == "colorSelectDialog") ++lines;
   EXPECT_EQ(lines, 1);
 }
 

@@ -4,16 +4,22 @@
 
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUICheckBox.h"
+#include "orvane/gui/IGUIComboBox.h"
+#include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIElementFactory.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIFileOpenDialog.h"
 #include "orvane/gui/IGUIImage.h"
 #include "orvane/gui/IGUIInOutFader.h"
+#include "orvane/gui/IGUIEditBox.h"
 #include "orvane/gui/IGUIListBox.h"
+#include "orvane/gui/IGUITable.h"
+#include "orvane/gui/IGUISpinBox.h"
 #include "orvane/gui/IGUIToolBar.h"
 #include "orvane/gui/IGUIMeshViewer.h"
 #include "orvane/gui/IGUIScrollBar.h"
 #include "orvane/gui/IGUIStaticText.h"
+#include "orvane/gui/IGUITabControl.h"
 #include "orvane/gui/IGUIWindow.h"
 
 namespace orvane::gui {

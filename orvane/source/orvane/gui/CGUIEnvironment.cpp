@@ -9,15 +9,22 @@
 #include "CGUIBuiltInFont.h"
 #include "CGUIButton.h"
 #include "CGUICheckBox.h"
+#include "CGUIComboBox.h"
+#include "CGUIContextMenu.h"
 #include "CGUIFileOpenDialog.h"
 #include "CGUIImage.h"
 #include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
+#include "CGUITable.h"
+#include "CGUIEditBox.h"
+#include "CGUISpinBox.h"
 #include "CGUIToolBar.h"
+#include "CGUIMenu.h"
 #include "CGUIMeshViewer.h"
 #include "CGUIMessageBox.h"
 #include "CGUIModalScreen.h"
 #include "CGUIScrollBar.h"
+#include "CGUITabControl.h"
 #include "CGUIWindow.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/io/CAttributes.h"
@@ -659,33 +666,41 @@ IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t* title, b
 IGUIElementPtr CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32) {
   return notAvailable(EGUIET_COLOR_SELECT_DIALOG);
 }
-IGUIElementPtr CGUIEnvironment::addEditBox(const wchar_t*, const core::rect<s32>&, bool, IGUIElement*, s32) {
-  return notAvailable(EGUIET_EDIT_BOX);
+IGUIEditBoxPtr CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border,
+                                           IGUIElement* parent, s32 id) {
+  return new CGUIEditBox(text, border, this, parent ? parent : this, id, rectangle);
 }
-IGUIElementPtr CGUIEnvironment::addSpinBox(const wchar_t*, const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_SPIN_BOX);
+IGUISpinBoxPtr CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent,
+                                           s32 id) {
+  return new CGUISpinBox(text, this, parent ? parent : this, id, rectangle);
 }
 IGUIInOutFaderPtr CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle, IGUIElement* parent, s32 id) {
   return new CGUIInOutFader(this, parent ? parent : this, id, rectangle ? *rectangle : screenRect());
 }
-IGUIElementPtr CGUIEnvironment::addTabControl(const core::rect<s32>&, IGUIElement*, bool, bool, s32) {
-  return notAvailable(EGUIET_TAB_CONTROL);
+IGUITabControlPtr CGUIEnvironment::addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent,
+                                                bool fillBackground, bool border, s32 id) {
+  return new CGUITabControl(this, parent ? parent : this, rectangle, fillBackground, border, id);
 }
-IGUIElementPtr CGUIEnvironment::addTab(const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_TAB);
+IGUITabPtr CGUIEnvironment::addTab(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id) {
+  return new CGUITab(-1, this, parent ? parent : this, rectangle, id);
 }
-IGUIElementPtr CGUIEnvironment::addContextMenu(const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_CONTEXT_MENU);
+IGUIContextMenuPtr CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id) {
+  return new CGUIContextMenu(this, parent ? parent : this, id, rectangle, true, true);
 }
-IGUIElementPtr CGUIEnvironment::addMenu(IGUIElement*, s32) { return notAvailable(EGUIET_MENU); }
+IGUIContextMenuPtr CGUIEnvironment::addMenu(IGUIElement* parent, s32 id) {
+  if (!parent) parent = this;
+  const core::rect<s32>& area = parent->getAbsoluteRect();
+  return new CGUIMenu(this, parent, id, core::rect<s32>(0, 0, area.getWidth(), area.getHeight()));
+}
 IGUIToolBarPtr CGUIEnvironment::addToolbar(IGUIElement* parent, s32 id) {
   return new CGUIToolBar(this, parent ? parent : this, id, core::rect<s32>(0, 0, 10, 10));
 }
-IGUIElementPtr CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_COMBO_BOX);
+IGUIComboBoxPtr CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id) {
+  return new CGUIComboBox(this, parent ? parent : this, id, rectangle);
 }
-IGUIElementPtr CGUIEnvironment::addTable(const core::rect<s32>&, IGUIElement*, s32, bool) {
-  return notAvailable(EGUIET_TABLE);
+IGUITablePtr CGUIEnvironment::addTable(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
+                                       bool drawBackground) {
+  return new CGUITable(this, parent ? parent : this, id, rectangle, true, drawBackground, false);
 }
 
 IGUIStaticTextPtr CGUIEnvironment::addStaticText(const wchar_t* text, const core::rect<s32>& rectangle,

@@ -78,23 +78,23 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIStaticTextPtr addStaticText(const wchar_t* text, const core::rect<s32>& rectangle, bool border = false,
                                   bool wordWrap = true, IGUIElement* parent = nullptr, s32 id = -1,
                                   bool fillBackground = false) override;
-  IGUIElementPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
+  IGUIEditBoxPtr addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border = true,
                             IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                             s32 id = -1) override;
   IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                s32 id = -1) override;
-  IGUIElementPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUITabControlPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                bool fillBackground = false, bool border = true, s32 id = -1) override;
-  IGUIElementPtr addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUITabPtr addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
+  IGUIContextMenuPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                 s32 id = -1) override;
-  IGUIElementPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
+  IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUIComboBoxPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                              s32 id = -1) override;
-  IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
-                          bool drawBackground = false) override;
+  IGUITablePtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
+                        bool drawBackground = false) override;
 
   IGUIElementFactoryPtr getDefaultElementFactory() const override;
   void addElementFactory(const IGUIElementFactoryPtr& factory) override;
