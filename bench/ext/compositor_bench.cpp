@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bdaeWriter.h"
+#include "bloomChain.h"
 #include "buildPaths.h"
 #include "commonExtend/CColladaFactory.h"
 #include "commonExtend/CDescriptorHandlers.h"
@@ -106,27 +107,13 @@ struct SBloom {
     Factory.setMaterialListener(&Materials);
     cpputils::IParamHandlerDelegate* targetHandlers[] = {&Targets, nullptr};
     comext::IMaterialSetterDelegate* setters[] = {&Compositors, nullptr};
-    const std::string materials =
-        group("PP_copy", text("bdae", "copy") + text("material", ".*") +
-                             text("texture0", "MTL_SETTER(Compositor_getSource, Copy)")) +
-        group("PP_final", text("bdae", "final") + text("material", ".*") +
-                              text("texture0", "MTL_SETTER(Compositor_getSource, Final)") +
-                              text("texture1", "MTL_SETTER(Compositor_getResult, Blur, Color)"));
-    Ready = Ready && Materials.init(&driver, setFile(materials, "Params.xml"), nullptr, nullptr, &Counting,
-                                    targetHandlers, setters);
+    Ready = Ready && Materials.init(&driver, setFile(lanthorn::test::bloom::MaterialsBody(), "Params.xml"),
+                                    nullptr, nullptr, &Counting, targetHandlers, setters);
     comext::CParamHandler_MTL_Register mtl(&driver, &Factory);
     cpputils::IParamHandlerDelegate* passHandlers[] = {&Targets, &mtl, nullptr};
-    const std::string passes =
-        text("Bloom", "STR_TOKENS(Copy,Blur,Final)") +
-        group("Copy", text("Delegate", "BuiltIn_Blit") + text("Source", "RTA(SceneColor)") +
-                          text("Target", "RTO(_TEMP_,1024x512,ERTAT_TEXTURE+EPF_R8G8B8)") +
-                          text("Material", "MTL(copy,compositor_copy.bdae)")) +
-        group("Blur", text("Delegate", "BuiltIn_GaussianBlur") + text("Source", "PRET(Copy,Color)") +
-                          "<vector2d name=\"TargetSize\" value=\"64,64\" />" +
-                          "<int name=\"DownscalingStep\" value=\"1\" />") +
-        group("Final", text("Delegate", "BuiltIn_Blit") + text("Source", "RTA(SceneColor)") +
-                           text("Target", "RTO(Out)") + text("Material", "MTL(final,bloom_combine.bdae)"));
-    Ready = Ready && Compositors.init(setFile(passes, "Bloom.xml"), &Counting, &Factory, passHandlers);
+    Ready = Ready &&
+            Compositors.init(setFile(lanthorn::test::bloom::PassesBody("1024x512", "RTO(Out)"), "Bloom.xml"),
+                             &Counting, &Factory, passHandlers);
     Compositors.enable();
   }
   void frame() {

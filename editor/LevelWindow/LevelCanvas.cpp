@@ -891,8 +891,13 @@ void CLevelCanvas::Render() {
   const CSolutionFile* solution = CSolution::GetSingleton() ? CSolution::GetSingleton()->GetSolutionFile() : nullptr;
   UpdatePostProcessTargets(solution, client);
   comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
+  // Only for a solution that names a configuration: the manager keeps the
+  // targets an earlier solution's configuration declared, and a view drawn
+  // into them with no define of this solution to bring it to the canvas
+  // would stay black.
+  const bool postProcess = solution && !solution->IsRenderTargetConfigEmpty();
   const orvane::video::IRenderTargetPtr sceneTarget =
-      renderTargets ? renderTargets->getRenderTarget("Scene") : nullptr;
+      postProcess && renderTargets ? renderTargets->getRenderTarget("Scene") : nullptr;
   if (sceneTarget) driver->pushRenderTarget(sceneTarget);
   const wxColour background = CEditorProperties::GetSingleton()
                                   ? CEditorProperties::GetSingleton()->GetEditorBGColor()
@@ -912,6 +917,10 @@ void CLevelCanvas::Render() {
   UpdateProjection();
   if (m_controlCanvas) m_controlCanvas->Draw();
   if (sceneTarget) {
+    // The device's draw has ended its scene, and the driver draws only
+    // inside one: the chain's passes get a scene of their own, whose end
+    // puts them on the canvas before the buffers are swapped.
+    driver->beginScene(0);
     driver->popRenderTarget();
     // The define names the pass file; its chain of that name runs, or, when
     // it has none, the chain named as the file without folder and extension.
@@ -921,6 +930,7 @@ void CLevelCanvas::Render() {
         compositors->applyDefine(wxFileName(SystemFilePath(define)).GetName().utf8_string().c_str(), driver);
     }
     renderTargets->endScenePass();
+    driver->endScene();
   }
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
   SwapBuffers();

@@ -232,6 +232,13 @@ void MainWindow::OnReopenLevel(wxCommandEvent&) {
 void MainWindow::OnOpenSolution(wxCommandEvent&) {
   wxString path;
   if (!ChooseFile(this, "Open Solution", kSolutionFilter, false, path)) return;
+  // The solution's libraries replace the templates that the open level's
+  // objects are made of: the level is let go first, as closing the solution
+  // lets it go.
+  if (IsSolutionLoaded()) {
+    if (PromptSave() == wxCANCEL) return;
+    LeaveLevel();
+  }
   if (CSolution* solution = CSolution::GetSingleton()) solution->Open(path);
 }
 

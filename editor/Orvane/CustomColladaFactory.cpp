@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -22,6 +25,8 @@ constexpr orvane::u32 kSceneLoadFlags = 0x5C;
 constexpr orvane::u32 kDatabaseLoadFlags = 0x1C;
 // Box against the frustum's box, then against its planes.
 constexpr unsigned int kFrustumCulling = 2;
+// The compositor's blur, which the engine ships with its built-in effects.
+constexpr const char* kBlurEffectsName = "gauss_5x5_faked.bdae";
 
 // The file loaded with the flags, and the editor's factory; empty when the
 // factory does not exist yet (logged) or the file cannot be loaded.
@@ -40,12 +45,18 @@ orvane::collada::CResFilePtr LoadFile(const char* caller, const char* path, orva
 }  // namespace
 
 CCustomColladaFactory::CCustomColladaFactory(orvane::io::IFileSystem* fileSystem)
-    : comext::CColladaFactory(fileSystem) {
+    : comext::CColladaFactory(fileSystem),
+      // Made at start-up, in the folder the editor started in.
+      m_blurEffectsFile(wxFileName(wxGetCwd(), kBlurEffectsName).GetFullPath().utf8_string()) {
   disableVertexBufferBinding();
   disableIndexBufferBinding();
 }
 
 CCustomColladaFactory::~CCustomColladaFactory() = default;
+
+std::string CCustomColladaFactory::materialFilePath(const std::string& file) const {
+  return file == kBlurEffectsName ? m_blurEffectsFile : file;
+}
 
 orvane::collada::ITextureHandle CCustomColladaFactory::createImage(orvane::collada::CColladaDatabase& database,
                                                                    orvane::video::IVideoDriver* driver,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "commonExtend/CColladaFactory.h"
 #include "cpputils/CSingleton.h"
@@ -35,6 +36,16 @@ class CCustomColladaFactory : public comext::CColladaFactory, public cpputils::C
   void preparePass(orvane::collada::CColladaDatabase& database, const orvane::u8* effect,
                    const orvane::u8* technique, const orvane::u8* pass,
                    orvane::video::SRenderPassDesc* passState) override;
+
+ protected:
+  // The compositor's blur, asked for by its bare name "gauss_5x5_faked.bdae"
+  // while the working folder is a level's, is one of the engine's built-in
+  // effect files: read from the folder the editor started in, where they
+  // are kept beside "DefaultEffects.bdae".
+  std::string materialFilePath(const std::string& file) const override;
+
+ private:
+  std::string m_blurEffectsFile;
 };
 
 // The scene of a ".bdae" file built with the editor's collada factory for the

@@ -248,4 +248,32 @@ TEST_F(CustomColladaFactoryTest, LoadedScenesCullOnlyTheirColladaMeshNodesByTheF
   EXPECT_FALSE(LoadColladaDatabase(Path("missing.bdae").c_str()));
 }
 
+// The editor's factory with the file a material descriptor's file name is
+// read from in reach.
+struct SMaterialFileFactory : CCustomColladaFactory {
+  using CCustomColladaFactory::CCustomColladaFactory;
+  using CCustomColladaFactory::materialFilePath;
+};
+
+// The compositor asks for its blur by the bare name "gauss_5x5_faked.bdae"
+// while the working folder is a level's: the editor's factory reads the one
+// in the folder it was made in, where the engine's built-in effects are
+// kept. Other material files, and the blur named with a folder, are read
+// from the working folder as they are named.
+TEST_F(CustomColladaFactoryTest, TheCompositorsBlurComesFromTheFolderOfTheBuiltInEffects) {
+  SMaterialFileFactory factory(mFileSystem.get());
+  const lanthorn::test::ScopedTempDir levelFolder("lanthorn-level-folder");
+  const lanthorn::test::ScopedWorkingDirectory inLevelFolder(levelFolder.path());
+  const struct {
+    const char* named;
+    std::string read;
+  } cases[] = {
+      {"gauss_5x5_faked.bdae", Path("gauss_5x5_faked.bdae")},
+      {"compositor_copy.bdae", "compositor_copy.bdae"},
+      {"effects/gauss_5x5_faked.bdae", "effects/gauss_5x5_faked.bdae"},
+      {"Gauss_5x5_Faked.bdae", "Gauss_5x5_Faked.bdae"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(factory.materialFilePath(c.named), c.read) << c.named;
+}
+
 }  // namespace

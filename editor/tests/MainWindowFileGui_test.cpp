@@ -290,6 +290,45 @@ TEST_F(MainWindowFileGui, SolutionItemsFollowTheSolution) {
   EXPECT_EQ(mSolution.GetSolutionFile(), nullptr);
 }
 
+// File > Open Solution lets the open level go first, as closing the solution
+// does: the new solution's libraries replace the templates its objects are
+// made of. A changed level is offered for saving; Cancel keeps the level and
+// the solution as they were.
+TEST_F(MainWindowFileGui, OpeningASolutionLetsTheOpenLevelGoFirst) {
+  if (!MakeWindow()) return;
+  OpenCity();
+  mLevel.CreateObject(mLevel.GetRoot(), mCrate);
+  const size_t objects = ObjectCount();
+  const fs::path other = mDir.path() / "other.lvs";
+  lanthorn::test::WriteAll(other, "<solution/>");
+  const wxString first = mSolution.GetSolutionFile()->GetFullPath();
+  {
+    ScriptedDialogs dialogs;  // the save question cancelled
+    dialogs.paths = {other.string()};
+    mWindow->OnOpenSolution(mEvent);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Save File city.lv?");
+    EXPECT_EQ(ObjectCount(), objects);
+    EXPECT_EQ(mLevel.GetLevelFileName(), "city.lv");
+    EXPECT_EQ(mSolution.GetSolutionFile()->GetFullPath(), first);
+  }
+  {
+    ScriptedDialogs dialogs;
+    dialogs.answer = Answer::No;
+    dialogs.paths = {other.string()};
+    mWindow->OnOpenSolution(mEvent);
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(mLevel.GetLevelFileName(), "");
+    EXPECT_EQ(mSolution.GetSolutionFile()->GetFullPath(), wxString::FromUTF8(other.string()));
+    EXPECT_FALSE(fs::exists(mCity)) << "not saved";
+  }
+  // Nothing of the level refers to the first solution's templates: the next
+  // command's save question finds nothing to ask about.
+  ScriptedDialogs dialogs;
+  EXPECT_EQ(mWindow->PromptSave(), wxYES_NO);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 // File > Save that cannot write the level file says why, in the system's
 // words, after the message tools look for; the old file stays as it was.
 TEST_F(MainWindowFileGui, FailedSaveNamesTheSystemsReason) {

@@ -1,15 +1,21 @@
 // The level view of the running main window over a copy of the harbour
 // sample under a window manager, its solution given a "post_process"
 // element naming a render-target configuration declaring "Scene" and a define file "Look.xml"
-// whose chain "Look" has one pass that notes when it runs: each frame draws the scene into "Scene", then runs the
-// define with "Scene" no longer the current target, and the manager's
-// screen size follows the viewport. The view goes to
-// screenshots/postProcessView.png.
+// whose chain "Look" has one pass that notes when it runs: each frame draws the scene into "Scene", then runs
+// the define with "Scene" no longer the current target, and the manager's screen size follows the viewport.
+// The view goes to screenshots/postProcessView.png.
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "bdaeWriter.h"
+#include "bloomChain.h"
 #include "commonExtend/CRTMgr.h"
 #include "commonExtend/CXMLCompositorSet.h"
+#include "compositorEffects.h"
+#include "mainWindowFixture.h"
 #include "openboxSession.h"
 #include "orvane/video/IVideoDriver.h"
 #include "sampleViewFixture.h"
@@ -23,7 +29,8 @@ struct SNoted {
 };
 SNoted sNoted;
 
-void NotePostProcessPass(orvane::video::IVideoDriver* driver, comext::CXMLCompositorSet*, const FixedString&, void*) {
+void NotePostProcessPass(orvane::video::IVideoDriver* driver, comext::CXMLCompositorSet*, const FixedString&,
+                         void*) {
   ++sNoted.runs;
   const orvane::video::IRenderTargetPtr scene = comext::CRTMgr::getSingleton()->getRenderTarget("Scene");
   sNoted.sceneWasCurrent |= scene && driver->getCurrentRenderTarget() == scene.get();
@@ -40,10 +47,6 @@ std::string PostProcessSetFile(const std::string& body) {
   return bytes;
 }
 
-std::string StringParam(const char* name, const char* value) {
-  return std::string("<string name=\"") + name + "\" value=\"" + value + "\" />";
-}
-
 class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixture {
  protected:
   void SetUp() override {
@@ -57,32 +60,58 @@ class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
                         [this](const std::function<bool()>& done) { return PumpUntil(done); });
   }
   // The copy of the sample's solution gains a post_process element naming
-  // files written beside it.
-  void AddPostProcessToTheSample() {
+  // files written beside it: the render-target configuration declaring
+  // "Scene", the define file with the chains and the material parameters.
+  void AddPostProcessToTheSample(const char* define, const std::string& chains, const std::string& params) {
     const std::filesystem::path folder = mFolder.path() / "harbour";
     const auto write = [&](const char* name, const std::string& bytes) {
       std::ofstream(folder / name, std::ios::binary) << bytes;
     };
-    write("Targets.xml",
-          PostProcessSetFile("<group name=\"RTA_SceneColor\">" + StringParam("RTA_SizeLayout", "EST_ScreenSize") +
-                             StringParam("RTA_PixelFormat", "EPF_R8G8B8A8") + StringParam("RTA_Type", "ERTAT_TEXTURE") +
-                             StringParam("RTA_Clamp", "ETC_CLAMP_TO_EDGE") + StringParam("RTA_MinFilter", "ETFT_LINEAR") +
-                             StringParam("RTA_MaxFilter", "ETFT_LINEAR") + "</group><group name=\"RTO_Scene\">" +
-                             StringParam("RTO_ColorName", "RTA(SceneColor)") + "</group>"));
-    write("Look.xml", PostProcessSetFile(StringParam("Look", "STR_TOKENS(look)") + "<group name=\"look\">" +
-                                         StringParam("Delegate", "Noting") + "</group>"));
-    write("Params.xml", PostProcessSetFile(""));
+    write("Targets.xml", PostProcessSetFile(lanthorn::test::bloom::TargetsBody()));
+    write(define, PostProcessSetFile(chains));
+    write("Params.xml", PostProcessSetFile(params));
     write("Factory.xml", PostProcessSetFile(""));
     write("Sequence.xml", PostProcessSetFile(""));
     const std::filesystem::path solution = folder / "harbour.lvs";
     std::string text = lanthorn::test::ReadAll(solution);
     const size_t end = text.rfind("</solution>");
     ASSERT_NE(end, std::string::npos);
-    text.insert(end,
-                "<post_process><define name=\"Look.xml\"/><params name=\"Params.xml\"/>"
-                "<sequence name=\"Sequence.xml\"/><cfcfg name=\"Factory.xml\"/><rtcfg name=\"Targets.xml\"/>"
-                "</post_process>\n");
+    text.insert(
+        end, std::string("<post_process><define name=\"") + define +
+                 "\"/><params name=\"Params.xml\"/>"
+                 "<sequence name=\"Sequence.xml\"/><cfcfg name=\"Factory.xml\"/><rtcfg name=\"Targets.xml\"/>"
+                 "</post_process>\n");
     std::ofstream(solution, std::ios::binary) << text;
+  }
+  // The "Bloom" chain with its two effects beside the solution.
+  void AddBloomToTheSample() {
+    const std::filesystem::path folder = mFolder.path() / "harbour";
+    ASSERT_TRUE(lanthorn::test::bdae::WriteFile((folder / "bloom_combine.bdae").string(),
+                                                lanthorn::test::bdae::BloomCombineFile()));
+    ASSERT_TRUE(lanthorn::test::bdae::WriteFile((folder / "compositor_copy.bdae").string(),
+                                                lanthorn::test::bdae::CompositorCopyFile()));
+    AddPostProcessToTheSample("Bloom.xml", lanthorn::test::bloom::PassesBody(),
+                              lanthorn::test::bloom::MaterialsBody());
+  }
+  // File > Open Solution and then File > Open Level, as a user opens the
+  // copy's solution and its day level, not saving the level open before.
+  void OpenSolutionAndDayLevel() {
+    lanthorn::test::ScriptedDialogs dialogs;
+    dialogs.answer = platform::dialogs::Answer::No;
+    dialogs.paths = {(mFolder.path() / "harbour" / "harbour.lvs").string(),
+                     (mFolder.path() / "harbour" / "levels" / "harbour_day.lv").string()};
+    for (int command : {MainWindow::ID_OPEN_SOLUTION, MainWindow::ID_OPEN_LEVEL}) {
+      wxCommandEvent menu(wxEVT_MENU, command);
+      mWindow->GetEventHandler()->ProcessEvent(menu);
+    }
+    EXPECT_TRUE(dialogs.paths.empty()) << "both choosers were asked";
+  }
+  void AddPostProcessToTheSample() {
+    AddPostProcessToTheSample("Look.xml",
+                              lanthorn::test::bloom::Text("Look", "STR_TOKENS(look)") +
+                                  "<group name=\"look\">" +
+                                  lanthorn::test::bloom::Text("Delegate", "Noting") + "</group>",
+                              "");
   }
 
   lanthorn::test::COpenboxSession m_windowManager;
@@ -114,9 +143,165 @@ TEST_F(PostProcessViewGui, TheViewDrawsIntoSceneThenRunsTheDefineAndFollowsTheVi
   Perspective()->RequestDraw();
   ASSERT_TRUE(DrawUntil([&] { return sNoted.runs > runs; }));
   const wxSize after = Perspective()->GetClientSize();
-  EXPECT_EQ(comext::CRTMgr::getSingleton()->getScreenSize(), orvane::core::dimension2d<orvane::s32>(after.x, after.y));
+  EXPECT_EQ(comext::CRTMgr::getSingleton()->getScreenSize(),
+            orvane::core::dimension2d<orvane::s32>(after.x, after.y));
   EXPECT_FALSE(sNoted.sceneWasCurrent);
   ASSERT_TRUE(mWorld.mLevel.Save(false)) << mWorld.Entries();
+  EXPECT_EQ(mWorld.ErrorEntries(), "");
+}
+
+// The lighthouse lamp's bright texel (the sample's "lighthouse_lamp"
+// texture).
+bool IsLampTexel(const lanthorn::test::Rgb& c) {
+  return std::abs(c.r - 255) <= 3 && std::abs(c.g - 240) <= 3 && std::abs(c.b - 160) <= 3;
+}
+
+int Brightness(const lanthorn::test::Rgb& c) { return c.r + c.g + c.b; }
+
+// Where the lamp shows in a view and how bright the pixels around it are.
+struct SAroundTheLamp {
+  // Lamp texels, and the pixels two to six pixels from the nearest of them.
+  std::vector<bool> lamp, ring;
+  size_t lampTexels = 0, ringPixels = 0;
+
+  SAroundTheLamp(const std::vector<lanthorn::test::Rgb>& pixels, wxSize size) {
+    lamp.assign(pixels.size(), false);
+    ring.assign(pixels.size(), false);
+    for (size_t i = 0; i < pixels.size(); ++i) lamp[i] = IsLampTexel(pixels[i]);
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x) {
+        if (!lamp[static_cast<size_t>(y) * size.x + x]) continue;
+        ++lampTexels;
+        for (int dy = -6; dy <= 6; ++dy)
+          for (int dx = -6; dx <= 6; ++dx) {
+            const int rx = x + dx, ry = y + dy;
+            if (std::max(std::abs(dx), std::abs(dy)) < 2 || rx < 0 || ry < 0 || rx >= size.x || ry >= size.y)
+              continue;
+            ring[static_cast<size_t>(ry) * size.x + rx] = true;
+          }
+      }
+    // A ring pixel is none of the lamp's, and none that is near a lamp texel.
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x) {
+        const size_t i = static_cast<size_t>(y) * size.x + x;
+        if (!ring[i]) continue;
+        for (int dy = -1; dy <= 1 && ring[i]; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < size.x && ny < size.y &&
+                lamp[static_cast<size_t>(ny) * size.x + nx]) {
+              ring[i] = false;
+              break;
+            }
+          }
+        ringPixels += ring[i] ? 1 : 0;
+      }
+  }
+  // The mean brightness (red + green + blue) of the ring's pixels in the view.
+  double RingBrightness(const std::vector<lanthorn::test::Rgb>& pixels) const {
+    if (pixels.size() != ring.size() || ringPixels == 0) return -1;
+    double sum = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+      if (ring[i]) sum += Brightness(pixels[i]);
+    return sum / static_cast<double>(ringPixels);
+  }
+};
+
+// Glow switched on as a user does it: the solution's file gains the
+// "post_process" element of a "Bloom" chain, then File > Open of the
+// solution and its day level. The pixels around the lighthouse lamp are
+// brighter than the same view showed without the element, no set-up is
+// skipped and the level saves while the glow shows; a smaller main window
+// gives the render targets its viewport's size. The solution as it was,
+// opened again the same way, shows the view without glow: the lamp's texels and the view's background in
+// their own colours. The views go to screenshots/glowOff.png, glowOn.png, glowOnResized.png and
+// glowOffAgain.png.
+TEST_F(PostProcessViewGui, BloomMakesTheLighthouseLampGlowAndTheViewIsPlainAgainWithoutIt) {
+  const std::filesystem::path solution = mFolder.path() / "harbour" / "harbour.lvs";
+  const std::string plainSolution = lanthorn::test::ReadAll(solution);
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(DrawLaidOut(2));
+  const auto lampShows = [this] {
+    const std::vector<lanthorn::test::Rgb> pixels = lanthorn::test::sample_view::CanvasPixels(Perspective());
+    return SAroundTheLamp(pixels, Perspective()->GetClientSize()).lampTexels >= 4;
+  };
+  ASSERT_TRUE(DrawUntil(lampShows)) << "the lamp is in the default view";
+  const wxSize size = Perspective()->GetClientSize();
+  const std::vector<lanthorn::test::Rgb> plain = lanthorn::test::sample_view::CanvasPixels(Perspective());
+  const SAroundTheLamp around(plain, size);
+  ASSERT_GT(around.ringPixels, 0u);
+  const double plainRing = around.RingBrightness(plain);
+  SaveScreenshot(mWindow, "glowOff.png");
+
+  // Glow on.
+  ASSERT_NO_FATAL_FAILURE(AddBloomToTheSample());
+  const size_t logged = mWorld.Entries().size();
+  OpenSolutionAndDayLevel();
+  ASSERT_EQ(Perspective()->GetClientSize(), size);
+  comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton();
+  ASSERT_NE(compositors, nullptr);
+  EXPECT_TRUE(compositors->isEnabled()) << mWorld.Entries();
+  EXPECT_EQ(mWorld.Entries().find("Post-process set-up skipped", logged), std::string::npos)
+      << mWorld.Entries();
+  // The blur is at least a twentieth of the way to white around the lamp.
+  const double brighter = plainRing + (3 * 255 - plainRing) / 20;
+  std::vector<lanthorn::test::Rgb> glowing;
+  const bool glows = DrawUntil([&] {
+    glowing = lanthorn::test::sample_view::CanvasPixels(Perspective());
+    return around.RingBrightness(glowing) > brighter;
+  });
+  SaveScreenshot(mWindow, "glowOn.png");
+  EXPECT_TRUE(glows) << "around the lamp: " << around.RingBrightness(glowing) << ", without the glow "
+                     << plainRing << "\n"
+                     << mWorld.Entries();
+  EXPECT_EQ(mWorld.ErrorEntries(), "");
+
+  // The level saves while the view shows the glow.
+  const std::filesystem::path level = mFolder.path() / "harbour" / "levels" / "harbour_day.lv";
+  std::filesystem::remove(level);
+  {
+    wxCommandEvent save(wxEVT_MENU, MainWindow::ID_SAVE_LEVEL);
+    mWindow->GetEventHandler()->ProcessEvent(save);
+  }
+  EXPECT_NE(lanthorn::test::ReadAll(level).find("<p name=\"MeshFile\" value=\"meshes\\lighthouse.bdae\" />"),
+            std::string::npos);
+  EXPECT_EQ(mWorld.ErrorEntries(), "");
+
+  // A smaller main window: the render targets take the viewport's new size
+  // and the view is drawn.
+  mWindow->SetSize(mWindow->GetSize() - wxSize(160, 100));
+  ASSERT_TRUE(PumpUntil([&] { return Perspective()->GetClientSize() != size; }));
+  Draw(3);
+  const wxSize resized = Perspective()->GetClientSize();
+  // Every viewport that draws gives the manager its size: the one drawn now
+  // is the perspective's.
+  Perspective()->Render();
+  EXPECT_EQ(comext::CRTMgr::getSingleton()->getScreenSize(),
+            orvane::core::dimension2d<orvane::s32>(resized.x, resized.y));
+  // What the display shows once the frame has reached it.
+  std::vector<lanthorn::test::Rgb> resizedGlow;
+  EXPECT_TRUE(DrawUntil([&] {
+    resizedGlow = lanthorn::test::sample_view::CanvasPixels(Perspective());
+    return std::any_of(resizedGlow.begin(), resizedGlow.end(),
+                       [](const lanthorn::test::Rgb& c) { return Brightness(c) > 0; });
+  })) << "the smaller view is not black";
+  SaveScreenshot(mWindow, "glowOnResized.png");
+
+  // Glow off: the solution as it was, opened again.
+  std::ofstream(solution, std::ios::binary) << plainSolution;
+  OpenSolutionAndDayLevel();
+  const bool lampShowsAgain = DrawUntil(lampShows);
+  SaveScreenshot(mWindow, "glowOffAgain.png");
+  ASSERT_TRUE(lampShowsAgain) << mWorld.Entries();
+  const std::vector<lanthorn::test::Rgb> offAgain = lanthorn::test::sample_view::CanvasPixels(Perspective());
+  // The background shows in its own colour again (the glow brightens it).
+  const wxColour background = CEditorProperties::GetSingleton()->GetEditorBGColor();
+  const lanthorn::test::Rgb corner = offAgain[static_cast<size_t>(resized.y - 2) * resized.x + resized.x - 2];
+  EXPECT_EQ(std::abs(corner.r - background.Red()) + std::abs(corner.g - background.Green()) +
+                std::abs(corner.b - background.Blue()),
+            0)
+      << corner.r << ", " << corner.g << ", " << corner.b;
   EXPECT_EQ(mWorld.ErrorEntries(), "");
 }
 

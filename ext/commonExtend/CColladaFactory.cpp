@@ -494,7 +494,7 @@ orvane::video::CMaterialPtr CColladaFactory::createMaterial(orvane::video::IVide
   const std::string& file = parts.front();
   if (file.empty()) logError("It should contains at least a filename.");
 
-  CColladaDatabase database(file.c_str(), this);
+  CColladaDatabase database(materialFilePath(file).c_str(), this);
   orvane::collada::CMaterialRendererHandle renderer;
   if (!database.getResFile()) {
     logError("Material \"" + std::string(descriptor ? descriptor : "") + "\": cannot load \"" + file +

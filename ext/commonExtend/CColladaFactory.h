@@ -10,6 +10,8 @@
 // shared entry.
 #pragma once
 
+#include <string>
+
 #include "commonExtend/ISceneCreater.h"
 #include "cpputils/CParamMap.h"
 #include "cpputils/CParamSetFile.h"
@@ -137,6 +139,12 @@ class CColladaFactory : public orvane::collada::CColladaFactory, public IAssetCr
   // names already defined as they are; false when a line is not such a line
   // (the definitions before it are kept).
   static bool addDefinitions(orvane::video::SRenderPassDesc& passState, const char* options);
+
+ protected:
+  // The file a material descriptor's file name is read from: the name
+  // itself, relative to the working folder. A host may keep some files
+  // elsewhere.
+  virtual std::string materialFilePath(const std::string& file) const { return file; }
 
  private:
   orvane::collada::SBufferCreationParams describeBuffers(bool bindOnCreation) const;

@@ -14,6 +14,7 @@
 
 #include "assertCapture.h"
 #include "bdaeWriter.h"
+#include "bloomChain.h"
 #include "buildPaths.h"
 #include "commonExtend/CColladaFactory.h"
 #include "commonExtend/CDescriptorHandlers.h"
@@ -35,46 +36,9 @@ using namespace orvane::video::test;
 constexpr s32 WIDTH = 320, HEIGHT = 240;
 constexpr s32 LAMP_X = 160, LAMP_Y = 120;
 
-std::string text(const char* name, const std::string& value) {
-  return "<string name=\"" + std::string(name) + "\" value=\"" + value + "\" />";
-}
-std::string group(const std::string& name, const std::string& params) {
-  return "<group name=\"" + name + "\">" + params + "</group>";
-}
 io::IReadFilePtr setFile(const std::string& body, const char* name) {
   return ext_test::readFileOf(ext_test::paramSetFileOf(body), name);
 }
-
-// The scene's colour target "Scene", the size of the screen.
-const std::string TARGETS =
-    group("RTA_SceneColor", text("RTA_SizeLayout", "EST_ScreenSize") +
-                                text("RTA_PixelFormat", "EPF_R8G8B8A8") + text("RTA_Type", "ERTAT_TEXTURE") +
-                                text("RTA_Clamp", "ETC_CLAMP_TO_EDGE") +
-                                text("RTA_MinFilter", "ETFT_LINEAR") + text("RTA_MaxFilter", "ETFT_LINEAR")) +
-    group("RTO_Scene", text("RTO_ColorName", "RTA(SceneColor)"));
-
-// The chain: the scene copied into a temporary of 256 x 256, blurred by
-// halves down to 64 x 64, then the scene with the blur added into the
-// current target.
-const std::string PASSES =
-    text("Bloom", "STR_TOKENS(Copy,Blur,Final)") +
-    group("Copy", text("Delegate", "BuiltIn_Blit") + text("Source", "RTA(SceneColor)") +
-                      text("Target", "RTO(_TEMP_,256x256,ERTAT_TEXTURE+EPF_R8G8B8)") +
-                      text("Material", "MTL(copy,compositor_copy.bdae)")) +
-    group("Blur", text("Delegate", "BuiltIn_GaussianBlur") + text("Source", "PRET(Copy,Color)") +
-                      "<vector2d name=\"TargetSize\" value=\"64,64\" />" +
-                      "<int name=\"DownscalingStep\" value=\"1\" />") +
-    group("Final", text("Delegate", "BuiltIn_Blit") + text("Source", "RTA(SceneColor)") +
-                       text("Material", "MTL(final,bloom_combine.bdae)"));
-
-// What the two materials read: the copy its pass's source, the final pass
-// the scene and the blur's result.
-const std::string MATERIALS =
-    group("PP_copy", text("bdae", "copy") + text("material", ".*") +
-                         text("texture0", "MTL_SETTER(Compositor_getSource, Copy)")) +
-    group("PP_final", text("bdae", "final") + text("material", ".*") +
-                          text("texture0", "MTL_SETTER(Compositor_getSource, Final)") +
-                          text("texture1", "MTL_SETTER(Compositor_getResult, Blur, Color)"));
 
 // The brightness (red + green + blue) of a window pixel, rows from the top.
 int brightness(const std::vector<u32>& pixels, s32 x, s32 y) {
@@ -101,7 +65,7 @@ TEST(CompositorBloomGui, AWhitePixelGlowsTheSameOnEachSideAndABlackSceneStaysBla
     targets.setScreenSize(WIDTH, HEIGHT);
     // Read inside a frame, as the level view reads it.
     ASSERT_TRUE(driver.beginScene(0));
-    ASSERT_TRUE(targets.loadConfiguration(setFile(TARGETS, "Targets.xml")));
+    ASSERT_TRUE(targets.loadConfiguration(setFile(lanthorn::test::bloom::TargetsBody(), "Targets.xml")));
     driver.endScene();
     const IRenderTargetPtr scene = targets.getRenderTarget("Scene");
     ASSERT_TRUE(scene);
@@ -111,11 +75,12 @@ TEST(CompositorBloomGui, AWhitePixelGlowsTheSameOnEachSideAndABlackSceneStaysBla
     factory.setMaterialListener(&materials);
     cpputils::IParamHandlerDelegate* targetHandlers[] = {&targets, nullptr};
     comext::IMaterialSetterDelegate* setters[] = {&compositors, nullptr};
-    ASSERT_TRUE(materials.init(&driver, setFile(MATERIALS, "Params.xml"), nullptr, nullptr, &targets,
-                               targetHandlers, setters));
+    ASSERT_TRUE(materials.init(&driver, setFile(lanthorn::test::bloom::MaterialsBody(), "Params.xml"),
+                               nullptr, nullptr, &targets, targetHandlers, setters));
     comext::CParamHandler_MTL_Register mtl(&driver, &factory);
     cpputils::IParamHandlerDelegate* passHandlers[] = {&targets, &mtl, nullptr};
-    ASSERT_TRUE(compositors.init(setFile(PASSES, "Bloom.xml"), &targets, &factory, passHandlers));
+    ASSERT_TRUE(compositors.init(setFile(lanthorn::test::bloom::PassesBody(), "Bloom.xml"), &targets,
+                                 &factory, passHandlers));
     compositors.enable();
 
     // One frame: the scene (black, with the lamp's pixel when lit) drawn
