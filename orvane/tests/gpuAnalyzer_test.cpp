@@ -8,6 +8,8 @@
 
 #include "assertCapture.h"
 #include "orvane/debugger/CGPUAnalyzer.h"
+#include "orvane/video/CNullDriver.h"
+#include "tbx/core/hash.h"
 #include "videoDriverTestSupport.h"
 
 namespace gpu_analyzer_test {
@@ -243,6 +245,48 @@ TEST(GPUAnalyzerDrawCalls, RecordsTheDrawAndItsMaterialKey) {
   EXPECT_EQ(drawCall->getValue(CGPUAnalyzer::ECC_IS_TRANSPARENT), 1);
   EXPECT_EQ(drawCall->getFrameBuffer(), analyzer.getMainFrameBuffer());
   EXPECT_EQ(drawCall->getValues().size(), 15u);
+}
+
+// A position stream of `stride` bytes over its own buffer.
+video::CVertexStreamsPtr positionStreams(video::IVideoDriver* driver, u16 stride, u32 offset = 0) {
+  video::SBufferDescription description;
+  description.Size = 256;
+  video::IBufferPtr buffer;
+  driver->createBuffer(buffer, description);
+  video::CVertexStreamsPtr streams = video::CVertexStreams::createFromMask(1u << video::EVA_POSITION);
+  streams->setVertexCount(6);
+  video::SVertexStream stream;
+  stream.Buffer = buffer;
+  stream.Offset = offset;
+  stream.ValueType = video::EVAVT_FLOAT;
+  stream.ArraySize = 3;
+  stream.Stride = stride;
+  streams->setStream(0, stream);
+  return streams;
+}
+
+TEST(GPUAnalyzerDrawUid, LayoutAndRangeCountButNotTheBuffers) {
+  video::CNullDriverPtr driver = new video::CNullDriver(nullptr);
+  const video::CPrimitiveStream first(0, 3, video::EPT_TRIANGLES);
+  const u32 uid = CGPUAnalyzer::computeDrawUid(nullptr, positionStreams(driver.get(), 12), first);
+
+  // No material: h = 0; then type 6, no index type, 1 primitive, 1
+  // triangle, 3 indices, vertices [0, 3), and the stream's offset, value
+  // type, component count and stride.
+  u32 expected = tbx::HashCombine(0, 0);
+  for (u32 v : {6u, u32(video::EIT_NONE), 1u, 1u, 3u, 0u, 3u, 0u, u32(video::EVAVT_FLOAT), 3u, 12u})
+    expected = tbx::HashCombine(expected, v);
+  EXPECT_EQ(uid, expected);
+
+  // Other buffers (other contents) with the same layout: the same uid.
+  EXPECT_EQ(CGPUAnalyzer::computeDrawUid(nullptr, positionStreams(driver.get(), 12), first), uid);
+  // The vertex range, a stride or an offset changes it.
+  const video::CPrimitiveStream moved(3, 6, video::EPT_TRIANGLES);
+  EXPECT_NE(CGPUAnalyzer::computeDrawUid(nullptr, positionStreams(driver.get(), 12), moved), uid);
+  EXPECT_NE(CGPUAnalyzer::computeDrawUid(nullptr, positionStreams(driver.get(), 16), first), uid);
+  EXPECT_NE(CGPUAnalyzer::computeDrawUid(nullptr, positionStreams(driver.get(), 12, 4), first), uid);
+  // A draw without vertex streams still gets a uid from its primitives.
+  EXPECT_NE(CGPUAnalyzer::computeDrawUid(nullptr, nullptr, first), uid);
 }
 
 TEST(GPUAnalyzerDrawCalls, VerticesPerPrimitiveByType) {

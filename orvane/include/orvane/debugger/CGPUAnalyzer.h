@@ -17,6 +17,8 @@
 #include "orvane/core/orvaneString.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/core/rect.h"
+#include "orvane/video/CPrimitiveStream.h"
+#include "orvane/video/CVertexStreams.h"
 #include "orvane/video/IVideoDriver.h"
 #include "orvane/video/SRenderState.h"
 
@@ -137,6 +139,12 @@ class CGPUAnalyzer {
   bool hasSkipLists() const { return !mSkippedUids.empty() || !mSkippedMaterialKeys.empty(); }
   void setSkippedUids(const u32* first, const u32* last);
   void setSkippedMaterialKeys(const u32* first, const u32* last);
+
+  // Identifies a draw across frames by what is drawn: the material's state
+  // key, the primitive stream's layout and vertex range and every vertex
+  // stream's layout. Buffer contents are not part of it.
+  static u32 computeDrawUid(const video::CMaterialPtr& material, const video::CVertexStreamsPtr& streams,
+                            const video::CPrimitiveStream& primitives);
 
   // Records a draw call; false means the call must not be drawn (its
   // primitive kind is not captured).

@@ -7,7 +7,10 @@
 #include <climits>
 
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/primitiveCounts.h"
 #include "tbx/core/assert.h"
+#include "tbx/core/hash.h"
 
 namespace orvane::debugger {
 
@@ -132,6 +135,37 @@ void CGPUAnalyzer::setSkippedUids(const u32* first, const u32* last) {
 void CGPUAnalyzer::setSkippedMaterialKeys(const u32* first, const u32* last) {
   mSkippedMaterialKeys.clear();
   if (first && last) mSkippedMaterialKeys.insert(first, last);
+}
+
+u32 CGPUAnalyzer::computeDrawUid(const video::CMaterialPtr& material, const video::CVertexStreamsPtr& streams,
+                                 const video::CPrimitiveStream& primitives) {
+  u32 h = 0;
+  if (material) {
+    const u64 key = material->getStateKey(material->getTechnique());
+    const u32 hi = static_cast<u32>(key >> 32);
+    const u32 lo = static_cast<u32>(key);
+    h = hi ^ (lo + (hi << 6) + (hi >> 2));
+  }
+  u32 seed = tbx::HashCombine(0, h);
+  const u32 type = primitives.getType();
+  const u32 count = primitives.getIndexCount();
+  seed = tbx::HashCombine(seed, type);
+  seed = tbx::HashCombine(seed, static_cast<u32>(primitives.getIndexType()));
+  seed = tbx::HashCombine(seed, video::getPrimitiveCount(type, count));
+  seed = tbx::HashCombine(seed, video::getTriangleCount(type, count));
+  seed = tbx::HashCombine(seed, count);
+  seed = tbx::HashCombine(seed, primitives.getFirstVertex());
+  seed = tbx::HashCombine(seed, primitives.getVertexEnd());
+  if (streams) {
+    for (u32 i = 0; i < streams->getStreamCount(); ++i) {
+      const video::SVertexStream& stream = streams->getStream(i);
+      seed = tbx::HashCombine(seed, stream.getOffset());
+      seed = tbx::HashCombine(seed, stream.getValueType());
+      seed = tbx::HashCombine(seed, stream.getArraySize());
+      seed = tbx::HashCombine(seed, stream.getStride());
+    }
+  }
+  return seed;
 }
 
 bool CGPUAnalyzer::beginDrawCall(u32 uid, u32 materialKey, u8 isTransparent, const core::rect<s32>& viewport,
