@@ -164,8 +164,11 @@ void BM_EffectsImport(benchmark::State& state) {
   double held = 0;
   for (auto _ : state) {
     std::vector<std::unique_ptr<CPSEffect>> read;
+    // The heap's figures walk its free lists: untimed, as the end's are.
+    state.PauseTiming();
     const struct mallinfo2 start = mallinfo2();
     const size_t before = start.uordblks + start.hblkhd;
+    state.ResumeTiming();
     benchmark::DoNotOptimize(setUp.manager.Import(setUp.exported, setUp.parent, read));
     state.PauseTiming();
     const struct mallinfo2 end = mallinfo2();

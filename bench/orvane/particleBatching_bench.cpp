@@ -5,7 +5,8 @@
 // viewport of the shared window; each frame ends with glFinish. Beside it,
 // particle records from the manager's pool against malloc and free, and 500
 // systems in two materials batched by the pool against each system drawn with
-// a draw of its own from the same buffers.
+// a draw of its own from the same buffers, and the batched 500 beside one
+// bare draw of their triangles, the driver's floor under both of those sides.
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -32,90 +33,146 @@ core::vector3df particleBatchingCentre(u32 s, u32 i) {
   return core::vector3df(-0.99f + 0.0198f * static_cast<f32>(i), -0.99f + 0.0198f * static_cast<f32>(s), 0);
 }
 
-void BM_BatchedParticleSystemsBesideOneStaticBuffer(benchmark::State& state) {
-  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
-  if (!scene) return;
-  video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
-  // The billboard baker writes texture coordinates and colours beside the positions.
-  const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
-
-  std::vector<std::unique_ptr<CParticleSystemDriver>> systems;
-  std::vector<CRenderDataStep*> steps;
-  for (u32 s = 0; s < kSystems; ++s) {
-    auto& d = *systems.emplace_back(std::make_unique<CParticleSystemDriver>());
-    d.param<video::CMaterialPtr>(91) = scene->Material;
-    d.param<s32>(3) = 0;  // billboards
-    d.param<u32>(96) = mask;
-    d.param<u32>(14) = kParticles;
-    d.param<u8>(94) = 1;  // batched
-    d.param<s32>(2) = 0;  // drawn in list order
-    d.system->reset();
-    collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, kParticles);
-    d.system->setParticleCount(kParticles);
-    for (u32 i = 0; i < kParticles; ++i) {
-      SParticle& p = *d.system->particles[i];
-      p = SParticle();
-      p.position = particleBatchingCentre(s, i);
-      p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
-    }
-    steps.push_back(d.system);
-  }
-
-  // The same quads (camera-facing under the identity view) as two triangles each.
-  std::vector<f32> positions;
-  std::vector<u16> indices;
-  for (u32 s = 0; s < kSystems; ++s)
-    for (u32 i = 0; i < kParticles; ++i) {
-      const core::vector3df c = particleBatchingCentre(s, i);
-      const u16 first = static_cast<u16>(positions.size() / 3);
+// Quads of half size kHalfSize around `centres`, camera-facing under the
+// identity view, as two triangles each in one static buffer drawn by a bare
+// GL call: what the driver costs for the same triangles without any engine
+// work (positions only, no texture coordinates or colours).
+class CBareQuads {
+ public:
+  explicit CBareQuads(const std::vector<core::vector3df>& centres) {
+    for (const core::vector3df& c : centres) {
+      const u32 first = static_cast<u32>(mPositions.size() / 3);
       const f32 corners[4][2] = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
       for (const auto& corner : corners)
-        positions.insert(positions.end(), {c.X + corner[0] * kHalfSize, c.Y + corner[1] * kHalfSize, 0});
-      for (const u16 k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<u16>(first + k));
+        mPositions.insert(mPositions.end(), {c.X + corner[0] * kHalfSize, c.Y + corner[1] * kHalfSize, 0});
+      for (const u32 k : {0, 1, 2, 0, 2, 3}) mIndices.push_back(first + k);
     }
+  }
+  CBareQuads(const CBareQuads&) = delete;
+  CBareQuads& operator=(const CBareQuads&) = delete;
+  ~CBareQuads() {
+    if (!mDriver) return;
+    mDriver->getFunctions().pGlDeleteBuffers(1, &mVertexBuffer);
+    mDriver->getFunctions().pGlDeleteBuffers(1, &mIndexBuffer);
+    mDriver->restoreShadowState();
+  }
 
+  // Before the bare side: the static buffers bound with the scene's program
+  // in a 64 x 64 viewport. 16-bit indices while they reach every vertex.
+  void bind(video::COpenGLDriver& driver, const video::test::SDrawScene& scene) {
+    mDriver = &driver;
+    const auto& gl = driver.getFunctions();
+    gl.pGlDeleteBuffers(1, &mVertexBuffer);
+    mVertexBuffer = video::test::setUpBareTriangle(driver, scene);
+    gl.pGlBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mPositions.size() * sizeof(f32)), mPositions.data(),
+                     GL_STATIC_DRAW);
+    if (!mIndexBuffer) gl.pGlGenBuffers(1, &mIndexBuffer);
+    gl.pGlBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    if (shortIndices()) {
+      const std::vector<u16> narrow(mIndices.begin(), mIndices.end());
+      gl.pGlBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * sizeof(u16)), narrow.data(),
+                       GL_STATIC_DRAW);
+    } else {
+      gl.pGlBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(u32)), mIndices.data(),
+                       GL_STATIC_DRAW);
+    }
+    glViewport(0, 0, 64, 64);
+  }
+  void draw() const {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mIndices.size()),
+                   shortIndices() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+    glFinish();
+  }
+  // Gives the driver back its state after the bare side, for the engine's.
+  static void restoreEngineState(video::COpenGLDriver& driver, const core::rect<s32>& viewport) {
+    driver.restoreShadowState();
+    driver.setViewPort(viewport);
+    video::test::setIdentityTransforms(driver);
+  }
+
+ private:
+  bool shortIndices() const { return mPositions.size() / 3 <= 65536; }
+
+  std::vector<f32> mPositions;
+  std::vector<u32> mIndices;
+  video::COpenGLDriver* mDriver = nullptr;
+  GLuint mVertexBuffer = 0;
+  GLuint mIndexBuffer = 0;
+};
+
+// `count` batched billboard systems of `each` particles, drawn in list order,
+// system s in material(s), its particle i of size 2 kHalfSize at centre(s, i).
+class CBillboardSystems {
+ public:
+  template <class Material, class Centre>
+  CBillboardSystems(u32 count, u32 each, Material material, Centre centre) {
+    // The billboard baker writes texture coordinates and colours beside the positions.
+    const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
+    for (u32 s = 0; s < count; ++s) {
+      auto& d = *mSystems.emplace_back(std::make_unique<CParticleSystemDriver>());
+      d.param<video::CMaterialPtr>(91) = material(s);
+      d.param<s32>(3) = 0;  // billboards
+      d.param<u32>(96) = mask;
+      d.param<u32>(14) = each;
+      d.param<u8>(94) = 1;  // batched
+      d.param<s32>(2) = 0;  // drawn in list order
+      d.system->reset();
+      collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, each);
+      d.system->setParticleCount(each);
+      for (u32 i = 0; i < each; ++i) {
+        SParticle& p = *d.system->particles[i];
+        p = SParticle();
+        p.position = centre(s, i);
+        p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
+        centres.push_back(p.position);
+      }
+      steps.push_back(d.system);
+    }
+  }
+
+  std::vector<CRenderDataStep*> steps;
+  std::vector<core::vector3df> centres;
+
+ private:
+  std::vector<std::unique_ptr<CParticleSystemDriver>> mSystems;
+};
+
+// The batched frame of `steps` beside one bare draw of the same quads around
+// `centres`, alternating, in a 64 x 64 viewport; each frame ends with glFinish.
+void batchedFramesBesideBareQuads(benchmark::State& state, const video::test::SDrawScene& scene,
+                                  const std::vector<CRenderDataStep*>& steps,
+                                  const std::vector<core::vector3df>& centres) {
+  video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
+  CBareQuads bareQuads(centres);
   const core::rect<s32> viewport(0, 0, 64, 64);
   driver.setViewPort(viewport);
   video::test::setIdentityTransforms(driver);
   bool allBaked = true;
-  GLuint vertexBuffer = 0;
-  GLuint indexBuffer = 0;
   orvane::bench::sideBySide(
       state, "batched",
       [&] {
         allBaked = collada::ps::test::drawParticleFrame(steps) && allBaked;
         glFinish();
       },
-      "bare",
-      [&] {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        glFinish();
-      },
+      "bare", [&] { bareQuads.draw(); },
       [&, bare = false]() mutable {
         // Before the batched side: the driver's state; before the bare side:
         // the static buffers bound with the program.
         bare = !bare;
-        if (bare) {
-          const auto& gl = driver.getFunctions();
-          gl.pGlDeleteBuffers(1, &vertexBuffer);
-          vertexBuffer = video::test::setUpBareTriangle(driver, *scene);
-          gl.pGlBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(f32)), positions.data(),
-                           GL_STATIC_DRAW);
-          if (!indexBuffer) gl.pGlGenBuffers(1, &indexBuffer);
-          gl.pGlBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-          gl.pGlBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(u16)), indices.data(),
-                           GL_STATIC_DRAW);
-          glViewport(0, 0, 64, 64);
-        } else {
-          driver.restoreShadowState();
-          driver.setViewPort(viewport);
-          video::test::setIdentityTransforms(driver);
-        }
+        if (bare)
+          bareQuads.bind(driver, scene);
+        else
+          CBareQuads::restoreEngineState(driver, viewport);
       });
   state.counters["all_baked"] = allBaked ? 1 : 0;
-  driver.getFunctions().pGlDeleteBuffers(1, &vertexBuffer);
-  driver.getFunctions().pGlDeleteBuffers(1, &indexBuffer);
-  driver.restoreShadowState();
+}
+
+void BM_BatchedParticleSystemsBesideOneStaticBuffer(benchmark::State& state) {
+  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
+  if (!scene) return;
+  CBillboardSystems systems(
+      kSystems, kParticles, [&](u32) { return scene->Material; }, particleBatchingCentre);
+  batchedFramesBesideBareQuads(state, *scene, systems.steps, systems.centres);
 }
 BENCHMARK(BM_BatchedParticleSystemsBesideOneStaticBuffer)
     ->Iterations(50)
@@ -123,40 +180,30 @@ BENCHMARK(BM_BatchedParticleSystemsBesideOneStaticBuffer)
     ->ReportAggregatesOnly(true);
 
 // 500 billboard systems of 50 particles, the first half in one material and
-// the second in another, as the scene manager draws them sorted by material:
-// batched by the pool (two runs of one material: two draws) against each
-// system flushed at its own turn, as before an item that is no batched
-// particle system (500 draws from the same pool buffers, the same bakes).
-// Aim: the batched frame at most half the time.
-void BM_FiveHundredSystemsBatchedBesideOneDrawEach(benchmark::State& state) {
+// the second in another, as the scene manager draws them sorted by material.
+// The systems hold their materials.
+CBillboardSystems fiveHundredSystems(video::COpenGLDriver& driver, const video::test::SDrawScene& scene) {
   constexpr u32 kCount = 500;
-  constexpr u32 kEach = 50;
+  const video::CMaterialPtr second = video::test::makeProgramMaterial(driver, scene.Program);
+  return CBillboardSystems(
+      kCount, 50, [&](u32 s) { return s < kCount / 2 ? scene.Material : second; },
+      [](u32 s, u32 i) {
+        return core::vector3df(-0.99f + 0.0396f * static_cast<f32>(i), -0.99f + 0.00396f * static_cast<f32>(s), 0);
+      });
+}
+
+// The 500 systems batched by the pool (two runs of one material: two draws,
+// and a third where the second run crosses from the first 65,536-vertex
+// segment into the next) against each system flushed at its own turn, as
+// before an item that is no batched particle system (500 draws and one more
+// for the system that crosses the segments; the same pool buffers, the same
+// bakes). Aim: the batched frame at most half the time.
+void BM_FiveHundredSystemsBatchedBesideOneDrawEach(benchmark::State& state) {
   video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
   if (!scene) return;
   video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
-  const video::CMaterialPtr second = video::test::makeProgramMaterial(driver, scene->Program);
-  const u32 mask = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_COLOR0);
-  std::vector<std::unique_ptr<CParticleSystemDriver>> systems;
-  std::vector<CRenderDataStep*> steps;
-  for (u32 s = 0; s < kCount; ++s) {
-    auto& d = *systems.emplace_back(std::make_unique<CParticleSystemDriver>());
-    d.param<video::CMaterialPtr>(91) = s < kCount / 2 ? scene->Material : second;
-    d.param<s32>(3) = 0;
-    d.param<u32>(96) = mask;
-    d.param<u32>(14) = kEach;
-    d.param<u8>(94) = 1;
-    d.param<s32>(2) = 0;
-    d.system->reset();
-    collada::ps::CParticleSystemManager::getInstance().reserveCapacity(d.system, kEach);
-    d.system->setParticleCount(kEach);
-    for (u32 i = 0; i < kEach; ++i) {
-      SParticle& p = *d.system->particles[i];
-      p = SParticle();
-      p.position.set(-0.99f + 0.0396f * static_cast<f32>(i), -0.99f + 0.00396f * static_cast<f32>(s), 0);
-      p.size.set(2 * kHalfSize, 2 * kHalfSize, 1);
-    }
-    steps.push_back(d.system);
-  }
+  const CBillboardSystems systems = fiveHundredSystems(driver, *scene);
+  const std::vector<CRenderDataStep*>& steps = systems.steps;
   const core::rect<s32> viewport(0, 0, 64, 64);
   driver.setViewPort(viewport);
   video::test::setIdentityTransforms(driver);
@@ -187,6 +234,24 @@ void BM_FiveHundredSystemsBatchedBesideOneDrawEach(benchmark::State& state) {
   state.counters["all_baked"] = allBaked ? 1 : 0;
 }
 BENCHMARK(BM_FiveHundredSystemsBatchedBesideOneDrawEach)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The batched frame of the 500 systems beside what the driver alone costs
+// for their 50,000 triangles: one bare draw from a static buffer. Every frame
+// of the benchmark above, batched or not, draws these triangles, so the
+// bare time is a floor under both of its sides: with a batched frame of B,
+// a floor of F and D the other side's extra cost of its 499 more draws, the
+// ratio there is B / (B + D) >= F / (F + D).
+void BM_FiveHundredSystemsBatchedBesideABareDraw(benchmark::State& state) {
+  video::test::SDrawScene* scene = video::test::drawSceneOrSkip(state);
+  if (!scene) return;
+  video::COpenGLDriver& driver = *video::test::benchWindow()->driver();
+  const CBillboardSystems systems = fiveHundredSystems(driver, *scene);
+  batchedFramesBesideBareQuads(state, *scene, systems.steps, systems.centres);
+}
+BENCHMARK(BM_FiveHundredSystemsBatchedBesideABareDraw)
     ->Iterations(50)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -32,9 +32,9 @@ CGOLWindow* LibraryEditor() {
   return frame ? frame->GetGolPage() : nullptr;
 }
 
-// The flight key the camera reads for a letter of the flying schemes; -1
-// for other keys.
-int FlightKey(int code) {
+}  // namespace
+
+int LibraryFlightKey(int code) {
   switch (code) {
     case 'A':
     case 'a':
@@ -59,7 +59,18 @@ int FlightKey(int code) {
   }
 }
 
-}  // namespace
+CGOLCameraPtr MakeLibraryCamera(int cameraMode, CCameraProperties* record) {
+  CGOLCameraPtr camera(EDITOR_NEW CGOLCamera());
+  camera->setPosition(orvane::core::vector3df(100.0f, 100.0f, 100.0f));
+  camera->setTarget(orvane::core::vector3df(0.0f, 0.0f, 0.0f));
+  camera->SetUpAxis(2);
+  camera->SetNavigationStyle(CEditorCamera::kSchemeNavigation);
+  camera->SetControlScheme(5);
+  camera->setIsDebugObject(true);
+  camera->SetMode(cameraMode);
+  camera->BindProperties(record);
+  return camera;
+}
 
 void CGOLCamera::AimAtSelection() {
   if (!KeyState(GetFirstModifier()) || KeyState(GetSecondModifier())) return;
@@ -105,16 +116,8 @@ CCustomSceneManager* CGOLCanvas::GetSceneManager() const {
 
 void CGOLCanvas::Init(int cameraMode) {
   if (!m_sceneManager) return;
-  CGOLCameraPtr camera(EDITOR_NEW CGOLCamera());
+  CGOLCameraPtr camera = MakeLibraryCamera(cameraMode, GetCameraProperties());
   m_camera = camera.get();
-  camera->setPosition(orvane::core::vector3df(100.0f, 100.0f, 100.0f));
-  camera->setTarget(orvane::core::vector3df(0.0f, 0.0f, 0.0f));
-  camera->SetUpAxis(2);
-  camera->SetNavigationStyle(CEditorCamera::kSchemeNavigation);
-  camera->SetControlScheme(5);
-  camera->setIsDebugObject(true);
-  camera->SetMode(cameraMode);
-  camera->BindProperties(GetCameraProperties());
   ResetCameraPosition();
   // The scene keeps the camera alive.
   m_sceneManager->getRootSceneNode()->addChild(camera.get());
@@ -215,7 +218,7 @@ void CGOLCanvas::OnKeyDown(wxKeyEvent& event) {
       m_ctrlDown = true;
       break;
     default:
-      if (const int key = FlightKey(code); flying && key >= 0)
+      if (const int key = LibraryFlightKey(code); flying && key >= 0)
         SendCameraKey(key);
       else
         event.Skip();

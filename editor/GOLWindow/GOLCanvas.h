@@ -31,6 +31,16 @@ class CGOLCamera : public CEditorCamera {
 
 using CGOLCameraPtr = boost::intrusive_ptr<CGOLCamera>;
 
+class CCameraProperties;
+
+// The camera of a library canvas: at (100, 100, 100) looking at the origin,
+// z up, the navigation scheme, a debug object, in the mode, following the
+// settings record.
+CGOLCameraPtr MakeLibraryCamera(int cameraMode, CCameraProperties* record);
+// The flight key the camera reads for a letter of the flying schemes (A, D,
+// E, Q, S, W in either case); -1 for other keys.
+int LibraryFlightKey(int code);
+
 class CGOLCanvas : public COrvaneCanvas {
  public:
   // The name of the scene's one light.

@@ -16,9 +16,12 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
+#include "Library_AnimationSelector/ASL_Canvas.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "MainWindow/EditorProperties.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/MultiWindow.h"
 #include "Orvane/CustomSceneManager.h"
 #include "WxEx/PendingPanel.h"
 #include "orvane/core/aabbox3d.h"
@@ -132,8 +135,7 @@ void CGOLWindow::FocusPreview() {
   AimCameras(m_pPreviewObject->GetPosition(), box.getExtent().getLength());
 }
 
-void CGOLWindow::AimCameras(const orvane::core::vector3df& point, float distance) {
-  CEditorCamera* camera = m_pCanvasPane ? m_pCanvasPane->GetCamera() : nullptr;
+void AimCameraAt(CEditorCamera* camera, const orvane::core::vector3df& point, float distance) {
   if (camera == nullptr) return;
   // A box that is not finite (or none) aims from the nearest distance.
   if (!(distance >= 5.0f) || !std::isfinite(distance)) distance = 5.0f;
@@ -149,7 +151,20 @@ void CGOLWindow::AimCameras(const orvane::core::vector3df& point, float distance
     }
   }
   camera->setTarget(point);
-  m_pCanvasPane->RequestDraw();
+}
+
+void CGOLWindow::AimCameras(const orvane::core::vector3df& point, float distance) {
+  if (m_pCanvasPane != nullptr) {
+    AimCameraAt(m_pCanvasPane->GetCamera(), point, distance);
+    m_pCanvasPane->RequestDraw();
+  }
+  // The states page previews the same object: its canvas follows.
+  auto* frame = dynamic_cast<CMultiWindow*>(wxGetTopLevelParent(this));
+  CAnimationSelectorLibraryWindow* states = frame != nullptr ? frame->GetStatesPage() : nullptr;
+  if (CASL_Canvas* canvas = states != nullptr ? states->GetCanvas() : nullptr) {
+    AimCameraAt(canvas->GetCamera(), point, distance);
+    canvas->RequestDraw();
+  }
 }
 
 GOLTree* CGOLWindow::GetTree() const { return m_pTreePane ? m_pTreePane->GetTree() : nullptr; }

@@ -49,7 +49,8 @@ class CGOLWindow : public wxPanel, public IGrid {
   void FocusPreview();
   // Moves the camera toward the point, at least 5 away: a perspective camera
   // only when it is farther than that, an orthographic one along its view
-  // line; it then looks at the point.
+  // line; it then looks at the point. The states page's canvas camera
+  // moves the same way.
   void AimCameras(const orvane::core::vector3df& point, float distance);
   // Renames the library template (its references and the main tree's item
   // with it) and the preview's copy: the references in it, and its name
@@ -86,6 +87,10 @@ class CGOLWindow : public wxPanel, public IGrid {
 
   wxDECLARE_EVENT_TABLE();
 };
+
+class CEditorCamera;
+// Moves the camera toward the point as AimCameras does; nothing without one.
+void AimCameraAt(CEditorCamera* camera, const orvane::core::vector3df& point, float distance);
 
 // A modal Yes/No question with the warning icon, No preselected; true only
 // for Yes.

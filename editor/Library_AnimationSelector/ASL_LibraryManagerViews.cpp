@@ -3,11 +3,17 @@
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
 #include "AnimationTracks/AnimationTracksColumnRenderer.h"
 #include "AnimationTracks/AnimationTracksViewCtrl.h"
 #include "GOLWindow/GOLWindow.h"
 #include "Library_AnimationSelector/ASL_AnimationWindow.h"
+#include "Library_AnimationSelector/ASL_AnimationsTriggersWindow.h"
+#include "Library_AnimationSelector/ASL_Canvas.h"
+#include "Library_AnimationSelector/ASL_CanvasWindow.h"
+#include "Library_AnimationSelector/ASL_DummiesWindow.h"
+#include "Library_AnimationSelector/ASL_TriggersWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
+#include "LevelManager/LevelObject.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "Library_AnimationSelector/ASL_ListCtrlStates.h"
 #include "Library_AnimationSelector/ASL_ArrayPropertyGrid.h"
@@ -18,9 +24,34 @@
 #include "Library_AnimationSelector/ASL_StatesTree.h"
 #include "MainWindow/MultiWindow.h"
 
-CASL_Canvas* CASL_LibraryManager::WindowCanvas() const { return nullptr; }
+namespace {
 
-CCustomSceneManager* CASL_LibraryManager::CanvasScene() const { return nullptr; }
+CASL_TriggersWindow* TriggersPane(const CAnimationSelectorLibraryWindow* window) {
+  const CASL_AnimationsTriggersWindow* notebook = window != nullptr ? window->GetNotebookPane() : nullptr;
+  return notebook != nullptr ? notebook->GetTriggersWindow() : nullptr;
+}
+
+CASL_DummiesWindow* DummiesPane(const CAnimationSelectorLibraryWindow* window) {
+  const CASL_AnimationsTriggersWindow* notebook = window != nullptr ? window->GetNotebookPane() : nullptr;
+  return notebook != nullptr ? notebook->GetDummiesWindow() : nullptr;
+}
+
+void RereadPage(CASL_PropertiesWindow* window);
+
+CASL_PropertiesWindow* TriggerProperties(const CAnimationSelectorLibraryWindow* window) {
+  const CASL_TriggersWindow* pane = TriggersPane(window);
+  return pane != nullptr ? pane->GetPropertiesWindow() : nullptr;
+}
+
+}  // namespace
+
+CASL_Canvas* CASL_LibraryManager::WindowCanvas() const {
+  return m_pWindow != nullptr ? m_pWindow->GetCanvas() : nullptr;
+}
+
+CCustomSceneManager* CASL_LibraryManager::CanvasScene() const {
+  return m_pCanvas != nullptr ? m_pCanvas->GetSceneManager() : nullptr;
+}
 
 GOLTree* CASL_LibraryManager::GameObjectsWindowTree() const {
   wxWindow* frame = m_pWindow != nullptr ? wxGetTopLevelParent(m_pWindow) : nullptr;
@@ -31,7 +62,9 @@ GOLTree* CASL_LibraryManager::GameObjectsWindowTree() const {
 void CASL_LibraryManager::TimelineTakesTrackTypes() {
   if (m_pAnimationWindow != nullptr) m_pAnimationWindow->GetTimeline()->InitTrackTypes();
 }
-void CASL_LibraryManager::SetTriggersViewText(int, const wxString&) {}
+void CASL_LibraryManager::SetTriggersViewText(int index, const wxString& text) {
+  if (CASL_TriggersWindow* pane = TriggersPane(m_pWindow)) pane->SetTriggerText(index, text);
+}
 void CASL_LibraryManager::TimelineRereadsEvent() {
   if (m_pAnimationWindow == nullptr) return;
   CAnimationTracksViewCtrl* timeline = m_pAnimationWindow->GetTimeline();
@@ -59,10 +92,16 @@ void CASL_LibraryManager::RefillAnimationsView() {
 void CASL_LibraryManager::ClearAnimationsView() {
   if (m_pAnimationWindow != nullptr) m_pAnimationWindow->ClearAnimations();
 }
-void CASL_LibraryManager::RefillTriggersView() {}
-void CASL_LibraryManager::ClearTriggersView() {}
-void CASL_LibraryManager::RefreshTriggersGrid() {}
-void CASL_LibraryManager::RepaintViews() {}
+void CASL_LibraryManager::RefillTriggersView() {
+  if (CASL_TriggersWindow* pane = TriggersPane(m_pWindow)) pane->FillTriggers();
+}
+void CASL_LibraryManager::ClearTriggersView() {
+  if (CASL_TriggersWindow* pane = TriggersPane(m_pWindow)) pane->ClearTriggers();
+}
+void CASL_LibraryManager::RefreshTriggersGrid() { RereadPage(TriggerProperties(m_pWindow)); }
+void CASL_LibraryManager::RepaintViews() {
+  if (m_pWindow != nullptr) m_pWindow->Refresh();
+}
 void CASL_LibraryManager::BindPropertiesWindows(CASL_PropertiesWindow* state, CASL_PropertiesWindow* animation,
                                                 CASL_PropertiesWindow* event) {
   m_pStateProperties = state;
@@ -104,7 +143,9 @@ void CASL_LibraryManager::ShowAnimationProperties(CPropertiesContainer* animatio
 void CASL_LibraryManager::ShowEventProperties(CPropertiesContainer* event) {
   ShowElement(m_pEventProperties, event, GetStateSetObject(), m_pLibraryObject);
 }
-void CASL_LibraryManager::ShowTriggerProperties(CPropertiesContainer*) {}
+void CASL_LibraryManager::ShowTriggerProperties(CPropertiesContainer* trigger) {
+  ShowElement(TriggerProperties(m_pWindow), trigger, GetStateSetObject(), m_pLibraryObject);
+}
 void CASL_LibraryManager::RefreshStatePropertiesGrid() { RereadPage(m_pStateProperties); }
 void CASL_LibraryManager::RefreshEventPropertiesGrid() {
   CASL_ArrayPropertyGrid* page =
@@ -116,8 +157,19 @@ void CASL_LibraryManager::RefreshEventPropertiesGrid() {
     if (CBaseProperty* property = !name.empty() ? event->FindProperty(name) : nullptr) page->RefreshGridProperty(property);
   }
 }
-void CASL_LibraryManager::ShowDummiesView() {}
-void CASL_LibraryManager::RebuildCameraMenu() {}
+void CASL_LibraryManager::ShowDummiesView() {
+  CASL_DummiesWindow* pane = DummiesPane(m_pWindow);
+  if (pane == nullptr) return;
+  if (m_pDummies != nullptr)
+    pane->ShowProperty(m_pLibraryObject, m_pDummies);
+  else
+    pane->GetPropertiesWindow()->GetGridManager()->ShowContainer(nullptr, m_pLibraryObject);
+}
+void CASL_LibraryManager::RebuildCameraMenu() {
+  if (m_pWindow == nullptr || m_pWindow->GetCanvasWindow() == nullptr) return;
+  m_pWindow->GetCanvasWindow()->RebuildCameraMenu(m_pLibraryObject != nullptr ? m_pLibraryObject->GetSceneNode()
+                                                                               : nullptr);
+}
 void CASL_LibraryManager::FocusAnimationPanel() {
   if (m_pAnimationWindow != nullptr) m_pAnimationWindow->SetFocus();
 }

@@ -10,8 +10,9 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
 #include "GOLWindow/GOLWindow.h"
+#include "Library_AnimationSelector/ASL_LibraryManager.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "MainWindow/AnimSetEditorWindow.h"
 #include "MainWindow/AnimTreeWindow.h"
 #include "MainWindow/EditorProperties.h"
@@ -255,6 +256,11 @@ void CMultiWindow::OnClose(wxCloseEvent& event) {
     settings->SetMultiWindowSize(GetSize());
   }
   if (CASL_LibraryManager* states = m_pStatesPage->GetLibraryManager()) states->CloseLibrary(false);
+  // The states page lets go of its manager now; its panes stay until the
+  // frame's delayed end.
+  wxCloseEvent pageClose(wxEVT_CLOSE_WINDOW, m_pStatesPage->GetId());
+  pageClose.SetEventObject(m_pStatesPage);
+  m_pStatesPage->OnClose(pageClose);
   m_pMainWindow->ClearMultiWindow();
   // The animation pages' editors are single instances: they go now, not at
   // the frame's delayed end, so a frame opened at once makes its own.

@@ -82,6 +82,14 @@ SParticleStepSources SParticleStepSources::OfOneStep(IEmitterView* emitter) {
   const orvane::scene::ISceneNode* node = emitter->getEmitterNode();
   if (node && node->getParent()) sources.stretch = node->getParent()->getScale();
   sources.bounds = emitter;
+  // Tracks of one set of key times find t's place once: a comparison of a
+  // few floats against a search and a division per track.
+  if (sources.colors) {
+    sources.sizesShareSegments = sources.sizes && sources.sizes->hasKeyTimesOf(*sources.colors);
+    sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.colors);
+  } else if (sources.sizes) {
+    sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.sizes);
+  }
   return sources;
 }
 
@@ -89,12 +97,6 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   // What a lone step reads, then the tables its frame shares.
   SParticleStepSources sources = OfOneStep(emitter);
   if (!emitter) return sources;
-  if (sources.colors) {
-    sources.sizesShareSegments = sources.sizes && sources.sizes->hasKeyTimesOf(*sources.colors);
-    sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.colors);
-  } else if (sources.sizes) {
-    sources.directionsShareSegments = sources.directions && sources.directions->hasKeyTimesOf(*sources.sizes);
-  }
   static_assert(kMostInverseSteps == CPSAnimTrack::kMostInverseSteps, "the tables hold every segment a track fills");
   if (sources.colors) sources.hasColorInverseSteps = sources.colors->fillInverseSteps(sources.colorInverseSteps);
   if (sources.sizes) sources.hasSizeInverseSteps = sources.sizes->fillInverseSteps(sources.sizeInverseSteps);

@@ -53,9 +53,10 @@ struct SParticleStepSources {
   // Read from the emitter; an emitter of null leaves every source empty.
   static SParticleStepSources Of(IEmitterView* emitter);
   // Only what a single step cannot do without: the tracks, influences,
-  // force fields, stretch and bounds, none of the tables that Of works out
-  // to be shared by a frame's particles. The step then finds each track's
-  // segment on its own and calls each field; the results are the same.
+  // force fields, stretch and bounds, and whether the tracks share their key
+  // times, none of the tables that Of works out to be shared by a frame's
+  // particles. The step then finds the lead track's segment on its own and
+  // calls each field; the results are the same.
   static SParticleStepSources OfOneStep(IEmitterView* emitter);
 
   const CPSAnim_Color* colors = nullptr;

@@ -20,7 +20,7 @@
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "AnimationTracks/AnimationTracksColumnRenderer.h"
 #include "AnimationTracks/AnimationTracksViewCtrl.h"
 #include "Components/BaseProperty.h"
@@ -33,27 +33,16 @@
 #include "Library_AnimationSelector/ASL_SelectItemDialog.h"
 #include "Library_AnimationSelector/ASL_StatesTree.h"
 #include "Library_AnimationSelector/ASL_StatesWindow.h"
-#include "libraryEditorsFixture.h"
+#include "aslPanesFixture.h"
 #include "wxGuiTest.h"
 
 namespace {
 
-class AslAnimationPanelGui : public lanthorn::test::CLibraryEditorsFixture {
+class AslAnimationPanelGui : public lanthorn::test::CAslPanesFixture {
  protected:
-  void TearDown() override {
-    ClosePanes();
-    CLibraryEditorsFixture::TearDown();
-  }
-
   void OpenPanes() {
-    if (m_editor == nullptr) {
-      m_editor = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
-      ASSERT_NE(m_editor, nullptr);
-      ASSERT_NO_FATAL_FAILURE(PickTemplate(m_editor, "GuardStates"));
-      m_manager = m_editor->GetStatesPage()->GetLibraryManager();
-      ASSERT_NE(m_manager, nullptr);
-    }
-    m_frame = new wxFrame(m_editor, wxID_ANY, "Animations", wxPoint(20, 20), wxSize(1100, 420));
+    ASSERT_NO_FATAL_FAILURE(OpenGuardEditor());
+    NewPanesFrame("Animations", wxPoint(20, 20), wxSize(1100, 420));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_states = new CASL_StatesWindow(m_manager, m_frame);
     m_panel = new CASL_AnimationWindow(m_manager, m_frame);
@@ -62,32 +51,14 @@ class AslAnimationPanelGui : public lanthorn::test::CLibraryEditorsFixture {
     m_frame->SetSizer(sizer);
     // The timeline takes the track types as the library window's does.
     m_manager->LoadTemplateEnums();
-    m_frame->Show();
-    ASSERT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
-    m_editor->SelectPage(CMultiWindow::kGolPage);
-    m_editor->SelectPage(CMultiWindow::kStatesPage);
-    ASSERT_TRUE(m_manager->IsLibraryOpen());
-    m_frame->Raise();
-    EXPECT_TRUE(PumpUntil([this] { return m_frame->IsActive(); })) << "the panes' frame is not in front";
+    ASSERT_NO_FATAL_FAILURE(ShowPanesFrame());
   }
   void ClosePanes() {
-    if (m_frame == nullptr) return;
-    wxFrame* frame = m_frame;
-    frame->Close(true);
-    m_frame = nullptr;
+    ClosePanesFrame();
     m_panel = nullptr;
     m_states = nullptr;
-    EXPECT_TRUE(PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); }));
   }
-  // The state's item selected as a click on it selects it.
-  void PickState(const char* set, const char* state) {
-    CASL_StatesTree* tree = m_states->GetStatesTree();
-    const wxTreeItemId parent = set != nullptr ? tree->FindChild(tree->GetRootItem(), set) : tree->GetRootItem();
-    const wxTreeItemId item = tree->FindChild(parent, state);
-    ASSERT_TRUE(item.IsOk()) << state;
-    ASSERT_NO_FATAL_FAILURE(ClickWindowAt(tree, TreeIconPoint(tree, item)));
-    ASSERT_TRUE(PumpUntil([&] { return tree->GetSelection() == item; })) << state;
-  }
+  void PickState(const char* set, const char* state) { PickStateIn(m_states->GetStatesTree(), set, state); }
   void Click(wxButton* button) {
     ASSERT_TRUE(button->IsEnabled()) << button->GetLabel();
     ASSERT_NO_FATAL_FAILURE(ClickWindowAt(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
@@ -108,9 +79,6 @@ class AslAnimationPanelGui : public lanthorn::test::CLibraryEditorsFixture {
   CAnimationTracksColumnRenderer* Renderer() const { return m_panel->GetTimeline()->GetEventsRenderer(); }
   IAnimatedObject* Player() const { return m_manager->GetLibraryObject()->GetAnimatedObject(); }
 
-  CMultiWindow* m_editor = nullptr;
-  CASL_LibraryManager* m_manager = nullptr;
-  wxFrame* m_frame = nullptr;
   CASL_StatesWindow* m_states = nullptr;
   CASL_AnimationWindow* m_panel = nullptr;
 };

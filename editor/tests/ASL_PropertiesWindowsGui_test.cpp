@@ -13,7 +13,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "AnimationTracks/AnimationTracksColumnRenderer.h"
 #include "AnimationTracks/AnimationTracksViewCtrl.h"
 #include "Components/ArrayProperties.h"
@@ -28,27 +28,16 @@
 #include "Library_AnimationSelector/ASL_StatesTree.h"
 #include "Library_AnimationSelector/ASL_StatesWindow.h"
 #include "MainWindow/ScriptPropertyRow.h"
-#include "libraryEditorsFixture.h"
+#include "aslPanesFixture.h"
 #include "wxGuiTest.h"
 
 namespace {
 
-class AslPropertiesWindowsGui : public lanthorn::test::CLibraryEditorsFixture {
+class AslPropertiesWindowsGui : public lanthorn::test::CAslPanesFixture {
  protected:
-  void TearDown() override {
-    ClosePanes();
-    CLibraryEditorsFixture::TearDown();
-  }
-
   void OpenPanes() {
-    if (m_editor == nullptr) {
-      m_editor = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
-      ASSERT_NE(m_editor, nullptr);
-      ASSERT_NO_FATAL_FAILURE(PickTemplate(m_editor, "GuardStates"));
-      m_manager = m_editor->GetStatesPage()->GetLibraryManager();
-      ASSERT_NE(m_manager, nullptr);
-    }
-    m_frame = new wxFrame(m_editor, wxID_ANY, "Properties", wxPoint(20, 20), wxSize(1240, 520));
+    ASSERT_NO_FATAL_FAILURE(OpenGuardEditor());
+    NewPanesFrame("Properties", wxPoint(20, 20), wxSize(1240, 520));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_states = new CASL_StatesWindow(m_manager, m_frame);
     m_panel = new CASL_AnimationWindow(m_manager, m_frame);
@@ -61,31 +50,14 @@ class AslPropertiesWindowsGui : public lanthorn::test::CLibraryEditorsFixture {
     m_frame->SetSizer(sizer);
     m_manager->BindPropertiesWindows(m_properties[0], m_properties[1], m_properties[2]);
     m_manager->LoadTemplateEnums();
-    m_frame->Show();
-    ASSERT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
-    m_editor->SelectPage(CMultiWindow::kGolPage);
-    m_editor->SelectPage(CMultiWindow::kStatesPage);
-    ASSERT_TRUE(m_manager->IsLibraryOpen());
-    m_frame->Raise();
-    EXPECT_TRUE(PumpUntil([this] { return m_frame->IsActive(); })) << "the panes' frame is not in front";
+    ASSERT_NO_FATAL_FAILURE(ShowPanesFrame());
   }
   void ClosePanes() {
-    if (m_frame == nullptr) return;
-    wxFrame* frame = m_frame;
-    frame->Close(true);
-    m_frame = nullptr;
+    ClosePanesFrame();
     m_panel = nullptr;
     m_states = nullptr;
-    EXPECT_TRUE(PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); }));
   }
-  void PickState(const char* set, const char* state) {
-    CASL_StatesTree* tree = m_states->GetStatesTree();
-    const wxTreeItemId parent = set != nullptr ? tree->FindChild(tree->GetRootItem(), set) : tree->GetRootItem();
-    const wxTreeItemId item = tree->FindChild(parent, state);
-    ASSERT_TRUE(item.IsOk()) << state;
-    ASSERT_NO_FATAL_FAILURE(ClickWindowAt(tree, TreeIconPoint(tree, item)));
-    ASSERT_TRUE(PumpUntil([&] { return tree->GetSelection() == item; })) << state;
-  }
+  void PickState(const char* set, const char* state) { PickStateIn(m_states->GetStatesTree(), set, state); }
   CASL_PropertiesGridManager* Grid(int pane) const { return m_properties[pane]->GetGridManager(); }
   CASL_ArrayPropertyGrid* Page(int pane) const { return Grid(pane)->GetCurrentPage(); }
   // The names of the page's top rows, in order.
@@ -115,9 +87,6 @@ class AslPropertiesWindowsGui : public lanthorn::test::CLibraryEditorsFixture {
     ASSERT_EQ(m_manager->SelectEvent(0), 0);
   }
 
-  CMultiWindow* m_editor = nullptr;
-  CASL_LibraryManager* m_manager = nullptr;
-  wxFrame* m_frame = nullptr;
   CASL_StatesWindow* m_states = nullptr;
   CASL_AnimationWindow* m_panel = nullptr;
   // State, Animation and Event Properties.

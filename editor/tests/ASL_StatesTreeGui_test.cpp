@@ -16,12 +16,12 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "Library_AnimationSelector/ASL_StatesTree.h"
 #include "Library_AnimationSelector/ASL_StatesWindow.h"
-#include "libraryEditorsFixture.h"
+#include "aslPanesFixture.h"
 #include "wxGuiTest.h"
 
 namespace {
@@ -29,45 +29,23 @@ namespace {
 using lanthorn::test::ScriptedDialogs;
 using Texts = std::vector<std::string>;
 
-class AslStatesTreeGui : public lanthorn::test::CLibraryEditorsFixture {
+class AslStatesTreeGui : public lanthorn::test::CAslPanesFixture {
  protected:
-  void TearDown() override {
-    ClosePane();
-    CLibraryEditorsFixture::TearDown();
-  }
-
   // The library editor on the guard template, then the pane, then the
   // states page, which opens the library and so fills the pane.
   void OpenPane() {
-    if (m_editor == nullptr) {
-      m_editor = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
-      ASSERT_NE(m_editor, nullptr);
-      ASSERT_NO_FATAL_FAILURE(PickTemplate(m_editor, "GuardStates"));
-      m_manager = m_editor->GetStatesPage()->GetLibraryManager();
-      ASSERT_NE(m_manager, nullptr);
-    }
-    m_frame = new wxFrame(m_editor, wxID_ANY, "States Window", wxPoint(40, 40), wxSize(320, 480));
+    ASSERT_NO_FATAL_FAILURE(OpenGuardEditor());
+    NewPanesFrame("States Window", wxPoint(40, 40), wxSize(320, 480));
     m_pane = new CASL_StatesWindow(m_manager, m_frame);
-    m_frame->Show();
-    ASSERT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
     m_tree = m_pane->GetStatesTree();
     ASSERT_NE(m_tree, nullptr) << "the guard library works with state sets";
     EXPECT_EQ(m_pane->GetStatesList(), nullptr);
-    m_editor->SelectPage(CMultiWindow::kGolPage);
-    m_editor->SelectPage(CMultiWindow::kStatesPage);
-    ASSERT_TRUE(m_manager->IsLibraryOpen());
-    // Over the editor, as the user brings the pane to the front.
-    m_frame->Raise();
-    EXPECT_TRUE(PumpUntil([this] { return m_frame->IsActive(); })) << "the pane's frame is not in front";
+    ASSERT_NO_FATAL_FAILURE(ShowPanesFrame());
   }
   void ClosePane() {
-    if (m_frame == nullptr) return;
-    wxFrame* frame = m_frame;
-    frame->Close(true);
-    m_frame = nullptr;
+    ClosePanesFrame();
     m_pane = nullptr;
     m_tree = nullptr;
-    EXPECT_TRUE(PumpUntil([frame] { return !wxTopLevelWindows.Find(frame); }));
   }
 
   wxTreeItemId Root() const { return m_tree->GetRootItem(); }
@@ -147,9 +125,6 @@ class AslStatesTreeGui : public lanthorn::test::CLibraryEditorsFixture {
         << "the search box reads " << m_pane->GetSearch()->GetValue();
   }
 
-  CMultiWindow* m_editor = nullptr;
-  CASL_LibraryManager* m_manager = nullptr;
-  wxFrame* m_frame = nullptr;
   CASL_StatesWindow* m_pane = nullptr;
   CASL_StatesTree* m_tree = nullptr;
 };

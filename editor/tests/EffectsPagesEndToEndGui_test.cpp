@@ -342,6 +342,11 @@ TEST_F(EffectsPagesEndToEndGui, TheUVMapperEditsTheEmittersSetsWithTheMouse) {
         mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
         mouse.MouseMove(to);
         ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == to; }));
+        // The server has the pointer there before the dialog has handled the
+        // motion: on a loaded machine the release could come first, and the
+        // corner would stay where the middle motion left it.
+        EXPECT_TRUE(PumpUntil([&] { return dialog->GetWorkingSet(0)[2] == 0.75f; }))
+            << "the dialog never saw the pointer at the drag's end";
         mouse.MouseUp();
         ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Idle; }));
         EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);

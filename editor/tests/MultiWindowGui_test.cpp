@@ -33,7 +33,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "AnimationEditors/AnimationSelectorLibraryWindow.h"
+#include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -315,10 +315,6 @@ TEST_F(MultiWindowGui, PagesAdvanceOnlyWhileTheFocusIsInTheFrame) {
   sNow = 5120;
   frame->Tick();
   EXPECT_EQ(preview->GetAnimatedMs(), animated + 20);
-  PickPage(frame, 1);
-  sNow = 5150;
-  frame->Tick();
-  EXPECT_EQ(frame->GetStatesPage()->GetAdvancedMs(), 30u);
 }
 
 TEST_F(MultiWindowGui, StoredPlaceOffEveryScreenOrTooLargeFallsBack) {

@@ -24,7 +24,9 @@ const SControlKind CONTROL_KINDS[] = {{"button", EGUIET_BUTTON},          {"chec
                                {"listBox", EGUIET_LIST_BOX},       {"meshViewer", EGUIET_MESH_VIEWER},
                                {"messageBox", EGUIET_MESSAGE_BOX}, {"modalScreen", EGUIET_MODAL_SCREEN},
                                {"scrollBar", EGUIET_SCROLL_BAR},   {"window", EGUIET_WINDOW},
-                               {"inOutFader", EGUIET_IN_OUT_FADER}, {"toolbar", EGUIET_TOOL_BAR}};
+                               {"inOutFader", EGUIET_IN_OUT_FADER}, {"toolbar", EGUIET_TOOL_BAR},
+                               {"contextMenu", EGUIET_CONTEXT_MENU}, {"menu", EGUIET_MENU}, {"tab", EGUIET_TAB},
+                               {"tabControl", EGUIET_TAB_CONTROL}, {"comboBox", EGUIET_COMBO_BOX}};
 
 class GUIControlKinds : public ::testing::TestWithParam<SControlKind> {};
 

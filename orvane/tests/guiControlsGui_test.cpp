@@ -21,16 +21,22 @@
 #include "buildPaths.h"
 #include "glIsolatedRun.h"
 #include "glWindowSupport.h"
+#include "gui/CGUIComboBox.h"
+#include "gui/CGUIContextMenu.h"
 #include "gui/CGUIFileOpenDialog.h"
+#include "gui/CGUITabControl.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUICheckBox.h"
+#include "orvane/gui/IGUIComboBox.h"
+#include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIImage.h"
 #include "orvane/gui/IGUIInOutFader.h"
 #include "orvane/gui/IGUIListBox.h"
 #include "orvane/gui/IGUISkin.h"
 #include "orvane/gui/IGUIScrollBar.h"
+#include "orvane/gui/IGUITabControl.h"
 #include "orvane/gui/IGUIToolBar.h"
 #include "orvane/gui/IGUIWindow.h"
 #include "orvane/io/IFileSystem.h"
@@ -413,6 +419,138 @@ TEST(GUIControlsGui, AToolBarOfTwoButtonsAndAFinishedFadeOutReachTheWindow) {
         << "the bar's pane across the window";
     EXPECT_EQ(rgbAt(pixels, 500, 380), 0xC80000u) << "the fade-out ends opaque";
     EXPECT_EQ(rgbAt(pixels, 300, 380), rgbOf(CONTROLS_CLEAR));
+  });
+}
+
+TEST(GUIControlsGui, AMenuBarATabControlAndAComboBoxReadFromAGUIFileOpenSwitchAndChooseUnderTheMouse) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    const wchar_t* const pages[] = {L"Terrain", L"Lights", L"Sounds", L"Paths", L"Waves", L"Scripts", L"Cameras"};
+    const SColor terrainColour(255, 30, 90, 200), lightsColour(255, 220, 160, 30);
+    // Item attributes past an element's first end in a control character
+    // (the item's index), which the GUI file's XML cannot hold: every menu
+    // here has the one item the file keeps, and the items of the menus
+    // (elements of their own) carry the rest.
+    {
+      IGUIContextMenuPtr bar = environment->addMenu(nullptr, 30);
+      bar->addItem(L"File", 31, true, true);
+      IGUIContextMenuPtr fileMenu = bar->getSubMenu(0);
+      fileMenu->addItem(L"Recent levels", 42, true, true);
+      fileMenu->getSubMenu(0)->addItem(L"harbour.lv", 51);
+      IGUITabControlPtr tabs = environment->addTabControl(Rect(20, 60, 320, 260), nullptr, true, true, 70);
+      for (const wchar_t* caption : pages) tabs->addTab(caption);
+      for (s32 i = 0; i < 2; ++i) {
+        tabs->getTab(i)->setDrawBackground(true);
+        tabs->getTab(i)->setBackgroundColor(i == 0 ? terrainColour : lightsColour);
+      }
+      IGUIComboBoxPtr box = environment->addComboBox(Rect(360, 60, 600, 84), nullptr, 80);
+      box->addItem(L"Night over the harbour");
+    }
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-menus");
+    const std::string file = (folder.path() / "menus.xml").string();
+    ASSERT_TRUE(environment->saveGUI(file.c_str()));
+    environment->clear();
+    ASSERT_TRUE(environment->loadGUI(file.c_str()));
+
+    auto* bar = dynamic_cast<CGUIContextMenu*>(environment->findElementById(30).get());
+    auto* tabs = dynamic_cast<CGUITabControl*>(environment->findElementById(70).get());
+    auto* box = dynamic_cast<CGUIComboBox*>(environment->findElementById(80).get());
+    ASSERT_TRUE(bar && tabs && box) << "every kind comes back from the file";
+    ASSERT_EQ(bar->getType(), EGUIET_MENU);
+    ASSERT_EQ(bar->getItemCount(), 1u);
+    auto* fileMenu = dynamic_cast<CGUIContextMenu*>(bar->getSubMenu(0).get());
+    ASSERT_NE(fileMenu, nullptr) << "the saved sub-menu attached itself to its title";
+    ASSERT_EQ(fileMenu->getItemCount(), 1u);
+    auto* recent = dynamic_cast<CGUIContextMenu*>(fileMenu->getSubMenu(0).get());
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(tabs->getTabCount(), 7);
+    EXPECT_EQ(tabs->getActiveTab(), 0);
+    EXPECT_TRUE(tabs->areScrollButtonsVisible()) << "seven pages overflow the row";
+    ASSERT_EQ(box->getItemCount(), 1u);
+    EXPECT_EQ(box->getSelected(), 0);
+    // The field starts empty, so the choice below shows.
+    box->setSelected(-1);
+    environment->setFocus(nullptr);
+
+    const std::vector<u32> first = drawControlsFrame(driver, environment, "GUIControlsGui.MenuBarTabsAndComboBox.ppm");
+    const Rect barArea = bar->getAbsoluteRect();
+    EXPECT_EQ(barArea.getWidth(), kControlsWidth);
+    EXPECT_GT(drawnIn(first, Rect(100, barArea.UpperLeftCorner.Y, 600, barArea.LowerRightCorner.Y)),
+              500 * barArea.getHeight() * 9 / 10)
+        << "the bar across the window";
+    const Rect page = tabs->getTab(0)->getAbsoluteRect();
+    const core::position2d<s32> inPage(page.UpperLeftCorner.X + 150, page.UpperLeftCorner.Y + 120);
+    EXPECT_EQ(rgbAt(first, inPage.X, inPage.Y), rgbOf(terrainColour)) << "the first page";
+    const Rect scroll = tabs->getScrollRightButton()->getAbsoluteRect();
+    EXPECT_GT(drawnIn(first, scroll), scroll.getArea() / 2) << "the scroll buttons";
+
+    CGuiEventLog events;
+    const auto click = [](core::position2d<s32> at) {
+      sendMouse(tbx::IET_MOUSE_MOVED, at.X, at.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_DOWN, at.X, at.Y);
+      sendMouse(tbx::IET_MOUSE_BTN_UP, at.X, at.Y);
+    };
+    const auto middle = [](const CGUIContextMenu* menu, u32 index) {
+      return menu->getItemHoverRect(menu->getItems()[index], menu->getAbsoluteRect()).getCenter();
+    };
+
+    // The menu: a click on the title opens it, hovering "Recent levels"
+    // opens its menu, and a click there chooses "harbour.lv".
+    click(middle(bar, 0));
+    ASSERT_TRUE(fileMenu->isVisible());
+    const core::position2d<s32> recentItem = middle(fileMenu, 0);
+    sendMouse(tbx::IET_MOUSE_MOVED, recentItem.X, recentItem.Y);
+    ASSERT_TRUE(recent->isVisible());
+    const core::position2d<s32> harbour = middle(recent, 0);
+    sendMouse(tbx::IET_MOUSE_MOVED, harbour.X, harbour.Y);
+    EXPECT_EQ(recent->getSelectedItem(), 0);
+    const std::vector<u32> open = drawControlsFrame(driver, environment, "GUIControlsGui.OpenMenuWithSubMenu.ppm");
+    const Rect fileArea = fileMenu->getAbsoluteRect(), recentArea = recent->getAbsoluteRect();
+    EXPECT_GT(drawnIn(open, fileArea), fileArea.getArea() * 9 / 10) << "the open menu over the tab control";
+    EXPECT_GT(drawnIn(open, recentArea), recentArea.getArea() * 9 / 10);
+    // The highlighted item's bar: the skin's highlight over the menu pane.
+    EXPECT_NE(rgbAt(open, recentArea.UpperLeftCorner.X + 8, harbour.Y),
+              rgbAt(open, recentArea.UpperLeftCorner.X + 8, recentArea.LowerRightCorner.Y - 2));
+    sendMouse(tbx::IET_MOUSE_BTN_DOWN, harbour.X, harbour.Y);
+    sendMouse(tbx::IET_MOUSE_BTN_UP, harbour.X, harbour.Y);
+    EXPECT_EQ(events.count(EGEK_MENU_ITEM_SELECTED), 1);
+    EXPECT_FALSE(fileMenu->isVisible()) << "the choice closed the menus";
+    EXPECT_FALSE(recent->isVisible());
+
+    // The second tab's button shows its page.
+    const IGUIFontPtr font = environment->getSkin()->getFont();
+    const s32 width0 = static_cast<s32>(font->getDimension(pages[0]).Width) + tabs->getTabWidthPadding();
+    const s32 width1 = static_cast<s32>(font->getDimension(pages[1]).Width) + tabs->getTabWidthPadding();
+    const Rect control = tabs->getAbsoluteRect();
+    click(core::position2d<s32>(control.UpperLeftCorner.X + 2 + width0 + width1 / 2, control.UpperLeftCorner.Y + 2 + 16));
+    EXPECT_EQ(tabs->getActiveTab(), 1);
+    EXPECT_EQ(events.count(EGEK_TAB_CHANGED), 1);
+    const std::vector<u32> switched = drawControlsFrame(driver, environment, "GUIControlsGui.TabControlSecondPage.ppm");
+    EXPECT_EQ(rgbAt(switched, inPage.X, inPage.Y), rgbOf(lightsColour)) << "the second page";
+
+    // The combo box opens below its field and its item is chosen.
+    const Rect field = box->getTextField()->getAbsoluteRect();
+    const auto ink = [&](const std::vector<u32>& pixels) {
+      const u32 background = rgbAt(pixels, field.LowerRightCorner.X - 2, field.getCenter().Y);
+      int n = 0;
+      for (s32 y = field.UpperLeftCorner.Y + 1; y < field.LowerRightCorner.Y - 1; ++y)
+        for (s32 x = field.UpperLeftCorner.X + 1; x < field.UpperLeftCorner.X + 140; ++x)
+          if (rgbAt(pixels, x, y) != background) ++n;
+      return n;
+    };
+    EXPECT_EQ(ink(first), 0) << "an empty field";
+    click(box->getDropDownButton()->getAbsoluteRect().getCenter());
+    ASSERT_TRUE(box->getPopUpList());
+    const Rect list = box->getPopUpList()->getAbsoluteRect();
+    EXPECT_EQ(list.UpperLeftCorner.Y, box->getAbsoluteRect().LowerRightCorner.Y);
+    const std::vector<u32> dropped = drawControlsFrame(driver, environment, "GUIControlsGui.OpenComboBox.ppm");
+    EXPECT_GT(drawnIn(dropped, list), list.getArea() * 3 / 4) << "the list below the field";
+    const s32 row = box->getPopUpList()->getItemHeight();
+    click(core::position2d<s32>(list.UpperLeftCorner.X + 30, list.UpperLeftCorner.Y + row / 2 + 1));
+    EXPECT_EQ(box->getSelected(), 0);
+    EXPECT_FALSE(box->getPopUpList());
+    EXPECT_EQ(events.count(EGEK_COMBO_BOX_CHANGED), 1);
+    const std::vector<u32> chosen = drawControlsFrame(driver, environment, "GUIControlsGui.ComboBoxChosen.ppm");
+    EXPECT_GT(ink(chosen), 100) << "the chosen item's text in the field";
   });
 }
 

@@ -79,16 +79,47 @@ class DebuggerSockets {
   tbx::debugger::NetworkSettings mSaved;
 };
 
+// Registers the module for the test's life when nothing registered a module
+// of its name yet (a start-up of the debugger in this process registers the
+// framework's own); unregisters only what it registered.
+class ModuleRegistered {
+ public:
+  explicit ModuleRegistered(tbx::debugger::Module* module) : mModule(module) {
+    if (tbx::debugger::Debugger::GetInstance()->FindModule(module->GetName()) == nullptr) {
+      tbx::debugger::Debugger::GetInstance()->RegisterModule(module);
+      mRegistered = true;
+    }
+  }
+  ~ModuleRegistered() {
+    if (mRegistered) tbx::debugger::Debugger::GetInstance()->UnregisterModule(mModule);
+  }
+  ModuleRegistered(const ModuleRegistered&) = delete;
+  ModuleRegistered& operator=(const ModuleRegistered&) = delete;
+
+ private:
+  tbx::debugger::Module* mModule;
+  bool mRegistered = false;
+};
+
 // A client connected to the debugger's listener, accepted by its Poll.
 class DebuggerClient {
  public:
   static constexpr int kDeadlineMs = 10000;
 
-  DebuggerClient() {
-    tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
+  // Connects and polls the debugger until it has a client, which is this
+  // one when nobody else is served.
+  DebuggerClient() : DebuggerClient(kPending) { WaitAccepted(); }
+  // Only connects: while the debugger serves another client this one waits
+  // in the listener's queue.
+  enum Pending { kPending };
+  explicit DebuggerClient(Pending) {
     const platform::sockets::Status started =
-        platform::sockets::Connect("127.0.0.1", debugger->GetPort(), mSocket);
+        platform::sockets::Connect("127.0.0.1", tbx::debugger::Debugger::GetInstance()->GetPort(), mSocket);
     EXPECT_NE(started, platform::sockets::Status::kFailed);
+  }
+  // Polls the debugger until it has a client.
+  void WaitAccepted() {
+    tbx::debugger::Debugger* debugger = tbx::debugger::Debugger::GetInstance();
     const uint64_t end = tbx::GetMilliseconds() + kDeadlineMs;
     while (!debugger->HasClient() && tbx::GetMilliseconds() < end) {
       debugger->Poll();

@@ -35,22 +35,9 @@ using tbx_test::DebuggerSockets;
 using tbx_test::Frame;
 
 // COMMON registered for the test's life when nothing registered it yet.
-class CommonRegistered {
+class CommonRegistered : public tbx_test::ModuleRegistered {
  public:
-  CommonRegistered() {
-    if (Debugger::GetInstance()->FindModule("COMMON") == nullptr) {
-      Debugger::GetInstance()->RegisterModule(CommonModule::GetInstance());
-      mRegistered = true;
-    }
-  }
-  ~CommonRegistered() {
-    if (mRegistered) Debugger::GetInstance()->UnregisterModule(CommonModule::GetInstance());
-  }
-  CommonRegistered(const CommonRegistered&) = delete;
-  CommonRegistered& operator=(const CommonRegistered&) = delete;
-
- private:
-  bool mRegistered = false;
+  CommonRegistered() : ModuleRegistered(CommonModule::GetInstance()) {}
 };
 
 // Keeps the call-stack lines meant for the system's debugger output.

@@ -5,6 +5,7 @@
 // the effects project keeps, writes them as held.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -52,9 +53,13 @@ class CPSAnimTrack {
   // Whether the other track's key times are these, bit for bit: every t
   // then starts its segment at the same key in both, and finds the same
   // place in it (SSegmentPoint).
+  // Compared a word at a time in place: a lone particle step asks it for
+  // tracks of a few keys, where a call of memcmp costs more than the words.
   bool hasKeyTimesOf(const CPSAnimTrack& other) const {
-    return m_count == other.m_count &&
-           (m_count == 0 || std::memcmp(m_times.data(), other.m_times.data(), sizeof(float) * m_count) == 0);
+    if (m_count != other.m_count) return false;
+    for (int32_t k = 0; k < m_count; ++k)
+      if (std::bit_cast<uint32_t>(m_times[k]) != std::bit_cast<uint32_t>(other.m_times[k])) return false;
+    return true;
   }
   // Where t falls among the keys: what an evaluation takes of the key times
   // alone, so that tracks of the same times (hasKeyTimesOf) work it out once.

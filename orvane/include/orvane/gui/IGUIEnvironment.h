@@ -52,6 +52,10 @@ class IGUIFileOpenDialog;
 class IGUIListBox;
 class IGUIInOutFader;
 class IGUIToolBar;
+class IGUIContextMenu;
+class IGUITab;
+class IGUITabControl;
+class IGUIComboBox;
 using IGUIButtonPtr = boost::intrusive_ptr<IGUIButton>;
 using IGUIWindowPtr = boost::intrusive_ptr<IGUIWindow>;
 using IGUIScrollBarPtr = boost::intrusive_ptr<IGUIScrollBar>;
@@ -62,6 +66,10 @@ using IGUIFileOpenDialogPtr = boost::intrusive_ptr<IGUIFileOpenDialog>;
 using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
 using IGUIInOutFaderPtr = boost::intrusive_ptr<IGUIInOutFader>;
 using IGUIToolBarPtr = boost::intrusive_ptr<IGUIToolBar>;
+using IGUIContextMenuPtr = boost::intrusive_ptr<IGUIContextMenu>;
+using IGUITabPtr = boost::intrusive_ptr<IGUITab>;
+using IGUITabControlPtr = boost::intrusive_ptr<IGUITabControl>;
+using IGUIComboBoxPtr = boost::intrusive_ptr<IGUIComboBox>;
 
 class IGUIEnvironment : public IGUIElement {
  public:
@@ -168,15 +176,16 @@ class IGUIEnvironment : public IGUIElement {
   // Without a rectangle the fader covers the screen.
   virtual IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                        s32 id = -1) = 0;
-  virtual IGUIElementPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  virtual IGUITabControlPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                        bool fillBackground = false, bool border = true, s32 id = -1) = 0;
-  virtual IGUIElementPtr addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  virtual IGUITabPtr addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                 s32 id = -1) = 0;
-  virtual IGUIElementPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  // The menu takes the focus and closes when it loses it.
+  virtual IGUIContextMenuPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                         s32 id = -1) = 0;
-  virtual IGUIElementPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) = 0;
+  virtual IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) = 0;
   virtual IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) = 0;
-  virtual IGUIElementPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  virtual IGUIComboBoxPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                      s32 id = -1) = 0;
   virtual IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                   s32 id = -1, bool drawBackground = false) = 0;

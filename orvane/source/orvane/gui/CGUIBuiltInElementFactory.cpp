@@ -4,6 +4,8 @@
 
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUICheckBox.h"
+#include "orvane/gui/IGUIComboBox.h"
+#include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIElementFactory.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIFileOpenDialog.h"
@@ -14,6 +16,7 @@
 #include "orvane/gui/IGUIMeshViewer.h"
 #include "orvane/gui/IGUIScrollBar.h"
 #include "orvane/gui/IGUIStaticText.h"
+#include "orvane/gui/IGUITabControl.h"
 #include "orvane/gui/IGUIWindow.h"
 
 namespace orvane::gui {

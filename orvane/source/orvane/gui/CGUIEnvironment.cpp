@@ -9,15 +9,19 @@
 #include "CGUIBuiltInFont.h"
 #include "CGUIButton.h"
 #include "CGUICheckBox.h"
+#include "CGUIComboBox.h"
+#include "CGUIContextMenu.h"
 #include "CGUIFileOpenDialog.h"
 #include "CGUIImage.h"
 #include "CGUIInOutFader.h"
 #include "CGUIListBox.h"
 #include "CGUIToolBar.h"
+#include "CGUIMenu.h"
 #include "CGUIMeshViewer.h"
 #include "CGUIMessageBox.h"
 #include "CGUIModalScreen.h"
 #include "CGUIScrollBar.h"
+#include "CGUITabControl.h"
 #include "CGUIWindow.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/io/CAttributes.h"
@@ -668,21 +672,26 @@ IGUIElementPtr CGUIEnvironment::addSpinBox(const wchar_t*, const core::rect<s32>
 IGUIInOutFaderPtr CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle, IGUIElement* parent, s32 id) {
   return new CGUIInOutFader(this, parent ? parent : this, id, rectangle ? *rectangle : screenRect());
 }
-IGUIElementPtr CGUIEnvironment::addTabControl(const core::rect<s32>&, IGUIElement*, bool, bool, s32) {
-  return notAvailable(EGUIET_TAB_CONTROL);
+IGUITabControlPtr CGUIEnvironment::addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent,
+                                                bool fillBackground, bool border, s32 id) {
+  return new CGUITabControl(this, parent ? parent : this, rectangle, fillBackground, border, id);
 }
-IGUIElementPtr CGUIEnvironment::addTab(const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_TAB);
+IGUITabPtr CGUIEnvironment::addTab(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id) {
+  return new CGUITab(-1, this, parent ? parent : this, rectangle, id);
 }
-IGUIElementPtr CGUIEnvironment::addContextMenu(const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_CONTEXT_MENU);
+IGUIContextMenuPtr CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id) {
+  return new CGUIContextMenu(this, parent ? parent : this, id, rectangle, true, true);
 }
-IGUIElementPtr CGUIEnvironment::addMenu(IGUIElement*, s32) { return notAvailable(EGUIET_MENU); }
+IGUIContextMenuPtr CGUIEnvironment::addMenu(IGUIElement* parent, s32 id) {
+  if (!parent) parent = this;
+  const core::rect<s32>& area = parent->getAbsoluteRect();
+  return new CGUIMenu(this, parent, id, core::rect<s32>(0, 0, area.getWidth(), area.getHeight()));
+}
 IGUIToolBarPtr CGUIEnvironment::addToolbar(IGUIElement* parent, s32 id) {
   return new CGUIToolBar(this, parent ? parent : this, id, core::rect<s32>(0, 0, 10, 10));
 }
-IGUIElementPtr CGUIEnvironment::addComboBox(const core::rect<s32>&, IGUIElement*, s32) {
-  return notAvailable(EGUIET_COMBO_BOX);
+IGUIComboBoxPtr CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id) {
+  return new CGUIComboBox(this, parent ? parent : this, id, rectangle);
 }
 IGUIElementPtr CGUIEnvironment::addTable(const core::rect<s32>&, IGUIElement*, s32, bool) {
   return notAvailable(EGUIET_TABLE);

@@ -84,14 +84,14 @@ class CGUIEnvironment : public IGUIEnvironment {
                             s32 id = -1) override;
   IGUIInOutFaderPtr addInOutFader(const core::rect<s32>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                s32 id = -1) override;
-  IGUIElementPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUITabControlPtr addTabControl(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                bool fillBackground = false, bool border = true, s32 id = -1) override;
-  IGUIElementPtr addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUITabPtr addTab(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1) override;
+  IGUIContextMenuPtr addContextMenu(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                                 s32 id = -1) override;
-  IGUIElementPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
+  IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIToolBarPtr addToolbar(IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
+  IGUIComboBoxPtr addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr,
                              s32 id = -1) override;
   IGUIElementPtr addTable(const core::rect<s32>& rectangle, IGUIElement* parent = nullptr, s32 id = -1,
                           bool drawBackground = false) override;

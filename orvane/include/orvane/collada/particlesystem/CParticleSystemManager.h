@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <vector>
@@ -14,7 +15,56 @@
 namespace orvane::collada::ps {
 
 class CColladaParticleSystem;
-struct SParticleRecordCache;
+class CParticleSystemManager;
+
+namespace particle_record_detail {
+
+// A thread's free records for one manager, chained through their own first
+// bytes: taken and given back by its thread alone, without a lock. An empty
+// cache takes kBatch records from the pool under its lock; one holding
+// twice that gives half back. The count is written by its thread only and
+// read by `getAllocatedCount`, which subtracts what the caches hold. Plain
+// data, so that a record taken or given back reaches it without a guard or
+// a call; a registration of the manager's gives its records back when the
+// thread ends.
+struct SCache {
+  static constexpr u32 kBatch = 32;
+
+  std::atomic<CParticleSystemManager*> owner{nullptr};
+  SParticle* head = nullptr;
+  std::atomic<u32> count{0};
+};
+// The engine is linked into programs, not loaded later, so the thread's
+// slot is reached without a lookup call.
+extern constinit thread_local SCache tCache __attribute__((tls_model("initial-exec")));
+
+inline SParticle* nextFree(const SParticle* record) {
+  SParticle* next;
+  std::memcpy(&next, record, sizeof(next));
+  return next;
+}
+inline void chainFree(SParticle* record, SParticle* next) {
+  std::memcpy(static_cast<void*>(record), &next, sizeof(next));
+}
+
+// A record handed out gets the initial values, word by word, except in the
+// words that its birth always writes (age and lifetime, spin rate and angle,
+// base angle and spin speed, random speed, camera distance: words 25, 26,
+// 33, 34, 38, 39, 43 and 47), which keep what the record held. Words 0 to 24
+// are one constant image, the rest runs of zeros.
+inline void initialiseRecord(SParticle* record) {
+  constexpr u32 kOne = 0x3F800000u;  // 1.0f
+  static constexpr u32 kHead[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0,  kOne, 0xFFFFFFFFu /* opaque white */, kOne, 0,
+                                    0, 0, kOne, 0, 0, 0, kOne, kOne, 0, 0, 0, 0};
+  auto* to = reinterpret_cast<u8*>(record);
+  std::memcpy(to, kHead, sizeof kHead);
+  std::memset(to + 4 * 27, 0, 4 * 6);
+  std::memset(to + 4 * 35, 0, 4 * 3);
+  std::memset(to + 4 * 40, 0, 4 * 3);
+  std::memset(to + 4 * 44, 0, 4 * 3);
+}
+
+}  // namespace particle_record_detail
 
 class CParticleSystemManager {
  public:
@@ -46,8 +96,28 @@ class CParticleSystemManager {
   // a small cache of the calling thread, refilled from and returned to the
   // shared pool in batches under its lock, so that a record taken and given
   // back takes no lock in the steady state.
-  SParticle* allocateParticle();
-  void freeParticle(SParticle* particle);
+  SParticle* allocateParticle() {
+    particle_record_detail::SCache& own = particle_record_detail::tCache;
+    SParticle* particle = own.head;
+    if (own.owner.load(std::memory_order_relaxed) != this || !particle) [[unlikely]]
+      return allocateParticleSlowly();
+    own.head = particle_record_detail::nextFree(particle);
+    own.count.store(own.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    particle_record_detail::initialiseRecord(particle);
+    return particle;
+  }
+  void freeParticle(SParticle* particle) {
+    particle_record_detail::SCache& own = particle_record_detail::tCache;
+    const u32 count = own.count.load(std::memory_order_relaxed) + 1;
+    if (own.owner.load(std::memory_order_relaxed) != this || !particle ||
+        count >= 2 * particle_record_detail::SCache::kBatch) [[unlikely]] {
+      freeParticleSlowly(particle);
+      return;
+    }
+    particle_record_detail::chainFree(particle, own.head);
+    own.head = particle;
+    own.count.store(count, std::memory_order_relaxed);
+  }
   // The same for many records under one taking of the pool lock.
   void allocateParticles(SParticle** out, u32 count);
   void freeParticles(SParticle* const* particles, u32 count);
@@ -77,14 +147,17 @@ class CParticleSystemManager {
   u32 getAllocatedCount() const;
 
  private:
-  friend struct SParticleRecordCache;
+  friend struct SCacheRegistration;
 
   void growPool();
   // The calling thread's cache, null when it serves another manager.
-  SParticleRecordCache* ownCache();
-  void refill(SParticleRecordCache& cache);
+  particle_record_detail::SCache* ownCache();
+  void refill(particle_record_detail::SCache& cache);
   // Gives the cache's records back to the shared pool but `keep`.
-  void spill(SParticleRecordCache& cache, u32 keep);
+  void spill(particle_record_detail::SCache& cache, u32 keep);
+  // The cache is another manager's, empty or (freeing) full.
+  SParticle* allocateParticleSlowly();
+  void freeParticleSlowly(SParticle* particle);
 
   // The dynamic buffer pool's lock: the pool's entries and the entry
   // indices the systems hold change together under it.
@@ -102,7 +175,7 @@ class CParticleSystemManager {
   u32 mAllocated = 0;
   // The threads' caches serving this manager (guarded by the caches'
   // registry lock, which is taken before `mPoolLock`).
-  std::vector<SParticleRecordCache*> mCaches;
+  std::vector<particle_record_detail::SCache*> mCaches;
 
   std::atomic<f32> mTimeOverride{0.0f};
 };

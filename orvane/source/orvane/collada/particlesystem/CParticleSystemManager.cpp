@@ -35,22 +35,23 @@ CParticleSystemManager& CParticleSystemManager::getInstance() {
 CParticleSystemManager::CParticleSystemManager() : mListMutex(scene::CDynamicBufferPool::getInstance().getLock()) {
   buildSphereDirectionTable();
 }
-// A thread's free records for one manager, chained like the pool's: taken
-// and given back by its thread alone, without a lock. An empty cache takes
-// kCacheBatch records from the pool under its lock; one holding twice that
-// gives half back. The count is written by its thread only and read by
-// `getAllocatedCount`, which subtracts what the caches hold.
-struct SParticleRecordCache {
-  static constexpr u32 kBatch = 32;
 
-  std::atomic<CParticleSystemManager*> owner{nullptr};
-  SParticle* head = nullptr;
-  std::atomic<u32> count{0};
+namespace particle_record_detail {
+constinit thread_local SCache tCache;
+}  // namespace particle_record_detail
 
-  SParticleRecordCache() = default;
-  SParticleRecordCache(const SParticleRecordCache&) = delete;
-  SParticleRecordCache& operator=(const SParticleRecordCache&) = delete;
-  ~SParticleRecordCache();
+using particle_record_detail::chainFree;
+using particle_record_detail::initialiseRecord;
+using particle_record_detail::nextFree;
+using particle_record_detail::SCache;
+
+// Made on a thread's first use of its cache: gives the cache's records back
+// when the thread ends, to a manager that still exists.
+struct SCacheRegistration {
+  SCacheRegistration() = default;
+  SCacheRegistration(const SCacheRegistration&) = delete;
+  SCacheRegistration& operator=(const SCacheRegistration&) = delete;
+  ~SCacheRegistration();
 };
 
 namespace {
@@ -63,14 +64,12 @@ std::mutex& cacheRegistryLock() {
   return lock;
 }
 
-thread_local SParticleRecordCache tRecordCache;
-
 }  // namespace
 
 CParticleSystemManager::~CParticleSystemManager() {
   std::lock_guard<std::mutex> registry(cacheRegistryLock());
   // The records the caches hold live in this manager's blocks.
-  for (SParticleRecordCache* cache : mCaches) cache->owner.store(nullptr, std::memory_order_relaxed);
+  for (SCache* cache : mCaches) cache->owner.store(nullptr, std::memory_order_relaxed);
 }
 
 CColladaParticleSystem* CParticleSystemManager::createParticleSystem() {
@@ -103,48 +102,11 @@ void CParticleSystemManager::setSystemsFlag(bool batching) {
   }
 }
 
-namespace {
-
-SParticle* nextFree(const SParticle* record) {
-  SParticle* next;
-  std::memcpy(&next, record, sizeof(next));
-  return next;
-}
-
-void chainFree(SParticle* record, SParticle* next) { std::memcpy(static_cast<void*>(record), &next, sizeof(next)); }
-
 static_assert(sizeof(SParticle) == 48 * 4, "a particle record is 48 words");
 static_assert(offsetof(SParticle, age) == 25 * 4 && offsetof(SParticle, spinRate) == 33 * 4 &&
                   offsetof(SParticle, baseAngle) == 38 * 4 && offsetof(SParticle, motionRandomSpeed) == 43 * 4 &&
                   offsetof(SParticle, cameraDistanceSq) == 47 * 4,
               "the words a birth writes");
-
-// A record handed out gets the initial values, word by word, except in the
-// words that its birth always writes (age and lifetime, spin rate and angle,
-// base angle and spin speed, random speed, camera distance: words 25, 26, 33,
-// 34, 38, 39, 43 and 47), which keep what the record held.
-void initialiseRecord(SParticle* record) {
-  auto* to = reinterpret_cast<u8*>(record);
-  const auto zero = [to](u32 first, u32 end) { std::memset(to + 4 * first, 0, 4 * (end - first)); };
-  const auto word = [to](u32 at, u32 bits) { std::memcpy(to + 4 * at, &bits, 4); };
-  constexpr u32 kOne = 0x3F800000u;  // 1.0f
-  zero(0, 9);
-  word(9, kOne);
-  word(10, 0xFFFFFFFFu);  // opaque white
-  word(11, kOne);
-  zero(12, 15);
-  word(15, kOne);
-  zero(16, 19);
-  word(19, kOne);
-  word(20, kOne);
-  zero(21, 25);
-  zero(27, 33);
-  zero(35, 38);
-  zero(40, 43);
-  zero(44, 47);
-}
-
-}  // namespace
 
 void CParticleSystemManager::growPool() {
   const u32 count = mNextBlockSize;
@@ -156,19 +118,23 @@ void CParticleSystemManager::growPool() {
   }
 }
 
-SParticleRecordCache::~SParticleRecordCache() {
+SCacheRegistration::~SCacheRegistration() {
   std::lock_guard<std::mutex> registry(cacheRegistryLock());
-  CParticleSystemManager* manager = owner.load(std::memory_order_relaxed);
+  SCache& cache = particle_record_detail::tCache;
+  CParticleSystemManager* manager = cache.owner.load(std::memory_order_relaxed);
   if (!manager) return;
-  manager->spill(*this, 0);
-  std::erase(manager->mCaches, this);
+  manager->spill(cache, 0);
+  std::erase(manager->mCaches, &cache);
+  cache.owner.store(nullptr, std::memory_order_relaxed);
 }
 
-SParticleRecordCache* CParticleSystemManager::ownCache() {
-  SParticleRecordCache& cache = tRecordCache;
+SCache* CParticleSystemManager::ownCache() {
+  SCache& cache = particle_record_detail::tCache;
   CParticleSystemManager* owner = cache.owner.load(std::memory_order_relaxed);
   if (owner == this) return &cache;
   if (owner) return nullptr;
+  // The thread's registration, made here at its first use, runs at its end.
+  static thread_local SCacheRegistration registration;
   std::lock_guard<std::mutex> registry(cacheRegistryLock());
   cache.head = nullptr;
   cache.count.store(0, std::memory_order_relaxed);
@@ -177,8 +143,8 @@ SParticleRecordCache* CParticleSystemManager::ownCache() {
   return &cache;
 }
 
-void CParticleSystemManager::refill(SParticleRecordCache& cache) {
-  constexpr u32 kBatch = SParticleRecordCache::kBatch;
+void CParticleSystemManager::refill(SCache& cache) {
+  constexpr u32 kBatch = SCache::kBatch;
   {
     SGuard<tbx::SpinLock> pool(mPoolLock);
     for (u32 i = 0; i < kBatch; ++i) {
@@ -194,7 +160,7 @@ void CParticleSystemManager::refill(SParticleRecordCache& cache) {
   cache.count.store(cache.count.load(std::memory_order_relaxed) + kBatch, std::memory_order_relaxed);
 }
 
-void CParticleSystemManager::spill(SParticleRecordCache& cache, u32 keep) {
+void CParticleSystemManager::spill(SCache& cache, u32 keep) {
   const u32 count = cache.count.load(std::memory_order_relaxed);
   if (count <= keep) return;
   const u32 moved = count - keep;
@@ -209,39 +175,33 @@ void CParticleSystemManager::spill(SParticleRecordCache& cache, u32 keep) {
   mAllocated -= moved;
 }
 
-SParticle* CParticleSystemManager::allocateParticle() {
-  SParticleRecordCache& own = tRecordCache;
-  SParticle* particle = own.head;
-  if (own.owner.load(std::memory_order_relaxed) != this || !particle) [[unlikely]] {
-    SParticleRecordCache* cache = ownCache();
-    if (!cache) {
-      allocateParticles(&particle, 1);
-      return particle;
-    }
-    refill(*cache);
-    particle = cache->head;
+SParticle* CParticleSystemManager::allocateParticleSlowly() {
+  SParticle* particle = nullptr;
+  SCache* cache = ownCache();
+  if (!cache) {
+    allocateParticles(&particle, 1);
+    return particle;
   }
-  own.head = nextFree(particle);
-  own.count.store(own.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  if (!cache->head) refill(*cache);
+  particle = cache->head;
+  cache->head = nextFree(particle);
+  cache->count.store(cache->count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   initialiseRecord(particle);
   return particle;
 }
 
-void CParticleSystemManager::freeParticle(SParticle* particle) {
+void CParticleSystemManager::freeParticleSlowly(SParticle* particle) {
   if (!particle) return;
-  SParticleRecordCache& own = tRecordCache;
-  if (own.owner.load(std::memory_order_relaxed) != this) [[unlikely]] {
-    if (!ownCache()) {
-      freeParticles(&particle, 1);
-      return;
-    }
+  SCache* cache = ownCache();
+  if (!cache) {
+    freeParticles(&particle, 1);
+    return;
   }
-  chainFree(particle, own.head);
-  own.head = particle;
-  const u32 count = own.count.load(std::memory_order_relaxed) + 1;
-  own.count.store(count, std::memory_order_relaxed);
-  if (count >= 2 * SParticleRecordCache::kBatch) [[unlikely]]
-    spill(own, SParticleRecordCache::kBatch);
+  chainFree(particle, cache->head);
+  cache->head = particle;
+  const u32 count = cache->count.load(std::memory_order_relaxed) + 1;
+  cache->count.store(count, std::memory_order_relaxed);
+  if (count >= 2 * SCache::kBatch) spill(*cache, SCache::kBatch);
 }
 
 void CParticleSystemManager::allocateParticles(SParticle** out, u32 count) {
@@ -347,7 +307,7 @@ u32 CParticleSystemManager::getAllocatedCount() const {
   std::lock_guard<std::mutex> registry(cacheRegistryLock());
   SGuard<tbx::SpinLock> guard(mPoolLock);
   u32 cached = 0;
-  for (const SParticleRecordCache* cache : mCaches) cached += cache->count.load(std::memory_order_relaxed);
+  for (const SCache* cache : mCaches) cached += cache->count.load(std::memory_order_relaxed);
   return mAllocated - std::min(mAllocated, cached);
 }
 
