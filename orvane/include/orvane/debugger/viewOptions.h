@@ -5,6 +5,7 @@
 
 #include "orvane/core/SColor.h"
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/debugger/CGPUAnalyzer.h"
 
 namespace orvane::video {
 class CMaterial;
@@ -64,22 +65,7 @@ const SDrawStatistics* findDrawStatistics(u32 rendererId, u8 technique);
 using DrawStatisticsSource = const SDrawStatistics* (*)(u32 rendererId, u8 technique);
 void setDrawStatisticsSource(DrawStatisticsSource source);
 
-// The GPU analyzer's part in tinted draws. Inactive in the engine: the
-// overlay state is only counted, every pair has id 0 and the fallback
-// leaves the colour as it is, unless a test installs its hooks.
-class CGPUAnalyzer {
- public:
-  struct SHooks {
-    u16 (*materialColourId)(const video::CMaterial* material, u8 technique) = nullptr;
-    void (*colourFallback)(video::SColor& colour) = nullptr;
-  };
-  static void enterOverlay(u32 state);
-  static void leaveOverlay();
-  // The overlay state entered last; 0 once left.
-  static u32 getOverlayState();
-  static u16 getMaterialColourId(const video::CMaterial* material, u8 technique);
-  static void colourFallback(video::SColor& colour);
-  static void setHooks(const SHooks& hooks);
-};
+// The GPU analyzer's part in tinted draws (enterOverlay, leaveOverlay,
+// getMaterialColourId, colourFallback) is declared with the analyzer.
 
 }  // namespace orvane::debugger

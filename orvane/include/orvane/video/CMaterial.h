@@ -139,6 +139,11 @@ class CMaterial {
   // first asked after a change of values or for another technique, then
   // kept.
   u64 getStateSignature(u8 technique) const;
+  // The technique's state as one key: the renderer's technique state key
+  // and the parameter hash code, high halves in the high word
+  // (renderer key & 0xFFFF0000 | hash >> 16), low halves in the low word
+  // (renderer key << 16 | hash & 0xFFFF).
+  u64 getStateKey(u8 technique) const;
 
   void serializeAttributes(io::CAttributes* attributes, const u32* options = nullptr) const;
   void serializeParameterAttributes(io::CAttributes* attributes, const u32* options = nullptr) const;

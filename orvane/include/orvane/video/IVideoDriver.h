@@ -542,6 +542,15 @@ class IVideoDriver : public io::IAttributeExchangingObject {
 
   // ---- frame-buffer state ----
   const SFramebufferState* getFramebufferState() const { return &mFramebufferState; }
+  // Puts back both state blocks saved earlier (the GPU analyzer's replays)
+  // and marks the frame-buffer, render and pass state for re-sending.
+  void restoreStateBlocks(const SFramebufferState& framebuffer, const SRenderState& render) {
+    mFramebufferState = framebuffer;
+    mRenderState = render;
+    mFramebufferStateDirty = 1;
+    mRenderStateDirty = 1;
+    mPassStateDirty = 1;
+  }
   // The setters mark the state for re-sending only when a value changed (a
   // NaN depth never compares equal, so it always counts as a change).
   void setClearColor(SColor color) {

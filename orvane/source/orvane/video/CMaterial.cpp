@@ -462,6 +462,14 @@ u64 mixSignatureBytes(u64 hash, const u8* bytes, size_t count) {
 // Walks what hasSameParameters walks, each value as that comparison sees
 // it: matrices by their sixteen numbers (so an unset matrix hashes as the
 // identity, and -0 as 0), samplers by texture identity, the rest by bytes.
+u64 CMaterial::getStateKey(u8 technique) const {
+  const u32 rendererKey = mRenderer->getTechniqueStateKey(technique);
+  const u32 hash = getHashCode(technique);
+  const u32 low = (rendererKey << 16) | (hash & 0xFFFFu);
+  const u32 high = (rendererKey & 0xFFFF0000u) | (hash >> 16);
+  return (static_cast<u64>(high) << 32) | low;
+}
+
 u64 CMaterial::getStateSignature(u8 technique) const {
   if (!mSignatureStale && mSignatureTechnique == technique) return mStateSignature;
   const CMaterialRenderer& renderer = *mRenderer;
