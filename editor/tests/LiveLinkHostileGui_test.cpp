@@ -43,7 +43,10 @@ using HostileClock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 // The longest the window may take to handle an event while a peer attacks.
-constexpr Milliseconds kAnswerWithin{100.0};
+// A sanitizer's checks slow every access of the GUI thread several times
+// over, and its round trips with them: there the bound is three times wider.
+constexpr Milliseconds kAnswerWithin{
+    lanthorn::test::kAddressSanitizer || lanthorn::test::kThreadSanitizer ? 300.0 : 100.0};
 
 // The valid requests a flood sends at least. An editor built with a
 // sanitizer serves them several times slower (under the address sanitizer
