@@ -341,12 +341,28 @@ TEST_F(EffectsPagesEndToEndGui, TheUVMapperEditsTheEmittersSetsWithTheMouse) {
         ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Corner; }));
         mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
         mouse.MouseMove(to);
-        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == to; }));
-        // The server has the pointer there before the dialog has handled the
-        // motion: on a loaded machine the release could come first, and the
-        // corner would stay where the middle motion left it.
-        EXPECT_TRUE(PumpUntil([&] { return dialog->GetWorkingSet(0)[2] == 0.75f; }))
-            << "the dialog never saw the pointer at the drag's end";
+        // The corner follows the motions the view handles. The server makes a
+        // motion only where the pointer moves, for the window under it then:
+        // once it has the pointer at the drag's end and a round of the event
+        // loop has handled what it sent before, a view still without that
+        // motion will not get it, and the pointer goes a pixel aside and back
+        // from where the view is now.
+        wxPoint sent = to;
+        bool seenThere = false;
+        EXPECT_TRUE(PumpUntil([&] {
+          if (dialog->GetWorkingSet(0)[2] == 0.75f) return true;
+          const wxPoint target = view->ClientToScreen(wxPoint(192, 128));
+          const bool there = wxGetMousePosition() == target;
+          if (target == sent && (!there || !seenThere)) {
+            seenThere = there;
+            return false;
+          }
+          if (there) mouse.MouseMove(target + wxPoint(1, 0));
+          mouse.MouseMove(target);
+          sent = target;
+          seenThere = false;
+          return false;
+        })) << "the view never had a motion at the drag's end";
         mouse.MouseUp();
         ASSERT_TRUE(PumpUntil([&] { return dialog->GetGrab() == PSPropertiesUVMapping::EGrab::Idle; }));
         EXPECT_FLOAT_EQ(dialog->GetWorkingSet(0)[2], 0.75f);
