@@ -155,14 +155,7 @@ void CGOLCanvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
 void CGOLCanvas::OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow) {
   if (!leftWindow || m_camera == nullptr) return;
   if (WrapCameraDrag(event)) return;
-  // No button is held: nothing may go on believing in a drag.
-  for (int32_t button : {0, 1, 2}) {
-    tbx::MouseEvent release(tbx::IET_MOUSE_BTN_UP);
-    release.mButton = button;
-    release.mPosition = event.mPosition;
-    if (m_controlCanvas) m_controlCanvas->OnMouse(release, m_camera->getAbsolutePosition());
-    SendCameraEvent(release);
-  }
+  ReleaseDragButtons(event);
 }
 
 void CGOLCanvas::Render() {
@@ -173,10 +166,7 @@ void CGOLCanvas::Render() {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   if (device == nullptr || !device->GetDevice() || !m_sceneManager || m_camera == nullptr) return;
   PrepareView();
-  const CEditorProperties* settings = CEditorProperties::GetSingleton();
-  const wxColour background = settings ? settings->GetColour() : wxColour(80, 80, 80);
-  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(),
-                                    background.Blue());
+  const orvane::video::SColor clear = BackgroundClearColour();
   device->Draw(this, m_sceneManager.get(), nullptr, &CGOLCanvas::OnDrawn, clear);
   SwapBuffers();
   NoteDrawn();

@@ -9,6 +9,7 @@
 #include "Camera/EditorCamera.h"
 #include "LevelWindow/CanvasDraws.h"
 #include "LevelWindow/Controls/ControlCanvas.h"
+#include "MainWindow/EditorProperties.h"
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "platform/glCanvas.h"
@@ -107,6 +108,22 @@ void COrvaneCanvas::SetCameraFarValue(int value) {
 
 void COrvaneCanvas::SendCameraEvent(const tbx::CoreEvent& event) {
   if (m_camera) m_camera->OnEvent(event);
+}
+
+void COrvaneCanvas::ReleaseDragButtons(const tbx::MouseEvent& leaving) {
+  for (int32_t button : {0, 1, 2}) {
+    tbx::MouseEvent release(tbx::IET_MOUSE_BTN_UP);
+    release.mButton = button;
+    release.mPosition = leaving.mPosition;
+    if (m_controlCanvas && m_camera) m_controlCanvas->OnMouse(release, m_camera->getAbsolutePosition());
+    SendCameraEvent(release);
+  }
+}
+
+orvane::video::SColor COrvaneCanvas::BackgroundClearColour() {
+  const CEditorProperties* settings = CEditorProperties::GetSingleton();
+  const wxColour background = settings != nullptr ? settings->GetColour() : wxColour(80, 80, 80);
+  return orvane::video::SColor(background.Alpha(), background.Red(), background.Green(), background.Blue());
 }
 
 void COrvaneCanvas::OnCanvasMouseEvent(const tbx::MouseEvent&) {}

@@ -11,6 +11,7 @@
 
 #include <wx/glcanvas.h>
 
+#include "orvane/core/SColor.h"
 #include "orvane/core/vector2d.h"
 #include "orvane/core/vector3d.h"
 
@@ -157,6 +158,13 @@ class COrvaneCanvas : public wxGLCanvas {
   // the canvas comes back in at the opposite edge as far as it went out, and
   // the camera sees no motion from the jump; false when no drag goes on.
   bool WrapCameraDrag(const tbx::MouseEvent& leaving);
+  // The pointer left the canvas with no drag going on: the tripod and the
+  // camera hear every button released where it left, so nothing goes on
+  // believing in a drag.
+  void ReleaseDragButtons(const tbx::MouseEvent& leaving);
+  // What a frame is cleared to: the editor's background colour, mid grey
+  // while there are no editor settings.
+  static orvane::video::SColor BackgroundClearColour();
 
   CEditorCamera* m_camera = nullptr;
   bool m_ctrlDown = false;

@@ -123,14 +123,7 @@ void CASL_Canvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {
 void CASL_Canvas::OnCanvasMouseMove(const tbx::MouseEvent& event, bool leftWindow) {
   if (!leftWindow || m_camera == nullptr) return;
   if (WrapCameraDrag(event)) return;
-  for (int32_t button : {0, 1, 2}) {
-    tbx::MouseEvent release(tbx::IET_MOUSE_BTN_UP);
-    release.mButton = button;
-    release.mPosition = event.mPosition;
-    release.mWheelDelta = event.mWheelDelta;
-    if (m_controlCanvas) m_controlCanvas->OnMouse(release, m_camera->getAbsolutePosition());
-    SendCameraEvent(release);
-  }
+  ReleaseDragButtons(event);
 }
 
 void CASL_Canvas::Render() {
@@ -140,10 +133,7 @@ void CASL_Canvas::Render() {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   if (device == nullptr || !device->GetDevice() || !m_sceneManager || m_activeCamera == nullptr) return;
   PrepareView();
-  const CEditorProperties* settings = CEditorProperties::GetSingleton();
-  const wxColour background = settings ? settings->GetColour() : wxColour(80, 80, 80);
-  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(),
-                                    background.Blue());
+  const orvane::video::SColor clear = BackgroundClearColour();
   // The driver draws only between the frame's start and end, which Draw
   // makes: the dummies come in its after-scene step.
   device->Draw(this, m_sceneManager.get(), nullptr, &CASL_Canvas::OnDrawn, clear);

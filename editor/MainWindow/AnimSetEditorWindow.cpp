@@ -178,9 +178,7 @@ void CAnimPreview::Render() {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   if (device == nullptr || !device->GetDevice() || !m_sceneManager || m_camera == nullptr) return;
   PrepareView();
-  const CEditorProperties* settings = CEditorProperties::GetSingleton();
-  const wxColour background = settings ? settings->GetColour() : wxColour(80, 80, 80);
-  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
+  const orvane::video::SColor clear = BackgroundClearColour();
   device->Draw(this, m_sceneManager.get(), nullptr, &NothingAfterTheScene, clear);
   SwapBuffers();
   NoteDrawn();

@@ -155,10 +155,7 @@ void SpriteCanvas::Render() {
       !IsShownOnScreen())
     return;
   PrepareView();
-  const CEditorProperties* settings = CEditorProperties::GetSingleton();
-  const wxColour background = settings != nullptr ? settings->GetColour() : wxColour(80, 80, 80);
-  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(),
-                                    background.Blue());
+  const orvane::video::SColor clear = BackgroundClearColour();
   device->Draw(this, m_sceneManager.get(), nullptr, &SpriteCanvas::OnDrawn, clear);
   SwapBuffers();
   NoteDrawn();
