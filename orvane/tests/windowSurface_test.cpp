@@ -1,8 +1,9 @@
 // The window surface's placement and orientation: points between the
 // caller's view and the surface, the orientation scope, read-back
-// preparation, and the frame-capture request without a GPU analyzer.
+// preparation, and the GPU analysis request taken by the next scene.
 #include <gtest/gtest.h>
 
+#include "orvane/debugger/CGPUAnalyzer.h"
 #include "videoDriverTestSupport.h"
 
 namespace orvane::video::test {
@@ -90,17 +91,28 @@ TEST_F(WindowSurface, ReadBackAppliesPendingClearsAndClampsToTheViewport) {
   EXPECT_FALSE(driver->getFlags(EDF_APPLY_TARGET));
 }
 
-TEST_F(WindowSurface, CaptureRequestIsTakenByTheNextSceneAndSaidToBeImpossible) {
-  CLogCapture log;
-  driver->requestFrameCapture(3);
-  EXPECT_TRUE(driver->isFrameCaptureRequested());
+TEST_F(WindowSurface, AnalysisRequestCapturesTheNextSceneOnly) {
+  EXPECT_TRUE(driver->requestGPUAnalysis(debugger::EGAF_TRIANGLES));
+  EXPECT_TRUE(driver->isGPUAnalysisRequested());
   EXPECT_FALSE(driver->isGPUAnalyzerCapturing());
   ASSERT_TRUE(driver->beginScene(0));
+  EXPECT_FALSE(driver->isGPUAnalysisRequested());
+  EXPECT_TRUE(driver->isGPUAnalyzerCapturing());
   driver->endScene();
-  EXPECT_FALSE(driver->isFrameCaptureRequested());
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].text, "No GPU analyzer: the capture of 3 frames was not made");
-  EXPECT_EQ(log.lines()[0].level, ELL_WARNING);
+  EXPECT_FALSE(driver->isGPUAnalyzerCapturing());
+  debugger::CGPUAnalyzer* analyzer = driver->findGPUAnalyzer();
+  ASSERT_NE(analyzer, nullptr);
+  EXPECT_EQ(analyzer->getState(), 2u);
+  ASSERT_EQ(analyzer->getFrameBuffers().size(), 1u);
+  EXPECT_EQ(analyzer->getFrameBuffers()[0]->getDesc().Name, "FB");
+  EXPECT_EQ(analyzer->getFrameBuffers()[0]->getDesc().SubId, 0);
+  EXPECT_EQ(analyzer->getFlags(), u32(debugger::EGAF_TRIANGLES));
+  // The next scene is not captured again.
+  analyzer->reset();
+  ASSERT_TRUE(driver->beginScene(0));
+  EXPECT_FALSE(driver->isGPUAnalyzerCapturing());
+  driver->endScene();
+  EXPECT_EQ(analyzer->getState(), 0u);
 }
 
 }  // namespace

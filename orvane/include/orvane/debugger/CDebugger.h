@@ -34,6 +34,8 @@ class CPrimitiveStream;
 
 namespace orvane::debugger {
 
+class CGPUAnalyzer;
+
 enum E_DEBUGGER_EVENT : u32 {
   EDE_SCOPE = 0,
   EDE_RUN,
@@ -171,7 +173,9 @@ class CDebugger : public tbx::debugger::Module {
   static constexpr u32 PACKET_MATERIAL_RENDERER = 60;
   static constexpr u32 PACKET_SHADER = 62;
   static constexpr u32 PACKET_REQUESTED_SCREENSHOT = 66;
+  static constexpr u32 PACKET_ANALYSIS_RESULT = 71;
   static constexpr u32 PACKET_REQUESTED_PASSES = 72;
+  static constexpr u32 PACKET_ANALYSIS_PROGRESS = 73;
   static constexpr u32 PACKET_PASS_DESCRIPTIONS = 76;
   // Screenshot planes.
   static constexpr u32 PLANE_COLOUR = 1;
@@ -239,6 +243,13 @@ class CDebugger : public tbx::debugger::Module {
   // Packet 76 with the keys neither described nor costed yet; the GPU
   // analyzer calls it at the end of a frame.
   void sendPassDescriptions(const u32* keys, s32 count);
+  // GPU analysis: packet 73 with the number of draw calls recorded so far,
+  // and packet 71 with the whole result of a complete analysis.
+  void sendAnalysisProgress(u32 drawCallCount);
+  void sendAnalysisResult(const CGPUAnalyzer& analyzer);
+  bool isAnalyzerRequested() const { return mAnalyzerRequested; }
+  // Packet 71 and the analyzer's reset once a requested analysis is complete.
+  void sendCompleteAnalysis();
   // Packet 72: the passes the client names, renderer, technique and pass
   // for each, without filtering.
   void sendRequestedPassDescriptions(const s32* triples, s32 count);
@@ -350,7 +361,7 @@ class CDebugger : public tbx::debugger::Module {
   // Handed to every attribute serialisation of the packets: empty texture
   // parameters name the texture manager's placeholder.
   u32 mSerializationOptions = 2;
-  bool mAnalysisRefusalLogged = false;
+  bool mAnalyzerRequested = false;
 
   SDebugView mDefaultView;
   SDebugView* mCurrentView = &mDefaultView;

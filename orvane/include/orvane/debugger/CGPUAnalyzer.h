@@ -152,6 +152,31 @@ class CGPUAnalyzer {
                      u32 primitiveCount, u32 vertexCount, u32 indexCount);
   void endDrawCall();
 
+  // Appends an empty coverage mask owned by the draw call; its index.
+  s32 createCoverageMask(CDrawCall* owner);
+  // For each name i: a new mask coding the touched pixels of the draw
+  // call's frame buffer having bit 1 << i, the counter set to their number
+  // and linked to the mask.
+  void addFrameBufferCounters(const char* const* names, s32 count, CDrawCall* drawCall);
+
+  // The replays draw with another shader variant and without the depth
+  // test; these put the driver's own back.
+  void overrideShaderVariant(s32 variant);
+  void restoreShaderVariant();
+  void overrideDepthTest(bool enabled);
+  void restoreDepthTest();
+
+  video::IVideoDriver* getDriver() const { return mDriver; }
+  // The driver's transform-feedback object, made by the driver on first use.
+  u32 getTransformFeedbackObject() const { return mTransformFeedback; }
+  void setTransformFeedbackObject(u32 object) { mTransformFeedback = object; }
+  // How long resolve waits for one query result before it counts 0 with a
+  // warning (a lost context or a hung GPU would otherwise hold the render
+  // thread for good).
+  u32 getQueryWaitLimit() const { return mQueryWaitLimitMs; }
+  void setQueryWaitLimit(u32 milliseconds) { mQueryWaitLimitMs = milliseconds; }
+  static constexpr u32 DEFAULT_QUERY_WAIT_LIMIT_MS = 2000;
+
   // The replay passes save the driver's state blocks around their changes.
   void pushRenderState(const void* clearStencilBlock, const void* pipelineBlock);
   void popRenderState();
@@ -187,6 +212,8 @@ class CGPUAnalyzer {
   static constexpr s32 QUERY_TYPE_COUNT = 6;
 
  private:
+  void recommitMaterial();
+
   std::map<core::stringc, s32> mCounterMap;
   std::vector<core::stringc> mCounterNames;
   s32 mCpuCounters[ECC_COUNT];
@@ -210,6 +237,7 @@ class CGPUAnalyzer {
   u32 mTransformFeedback = 0;
   bool mSavedOption = false;
   std::vector<u32> mPassKeyQueue;
+  u32 mQueryWaitLimitMs = DEFAULT_QUERY_WAIT_LIMIT_MS;
 };
 
 // One recorded draw call: a value per counter index, grown with zeros on
@@ -237,34 +265,110 @@ class CGPUAnalyzer::CDrawCall : public IReferenceCounted {
   CGPUAnalyzer* getAnalyzer() const { return mAnalyzer; }
   CFrameBuffer* getFrameBuffer() const { return mFrameBuffer; }
 
+  // Sets the counter to 0 and, when the driver supports the query type,
+  // queues the counter's query (created on first need and kept with the
+  // object) to be begun before the measured draw.
+  void addQuery(s32 counter, u8 type);
+  void beginQueries();
+  // Ends every queued query and empties the queue.
+  void endQueries();
+  size_t getPendingQueryCount() const { return mPendingQueries.size(); }
+  const video::IQueryPtr& getQuery(s32 counter) const;
+  // The buffer the measured draw's vertices are captured into: made through
+  // the driver when absent, then sized for vertices-per-primitive x
+  // "cpu_primitive_count" records of four floats. Null when the driver
+  // cannot make one.
+  const video::IBufferPtr& getTransformFeedbackBuffer();
+  const video::IBufferPtr& peekTransformFeedbackBuffer() const { return mTransformFeedbackBuffer; }
+  // Completes the counters at the end of the capture: "fb_sample_filled",
+  // the query results and the transform-feedback counters.
+  void resolve();
+
  private:
+  void resolveFilled();
+  void resolveQueries();
+  void resolveTransformFeedback();
+
   std::vector<s32> mValues;
   CGPUAnalyzer* mAnalyzer = nullptr;
   CFrameBuffer* mFrameBuffer = nullptr;
   std::vector<video::IQueryPtr> mQueries;
   std::vector<video::IQuery*> mPendingQueries;
   std::map<s32, s32> mCoverageLinks;
+  video::IBufferPtr mTransformFeedbackBuffer;
 };
 
 // A render target drawn into during the capture: its description, its
-// position in the analyzer and its analysis mode (1 queries only, 2 colour,
-// 3 stencil).
+// position in the analyzer, its analysis mode (1 queries only, 2 colour,
+// 3 stencil) and its pixel planes. Plane 0 holds the final image, plane 1
+// each replay's result, plane 2 the contents from before the draw call.
 class CGPUAnalyzer::CFrameBuffer : public IReferenceCounted {
  public:
-  CFrameBuffer(CGPUAnalyzer* analyzer, s32 index, const SFrameDesc& desc, u32 mode)
-      : mAnalyzer(analyzer), mIndex(index), mDesc(desc), mMode(mode) {}
+  // Frame-buffer types of readPixels.
+  enum E_TYPE : u32 { EFBT_COLOUR = 1, EFBT_STENCIL = 4 };
+  static constexpr u32 PLANE_COUNT = 4;
+  static constexpr u32 NO_FORMAT = 62;
+
+  struct SPlane {
+    std::vector<u8> Pixels;          // the whole target, row by row
+    std::vector<u8> ViewportPixels;  // staging of a read or write cut to a viewport
+    s32 Width = 0;
+    s32 Height = 0;
+    u32 PixelFormat = NO_FORMAT;
+    u32 BytesPerPixel = 0;
+  };
+
+  // The mode is the requested one when the analyzer's capture flags ask for
+  // the frame buffer to be read, else 1. A target with a side beyond the
+  // coverage masks' 16-bit corners is analysed by queries only.
+  CFrameBuffer(CGPUAnalyzer* analyzer, s32 index, const SFrameDesc& desc, u32 mode);
   CGPUAnalyzer* getAnalyzer() const { return mAnalyzer; }
   s32 getIndex() const { return mIndex; }
   const SFrameDesc& getDesc() const { return mDesc; }
   u32 getMode() const { return mMode; }
   s32 getWidth() const { return mDesc.Size.Width; }
   s32 getHeight() const { return mDesc.Size.Height; }
+  const SPlane& getPlane(u32 plane) const { return mPlanes[plane < PLANE_COUNT ? plane : 0]; }
+
+  // Reads the render target into a plane: the draw call's viewport, or the
+  // whole target without a draw call.
+  void readPixels(u32 type, u32 plane, const CDrawCall* drawCall);
+  // Writes the draw call's viewport of a plane back into the render target.
+  void writeBack(u32 plane, const CDrawCall* drawCall);
+  // Bounding rectangle and mask of the pixels of the draw call's viewport
+  // that differ from the clear value (colour planes) or are non-zero
+  // (stencil planes; the mask bytes are ORed with the stencil values).
+  void computeTouched(u32 plane, const u32* clearValue, const CDrawCall* drawCall);
+  void computeTouched(u32 plane, const u8* clearValue, const CDrawCall* drawCall);
+  void clearTouchedMask() { mTouchedMask.clear(); }
+  const std::vector<u8>& getTouchedMask() const { return mTouchedMask; }
+  // (x0, y0, x1, y1), inclusive.
+  const s32* getTouchedRect() const { return mTouched; }
+  // An opaque draw call becomes the owner of the touched pixels having `bit`.
+  void markOwner(u8 bit, const CDrawCall* drawCall);
+  const std::vector<s32>& getPixelOwners() const { return mPixelOwners; }
+  // Codes the touched pixels having `bit` into the analyzer's mask
+  // `maskIndex`, in frame-buffer pixels; answers their number.
+  s32 encodeTouchedBits(u8 bit, s32 maskIndex);
+  // Codes the pixels the draw call owns into mask `maskIndex`; answers
+  // their number, -1 when it owns every pixel.
+  s32 encodeOwnerMask(s32 maskIndex, const CDrawCall* drawCall);
 
  private:
+  // The checks readPixels, writeBack and computeTouched share.
+  bool checkPlane(u32 plane, const CDrawCall* drawCall, bool needPixels) const;
+  template <class Pixel, class IsTouched>
+  void computeTouchedWith(u32 plane, const CDrawCall* drawCall, IsTouched isTouched);
+  CCoverageMask* maskAt(s32 maskIndex) const;
+
   CGPUAnalyzer* mAnalyzer;
   s32 mIndex;
   SFrameDesc mDesc;
   u32 mMode;
+  SPlane mPlanes[PLANE_COUNT];
+  s32 mTouched[4] = {0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
+  std::vector<u8> mTouchedMask;
+  std::vector<s32> mPixelOwners;
 };
 
 // The pixels of one measurement of one draw call: bounding rectangle, its

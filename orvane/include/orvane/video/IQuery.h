@@ -40,9 +40,19 @@ class IQuery : public IReferenceCounted {
   virtual u32 getResult() { return 0; }
   virtual bool isResultAvailable() { return true; }
 
+  // Where the query is for a reader that collects results later: 0 never
+  // begun, 1 begun and pending, 2 available, 3 fetched into the cache.
+  enum E_STATE : u8 { EQS_NEW = 0, EQS_PENDING = 1, EQS_AVAILABLE = 2, EQS_CACHED = 3 };
+  u8 getState() const { return mState; }
+  void setState(u8 state) { mState = state; }
+  u32 getCachedResult() const { return mCachedResult; }
+  void setCachedResult(u32 result) { mCachedResult = result; }
+
  private:
   u8 mType;
   u8 mKind = EGSK_QUERY;
+  u8 mState = EQS_NEW;
+  u32 mCachedResult = 0;
 };
 
 using IQueryPtr = boost::intrusive_ptr<IQuery>;

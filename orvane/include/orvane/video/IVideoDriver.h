@@ -47,6 +47,10 @@ struct SIrradiance;
 struct SGlobalIlluminationParameters;
 }
 
+namespace orvane::debugger {
+class CGPUAnalyzer;
+}  // namespace orvane::debugger
+
 namespace orvane::video {
 
 class CMaterial;
@@ -299,9 +303,10 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   // ---- queries, forced commits, clean-up ----
   // Null when hardware queries or the type are not supported.
   bool createQuery(IQueryPtr& out, u8 type);
-  // Start and end counting into a query of createQuery.
-  virtual void beginQuery(IQuery* query) { (void)query; }
-  virtual void endQuery(IQuery* query) { (void)query; }
+  // Start and end counting into a query of createQuery, each inside a
+  // debugger event; beginning marks the query pending.
+  void beginQuery(IQuery* query);
+  void endQuery(IQuery* query);
   // An unarmed fence; false (out null) when the driver has none.
   virtual bool createFence(IFencePtr& out) {
     out = nullptr;
@@ -526,15 +531,26 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   };
 
   // ---- GPU analyzer hooks ----
-  // Asks for the next frames to be captured; beginScene takes the request.
-  void requestFrameCapture(u32 frames) {
+  // The driver's analyzer, made on first use and destroyed with the driver.
+  debugger::CGPUAnalyzer* getGPUAnalyzer();
+  debugger::CGPUAnalyzer* findGPUAnalyzer() const { return mGPUAnalyzer.get(); }
+  // Asks for the next scene to be analysed with the capture flags
+  // (E_GPU_ANALYZER_FLAG); beginScene takes the request. Always true.
+  bool requestGPUAnalysis(u32 flags) {
     mCaptureRequested = 1;
-    mCaptureFrames = frames;
+    mCaptureFlags = flags;
+    return true;
   }
-  bool isFrameCaptureRequested() const { return mCaptureRequested != 0; }
-  // No GPU analyzer is attached in this build: never capturing, never active.
-  bool isGPUAnalyzerCapturing() const { return false; }
-  bool isGPUAnalyzerActive() const { return false; }
+  bool isGPUAnalysisRequested() const { return mCaptureRequested != 0; }
+  // True while the analyzer records a frame.
+  bool isGPUAnalyzerCapturing() const;
+  bool hasGPUAnalyzerSkipLists() const;
+  // Whether draws go through the analyzer: a capture runs or draws may be
+  // skipped.
+  bool isGPUAnalyzerActive() const { return isGPUAnalyzerCapturing() || hasGPUAnalyzerSkipLists(); }
+  // Replace the analyzer's skip sets (an empty range clears one).
+  void setSkippedDrawUids(const u32* first, const u32* last);
+  void setSkippedMaterialKeys(const u32* first, const u32* last);
 
   // The concrete driver's limits for frame-buffer targets.
   u8 getMaxColorAttachmentCount() const { return mMaxColorAttachments; }
@@ -762,6 +778,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void releaseResources();
   // The concrete query object; the type is supported.
   virtual bool createQueryImpl(IQueryPtr& out, u8 type) = 0;
+  virtual void beginQueryImpl(IQuery* query) { (void)query; }
+  virtual void endQueryImpl(IQuery* query) { (void)query; }
   // Draws or uploads client data for temporary buffers of mode 1.
   virtual CClientDataDrawer* createClientDataDrawer();
   void setDriverStrings(const char* vendor, const char* renderer, const char* name);
@@ -928,7 +946,8 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   u8 mFramebufferStateDirty = 0;
   u8 mPoppedWindowTarget = 0;
   u8 mCaptureRequested = 0;
-  u32 mCaptureFrames = 0;
+  u32 mCaptureFlags = 0;
+  std::unique_ptr<debugger::CGPUAnalyzer> mGPUAnalyzer;
   u32 mFlags = 0;
 };
 

@@ -1,6 +1,8 @@
 // The engine debugger's events, frame record, breaks and per-frame counters.
 #include "orvane/debugger/CDebugger.h"
 
+#include "orvane/debugger/CGPUAnalyzer.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -286,6 +288,17 @@ void CDebugger::Update() {
   TBX_ASSERT_MSG(!view.frozen, "the current view is frozen at the end of a frame");
   view.drawCounter = 0;
   view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
+  sendCompleteAnalysis();
+}
+
+void CDebugger::sendCompleteAnalysis() {
+  if (!mAnalyzerRequested) return;
+  video::IVideoDriver* driver = getDriver();
+  CGPUAnalyzer* analyzer = driver ? driver->findGPUAnalyzer() : nullptr;
+  if (!analyzer || analyzer->getState() != 2) return;
+  sendAnalysisResult(*analyzer);
+  analyzer->reset();
+  mAnalyzerRequested = false;
 }
 
 void CDebugger::publishCounters() {

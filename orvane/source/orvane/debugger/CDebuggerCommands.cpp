@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/debugger/CGPUAnalyzer.h"
 #include "orvane/os.h"
 #include "orvane/video/IBuffer.h"
 
@@ -21,6 +22,7 @@ class CCommandBody {
   explicit CCommandBody(tbx::debugger::PacketReader& reader) : mReader(reader) {}
   u32 available() const { return mReader.Available(); }
   u32 u32Value() { return available() >= 4 ? mReader.ReadUInt32() : skipAll(); }
+  std::string stringValue() { return available() > 0 ? mReader.ReadString() : std::string(); }
   f32 f32Value() {
     const u32 bits = u32Value();
     f32 value;
@@ -93,14 +95,45 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
     case 25:
       sendScreenshot(PLANE_COLOUR, PACKET_REQUESTED_SCREENSHOT);
       break;
-    case 32:
-      // This build has no GPU analyzer: no analysis is started and no
-      // result will come; the client hears nothing back.
-      if (!mAnalysisRefusalLogged) {
-        os::logf(ELL_WARNING, "GPU analysis requested: this build has no GPU analyzer");
-        mAnalysisRefusalLogged = true;
+    case 32: {
+      // Never more (name, value) pairs than the body can hold: each takes at
+      // least its terminator and its value.
+      const u32 count = body.u32Value();
+      const u32 pairs = std::min<u32>(count, body.available() / 5);
+      u32 flags = 0;
+      for (u32 i = 0; i < pairs; ++i) {
+        const std::string name = body.stringValue();
+        parseGPUAnalyzerOption(flags, name.c_str(), body.u32Value());
       }
+      if (video::IVideoDriver* driver = getDriver()) mAnalyzerRequested = driver->requestGPUAnalysis(flags);
       break;
+    }
+    case 34:
+    case 35: {
+      const u32 count = body.u32Value();
+      const u32 stride = type == 34 ? 4 : 12;
+      const u32 entries = std::min<u32>(count, body.available() / stride);
+      std::vector<u32> values(entries);
+      for (u32& value : values) {
+        if (type == 34) {
+          value = body.u32Value();
+        } else {
+          const u16 renderer = u16(body.u32Value());
+          const u8 technique = u8(body.u32Value());
+          const u8 pass = u8(body.u32Value());
+          value = makeMaterialKey(renderer, technique, pass);
+        }
+      }
+      video::IVideoDriver* driver = getDriver();
+      if (!driver) break;
+      const u32* first = values.empty() ? nullptr : values.data();
+      const u32* last = values.empty() ? nullptr : values.data() + values.size();
+      if (type == 34)
+        driver->setSkippedDrawUids(first, last);
+      else
+        driver->setSkippedMaterialKeys(first, last);
+      break;
+    }
     case 33: {
       const u32 count = body.u32Value();
       // Never more triples than the body holds.
@@ -122,9 +155,8 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
       break;
     }
     default:
-      // Commands of the texture, view and listing tools and the analyzer's
-      // skip lists (34, 35) are not served by this build; unknown numbers
-      // are ignored.
+      // Commands of the texture, view and listing tools are not served by
+      // this build; unknown numbers are ignored.
       break;
   }
 }

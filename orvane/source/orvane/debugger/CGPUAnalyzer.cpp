@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/debugger/viewOptions.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/primitiveCounts.h"
 #include "tbx/core/assert.h"
@@ -100,6 +101,7 @@ void CGPUAnalyzer::beginCapture(const SFrameDesc& frameDesc, u32 mode, u32 flags
 }
 
 void CGPUAnalyzer::endCapture() {
+  for (const CDrawCallPtr& drawCall : mDrawCalls) drawCall->resolve();
   mMainFrameBuffer = nullptr;
   SFrameDesc closing;
   closing.SubId = -1;
@@ -120,6 +122,7 @@ void CGPUAnalyzer::reset() {
 
 void CGPUAnalyzer::beginFrameBuffer(const SFrameDesc& desc, u32 mode) {
   if (desc.SubId == -1) {
+    if (mCurrentFrameBuffer) mCurrentFrameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 0, nullptr);
     mCurrentFrameBuffer = mMainFrameBuffer;
     return;
   }
@@ -189,6 +192,40 @@ void CGPUAnalyzer::endDrawCall() {
   if (!mCurrentDrawCall) return;
   mDrawCalls.push_back(mCurrentDrawCall);
   mCurrentDrawCall = nullptr;
+  if (CDebugger* debugger = CDebugger::getInstance()) debugger->sendAnalysisProgress(u32(mDrawCalls.size()));
+}
+
+void CGPUAnalyzer::overrideShaderVariant(s32 variant) {
+  const s32 current = s32(getShaderVariantSelector());
+  if (variant == current) return;
+  mSavedShaderVariant = current;
+  setShaderVariantSelector(u32(variant));
+  recommitMaterial();
+}
+
+void CGPUAnalyzer::restoreShaderVariant() {
+  if (mSavedShaderVariant == s32(getShaderVariantSelector())) return;
+  setShaderVariantSelector(u32(mSavedShaderVariant));
+  recommitMaterial();
+}
+
+void CGPUAnalyzer::recommitMaterial() {
+  if (!mDriver) return;
+  const video::CMaterialPtr material = mDriver->getCurrentMaterial();
+  if (!material) return;
+  // A full commit: the new variant's programs take effect.
+  material->setDirty();
+  mDriver->setMaterialInternal(material, mDriver->getCurrentTechnique(), mDriver->getCurrentAttributeMap());
+}
+
+void CGPUAnalyzer::overrideDepthTest(bool enabled) {
+  if (!mDriver) return;
+  mSavedDepthTest = mDriver->getDepthTestEnable();
+  mDriver->setDepthTestEnable(enabled);
+}
+
+void CGPUAnalyzer::restoreDepthTest() {
+  if (mDriver) mDriver->setDepthTestEnable(mSavedDepthTest);
 }
 
 void CGPUAnalyzer::pushRenderState(const void* clearStencilBlock, const void* pipelineBlock) {

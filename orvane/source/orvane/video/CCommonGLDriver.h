@@ -197,8 +197,8 @@ class CCommonGLDriver : public IVideoDriver {
   }
 
   // ---- queries and fences (CCommonGLQuery.cpp) ----
-  void beginQuery(IQuery* query) override;
-  void endQuery(IQuery* query) override;
+  void beginQueryImpl(IQuery* query) override;
+  void endQueryImpl(IQuery* query) override;
   bool createFence(IFencePtr& out) override;
   void insertFence(IFence* fence) override;
 
@@ -367,8 +367,14 @@ class CCommonGLDriver : public IVideoDriver {
   void detachRenderBuffers();
   // The GPU analyzer's say before and after a draw: whether it happens, and
   // closing its record.
-  bool analyzeDraw();
+  bool analyzeDraw(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream);
   void closeAnalyzedDraw();
+  // The replays' own state: blending and depth writes off, and in the
+  // stencil mode colour writes off and stencil value `stencilValue`
+  // written where the replay passes.
+  void setReplayState(u8 stencilValue);
+  // Clears colour or stencil inside the viewport only.
+  void clearInViewport(u32 mask, const core::rect<s32>& viewport);
   // Keeps what redrawImpl draws with.
   void recordDrawArguments(const CVertexStreams* vertexStreams, const CMaterialVertexAttributeMap* attributeMap,
                            u32 instanceCount);

@@ -8,6 +8,7 @@
 #include "SDebugViewBlendScope.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/debugger/CGPUAnalyzer.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/CMaterialRenderer.h"
@@ -57,7 +58,7 @@ void CCommonGLDriver::drawImpl(const CVertexStreams* vertexStreams, const CPrimi
   setFlags(EDF_APPLY_TARGET, true);
   applyRenderTarget();
   setFlags(EDF_APPLY_TARGET, false);
-  if (!analyzeDraw()) {
+  if (!analyzeDraw(vertexStreams, primitiveStream)) {
     mDrawInProgress = false;
     return;
   }
@@ -163,13 +164,189 @@ const CMaterialVertexAttributeMap* CCommonGLDriver::resolveAttributeMap(
 }
 
 // ---- the GPU analyzer ----
-// No GPU analyzer is attached in this build: every draw happens, in one pass.
+// While the analyzer captures, a draw is recorded and replayed: in the colour
+// mode with shader variant 4 and no depth test (samples generated), with the
+// depth test (processed), with the real shaders (passed), then for real with
+// the queries; the stencil mode marks the three stages in stencil bits 1, 2
+// and 4 and reads them back once.
 
-bool CCommonGLDriver::analyzeDraw() { return !isGPUAnalyzerActive(); }
+namespace {
 
-void CCommonGLDriver::closeAnalyzedDraw() {}
+constexpr u32 REPLAY_SHADER_VARIANT = 4;
+constexpr u32 CLEAR_WHITE = 0xFFFFFFFF;
+constexpr u32 CLEAR_MARK = 0xCDCDCDCD;
+const char* const FB_SAMPLE_GENERATED[] = {"fb_sample_generated"};
+const char* const FB_SAMPLE_PROCESSED[] = {"fb_sample_processed"};
+const char* const FB_SAMPLE_PASSED[] = {"fb_sample_passed"};
+const char* const FB_SAMPLE_STAGES[] = {"fb_sample_generated", "fb_sample_processed", "fb_sample_passed"};
 
-bool CCommonGLDriver::gpuAnalysisPass(u32 index) { return index == 0; }
+// The four queries around the measured draw, in counter order.
+void beginMeasuredDraw(debugger::CGPUAnalyzer& analyzer, debugger::CGPUAnalyzer::CDrawCall& drawCall) {
+  drawCall.addQuery(analyzer.registerCounter("gpu_sample_passed"), EQT_SAMPLES_PASSED);
+  drawCall.addQuery(analyzer.registerCounter("gpu_primitive_generated"), EQT_EMITTED_VERTEX);
+  drawCall.addQuery(analyzer.registerCounter("gpu_primitive_written"), EQT_PRIMITIVES_WRITTEN);
+  drawCall.addQuery(analyzer.registerCounter("gpu_time_elapsed"), EQT_ELAPSED_SERVER_TIME);
+  drawCall.beginQueries();
+}
+
+}  // namespace
+
+bool CCommonGLDriver::analyzeDraw(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream) {
+  debugger::CGPUAnalyzer* analyzer = findGPUAnalyzer();
+  if (!analyzer) return true;
+  const bool capturing = analyzer->getState() == 1;
+  const bool skipping = analyzer->hasSkipLists();
+  if (!capturing && !skipping) return true;
+  u8 technique = NO_TECHNIQUE;
+  const CMaterialRenderer* renderer = currentRenderer(*this, technique);
+  const u32 key = (renderer ? u32(renderer->getID()) : 0u) | (u32(technique == NO_TECHNIQUE ? 0 : technique) << 16);
+  const u32 uid = debugger::CGPUAnalyzer::computeDrawUid(
+      getCurrentMaterial(), CVertexStreamsPtr(const_cast<CVertexStreams*>(vertexStreams)), primitiveStream);
+  if (skipping && (analyzer->isMaterialKeySkipped(key) || analyzer->isUidSkipped(uid))) return false;
+  if (!capturing) return true;
+  const bool transparent = renderer && renderer->getPassCount(technique) > 0 &&
+                           renderer->getPass(technique, 0).RenderState.BlendEnable;
+  const u32 type = primitiveStream.getPrimitiveType();
+  return analyzer->beginDrawCall(uid, key, transparent ? 1 : 0, getViewPort(), type,
+                                 getPrimitiveCount(type, primitiveStream.getCount()),
+                                 vertexStreams ? vertexStreams->getVertexCount() : 0, primitiveStream.getCount());
+}
+
+void CCommonGLDriver::closeAnalyzedDraw() {
+  debugger::CGPUAnalyzer* analyzer = findGPUAnalyzer();
+  if (analyzer && analyzer->getState() == 1 && analyzer->getCurrentDrawCall()) analyzer->endDrawCall();
+}
+
+void CCommonGLDriver::setReplayState(u8 stencilValue) {
+  SRenderState& state = getRenderStateForChange();
+  state.BlendEnable = 0;
+  state.DepthMask = 0;
+  if (stencilValue != 0) {
+    state.StencilTestEnable = 1;
+    state.StencilFunc = ECF_ALWAYS;
+    state.StencilFuncRef = stencilValue;
+    state.StencilFuncMask = 0xFF;
+    state.StencilOpFail = ESO_KEEP;
+    state.StencilOpZFail = ESO_KEEP;
+    state.StencilOpZPass = ESO_REPLACE;
+    setStencilWriteMask(stencilValue);
+    setColorMask(0);
+  }
+  markRenderStateChanged();
+}
+
+void CCommonGLDriver::clearInViewport(u32 mask, const core::rect<s32>& viewport) {
+  const IRenderTarget* target = getCurrentRenderTarget();
+  if (!target) return;
+  setScissor(true, viewport);
+  clearBuffersImpl(mask);
+  setScissor(target->getScissorTest(), target->getScissor());
+}
+
+bool CCommonGLDriver::gpuAnalysisPass(u32 step) {
+  debugger::CGPUAnalyzer* analyzer = findGPUAnalyzer();
+  debugger::CGPUAnalyzer::CDrawCall* drawCall =
+      analyzer && analyzer->getState() == 1 ? analyzer->getCurrentDrawCall() : nullptr;
+  if (!drawCall) return step == 0;
+  using CFrameBuffer = debugger::CGPUAnalyzer::CFrameBuffer;
+  CFrameBuffer* frameBuffer = drawCall->getFrameBuffer();
+  const u32 mode = frameBuffer ? frameBuffer->getMode() : 1;
+  drawCall->setValue(analyzer->registerCounter("fb_enable"), mode == 1 ? 0 : 1);
+  const core::rect<s32> viewport = drawCall->getViewport();
+  const auto pushState = [&] { analyzer->pushRenderState(getFramebufferState(), &getRenderState()); };
+
+  if (mode != 2 && mode != 3) {
+    if (step == 0) {
+      beginMeasuredDraw(*analyzer, *drawCall);
+      return true;
+    }
+    drawCall->endQueries();
+    return false;
+  }
+
+  if (mode == 2) {
+    switch (step) {
+      case 0:
+        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 2, drawCall);
+        pushState();
+        analyzer->overrideShaderVariant(REPLAY_SHADER_VARIANT);
+        analyzer->overrideDepthTest(false);
+        frameBuffer->clearTouchedMask();
+        setReplayState(0);
+        setClearColor(SColor(CLEAR_WHITE));
+        clearInViewport(ECB_COLOR, viewport);
+        return true;
+      case 1:
+        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
+        frameBuffer->computeTouched(1, &CLEAR_WHITE, drawCall);
+        analyzer->addFrameBufferCounters(FB_SAMPLE_GENERATED, 1, drawCall);
+        analyzer->restoreDepthTest();
+        frameBuffer->clearTouchedMask();
+        clearInViewport(ECB_COLOR, viewport);
+        return true;
+      case 2:
+        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
+        frameBuffer->computeTouched(1, &CLEAR_WHITE, drawCall);
+        analyzer->addFrameBufferCounters(FB_SAMPLE_PROCESSED, 1, drawCall);
+        pushState();
+        analyzer->restoreShaderVariant();
+        analyzer->popRenderState();
+        frameBuffer->clearTouchedMask();
+        setClearColor(SColor(CLEAR_MARK));
+        clearInViewport(ECB_COLOR, viewport);
+        return true;
+      case 3:
+        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
+        frameBuffer->computeTouched(1, &CLEAR_MARK, drawCall);
+        analyzer->addFrameBufferCounters(FB_SAMPLE_PASSED, 1, drawCall);
+        frameBuffer->markOwner(1, drawCall);
+        frameBuffer->writeBack(2, drawCall);
+        analyzer->popRenderState();
+        beginMeasuredDraw(*analyzer, *drawCall);
+        return true;
+      default:
+        drawCall->endQueries();
+        return false;
+    }
+  }
+
+  switch (step) {
+    case 0:
+      frameBuffer->readPixels(CFrameBuffer::EFBT_STENCIL, 2, drawCall);
+      pushState();
+      analyzer->overrideShaderVariant(REPLAY_SHADER_VARIANT);
+      analyzer->overrideDepthTest(false);
+      frameBuffer->clearTouchedMask();
+      setReplayState(1);
+      setClearStencil(0);
+      clearInViewport(ECB_STENCIL, viewport);
+      return true;
+    case 1:
+      analyzer->restoreDepthTest();
+      setReplayState(2);
+      return true;
+    case 2:
+      pushState();
+      analyzer->restoreShaderVariant();
+      analyzer->popRenderState();
+      setReplayState(4);
+      return true;
+    case 3: {
+      frameBuffer->readPixels(CFrameBuffer::EFBT_STENCIL, 1, drawCall);
+      const u8 unused = 0;
+      frameBuffer->computeTouched(1, &unused, drawCall);
+      analyzer->addFrameBufferCounters(FB_SAMPLE_STAGES, 3, drawCall);
+      frameBuffer->markOwner(4, drawCall);
+      frameBuffer->writeBack(2, drawCall);
+      analyzer->popRenderState();
+      beginMeasuredDraw(*analyzer, *drawCall);
+      return true;
+    }
+    default:
+      drawCall->endQueries();
+      return false;
+  }
+}
 
 // ---- the OpenGL draw call ----
 

@@ -25,7 +25,7 @@ bool CCommonGLDriver::createQueryImpl(IQueryPtr& out, u8 type) {
   return true;
 }
 
-void CCommonGLDriver::beginQuery(IQuery* query) {
+void CCommonGLDriver::beginQueryImpl(IQuery* query) {
   TBX_ASSERT_MSG(query, "beginQuery without a query");
   auto* gl = dynamic_cast<CQuery*>(query);
   if (!gl || !mFunctions.pGlBeginQuery) return;
@@ -33,7 +33,7 @@ void CCommonGLDriver::beginQuery(IQuery* query) {
   assertGLContext();
 }
 
-void CCommonGLDriver::endQuery(IQuery* query) {
+void CCommonGLDriver::endQueryImpl(IQuery* query) {
   TBX_ASSERT_MSG(query, "endQuery without a query");
   auto* gl = dynamic_cast<CQuery*>(query);
   if (!gl || !mFunctions.pGlEndQuery) return;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "CCommonGLTexture.h"
+#include "orvane/debugger/CGPUAnalyzer.h"
 #include "orvane/CTaskHandler.h"
 #include "orvane/debugger/CDebugger.h"
 #include "orvane/os.h"
@@ -334,8 +335,15 @@ void CCommonGLDriver::CTextureRenderTarget::bindPlain() {
   CCommonGLDriver& driver = *mGLDriver;
   driver.setViewportImpl(getViewport());
   driver.setScissor(getScissorTest(), getScissor());
-  // The GPU analyzer would be told here that rendering into the target
-  // begins; this build has none.
+  // A capturing analyzer opens a frame buffer for the target.
+  if (driver.isGPUAnalyzerCapturing()) {
+    debugger::CGPUAnalyzer::SFrameDesc desc;
+    const SAttachment& color = mSlots[SLOT_COLOR0];
+    desc.Name = color.Kind == SAttachment::EK_TEXTURE ? "RTT" : color.Kind == SAttachment::EK_RENDER_BUFFER ? "RTB" : "RT";
+    desc.Size = getSize();
+    desc.SubId = driver.getGPUAnalyzer()->getSubId("RT", this);
+    driver.getGPUAnalyzer()->beginFrameBuffer(desc, 2);
+  }
   if (driver.queryFeature(EVDF_FRAMEBUFFER_OBJECT))
     mFramebuffer = buildFrameBuffer(GL_FRAMEBUFFER, mFramebuffer, 0, needsAttach());
   flipFrontFace();
@@ -466,7 +474,9 @@ void CCommonGLDriver::CTextureRenderTarget::unbind(bool poppedWindowTarget, IRen
 
 void CCommonGLDriver::CTextureRenderTarget::resolveImpl(bool discard, const IRenderTarget* next) {
   CCommonGLDriver& driver = *mGLDriver;
-  // The GPU analyzer would be told here that rendering into the target ends.
+  // A capturing analyzer reads the target's final image and goes back to
+  // the screen's frame buffer.
+  if (driver.isGPUAnalyzerCapturing()) driver.getGPUAnalyzer()->beginFrameBuffer(debugger::CGPUAnalyzer::SFrameDesc(), 2);
   if (driver.queryFeature(EVDF_FRAMEBUFFER_OBJECT)) {
     if (driver.queryExtension(EGLF_INVALIDATE_FRAMEBUFFER)) discardAttachments(discard, next);
     return;

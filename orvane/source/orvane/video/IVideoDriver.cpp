@@ -2,6 +2,8 @@
 // options, frames and the frame counters.
 #include "orvane/video/IVideoDriver.h"
 
+#include "orvane/debugger/CGPUAnalyzer.h"
+
 #include "orvane/os.h"
 #include "orvane/scene/CIrradianceProvider.h"
 #include "orvane/video/CClientDataDrawer.h"
@@ -85,6 +87,8 @@ IVideoDriver::IVideoDriver(IVideoDriver* driver)
 }
 
 IVideoDriver::~IVideoDriver() {
+  // The analyzer's draw calls hold queries and buffers of this driver.
+  mGPUAnalyzer.reset();
   // Materials and targets go first: they may refer to renderers and textures
   // of the managers deleted below.
   mDrawer = nullptr;
@@ -181,11 +185,17 @@ bool IVideoDriver::beginScene(s32 window) {
   }
   if (window == 1 || mExtraWindowCount > 0) makeWindowSurfaceCurrent(window);
   mCurrentWindow = window;
-  // A capture needs the GPU analyzer, which this build does not have: the
-  // request is taken and dropped, once, with a line saying so.
+  if (mGPUAnalyzer) mGPUAnalyzer->clearPassDescriptionQueue();
+  // One request analyses one frame.
   if (mCaptureRequested) {
-    os::logf(ELL_WARNING, "No GPU analyzer: the capture of %u frames was not made", mCaptureFrames);
     mCaptureRequested = 0;
+    debugger::CGPUAnalyzer::SFrameDesc desc;
+    desc.Name = "FB";
+    const IRenderTarget* target = getCurrentRenderTarget();
+    if (target) desc.Size = target->getSize();
+    desc.SubId = window;
+    desc.Orientation = target && target == getWindowTarget() ? target->getOrientation() : 0;
+    getGPUAnalyzer()->beginCapture(desc, mDriverCaps.stencilBits > 2 ? 3 : 2, mCaptureFlags);
   }
   return true;
 }
@@ -194,7 +204,30 @@ bool IVideoDriver::endScene() {
   mFrameCounters[mCurrentWindow].registerFrame(static_cast<u32>(os::getRealTime()), mFrameStatistics);
   TBX_ASSERT_MSG(mFlags & EDF_IN_SCENE, "endScene called outside a scene");
   mFlags &= ~EDF_IN_SCENE;
+  if (mGPUAnalyzer) {
+    if (mGPUAnalyzer->getState() == 1) mGPUAnalyzer->endCapture();
+    mGPUAnalyzer->flushPassDescriptionQueue();
+  }
   return true;
+}
+
+// ---- GPU analyzer ----
+
+debugger::CGPUAnalyzer* IVideoDriver::getGPUAnalyzer() {
+  if (!mGPUAnalyzer) mGPUAnalyzer = std::make_unique<debugger::CGPUAnalyzer>(this);
+  return mGPUAnalyzer.get();
+}
+
+bool IVideoDriver::isGPUAnalyzerCapturing() const { return mGPUAnalyzer && mGPUAnalyzer->getState() == 1; }
+
+bool IVideoDriver::hasGPUAnalyzerSkipLists() const { return mGPUAnalyzer && mGPUAnalyzer->hasSkipLists(); }
+
+void IVideoDriver::setSkippedDrawUids(const u32* first, const u32* last) {
+  getGPUAnalyzer()->setSkippedUids(first, last);
+}
+
+void IVideoDriver::setSkippedMaterialKeys(const u32* first, const u32* last) {
+  getGPUAnalyzer()->setSkippedMaterialKeys(first, last);
 }
 
 u32 IVideoDriver::getFPS(s32 window) const {

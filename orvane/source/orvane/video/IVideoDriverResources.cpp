@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "orvane/CTaskHandler.h"
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/os.h"
 #include "orvane/this_thread.h"
 #include "orvane/video/CDriverRegistry.h"
@@ -50,6 +51,17 @@ bool IVideoDriver::createQuery(IQueryPtr& out, u8 type) {
              getQueryTypeName(used));
   }
   return createQueryImpl(out, used) && out;
+}
+
+void IVideoDriver::beginQuery(IQuery* query) {
+  const debugger::SScopedEvent event(debugger::EDE_BEGIN_QUERY);
+  if (query) query->setState(IQuery::EQS_PENDING);
+  beginQueryImpl(query);
+}
+
+void IVideoDriver::endQuery(IQuery* query) {
+  const debugger::SScopedEvent event(debugger::EDE_END_QUERY);
+  endQueryImpl(query);
 }
 
 bool IVideoDriver::checkTextureCreation(const char* name, const STextureDesc& desc) const {
