@@ -11,6 +11,7 @@
 
 #include "assertCapture.h"
 #include "orvane/debugger/CGPUAnalyzer.h"
+#include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
 #include "videoDriverTestSupport.h"
 
@@ -144,6 +145,7 @@ CGPUAnalyzer::SFrameDesc screen(s32 width, s32 height) {
 
 const u32 COLOUR_CAPTURE = debugger::EGAF_TRIANGLES | debugger::EGAF_READ_FRAME_BUFFER;
 const u32 WHITE = 0xFFFFFFFF;
+const u32 CLEAR_MARK_VALUE = 0xCDCDCDCD;
 
 // A triangle draw call over a viewport; opaque unless said otherwise.
 CDrawCall* beginDraw(CGPUAnalyzer& analyzer, const core::rect<s32>& viewport, u8 transparent = 0,
@@ -574,6 +576,163 @@ TEST(GPUAnalyzerTransformFeedback, WithoutABufferOnlyTheSwitchIsSet) {
   EXPECT_GT(drawCall->getValues().size(), size_t(enable)) << "tfb_enable has a value";
   const s32 written = analyzer.registerCounter("tfb_vertex_written");
   EXPECT_LE(drawCall->getValues().size(), size_t(written)) << "tfb_vertex_written has none";
+}
+
+}  // namespace gpu_analyzer_frame_buffer_test
+
+namespace gpu_analyzer_frame_buffer_test {
+
+// ---- the replays of a draw call ----
+
+// The driver's side of the replays, recorded, with a stand-in for the GPU:
+// a replay with shader variant 4 and no depth test covers Generated, with
+// the depth test Processed, with the real shaders Passed; the real draw
+// paints Passed.
+class CRecordingReplay : public CGPUAnalyzer::IReplayDriver {
+ public:
+  CRecordingReplay(CImageDriver& driver, CGPUAnalyzer& analyzer) : Driver(driver), Analyzer(analyzer) {}
+
+  void setReplayState(u8 stencilValue) override {
+    Calls.push_back("state " + std::to_string(stencilValue));
+    video::SRenderState& state = Driver.getRenderStateForChange();
+    state.BlendEnable = 0;
+    state.DepthMask = 0;
+    if (stencilValue != 0) {
+      state.StencilTestEnable = 1;
+      state.StencilFuncRef = stencilValue;
+    }
+    Driver.markRenderStateChanged();
+  }
+  void clearViewport(u32 mask, u32 colour, const core::rect<s32>& viewport) override {
+    Calls.push_back(mask == 1 ? "clear colour " + std::to_string(colour) : "clear stencil");
+    for (s32 y = viewport.UpperLeftCorner.Y; y < viewport.LowerRightCorner.Y; ++y)
+      for (s32 x = viewport.UpperLeftCorner.X; x < viewport.LowerRightCorner.X; ++x) {
+        const size_t i = size_t(y) * size_t(Driver.Width) + size_t(x);
+        if (mask == 1)
+          Driver.Colour[i] = colour;
+        else
+          Driver.Stencil[i] = 0;
+      }
+  }
+  void beginTransformFeedback(CDrawCall&) override { Calls.push_back("feedback begin"); }
+  void endTransformFeedback(CDrawCall&) override { Calls.push_back("feedback end"); }
+
+  // What the GPU would draw in the driver's present state.
+  void draw() {
+    const bool replayShader = debugger::getShaderVariantSelector() == 4;
+    const bool depthTest = Driver.getDepthTestEnable();
+    const core::rect<s32>& area = replayShader ? (depthTest ? Processed : Generated) : Passed;
+    const video::SRenderState& state = Driver.getRenderState();
+    const bool stencilReplay = state.StencilTestEnable != 0;
+    Draws.push_back(std::string(replayShader ? "variant 4" : "real shaders") + (depthTest ? ", depth" : "") +
+                    (stencilReplay ? ", stencil " + std::to_string(state.StencilFuncRef) : ""));
+    for (s32 y = area.UpperLeftCorner.Y; y < area.LowerRightCorner.Y; ++y)
+      for (s32 x = area.UpperLeftCorner.X; x < area.LowerRightCorner.X; ++x) {
+        const size_t i = size_t(y) * size_t(Driver.Width) + size_t(x);
+        if (stencilReplay)
+          Driver.Stencil[i] |= u8(state.StencilFuncRef);
+        else
+          Driver.Colour[i] = PAINT;
+      }
+  }
+
+  // The driver's loop: a draw after every true step.
+  void run() {
+    for (u32 step = 0; Analyzer.analysisPass(step, *this); ++step) draw();
+    Analyzer.endDrawCall();
+  }
+
+  static constexpr u32 PAINT = 0xFF2040C0;
+  CImageDriver& Driver;
+  CGPUAnalyzer& Analyzer;
+  core::rect<s32> Generated{0, 0, 20, 10};
+  core::rect<s32> Processed{0, 0, 10, 10};
+  core::rect<s32> Passed{0, 0, 10, 5};
+  std::vector<std::string> Calls;
+  std::vector<std::string> Draws;
+};
+
+struct SReplayCapture {
+  explicit SReplayCapture(u32 mode, u32 flags = COLOUR_CAPTURE) {
+    Driver.fill(core::rect<s32>(0, 0, 32, 16), BACKGROUND);
+    Driver.supportQueries({video::EQT_SAMPLES_PASSED});
+    Driver.setDepthTestEnable(true);
+    Analyzer.beginCapture(screen(32, 16), mode, flags);
+    DrawCall = beginDraw(Analyzer, core::rect<s32>(0, 0, 32, 16));
+    Replay.run();
+  }
+  s32 value(const char* counter) { return valueOf(Analyzer, *DrawCall, counter); }
+  static constexpr u32 BACKGROUND = 0xFF101010;
+  CImageDriver Driver{32, 16};
+  CGPUAnalyzer Analyzer{&Driver};
+  CDrawCall* DrawCall = nullptr;
+  CRecordingReplay Replay{Driver, Analyzer};
+};
+
+TEST(GPUAnalyzerReplays, QueriesOnlyDrawsOnceInsideTheQueries) {
+  SReplayCapture capture(2, debugger::EGAF_TRIANGLES);
+  EXPECT_EQ(capture.Replay.Draws, (std::vector<std::string>{"real shaders, depth"}));
+  EXPECT_TRUE(capture.Replay.Calls.empty());
+  EXPECT_EQ(capture.value("fb_enable"), 0);
+  ASSERT_EQ(capture.Driver.Queries.size(), 1u);
+  EXPECT_EQ(capture.Driver.Queries[0]->getState(), video::IQuery::EQS_PENDING) << "begun, then ended";
+  EXPECT_EQ(capture.DrawCall->getPendingQueryCount(), 0u);
+  EXPECT_TRUE(capture.Driver.Reads.empty());
+}
+
+TEST(GPUAnalyzerReplays, ColourModeMeasuresTheThreeStagesAndDrawsForRealOnTheSavedContents) {
+  SReplayCapture capture(2);
+  CRecordingReplay& replay = capture.Replay;
+  EXPECT_EQ(replay.Draws, (std::vector<std::string>{"variant 4", "variant 4, depth", "real shaders, depth",
+                                                    "real shaders, depth"}));
+  EXPECT_EQ(replay.Calls, (std::vector<std::string>{"state 0", "clear colour " + std::to_string(WHITE),
+                                                    "clear colour " + std::to_string(WHITE),
+                                                    "clear colour " + std::to_string(CLEAR_MARK_VALUE),
+                                                    "feedback begin", "feedback end"}));
+  EXPECT_EQ(capture.value("fb_enable"), 1);
+  EXPECT_EQ(capture.value("fb_sample_generated"), 20 * 10);
+  EXPECT_EQ(capture.value("fb_sample_processed"), 10 * 10);
+  EXPECT_EQ(capture.value("fb_sample_passed"), 10 * 5);
+  // The replays' clears were undone before the real draw: outside what it
+  // painted the picture is as before.
+  EXPECT_EQ(capture.Driver.Colour[0], CRecordingReplay::PAINT);
+  EXPECT_EQ(capture.Driver.Colour[7 * 32 + 15], SReplayCapture::BACKGROUND);
+  EXPECT_EQ(capture.Driver.Colour[15 * 32 + 31], SReplayCapture::BACKGROUND);
+  // Pushes and pops balance; the driver's state is its own again.
+  EXPECT_EQ(capture.Analyzer.getRenderStateDepth(), 0u);
+  EXPECT_EQ(debugger::getShaderVariantSelector(), 0u);
+  EXPECT_TRUE(capture.Driver.getDepthTestEnable());
+  EXPECT_EQ(capture.Driver.getRenderState().DepthMask, 1u);
+  EXPECT_EQ(capture.Driver.getFramebufferState()->ClearColor, video::SColor(0));
+
+  capture.Analyzer.endCapture();
+  EXPECT_EQ(capture.value("fb_sample_filled"), 10 * 5);
+}
+
+TEST(GPUAnalyzerReplays, StencilModeMarksTheStagesInBitsAndPutsTheStencilBack) {
+  SReplayCapture capture(3);
+  CRecordingReplay& replay = capture.Replay;
+  capture.Driver.Stencil.assign(capture.Driver.Stencil.size(), 0);
+  EXPECT_EQ(replay.Draws, (std::vector<std::string>{"variant 4, stencil 1", "variant 4, depth, stencil 2",
+                                                    "real shaders, depth, stencil 4", "real shaders, depth"}));
+  EXPECT_EQ(replay.Calls, (std::vector<std::string>{"state 1", "clear stencil", "state 2", "state 4",
+                                                    "feedback begin", "feedback end"}));
+  EXPECT_EQ(capture.value("fb_enable"), 1);
+  EXPECT_EQ(capture.value("fb_sample_generated"), 20 * 10);
+  EXPECT_EQ(capture.value("fb_sample_processed"), 10 * 10);
+  EXPECT_EQ(capture.value("fb_sample_passed"), 10 * 5);
+  EXPECT_EQ(capture.Driver.Colour[7 * 32 + 15], SReplayCapture::BACKGROUND) << "colour only from the real draw";
+  EXPECT_EQ(capture.Analyzer.getRenderStateDepth(), 0u);
+  EXPECT_EQ(capture.Driver.getRenderState().StencilTestEnable, 0u);
+}
+
+TEST(GPUAnalyzerReplays, WithoutADrawCallOnlyTheFirstStepDraws) {
+  CImageDriver driver(8, 4);
+  CGPUAnalyzer analyzer(&driver);
+  CRecordingReplay replay(driver, analyzer);
+  EXPECT_TRUE(analyzer.analysisPass(0, replay));
+  EXPECT_FALSE(analyzer.analysisPass(1, replay));
+  EXPECT_TRUE(replay.Calls.empty());
 }
 
 }  // namespace gpu_analyzer_frame_buffer_test

@@ -152,6 +152,26 @@ class CGPUAnalyzer {
                      u32 primitiveCount, u32 vertexCount, u32 indexCount);
   void endDrawCall();
 
+  // The driver's own part in the replays of a draw call: the state changes
+  // and clears between them.
+  class IReplayDriver {
+   public:
+    virtual ~IReplayDriver() = default;
+    // Blending and depth writes off; with a stencil value, colour writes
+    // off and the value written where a replay passes.
+    virtual void setReplayState(u8 stencilValue) = 0;
+    // Clears colour (ECB_COLOR) to the colour, or stencil to 0, inside the
+    // viewport only.
+    virtual void clearViewport(u32 mask, u32 colour, const core::rect<s32>& viewport) = 0;
+    // Transform feedback around the measured draw, when the driver has it.
+    virtual void beginTransformFeedback(CDrawCall& drawCall) { (void)drawCall; }
+    virtual void endTransformFeedback(CDrawCall& drawCall) { (void)drawCall; }
+  };
+  // One step of the replays of the current draw call (steps 0, 1, 2, ...):
+  // true when the driver is to draw it now. Without a current draw call only
+  // step 0 draws.
+  bool analysisPass(u32 step, IReplayDriver& driver);
+
   // Appends an empty coverage mask owned by the draw call; its index.
   s32 createCoverageMask(CDrawCall* owner);
   // For each name i: a new mask coding the touched pixels of the draw

@@ -369,12 +369,16 @@ class CCommonGLDriver : public IVideoDriver {
   // closing its record.
   bool analyzeDraw(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream);
   void closeAnalyzedDraw();
+
+ public:
   // The replays' own state: blending and depth writes off, and in the
   // stencil mode colour writes off and stencil value `stencilValue`
   // written where the replay passes.
   void setReplayState(u8 stencilValue);
   // Clears colour or stencil inside the viewport only.
   void clearInViewport(u32 mask, const core::rect<s32>& viewport);
+
+ private:
   // Keeps what redrawImpl draws with.
   void recordDrawArguments(const CVertexStreams* vertexStreams, const CMaterialVertexAttributeMap* attributeMap,
                            u32 instanceCount);

@@ -164,32 +164,8 @@ const CMaterialVertexAttributeMap* CCommonGLDriver::resolveAttributeMap(
 }
 
 // ---- the GPU analyzer ----
-// While the analyzer captures, a draw is recorded and replayed: in the colour
-// mode with shader variant 4 and no depth test (samples generated), with the
-// depth test (processed), with the real shaders (passed), then for real with
-// the queries; the stencil mode marks the three stages in stencil bits 1, 2
-// and 4 and reads them back once.
-
-namespace {
-
-constexpr u32 REPLAY_SHADER_VARIANT = 4;
-constexpr u32 CLEAR_WHITE = 0xFFFFFFFF;
-constexpr u32 CLEAR_MARK = 0xCDCDCDCD;
-const char* const FB_SAMPLE_GENERATED[] = {"fb_sample_generated"};
-const char* const FB_SAMPLE_PROCESSED[] = {"fb_sample_processed"};
-const char* const FB_SAMPLE_PASSED[] = {"fb_sample_passed"};
-const char* const FB_SAMPLE_STAGES[] = {"fb_sample_generated", "fb_sample_processed", "fb_sample_passed"};
-
-// The four queries around the measured draw, in counter order.
-void beginMeasuredDraw(debugger::CGPUAnalyzer& analyzer, debugger::CGPUAnalyzer::CDrawCall& drawCall) {
-  drawCall.addQuery(analyzer.registerCounter("gpu_sample_passed"), EQT_SAMPLES_PASSED);
-  drawCall.addQuery(analyzer.registerCounter("gpu_primitive_generated"), EQT_EMITTED_VERTEX);
-  drawCall.addQuery(analyzer.registerCounter("gpu_primitive_written"), EQT_PRIMITIVES_WRITTEN);
-  drawCall.addQuery(analyzer.registerCounter("gpu_time_elapsed"), EQT_ELAPSED_SERVER_TIME);
-  drawCall.beginQueries();
-}
-
-}  // namespace
+// While the analyzer captures, a draw is recorded and replayed in the steps
+// the analyzer asks for; the driver makes the state changes and clears.
 
 bool CCommonGLDriver::analyzeDraw(const CVertexStreams* vertexStreams, const CPrimitiveStream& primitiveStream) {
   debugger::CGPUAnalyzer* analyzer = findGPUAnalyzer();
@@ -243,109 +219,32 @@ void CCommonGLDriver::clearInViewport(u32 mask, const core::rect<s32>& viewport)
   setScissor(target->getScissorTest(), target->getScissor());
 }
 
+namespace {
+
+// The driver's state changes and clears between the analyzer's replays.
+class CReplayDriver : public debugger::CGPUAnalyzer::IReplayDriver {
+ public:
+  explicit CReplayDriver(CCommonGLDriver& driver) : mDriver(driver) {}
+  void setReplayState(u8 stencilValue) override { mDriver.setReplayState(stencilValue); }
+  void clearViewport(u32 mask, u32 colour, const core::rect<s32>& viewport) override {
+    if (mask & ECB_COLOR)
+      mDriver.setClearColor(SColor(colour));
+    else
+      mDriver.setClearStencil(0);
+    mDriver.clearInViewport(mask, viewport);
+  }
+
+ private:
+  CCommonGLDriver& mDriver;
+};
+
+}  // namespace
+
 bool CCommonGLDriver::gpuAnalysisPass(u32 step) {
   debugger::CGPUAnalyzer* analyzer = findGPUAnalyzer();
-  debugger::CGPUAnalyzer::CDrawCall* drawCall =
-      analyzer && analyzer->getState() == 1 ? analyzer->getCurrentDrawCall() : nullptr;
-  if (!drawCall) return step == 0;
-  using CFrameBuffer = debugger::CGPUAnalyzer::CFrameBuffer;
-  CFrameBuffer* frameBuffer = drawCall->getFrameBuffer();
-  const u32 mode = frameBuffer ? frameBuffer->getMode() : 1;
-  drawCall->setValue(analyzer->registerCounter("fb_enable"), mode == 1 ? 0 : 1);
-  const core::rect<s32> viewport = drawCall->getViewport();
-  const auto pushState = [&] { analyzer->pushRenderState(getFramebufferState(), &getRenderState()); };
-
-  if (mode != 2 && mode != 3) {
-    if (step == 0) {
-      beginMeasuredDraw(*analyzer, *drawCall);
-      return true;
-    }
-    drawCall->endQueries();
-    return false;
-  }
-
-  if (mode == 2) {
-    switch (step) {
-      case 0:
-        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 2, drawCall);
-        pushState();
-        analyzer->overrideShaderVariant(REPLAY_SHADER_VARIANT);
-        analyzer->overrideDepthTest(false);
-        frameBuffer->clearTouchedMask();
-        setReplayState(0);
-        setClearColor(SColor(CLEAR_WHITE));
-        clearInViewport(ECB_COLOR, viewport);
-        return true;
-      case 1:
-        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
-        frameBuffer->computeTouched(1, &CLEAR_WHITE, drawCall);
-        analyzer->addFrameBufferCounters(FB_SAMPLE_GENERATED, 1, drawCall);
-        analyzer->restoreDepthTest();
-        frameBuffer->clearTouchedMask();
-        clearInViewport(ECB_COLOR, viewport);
-        return true;
-      case 2:
-        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
-        frameBuffer->computeTouched(1, &CLEAR_WHITE, drawCall);
-        analyzer->addFrameBufferCounters(FB_SAMPLE_PROCESSED, 1, drawCall);
-        pushState();
-        analyzer->restoreShaderVariant();
-        analyzer->popRenderState();
-        frameBuffer->clearTouchedMask();
-        setClearColor(SColor(CLEAR_MARK));
-        clearInViewport(ECB_COLOR, viewport);
-        return true;
-      case 3:
-        frameBuffer->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
-        frameBuffer->computeTouched(1, &CLEAR_MARK, drawCall);
-        analyzer->addFrameBufferCounters(FB_SAMPLE_PASSED, 1, drawCall);
-        frameBuffer->markOwner(1, drawCall);
-        frameBuffer->writeBack(2, drawCall);
-        analyzer->popRenderState();
-        beginMeasuredDraw(*analyzer, *drawCall);
-        return true;
-      default:
-        drawCall->endQueries();
-        return false;
-    }
-  }
-
-  switch (step) {
-    case 0:
-      frameBuffer->readPixels(CFrameBuffer::EFBT_STENCIL, 2, drawCall);
-      pushState();
-      analyzer->overrideShaderVariant(REPLAY_SHADER_VARIANT);
-      analyzer->overrideDepthTest(false);
-      frameBuffer->clearTouchedMask();
-      setReplayState(1);
-      setClearStencil(0);
-      clearInViewport(ECB_STENCIL, viewport);
-      return true;
-    case 1:
-      analyzer->restoreDepthTest();
-      setReplayState(2);
-      return true;
-    case 2:
-      pushState();
-      analyzer->restoreShaderVariant();
-      analyzer->popRenderState();
-      setReplayState(4);
-      return true;
-    case 3: {
-      frameBuffer->readPixels(CFrameBuffer::EFBT_STENCIL, 1, drawCall);
-      const u8 unused = 0;
-      frameBuffer->computeTouched(1, &unused, drawCall);
-      analyzer->addFrameBufferCounters(FB_SAMPLE_STAGES, 3, drawCall);
-      frameBuffer->markOwner(4, drawCall);
-      frameBuffer->writeBack(2, drawCall);
-      analyzer->popRenderState();
-      beginMeasuredDraw(*analyzer, *drawCall);
-      return true;
-    }
-    default:
-      drawCall->endQueries();
-      return false;
-  }
+  if (!analyzer || analyzer->getState() != 1) return step == 0;
+  CReplayDriver replay(*this);
+  return analyzer->analysisPass(step, replay);
 }
 
 // ---- the OpenGL draw call ----
