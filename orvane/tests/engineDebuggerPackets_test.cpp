@@ -17,6 +17,7 @@
 #include "../../tbx/tests/debuggerClient.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/debugger/CGPUAnalyzer.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CDynamicBufferPool.h"
 #include "orvane/video/CMaterial.h"
@@ -585,6 +586,149 @@ TEST_F(EngineDebuggerPackets, AClientThatStopsReadingIsDroppedByTheWriteTimeOutA
   // Later frames record nothing and wait for nobody.
   { SScopedEvent draw(EDE_DRAW, info); }
   EXPECT_TRUE(debugger.getEvents().empty());
+}
+
+}  // namespace engine_debugger_packets_test
+
+namespace engine_debugger_packets_test {
+
+// ---- GPU analysis ----
+
+struct SOption {
+  const char* Name;
+  u32 Value;
+};
+
+std::vector<u8> optionsBody(u32 count, std::initializer_list<SOption> options) {
+  std::vector<u8> out;
+  tbx_test::PutLe32(out, count);
+  for (const SOption& option : options) {
+    out.insert(out.end(), option.Name, option.Name + std::strlen(option.Name) + 1);
+    tbx_test::PutLe32(out, option.Value);
+  }
+  return out;
+}
+
+void putString(std::vector<u8>& out, const char* text) { out.insert(out.end(), text, text + std::strlen(text) + 1); }
+
+// A frame analysed through the driver's analyzer with `draws` triangle draw
+// calls over the 8 x 4 window, the way the OpenGL driver records them.
+void analyseFrame(IVideoDriver& driver, u32 draws) {
+  ASSERT_TRUE(driver.beginScene(0));
+  CGPUAnalyzer* analyzer = driver.findGPUAnalyzer();
+  ASSERT_NE(analyzer, nullptr);
+  ASSERT_EQ(analyzer->getState(), 1u);
+  for (u32 i = 0; i < draws; ++i) {
+    ASSERT_TRUE(analyzer->beginDrawCall(0x100u + i, 0x02030005u, 0, core::rect<s32>(0, 0, 8, 4), 6, 2, 4, 6));
+    analyzer->endDrawCall();
+  }
+  driver.endScene();
+}
+
+TEST_F(EngineDebuggerPackets, AnalysisOfTwoDrawsSendsProgressThenTheResult) {
+  // Unknown options are ignored; a count beyond the body reads what is there.
+  send(32, optionsBody(1000, {{"add_triangles", 1}, {"no_such_option", 1}, {"add_lines", 0}}));
+  EXPECT_TRUE(debugger.isAnalyzerRequested());
+  ASSERT_TRUE(driver->isGPUAnalysisRequested());
+  analyseFrame(*driver, 2);
+  debugger.Update();
+  const std::vector<Frame> sent = drain();
+  ASSERT_EQ(typesOf(sent), (std::vector<u32>{73, 73, 71}));
+  EXPECT_EQ(sent[0].body, words({1}));
+  EXPECT_EQ(sent[1].body, words({2}));
+
+  std::vector<u8> golden;
+  const auto put = [&golden](u32 value) { tbx_test::PutLe32(golden, value); };
+  const char* const names[] = {"cpu_draw_rank", "cpu_draw_uid", "cpu_primitive_type", "cpu_primitive_count",
+                               "cpu_vertex_count", "cpu_index_count", "cpu_vertex_count_per_primitive",
+                               "cpu_material_renderer_id", "cpu_technique_id", "cpu_pass_id",
+                               "cpu_is_transparent", "cpu_viewport_x", "cpu_viewport_y", "cpu_viewport_w",
+                               "cpu_viewport_h", "fb_sample_filled", "tfb_enable"};
+  put(17);
+  for (const char* name : names) putString(golden, name);
+  // The screen: "FB", 8 x 4, screen 0, not turned; its final image, which
+  // the null driver cannot read, is the plane's zeros.
+  put(1);
+  putString(golden, "FB");
+  for (u32 value : {8u, 4u, 0u, 0u}) put(value);
+  put(4);
+  golden.insert(golden.end(), 8 * 4 * 4, 0);
+  put(2);
+  for (u32 draw = 0; draw < 2; ++draw) {
+    put(0);   // frame buffer 0
+    put(17);  // counter values
+    for (u32 value : {draw + 1, 0x100u + draw, 6u, 2u, 4u, 6u, 3u, 5u, 3u, 2u, 0u, 0u, 0u, 8u, 4u, 0u, 0u}) put(value);
+    put(1);  // "fb_sample_filled" is linked to the draw call's owner mask
+    put(15);
+    put(draw);
+  }
+  put(2);
+  for (u32 mask = 0; mask < 2; ++mask) {
+    put(mask);  // its draw call's position
+    for (u32 value : {0u, 0u, 0u, 0u, 0u}) put(value);
+    put(2);
+    put(0);
+    put(0);
+  }
+  EXPECT_EQ(sent[2].body, golden);
+  // Sent once; the analyzer forgot the frame.
+  EXPECT_FALSE(debugger.isAnalyzerRequested());
+  EXPECT_EQ(driver->findGPUAnalyzer()->getState(), 0u);
+  debugger.Update();
+  EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(EngineDebuggerPackets, EveryRecordedDrawIsCountedBeforeTheResult) {
+  send(32, optionsBody(1, {{"add_triangles", 1}}));
+  const u32 draws = 5;
+  analyseFrame(*driver, draws);
+  debugger.Update();
+  const std::vector<Frame> sent = drain();
+  ASSERT_EQ(sent.size(), draws + 1);
+  for (u32 i = 0; i < draws; ++i) {
+    EXPECT_EQ(sent[i].type, 73u);
+    EXPECT_EQ(sent[i].body, words({i + 1}));
+  }
+  EXPECT_EQ(sent[draws].type, 71u);
+}
+
+TEST_F(EngineDebuggerPackets, ARequestDuringACaptureStartsOver) {
+  send(32, optionsBody(1, {{"add_triangles", 1}}));
+  ASSERT_TRUE(driver->beginScene(0));
+  CGPUAnalyzer* analyzer = driver->findGPUAnalyzer();
+  ASSERT_TRUE(analyzer->beginDrawCall(1, 0, 0, core::rect<s32>(0, 0, 8, 4), 6, 1, 3, 3));
+  analyzer->endDrawCall();
+  driver->endScene();
+  // A second request before the result went out: the next frame is the one
+  // sent, with its own draws only.
+  send(32, optionsBody(1, {{"add_points", 1}}));
+  analyseFrame(*driver, 0);
+  EXPECT_EQ(analyzer->getFlags(), u32(EGAF_POINTS));
+  debugger.Update();
+  const std::vector<Frame> sent = drain();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().type, 71u);
+  EXPECT_EQ(analyzer->getState(), 0u);
+}
+
+TEST_F(EngineDebuggerPackets, SkipListCommandsReplaceTheAnalyzersSets) {
+  send(34, words({2, 7, 9}));
+  CGPUAnalyzer* analyzer = driver->findGPUAnalyzer();
+  ASSERT_NE(analyzer, nullptr);
+  EXPECT_TRUE(analyzer->isUidSkipped(7));
+  EXPECT_TRUE(analyzer->isUidSkipped(9));
+  EXPECT_FALSE(analyzer->isUidSkipped(8));
+  // Renderer, technique and pass, truncated to 16, 8 and 8 bits.
+  send(35, words({1, 0x10005, 0x103, 2}));
+  EXPECT_TRUE(analyzer->isMaterialKeySkipped(5u | (3u << 16) | (2u << 24)));
+  EXPECT_TRUE(driver->hasGPUAnalyzerSkipLists());
+  // A count past the body takes what is there; a count of 0 clears.
+  send(34, words({1000000, 4}));
+  EXPECT_TRUE(analyzer->isUidSkipped(4));
+  EXPECT_FALSE(analyzer->isUidSkipped(7));
+  send(34, words({0}));
+  send(35, words({0}));
+  EXPECT_FALSE(driver->hasGPUAnalyzerSkipLists());
 }
 
 }  // namespace engine_debugger_packets_test
