@@ -685,8 +685,9 @@ TEST(GPUAnalyzerReplays, ColourModeMeasuresTheThreeStagesAndDrawsForRealOnTheSav
   CRecordingReplay& replay = capture.Replay;
   EXPECT_EQ(replay.Draws, (std::vector<std::string>{"variant 4", "variant 4, depth", "real shaders, depth",
                                                     "real shaders, depth"}));
-  EXPECT_EQ(replay.Calls, (std::vector<std::string>{"state 0", "clear colour " + std::to_string(WHITE),
-                                                    "clear colour " + std::to_string(WHITE),
+  // The variant-4 replays paint opaque white: they are measured on
+  // transparent black.
+  EXPECT_EQ(replay.Calls, (std::vector<std::string>{"state 0", "clear colour 0", "clear colour 0",
                                                     "clear colour " + std::to_string(CLEAR_MARK_VALUE),
                                                     "feedback begin", "feedback end"}));
   EXPECT_EQ(capture.value("fb_enable"), 1);

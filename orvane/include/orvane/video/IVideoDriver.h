@@ -591,6 +591,7 @@ class IVideoDriver : public io::IAttributeExchangingObject {
   void setStencilWriteMask(u8 mask);
   // Red, green, blue, alpha in bits 0 to 3.
   void setColorMask(u8 mask);
+  void setStencilAndColorMasks(u32 masks);
 
   // ---- transforms ----
   void setTransform(u32 state, const core::matrix4& matrix, u32 flags = 0);

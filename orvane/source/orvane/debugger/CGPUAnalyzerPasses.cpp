@@ -11,7 +11,11 @@ namespace orvane::debugger {
 namespace {
 
 constexpr s32 REPLAY_SHADER_VARIANT = 4;
-constexpr u32 CLEAR_WHITE = 0xFFFFFFFF;
+// The replays with shader variant 4 draw the driver's trivial program, which
+// paints opaque white: their target is cleared to transparent black, which
+// that program never writes. The replay with the real shaders is measured
+// against a colour they are unlikely to write.
+constexpr u32 CLEAR_REPLAY = 0x00000000;
 constexpr u32 CLEAR_MARK = 0xCDCDCDCD;
 constexpr u32 CLEAR_COLOUR = 0x1;   // ECB_COLOR
 constexpr u32 CLEAR_STENCIL = 0x4;  // ECB_STENCIL
@@ -60,19 +64,19 @@ bool CGPUAnalyzer::analysisPass(u32 step, IReplayDriver& replay) {
         overrideDepthTest(false);
         fb->clearTouchedMask();
         replay.setReplayState(0);
-        replay.clearViewport(CLEAR_COLOUR, CLEAR_WHITE, viewport);
+        replay.clearViewport(CLEAR_COLOUR, CLEAR_REPLAY, viewport);
         return true;
       case 1:
         fb->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
-        fb->computeTouched(1, &CLEAR_WHITE, drawCall);
+        fb->computeTouched(1, &CLEAR_REPLAY, drawCall);
         addFrameBufferCounters(FB_SAMPLE_GENERATED, 1, drawCall);
         restoreDepthTest();
         fb->clearTouchedMask();
-        replay.clearViewport(CLEAR_COLOUR, CLEAR_WHITE, viewport);
+        replay.clearViewport(CLEAR_COLOUR, CLEAR_REPLAY, viewport);
         return true;
       case 2:
         fb->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
-        fb->computeTouched(1, &CLEAR_WHITE, drawCall);
+        fb->computeTouched(1, &CLEAR_REPLAY, drawCall);
         addFrameBufferCounters(FB_SAMPLE_PROCESSED, 1, drawCall);
         pushState();
         restoreShaderVariant();

@@ -310,18 +310,23 @@ void IVideoDriver::setOption(u32 options, bool on) {
 
 // ---- frame-buffer state ----
 
+// Like the other frame-buffer state setters, a change marks the state for
+// re-sending.
 void IVideoDriver::setClearStencil(u8 stencil) {
-  mFramebufferState.StencilAndColorMasks =
-      (mFramebufferState.StencilAndColorMasks & ~0xFF00u) | (u32(stencil) << 8);
+  setStencilAndColorMasks((mFramebufferState.StencilAndColorMasks & ~0xFF00u) | (u32(stencil) << 8));
 }
 
 void IVideoDriver::setStencilWriteMask(u8 mask) {
-  mFramebufferState.StencilAndColorMasks = (mFramebufferState.StencilAndColorMasks & ~0xFFu) | mask;
+  setStencilAndColorMasks((mFramebufferState.StencilAndColorMasks & ~0xFFu) | mask);
 }
 
 void IVideoDriver::setColorMask(u8 mask) {
-  mFramebufferState.StencilAndColorMasks =
-      (mFramebufferState.StencilAndColorMasks & ~0xF0000u) | (u32(mask & 0xF) << 16);
+  setStencilAndColorMasks((mFramebufferState.StencilAndColorMasks & ~0xF0000u) | (u32(mask & 0xF) << 16));
+}
+
+void IVideoDriver::setStencilAndColorMasks(u32 masks) {
+  if (mFramebufferState.StencilAndColorMasks != masks) mFramebufferStateDirty = 1;
+  mFramebufferState.StencilAndColorMasks = masks;
 }
 
 CMaterialPtr IVideoDriver::get2DMaterial(ITexture* texture, bool opaque) {
