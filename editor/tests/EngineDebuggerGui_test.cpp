@@ -66,6 +66,43 @@ class EngineDebuggerGui : public lanthorn::test::sample_view::CSampleViewFixture
   lanthorn::test::COpenboxSession m_windowManager;
 };
 
+// A desktop client on a port of the test's own, read back as a client would
+// find it; it leaves, and the debugger sees it gone, when the link ends.
+struct SClientLink {
+  // The test programs keep the framework's start-up from opening the
+  // debugger (and registering its modules): COMMON is registered here,
+  // before the client connects; true when it was.
+  static bool RegisterCommon(tbx::debugger::Debugger* remote) {
+    if (remote->FindModule("COMMON") != nullptr) return false;
+    remote->RegisterModule(tbx::debugger::CommonModule::GetInstance());
+    return true;
+  }
+  ~SClientLink() {
+    client.Close();
+    EXPECT_TRUE(tbx_test::PollUntil([] { return !tbx::debugger::Debugger::GetInstance()->HasClient(); }));
+    if (registerCommon) remote->UnregisterModule(tbx::debugger::CommonModule::GetInstance());
+  }
+  // The handshake; the names of the modules the program lists.
+  void Handshake(std::vector<std::string>& names) {
+    ASSERT_GT(remote->GetPort(), 0);
+    std::vector<Frame> replies = tbx_test::Exchange(
+        client, {tbx_test::MakeFrame("COMMON", 3, {}), tbx_test::MakeFrame("COMMON", 2, {})});
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].module, "COMMON");
+    ASSERT_EQ(replies[0].type, 10u);
+    PacketReader modules(replies[0].body.data(), uint32_t(replies[0].body.size()));
+    for (uint32_t i = modules.ReadUInt32(); i > 0 && modules.Available() > 0; --i) {
+      names.push_back(modules.ReadString());
+      modules.ReadString();
+    }
+  }
+
+  tbx_test::DebuggerSockets sockets{tbx::debugger::NetworkSettings{.port = 0}};
+  tbx::debugger::Debugger* remote = tbx::debugger::Debugger::GetInstance();
+  bool registerCommon = RegisterCommon(remote);
+  tbx_test::DebuggerClient client;
+};
+
 TEST_F(EngineDebuggerGui, AClientCapturesEveryDrawOfTheLevelViewAndLeavesItDrawingAsBefore) {
   ASSERT_NO_FATAL_FAILURE(OpenTheSample());
   ASSERT_TRUE(DrawLaidOut(2));
@@ -75,26 +112,10 @@ TEST_F(EngineDebuggerGui, AClientCapturesEveryDrawOfTheLevelViewAndLeavesItDrawi
   ASSERT_FALSE(before.empty());
 
   {
-    // A port of the test's own, read back as a client would find it.
-    tbx_test::DebuggerSockets sockets(tbx::debugger::NetworkSettings{.port = 0});
-    ASSERT_GT(tbx::debugger::Debugger::GetInstance()->GetPort(), 0);
-    // The test programs keep the framework's start-up from opening the
-    // debugger (and registering its modules): COMMON is registered here.
-    tbx::debugger::Debugger* remote = tbx::debugger::Debugger::GetInstance();
-    const bool registerCommon = remote->FindModule("COMMON") == nullptr;
-    if (registerCommon) remote->RegisterModule(tbx::debugger::CommonModule::GetInstance());
-    tbx_test::DebuggerClient client;
-    std::vector<Frame> replies = tbx_test::Exchange(
-        client, {tbx_test::MakeFrame("COMMON", 3, {}), tbx_test::MakeFrame("COMMON", 2, {})});
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].module, "COMMON");
-    ASSERT_EQ(replies[0].type, 10u);
-    PacketReader modules(replies[0].body.data(), uint32_t(replies[0].body.size()));
+    SClientLink link;
+    tbx_test::DebuggerClient& client = link.client;
     std::vector<std::string> names;
-    for (uint32_t i = modules.ReadUInt32(); i > 0 && modules.Available() > 0; --i) {
-      names.push_back(modules.ReadString());
-      modules.ReadString();
-    }
+    ASSERT_NO_FATAL_FAILURE(link.Handshake(names));
     EXPECT_NE(std::find(names.begin(), names.end(), "ORVANE"), names.end());
 
     // Capture on, every draw sent, no render-state packets, full-size
@@ -143,15 +164,94 @@ TEST_F(EngineDebuggerGui, AClientCapturesEveryDrawOfTheLevelViewAndLeavesItDrawi
     EXPECT_EQ(types.ReadUInt32(), 25u);
     EXPECT_EQ(types.ReadString(), "[Orvane] scope");
 
-    client.Close();
-    EXPECT_TRUE(tbx_test::PollUntil([] { return !tbx::debugger::Debugger::GetInstance()->HasClient(); }));
-    if (registerCommon) remote->UnregisterModule(tbx::debugger::CommonModule::GetInstance());
   }
   EXPECT_FALSE(debugger->isCapturing());
   EXPECT_EQ(debugger->getDrawCaptureMode(), 1u);
   const std::vector<lanthorn::test::Rgb> after = Picture();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_TRUE(after == before) << "the view draws another picture after the client left";
+}
+
+TEST_F(EngineDebuggerGui, AClientAnalysesOneFrameOfTheLevelViewDrawCallByDrawCall) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheSample());
+  ASSERT_TRUE(DrawLaidOut(2));
+  ASSERT_NE(CDebugger::getInstance(), nullptr);
+  const std::vector<lanthorn::test::Rgb> before = Picture();
+  ASSERT_FALSE(before.empty());
+  {
+    SClientLink link;
+    std::vector<std::string> names;
+    ASSERT_NO_FATAL_FAILURE(link.Handshake(names));
+    // Command 32: triangles and the frame buffer's pixels.
+    std::vector<uint8_t> options = Words({2});
+    for (const char* name : {"add_triangles", "read_frame_buffer"}) {
+      options.insert(options.end(), name, name + std::strlen(name) + 1);
+      tbx_test::PutLe32(options, 1);
+    }
+    EXPECT_TRUE(tbx_test::Exchange(link.client, {tbx_test::MakeFrame("ORVANE", 32, options)}).empty());
+    EXPECT_TRUE(CDebugger::getInstance()->isAnalyzerRequested());
+
+    // The analysed frame, then the step that sends its result.
+    Step();
+    Step();
+    const std::vector<Frame> sent = tbx_test::Exchange(link.client, {});
+    std::vector<uint32_t> progress;
+    const Frame* result = nullptr;
+    for (const Frame& frame : sent) {
+      if (frame.module != "ORVANE") continue;
+      if (frame.type == 73) {
+        EXPECT_EQ(result, nullptr) << "progress after the result";
+        PacketReader body(frame.body.data(), uint32_t(frame.body.size()));
+        progress.push_back(body.ReadUInt32());
+      } else if (frame.type == 71) {
+        EXPECT_EQ(result, nullptr) << "a second result";
+        result = &frame;
+      }
+    }
+    ASSERT_NE(result, nullptr) << "no analysis result";
+    ASSERT_FALSE(progress.empty()) << "the level view drew no triangles";
+    for (size_t i = 0; i < progress.size(); ++i) EXPECT_EQ(progress[i], i + 1);
+
+    // The result: the counter names, the frame buffers with their final
+    // images, then one record per draw the frame made.
+    PacketReader body(result->body.data(), uint32_t(result->body.size()));
+    const uint32_t counters = body.ReadUInt32();
+    ASSERT_GE(counters, 15u);
+    std::vector<std::string> counterNames;
+    for (uint32_t i = 0; i < counters; ++i) counterNames.push_back(body.ReadString());
+    EXPECT_EQ(counterNames[0], "cpu_draw_rank");
+    EXPECT_NE(std::find(counterNames.begin(), counterNames.end(), "fb_sample_passed"), counterNames.end());
+    const uint32_t frameBuffers = body.ReadUInt32();
+    ASSERT_GE(frameBuffers, 1u);
+    for (uint32_t i = 0; i < frameBuffers; ++i) {
+      const std::string name = body.ReadString();
+      if (i == 0) EXPECT_EQ(name, "FB");
+      const uint32_t width = body.ReadUInt32(), height = body.ReadUInt32();
+      body.ReadUInt32();
+      body.ReadUInt32();
+      const uint32_t bytesPerPixel = body.ReadUInt32();
+      if (i == 0) EXPECT_EQ(bytesPerPixel, 4u) << "the screen's final image";
+      std::vector<uint8_t> skipped(size_t(width) * height * bytesPerPixel);
+      ASSERT_EQ(body.Read(skipped.data(), uint32_t(skipped.size())), skipped.size());
+    }
+    const uint32_t draws = body.ReadUInt32();
+    EXPECT_EQ(draws, progress.size());
+    for (uint32_t i = 0; i < draws; ++i) {
+      body.ReadUInt32();
+      const uint32_t values = body.ReadUInt32();
+      ASSERT_GE(values, 15u);
+      EXPECT_EQ(body.ReadUInt32(), i + 1) << "cpu_draw_rank";
+      for (uint32_t v = 1; v < values; ++v) body.ReadUInt32();
+      for (uint32_t links = body.ReadUInt32(); links > 0; --links) {
+        body.ReadUInt32();
+        body.ReadUInt32();
+      }
+    }
+    EXPECT_EQ(CDebugger::getInstance()->isAnalyzerRequested(), false);
+  }
+  const std::vector<lanthorn::test::Rgb> after = Picture();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after == before) << "the view draws another picture after the analysis";
 }
 
 }  // namespace engine_debugger_gui
