@@ -175,6 +175,17 @@ void measureColourReplay(CImageDriver& driver, CGPUAnalyzer& analyzer, CDrawCall
   analyzer.addFrameBufferCounters(names, 1, drawCall);
 }
 
+// A whole draw call as the colour pass measures its passed samples and
+// makes it the owner of what it painted.
+CDrawCall* drawPainting(CImageDriver& driver, CGPUAnalyzer& analyzer, const core::rect<s32>& viewport,
+                        const core::rect<s32>& painted, u8 transparent = 0) {
+  CDrawCall* drawCall = beginDraw(analyzer, viewport, transparent);
+  measureColourReplay(driver, analyzer, drawCall, painted, "fb_sample_passed");
+  drawCall->getFrameBuffer()->markOwner(1, drawCall);
+  analyzer.endDrawCall();
+  return drawCall;
+}
+
 TEST(GPUAnalyzerFrameBuffer, FullViewportReadsStraightIntoThePlane) {
   CImageDriver driver(800, 600);
   for (size_t i = 0; i < driver.Colour.size(); ++i) driver.Colour[i] = u32(i);
@@ -320,20 +331,9 @@ TEST(GPUAnalyzerFrameBuffer, OwnershipOfTheFinalPixels) {
 
   // 1: opaque, the whole frame; 2: transparent over the left half;
   // 3: opaque over the right half.
-  CDrawCall* first = beginDraw(analyzer, full);
-  measureColourReplay(driver, analyzer, first, full, "fb_sample_passed");
-  first->getFrameBuffer()->markOwner(1, first);
-  analyzer.endDrawCall();
-
-  CDrawCall* transparent = beginDraw(analyzer, full, 1);
-  measureColourReplay(driver, analyzer, transparent, core::rect<s32>(0, 0, 20, 20), "fb_sample_passed");
-  transparent->getFrameBuffer()->markOwner(1, transparent);
-  analyzer.endDrawCall();
-
-  CDrawCall* last = beginDraw(analyzer, full);
-  measureColourReplay(driver, analyzer, last, core::rect<s32>(20, 0, 40, 20), "fb_sample_passed");
-  last->getFrameBuffer()->markOwner(1, last);
-  analyzer.endDrawCall();
+  CDrawCall* first = drawPainting(driver, analyzer, full, full);
+  CDrawCall* transparent = drawPainting(driver, analyzer, full, core::rect<s32>(0, 0, 20, 20), 1);
+  CDrawCall* last = drawPainting(driver, analyzer, full, core::rect<s32>(20, 0, 40, 20));
 
   analyzer.endCapture();
   EXPECT_EQ(valueOf(analyzer, *first, "fb_sample_filled"), 20 * 20);
@@ -351,10 +351,7 @@ TEST(GPUAnalyzerFrameBuffer, OpaqueFullFrameDrawOwnsEveryPixel) {
   CGPUAnalyzer analyzer(&driver);
   analyzer.beginCapture(screen(40, 20), 2, COLOUR_CAPTURE);
   const core::rect<s32> full(0, 0, 40, 20);
-  CDrawCall* drawCall = beginDraw(analyzer, full);
-  measureColourReplay(driver, analyzer, drawCall, full, "fb_sample_passed");
-  drawCall->getFrameBuffer()->markOwner(1, drawCall);
-  analyzer.endDrawCall();
+  CDrawCall* drawCall = drawPainting(driver, analyzer, full, full);
   analyzer.endCapture();
   EXPECT_EQ(valueOf(analyzer, *drawCall, "fb_sample_filled"), -1);
 }

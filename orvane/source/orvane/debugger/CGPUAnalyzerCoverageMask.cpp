@@ -47,24 +47,30 @@ s32 CGPUAnalyzer::CCoverageMask::buildWith(s32 width, s32 height, SCoverageEncod
     return 0;
   }
 
+  // The bounding rectangle, row by row: a row's count first (no branch per
+  // pixel), then its first and last pixel in from either end.
   s32 count = 0;
-  for (s32 by = 0; by < height; by += 8) {
-    const s32 yEnd = std::min(by + 8, height);
-    for (s32 bx = 0; bx < width; bx += 8) {
-      const s32 xEnd = std::min(bx + 8, width);
-      for (s32 y = by; y < yEnd; ++y)
-        for (s32 x = bx; x < xEnd; ++x) {
-          if (!isIn(x, y)) continue;
-          mX0 = std::min<u16>(mX0, static_cast<u16>(x));
-          mY0 = std::min<u16>(mY0, static_cast<u16>(y));
-          mX1 = std::max<u16>(mX1, static_cast<u16>(x));
-          mY1 = std::max<u16>(mY1, static_cast<u16>(y));
-          ++count;
-        }
-    }
+  s32 x0 = width, x1 = -1, y0 = -1, y1 = -1;
+  for (s32 y = 0; y < height; ++y) {
+    s32 rowCount = 0;
+    for (s32 x = 0; x < width; ++x) rowCount += isIn(x, y) ? 1 : 0;
+    if (rowCount == 0) continue;
+    count += rowCount;
+    s32 first = 0;
+    while (!isIn(first, y)) ++first;
+    s32 last = width - 1;
+    while (!isIn(last, y)) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    if (y0 < 0) y0 = y;
+    y1 = y;
   }
   mPixelCount = count;
   if (count == 0) return 0;
+  mX0 = static_cast<u16>(x0);
+  mY0 = static_cast<u16>(y0);
+  mX1 = static_cast<u16>(x1);
+  mY1 = static_cast<u16>(y1);
   if (count == width * height) {
     mPixelCount = -1;
     return 0;
@@ -77,60 +83,60 @@ s32 CGPUAnalyzer::CCoverageMask::buildWith(s32 width, s32 height, SCoverageEncod
   mTileCount = tilesPerRow * tileRows;
   mTileTypes.assign(tileTypeBytes(), 0);
 
-  for (s32 k = 0; k < mTileCount; ++k) {
-    const s32 tx = (k % tilesPerRow) * 8;
-    const s32 ty = (k / tilesPerRow) * 8;
-    const s32 jMax = std::min(8, rectWidth - tx);   // pixels per tile row
+  s32 k = 0;
+  for (s32 ty = 0; ty < rectHeight; ty += 8) {
     const s32 iMax = std::min(8, rectHeight - ty);  // tile rows
-    const s32 n = iMax * jMax;
+    for (s32 tx = 0; tx < rectWidth; tx += 8, ++k) {
+      const s32 jMax = std::min(8, rectWidth - tx);  // pixels per tile row
+      const s32 n = iMax * jMax;
 
-    bool anyOut = false, anyIn = false;
-    const s32 validPixelBegin = 0;
-    s32 validPixelEnd = validPixelBegin;
-    for (s32 i = 0; i < iMax; ++i)
-      for (s32 j = 0; j < jMax; ++j) {
-        const bool in = isIn(mX0 + tx + j, mY0 + ty + i);
-        encoder.Tile[validPixelEnd++] = in ? 1 : 0;
-        (in ? anyIn : anyOut) = true;
-      }
-
-    u8 type;
-    if (!anyIn && !anyOut) {
-      TBX_ASSERT_MSG(false, "tileType");
-      type = ETT_BITMAP;
-    } else if (!anyIn) {
-      type = ETT_EMPTY;
-    } else if (!anyOut) {
-      type = ETT_FULL;
-    } else {
-      type = ETT_RUNS;
-      s32 runCount = 0;
-      u8 value = encoder.Tile[0];
-      u8 length = 1;
-      for (s32 p = 1; p < n; ++p) {
-        if (encoder.Tile[p] == value && length < 63) {
-          ++length;
-          continue;
+      // The tile's pixels in order, pixel p in bit p, and in the scratch.
+      u64 bits = 0;
+      const s32 validPixelBegin = 0;
+      s32 validPixelEnd = validPixelBegin;
+      for (s32 i = 0; i < iMax; ++i)
+        for (s32 j = 0; j < jMax; ++j) {
+          const u8 in = isIn(mX0 + tx + j, mY0 + ty + i) ? 1 : 0;
+          encoder.Tile[validPixelEnd] = in;
+          bits |= u64(in) << validPixelEnd;
+          ++validPixelEnd;
         }
-        encoder.Runs[runCount++] = static_cast<u8>(length | (value << 6));
-        value = encoder.Tile[p];
-        length = 1;
-      }
-      encoder.Runs[runCount++] = static_cast<u8>(length | (value << 6) | 0x80);
+      const u64 all = n == 64 ? ~u64(0) : (u64(1) << n) - 1;
 
-      const s32 bitmapBytes = (n + 7) / 8;
-      if (runCount > bitmapBytes) {
-        TBX_ASSERT(validPixelEnd - validPixelBegin == iMax * jMax);
+      u8 type;
+      if (n == 0) {
+        TBX_ASSERT_MSG(false, "tileType");
         type = ETT_BITMAP;
-        u8 bitmap[8] = {};
-        for (s32 p = 0; p < n; ++p)
-          if (encoder.Tile[p]) bitmap[p >> 3] |= static_cast<u8>(1u << (p & 7));
-        encoder.Bytes.insert(encoder.Bytes.end(), bitmap, bitmap + bitmapBytes);
+      } else if (bits == 0) {
+        type = ETT_EMPTY;
+      } else if (bits == all) {
+        type = ETT_FULL;
       } else {
-        encoder.Bytes.insert(encoder.Bytes.end(), encoder.Runs, encoder.Runs + runCount);
+        type = ETT_RUNS;
+        // A run ends where the next pixel differs. A mixed tile has no run
+        // longer than 63 pixels, so every run fits its six bits.
+        const u64 ends = (bits ^ (bits >> 1)) & (all >> 1);
+        const s32 runCount = __builtin_popcountll(ends) + 1;
+        const s32 bitmapBytes = (n + 7) / 8;
+        if (runCount > bitmapBytes) {
+          TBX_ASSERT(validPixelEnd - validPixelBegin == iMax * jMax);
+          type = ETT_BITMAP;
+          u8 bitmap[8];
+          for (s32 b = 0; b < bitmapBytes; ++b) bitmap[b] = static_cast<u8>(bits >> (8 * b));
+          encoder.Bytes.insert(encoder.Bytes.end(), bitmap, bitmap + bitmapBytes);
+        } else {
+          s32 start = 0, r = 0;
+          for (u64 rest = ends; rest != 0; rest &= rest - 1) {
+            const s32 end = __builtin_ctzll(rest);
+            encoder.Runs[r++] = static_cast<u8>((end - start + 1) | (encoder.Tile[start] << 6));
+            start = end + 1;
+          }
+          encoder.Runs[r++] = static_cast<u8>((n - start) | (encoder.Tile[start] << 6) | 0x80);
+          encoder.Bytes.insert(encoder.Bytes.end(), encoder.Runs, encoder.Runs + r);
+        }
       }
+      mTileTypes[static_cast<size_t>(k >> 2)] |= static_cast<u8>(type << (2 * (k & 3)));
     }
-    mTileTypes[static_cast<size_t>(k >> 2)] |= static_cast<u8>(type << (2 * (k & 3)));
   }
 
   if (!encoder.Bytes.empty()) {

@@ -45,12 +45,34 @@ bool CGPUAnalyzer::analysisPass(u32 step, IReplayDriver& replay) {
     drawCall->beginQueries();
   };
   const auto endMeasuredDraw = [&] {
+    replay.endTransformFeedback(*drawCall);
     drawCall->endQueries();
     return false;
   };
+  // Before the first replay: the contents saved into plane 2, the state
+  // saved, the replay shaders without the depth test.
+  const auto beginReplays = [&](u32 type) {
+    fb->readPixels(type, 2, drawCall);
+    pushState();
+    overrideShaderVariant(REPLAY_SHADER_VARIANT);
+    overrideDepthTest(false);
+    fb->clearTouchedMask();
+  };
+  // After the last: the owners of the pixels passed (`bit`), the contents
+  // and the state put back, and the real draw measured.
+  const auto endReplays = [&](u8 bit) {
+    fb->markOwner(bit, drawCall);
+    fb->writeBack(2, drawCall);
+    popRenderState();
+    beginMeasuredDraw();
+    replay.beginTransformFeedback(*drawCall);
+  };
 
   if (mode != 2 && mode != 3) {
-    if (step != 0) return endMeasuredDraw();
+    if (step != 0) {
+      drawCall->endQueries();
+      return false;
+    }
     beginMeasuredDraw();
     return true;
   }
@@ -58,11 +80,7 @@ bool CGPUAnalyzer::analysisPass(u32 step, IReplayDriver& replay) {
   if (mode == 2) {
     switch (step) {
       case 0:
-        fb->readPixels(CFrameBuffer::EFBT_COLOUR, 2, drawCall);
-        pushState();
-        overrideShaderVariant(REPLAY_SHADER_VARIANT);
-        overrideDepthTest(false);
-        fb->clearTouchedMask();
+        beginReplays(CFrameBuffer::EFBT_COLOUR);
         replay.setReplayState(0);
         replay.clearViewport(CLEAR_COLOUR, CLEAR_REPLAY, viewport);
         return true;
@@ -88,25 +106,16 @@ bool CGPUAnalyzer::analysisPass(u32 step, IReplayDriver& replay) {
         fb->readPixels(CFrameBuffer::EFBT_COLOUR, 1, drawCall);
         fb->computeTouched(1, &CLEAR_MARK, drawCall);
         addFrameBufferCounters(FB_SAMPLE_PASSED, 1, drawCall);
-        fb->markOwner(1, drawCall);
-        fb->writeBack(2, drawCall);
-        popRenderState();
-        beginMeasuredDraw();
-        replay.beginTransformFeedback(*drawCall);
+        endReplays(1);
         return true;
       default:
-        replay.endTransformFeedback(*drawCall);
         return endMeasuredDraw();
     }
   }
 
   switch (step) {
     case 0:
-      fb->readPixels(CFrameBuffer::EFBT_STENCIL, 2, drawCall);
-      pushState();
-      overrideShaderVariant(REPLAY_SHADER_VARIANT);
-      overrideDepthTest(false);
-      fb->clearTouchedMask();
+      beginReplays(CFrameBuffer::EFBT_STENCIL);
       replay.setReplayState(1);
       replay.clearViewport(CLEAR_STENCIL, 0, viewport);
       return true;
@@ -125,15 +134,10 @@ bool CGPUAnalyzer::analysisPass(u32 step, IReplayDriver& replay) {
       const u8 unused = 0;
       fb->computeTouched(1, &unused, drawCall);
       addFrameBufferCounters(FB_SAMPLE_STAGES, 3, drawCall);
-      fb->markOwner(4, drawCall);
-      fb->writeBack(2, drawCall);
-      popRenderState();
-      beginMeasuredDraw();
-      replay.beginTransformFeedback(*drawCall);
+      endReplays(4);
       return true;
     }
     default:
-      replay.endTransformFeedback(*drawCall);
       return endMeasuredDraw();
   }
 }
