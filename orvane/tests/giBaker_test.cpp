@@ -329,14 +329,15 @@ TEST_F(GIBakerTest, TheTexturesTargetsAndGlobalParametersOfTheSlots) {
 
   // Every slot-table entry is the one lighting slot, made with the tables.
   ASSERT_EQ(b->getSlotEntryCount(), 2u);
-  scene::SGILightingSlot* slot = b->getLightingSlot(0);
+  scene::CGILightingSnapshot* slot = b->getLightingSlot(0);
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(b->getLightingSlot(1), slot);
   EXPECT_EQ(slot->Lights[11][0], 11.f);
   EXPECT_EQ(slot->LightWords[11], 11);
   EXPECT_EQ(slot->Lights[12][6], 1.f) << "past the database's lights: the default light";
   EXPECT_EQ(slot->SwitchColors[0][0], 255.f);
-  EXPECT_EQ(slot->Grids[0].size(), 9u * 3);
+  EXPECT_EQ(slot->Grids[0].view.side, 3u);
+  EXPECT_EQ(slot->Grids[0].view.cellCount, 9u);
   EXPECT_EQ(slot->Settings.First, 50);
   EXPECT_EQ(slot->Settings.Third, 4);
   EXPECT_EQ(slot->Settings.Scale, 1.f);
