@@ -248,6 +248,21 @@ TEST_F(EngineDebuggerGui, Command18PutsTheOneByOneTextureWhereALevelTextureWasAn
   connected.Send("ORVANE", 18, Words({shown->getID(), 0}));
   EXPECT_EQ(shown->getDebugReplacement(), nullptr);
   EXPECT_TRUE(Picture() == before) << "the view draws another picture after mode 0";
+
+  // A view without texture fetches draws every texture as the 1 x 1 one,
+  // a texture's replacement too.
+  debugger->getDefaultView().noTextureFetch = true;
+  const std::vector<lanthorn::test::Rgb> flat = Picture();
+  EXPECT_TRUE(flat != before);
+  // A red replacement now: it would show.
+  const uint8_t red[4] = {0xFF, 0x00, 0x00, 0xFF};
+  std::memcpy(expected->lock(1, 0, 0), red, 4);
+  expected->unlock();
+  CDebugger::setTextureReplacement(shown.get(), expected.get());
+  EXPECT_TRUE(Picture() == flat) << "the replacement shows through a view without texture fetches";
+  debugger->getDefaultView().noTextureFetch = false;
+  CDebugger::setTextureReplacement(shown.get(), nullptr);
+  EXPECT_TRUE(Picture() == before);
   connected.Close();
   driver->getTextureManager()->removeTexture(expected.get());
 }
