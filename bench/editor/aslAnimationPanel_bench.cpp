@@ -2,9 +2,11 @@
 // of 50 one after another (each selection rebuilds the timeline: a row for
 // the timeline and one per track, three Effect tracks of four events each,
 // and the Animation Properties page), beside the same rows appended to a
-// bare data-view list and a bare property grid (aim: at most 2 times). It
+// bare data-view list and a bare property grid (aim: at most 2 times;
+// BM_AslAnimationPanelAgainstBare alternates the two, the ratio a counter). It
 // needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_bench --benchmark_filter=AslAnimation
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -117,35 +119,60 @@ BENCHMARK(BM_AslAnimationPanelSelectEach)->Unit(benchmark::kMillisecond);
 
 // The same rows for each animation in a bare data-view list and a bare
 // property grid.
+void AslBareRowsOfEachAnimation(SAslAnimationPanel& setUp) {
+  wxDataViewListCtrl* bare = setUp.bare;
+  for (int anim = 0; anim < kAslPanelAnimations; ++anim) {
+    bare->DeleteAllItems();
+    wxVector<wxVariant> row(2);
+    row[0] = wxString("Timeline");
+    row[1] = wxString();
+    bare->AppendItem(row);
+    for (int track = 0; track < kAslPanelTracks; ++track) {
+      row[0] = wxString::Format("Effect%d", track);
+      bare->AppendItem(row);
+    }
+    wxPropertyGrid* grid = setUp.bareGrid;
+    grid->Freeze();
+    grid->Clear();
+    std::vector<wxPGProperty*> made;
+    made.reserve(setUp.rows.size());
+    for (const auto& copy : setUp.rows) {
+      auto* property = new wxStringProperty(copy.name, wxPG_LABEL, copy.value);
+      made.push_back(copy.parent < 0 ? grid->Append(property) : grid->AppendIn(made[copy.parent], property));
+    }
+    grid->Thaw();
+    grid->Refresh();
+  }
+}
+
 void BM_AslBareDataViewRows(benchmark::State& state) {
   if (!lanthorn::bench::StartToolkitOnce()) return state.SkipWithError("needs a display");
   SAslAnimationPanel& setUp = lanthorn::bench::KeptSetUp<SAslAnimationPanel>();
-  wxDataViewListCtrl* bare = setUp.bare;
-  for (auto _ : state)
-    for (int anim = 0; anim < kAslPanelAnimations; ++anim) {
-      bare->DeleteAllItems();
-      wxVector<wxVariant> row(2);
-      row[0] = wxString("Timeline");
-      row[1] = wxString();
-      bare->AppendItem(row);
-      for (int track = 0; track < kAslPanelTracks; ++track) {
-        row[0] = wxString::Format("Effect%d", track);
-        bare->AppendItem(row);
-      }
-      wxPropertyGrid* grid = setUp.bareGrid;
-      grid->Freeze();
-      grid->Clear();
-      std::vector<wxPGProperty*> made;
-      made.reserve(setUp.rows.size());
-      for (const auto& copy : setUp.rows) {
-        auto* property = new wxStringProperty(copy.name, wxPG_LABEL, copy.value);
-        made.push_back(copy.parent < 0 ? grid->Append(property) : grid->AppendIn(made[copy.parent], property));
-      }
-      grid->Thaw();
-      grid->Refresh();
-    }
+  for (auto _ : state) AslBareRowsOfEachAnimation(setUp);
   state.counters["page_rows"] = static_cast<double>(setUp.rows.size());
 }
 BENCHMARK(BM_AslBareDataViewRows)->Unit(benchmark::kMillisecond);
+
+// Both sides alternated in one run, their ratio as a counter.
+void BM_AslAnimationPanelAgainstBare(benchmark::State& state) {
+  if (!lanthorn::bench::StartToolkitOnce()) return state.SkipWithError("needs a display");
+  SAslAnimationPanel& setUp = lanthorn::bench::KeptSetUp<SAslAnimationPanel>();
+  if (setUp.manager->GetAnimationCount() != kAslPanelAnimations) return state.SkipWithError("no animations");
+  using Clock = std::chrono::steady_clock;
+  Clock::duration panel{}, bare{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (int anim = 0; anim < kAslPanelAnimations; ++anim) setUp.panel->SelectAnimation(anim);
+    const auto middle = Clock::now();
+    AslBareRowsOfEachAnimation(setUp);
+    panel += middle - start;
+    bare += Clock::now() - middle;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["ratio"] = static_cast<double>(panel.count()) / static_cast<double>(bare.count());
+  state.counters["panel_ms"] = std::chrono::duration<double, std::milli>(panel).count() / iterations;
+  state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / iterations;
+}
+BENCHMARK(BM_AslAnimationPanelAgainstBare)->Unit(benchmark::kMillisecond);
 
 }  // namespace
