@@ -78,16 +78,21 @@ struct SAslAnimationPanel : lanthorn::bench::SAslBenchManagers {
     if (CASL_ArrayPropertyGrid* page = properties->GetGridManager()->GetCurrentPage())
       for (unsigned i = 0; i < page->GetRoot()->GetChildCount(); ++i) CopyRows(page->GetRoot()->Item(i), -1);
   }
+  // A row whose value the grid composes from its children's keeps doing so
+  // in the bare grid ("<composed>"), as the page's does.
   void CopyRows(wxPGProperty* row, int parent) {
-    rows.push_back({row->GetBaseName(), row->GetValueAsString(), parent});
+    const bool composed = row->HasFlag(wxPG_PROP_COMPOSED_VALUE) != 0;
+    rows.push_back({row->GetBaseName(), composed ? wxString("<composed>") : row->GetValueAsString(), parent});
     const int self = static_cast<int>(rows.size()) - 1;
     for (unsigned i = 0; i < row->GetChildCount(); ++i) CopyRows(row->Item(i), self);
+    if (composed) ++composedRows;
   }
   struct SRow {
     wxString name, value;
     int parent;
   };
   std::vector<SRow> rows;
+  int composedRows = 0;
   ~SAslAnimationPanel() {
     frame->Destroy();
     wxTheApp->ProcessIdle();
@@ -172,6 +177,8 @@ void BM_AslAnimationPanelAgainstBare(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(panel.count()) / static_cast<double>(bare.count());
   state.counters["panel_ms"] = std::chrono::duration<double, std::milli>(panel).count() / iterations;
   state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / iterations;
+  state.counters["page_rows"] = static_cast<double>(setUp.rows.size());
+  state.counters["composed_rows"] = static_cast<double>(setUp.composedRows);
 }
 BENCHMARK(BM_AslAnimationPanelAgainstBare)->Unit(benchmark::kMillisecond);
 
