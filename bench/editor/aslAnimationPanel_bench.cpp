@@ -3,7 +3,10 @@
 // the timeline and one per track, three Effect tracks of four events each,
 // and the Animation Properties page), beside the same rows appended to a
 // bare data-view list and a bare property grid (aim: at most 2 times;
-// BM_AslAnimationPanelAgainstBare alternates the two, the ratio a counter). It
+// BM_AslAnimationPanelAgainstBare alternates the two, the ratio a counter,
+// and times as "manager_pages_ms" a bare wxPropertyGridManager of the
+// properties pane's style putting up a new page of the same rows for each
+// animation, the toolkit's own cost of a page per selection). It
 // needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_bench --benchmark_filter=AslAnimation
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 
@@ -66,8 +70,14 @@ struct SAslAnimationPanel : lanthorn::bench::SAslBenchManagers {
     bare->AppendTextColumn("Tracks");
     bare->AppendTextColumn("Events");
     bareGrid = new wxPropertyGrid(frame, wxID_ANY);
+    bareManager = new wxPropertyGridManager(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                            wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLBAR |
+                                                wxPG_DESCRIPTION);
+    bareManager->SetExtraStyle(wxPG_EX_MODE_BUTTONS);
+    bareManager->SetDescBoxHeight(24);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    for (wxWindow* window : std::vector<wxWindow*>{panel, properties, bare, bareGrid}) sizer->Add(window, 1, wxEXPAND);
+    for (wxWindow* window : std::vector<wxWindow*>{panel, properties, bare, bareGrid, bareManager})
+      sizer->Add(window, 1, wxEXPAND);
     frame->SetSizer(sizer);
     manager->BindPropertiesWindows(nullptr, properties, nullptr);
     manager->LoadTemplateEnums();
@@ -107,6 +117,7 @@ struct SAslAnimationPanel : lanthorn::bench::SAslBenchManagers {
   wxDataViewListCtrl* bare = nullptr;
   CASL_PropertiesWindow* properties = nullptr;
   wxPropertyGrid* bareGrid = nullptr;
+  wxPropertyGridManager* bareManager = nullptr;
 };
 
 void BM_AslAnimationPanelSelectEach(benchmark::State& state) {
@@ -124,29 +135,55 @@ BENCHMARK(BM_AslAnimationPanelSelectEach)->Unit(benchmark::kMillisecond);
 
 // The same rows for each animation in a bare data-view list and a bare
 // property grid.
-void AslBareRowsOfEachAnimation(SAslAnimationPanel& setUp) {
-  wxDataViewListCtrl* bare = setUp.bare;
-  for (int anim = 0; anim < kAslPanelAnimations; ++anim) {
-    bare->DeleteAllItems();
-    wxVector<wxVariant> row(2);
-    row[0] = wxString("Timeline");
-    row[1] = wxString();
+// The page's rows appended to a grid or a page.
+void AslAppendPageRows(const SAslAnimationPanel& setUp, wxPropertyGridInterface& grid) {
+  std::vector<wxPGProperty*> made;
+  made.reserve(setUp.rows.size());
+  for (const auto& copy : setUp.rows) {
+    auto* property = new wxStringProperty(copy.name, wxPG_LABEL, copy.value);
+    made.push_back(copy.parent < 0 ? grid.Append(property) : grid.AppendIn(made[copy.parent], property));
+  }
+}
+
+// The timeline's rows for an animation in the bare data-view list.
+void AslBareTimelineRows(wxDataViewListCtrl* bare) {
+  bare->DeleteAllItems();
+  wxVector<wxVariant> row(2);
+  row[0] = wxString("Timeline");
+  row[1] = wxString();
+  bare->AppendItem(row);
+  for (int track = 0; track < kAslPanelTracks; ++track) {
+    row[0] = wxString::Format("Effect%d", track);
     bare->AppendItem(row);
-    for (int track = 0; track < kAslPanelTracks; ++track) {
-      row[0] = wxString::Format("Effect%d", track);
-      bare->AppendItem(row);
-    }
+  }
+}
+
+void AslBareRowsOfEachAnimation(SAslAnimationPanel& setUp) {
+  for (int anim = 0; anim < kAslPanelAnimations; ++anim) {
+    AslBareTimelineRows(setUp.bare);
     wxPropertyGrid* grid = setUp.bareGrid;
     grid->Freeze();
     grid->Clear();
-    std::vector<wxPGProperty*> made;
-    made.reserve(setUp.rows.size());
-    for (const auto& copy : setUp.rows) {
-      auto* property = new wxStringProperty(copy.name, wxPG_LABEL, copy.value);
-      made.push_back(copy.parent < 0 ? grid->Append(property) : grid->AppendIn(made[copy.parent], property));
-    }
+    AslAppendPageRows(setUp, *grid);
     grid->Thaw();
     grid->Refresh();
+  }
+}
+
+// What the properties pane's design costs in the toolkit alone: a manager of
+// its style taking its page down and putting a new one (a tool of its
+// toolbar) up for every animation, the same rows on it.
+void AslBareManagerPageOfEachAnimation(SAslAnimationPanel& setUp) {
+  for (int anim = 0; anim < kAslPanelAnimations; ++anim) {
+    AslBareTimelineRows(setUp.bare);
+    wxPropertyGridManager* manager = setUp.bareManager;
+    manager->Freeze();
+    manager->Clear();
+    wxPropertyGridPage* page = manager->AddPage(wxT("1000"), wxNullBitmap);
+    AslAppendPageRows(setUp, *page);
+    manager->SelectPage(page);
+    manager->Thaw();
+    manager->Refresh();
   }
 }
 
@@ -164,19 +201,23 @@ void BM_AslAnimationPanelAgainstBare(benchmark::State& state) {
   SAslAnimationPanel& setUp = lanthorn::bench::KeptSetUp<SAslAnimationPanel>();
   if (setUp.manager->GetAnimationCount() != kAslPanelAnimations) return state.SkipWithError("no animations");
   using Clock = std::chrono::steady_clock;
-  Clock::duration panel{}, bare{};
+  Clock::duration panel{}, bare{}, managerPages{};
   for (auto _ : state) {
     const auto start = Clock::now();
     for (int anim = 0; anim < kAslPanelAnimations; ++anim) setUp.panel->SelectAnimation(anim);
     const auto middle = Clock::now();
     AslBareRowsOfEachAnimation(setUp);
+    const auto end = Clock::now();
+    AslBareManagerPageOfEachAnimation(setUp);
     panel += middle - start;
-    bare += Clock::now() - middle;
+    bare += end - middle;
+    managerPages += Clock::now() - end;
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["ratio"] = static_cast<double>(panel.count()) / static_cast<double>(bare.count());
   state.counters["panel_ms"] = std::chrono::duration<double, std::milli>(panel).count() / iterations;
   state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / iterations;
+  state.counters["manager_pages_ms"] = std::chrono::duration<double, std::milli>(managerPages).count() / iterations;
   state.counters["page_rows"] = static_cast<double>(setUp.rows.size());
   state.counters["composed_rows"] = static_cast<double>(setUp.composedRows);
 }
