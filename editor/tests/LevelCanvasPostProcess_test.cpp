@@ -18,6 +18,7 @@
 #include "commonExtend/CXMLCompositorSet.h"
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/video/IRenderTarget.h"
+#include "testSupport.h"
 #include "videoDriverTestSupport.h"
 
 namespace level_canvas_post_process {
@@ -30,15 +31,9 @@ struct SStep {
   const IRenderTarget* target;
 };
 
-// The parameter-set file of the body, as the engine reads one: UTF-16LE
-// with its byte-order mark.
+// The parameter-set file of the body, as the engine reads one.
 orvane::io::IReadFilePtr SetFileOf(const std::string& body, const char* name) {
-  const std::string text = "<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n";
-  std::string bytes("\xFF\xFE", 2);
-  for (char c : text) {
-    bytes.push_back(c);
-    bytes.push_back('\0');
-  }
+  const std::string bytes = lanthorn::test::ParamSetFile(body);
   auto* memory = new orvane::u8[bytes.size()];
   std::memcpy(memory, bytes.data(), bytes.size());
   return orvane::io::createMemoryReadFile(memory, static_cast<orvane::u32>(bytes.size()), name, true);

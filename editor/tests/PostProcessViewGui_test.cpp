@@ -39,17 +39,6 @@ void NotePostProcessPass(orvane::video::IVideoDriver* driver, comext::CXMLCompos
   sNoted.sceneWasCurrent |= scene && driver->getCurrentRenderTarget() == scene.get();
 }
 
-// The ASCII text as a parameter-set file's UTF-16LE bytes.
-std::string PostProcessSetFile(const std::string& body) {
-  const std::string text = "<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n";
-  std::string bytes("\xFF\xFE", 2);
-  for (char c : text) {
-    bytes.push_back(c);
-    bytes.push_back('\0');
-  }
-  return bytes;
-}
-
 int Brightness(const lanthorn::test::Rgb& c) { return c.r + c.g + c.b; }
 
 class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixture {
@@ -72,11 +61,11 @@ class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
     const auto write = [&](const char* name, const std::string& bytes) {
       std::ofstream(folder / name, std::ios::binary) << bytes;
     };
-    write("Targets.xml", PostProcessSetFile(lanthorn::test::bloom::TargetsBody()));
-    write(define, PostProcessSetFile(chains));
-    write("Params.xml", PostProcessSetFile(params));
-    write("Factory.xml", PostProcessSetFile(""));
-    write("Sequence.xml", PostProcessSetFile(""));
+    write("Targets.xml", lanthorn::test::ParamSetFile(lanthorn::test::bloom::TargetsBody()));
+    write(define, lanthorn::test::ParamSetFile(chains));
+    write("Params.xml", lanthorn::test::ParamSetFile(params));
+    write("Factory.xml", lanthorn::test::ParamSetFile(""));
+    write("Sequence.xml", lanthorn::test::ParamSetFile(""));
     const std::filesystem::path solution = folder / "harbour.lvs";
     std::string text = lanthorn::test::ReadAll(solution);
     const size_t end = text.rfind("</solution>");
