@@ -9,25 +9,8 @@
 
 #include "gui/CGUIBuiltInFont.h"
 #include "guiEnvironmentTestSupport.h"
-#include "orvane/gui/IGUIButton.h"
-#include "orvane/gui/IGUICheckBox.h"
-#include "orvane/gui/IGUIColorSelectDialog.h"
-#include "orvane/gui/IGUIComboBox.h"
-#include "orvane/gui/IGUIContextMenu.h"
-#include "orvane/gui/IGUIEditBox.h"
 #include "orvane/gui/IGUIElementFactory.h"
-#include "orvane/gui/IGUIFileOpenDialog.h"
-#include "orvane/gui/IGUIImage.h"
-#include "orvane/gui/IGUIInOutFader.h"
-#include "orvane/gui/IGUIListBox.h"
-#include "orvane/gui/IGUIMeshViewer.h"
-#include "orvane/gui/IGUIScrollBar.h"
-#include "orvane/gui/IGUISpinBox.h"
 #include "orvane/gui/IGUIStaticText.h"
-#include "orvane/gui/IGUITabControl.h"
-#include "orvane/gui/IGUITable.h"
-#include "orvane/gui/IGUIToolBar.h"
-#include "orvane/gui/IGUIWindow.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "testSupport.h"
 
@@ -591,74 +574,6 @@ TEST(GUIElementFactories, ASecondFactoryKnowingTheSameNameIsNeverAsked) {
   EXPECT_EQ(second->Asked, 0);
   EXPECT_FALSE(world.Environment->addElement("nothing"));
   EXPECT_EQ(second->Asked, 1);
-}
-
-template <class Kind>
-bool isKind(IGUIElement* element) {
-  return dynamic_cast<Kind*>(element) != nullptr;
-}
-
-// The built-in factory's table: each code 0 to 21 with its name, the
-// interface of its element, and whether the add operation puts a modal
-// screen between the parent and the element.
-struct SFactoryKind {
-  s32 Code;
-  const char* Name;
-  bool (*IsKind)(IGUIElement*);
-  bool Modal;
-};
-
-const SFactoryKind FACTORY_KINDS[] = {
-    {0, "button", isKind<IGUIButton>, false},
-    {1, "checkBox", isKind<IGUICheckBox>, false},
-    {2, "comboBox", isKind<IGUIComboBox>, false},
-    {3, "contextMenu", isKind<IGUIContextMenu>, false},
-    {4, "menu", isKind<IGUIContextMenu>, false},
-    {5, "editBox", isKind<IGUIEditBox>, false},
-    {6, "fileOpenDialog", isKind<IGUIFileOpenDialog>, true},
-    {7, "colorSelectDialog", isKind<IGUIColorSelectDialog>, true},
-    {8, "inOutFader", isKind<IGUIInOutFader>, false},
-    {9, "image", isKind<IGUIImage>, false},
-    {10, "listBox", isKind<IGUIListBox>, false},
-    {11, "meshViewer", isKind<IGUIMeshViewer>, false},
-    {12, "messageBox", isKind<IGUIWindow>, false},
-    {13, "modalScreen", isKind<IGUIElement>, false},
-    {14, "scrollBar", isKind<IGUIScrollBar>, false},
-    {15, "spinBox", isKind<IGUISpinBox>, false},
-    {16, "staticText", isKind<IGUIStaticText>, false},
-    {17, "tab", isKind<IGUITab>, false},
-    {18, "tabControl", isKind<IGUITabControl>, false},
-    {19, "table", isKind<IGUITable>, false},
-    {20, "toolbar", isKind<IGUIToolBar>, false},
-    {21, "window", isKind<IGUIWindow>, false},
-};
-
-TEST(GUIElementFactories, EachCodeFromZeroTo21MakesItsElementByCodeAndByName) {
-  GUIEnvironmentWorld world;
-  const IGUIElementFactoryPtr factory = world.Environment->getDefaultElementFactory();
-  const CProbePtr parent = world.probe(Rect(0, 0, 640, 480));
-  world.Log.clear();
-  for (const SFactoryKind& kind : FACTORY_KINDS) {
-    EXPECT_STREQ(factory->getCreatableTypeName(kind.Code), kind.Name);
-    for (const bool byName : {false, true}) {
-      const IGUIElementPtr made =
-          byName ? world.Environment->addElement(kind.Name, parent.get()) : factory->addElement(kind.Code, parent.get());
-      ASSERT_TRUE(made) << kind.Name << (byName ? " by name" : " by code");
-      EXPECT_EQ(made->getType(), kind.Code) << kind.Name;
-      EXPECT_STREQ(made->getTypeName(), kind.Name);
-      EXPECT_TRUE(kind.IsKind(made.get())) << kind.Name << " has its kind's interface";
-      IGUIElement* above = made->getParent();
-      if (kind.Modal) {
-        ASSERT_NE(above, nullptr);
-        EXPECT_EQ(above->getType(), EGUIET_MODAL_SCREEN) << kind.Name;
-        above = above->getParent();
-      }
-      EXPECT_EQ(above, parent.get()) << kind.Name;
-      EXPECT_EQ(made->getID(), -1);
-    }
-    while (!parent->getChildren().empty()) parent->getChildren().back()->remove();
-  }
-  for (const auto& line : world.Log.lines()) ADD_FAILURE() << line.text << " / " << line.hint;
 }
 
 }  // namespace

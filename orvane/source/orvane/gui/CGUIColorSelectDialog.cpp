@@ -137,12 +137,6 @@ void CGUIColorSelectDialog::sendSelectedEvent() { control::postToParent(this, EG
 
 void CGUIColorSelectDialog::sendCancelEvent() { control::postToParent(this, EGEK_DIALOG_CANCELLED); }
 
-bool CGUIColorSelectDialog::close() {
-  const SKeepAlive keep(this);
-  remove();
-  return true;
-}
-
 bool CGUIColorSelectDialog::OnEvent(const tbx::CoreEvent& event) {
   if (!isEnabled()) return IGUIElement::OnEvent(event);
   if (control::isGUIEvent(event)) {
@@ -155,49 +149,27 @@ bool CGUIColorSelectDialog::OnEvent(const tbx::CoreEvent& event) {
             mRows[i].Edit->setText(std::to_wstring(ROWS[i].Low + mRows[i].Scroll->getPos()).c_str());
         return true;
       case EGEK_ELEMENT_FOCUS_LOST:
-        mDragging = false;
+        mDrag.Active = false;
         break;
       case EGEK_BUTTON_CLICKED:
-        if (caller && (caller == mCloseButton.get() || caller == mCancelButton.get())) {
-          const SKeepAlive keep(this);
-          sendCancelEvent();
-          return close();
-        }
-        if (caller && caller == mOkButton.get()) {
-          const SKeepAlive keep(this);
-          sendSelectedEvent();
-          return close();
-        }
+        if (caller && (caller == mCloseButton.get() || caller == mCancelButton.get()))
+          return dialog::answerAndClose(this, &CGUIColorSelectDialog::sendCancelEvent);
+        if (caller && caller == mOkButton.get())
+          return dialog::answerAndClose(this, &CGUIColorSelectDialog::sendSelectedEvent);
         break;
       default:
         break;
     }
     return IGUIElement::OnEvent(event);
   }
-  switch (event.mType) {
-    case tbx::IET_MOUSE_BTN_DOWN:
-      if (control::asMouse(event).mButton != 0) break;
-      mDragStart = control::mousePosition(event);
-      mDragging = true;
-      mEnvironment->setFocus(this);
-      return true;
-    case tbx::IET_MOUSE_BTN_UP:
-      if (control::asMouse(event).mButton != 0) break;
-      mDragging = false;
-      mEnvironment->removeFocus(this);
-      return true;
-    case tbx::IET_MOUSE_MOVED:
-      if (!mDragging) break;
-      dialog::dragTo(this, mDragStart, control::mousePosition(event));
-      return true;
-    default:
-      break;
-  }
+  if (mDrag.onMouse(this, event, true)) return true;
   return IGUIElement::OnEvent(event);
 }
 
 void CGUIColorSelectDialog::draw() {
-  if (!isVisible()) return;
+  // Its frame comes from the skin: without one the ring and the rows would
+  // float over whatever lies below, so nothing is drawn.
+  if (!isVisible() || !mEnvironment->getSkin()) return;
   dialog::drawFrame(this, mText.c_str());
   IGUIElement::draw();
 }

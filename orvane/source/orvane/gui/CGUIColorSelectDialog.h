@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "GUIDialogSupport.h"
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUIColorSelectDialog.h"
 #include "orvane/gui/IGUIEditBox.h"
@@ -61,18 +62,14 @@ class CGUIColorSelectDialog : public IGUIColorSelectDialog {
   const std::vector<SRow>& getRows() const { return mRows; }
   const IGUIImagePtr& getRingImage() const { return mRingImage; }
   const video::ITexturePtr& getRingTexture() const { return mRingTexture; }
-  bool isDragging() const { return mDragging; }
+  bool isDragging() const { return mDrag.Active; }
 
  private:
   // The ring painted into a texture of the texture manager, made without
   // mipmaps; null without a driver.
   video::ITexturePtr buildColorRing(const core::dimension2du& size, u32 supersampling);
-  // Removes the dialog, which may drop its last reference while its own
-  // event still runs.
-  bool close();
 
-  core::position2d<s32> mDragStart{0, 0};
-  bool mDragging = false;
+  dialog::SDrag mDrag;
   IGUIButtonPtr mCloseButton;
   IGUIButtonPtr mOkButton;
   IGUIButtonPtr mCancelButton;

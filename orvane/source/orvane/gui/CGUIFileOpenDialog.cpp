@@ -72,12 +72,6 @@ void CGUIFileOpenDialog::sendSelectedEvent() { control::postToParent(this, EGEK_
 
 void CGUIFileOpenDialog::sendCancelEvent() { control::postToParent(this, EGEK_DIALOG_CANCELLED); }
 
-bool CGUIFileOpenDialog::close() {
-  const SKeepAlive keep(this);
-  remove();
-  return true;
-}
-
 bool CGUIFileOpenDialog::OnEvent(const tbx::CoreEvent& event) {
   if (!isEnabled()) return IGUIElement::OnEvent(event);
   if (control::isGUIEvent(event)) {
@@ -85,19 +79,13 @@ bool CGUIFileOpenDialog::OnEvent(const tbx::CoreEvent& event) {
     IGUIElement* caller = gui.getCaller();
     switch (gui.Kind) {
       case EGEK_ELEMENT_FOCUS_LOST:
-        mDragging = false;
+        mDrag.Active = false;
         break;
       case EGEK_BUTTON_CLICKED:
-        if (caller && (caller == mCloseButton.get() || caller == mCancelButton.get())) {
-          const SKeepAlive keep(this);
-          sendCancelEvent();
-          return close();
-        }
-        if (caller && caller == mOkButton.get() && !mFileName.empty()) {
-          const SKeepAlive keep(this);
-          sendSelectedEvent();
-          return close();
-        }
+        if (caller && (caller == mCloseButton.get() || caller == mCancelButton.get()))
+          return dialog::answerAndClose(this, &CGUIFileOpenDialog::sendCancelEvent);
+        if (caller && caller == mOkButton.get() && !mFileName.empty())
+          return dialog::answerAndClose(this, &CGUIFileOpenDialog::sendSelectedEvent);
         break;
       case EGEK_LISTBOX_CHANGED:
         if (mFileSystem && mFileList && mFileBox) {
@@ -135,26 +123,8 @@ bool CGUIFileOpenDialog::OnEvent(const tbx::CoreEvent& event) {
     }
     return IGUIElement::OnEvent(event);
   }
-  switch (event.mType) {
-    case tbx::IET_MOUSE_BTN_DOWN:
-      if (control::asMouse(event).mButton != 0) break;
-      mDragStart = control::mousePosition(event);
-      mDragging = true;
-      mEnvironment->setFocus(this);
-      return true;
-    case tbx::IET_MOUSE_BTN_UP:
-      if (control::asMouse(event).mButton != 0) break;
-      mDragging = false;
-      return true;
-    case tbx::IET_MOUSE_MOVED:
-      if (!mDragging) break;
-      dialog::dragTo(this, mDragStart, control::mousePosition(event));
-      return true;
-    case tbx::IET_MOUSE_WHEEL:
-      return mFileBox ? mFileBox->OnEvent(event) : false;
-    default:
-      break;
-  }
+  if (mDrag.onMouse(this, event, false)) return true;
+  if (event.mType == tbx::IET_MOUSE_WHEEL) return mFileBox ? mFileBox->OnEvent(event) : false;
   return IGUIElement::OnEvent(event);
 }
 

@@ -3,6 +3,7 @@
 // the parent, and the frame with its title.
 #pragma once
 
+#include "GUIControlSupport.h"
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUISkin.h"
@@ -53,18 +54,59 @@ inline core::rect<s32> centredRect(IGUIElement* parent, s32 width, s32 height) {
   return core::rect<s32>(x, y, x + width, y + height);
 }
 
-// One step of a drag to the pointer: a pointer outside the parent less a
-// 1-pixel margin leaves the dialog where it is; otherwise it moves by the
-// pointer's motion since the step before, which the new position becomes.
-inline void dragTo(IGUIElement* dialog, core::position2d<s32>& dragStart, const core::position2d<s32>& p) {
-  if (IGUIElement* parent = dialog->getParent()) {
-    const core::rect<s32>& r = parent->getAbsoluteRect();
-    if (p.X < r.UpperLeftCorner.X + 1 || p.Y < r.UpperLeftCorner.Y + 1 || p.X > r.LowerRightCorner.X - 1 ||
-        p.Y > r.LowerRightCorner.Y - 1)
-      return;
+// A left-button drag of a dialog by the mouse.
+struct SDrag {
+  // The press starts a drag and gives the dialog the focus; a move while
+  // dragging moves the dialog by the pointer's motion since the step before,
+  // except that a pointer outside the parent less a 1-pixel margin leaves
+  // it where it is; the release ends the drag, and with releaseFocus takes
+  // the focus away. True when the event was one of these (consumed).
+  bool onMouse(IGUIElement* dialog, const tbx::CoreEvent& event, bool releaseFocus) {
+    switch (event.mType) {
+      case tbx::IET_MOUSE_BTN_DOWN:
+        if (control::asMouse(event).mButton != 0) return false;
+        Start = control::mousePosition(event);
+        Active = true;
+        dialog->getEnvironment()->setFocus(dialog);
+        return true;
+      case tbx::IET_MOUSE_BTN_UP:
+        if (control::asMouse(event).mButton != 0) return false;
+        Active = false;
+        if (releaseFocus) dialog->getEnvironment()->removeFocus(dialog);
+        return true;
+      case tbx::IET_MOUSE_MOVED:
+        if (!Active) return false;
+        moveTo(dialog, control::mousePosition(event));
+        return true;
+      default:
+        return false;
+    }
   }
-  dialog->move(p - dragStart);
-  dragStart = p;
+
+  core::position2d<s32> Start{0, 0};
+  bool Active = false;
+
+ private:
+  void moveTo(IGUIElement* dialog, const core::position2d<s32>& p) {
+    if (IGUIElement* parent = dialog->getParent()) {
+      const core::rect<s32>& r = parent->getAbsoluteRect();
+      if (p.X < r.UpperLeftCorner.X + 1 || p.Y < r.UpperLeftCorner.Y + 1 || p.X > r.LowerRightCorner.X - 1 ||
+          p.Y > r.LowerRightCorner.Y - 1)
+        return;
+    }
+    dialog->move(p - Start);
+    Start = p;
+  }
+};
+
+// Tells the parent through the answer (the dialog's sending operation),
+// then removes the dialog, which may drop its last reference meanwhile.
+template <class Dialog>
+bool answerAndClose(Dialog* dialog, void (Dialog::*answer)()) {
+  const IGUIElement::SKeepAlive keep(dialog);
+  (dialog->*answer)();
+  dialog->remove();
+  return true;
 }
 
 // The window background with its title bar in the active border colour,
