@@ -1,5 +1,6 @@
-// What the GUI's controls share: the framework key codes they test, and
-// posting a GUI event to an element's parent.
+// What the GUI's controls share: the framework key codes they test, posting
+// a GUI event to an element's parent, drawing a picture, and the names of
+// per-item attributes.
 #pragma once
 
 #include <algorithm>
