@@ -6,6 +6,7 @@
 
 #include "orvane/CTbxDevice.h"
 #include "orvane/core/profilerCategories.h"
+#include "orvane/debugger/viewOptions.h"
 #include "orvane/scene/CDynamicBufferPool.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterial.h"
@@ -190,17 +191,6 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
   if (flagged && !mBreakAtEnd) breakAt(index);
 }
 
-void CDebugger::beginViewEvent(const SEvent& event) {
-  SDebugView& view = *mCurrentView;
-  ++view.scopeDepth;
-  if (event.type == EDE_SCOPE && view.filterByScope) {
-    const char* name = event.name ? event.name : "";
-    mScopeNames.emplace(name, true);
-    if (view.scopeDepth < 0)
-      view.scopeDepth = view.scopes.count(name) ? 0 : SCOPE_DEPTH_OUTSIDE;
-  }
-}
-
 void CDebugger::endViewEvent() {
   SDebugView& view = *mCurrentView;
   if (--view.scopeDepth < 0) view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
@@ -282,10 +272,8 @@ void CDebugger::Update() {
     mFrameFull = false;
     mFrameStartPending = true;
   }
-  SDebugView& view = *mCurrentView;
-  TBX_ASSERT_MSG(!view.frozen, "the current view is frozen at the end of a frame");
-  view.drawCounter = 0;
-  view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
+  advanceViewTiming();
+  beginViewFrame();
 }
 
 void CDebugger::publishCounters() {
@@ -338,6 +326,9 @@ void CDebugger::OnDisconnect() {
   mDrawCaptureMode = 1;
   mStateCaptureMode = 1;
   mCurrentView = &mDefaultView;
+  // What the client set up no longer applies once it is gone.
+  setActiveView(&getNullView());
+  getCameraOverride().enabled = false;
 }
 
 // ---- packets ----
