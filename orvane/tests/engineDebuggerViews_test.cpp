@@ -319,7 +319,7 @@ TEST_F(EngineDebuggerViews, Command22WhileTimingReturnsToTheDefaultViewFirstThen
   ASSERT_EQ(&debugger.getCurrentView(), &debugger.getViews()[2]);
   send(22, words({0}));
   EXPECT_EQ(&debugger.getCurrentView(), &debugger.getDefaultView());
-  EXPECT_EQ(&debugger.getActiveView(), &debugger.getDefaultView());
+  EXPECT_EQ(getActiveView(), &debugger.getDefaultView());
   EXPECT_EQ(debugger.getViewTimingIndex(), 0);
   ASSERT_EQ(debugger.getViews().size(), 32u);
   // The rebuilt list is timed whole: 32 frames, then its packet.
@@ -344,6 +344,30 @@ TEST_F(EngineDebuggerViews, WithoutAClientNoViewIsApplied) {
   nextFrame();
   EXPECT_EQ(getViewOptions(), nullptr);
   EXPECT_EQ(getShaderVariantSelector(), 0u);
+}
+
+TEST(EngineDebuggerViewsAlone, ADebuggerThatGoesLeavesTheDriverNoViewAndTheCameraItsOwn) {
+  {
+    tbx_test::DebuggerSockets sockets;
+    tbx_test::DebuggerClient client;
+    CDebugger debugger;
+    debugger.init(nullptr);
+    tbx::debugger::Debugger::GetInstance()->CompleteHandshake();
+    std::vector<u8> camera;
+    putWords(camera, {0, 1, 1});
+    for (u32 i = 0; i < 16; ++i) putWords(camera, {0});
+    tbx_test::Exchange(client, {tbx_test::MakeFrame("ORVANE", 20, defaultViewBody(4, true, false, false, 0, 9, false)),
+                                tbx_test::MakeFrame("ORVANE", 24, camera)});
+    debugger.Update();
+    ASSERT_NE(getViewOptions(), nullptr);
+    ASSERT_EQ(getShaderVariantSelector(), 4u);
+    ASSERT_TRUE(getCameraOverride().enabled);
+  }
+  EXPECT_EQ(getViewOptions(), nullptr);
+  EXPECT_EQ(getActiveView(), nullptr);
+  EXPECT_EQ(getShaderVariantSelector(), 0u);
+  EXPECT_EQ(getDebugViewState().mode, 0u);
+  EXPECT_FALSE(getCameraOverride().enabled);
 }
 
 TEST_F(EngineDebuggerViews, AViewModeIsTheShaderVariantAndTheDebugViewOfTheDrawsItGoverns) {

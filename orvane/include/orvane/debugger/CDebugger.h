@@ -275,11 +275,10 @@ class CDebugger : public tbx::debugger::Module {
   // Every scope name met while the current view filters by scope.
   const std::map<std::string, bool>& getScopeNames() const { return mScopeNames; }
   // The view list of command 22 and the position in it while it is timed
-  // (-1 otherwise); the view the driver applies to the draw being made (the
-  // null view, every switch off, between the governed draws).
+  // (-1 otherwise). Between the draws a view governs the null view, every
+  // switch off, is the active one (getActiveView answers null then).
   const std::vector<SDebugView>& getViews() const { return mViews; }
   s32 getViewTimingIndex() const { return mViewTimingIndex; }
-  const SDebugView& getActiveView() const { return *mActiveView; }
   static const SDebugView& getNullView();
   // Modes 1 to 4 draw something of their own: the first draw into each
   // render target clears it to white.
@@ -322,7 +321,9 @@ class CDebugger : public tbx::debugger::Module {
   bool onViewCommand(u32 type, tbx::debugger::PacketReader& reader);
   void advanceViewTiming();
   void beginViewFrame();
-  void setActiveView(const SDebugView* view);
+  void makeViewActive(const SDebugView* view);
+  // Hands the driver no view and the camera its own view again.
+  void leaveViews();
   void clearBeforeFirstDraw();
   void buildViewList(bool withScopes);
   void sendScopeNames();

@@ -33,6 +33,12 @@ void setViewOptions(const u8* options);
 u32 getShaderVariantSelector();
 void setShaderVariantSelector(u32 selector);
 
+struct SDebugView;
+// The debugger view that governs the draw being made now; null while none
+// does (every switch off). The debugger moves it; it must outlive its use.
+const SDebugView* getActiveView();
+void setActiveView(const SDebugView* view);
+
 // The texture every sampler of that texture type draws with while the
 // debugger's texture override is on; null while it is off. The engine has
 // no texture override yet: always null.

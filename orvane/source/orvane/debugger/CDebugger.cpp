@@ -90,6 +90,9 @@ CDebugger::CDebugger() : Module("ORVANE", ""), mOwnerThread(std::this_thread::ge
 
 CDebugger::~CDebugger() {
   installScreenshotImageSource(false);
+  // The active view is one of this debugger's.
+  setActiveView(nullptr);
+  leaveViews();
   if (mInitialized) tbx::debugger::Debugger::GetInstance()->UnregisterModule(this);
   if (sInstance == this) sInstance = nullptr;
   mDevice = nullptr;
@@ -327,7 +330,7 @@ void CDebugger::OnDisconnect() {
   mStateCaptureMode = 1;
   mCurrentView = &mDefaultView;
   // What the client set up no longer applies once it is gone.
-  setActiveView(&getNullView());
+  makeViewActive(&getNullView());
   getCameraOverride().enabled = false;
 }
 

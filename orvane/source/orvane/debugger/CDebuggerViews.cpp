@@ -89,7 +89,7 @@ bool CDebugger::onViewCommand(u32 type, tbx::debugger::PacketReader& reader) {
         if (mScopeNames.count(name)) view.scopes.insert(name);
       }
       // The view in force takes its new switches at once.
-      if (mActiveView == &view) setActiveView(&view);
+      if (mActiveView == &view) makeViewActive(&view);
       return true;
     }
     case 21:
@@ -135,7 +135,7 @@ void CDebugger::buildViewList(bool withScopes) {
   // and the active one may be entries of the old list.
   if (mCurrentView != &mDefaultView) {
     mCurrentView = &mDefaultView;
-    if (mActiveView != &getNullView()) setActiveView(mCurrentView);
+    if (mActiveView != &getNullView()) makeViewActive(mCurrentView);
   }
   mViews.clear();
   const auto add = [this](const char* name, bool noDraw, bool noRaster, bool noTextureFetch, const char* scope) {
@@ -217,12 +217,13 @@ void CDebugger::beginViewFrame() {
   view.drawCounter = 0;
   view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
   // Without a client no event moves the active view: nothing is applied.
-  setActiveView(isRecording() ? &view : &getNullView());
+  makeViewActive(isRecording() ? &view : &getNullView());
   mRestoreViewport = view.noRaster;
 }
 
-void CDebugger::setActiveView(const SDebugView* view) {
+void CDebugger::makeViewActive(const SDebugView* view) {
   mActiveView = view;
+  setActiveView(view == &getNullView() ? nullptr : view);
   mActiveOptions[VIEW_OPTION_SKIP_DRAWS] = view->noDraw ? 1 : 0;
   mActiveOptions[VIEW_OPTION_ONE_PIXEL_VIEWPORT] = view->noRaster ? 1 : 0;
   mActiveOptions[VIEW_OPTION_NO_TEXTURE_FETCH] = view->noTextureFetch ? 1 : 0;
@@ -238,6 +239,15 @@ void CDebugger::setActiveView(const SDebugView* view) {
   }
 }
 
+void CDebugger::leaveViews() {
+  mActiveView = &getNullView();
+  setActiveView(nullptr);
+  setViewOptions(nullptr);
+  setShaderVariantSelector(0);
+  setDebugViewState({0, getDebugViewState().limit});
+  getCameraOverride().enabled = false;
+}
+
 void CDebugger::beginViewEvent(const SEvent& event) {
   SDebugView& view = *mCurrentView;
   ++view.scopeDepth;
@@ -250,7 +260,7 @@ void CDebugger::beginViewEvent(const SEvent& event) {
       }
       break;
     case EDE_SWAP:
-      if (!view.frozen) setActiveView(&view);
+      if (!view.frozen) makeViewActive(&view);
       break;
     case EDE_DRAW:
     case EDE_REDRAW:
@@ -268,7 +278,7 @@ void CDebugger::beginViewEvent(const SEvent& event) {
       if (!view.frozen) {
         const bool governed = view.drawCounter >= view.firstDraw && view.drawCounter <= view.lastDraw &&
                               (!view.filterByScope || view.scopeDepth > 0);
-        setActiveView(governed ? &view : &getNullView());
+        makeViewActive(governed ? &view : &getNullView());
       }
       ++view.drawCounter;
       break;
@@ -297,11 +307,11 @@ void CDebugger::clearBeforeFirstDraw() {
       debugger.mCapturing = capturing;
       debugger.mRenderTargetViewActive.back() = false;
       debugger.mCurrentView->frozen = frozen;
-      debugger.setActiveView(active);
+      debugger.makeViewActive(active);
     }
   } restore{*this, mCapturing, mActiveView, mCurrentView->frozen};
   mCapturing = false;
-  setActiveView(&getNullView());
+  makeViewActive(&getNullView());
   mCurrentView->frozen = true;
   if (!driver || !driver->getCurrentRenderTarget()) return;
   struct SClearColour {
