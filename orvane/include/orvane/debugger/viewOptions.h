@@ -39,10 +39,12 @@ struct SDebugView;
 const SDebugView* getActiveView();
 void setActiveView(const SDebugView* view);
 
-// The texture every sampler of that texture type draws with while the
-// debugger's texture override is on; null while it is off. The engine has
-// no texture override yet: always null.
-video::ITexture* getTextureOverride(u32 textureType);
+// What the driver binds in place of `texture` (which may be null: an empty
+// sampler) in a sampler of that texture type: the debugger's 1 x 1 texture
+// of the type while the active view switches texture fetches off, else the
+// texture's own replacement; null when it binds the texture itself. The
+// driver hands the texture's sampler state to what it binds instead.
+video::ITexture* getTextureOverride(const video::ITexture* texture, u32 textureType);
 
 // The client's view of the scene in place of the camera's: while
 // `enabled` is on, the camera renders with (its view x `matrix`), copying

@@ -1,12 +1,12 @@
 // The engine debugger's events, frame record, breaks and per-frame counters.
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/debugger/viewOptions.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "orvane/CTbxDevice.h"
 #include "orvane/core/profilerCategories.h"
-#include "orvane/debugger/viewOptions.h"
 #include "orvane/scene/CDynamicBufferPool.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterial.h"
@@ -181,8 +181,7 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
   ++mDepth;
 
   bool flagged = event.type < EDE_COUNT && mBreakOnType[event.type];
-  // The resource-breakpoint test comes with the texture and material tools;
-  // until then a resource breakpoint flags nothing.
+  if (!flagged && !mResourceBreakpoints.empty()) flagged = hitsResourceBreakpoint(event.type);
   if (!flagged && mDrawCaptureMode != 2 && mStateCaptureMode != 2) return;
   if (mFrameStartPending) {
     sendFrameStart();

@@ -40,8 +40,6 @@ void setShaderVariantSelector(u32 selector) {
   sShaderVariantSelector.store(selector, std::memory_order_relaxed);
 }
 
-video::ITexture* getTextureOverride(u32) { return nullptr; }
-
 SCameraOverride& getCameraOverride() { return sCameraOverride; }
 
 core::matrix4 applyCameraOverride(const core::matrix4& view) {
