@@ -40,6 +40,7 @@ class CCommandBody {
 }  // namespace
 
 void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
+  if (onViewCommand(type, reader)) return;
   CCommandBody body(reader);
   switch (type) {
     case 3: {
@@ -127,7 +128,7 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
       break;
     }
     default:
-      // Commands of the texture, view and listing tools and the analyzer's
+      // Commands of the texture and listing tools and the analyzer's
       // skip lists (34, 35) are not served by this build; unknown numbers
       // are ignored.
       break;
