@@ -42,6 +42,7 @@ class CCommandBody {
 }  // namespace
 
 void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
+  if (onViewCommand(type, reader)) return;
   CCommandBody body(reader);
   switch (type) {
     case 3: {
@@ -160,8 +161,8 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
       break;
     }
     default:
-      // Commands of the texture, view and listing tools are not served by
-      // this build; unknown numbers are ignored.
+      // Commands of the texture and listing tools are not served by this
+      // build; unknown numbers are ignored.
       break;
   }
 }
