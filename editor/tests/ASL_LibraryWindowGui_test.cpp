@@ -223,7 +223,13 @@ TEST_F(AslLibraryWindowGui, AUserPicksAStateAnAnimationEditsAPropertyAndTheLevel
   m_manager->GetStateName(m_manager->GetSelectedState(), name);
   EXPECT_EQ(name, "Waiting");
 
-  // The frame steps play the animation on the canvas.
+  // The frame steps play the animation on the canvas: the clip raises the
+  // guard's arm, which shows once the guard is framed (the Z key).
+  wxKeyEvent frameIt(wxEVT_KEY_DOWN);
+  frameIt.m_keyCode = 'Z';
+  frameIt.SetEventObject(m_window->GetCanvas());
+  m_window->GetCanvas()->GetEventHandler()->ProcessEvent(frameIt);
+  m_window->Tick(0);
   const lanthorn::test::CanvasImage before(m_window->GetCanvas());
   for (int i = 0; i < 10; ++i) m_window->Tick(50);
   const lanthorn::test::CanvasImage after(m_window->GetCanvas());
@@ -426,9 +432,7 @@ TEST_F(AslLibraryWindowGui, TheDummiesPageSwitchesReachTheModelAndItsGridShowsTh
   }
 }
 
-// The boxes do not show yet: the frame with the dummies equals the one
-// without them.
-TEST_F(AslLibraryWindowGui, DISABLED_TheCanvasDrawsTheDummyBoxesInTheirColours) {
+TEST_F(AslLibraryWindowGui, TheCanvasDrawsTheDummyBoxesInTheirColours) {
   if (mWindow == nullptr || HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(OpenStates());
   ASSERT_NE(Dummies(), nullptr);
