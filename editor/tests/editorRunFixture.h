@@ -94,6 +94,35 @@ class CEditorRunFixture : public WxGuiTest {
     args.insert(args.end(), keys.begin(), keys.end());
     return Xdotool(args);
   }
+  // Starts the built editor on the level (staged with its engine files and
+  // editor data), on the test's server; its main window of that title,
+  // placed at the top left and sized 1900 x 1150, or 0.
+  Window StartEditorOn(const std::filesystem::path& level, const std::string& mainTitle) {
+    auto environment = SanitizerEnvironment(mFolder.path());
+    environment["XDG_CONFIG_HOME"] = mFolder.path().string();
+    environment["TMPDIR"] = mFolder.path().string();
+    environment["DISPLAY"] = mScreen->Name();
+    mEditor.emplace(PlaceEditor(mFolder.path()).string(), std::vector<std::string>{"-l", level.string()},
+                    mFolder.path(), environment);
+    if (!mEditor->Started()) return 0;
+    const Window mainWindow = WaitForWindow(mainTitle);
+    if (mainWindow == 0) return 0;
+    if (!Xdotool({"windowmove", "--sync", std::to_string(mainWindow), "0", "0"}) ||
+        !Xdotool({"windowsize", "--sync", std::to_string(mainWindow), "1900", "1150"}))
+      return 0;
+    return mainWindow;
+  }
+  // Clicks the tool of the window's tool bar that shows the bitmap, once it
+  // shows; false when it does not.
+  bool ClickTool(Window window, const wxBitmap& tool) {
+    std::optional<wxPoint> at;
+    if (!private_display::WaitFor([&] {
+          at = FindBitmap(private_display::ReadWindowPixels(mScreen->Connection(), window), tool);
+          return at.has_value();
+        }))
+      return false;
+    return Click(window, wxPoint(at->x + tool.GetWidth() / 2, at->y + tool.GetHeight() / 2));
+  }
   // A window's picture as the display shows it, as screenshots/<name>.
   void Shoot(Window window, const std::string& name) {
     const std::filesystem::path shots = std::filesystem::path(platform::files::GetExecutableFolder()) / "screenshots";
