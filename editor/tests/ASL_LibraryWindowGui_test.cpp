@@ -16,6 +16,8 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 
+#include "AnimationTracks/AnimationTracksViewCtrl.h"
+#include "Camera/EditorCamera.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -224,11 +226,12 @@ TEST_F(AslLibraryWindowGui, AUserPicksAStateAnAnimationEditsAPropertyAndTheLevel
   EXPECT_EQ(name, "Waiting");
 
   // The frame steps play the animation on the canvas: the clip raises the
-  // guard's arm, which shows once the guard is framed (the Z key).
-  wxKeyEvent frameIt(wxEVT_KEY_DOWN);
-  frameIt.m_keyCode = 'Z';
-  frameIt.SetEventObject(m_window->GetCanvas());
-  m_window->GetCanvas()->GetEventHandler()->ProcessEvent(frameIt);
+  // guard's arm (its dummy guard_arm stands at a height of 130), which shows
+  // once the camera stands back from the whole guard.
+  CEditorCamera* camera = m_window->GetCanvas()->GetCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->setPosition(orvane::core::vector3df(450.0f, -450.0f, 250.0f));
+  camera->setTarget(orvane::core::vector3df(0.0f, 0.0f, 110.0f));
   m_window->Tick(0);
   const lanthorn::test::CanvasImage before(m_window->GetCanvas());
   for (int i = 0; i < 10; ++i) m_window->Tick(50);
@@ -289,6 +292,13 @@ TEST_F(AslLibraryWindowGui, TheCloseHandlerDeletesTheManagerAndTheDestructorThen
   EXPECT_EQ(m_window->GetLibraryManager(), nullptr);
   EXPECT_TRUE(m_window->GetStatesWindow()->IsShownOnScreen());
   EXPECT_NE(m_window->GetNotebookPane()->GetTriggersWindow(), nullptr);
+  // The timeline, which lays itself out and paints on its own, holds the
+  // manager no more: a new size and a paint touch nothing of it.
+  CAnimationTracksViewCtrl* timeline = m_window->GetNotebookPane()->GetAnimationWindow()->GetTimeline();
+  EXPECT_EQ(timeline->GetModel(), nullptr);
+  timeline->SetSize(timeline->GetSize() + wxSize(-20, -10));
+  timeline->Refresh();
+  timeline->Update();
   // Steps without a manager still draw.
   m_window->GetCanvas()->RequestDraw();
   m_window->Tick(20);
