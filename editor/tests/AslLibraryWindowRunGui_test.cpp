@@ -300,8 +300,7 @@ TEST_F(AslLibraryWindowRunGui, TheStatesEditorToolOpensTheFrameOnItsStatesPageWh
     for (const SCanvasWindow& c : main) seen += std::to_string(c.id) + "; ";
     FAIL() << "no library editors frame showed: " << seen << "\n" << mEditor->Stdout();
   }
-  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(frame), "0", "0"}));
-  ASSERT_TRUE(Xdotool({"windowsize", "--sync", std::to_string(frame), "1400", "1000"}));
+  ASSERT_TRUE(PlaceMainWindow(frame, 1400, 1000));
   const wxRect tabs(0, 0, 1400, 60);
   Shoot(frame, "AslLibraryWindowRunGui.opened.png");
   ASSERT_TRUE(WaitForLabel(frame, "States Window", true, tabs).has_value()) << "the frame is not on its states page";
