@@ -269,20 +269,11 @@ class AslLibraryWindowRunGui : public CEditorRunFixture {
 };
 
 TEST_F(AslLibraryWindowRunGui, TheStatesEditorToolOpensTheFrameOnItsStatesPageWhichClosesAndOpensAgain) {
-  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display for the labels' pictures";
-  for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox", kXdotool, kImport})
-    if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
+  if (const std::string missing = MissingForRun(); !missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(StartWindows());
-  mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
-  ASSERT_TRUE(mScreen->Started()) << mScreen->Problem();
+  const Window mainWindow = StartEditorOnSample(kMainTitle);
+  ASSERT_NE(mainWindow, 0u);
   Display* display = mScreen->Connection();
-
-  const fs::path level = lanthorn::test::StageSampleFolder(mFolder.path());
-  lanthorn::test::WriteAll(
-      mFolder.path() / "config.xml",
-      "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n</Config>\n");
-  const Window mainWindow = StartEditorOn(level, kMainTitle);
-  ASSERT_NE(mainWindow, 0u) << (mEditor ? mEditor->Stdout() + mEditor->Stderr() : std::string());
 
   // Opened by the tool, on the states page.
   ASSERT_TRUE(ClickStatesTool(mainWindow)) << "the tool bar shows no \"States Editor\" tool";

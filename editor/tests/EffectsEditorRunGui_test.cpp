@@ -61,20 +61,11 @@ class EffectsEditorRunGui : public CEditorRunFixture {
 };
 
 TEST_F(EffectsEditorRunGui, TheEffectToolOpensTheWindowWhichIsUsedClosedAndOpenedAgain) {
-  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display for the tool's picture";
-  for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox", kXdotool, kImport})
-    if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
+  if (const std::string missing = MissingForRun(); !missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(StartWindows());
-  mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
-  ASSERT_TRUE(mScreen->Started()) << mScreen->Problem();
+  const Window mainWindow = StartEditorOnSample(kMainTitle);
+  ASSERT_NE(mainWindow, 0u);
   Display* display = mScreen->Connection();
-
-  const fs::path level = lanthorn::test::StageSampleFolder(mFolder.path());
-  lanthorn::test::WriteAll(
-      mFolder.path() / "config.xml",
-      "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n</Config>\n");
-  const Window mainWindow = StartEditorOn(level, kMainTitle);
-  ASSERT_NE(mainWindow, 0u) << (mEditor ? mEditor->Stdout() + mEditor->Stderr() : std::string());
 
   // Opened by the tool.
   ASSERT_TRUE(ClickEffectTool(mainWindow)) << "the tool bar shows no \"Effect Editor\" tool";
