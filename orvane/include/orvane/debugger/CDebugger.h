@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/video/ITexture.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/debugger/packet.h"
 
@@ -29,6 +30,7 @@ class IVideoDriver;
 class IBuffer;
 class CVertexStreams;
 class CPrimitiveStream;
+struct SShaderParameterDef;
 }  // namespace video
 }  // namespace orvane
 
@@ -251,6 +253,27 @@ class CDebugger : public tbx::debugger::Module {
   // the first. COMMON's images show it.
   const SScreenshot& getLastScreenshot(bool depth) const { return depth ? mLastDepth : mLastColour; }
 
+  // Debug textures (CDebuggerTextures.cpp): the 1 x 1 texture of a texture
+  // kind (0 to 7), made on first use; null when the driver refuses it (the
+  // next call tries again). findDebugTexture makes none.
+  video::ITexture* getDebugTexture(u32 kind);
+  video::ITexture* findDebugTexture(u32 kind) const;
+  // What the driver binds in the texture's place from now on (null: the
+  // texture itself).
+  static void setTextureReplacement(video::ITexture* texture, video::ITexture* replacement);
+  // Command 18: mode 0 takes the override off, 2 puts the kind's 1 x 1
+  // texture in place; other modes change nothing here.
+  void overrideTexture(u16 id, u32 mode);
+
+  // Resource breakpoints (CDebuggerBreakpoints.cpp): whether the draw an
+  // event of the type announces uses a listed texture or renderer.
+  bool hitsResourceBreakpoint(u32 type) const;
+  // The texture a material's texture parameter binds: the one in the block,
+  // or the manager's "not found" or "bind failed" placeholder of the
+  // sampler's kind. No reference is taken.
+  static video::ITexture* resolveSamplerTexture(const u8* block, const video::SShaderParameterDef& parameter,
+                                                video::IVideoDriver* driver);
+
   // The break's wait: serves the network until the client resumes.
   void waitWhileHalted();
 
@@ -362,6 +385,9 @@ class CDebugger : public tbx::debugger::Module {
   std::vector<u8> mPackedBuffer;
   SScreenshot mLastColour;
   SScreenshot mLastDepth;
+
+  // The 1 x 1 texture of each kind, made on first request.
+  video::ITexturePtr mDebugTextures[video::ETT_COUNT];
 };
 
 inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type) {

@@ -179,6 +179,9 @@ struct STextureState {
   ITexturePtr LinkedTexture;
   ITexturePtr AlphaTexture;
   ITexturePtr ThirdTexture;
+  // What the driver binds in this texture's place while the debugger
+  // overrides it; null normally.
+  ITexturePtr DebugReplacement;
   u32 SamplingWord = 0;
   u16 SecondWord = 0;
   // The loading task on the worker clears the pending-load flag last, so the
@@ -297,6 +300,9 @@ class ITexture {
   const ITexturePtr& getLinkedTexture() const { return mState->LinkedTexture; }
   void setLinkedTexture(const ITexturePtr& texture) { mState->LinkedTexture = texture; }
   const ITexturePtr& getAlphaTexture() const { return mState->AlphaTexture; }
+  // The debugger's override of the texture (CDebugger::setTextureReplacement).
+  const ITexturePtr& getDebugReplacement() const { return mState->DebugReplacement; }
+  void setDebugReplacement(ITexture* replacement) { mState->DebugReplacement = replacement; }
   // Level dirty bit of face f, level l.
   bool isFaceLevelDirty(u32 face, u32 level) const;
 

@@ -90,6 +90,11 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
       }
       break;
     }
+    case 18: {
+      const u16 id = u16(body.u32Value());
+      overrideTexture(id, body.u32Value());
+      break;
+    }
     case 25:
       sendScreenshot(PLANE_COLOUR, PACKET_REQUESTED_SCREENSHOT);
       break;
