@@ -41,6 +41,8 @@ class CAnimationTracksColumnRenderer : public wxDataViewCustomRenderer {
   static constexpr int kMaxPixel = 1 << 28;
 
   explicit CAnimationTracksColumnRenderer(CAnimationTracksViewCtrl* control);
+  // Its control's model is gone: the column draws and edits nothing.
+  void ForgetModel() { m_model = nullptr; }
 
   // wxDataViewCustomRenderer
   bool SetValue(const wxVariant& value) override;

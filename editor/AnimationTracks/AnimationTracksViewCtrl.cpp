@@ -172,6 +172,11 @@ void CAnimationTracksViewCtrl::Rebuild() {
   UpdateLayout();
 }
 
+void CAnimationTracksViewCtrl::ForgetModel() {
+  m_model = nullptr;
+  if (m_eventsRenderer != nullptr) m_eventsRenderer->ForgetModel();
+}
+
 void CAnimationTracksViewCtrl::UpdateLayout() {
   if (m_model != nullptr) m_model->SetUpdateDelay(kUpdateDelay);
   const int width = m_eventsRenderer->GetContentWidth();

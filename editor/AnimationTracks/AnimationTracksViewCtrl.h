@@ -50,6 +50,10 @@ class CAnimationTracksViewCtrl : public wxDataViewListCtrl {
   bool IsParentTrackType(int type) const;
 
   CAnimationTracksModel* GetModel() const { return m_model; }
+  // The model goes before the control (its editor closes while the window
+  // waits for its delayed end): from now on the control and its events
+  // column show and edit nothing.
+  void ForgetModel();
   CAnimationTracksColumnRenderer* GetEventsRenderer() const { return m_eventsRenderer; }
   CAnimationTracksTextRenderer* GetNamesRenderer() const { return m_namesRenderer; }
   // Null when the item's column 1 holds no row data.

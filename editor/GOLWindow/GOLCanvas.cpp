@@ -13,7 +13,6 @@
 #include "Memory/Memory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "orvane/CLanFactory.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/video/SLight.h"
@@ -82,14 +81,7 @@ void CGOLCamera::AimAtSelection() {
 CGOLCanvas::CGOLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                        const wxString& name)
     : COrvaneCanvas(parent, 0, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name) {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  orvane::scene::CSceneManager* deviceScene = device ? device->GetSceneManager() : nullptr;
-  orvane::video::IVideoDriver* driver = device ? device->GetVideoDriver() : nullptr;
-  orvane::CLanFactory* factory = orvane::CLanFactory::getInstance();
-  if (driver == nullptr || factory == nullptr) return;
-  m_sceneManager = factory->createSceneManager(
-      boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
-      boost::intrusive_ptr<orvane::io::IFileSystem>(deviceScene ? deviceScene->getFileSystem() : nullptr));
+  m_sceneManager = CreateOwnSceneManager();
   if (!m_sceneManager) return;
   // The scene starts without a light: the preview is lit from one direction.
   boost::intrusive_ptr<orvane::scene::CLightSceneNode> light(

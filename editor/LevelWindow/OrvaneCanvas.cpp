@@ -14,11 +14,14 @@
 #include "Memory/Memory.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "platform/glCanvas.h"
+#include "orvane/CLanFactory.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/core/line3d.h"
 #include "orvane/core/position2d.h"
 #include "orvane/scene/CCameraSceneNode.h"
+#include "orvane/scene/CSceneManager.h"
 #include "orvane/scene/CScenePicker.h"
+#include "orvane/video/IVideoDriver.h"
 #include "tbx/core/event.h"
 
 namespace {
@@ -125,6 +128,17 @@ orvane::video::SColor COrvaneCanvas::BackgroundClearColour() {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();
   const wxColour background = settings != nullptr ? settings->GetColour() : wxColour(80, 80, 80);
   return orvane::video::SColor(background.Alpha(), background.Red(), background.Green(), background.Blue());
+}
+
+boost::intrusive_ptr<orvane::scene::CSceneManager> COrvaneCanvas::CreateOwnSceneManager() {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  orvane::scene::CSceneManager* deviceScene = device ? device->GetSceneManager() : nullptr;
+  orvane::video::IVideoDriver* driver = device ? device->GetVideoDriver() : nullptr;
+  orvane::CLanFactory* factory = orvane::CLanFactory::getInstance();
+  if (driver == nullptr || factory == nullptr) return nullptr;
+  return factory->createSceneManager(
+      boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
+      boost::intrusive_ptr<orvane::io::IFileSystem>(deviceScene ? deviceScene->getFileSystem() : nullptr));
 }
 
 void COrvaneCanvas::OnCanvasMouseEvent(const tbx::MouseEvent&) {}

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include <boost/intrusive_ptr.hpp>
 #include <wx/glcanvas.h>
 
 #include "orvane/core/SColor.h"
@@ -22,6 +23,9 @@ class ExposureWatch;
 }
 class CEditorCamera;
 
+namespace orvane::scene {
+class CSceneManager;
+}
 namespace tbx {
 struct CoreEvent;
 struct MouseEvent;
@@ -173,6 +177,9 @@ class COrvaneCanvas : public wxGLCanvas {
   // What a frame is cleared to: the editor's background colour, mid grey
   // while there are no editor settings.
   static orvane::video::SColor BackgroundClearColour();
+  // A scene of the canvas's own on the render device's driver and file
+  // system, through the engine's factory; null without a render device.
+  static boost::intrusive_ptr<orvane::scene::CSceneManager> CreateOwnSceneManager();
 
   CEditorCamera* m_camera = nullptr;
   bool m_ctrlDown = false;

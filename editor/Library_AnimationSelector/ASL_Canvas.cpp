@@ -16,7 +16,6 @@
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
 #include "Utils/Utils.h"
-#include "orvane/CLanFactory.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/core/dimension2d.h"
 #include "orvane/video/CMaterialRendererManager.h"
@@ -42,14 +41,7 @@ float CASL_Canvas::DummyHalfSize(int systemUnits) {
 CASL_Canvas::CASL_Canvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                          const wxString& name)
     : COrvaneCanvas(parent, 0, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name) {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  orvane::scene::CSceneManager* deviceScene = device ? device->GetSceneManager() : nullptr;
-  orvane::video::IVideoDriver* driver = device ? device->GetVideoDriver() : nullptr;
-  orvane::CLanFactory* factory = orvane::CLanFactory::getInstance();
-  if (driver == nullptr || factory == nullptr) return;
-  m_sceneManager = factory->createSceneManager(
-      boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
-      boost::intrusive_ptr<orvane::io::IFileSystem>(deviceScene ? deviceScene->getFileSystem() : nullptr));
+  m_sceneManager = CreateOwnSceneManager();
 }
 
 CASL_Canvas::~CASL_Canvas() {
@@ -108,8 +100,13 @@ void CASL_Canvas::PrepareView() {
   const wxSize client = GetClientSize();
   if (orvane::video::IVideoDriver* driver = DeviceDriver())
     driver->onResize(orvane::core::dimension2d<orvane::s32>(client.x, client.y));
-  if (m_sceneManager && m_activeCamera != nullptr)
-    m_sceneManager->setActiveCamera(orvane::scene::CCameraSceneNodePtr(m_activeCamera));
+  if (!m_sceneManager || m_activeCamera == nullptr) return;
+  // The scene brings a node's absolute place up to date only in its frame
+  // step: a camera put somewhere since (a reset, a framing, a library camera
+  // chosen) would be drawn from where it stood before, and a camera not yet
+  // stepped at all from the origin, looking nowhere.
+  RefreshAbsoluteTransformations(m_activeCamera);
+  m_sceneManager->setActiveCamera(orvane::scene::CCameraSceneNodePtr(m_activeCamera));
 }
 
 void CASL_Canvas::OnCanvasMouseEvent(const tbx::MouseEvent& event) {

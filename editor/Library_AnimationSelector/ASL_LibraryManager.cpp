@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "AnimationTracks/AnimationTracksViewCtrl.h"
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
@@ -14,6 +15,7 @@
 #include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/LevelObject.h"
+#include "Library_AnimationSelector/ASL_AnimationWindow.h"
 #include "Library_AnimationSelector/ASL_Config.h"
 #include "LogManager/LogManager.h"
 #include "Memory/Memory.h"
@@ -49,6 +51,10 @@ CASL_LibraryManager::CASL_LibraryManager(CAnimationSelectorLibraryWindow* window
 }
 
 CASL_LibraryManager::~CASL_LibraryManager() {
+  // The panes outlive a manager their window's close deleted: the timeline,
+  // which lays itself out and paints on its own, lets go of it now.
+  if (m_pAnimationWindow != nullptr && m_pAnimationWindow->GetTimeline() != nullptr)
+    m_pAnimationWindow->GetTimeline()->ForgetModel();
   m_stateSets.clear();
   m_pLibraryObject = nullptr;
   m_pWindow = nullptr;

@@ -21,7 +21,6 @@
 #include "Orvane/CustomColladaFactory.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/MainOrvaneDevice.h"
-#include "orvane/CLanFactory.h"
 #include "orvane/collada/CRootSceneNode.h"
 #include "orvane/collada/CSceneNodeAnimatorBase.h"
 #include "orvane/core/dimension2d.h"
@@ -47,14 +46,7 @@ void NothingAfterTheScene(wxGLCanvas*) {}
 CAnimPreview::CAnimPreview(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
                            const wxString& name)
     : COrvaneCanvas(parent, 0, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name) {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  orvane::scene::CSceneManager* deviceScene = device ? device->GetSceneManager() : nullptr;
-  orvane::video::IVideoDriver* driver = device ? device->GetVideoDriver() : nullptr;
-  orvane::CLanFactory* factory = orvane::CLanFactory::getInstance();
-  if (driver == nullptr || factory == nullptr) return;
-  m_sceneManager = factory->createSceneManager(
-      boost::intrusive_ptr<orvane::video::IVideoDriver>(driver),
-      boost::intrusive_ptr<orvane::io::IFileSystem>(deviceScene ? deviceScene->getFileSystem() : nullptr));
+  m_sceneManager = CreateOwnSceneManager();
 }
 
 CAnimPreview::~CAnimPreview() {

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "GOLWindow/GOLWindow.h"
+#include "LevelManager/LevelObject.h"
 #include "Library_AnimationSelector/ASL_LibraryManager.h"
 #include "Library_AnimationSelector/AnimationSelectorLibraryWindow.h"
 #include "MainWindow/AnimSetEditorWindow.h"
@@ -220,7 +221,12 @@ void CMultiWindow::DeleteAnimationPages() {
 }
 
 void CMultiWindow::RefreshLibraryObjects() {
-  if (m_pGolPage->GetPreviewObject() == nullptr) return;
+  CLevelObject* object = m_pGolPage->GetPreviewObject();
+  if (object == nullptr) return;
+  // The game-objects page's object is the states page's library when one is
+  // open: what either page changed in it goes into the library first (not
+  // while a template edit is about to rebuild it from the library).
+  if (!m_pGolPage->IsNextApplySkipped()) object->WriteBackToLibraryTemplate();
   if (CASL_LibraryManager* states = CASL_LibraryManager::GetSingleton()) states->CommitStateSetObjects();
 }
 

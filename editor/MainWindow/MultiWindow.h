@@ -56,8 +56,8 @@ class CMultiWindow : public wxForms_MultiWndBase {
   void OnClose(wxCloseEvent& event);
   // What leaving page `left` and entering page `entered` does.
   void ChangePage(int left, int entered);
-  // The game-objects page's object and the states page's others refreshed
-  // from the library templates.
+  // The game-objects page's object and the states page's other objects
+  // written back into the library templates.
   void RefreshLibraryObjects();
   // Deletes the animation-set and animation-tree pages (the frame closes).
   void DeleteAnimationPages();

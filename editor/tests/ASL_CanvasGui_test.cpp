@@ -17,6 +17,7 @@
 #include "MainWindow/CameraProperties.h"
 #include "Orvane/CustomSceneManager.h"
 #include "Orvane/SceneNodes/GridSceneNode.h"
+#include "libraryCanvasKeys.h"
 #include "mainWindowFixture.h"
 #include "orvane/collada/CColladaCameraSceneNode.h"
 #include "orvane/scene/CCameraSceneNode.h"
@@ -249,6 +250,9 @@ TEST_F(AslCanvasGui, ResetCameraAndTheGridSwitch) {
   Choose(pane, 8239);
   EXPECT_EQ(editor->getPosition(), vector3df(100.0f, -100.0f, 100.0f));
   EXPECT_EQ(editor->getTarget(), vector3df(0.0f, 0.0f, 0.0f));
+  // The next frame, with no frame step between, draws from there.
+  pane->Render();
+  EXPECT_EQ(editor->getAbsolutePosition(), vector3df(100.0f, -100.0f, 100.0f));
 
   CGridSceneNode* grid = pane->GetGrid();
   ASSERT_NE(grid, nullptr);
@@ -269,36 +273,12 @@ TEST_F(AslCanvasGui, ResetCameraAndTheGridSwitch) {
 TEST_F(AslCanvasGui, KeysByControlScheme) {
   CRecordingAslCanvas* canvas = MakeCanvas();
   if (canvas == nullptr) return;
-  const int none = -1;
-  const struct {
-    int scheme;
-    int key;
-    int sent;     // framework key the camera gets, or none
-    bool parent;  // the key goes on to the parent window
-  } cases[] = {
-      {4, 'A', 10, false},         {5, 'a', 10, false},         {6, 'D', 13, false},
-      {4, 'd', 13, false},         {5, 'E', 14, false},         {6, 'q', 26, false},
-      {5, 'S', 28, false},         {4, 'W', 32, false},         {6, 'w', 32, false},
-      {0, 'W', none, true},        {3, 'a', none, true},        {1, 's', none, true},
-      {2, 'E', none, true},        {0, 'Q', none, true},        {3, 'D', none, true},
-      {0, WXK_SHIFT, none, false}, {5, WXK_SHIFT, none, false}, {0, WXK_ALT, 95, false},
-      {5, WXK_ALT, 95, false},     {1, WXK_CONTROL, 93, false}, {6, WXK_CONTROL, 93, false},
-      {5, 'X', none, true},        {0, WXK_F5, none, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "scheme " << c.scheme << " key " << c.key);
-    mSettings.GetCameraProperties(2)->SetScheme(c.scheme);
-    canvas->keys.clear();
-    mParentKeys.clear();
-    wxKeyEvent key(wxEVT_KEY_DOWN);
-    key.m_keyCode = c.key;
-    Send(canvas, key);
-    EXPECT_EQ(canvas->keys, c.sent == none ? std::vector<int>{} : std::vector<int>{c.sent});
-    EXPECT_EQ(mParentKeys, c.parent ? std::vector<int>{c.key} : std::vector<int>{});
-  }
-  EXPECT_TRUE(canvas->IsShiftDown());
-  EXPECT_TRUE(canvas->IsAltDown());
-  EXPECT_TRUE(canvas->IsCtrlDown());
+  lanthorn::test::library_canvas_keys::CheckKeysByControlScheme(
+      canvas, mSettings.GetCameraProperties(2), canvas->keys, mParentKeys, [&](int code) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        Send(canvas, key);
+      });
 }
 
 TEST_F(AslCanvasGui, TheZKeyFramesThisCanvasOnly) {

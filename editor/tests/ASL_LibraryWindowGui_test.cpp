@@ -16,6 +16,8 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 
+#include "AnimationTracks/AnimationTracksViewCtrl.h"
+#include "Camera/EditorCamera.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
@@ -223,7 +225,14 @@ TEST_F(AslLibraryWindowGui, AUserPicksAStateAnAnimationEditsAPropertyAndTheLevel
   m_manager->GetStateName(m_manager->GetSelectedState(), name);
   EXPECT_EQ(name, "Waiting");
 
-  // The frame steps play the animation on the canvas.
+  // The frame steps play the animation on the canvas: the clip raises the
+  // guard's arm (its dummy guard_arm stands at a height of 130), which shows
+  // once the camera stands back from the whole guard.
+  CEditorCamera* camera = m_window->GetCanvas()->GetCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->setPosition(orvane::core::vector3df(450.0f, -450.0f, 250.0f));
+  camera->setTarget(orvane::core::vector3df(0.0f, 0.0f, 110.0f));
+  m_window->Tick(0);
   const lanthorn::test::CanvasImage before(m_window->GetCanvas());
   for (int i = 0; i < 10; ++i) m_window->Tick(50);
   const lanthorn::test::CanvasImage after(m_window->GetCanvas());
@@ -283,6 +292,13 @@ TEST_F(AslLibraryWindowGui, TheCloseHandlerDeletesTheManagerAndTheDestructorThen
   EXPECT_EQ(m_window->GetLibraryManager(), nullptr);
   EXPECT_TRUE(m_window->GetStatesWindow()->IsShownOnScreen());
   EXPECT_NE(m_window->GetNotebookPane()->GetTriggersWindow(), nullptr);
+  // The timeline, which lays itself out and paints on its own, holds the
+  // manager no more: a new size and a paint touch nothing of it.
+  CAnimationTracksViewCtrl* timeline = m_window->GetNotebookPane()->GetAnimationWindow()->GetTimeline();
+  EXPECT_EQ(timeline->GetModel(), nullptr);
+  timeline->SetSize(timeline->GetSize() + wxSize(-20, -10));
+  timeline->Refresh();
+  timeline->Update();
   // Steps without a manager still draw.
   m_window->GetCanvas()->RequestDraw();
   m_window->Tick(20);
@@ -426,9 +442,7 @@ TEST_F(AslLibraryWindowGui, TheDummiesPageSwitchesReachTheModelAndItsGridShowsTh
   }
 }
 
-// The boxes do not show yet: the frame with the dummies equals the one
-// without them.
-TEST_F(AslLibraryWindowGui, DISABLED_TheCanvasDrawsTheDummyBoxesInTheirColours) {
+TEST_F(AslLibraryWindowGui, TheCanvasDrawsTheDummyBoxesInTheirColours) {
   if (mWindow == nullptr || HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(OpenStates());
   ASSERT_NE(Dummies(), nullptr);

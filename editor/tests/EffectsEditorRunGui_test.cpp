@@ -48,16 +48,7 @@ class EffectsEditorRunGui : public CEditorRunFixture {
   EffectsEditorRunGui() : CEditorRunFixture("lanthorn-effects-editor-run") {}
 
   // Clicks the tool bar's "Effect Editor" tool of the main window.
-  bool ClickEffectTool(Window mainWindow) {
-    const wxBitmap tool = GetBitmapResource("effecteditor");
-    std::optional<wxPoint> at;
-    if (!WaitFor([&] {
-          at = FindBitmap(ReadWindowPixels(mScreen->Connection(), mainWindow), tool);
-          return at.has_value();
-        }))
-      return false;
-    return Click(mainWindow, wxPoint(at->x + tool.GetWidth() / 2, at->y + tool.GetHeight() / 2));
-  }
+  bool ClickEffectTool(Window mainWindow) { return ClickTool(mainWindow, GetBitmapResource("effecteditor")); }
   // The preview: the largest canvas of the effects window.
   std::optional<SCanvasWindow> Preview(Window effects) {
     std::vector<SCanvasWindow> canvases;
@@ -70,28 +61,11 @@ class EffectsEditorRunGui : public CEditorRunFixture {
 };
 
 TEST_F(EffectsEditorRunGui, TheEffectToolOpensTheWindowWhichIsUsedClosedAndOpenedAgain) {
-  if (!platform::dialogs::HasDisplay()) GTEST_SKIP() << "no display for the tool's picture";
-  for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox", kXdotool, kImport})
-    if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
+  if (const std::string missing = MissingForRun(); !missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(StartWindows());
-  mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
-  ASSERT_TRUE(mScreen->Started()) << mScreen->Problem();
+  const Window mainWindow = StartEditorOnSample(kMainTitle);
+  ASSERT_NE(mainWindow, 0u);
   Display* display = mScreen->Connection();
-
-  const fs::path level = lanthorn::test::StageSampleFolder(mFolder.path());
-  lanthorn::test::WriteAll(
-      mFolder.path() / "config.xml",
-      "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n</Config>\n");
-  auto environment = lanthorn::test::SanitizerEnvironment(mFolder.path());
-  environment["XDG_CONFIG_HOME"] = mFolder.path().string();
-  environment["TMPDIR"] = mFolder.path().string();
-  environment["DISPLAY"] = mScreen->Name();
-  mEditor.emplace(lanthorn::test::PlaceEditor(mFolder.path()).string(),
-                  std::vector<std::string>{"-l", level.string()}, mFolder.path(), environment);
-  ASSERT_TRUE(mEditor->Started());
-  const Window mainWindow = WaitForWindow(kMainTitle);
-  ASSERT_NE(mainWindow, 0u) << mEditor->Stdout() << mEditor->Stderr();
-  ASSERT_TRUE(PlaceMainWindow(mainWindow, 1900, 1150));
 
   // Opened by the tool.
   ASSERT_TRUE(ClickEffectTool(mainWindow)) << "the tool bar shows no \"Effect Editor\" tool";

@@ -35,6 +35,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "bdaeWriter.h"
 #include "clipTableImage.h"
+#include "libraryCanvasKeys.h"
 #include "mainWindowFixture.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "renderDeviceWindow.h"
@@ -344,33 +345,8 @@ TEST_F(GOLCanvasAlone, LeavingWithNoDragButtonHeldReleasesButtonsZeroOneAndTwo) 
 TEST_F(GOLCanvasAlone, KeysByControlScheme) {
   CRecordingGOLCanvas* canvas = Make();
   if (canvas == nullptr) return;
-  const int none = -1;
-  const struct {
-    int scheme;
-    int key;
-    int sent;     // framework key the camera gets, or none
-    bool parent;  // the key goes on to the parent window
-  } cases[] = {
-      {4, 'A', 10, false},         {5, 'a', 10, false},         {6, 'D', 13, false},
-      {5, 'd', 13, false},         {5, 'E', 14, false},         {5, 'q', 26, false},
-      {5, 'S', 28, false},         {5, 'W', 32, false},         {6, 'w', 32, false},
-      {0, 'W', none, true},        {3, 'a', none, true},        {2, 's', none, true},
-      {0, WXK_SHIFT, none, false}, {5, WXK_SHIFT, none, false}, {0, WXK_ALT, 95, false},
-      {5, WXK_ALT, 95, false},     {0, WXK_CONTROL, 93, false}, {6, WXK_CONTROL, 93, false},
-      {5, 'X', none, true},        {0, WXK_F5, none, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "scheme " << c.scheme << " key " << c.key);
-    mSettings.GetCameraProperties(2)->SetScheme(c.scheme);
-    canvas->keys.clear();
-    mParentKeys.clear();
-    Press(canvas, c.key);
-    EXPECT_EQ(canvas->keys, c.sent == none ? std::vector<int>{} : std::vector<int>{c.sent});
-    EXPECT_EQ(mParentKeys, c.parent ? std::vector<int>{c.key} : std::vector<int>{});
-  }
-  EXPECT_TRUE(canvas->IsShiftDown());
-  EXPECT_TRUE(canvas->IsAltDown());
-  EXPECT_TRUE(canvas->IsCtrlDown());
+  lanthorn::test::library_canvas_keys::CheckKeysByControlScheme(canvas, mSettings.GetCameraProperties(2), canvas->keys,
+                                                                mParentKeys, [&](int code) { Press(canvas, code); });
 }
 
 TEST_F(GOLCanvasAlone, AFrameStepDrawsTheCanvasSceneFromItsCamera) {

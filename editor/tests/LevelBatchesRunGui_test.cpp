@@ -72,17 +72,7 @@ class LevelBatchesRunGui : public lanthorn::test::editor_run::CEditorRunFixture 
   Window StartEditorOn(const fs::path& level) {
     lanthorn::test::StageEngineFiles(mFolder.path());
     lanthorn::test::StageEditorData(mFolder.path());
-    auto environment = lanthorn::test::SanitizerEnvironment(mFolder.path());
-    environment["XDG_CONFIG_HOME"] = mFolder.path().string();
-    environment["TMPDIR"] = mFolder.path().string();
-    environment["DISPLAY"] = mScreen->Name();
-    mEditor.emplace(lanthorn::test::PlaceEditor(mFolder.path()).string(),
-                    std::vector<std::string>{"-l", level.string()}, mFolder.path(), environment);
-    if (!mEditor->Started()) return 0;
-    const Window mainWindow = WaitForWindow(kBatchesMainTitle);
-    if (mainWindow == 0) return 0;
-    if (!PlaceMainWindow(mainWindow, 1900, 1150)) return 0;
-    return mainWindow;
+    return CEditorRunFixture::StartEditorOn(level, kBatchesMainTitle);
   }
 
   // A program the run needs that is not installed, or null.

@@ -641,6 +641,57 @@ TEST_F(LibraryEditorsGui, TheStatesPageEditsTheGuardsStateSetsAndEveryWayOutComm
   EXPECT_FALSE(CASL_LibraryManager::Exists());
 }
 
+// The library's own states live in the game-objects page's object (the
+// guard's): the frame's Ctrl+S and its close put an edit of them into the
+// library as well as the state sets' objects.
+TEST_F(LibraryEditorsGui, CtrlSAndTheCloseCommitTheLibrarysOwnStatesToo) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ScriptedDialogs dialogs;
+  dialogs.answer = Answer::No;
+  const auto stateName = [](CGameObjectTemplate* guard) {
+    wxString name;
+    guard->FindProperty("States", "AnimSelector")->AsArrayProperty()->GetElement(0)->FindProperty("StateName")
+        ->GetValueString(name);
+    return name;
+  };
+  const struct {
+    bool close;
+    const char* name;
+  } ways[] = {{false, "Nap"}, {true, "Doze"}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.close ? "closed" : "Ctrl+S");
+    CMultiWindow* frame = OpenLibraryEditorWith(MainWindow::ID_EDIT_LIBRARY);
+    ASSERT_NE(frame, nullptr);
+    frame->SelectPage(CMultiWindow::kGolPage);
+    ASSERT_NO_FATAL_FAILURE(PickTemplate(frame, "GuardStates"));
+    frame->SelectPage(CMultiWindow::kStatesPage);
+    CLevelObject* guard = frame->GetGolPage()->GetPreviewObject();
+    CASL_LibraryManager* states = frame->GetStatesPage()->GetLibraryManager();
+    ASSERT_NE(states, nullptr);
+    ASSERT_EQ(states->GetLibraryObject(), guard);
+    // An edit of the guard's own first state, not committed by itself.
+    guard->GetTemplate()->FindProperty("States", "AnimSelector")->AsArrayProperty()->GetElement(0)
+        ->FindProperty("StateName")->SetValueString(way.name);
+    ASSERT_NE(stateName(mObjects.FindTemplate("GuardStates")), way.name);
+    if (way.close) {
+      ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
+      EXPECT_EQ(stateName(mObjects.FindTemplate("GuardStates")), way.name);
+      continue;
+    }
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = 'S';
+    key.SetControlDown(true);
+    key.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(stateName(mObjects.FindTemplate("GuardStates")), way.name);
+    EXPECT_NE(lanthorn::test::ReadAll(ObjectsLibrary()).find(std::string("<p name=\"StateName\" value=\"") +
+                                                               way.name + "\" />"),
+              std::string::npos)
+        << "the saved library lacks the edit";
+    ASSERT_NO_FATAL_FAILURE(CloseLibraryEditor(frame));
+  }
+}
+
 // Once the suite's window manager has ended, a window is placed and sized as
 // without one: the frame borders it told the toolkit are not kept for the
 // windows of the tests after it in the process.

@@ -16,7 +16,9 @@
 #include <wx/image.h>
 
 #include "childProcess.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
+#include "renderDeviceWindow.h"
 #include "testSupport.h"
 #include "wxGuiTest.h"
 // Last: it brings X11's headers.
@@ -117,6 +119,57 @@ class CEditorRunFixture : public WxGuiTest {
     std::vector<std::string> args{"key", "--clearmodifiers", "--delay", "20"};
     args.insert(args.end(), keys.begin(), keys.end());
     return Xdotool(args);
+  }
+  // What a run on a server of its own needs and lacks, "" when nothing:
+  // a display for this process's pictures, Xvfb, openbox, xdotool, import.
+  static std::string MissingForRun() {
+    if (!platform::dialogs::HasDisplay()) return "no display for this process's pictures";
+    for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/openbox", kXdotool, kImport})
+      if (!std::filesystem::exists(program)) return std::string(program) + " is not installed";
+    return "";
+  }
+  // The test's server under openbox, a copy of the harbour sample with
+  // editor settings that open no live-link port, and the built editor on
+  // its day level: its main window of that title, placed, or 0.
+  Window StartEditorOnSample(const std::string& mainTitle) {
+    mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
+    if (!mScreen->Started()) {
+      ADD_FAILURE() << mScreen->Problem();
+      return 0;
+    }
+    const std::filesystem::path level = StageSampleFolder(mFolder.path());
+    WriteAll(mFolder.path() / "config.xml",
+             "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n</Config>\n");
+    const Window mainWindow = StartEditorOn(level, mainTitle);
+    if (mainWindow == 0) ADD_FAILURE() << (mEditor ? mEditor->Stdout() + mEditor->Stderr() : std::string());
+    return mainWindow;
+  }
+  // Starts the built editor on the level (staged with its engine files and
+  // editor data), on the test's server; its main window of that title,
+  // placed at the top left and sized 1900 x 1150, or 0.
+  Window StartEditorOn(const std::filesystem::path& level, const std::string& mainTitle) {
+    auto environment = SanitizerEnvironment(mFolder.path());
+    environment["XDG_CONFIG_HOME"] = mFolder.path().string();
+    environment["TMPDIR"] = mFolder.path().string();
+    environment["DISPLAY"] = mScreen->Name();
+    mEditor.emplace(PlaceEditor(mFolder.path()).string(), std::vector<std::string>{"-l", level.string()},
+                    mFolder.path(), environment);
+    if (!mEditor->Started()) return 0;
+    const Window mainWindow = WaitForWindow(mainTitle);
+    if (mainWindow == 0) return 0;
+    if (!PlaceMainWindow(mainWindow, 1900, 1150)) return 0;
+    return mainWindow;
+  }
+  // Clicks the tool of the window's tool bar that shows the bitmap, once it
+  // shows; false when it does not.
+  bool ClickTool(Window window, const wxBitmap& tool) {
+    std::optional<wxPoint> at;
+    if (!private_display::WaitFor([&] {
+          at = FindBitmap(private_display::ReadWindowPixels(mScreen->Connection(), window), tool);
+          return at.has_value();
+        }))
+      return false;
+    return Click(window, wxPoint(at->x + tool.GetWidth() / 2, at->y + tool.GetHeight() / 2));
   }
   // A window's picture as the display shows it, as screenshots/<name>.
   void Shoot(Window window, const std::string& name) {

@@ -34,6 +34,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "animationEditorsFixtures.h"
 #include "buildPaths.h"
+#include "editorEvents.h"
 #include "orvane/collada/CAnimationSet.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 
@@ -45,17 +46,9 @@ using Clock = std::chrono::steady_clock;
 
 CAnimPreview* sPreview = nullptr;
 
-template <typename Condition>
-bool PumpUntil(Condition done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    wxTheApp->Yield(true);
-  }
-  return true;
-}
+using lanthorn::bench::PumpUntil;
+using lanthorn::bench::Seconds;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BareDraw() {
   const CEditorProperties* settings = CEditorProperties::GetSingleton();

@@ -44,6 +44,7 @@
 #include "Orvane/MainOrvaneDevice.h"
 #include "ParticleSystem_CQE/EffectsConfig.h"
 #include "buildPaths.h"
+#include "editorEvents.h"
 
 namespace fs = std::filesystem;
 
@@ -58,15 +59,7 @@ uint64_t sNow = 1000;
 uint64_t BenchClock() { return sNow; }
 wxWindow* BenchFocus() { return sEffects != nullptr ? sEffects->GetCanvas() : nullptr; }
 
-template <typename Condition>
-bool PumpUntil(Condition done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    wxTheApp->Yield(true);
-  }
-  return true;
-}
+using lanthorn::bench::PumpUntil;
 
 double Micros(Clock::duration d, benchmark::IterationCount n) {
   return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(n);
