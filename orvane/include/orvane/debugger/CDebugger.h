@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "orvane/collada/IAnimatorSceneService.h"
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/debugger/debuggerInspection.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/debugger/packet.h"
 
@@ -23,7 +25,8 @@ class CAttributes;
 }
 namespace scene {
 class CSceneManager;
-}
+class ISceneNode;
+}  // namespace scene
 namespace video {
 class IVideoDriver;
 class IBuffer;
@@ -152,7 +155,7 @@ struct SScopedEvent {
   u32 mType = EDE_NONE;
 };
 
-class CDebugger : public tbx::debugger::Module {
+class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneService {
  public:
   // Packets to the client.
   static constexpr u32 PACKET_FRAME_EVENTS = 43;
@@ -280,6 +283,40 @@ class CDebugger : public tbx::debugger::Module {
   using Clock = u64 (*)();
   void setClock(Clock clock) { mClock = clock; }
 
+  // Texture inspection and LOD template textures (CDebuggerTextures.cpp).
+  void sendTextureList(bool withPreview);
+  void sendTextureRecord(u16 id, bool withPreview);
+  void sendTexturePixels(u16 id, u16 level);
+  // Mode 0 clears the texture's replacement, mode 1 makes it the LOD
+  // template of its size; other modes change nothing here.
+  void setTextureOverride(u16 id, u32 mode);
+  // Null for kinds other than 2D and when the level-0 template is missing.
+  video::ITexturePtr buildLodTemplate(u32 kind, s32 width, s32 height);
+  // False, with a log line, for a path outside the engine file system.
+  bool reloadTexture(u16 id, const char* path);
+  void sendSamplerState(u16 id);
+  void setSamplerState(u16 id, const SSamplerState& state);
+  size_t getLodTemplateCount() const { return mInspection.lodTemplates[video::ETT_2D].size(); }
+
+  // Resource listings and the animator watch (CDebuggerListings.cpp).
+  void sendSceneGraph();
+  void sendNodeAttributes(const char* name);
+  void sendResourceFiles();
+  void sendStringHeap();
+  void sendMaterialRenderers();
+  void sendShaders();
+  void sendAllocationSnapshot();
+  void sendAnimatorList();
+  void selectAnimator(u32 animatorId);
+  void setAnimatorFrames(s32 frames);
+  void registerAnimator(collada::IColladaSceneNodeAnimator* animator, collada::CRootSceneNode* root) override;
+  void unregisterAnimator(collada::IColladaSceneNodeAnimator* animator) override;
+  void unregisterNode(scene::ISceneNode* node) override;
+  // The animator's id on the wire: a handle of its own, 0 for none.
+  u32 getAnimatorId(const collada::IColladaSceneNodeAnimator* animator) const;
+  const collada::IColladaSceneNodeAnimator* getSelectedAnimator() const { return mWatch.selectedAnimator; }
+  s32 getAnimatorFramesLeft() const { return mWatch.framesLeft; }
+
  private:
   // Read by every event of the engine: one load.
   static inline CDebugger* sInstance = nullptr;
@@ -362,6 +399,19 @@ class CDebugger : public tbx::debugger::Module {
   std::vector<u8> mPackedBuffer;
   SScreenshot mLastColour;
   SScreenshot mLastDepth;
+
+  void sendTexturePreview(video::ITexture& texture);
+  void sendAnimatorDescription(collada::IColladaSceneNodeAnimator& animator);
+  void sendAnimatorState();
+  // The packets' 32-bit stand-in for an engine address, the same for the
+  // same address.
+  u32 registerHandle(const void* object);
+  // The view the texture previews draw under: none of the switches.
+  SDebugView mNullView;
+  // The bytes the last preview read back, 0 when the read failed.
+  u32 mPreviewBytes = 0;
+  STextureInspection mInspection;
+  SAnimatorWatch mWatch;
 };
 
 inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type) {

@@ -179,6 +179,9 @@ struct STextureState {
   ITexturePtr LinkedTexture;
   ITexturePtr AlphaTexture;
   ITexturePtr ThirdTexture;
+  // The texture the driver binds in this one's place (the debugger's
+  // override); null normally.
+  ITexturePtr Replacement;
   u32 SamplingWord = 0;
   u16 SecondWord = 0;
   // The loading task on the worker clears the pending-load flag last, so the
@@ -297,6 +300,10 @@ class ITexture {
   const ITexturePtr& getLinkedTexture() const { return mState->LinkedTexture; }
   void setLinkedTexture(const ITexturePtr& texture) { mState->LinkedTexture = texture; }
   const ITexturePtr& getAlphaTexture() const { return mState->AlphaTexture; }
+  const ITexturePtr& getReplacement() const { return mState->Replacement; }
+  // The new one is taken before the old one goes, so setting the same
+  // replacement again keeps it alive.
+  void setReplacement(const ITexturePtr& replacement) { mState->Replacement = replacement; }
   // Level dirty bit of face f, level l.
   bool isFaceLevelDirty(u32 face, u32 level) const;
 

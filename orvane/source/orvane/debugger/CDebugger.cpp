@@ -85,10 +85,13 @@ CDebugger::CDebugger() : Module("ORVANE", ""), mOwnerThread(std::this_thread::ge
   TBX_ASSERT_MSG(!sInstance, "a second engine debugger");
   sInstance = this;
   installScreenshotImageSource(true);
+  // The animators register with the watch from now on.
+  collada::setAnimatorSceneService(this);
 }
 
 CDebugger::~CDebugger() {
   installScreenshotImageSource(false);
+  if (collada::getAnimatorSceneService() == this) collada::setAnimatorSceneService(nullptr);
   if (mInitialized) tbx::debugger::Debugger::GetInstance()->UnregisterModule(this);
   if (sInstance == this) sInstance = nullptr;
   mDevice = nullptr;
@@ -286,6 +289,7 @@ void CDebugger::Update() {
   TBX_ASSERT_MSG(!view.frozen, "the current view is frozen at the end of a frame");
   view.drawCounter = 0;
   view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
+  sendAnimatorState();
 }
 
 void CDebugger::publishCounters() {

@@ -1,0 +1,417 @@
+// The engine debugger's texture inspection: the texture list with optional
+// previews, the read-back of a mip level in tiles, the sampler state, the
+// reload from a file and the LOD template textures that show which mip
+// level is sampled where.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "orvane/CTbxDevice.h"
+#include "orvane/debugger/CDebugger.h"
+#include "orvane/io/IOUtils.h"
+#include "orvane/os.h"
+#include "orvane/video/C2DDrawer.h"
+#include "orvane/video/CImage.h"
+#include "orvane/video/CMaterial.h"
+#include "orvane/video/CMaterialRendererManager.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IRenderTarget.h"
+#include "orvane/video/IVideoDriver.h"
+#include "../video/texturePixelFormat.h"
+
+namespace orvane::debugger {
+
+namespace {
+
+constexpr u32 PACKET_TEXTURE_LIST = 39;
+constexpr u32 PACKET_TEXTURE_RECORD = 40;
+constexpr u32 PACKET_TEXTURE_PIXELS = 58;
+constexpr u32 PACKET_SAMPLER_STATE = 75;
+constexpr s32 PREVIEW_SIZE = 128;
+constexpr s32 TILE_SIZE = 256;
+constexpr u8 TEXTURE_FORMAT_RGBA8 = 15;
+constexpr u32 TEXTURE_FORMAT_NONE = 62;
+const video::SColor BACKDROP(0x80808080u);
+const char* const LOD_TEMPLATE_FOLDER = "/media/Kestrine/LodTemplates/";
+
+video::ITexturePtr textureOf(video::IVideoDriver* driver, u16 id) {
+  video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
+  return textures ? textures->getTexture(id) : nullptr;
+}
+
+const char* formatName(u32 format) {
+  if (format == TEXTURE_FORMAT_NONE) return "unknown";
+  const char* name = video::pixel_format::getName(format);
+  return name ? name : "unknown";
+}
+
+// The driver state a read-back changes: viewport, scissor and clear colour
+// of the current target, put back when the scope ends.
+class CDriverStateScope {
+ public:
+  explicit CDriverStateScope(video::IVideoDriver& driver) : mDriver(driver) {
+    mViewport = driver.getViewPort();
+    mHasScissor = driver.getCurrentScissor(mScissor) && driver.getCurrentScissorTest(mScissorTest);
+    mClearColor = driver.getFramebufferState()->ClearColor;
+  }
+  ~CDriverStateScope() {
+    mDriver.setClearColor(mClearColor);
+    if (video::IRenderTarget* target = mDriver.getCurrentRenderTarget(); target && mHasScissor) {
+      target->setScissor(mScissor);
+      target->setScissorTest(mScissorTest);
+    }
+    if (mDriver.getCurrentRenderTarget()) mDriver.setViewPort(mViewport);
+  }
+  CDriverStateScope(const CDriverStateScope&) = delete;
+  CDriverStateScope& operator=(const CDriverStateScope&) = delete;
+
+  // The viewport and the scissor over (0, 0, width, height).
+  void confine(s32 width, s32 height) {
+    const core::rect<s32> area(0, 0, width, height);
+    if (mDriver.getCurrentRenderTarget()) mDriver.setViewPort(area);
+    if (video::IRenderTarget* target = mDriver.getCurrentRenderTarget()) {
+      target->setScissor(area);
+      target->setScissorTest(true);
+    }
+  }
+
+ private:
+  video::IVideoDriver& mDriver;
+  core::rect<s32> mViewport;
+  core::rect<s32> mScissor;
+  bool mScissorTest = false;
+  bool mHasScissor = false;
+  video::SColor mClearColor;
+};
+
+SSamplerState samplerStateOf(const video::ITexture& texture) {
+  SSamplerState state;
+  state.minFilter = texture.getMinFilter();
+  state.magFilter = texture.getMagFilter();
+  for (u32 axis = 0; axis < 3; ++axis) state.wrap[axis] = texture.getWrap(axis);
+  state.compareMode = texture.getCompareRToTexture();
+  state.compareFunction = texture.getCompareMode();
+  state.maxAnisotropy = texture.getAnisotropy();
+  state.secondValue = texture.getLODBias();
+  state.minLod = texture.getMinLOD();
+  state.maxLod = texture.getMaxLOD();
+  return state;
+}
+
+// Through the texture's own setters: their rules (mipmapping filters on a
+// texture of one level, wraps a non-power-of-two texture cannot use,
+// anisotropy below 1) hold.
+void applySamplerState(video::ITexture& texture, const SSamplerState& state) {
+  texture.setMinFilter(state.minFilter);
+  texture.setMagFilter(state.magFilter);
+  for (u32 axis = 0; axis < 3; ++axis) texture.setWrap(axis, state.wrap[axis]);
+  texture.setCompareRToTexture(state.compareMode);
+  texture.setCompareMode(state.compareFunction);
+  texture.setAnisotropy(state.maxAnisotropy);
+  texture.setLODBias(state.secondValue);
+  texture.setMinLOD(state.minLod);
+  texture.setMaxLOD(state.maxLod);
+}
+
+// A path the peer sent stays inside the engine file system's folders: no
+// absolute name, no ".." component, no drive letter.
+bool isConfinedPath(const char* path) {
+  if (!path || !*path) return false;
+  if (path[0] == '/' || path[0] == '\\') return false;
+  if (std::strchr(path, ':')) return false;
+  const char* component = path;
+  for (const char* p = path;; ++p) {
+    if (*p == '/' || *p == '\\' || *p == '\0') {
+      if (p - component == 2 && component[0] == '.' && component[1] == '.') return false;
+      if (*p == '\0') break;
+      component = p + 1;
+    }
+  }
+  return true;
+}
+
+// Tiles the template across the level: steps of the template's own size
+// over width x height; the edges are cut to the level.
+void tileLevel(video::CImage& target, u32 level, const video::CImage& tile) {
+  const u32 width = target.getLevelWidth(level), height = target.getLevelHeight(level);
+  const u32 tw = tile.getDimension().Width, th = tile.getDimension().Height;
+  if (tw == 0 || th == 0) return;
+  const video::CImagePtr targetPtr(&target);
+  const core::recti whole(0, 0, s32(tw), s32(th));
+  for (u32 y = 0; y < height; y += th)
+    for (u32 x = 0; x < width; x += tw) tile.copyTo(targetPtr, core::position2di(s32(x), s32(y)), whole, nullptr, level);
+}
+
+}  // namespace
+
+// ---- the texture list and its records ----
+
+void CDebugger::sendTextureList(bool withPreview) {
+  video::IVideoDriver* driver = getDriver();
+  {
+    std::lock_guard<std::recursive_mutex> lock(mPacketLock);
+    mPacket.Begin(PACKET_TEXTURE_LIST);
+    Send(mPacket);
+  }
+  video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
+  if (!textures) return;
+  for (const video::ITexturePtr& texture : textures->getAllTextures())
+    if (texture) sendTextureRecord(texture->getID(), withPreview);
+}
+
+void CDebugger::sendTextureRecord(u16 id, bool withPreview) {
+  // The engine is halted: the driver is inside a frame that must not move.
+  if (!mRunning) return;
+  video::IVideoDriver* driver = getDriver();
+  const video::ITexturePtr texture = textureOf(driver, id);
+  if (!texture) return;
+  std::lock_guard<std::recursive_mutex> lock(mPacketLock);
+  // Rendering the preview goes through the packet buffer's neighbours
+  // (the read-back buffer), so it is read before the record is begun.
+  const bool preview = withPreview && driver;
+  if (preview) sendTexturePreview(*texture);
+  const video::CTextureManager* textures = driver->getTextureManager();
+  const std::string path = textures->getTextureFileName(id);
+  const video::ITexturePtr& replacement = texture->getReplacement();
+  s32 overrideState = 0;
+  if (replacement) {
+    const auto& templates = mInspection.lodTemplates[video::ETT_2D];
+    const bool isLodTemplate = std::any_of(templates.begin(), templates.end(),
+                                           [&](const auto& entry) { return entry.second == replacement; });
+    // Any other override than a LOD template is the kind's 1 x 1 texture.
+    overrideState = isLodTemplate ? 1 : 2;
+  }
+
+  mPacket.Begin(PACKET_TEXTURE_RECORD);
+  // Its identity: the texture manager's table entry, as a handle.
+  mPacket.WriteUInt32(u32(id) + 1);
+  mPacket.WriteUInt32(u32(texture->getReferenceCount()));
+  mPacket.WriteUInt16(id);
+  mPacket.WriteString(texture->getName().c_str());
+  mPacket.WriteString(path.empty() ? "?" : path.c_str());
+  mPacket.WriteUInt32(u32(texture->getWidth()));
+  mPacket.WriteUInt32(u32(texture->getHeight()));
+  mPacket.WriteUInt32(texture->getClientMemorySize());
+  mPacket.WriteUInt32(texture->getVideoMemorySize(false, false));
+  mPacket.WriteBool(texture->getMipmapCount() > 1);
+  mPacket.WriteUInt32(u32(overrideState));
+  const char* format = formatName(texture->getPixelFormat());
+  mPacket.WriteString(format);
+  mPacket.WriteString(format);
+  mPacket.WriteBool((texture->getFlags() & 0x80) != 0);
+  const bool withPixels = preview && mPreviewBytes == u32(PREVIEW_SIZE * PREVIEW_SIZE * 4);
+  mPacket.WriteUInt32(u32(preview ? PREVIEW_SIZE : 0));
+  mPacket.WriteUInt32(u32(preview ? PREVIEW_SIZE : 0));
+  mPacket.WriteUInt32(4);
+  if (preview) {
+    // A failed read-back still sends the size it promised: transparent black.
+    if (!withPixels) std::fill_n(mReadbackBuffer.begin(), size_t(PREVIEW_SIZE) * PREVIEW_SIZE * 4, u8(0));
+    mPacket.Write(mReadbackBuffer.data(), u32(PREVIEW_SIZE * PREVIEW_SIZE * 4));
+  }
+  Send(mPacket);
+}
+
+void CDebugger::sendTexturePreview(video::ITexture& texture) {
+  video::IVideoDriver* driver = getDriver();
+  const size_t bytes = size_t(PREVIEW_SIZE) * PREVIEW_SIZE * 4;
+  if (mReadbackBuffer.size() < bytes) mReadbackBuffer.resize(bytes);
+  mPreviewBytes = 0;
+  if (!driver || !driver->getCurrentRenderTarget()) return;
+  const bool savedSuppress = mSuppressEvents;
+  mSuppressEvents = true;
+  {
+    CDriverStateScope saved(*driver);
+    SDebugView* savedView = mCurrentView;
+    const bool savedFrozen = savedView->frozen;
+    savedView->frozen = true;
+    mCurrentView = &mNullView;
+    const video::ITexturePtr savedReplacement = texture.getReplacement();
+    texture.setReplacement(nullptr);
+
+    saved.confine(PREVIEW_SIZE, PREVIEW_SIZE);
+    driver->setClearColor(BACKDROP);
+    driver->clearBuffers(video::ECB_COLOR);
+    const core::rect<s32> destination(0, 0, PREVIEW_SIZE, PREVIEW_SIZE);
+    const core::rect<s32> source(0, 0, texture.getWidth(), texture.getHeight());
+    driver->get2DDrawer()->draw2DImage(&texture, destination, source, nullptr, nullptr, true);
+    driver->flush(1);
+    mPreviewBytes = readBackPlane(PREVIEW_SIZE, PREVIEW_SIZE, PLANE_COLOUR);
+
+    texture.setReplacement(savedReplacement);
+    savedView->frozen = savedFrozen;
+    mCurrentView = savedView;
+  }
+  mSuppressEvents = savedSuppress;
+}
+
+// ---- the pixels of a mip level ----
+
+void CDebugger::sendTexturePixels(u16 id, u16 level) {
+  if (!mRunning) return;
+  video::IVideoDriver* driver = getDriver();
+  const video::ITexturePtr texture = textureOf(driver, id);
+  if (!texture) return;
+  const s32 width = texture->getWidth(), height = texture->getHeight();
+  s32 w = std::max(width, 1), h = std::max(height, 1);
+  // Levels past the texture's own end at 1 x 1; halving stops there.
+  for (u32 i = 0; i < level && (w > 1 || h > 1); ++i) {
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
+  }
+  const s32 sx = std::max(width / w, 1), sy = std::max(height / h, 1);
+
+  std::lock_guard<std::recursive_mutex> lock(mPacketLock);
+  const bool savedSuppress = mSuppressEvents;
+  CDriverStateScope saved(*driver);
+  driver->setClearColor(BACKDROP);
+  video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
+  video::CMaterialPtr material =
+      renderers ? renderers->createMaterialInstance(driver, video::EBMR_UNLIT_TEXTURED, 0, "debugger texture pixels")
+                : nullptr;
+  if (material) {
+    const s32 parameter = video::C2DDrawer::findTextureParameter(*material);
+    if (parameter >= 0) material->setParameter(u16(parameter), 0, texture.get());
+  }
+  const SSamplerState savedSampler = samplerStateOf(*texture);
+  SSamplerState plain = savedSampler;
+  plain.minFilter = video::ETFT_NEAREST_MIPMAP_NEAREST;
+  plain.magFilter = video::ETFT_NEAREST;
+  for (u32& wrap : plain.wrap) wrap = video::ETC_CLAMP_TO_EDGE;
+  plain.secondValue = 0.0f;
+  plain.maxAnisotropy = 1.0f;
+  applySamplerState(*texture, plain);
+
+  const video::SColor white(0xFFFFFFFFu);
+  const video::SColor corners[4] = {white, white, white, white};
+  const bool hasTarget = driver->getCurrentRenderTarget() != nullptr;
+  for (s32 y = 0; y < h; y += TILE_SIZE) {
+    for (s32 x = 0; x < w; x += TILE_SIZE) {
+      const s32 tw = std::min(TILE_SIZE, w - x), th = std::min(TILE_SIZE, h - y);
+      u32 bytes = 0;
+      if (material && hasTarget) {
+        saved.confine(tw, th);
+        mSuppressEvents = true;
+        const bool bracket = driver->getMode2D() != 1;
+        if (bracket) driver->begin2D();
+        driver->setMaterial(material);
+        driver->draw2DImageQuad(core::rect<s32>(0, 0, tw, th),
+                                core::rect<s32>(x * sx, y * sy, (x + tw) * sx, (y + th) * sy), corners, nullptr);
+        if (bracket) driver->end2D();
+        driver->flush(1);
+        bytes = readBackPlane(tw, th, PLANE_COLOUR);
+        mSuppressEvents = savedSuppress;
+      }
+      mPacket.Begin(PACKET_TEXTURE_PIXELS);
+      mPacket.WriteUInt16(id);
+      mPacket.WriteUInt16(level);
+      mPacket.WriteUInt32(u32(w));
+      mPacket.WriteUInt32(u32(h));
+      mPacket.WriteUInt32(u32(x));
+      mPacket.WriteUInt32(u32(y));
+      mPacket.WriteUInt32(u32(tw));
+      mPacket.WriteUInt32(u32(th));
+      mPacket.WriteUInt32(4);
+      if (bytes > 0) mPacket.Write(mReadbackBuffer.data(), bytes);
+      Send(mPacket);
+    }
+  }
+  applySamplerState(*texture, savedSampler);
+  mSuppressEvents = savedSuppress;
+}
+
+// ---- overrides and LOD templates ----
+
+void CDebugger::setTextureOverride(u16 id, u32 mode) {
+  const video::ITexturePtr texture = textureOf(getDriver(), id);
+  if (!texture) return;
+  if (mode == 0) {
+    texture->setReplacement(nullptr);
+  } else if (mode == 1) {
+    const u32 kind = texture->getType();
+    if (kind == video::ETT_3D) return;
+    auto& templates = mInspection.lodTemplates[kind];
+    const auto key = std::make_pair(texture->getWidth(), texture->getHeight());
+    const auto found = templates.find(key);
+    const video::ITexturePtr lod =
+        found != templates.end() ? found->second : buildLodTemplate(kind, key.first, key.second);
+    texture->setReplacement(lod);
+  }
+}
+
+video::ITexturePtr CDebugger::buildLodTemplate(u32 kind, s32 width, s32 height) {
+  if (kind != video::ETT_2D || width <= 0 || height <= 0) return nullptr;
+  video::IVideoDriver* driver = getDriver();
+  video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
+  if (!textures) return nullptr;
+  const std::string folder = io::getEnginePath() + LOD_TEMPLATE_FOLDER;
+  const auto templateOf = [&](u32 n) {
+    char name[48];
+    std::snprintf(name, sizeof name, "lod_%u_32x32.tga", n);
+    return textures->getTextureFromFile((folder + name).c_str());
+  };
+  const video::CImagePtr first = templateOf(0);
+  if (!first) return nullptr;
+
+  const video::CImagePtr image =
+      new video::CImage(TEXTURE_FORMAT_RGBA8, core::dimension2du(u32(width), u32(height)), true);
+  tileLevel(*image, 0, *first);
+  u32 n = 1;
+  u32 w = u32(width), h = u32(height);
+  for (u32 level = 1; (w > 1 || h > 1) && level < image->getLevelCount(); ++level) {
+    if (w > 1) w /= 2;
+    if (h > 1) h /= 2;
+    // A missing file leaves the level as the image made it; the next
+    // smaller level tries the same name.
+    if (const video::CImagePtr tile = templateOf(n)) {
+      tileLevel(*image, level, *tile);
+      ++n;
+    }
+  }
+
+  char name[64];
+  std::snprintf(name, sizeof name, "lod_tex_%dx%d", width, height);
+  video::ITexturePtr texture = textures->addTexture(name, image);
+  if (texture) mInspection.lodTemplates[kind][std::make_pair(width, height)] = texture;
+  return texture;
+}
+
+// ---- reload and sampler state ----
+
+bool CDebugger::reloadTexture(u16 id, const char* path) {
+  video::IVideoDriver* driver = getDriver();
+  const video::ITexturePtr texture = textureOf(driver, id);
+  if (!texture) return false;
+  if (!isConfinedPath(path)) {
+    os::logf(ELL_WARNING, "debugger: reload of texture %u refused: \"%s\" leaves the engine's folders", u32(id),
+             path ? path : "");
+    return false;
+  }
+  return driver->getTextureManager()->reloadTexture(texture.get(), path);
+}
+
+void CDebugger::sendSamplerState(u16 id) {
+  const video::ITexturePtr texture = textureOf(getDriver(), id);
+  if (!texture) return;
+  const SSamplerState state = samplerStateOf(*texture);
+  std::lock_guard<std::recursive_mutex> lock(mPacketLock);
+  mPacket.Begin(PACKET_SAMPLER_STATE);
+  mPacket.WriteUInt32(id);
+  mPacket.WriteUInt32(state.minFilter);
+  mPacket.WriteUInt32(state.magFilter);
+  for (u32 wrap : state.wrap) mPacket.WriteUInt32(wrap);
+  mPacket.WriteBool(state.compareMode);
+  mPacket.WriteUInt32(state.compareFunction);
+  mPacket.WriteFloat(state.maxAnisotropy);
+  mPacket.WriteFloat(state.secondValue);
+  mPacket.WriteFloat(state.minLod);
+  mPacket.WriteFloat(state.maxLod);
+  Send(mPacket);
+}
+
+void CDebugger::setSamplerState(u16 id, const SSamplerState& state) {
+  const video::ITexturePtr texture = textureOf(getDriver(), id);
+  if (texture) applySamplerState(*texture, state);
+}
+
+}  // namespace orvane::debugger
