@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "orvane/CTbxDevice.h"
 #include "orvane/debugger/CDebugger.h"
@@ -104,7 +105,9 @@ SSamplerState samplerStateOf(const video::ITexture& texture) {
 // anisotropy below 1) hold.
 void applySamplerState(video::ITexture& texture, const SSamplerState& state) {
   texture.setMinFilter(state.minFilter);
-  texture.setMagFilter(state.magFilter);
+  // The setter refuses magnification filters above linear too, but asserts
+  // first: a peer's value is no caller's mistake.
+  if (state.magFilter <= video::ETFT_LINEAR) texture.setMagFilter(state.magFilter);
   for (u32 axis = 0; axis < 3; ++axis) texture.setWrap(axis, state.wrap[axis]);
   texture.setCompareRToTexture(state.compareMode);
   texture.setCompareMode(state.compareFunction);
@@ -156,8 +159,11 @@ void CDebugger::sendTextureList(bool withPreview) {
   }
   video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
   if (!textures) return;
+  // By id, so that no reference of the list is counted in the records.
+  std::vector<u16> ids;
   for (const video::ITexturePtr& texture : textures->getAllTextures())
-    if (texture) sendTextureRecord(texture->getID(), withPreview);
+    if (texture) ids.push_back(texture->getID());
+  for (u16 id : ids) sendTextureRecord(id, withPreview);
 }
 
 void CDebugger::sendTextureRecord(u16 id, bool withPreview) {
@@ -186,7 +192,8 @@ void CDebugger::sendTextureRecord(u16 id, bool withPreview) {
   mPacket.Begin(PACKET_TEXTURE_RECORD);
   // Its identity: the texture manager's table entry, as a handle.
   mPacket.WriteUInt32(u32(id) + 1);
-  mPacket.WriteUInt32(u32(texture->getReferenceCount()));
+  // Without the reference held here.
+  mPacket.WriteUInt32(u32(texture->getReferenceCount() - 1));
   mPacket.WriteUInt16(id);
   mPacket.WriteString(texture->getName().c_str());
   mPacket.WriteString(path.empty() ? "?" : path.c_str());
@@ -371,7 +378,12 @@ video::ITexturePtr CDebugger::buildLodTemplate(u32 kind, s32 width, s32 height) 
 
   char name[64];
   std::snprintf(name, sizeof name, "lod_tex_%dx%d", width, height);
+  // The template keeps its chain: mipmap creation (the driver's option 1)
+  // is on while the texture is made.
+  const bool mipmaps = driver->getOption(1);
+  driver->setOption(1, true);
   video::ITexturePtr texture = textures->addTexture(name, image);
+  driver->setOption(1, mipmaps);
   if (texture) mInspection.lodTemplates[kind][std::make_pair(width, height)] = texture;
   return texture;
 }
