@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/video/IRenderTarget.h"
 #include "orvane/video/ITexture.h"
 
 namespace orvane::scene {
@@ -39,6 +40,10 @@ struct STextureInspection {
   // Per texture kind, the LOD template textures by (width, height); only the
   // map of 2D textures is ever filled.
   std::map<std::pair<s32, s32>, video::ITexturePtr> lodTemplates[video::ETT_COUNT];
+  // The 256 x 256 target previews and tiles are drawn into and read from,
+  // made on first use; null when the driver has none.
+  video::IRenderTargetPtr readbackTarget;
+  bool readbackTargetTried = false;
   // The 32-bit handles the packets carry for engine addresses.
   std::map<const void*, u32> handles;
 };

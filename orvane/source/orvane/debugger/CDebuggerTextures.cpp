@@ -47,44 +47,76 @@ const char* formatName(u32 format) {
   return name ? name : "unknown";
 }
 
-// The driver state a read-back changes: viewport, scissor and clear colour
-// of the current target, put back when the scope ends.
-class CDriverStateScope {
+// The debugger's drawing for a read-back: into its own 256 x 256 target
+// when the driver makes one (else into the current target), the clear
+// colour, the target's viewport and scissor saved and put back, and the
+// target given back when the scope ends.
+class CReadbackScope {
  public:
-  explicit CDriverStateScope(video::IVideoDriver& driver) : mDriver(driver) {
-    mViewport = driver.getViewPort();
-    mHasScissor = driver.getCurrentScissor(mScissor) && driver.getCurrentScissorTest(mScissorTest);
+  CReadbackScope(video::IVideoDriver& driver, video::IRenderTargetPtr& own, bool& tried) : mDriver(driver) {
+    // Between frames (commands run from the frame step) the driver draws
+    // nothing outside a scene: the read-back is a scene of its own.
+    if (!driver.getFlags(video::EDF_IN_SCENE)) mOwnScene = driver.beginScene(0);
     mClearColor = driver.getFramebufferState()->ClearColor;
+    if (!own && !tried) {
+      tried = true;
+      video::IRenderTargetPtr made;
+      if (driver.createRenderTarget(made, core::dimension2d<s32>(TILE_SIZE, TILE_SIZE), TEXTURE_FORMAT_RGBA8,
+                                    video::EMM_NONE))
+        own = made;
+    }
+    if (own) {
+      driver.pushRenderTarget(own);
+      mPushed = true;
+    }
+    mTarget = driver.getCurrentRenderTarget();
+    if (mTarget) {
+      mViewport = mTarget->getViewport();
+      mScissor = mTarget->getScissor();
+      mScissorTest = mTarget->getScissorTest();
+    }
   }
-  ~CDriverStateScope() {
+  ~CReadbackScope() {
     mDriver.setClearColor(mClearColor);
-    if (video::IRenderTarget* target = mDriver.getCurrentRenderTarget(); target && mHasScissor) {
-      target->setScissor(mScissor);
-      target->setScissorTest(mScissorTest);
+    if (mTarget) {
+      mTarget->setScissor(mScissor);
+      mTarget->setScissorTest(mScissorTest);
+      mTarget->setViewport(mViewport);
     }
-    if (mDriver.getCurrentRenderTarget()) mDriver.setViewPort(mViewport);
+    if (mPushed) mDriver.popRenderTarget();
+    if (mOwnScene) mDriver.endScene();
   }
-  CDriverStateScope(const CDriverStateScope&) = delete;
-  CDriverStateScope& operator=(const CDriverStateScope&) = delete;
+  CReadbackScope(const CReadbackScope&) = delete;
+  CReadbackScope& operator=(const CReadbackScope&) = delete;
 
-  // The viewport and the scissor over (0, 0, width, height).
+  bool hasTarget() const { return mTarget != nullptr; }
+  // The 2D projection covers the whole target: the viewport stays the
+  // target's and the scissor keeps the drawing in (0, 0, width, height).
   void confine(s32 width, s32 height) {
-    const core::rect<s32> area(0, 0, width, height);
-    if (mDriver.getCurrentRenderTarget()) mDriver.setViewPort(area);
-    if (video::IRenderTarget* target = mDriver.getCurrentRenderTarget()) {
-      target->setScissor(area);
-      target->setScissorTest(true);
-    }
+    if (!mTarget) return;
+    const core::dimension2d<s32>& size = mTarget->getSize();
+    mTarget->setViewport(core::rect<s32>(0, 0, size.Width, size.Height));
+    mTarget->setScissor(core::rect<s32>(0, 0, width, height));
+    mTarget->setScissorTest(true);
   }
 
  private:
   video::IVideoDriver& mDriver;
+  video::IRenderTarget* mTarget = nullptr;
+  bool mPushed = false;
+  bool mOwnScene = false;
   core::rect<s32> mViewport;
   core::rect<s32> mScissor;
   bool mScissorTest = false;
-  bool mHasScissor = false;
   video::SColor mClearColor;
 };
+
+// The target and the clears queued for it go to the API now, before the
+// debugger draws: the read-back would otherwise run them over the drawing.
+void applyPendingTarget(video::IVideoDriver& driver) {
+  core::rect<s32> none(0, 0, 0, 0);
+  driver.prepareReadBack(none);
+}
 
 SSamplerState samplerStateOf(const video::ITexture& texture) {
   SSamplerState state;
@@ -224,11 +256,11 @@ void CDebugger::sendTexturePreview(video::ITexture& texture) {
   const size_t bytes = size_t(PREVIEW_SIZE) * PREVIEW_SIZE * 4;
   if (mReadbackBuffer.size() < bytes) mReadbackBuffer.resize(bytes);
   mPreviewBytes = 0;
-  if (!driver || !driver->getCurrentRenderTarget()) return;
+  if (!driver) return;
   const bool savedSuppress = mSuppressEvents;
   mSuppressEvents = true;
   {
-    CDriverStateScope saved(*driver);
+    CReadbackScope saved(*driver, mInspection.readbackTarget, mInspection.readbackTargetTried);
     SDebugView* savedView = mCurrentView;
     const bool savedFrozen = savedView->frozen;
     savedView->frozen = true;
@@ -238,12 +270,14 @@ void CDebugger::sendTexturePreview(video::ITexture& texture) {
 
     saved.confine(PREVIEW_SIZE, PREVIEW_SIZE);
     driver->setClearColor(BACKDROP);
-    driver->clearBuffers(video::ECB_COLOR);
+    if (saved.hasTarget()) driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
+    applyPendingTarget(*driver);
     const core::rect<s32> destination(0, 0, PREVIEW_SIZE, PREVIEW_SIZE);
     const core::rect<s32> source(0, 0, texture.getWidth(), texture.getHeight());
-    driver->get2DDrawer()->draw2DImage(&texture, destination, source, nullptr, nullptr, true);
+    // The textured material blends by the texels' own alpha.
+    driver->get2DDrawer()->draw2DImage(&texture, destination, source, nullptr, nullptr, false);
     driver->flush(1);
-    mPreviewBytes = readBackPlane(PREVIEW_SIZE, PREVIEW_SIZE, PLANE_COLOUR);
+    if (saved.hasTarget()) mPreviewBytes = readBackPlane(PREVIEW_SIZE, PREVIEW_SIZE, PLANE_COLOUR);
 
     texture.setReplacement(savedReplacement);
     savedView->frozen = savedFrozen;
@@ -270,7 +304,7 @@ void CDebugger::sendTexturePixels(u16 id, u16 level) {
 
   std::lock_guard<std::recursive_mutex> lock(mPacketLock);
   const bool savedSuppress = mSuppressEvents;
-  CDriverStateScope saved(*driver);
+  CReadbackScope saved(*driver, mInspection.readbackTarget, mInspection.readbackTargetTried);
   driver->setClearColor(BACKDROP);
   video::CMaterialRendererManager* renderers = driver->getMaterialRendererManager();
   video::CMaterialPtr material =
@@ -291,7 +325,7 @@ void CDebugger::sendTexturePixels(u16 id, u16 level) {
 
   const video::SColor white(0xFFFFFFFFu);
   const video::SColor corners[4] = {white, white, white, white};
-  const bool hasTarget = driver->getCurrentRenderTarget() != nullptr;
+  const bool hasTarget = saved.hasTarget();
   for (s32 y = 0; y < h; y += TILE_SIZE) {
     for (s32 x = 0; x < w; x += TILE_SIZE) {
       const s32 tw = std::min(TILE_SIZE, w - x), th = std::min(TILE_SIZE, h - y);
@@ -299,6 +333,10 @@ void CDebugger::sendTexturePixels(u16 id, u16 level) {
       if (material && hasTarget) {
         saved.confine(tw, th);
         mSuppressEvents = true;
+        // Each tile starts on the grey backdrop, with the depth the
+        // renderer's test passes.
+        driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
+        applyPendingTarget(*driver);
         const bool bracket = driver->getMode2D() != 1;
         if (bracket) driver->begin2D();
         driver->setMaterial(material);
