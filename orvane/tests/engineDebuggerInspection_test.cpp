@@ -309,7 +309,7 @@ class EngineDebuggerLodTemplates : public EngineDebuggerInspection {
 TEST_F(EngineDebuggerLodTemplates, Mode1TilesEachLevelAndAMissingFileLeavesItsLevelsAsCreated) {
   const video::ITexturePtr made = texture("ground", 64, 64);
   send(18, words({made->getID(), 1}));
-  const video::ITexturePtr lod = made->getReplacement();
+  const video::ITexturePtr lod = made->getDebugReplacement();
   ASSERT_TRUE(lod);
   EXPECT_EQ(lod->getName(), "lod_tex_64x64");
   EXPECT_EQ(lod->getWidth(), 64);
@@ -341,7 +341,7 @@ TEST_F(EngineDebuggerLodTemplates, Mode1TilesEachLevelAndAMissingFileLeavesItsLe
     EXPECT_EQ(s32(reader.ReadUInt32()), 1);
   }
   send(18, words({made->getID(), 0}));
-  EXPECT_FALSE(made->getReplacement());
+  EXPECT_FALSE(made->getDebugReplacement());
 }
 
 TEST_F(EngineDebuggerLodTemplates, ASecondTextureOfTheSameSizeReusesTheTemplate) {
@@ -349,9 +349,9 @@ TEST_F(EngineDebuggerLodTemplates, ASecondTextureOfTheSameSizeReusesTheTemplate)
   const video::ITexturePtr second = texture("second", 512, 512);
   send(18, words({first->getID(), 1}));
   send(18, words({second->getID(), 1}));
-  ASSERT_TRUE(first->getReplacement());
-  EXPECT_EQ(first->getReplacement()->getName(), "lod_tex_512x512");
-  EXPECT_EQ(second->getReplacement(), first->getReplacement());
+  ASSERT_TRUE(first->getDebugReplacement());
+  EXPECT_EQ(first->getDebugReplacement()->getName(), "lod_tex_512x512");
+  EXPECT_EQ(second->getDebugReplacement(), first->getDebugReplacement());
   EXPECT_EQ(debugger->getLodTemplateCount(), 1u);
   EXPECT_FALSE(mDriver->getTextureManager()->getTexture("lod_tex_512x512_1"));
 }
@@ -360,20 +360,21 @@ TEST_F(EngineDebuggerLodTemplates, Mode1ClearsTheOverrideOfACubeMapAndLeavesA3DT
   const video::ITexturePtr cube = texture("sky", 16, 16, video::ETT_CUBE_MAP);
   const video::ITexturePtr volume = texture("fog", 16, 16, video::ETT_3D);
   const video::ITexturePtr other = texture("other", 8, 8);
-  cube->setReplacement(other);
-  volume->setReplacement(other);
+  cube->setDebugReplacement(other.get());
+  volume->setDebugReplacement(other.get());
   send(18, words({cube->getID(), 1}));
   send(18, words({volume->getID(), 1}));
-  EXPECT_FALSE(cube->getReplacement());
-  EXPECT_EQ(volume->getReplacement(), other);
+  EXPECT_FALSE(cube->getDebugReplacement());
+  EXPECT_EQ(volume->getDebugReplacement(), other);
   EXPECT_EQ(debugger->getLodTemplateCount(), 0u);
 }
 
 TEST_F(EngineDebuggerInspection, WithoutTheLevel0TemplateMode1ClearsTheOverride) {
   const video::ITexturePtr made = texture("plain", 32, 32);
-  made->setReplacement(texture("kept", 2, 2));
+  const video::ITexturePtr kept = texture("kept", 2, 2);
+  made->setDebugReplacement(kept.get());
   send(18, words({made->getID(), 1}));
-  EXPECT_FALSE(made->getReplacement());
+  EXPECT_FALSE(made->getDebugReplacement());
 }
 
 // ---- listings ----

@@ -289,7 +289,7 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   void sendTexturePixels(u16 id, u16 level);
   // Mode 0 clears the texture's replacement, mode 1 makes it the LOD
   // template of its size; other modes change nothing here.
-  void setTextureOverride(u16 id, u32 mode);
+  void overrideTexture(u16 id, u32 mode);
   // Null for kinds other than 2D and when the level-0 template is missing.
   video::ITexturePtr buildLodTemplate(u32 kind, s32 width, s32 height);
   // False, with a log line, for a path outside the engine file system.

@@ -181,7 +181,7 @@ struct STextureState {
   ITexturePtr ThirdTexture;
   // The texture the driver binds in this one's place (the debugger's
   // override); null normally.
-  ITexturePtr Replacement;
+  ITexturePtr DebugReplacement;
   u32 SamplingWord = 0;
   u16 SecondWord = 0;
   // The loading task on the worker clears the pending-load flag last, so the
@@ -300,10 +300,10 @@ class ITexture {
   const ITexturePtr& getLinkedTexture() const { return mState->LinkedTexture; }
   void setLinkedTexture(const ITexturePtr& texture) { mState->LinkedTexture = texture; }
   const ITexturePtr& getAlphaTexture() const { return mState->AlphaTexture; }
-  const ITexturePtr& getReplacement() const { return mState->Replacement; }
-  // The new one is taken before the old one goes, so setting the same
-  // replacement again keeps it alive.
-  void setReplacement(const ITexturePtr& replacement) { mState->Replacement = replacement; }
+  // The debugger's override of the texture. The new one is taken before the
+  // old one goes, so setting the same replacement again keeps it alive.
+  const ITexturePtr& getDebugReplacement() const { return mState->DebugReplacement; }
+  void setDebugReplacement(ITexture* replacement) { mState->DebugReplacement = replacement; }
   // Level dirty bit of face f, level l.
   bool isFaceLevelDirty(u32 face, u32 level) const;
 

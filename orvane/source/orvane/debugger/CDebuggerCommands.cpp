@@ -87,7 +87,7 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
     case 18: {
       // Modes 0 and 1 (LOD templates) are the texture inspection's.
       const u16 id = u16(body.u32Value());
-      setTextureOverride(id, body.u32Value());
+      overrideTexture(id, body.u32Value());
       break;
     }
     case 19: {

@@ -211,7 +211,7 @@ void CDebugger::sendTextureRecord(u16 id, bool withPreview) {
   if (preview) sendTexturePreview(*texture);
   const video::CTextureManager* textures = driver->getTextureManager();
   const std::string path = textures->getTextureFileName(id);
-  const video::ITexturePtr& replacement = texture->getReplacement();
+  const video::ITexturePtr& replacement = texture->getDebugReplacement();
   s32 overrideState = 0;
   if (replacement) {
     const auto& templates = mInspection.lodTemplates[video::ETT_2D];
@@ -265,8 +265,8 @@ void CDebugger::sendTexturePreview(video::ITexture& texture) {
     const bool savedFrozen = savedView->frozen;
     savedView->frozen = true;
     mCurrentView = &mNullView;
-    const video::ITexturePtr savedReplacement = texture.getReplacement();
-    texture.setReplacement(nullptr);
+    const video::ITexturePtr savedReplacement = texture.getDebugReplacement();
+    texture.setDebugReplacement(nullptr);
 
     saved.confine(PREVIEW_SIZE, PREVIEW_SIZE);
     driver->setClearColor(BACKDROP);
@@ -279,7 +279,7 @@ void CDebugger::sendTexturePreview(video::ITexture& texture) {
     driver->flush(1);
     if (saved.hasTarget()) mPreviewBytes = readBackPlane(PREVIEW_SIZE, PREVIEW_SIZE, PLANE_COLOUR);
 
-    texture.setReplacement(savedReplacement);
+    texture.setDebugReplacement(savedReplacement.get());
     savedView->frozen = savedFrozen;
     mCurrentView = savedView;
   }
@@ -367,11 +367,11 @@ void CDebugger::sendTexturePixels(u16 id, u16 level) {
 
 // ---- overrides and LOD templates ----
 
-void CDebugger::setTextureOverride(u16 id, u32 mode) {
+void CDebugger::overrideTexture(u16 id, u32 mode) {
   const video::ITexturePtr texture = textureOf(getDriver(), id);
   if (!texture) return;
   if (mode == 0) {
-    texture->setReplacement(nullptr);
+    texture->setDebugReplacement(nullptr);
   } else if (mode == 1) {
     const u32 kind = texture->getType();
     if (kind == video::ETT_3D) return;
@@ -380,7 +380,7 @@ void CDebugger::setTextureOverride(u16 id, u32 mode) {
     const auto found = templates.find(key);
     const video::ITexturePtr lod =
         found != templates.end() ? found->second : buildLodTemplate(kind, key.first, key.second);
-    texture->setReplacement(lod);
+    texture->setDebugReplacement(lod.get());
   }
 }
 
