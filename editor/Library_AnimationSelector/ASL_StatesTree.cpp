@@ -550,14 +550,23 @@ void CASL_StatesTree::OnEndLabelEdit(wxTreeEvent& event) {
     event.Veto();
     return;
   }
-  SItemPlace place = PlaceOf(edited);
+  // The edit itself never sets the label: the rename below does. Renaming
+  // under a filter re-creates the tree's items, the one being edited among
+  // them, which the control still reads until its edit has finished; so the
+  // rename runs after that.
+  event.Veto();
+  const SItemPlace place = PlaceOf(edited);
+  CallAfter([this, place, oldText, newText] { RenameItem(place, oldText, newText); });
+}
+
+void CASL_StatesTree::RenameItem(SItemPlace place, const wxString& oldText, const wxString& newText) {
   {
     CQuiet quiet(m_quiet);
     UnselectAll();
   }
   SuspendFilter();
   const bool refiltered = m_filterSuspended;
-  const wxTreeItemId item = refiltered ? Locate(place) : edited;
+  const wxTreeItemId item = Locate(place);
   if (item.IsOk()) {
     if (IsStateSetItem(item)) {
       m_pModel->RenameStateSet(oldText, newText);
@@ -580,8 +589,6 @@ void CASL_StatesTree::OnEndLabelEdit(wxTreeEvent& event) {
   }
   ResumeFilter();
   ShowItem(refiltered ? Locate(place) : item);
-  // The item already carries its new text.
-  event.Veto();
 }
 
 // ---- Keys ----

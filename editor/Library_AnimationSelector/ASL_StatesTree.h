@@ -133,6 +133,7 @@ class CASL_StatesTree : public TreeCtrlFiltered<CASL_StatesTreeItemData> {
   void OnSelectionChanged(wxTreeEvent& event);
   void OnBeginLabelEdit(wxTreeEvent& event);
   void OnEndLabelEdit(wxTreeEvent& event);
+  void RenameItem(SItemPlace place, const wxString& oldText, const wxString& newText);
   void OnItemExpanded(wxTreeEvent& event);
   void OnItemCollapsed(wxTreeEvent& event);
   void OnKeyDown(wxTreeEvent& event);

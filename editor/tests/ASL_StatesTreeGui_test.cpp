@@ -338,9 +338,19 @@ TEST_F(AslStatesTreeGui, RenamesRefuseAnyNameInTheTreeAndASetsRenameRenamesItsTe
   EXPECT_EQ(ModelStates("PatrolStates"), (Texts{"Stroll", "Turn"}));
   EXPECT_EQ(Selected(), "Stroll");
 
-  // Under a filter the rename reaches the full tree too.
+  // Under a filter the rename reaches the full tree too. It re-creates the
+  // tree's items, and none goes while the control's edit box is still open
+  // on one of them (the control reads the edited item until it closes).
   m_tree->SetFilter("al");
+  int deletedWhileEditing = 0;
+  const auto countDeletions = [&](wxTreeEvent& event) {
+    if (m_tree->GetEditControl() != nullptr) ++deletedWhileEditing;
+    event.Skip();
+  };
+  m_tree->Bind(wxEVT_TREE_DELETE_ITEM, countDeletions);
   ASSERT_NO_FATAL_FAILURE(Rename(Item("AlarmStates", "Alarm"), "Alert"));
+  m_tree->Unbind(wxEVT_TREE_DELETE_ITEM, countDeletions);
+  EXPECT_EQ(deletedWhileEditing, 0);
   m_tree->SetFilter("");
   EXPECT_EQ(Children(Item("AlarmStates")), (Texts{"Alert", "Run"}));
   EXPECT_EQ(ModelStates("AlarmStates"), (Texts{"Alert", "Run"}));

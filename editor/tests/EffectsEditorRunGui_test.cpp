@@ -91,8 +91,7 @@ TEST_F(EffectsEditorRunGui, TheEffectToolOpensTheWindowWhichIsUsedClosedAndOpene
   ASSERT_TRUE(mEditor->Started());
   const Window mainWindow = WaitForWindow(kMainTitle);
   ASSERT_NE(mainWindow, 0u) << mEditor->Stdout() << mEditor->Stderr();
-  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(mainWindow), "0", "0"}));
-  ASSERT_TRUE(Xdotool({"windowsize", "--sync", std::to_string(mainWindow), "1900", "1150"}));
+  ASSERT_TRUE(PlaceMainWindow(mainWindow, 1900, 1150));
 
   // Opened by the tool.
   ASSERT_TRUE(ClickEffectTool(mainWindow)) << "the tool bar shows no \"Effect Editor\" tool";

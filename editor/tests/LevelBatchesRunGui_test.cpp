@@ -81,9 +81,7 @@ class LevelBatchesRunGui : public lanthorn::test::editor_run::CEditorRunFixture 
     if (!mEditor->Started()) return 0;
     const Window mainWindow = WaitForWindow(kBatchesMainTitle);
     if (mainWindow == 0) return 0;
-    if (!Xdotool({"windowmove", "--sync", std::to_string(mainWindow), "0", "0"}) ||
-        !Xdotool({"windowsize", "--sync", std::to_string(mainWindow), "1900", "1150"}))
-      return 0;
+    if (!PlaceMainWindow(mainWindow, 1900, 1150)) return 0;
     return mainWindow;
   }
 

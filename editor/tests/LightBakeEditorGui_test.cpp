@@ -216,8 +216,7 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
   const Window mainWindow = WaitForWindow(kMainTitle);
   ASSERT_NE(mainWindow, 0u) << mEditor->Stdout() << mEditor->Stderr();
   // The whole screen, so that every tool bar shows.
-  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(mainWindow), "0", "0"}));
-  ASSERT_TRUE(Xdotool({"windowsize", "--sync", std::to_string(mainWindow), "1900", "1150"}));
+  ASSERT_TRUE(PlaceMainWindow(mainWindow, 1900, 1150));
 
   // The unlit quay, drawn once the canvas has its new size.
   mMainWindow = mainWindow;

@@ -4,6 +4,7 @@
 // it last: it brings X11's headers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -70,6 +71,29 @@ class CEditorRunFixture : public WxGuiTest {
       return window != 0 || mEditor->Wait(std::chrono::milliseconds(0)).has_value();
     });
     return window;
+  }
+  // Moves the main window to the screen's top left and gives it the size,
+  // once the server reports both. A request sent while the editor is still
+  // setting its frame up can be undone by the frame's own first size, so it
+  // is sent again while the window keeps another size.
+  bool PlaceMainWindow(Window window, int width, int height) {
+    const std::vector<std::string> move{"windowmove", "--sync", std::to_string(window), "0", "0"};
+    const std::vector<std::string> size{"windowsize", "--sync", std::to_string(window), std::to_string(width),
+                                        std::to_string(height)};
+    if (!Xdotool(move) || !Xdotool(size)) return false;
+    auto sent = std::chrono::steady_clock::now();
+    return private_display::WaitFor([&] {
+      XWindowAttributes shown{};
+      if (XGetWindowAttributes(mScreen->Connection(), window, &shown) && shown.width == width &&
+          shown.height == height)
+        return true;
+      if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(2)) {
+        Xdotool(move);
+        Xdotool(size);
+        sent = std::chrono::steady_clock::now();
+      }
+      return false;
+    });
   }
   // Clicks at a point of a window's inside, once the server has the pointer
   // there. xdotool's own --sync waits for the pointer to leave the point it
