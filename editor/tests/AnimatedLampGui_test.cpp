@@ -6,7 +6,6 @@
 // light while the view draws, the level is saved while it plays, and
 // Object Properties shows the clip again once the lamp is selected anew.
 // The view goes to screenshots/animatedLampOnTheQuay.png.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,11 +244,9 @@ TEST_F(AnimatedLampGui, ADebuggerClientWatchesTheLampsAnimatorEveryFrame) {
     return out;
   };
   tbx_test::Exchange(client, {tbx_test::MakeFrame("COMMON", 3, {})});
-  // The lamp's animators, as the debugger's watch knows them.
-  std::vector<uint32_t> lampIds;
-  for (const auto& animator : lamp->GetSceneNode()->getAnimators())
-    if (auto* collada = dynamic_cast<orvane::collada::IColladaSceneNodeAnimator*>(animator.get()))
-      lampIds.push_back(debugger->getAnimatorId(collada));
+  // The lamp's animator, as the debugger's watch knows it.
+  const uint32_t lampId = debugger->getAnimatorId(lamp->GetAnimatedObject()->GetAnimator());
+  ASSERT_NE(lampId, 0u) << "the lamp's animator did not register";
 
   // The lamp's animator is listed, under a handle of its own.
   const std::vector<tbx_test::Frame> list = exchange(29, {});
@@ -260,7 +257,7 @@ TEST_F(AnimatedLampGui, ADebuggerClientWatchesTheLampsAnimatorEveryFrame) {
   for (uint32_t i = names.ReadUInt32(); i > 0 && names.Available() > 0; --i) {
     const std::string name = names.ReadString();
     const uint32_t handle = names.ReadUInt32();
-    if (handle != 0 && std::find(lampIds.begin(), lampIds.end(), handle) != lampIds.end()) id = handle;
+    if (handle == lampId) id = handle;
     EXPECT_FALSE(name.empty());
   }
   ASSERT_NE(id, 0u) << "the lamp's animator is not in the list";

@@ -478,7 +478,9 @@ TEST_F(EngineDebuggerInspection, Packets59And61ListTheRenderersAndShadersInTable
     EXPECT_NE(r.ReadUInt32(), 0u);
     r.ReadUInt32();
     const u32 id = r.ReadUInt32();
-    if (i > 0) EXPECT_GT(id, lastId);
+    if (i > 0) {
+      EXPECT_GT(id, lastId);
+    }
     lastId = id;
     EXPECT_EQ(r.ReadString(), mDriver->getMaterialRendererManager()->getMaterialRenderer(u16(id))->getName());
     r.ReadUInt32();
