@@ -7,7 +7,9 @@
 //   directly in a loop (aim at most 1.5 times);
 // - GetClipNames over 50 animation files of 100 clips each against reading
 //   the same clip names from the set's databases in a bare loop (aim at most
-//   1.5 times).
+//   1.5 times); "wxstrings_us" times making the same display names as
+//   wxString values from wide text in memory, the least the list's type
+//   costs.
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -122,6 +124,8 @@ struct SAnimationModels : lanthorn::bench::SBenchSetUp {
   CAnimSetEditor sets;
   std::vector<CAnimTreeNode*> nodes;
   int blends = 0;
+  // The direct side's last animator, held as the tree editor holds its own.
+  IColladaSceneNodeAnimatorPtr directKept;
 };
 
 void BM_AnimTreeBuildAnimatorAgainstDirectAnimators(benchmark::State& state) {
@@ -133,9 +137,11 @@ void BM_AnimTreeBuildAnimatorAgainstDirectAnimators(benchmark::State& state) {
     IColladaSceneNodeAnimatorPtr built = models.tree.BuildAnimator();
     benchmark::DoNotOptimize(built.get());
     const double measured = AnimModelSeconds(start);
+    // Kept as the editor keeps its animator: each side releases the animators
+    // of the build before inside its own time.
     start = AnimModelClock::now();
-    IColladaSceneNodeAnimatorPtr bare = models.BareAnimator(1);
-    benchmark::DoNotOptimize(bare.get());
+    models.directKept = models.BareAnimator(1);
+    benchmark::DoNotOptimize(models.directKept.get());
     sides.Add(measured, AnimModelSeconds(start));
   }
   sides.Report(state, "build", "direct");
@@ -151,6 +157,7 @@ struct SClipFiles : lanthorn::bench::SBenchSetUp {
       const std::string name = "anims/file" + std::to_string(f) + ".bdae";
       sets.AddAnimationFile(wxString::FromUTF8(services.Write(name, anim::ClipsDocument(clips))));
     }
+    for (const wxString& display : sets.GetClipNames()) displayTexts.emplace_back(display.wc_str(), display.length());
   }
 
   // The clip names as the set's databases hold them.
@@ -174,6 +181,7 @@ struct SClipFiles : lanthorn::bench::SBenchSetUp {
 
   lanthorn::test::anim_editors::CAnimationModelServices services;
   CAnimSetEditor sets;
+  std::vector<std::wstring> displayTexts;
 };
 
 void BM_AnimSetGetClipNamesAgainstBareDatabaseRead(benchmark::State& state) {
@@ -182,6 +190,7 @@ void BM_AnimSetGetClipNamesAgainstBareDatabaseRead(benchmark::State& state) {
   if (files.sets.GetClipNames().size() != kClips || files.BareNames().size() != kClips)
     return state.SkipWithError("the files' clips did not load");
   SAnimModelSides sides;
+  double strings = 0;
   for (auto _ : state) {
     auto start = AnimModelClock::now();
     std::vector<wxString> names = files.sets.GetClipNames();
@@ -191,8 +200,18 @@ void BM_AnimSetGetClipNamesAgainstBareDatabaseRead(benchmark::State& state) {
     std::vector<std::string> bare = files.BareNames();
     benchmark::DoNotOptimize(bare.data());
     sides.Add(measured, AnimModelSeconds(start));
+    // What the list's type costs by itself: the same display names made as
+    // wxString values from wide text already in memory (one heap block
+    // each, a display name being longer than a wxString holds inline).
+    start = AnimModelClock::now();
+    std::vector<wxString> made;
+    made.reserve(files.displayTexts.size());
+    for (const std::wstring& text : files.displayTexts) made.emplace_back(text.data(), text.length());
+    benchmark::DoNotOptimize(made.data());
+    strings += AnimModelSeconds(start);
   }
   sides.Report(state, "clip_names", "bare");
+  state.counters["wxstrings_us"] = strings * 1e6 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AnimSetGetClipNamesAgainstBareDatabaseRead)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,11 @@
 // evaluation:
 //   BM_CinematicAdvance:          the manager's Advance;
 //   BM_PlainKeysAdvance:          the plain arrays;
-//   BM_CinematicAgainstPlain:     both alternated, their ratio as a counter.
+//   BM_CinematicAgainstPlain:     both alternated, their ratio as a counter;
+//                                 "key_reads_us" times reading every key's
+//                                 start from its property object directly,
+//                                 the least an evaluation over the level's
+//                                 properties pays each frame.
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -80,6 +84,7 @@ struct SCinematicAdvance : lanthorn::bench::SCinematicSetUp {
         CArrayProperty* subTracks = lanthorn::test::Inner(tracks, o + 1, kind, 1);
         lanthorn::test::Put(subTracks, 0, "TrackName", wxString(wxT(" + ")) + id + wxT(" ") + kind);
         CArrayProperty* events = lanthorn::test::Inner(subTracks, 0, "TrackEvents", kAdvanceKeys);
+        keyLists.push_back(events);
         PlainKeys keys;
         for (int k = 0; k < kAdvanceKeys; ++k) {
           const float f = static_cast<float>((k * 7 + o) % 13);
@@ -154,8 +159,19 @@ struct SCinematicAdvance : lanthorn::bench::SCinematicSetUp {
     editorCamera.updateViewAndFrustum();
   }
 
+  // The least any evaluation over the level's properties reads each frame:
+  // every key's start from its own property object, reached directly.
+  int ReadKeyStarts() const {
+    int sum = 0;
+    for (const CArrayProperty* events : keyLists)
+      for (const CPropertiesContainer* event : events->GetElements())
+        if (CBaseProperty* start = event->GetProperties().front(); start->IsInt()) sum += start->AsInt()->GetValue();
+    return sum;
+  }
+
   CEditorCamera editorCamera;
   CCINED_Manager* manager = nullptr;
+  std::vector<const CArrayProperty*> keyLists;
   std::vector<CCINED_TrackedObject*> tracked;
   std::vector<std::vector<PlainKeys>> plain;
   PlainKeys camera;
@@ -179,16 +195,23 @@ BENCHMARK(BM_PlainKeysAdvance)->Unit(benchmark::kMicrosecond);
 void BM_CinematicAgainstPlain(benchmark::State& state) {
   if (!CinematicAdvance().Ready()) return state.SkipWithError("the cinematic did not open");
   using Clock = std::chrono::steady_clock;
-  Clock::duration cinematic{}, plain{};
+  Clock::duration cinematic{}, plain{}, reads{};
   for (auto _ : state) {
     const auto start = Clock::now();
     CinematicAdvance().manager->Advance(kAdvanceFrame);
     const auto middle = Clock::now();
     CinematicAdvance().AdvancePlain(kAdvanceFrame);
+    const auto end = Clock::now();
+    benchmark::DoNotOptimize(CinematicAdvance().ReadKeyStarts());
     cinematic += middle - start;
-    plain += Clock::now() - middle;
+    plain += end - middle;
+    reads += Clock::now() - end;
   }
+  const double iterations = static_cast<double>(state.iterations());
   state.counters["ratio"] = static_cast<double>(cinematic.count()) / static_cast<double>(plain.count());
+  state.counters["cinematic_us"] = std::chrono::duration<double, std::micro>(cinematic).count() / iterations;
+  state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / iterations;
+  state.counters["key_reads_us"] = std::chrono::duration<double, std::micro>(reads).count() / iterations;
 }
 BENCHMARK(BM_CinematicAgainstPlain)->Unit(benchmark::kMicrosecond);
 

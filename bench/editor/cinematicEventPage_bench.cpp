@@ -5,7 +5,10 @@
 // aim is at most 2 times the bare grid:
 //   BM_CinematicEventPage:         the event page's ShowEvent;
 //   BM_BareGridRows:               the bare grid;
-//   BM_CinematicEventPageAgainstBare: both alternated, their ratio as a counter.
+//   BM_CinematicEventPageAgainstBare: both alternated, their ratio as a counter;
+//     "manager_page_ms" times a bare wxPropertyGridManager of the pane's
+//     style taking its page down and putting a new one up with the same rows,
+//     the toolkit's own cost of a page per event.
 // It needs a display, for example:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_bench --benchmark_filter=EventPage
 #include <chrono>
@@ -13,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
+#include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
@@ -50,13 +54,23 @@ struct SEventPage : lanthorn::bench::SCinematicSetUp {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(bare, 1, wxEXPAND);
     bareFrame->SetSizer(sizer);
+    managerFrame = new wxFrame(nullptr, wxID_ANY, "bare manager", wxDefaultPosition, wxSize(400, 900));
+    manager = new wxPropertyGridManager(managerFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLBAR | wxPG_DESCRIPTION);
+    manager->SetExtraStyle(wxPG_EX_MODE_BUTTONS);
+    manager->SetDescBoxHeight(24);
+    auto* managerSizer = new wxBoxSizer(wxVERTICAL);
+    managerSizer->Add(manager, 1, wxEXPAND);
+    managerFrame->SetSizer(managerSizer);
     pageFrame->Show();
     bareFrame->Show();
+    managerFrame->Show();
     for (int i = 0; i < 50; ++i) wxTheApp->Yield(true);
   }
   ~SEventPage() {
     if (pageFrame) pageFrame->Destroy();
     if (bareFrame) bareFrame->Destroy();
+    if (managerFrame) managerFrame->Destroy();
     if (wxTheApp)
       for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
   }
@@ -69,29 +83,45 @@ struct SEventPage : lanthorn::bench::SCinematicSetUp {
            bare->GetPropertyByName(wxT("P59")) && bare->GetPropertyByName(wxT("P03.x"));
   }
   void ShowPage() { pane->GetGridManager()->ShowEvent(event.get(), cinematic); }
-  void BareRows() {
-    bare->Freeze();
-    bare->Clear();
+  // The event's rows appended to a grid or a page.
+  void AppendRows(wxPropertyGridInterface& grid) {
     for (CBaseProperty* property : event->GetProperties()) {
       const wxString& name = property->GetName();
       if (property->IsInt()) {
-        bare->Append(new wxIntProperty(name, wxPG_LABEL, property->AsInt()->GetValue()));
+        grid.Append(new wxIntProperty(name, wxPG_LABEL, property->AsInt()->GetValue()));
       } else if (property->IsFloat()) {
-        bare->Append(new wxFloatProperty(name, wxPG_LABEL, property->AsFloat()->GetValue()));
+        grid.Append(new wxFloatProperty(name, wxPG_LABEL, property->AsFloat()->GetValue()));
       } else if (property->IsVector3d()) {
-        bare->Append(new wxStringProperty(name, wxPG_LABEL, wxT("<composed>")));
+        grid.Append(new wxStringProperty(name, wxPG_LABEL, wxT("<composed>")));
         const orvane::core::vector3df& v = property->AsVector3d()->GetValue();
-        bare->AppendIn(name, new wxFloatProperty(wxT("x"), wxPG_LABEL, v.X));
-        bare->AppendIn(name, new wxFloatProperty(wxT("y"), wxPG_LABEL, v.Y));
-        bare->AppendIn(name, new wxFloatProperty(wxT("z"), wxPG_LABEL, v.Z));
+        grid.AppendIn(name, new wxFloatProperty(wxT("x"), wxPG_LABEL, v.X));
+        grid.AppendIn(name, new wxFloatProperty(wxT("y"), wxPG_LABEL, v.Y));
+        grid.AppendIn(name, new wxFloatProperty(wxT("z"), wxPG_LABEL, v.Z));
       } else {
         wxString text;
         property->GetValueString(text);
-        bare->Append(new wxStringProperty(name, wxPG_LABEL, text));
+        grid.Append(new wxStringProperty(name, wxPG_LABEL, text));
       }
     }
+  }
+  void BareRows() {
+    bare->Freeze();
+    bare->Clear();
+    AppendRows(*bare);
     bare->Thaw();
     bare->Refresh();
+  }
+  // What the pane's design costs in the toolkit alone: a manager of the
+  // pane's style, its page taken down and a new one (a tool of its
+  // toolbar) put up for every event, the same rows on it.
+  void BareManagerPage() {
+    manager->Freeze();
+    manager->Clear();
+    wxPropertyGridPage* page = manager->AddPage(wxT("7"), wxNullBitmap);
+    AppendRows(*page);
+    manager->SelectPage(page);
+    manager->Thaw();
+    manager->Refresh();
   }
 
   std::unique_ptr<CPropertiesContainer> event;
@@ -99,6 +129,8 @@ struct SEventPage : lanthorn::bench::SCinematicSetUp {
   CCINED_PropertiesWindow* pane = nullptr;
   wxFrame* bareFrame = nullptr;
   wxPropertyGrid* bare = nullptr;
+  wxFrame* managerFrame = nullptr;
+  wxPropertyGridManager* manager = nullptr;
 };
 
 SEventPage& EventPage() { return lanthorn::bench::KeptSetUp<SEventPage>(); }
@@ -118,16 +150,23 @@ BENCHMARK(BM_BareGridRows)->Unit(benchmark::kMillisecond);
 void BM_CinematicEventPageAgainstBare(benchmark::State& state) {
   if (!EventPage().Ready()) return state.SkipWithError("needs a display");
   using Clock = std::chrono::steady_clock;
-  Clock::duration page{}, bare{};
+  Clock::duration page{}, bare{}, managerPage{};
   for (auto _ : state) {
     const auto start = Clock::now();
     EventPage().ShowPage();
     const auto middle = Clock::now();
     EventPage().BareRows();
+    const auto end = Clock::now();
+    EventPage().BareManagerPage();
     page += middle - start;
-    bare += Clock::now() - middle;
+    bare += end - middle;
+    managerPage += Clock::now() - end;
   }
+  const double iterations = static_cast<double>(state.iterations());
   state.counters["ratio"] = static_cast<double>(page.count()) / static_cast<double>(bare.count());
+  state.counters["page_ms"] = std::chrono::duration<double, std::milli>(page).count() / iterations;
+  state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / iterations;
+  state.counters["manager_page_ms"] = std::chrono::duration<double, std::milli>(managerPage).count() / iterations;
 }
 BENCHMARK(BM_CinematicEventPageAgainstBare)->Unit(benchmark::kMillisecond);
 

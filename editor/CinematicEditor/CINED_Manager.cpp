@@ -502,7 +502,13 @@ CArrayProperty* CCINED_Manager::FindSubTrackArray(const wxString& key, int subTy
   const wxString& prefix = CinematicRoleName(key);
   const CEnumDefinition* subTypes = GetSubTrackTypes();
   if (prefix.empty() || !track || !subTypes || subType >= subTypes->GetValueCount()) return nullptr;
-  CBaseProperty* property = track->FindPropertyByName(prefix + wxT("_") + subTypes->GetValue(subType));
+  wxString name = prefix;
+  name += wxT('_');
+  name += subTypes->GetValue(subType);
+  // By the name's interned id: a name never interned is no property's.
+  const CStringManager* strings = CStringManager::Exists() ? CStringManager::GetSingleton() : nullptr;
+  CBaseProperty* property = strings ? FindPropertyById(track, strings->FindString(STRING_PROPERTY_NAME, name))
+                                    : track->FindPropertyByName(name);
   return property ? property->AsArrayProperty() : nullptr;
 }
 

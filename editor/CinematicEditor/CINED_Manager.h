@@ -298,6 +298,9 @@ class CCINED_Manager : public CCINED_AnimationsModel, public CAnimationTracksMod
   static CBaseProperty* FindPropertyById(const CPropertiesContainer* element, StringId nameId);
   // The integer of the event's property of that name; -1 when none.
   static int GetEventIntById(int event, const CArrayProperty* events, StringId nameId);
+  // FindSurroundingKeys with the start's name already looked up.
+  static void FindSurroundingKeysById(const CArrayProperty* events, int time, StringId startId, int& previous,
+                                      int& next);
   // The component's property named by the role; null when there is none.
   CBaseProperty* FindComponentProperty(const wxString& key) const;
   CLevelObject* LookUp(int id) const;

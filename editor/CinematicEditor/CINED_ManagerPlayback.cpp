@@ -5,7 +5,9 @@
 // camera are recorded back into the selected event while key frames are
 // edited. Playback records no undo and sends no notification.
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "Camera/EditorCamera.h"
 #include "CinematicEditor/CINED_Manager.h"
@@ -174,17 +176,40 @@ void CCINED_Manager::ApplyKeyFrames(int time) {
 void CCINED_Manager::FindSurroundingKeys(const CArrayProperty* events, int time, int& previous, int& next) const {
   previous = next = -1;
   if (!events) return;
-  const StringId startId = RoleNameId(wxT("TrackEventStart"));
+  FindSurroundingKeysById(events, time, RoleNameId(wxT("TrackEventStart")), previous, next);
+}
+
+void CCINED_Manager::FindSurroundingKeysById(const CArrayProperty* events, int time, StringId startId, int& previous,
+                                             int& next) {
+  previous = next = -1;
+  if (!events) return;
   int previousStart = 0;
   int nextStart = 0;
-  for (int e = 0; e < events->GetElementCount(); ++e) {
-    const int start = GetEventIntById(e, events, startId);
+  // The events of a list share their layout: the start is looked for where
+  // the event before had it, then among all the event's properties.
+  const std::vector<CPropertiesContainer*>& elements = events->GetElements();
+  size_t at = 0;
+  for (size_t e = 0; e < elements.size(); ++e) {
+    const std::vector<CBaseProperty*>* properties = elements[e] ? &elements[e]->GetProperties() : nullptr;
+    CBaseProperty* property = nullptr;
+    if (properties && startId != kNoStringId) {
+      if (at < properties->size() && (*properties)[at]->GetNameId() == startId) {
+        property = (*properties)[at];
+      } else {
+        for (size_t p = 0; p < properties->size() && !property; ++p)
+          if ((*properties)[p]->GetNameId() == startId) {
+            property = (*properties)[p];
+            at = p;
+          }
+      }
+    }
+    const int start = property && property->IsInt() ? property->AsInt()->GetValue() : -1;
     if (start <= time && (previous < 0 || start > previousStart)) {
-      previous = e;
+      previous = static_cast<int>(e);
       previousStart = start;
     }
     if (start >= time && (next < 0 || start < nextStart)) {
-      next = e;
+      next = static_cast<int>(e);
       nextStart = start;
     }
   }
@@ -193,21 +218,34 @@ void CCINED_Manager::FindSurroundingKeys(const CArrayProperty* events, int time,
 
 int CCINED_Manager::BlendSubTracks(const CArrayProperty* subTracks, int time, const wxString& key,
                                    const orvane::core::vector3df& origin, const KeyBlend& blend) {
+  if (!subTracks || subTracks->GetElementCount() == 0) return 0;
+  // The roles' names, looked up through the configuration once for all the
+  // sub-tracks of the list.
+  const StringId eventsId = RoleNameId(wxT("TrackEvents"));
+  const StringId startId = RoleNameId(wxT("TrackEventStart"));
+  const StringId valueId = RoleNameId(key);
+  const auto vectorOf = [valueId](int event, const CArrayProperty* events, orvane::core::vector3df& out) {
+    const CPropertiesContainer* element =
+        events && event >= 0 && event < events->GetElementCount() ? events->GetElement(event) : nullptr;
+    CBaseProperty* property = FindPropertyById(element, valueId);
+    if (property && property->IsVector3d()) out = property->AsVector3d()->GetValue();
+  };
   int contributed = 0;
-  for (int k = 0; subTracks && k < subTracks->GetElementCount(); ++k) {
-    const CArrayProperty* events = FindConfiguredArray(wxT("TrackEvents"), subTracks, k);
+  for (int k = 0; k < subTracks->GetElementCount(); ++k) {
+    CBaseProperty* list = FindPropertyById(subTracks->GetElement(k), eventsId);
+    const CArrayProperty* events = list ? list->AsArrayProperty() : nullptr;
     int previous = -1;
     int next = -1;
-    FindSurroundingKeys(events, time, previous, next);
+    FindSurroundingKeysById(events, time, startId, previous, next);
     if (next < 0) continue;
     // Without a key before the time the sub-track starts from the origin
     // at time 0.
     orvane::core::vector3df a = origin;
     orvane::core::vector3df b = origin;
-    const int ta = previous >= 0 ? GetEventStart(previous, events) : 0;
-    if (previous >= 0) GetEventVector(previous, events, key, a);
-    GetEventVector(next, events, key, b);
-    blend(a, b, KeyFraction(time, ta, GetEventStart(next, events)), contributed == 0);
+    const int ta = previous >= 0 ? GetEventIntById(previous, events, startId) : 0;
+    if (previous >= 0) vectorOf(previous, events, a);
+    vectorOf(next, events, b);
+    blend(a, b, KeyFraction(time, ta, GetEventIntById(next, events, startId)), contributed == 0);
     ++contributed;
   }
   return contributed;

@@ -864,6 +864,27 @@ void CLevelCanvas::UpdatePostProcessTargets(const CSolutionFile* solution, const
   if (file) renderTargets->loadConfiguration(file);
 }
 
+void CLevelCanvas::DrawThroughPostProcess(orvane::video::IVideoDriver* driver, comext::CRTMgr* renderTargets,
+                                          comext::CXMLCompositorSet* compositors, const wxString& define,
+                                          const std::function<void()>& drawScene) {
+  const orvane::video::IRenderTargetPtr sceneTarget =
+      driver && renderTargets ? renderTargets->getRenderTarget("Scene") : nullptr;
+  if (sceneTarget) driver->pushRenderTarget(sceneTarget);
+  drawScene();
+  if (!sceneTarget) return;
+  // The scene's draw has ended its scene, and the driver draws only inside
+  // one: the chain's passes get a scene of their own, whose end puts them on
+  // the canvas before the buffers are swapped.
+  driver->beginScene(0);
+  driver->popRenderTarget();
+  // The define names the pass file; its chain of that name runs, or, when
+  // it has none, the chain named as the file without folder and extension.
+  if (compositors && !define.empty() && !compositors->applyDefine(define.utf8_string().c_str(), driver))
+    compositors->applyDefine(wxFileName(SystemFilePath(define)).GetName().utf8_string().c_str(), driver);
+  renderTargets->endScenePass();
+  driver->endScene();
+}
+
 void CLevelCanvas::Render() {
   // Whoever asks for a frame gets one, focused or not: the frame step asks
   // only for the canvases whose picture is out of date.
@@ -875,6 +896,7 @@ void CLevelCanvas::Render() {
   // draw with or buffers to swap, and before Init no camera to draw from:
   // the canvas keeps waiting for its frame.
   if (device == nullptr || !device->GetDevice() || driver == nullptr || CameraNode() == nullptr) return;
+  if (WaitsForWindowSize()) return;
 
   const wxSize client = GetClientSize();
   // The scene brings a node's absolute place up to date only in its
@@ -890,15 +912,11 @@ void CLevelCanvas::Render() {
   // the solution's define draws it to the canvas after.
   const CSolutionFile* solution = CSolution::GetSingleton() ? CSolution::GetSingleton()->GetSolutionFile() : nullptr;
   UpdatePostProcessTargets(solution, client);
-  comext::CRTMgr* renderTargets = comext::CRTMgr::getSingleton();
   // Only for a solution that names a configuration: the manager keeps the
   // targets an earlier solution's configuration declared, and a view drawn
   // into them with no define of this solution to bring it to the canvas
   // would stay black.
   const bool postProcess = solution && !solution->IsRenderTargetConfigEmpty();
-  const orvane::video::IRenderTargetPtr sceneTarget =
-      postProcess && renderTargets ? renderTargets->getRenderTarget("Scene") : nullptr;
-  if (sceneTarget) driver->pushRenderTarget(sceneTarget);
   const wxColour background = CEditorProperties::GetSingleton()
                                   ? CEditorProperties::GetSingleton()->GetEditorBGColor()
                                   : wxColour(80, 80, 80);
@@ -908,30 +926,19 @@ void CLevelCanvas::Render() {
   CGridSceneNode* gridNode = grid ? grid->GetGrid() : nullptr;
   if (gridNode && !m_showGrid) gridNode->setVisible(false);
   RefreshSelectionMarks();
-  // The cover nodes' switch is process-wide; this viewport's own setting
-  // holds for its draw only.
-  const bool showCovers = CCoverSceneNode::ShowCovers;
-  CCoverSceneNode::ShowCovers = m_showCovers;
-  device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
-  CCoverSceneNode::ShowCovers = showCovers;
-  UpdateProjection();
-  if (m_controlCanvas) m_controlCanvas->Draw();
-  if (sceneTarget) {
-    // The device's draw has ended its scene, and the driver draws only
-    // inside one: the chain's passes get a scene of their own, whose end
-    // puts them on the canvas before the buffers are swapped.
-    driver->beginScene(0);
-    driver->popRenderTarget();
-    // The define names the pass file; its chain of that name runs, or, when
-    // it has none, the chain named as the file without folder and extension.
-    if (comext::CXMLCompositorSet* compositors = comext::CXMLCompositorSet::getSingleton(); compositors && solution) {
-      const wxString define = solution->GetPostProcessDefine();
-      if (!compositors->applyDefine(define.utf8_string().c_str(), driver))
-        compositors->applyDefine(wxFileName(SystemFilePath(define)).GetName().utf8_string().c_str(), driver);
-    }
-    renderTargets->endScenePass();
-    driver->endScene();
-  }
+  const auto drawScene = [&] {
+    // The cover nodes' switch is process-wide; this viewport's own setting
+    // holds for its draw only.
+    const bool showCovers = CCoverSceneNode::ShowCovers;
+    CCoverSceneNode::ShowCovers = m_showCovers;
+    device->Draw(this, nullptr, nullptr, &CLevelCanvas::PostDrawCallback, clear);
+    CCoverSceneNode::ShowCovers = showCovers;
+    UpdateProjection();
+    if (m_controlCanvas) m_controlCanvas->Draw();
+  };
+  DrawThroughPostProcess(driver, postProcess ? comext::CRTMgr::getSingleton() : nullptr,
+                         comext::CXMLCompositorSet::getSingleton(),
+                         solution ? solution->GetPostProcessDefine() : wxString(), drawScene);
   if (gridNode && !m_showGrid) gridNode->setVisible(true);
   SwapBuffers();
   NoteDrawn();

@@ -26,6 +26,13 @@ class CCameraSceneNode;
 }  // namespace orvane::scene
 
 class CSolutionFile;
+namespace comext {
+class CRTMgr;
+class CXMLCompositorSet;
+}  // namespace comext
+namespace orvane::video {
+class IVideoDriver;
+}  // namespace orvane::video
 
 class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
  public:
@@ -121,6 +128,17 @@ class CLevelCanvas : public COrvaneCanvas, public CLevelObjectInspector {
   // With a solution naming a render-target configuration: the manager's
   // screen size and configuration follow a client size that changed.
   static void UpdatePostProcessTargets(const CSolutionFile* solution, const wxSize& client);
+  // The frame through the solution's post-process: when the manager has the
+  // output "Scene", drawScene draws into it; then the driver returns to the
+  // target it drew into before, the define's chain draws "Scene" there (the
+  // chain named by the define, or, when the pass file has none of that
+  // name, the one named as the define's file without folder and extension),
+  // and the manager ends its scene pass. Without a manager, or without
+  // "Scene", drawScene draws straight to the current target and no chain
+  // runs.
+  static void DrawThroughPostProcess(orvane::video::IVideoDriver* driver, comext::CRTMgr* renderTargets,
+                                     comext::CXMLCompositorSet* compositors, const wxString& define,
+                                     const std::function<void()>& drawScene);
 
   // The gizmo follows the selection and the selected objects' position and
   // rotation.

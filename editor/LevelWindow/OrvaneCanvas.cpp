@@ -5,6 +5,7 @@
 
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
+#include <wx/math.h>
 
 #include "Camera/EditorCamera.h"
 #include "LevelWindow/CanvasDraws.h"
@@ -165,7 +166,7 @@ void COrvaneCanvas::Render() {
   // toolkit allows none; OnPaint opens the one a paint request needs.
   if (!sRenderingEnabled) return;
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  if (device == nullptr) return;
+  if (device == nullptr || WaitsForWindowSize()) return;
   const wxSize client = GetClientSize();
   const orvane::core::dimension2d<orvane::s32> size(client.x, client.y);
   if (orvane::scene::CSceneManager* scene = device->GetSceneManager())
@@ -197,6 +198,21 @@ bool COrvaneCanvas::HasViewChanged() const { return !(CurrentView() == m_drawnVi
 int CountCanvasDraws(const COrvaneCanvas* canvas) {
   const auto found = CanvasDrawCounts().find(canvas);
   return found == CanvasDrawCounts().end() ? 0 : found->second;
+}
+
+bool COrvaneCanvas::WaitsForWindowSize() {
+  int width = 0, height = 0;
+  // Without a window on the server there are no pixels to draw into; the
+  // device's draw refuses such a canvas.
+  if (!platform::gl::GetDrawableSize(this, width, height)) return false;
+  const wxSize client = GetClientSize();
+  // A collapsed canvas keeps a window of a pixel on the server; it has
+  // nothing to wait for.
+  if (client.x <= 0 || client.y <= 0) return false;
+  const double scale = GetContentScaleFactor();
+  if (width == wxRound(client.x * scale) && height == wxRound(client.y * scale)) return false;
+  Refresh(false);
+  return true;
 }
 
 void COrvaneCanvas::NoteDrawn() {

@@ -150,6 +150,14 @@ class COrvaneCanvas : public wxGLCanvas {
  protected:
   // A picture was made: the canvas waits for the next change.
   void NoteDrawn();
+  // True while the canvas's window on the display server does not have the
+  // canvas's size yet: the toolkit hands a canvas its new size before it
+  // resizes the window, and a picture drawn in between lands in the old
+  // pixels, shifted by the difference, with a band of whatever was there
+  // along its top; a window that shrank is not exposed again to mend it.
+  // The canvas then keeps waiting for its frame and asks for a paint, which
+  // comes once the window has the size.
+  bool WaitsForWindowSize();
   // Whether a paint request may leave a picture that is up to date and on
   // screen as it is: true for canvases whose every change asks for a draw.
   void SetKeepsPicture(bool keeps) { m_keepsPicture = keeps; }

@@ -4,6 +4,8 @@
 #include "MainWindow/AnimSetEditor.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LevelManager/LevelObject.h"
@@ -58,6 +60,22 @@ size_t FirstSeparator(const wxString& text) {
   return wxString::npos;
 }
 
+// Appends a clip name of plain ASCII (every clip name the tools write) to
+// the wide text as it is; false, appending nothing, for any other text,
+// which then takes the UTF-8 decoder.
+bool AppendClipName(std::wstring& text, const char* name) {
+  if (name == nullptr) return true;
+  const size_t length = std::strlen(name);
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(name[i]) >= 0x80) return false;
+  // Written in place: appending a range of another character type would
+  // build a temporary string first.
+  const size_t at = text.length();
+  text.resize(at + length);
+  for (size_t i = 0; i < length; ++i) text[at + i] = static_cast<wchar_t>(name[i]);
+  return true;
+}
+
 }  // namespace
 
 CAnimSetEditor::CAnimSetEditor() : m_set(new CAnimationSet) {
@@ -79,6 +97,7 @@ void CAnimSetEditor::SetMesh(const wxString& path) {
 
 void CAnimSetEditor::AddAnimationFile(const wxString& path) {
   m_files.push_back(path);
+  ++m_filesChanged;
   m_set = new CAnimationSet;
   m_libraries.clear();
   for (size_t i = 0; i < m_files.size(); ++i) {
@@ -124,18 +143,50 @@ std::vector<std::string> CAnimSetEditor::LibraryClipNames(const CAnimationSet& s
 }
 
 std::vector<wxString> CAnimSetEditor::GetClipNames() {
+  // Every display name is built afresh from the set's clip headers; the
+  // clips map is written only when the files changed since it was last
+  // filled (the same writes again would change nothing).
+  const bool fillClips = m_clipsFilled != m_filesChanged;
   std::vector<wxString> result;
+  result.reserve(ClipCount());
+  std::wstring display;
   for (size_t i = 0; i < m_libraries.size(); ++i) {
-    if (m_libraries[i] < 0) continue;
+    const int library = m_libraries[i];
+    if (library < 0) continue;
+    const orvane::u8* header = m_set->getClipHeader(library);
+    if (header == nullptr) continue;
     const wxString& file = m_fileNames[static_cast<int>(i)];
-    for (const std::string& clip : LibraryClipNames(*m_set, m_libraries[i])) {
-      const wxString clipName = wxString::FromUTF8(clip);
-      const wxString display = clipName + "(" + file + ")";
-      m_clips[display] = {file, clipName};
-      result.push_back(display);
+    const res::view view = m_set->Libraries[static_cast<size_t>(library)].getView();
+    const res::array clips = view.arrayOf(header + SAnimationClipHeader::kSegments, STimelineClip::kSize);
+    for (orvane::u32 j = 0; j < clips.count; ++j) {
+      const char* name = view.text(clips.at(j, STimelineClip::kSize) + STimelineClip::kName);
+      if (!AppendClipName(display, name)) {
+        display.assign(wxString::FromUTF8(name ? name : "").wc_str());
+      }
+      const size_t clipLength = display.length();
+      display += L'(';
+      display.append(file.wc_str(), file.length());
+      display += L')';
+      result.emplace_back(display.data(), display.length());
+      if (fillClips) m_clips[result.back()] = {file, wxString(display.data(), clipLength)};
+      display.clear();
     }
   }
+  m_clipsFilled = m_filesChanged;
   return result;
+}
+
+size_t CAnimSetEditor::ClipCount() const {
+  size_t count = 0;
+  for (const int library : m_libraries) {
+    if (library < 0) continue;
+    if (const orvane::u8* header = m_set->getClipHeader(library))
+      count += m_set->Libraries[static_cast<size_t>(library)]
+                   .getView()
+                   .arrayOf(header + SAnimationClipHeader::kSegments, STimelineClip::kSize)
+                   .count;
+  }
+  return count;
 }
 
 orvane::collada::IColladaSceneNodeAnimatorPtr CAnimSetEditor::CreateClipAnimator(const wxString& displayName) {

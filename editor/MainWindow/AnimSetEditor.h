@@ -75,6 +75,9 @@ class CAnimSetEditor {
   static std::vector<std::string> LibraryClipNames(const orvane::collada::CAnimationSet& set, int library);
 
  private:
+  // The clips of all libraries the files gave.
+  size_t ClipCount() const;
+
   std::shared_ptr<orvane::collada::CColladaDatabase> m_mesh;
   orvane::collada::CAnimationSetPtr m_set;
   std::vector<wxString> m_files;
@@ -86,4 +89,8 @@ class CAnimSetEditor {
   // A file added twice is one library of the set twice.
   std::vector<int> m_libraries;
   CLevelObject* m_object = nullptr;
+  // Counts the files' changes; the clips map holds the display names of
+  // the files as they were at change m_clipsFilled.
+  unsigned m_filesChanged = 0;
+  unsigned m_clipsFilled = ~0u;
 };

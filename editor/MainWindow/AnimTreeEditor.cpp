@@ -3,6 +3,8 @@
 #include "MainWindow/AnimTreeEditor.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory_resource>
 #include <set>
 #include <sstream>
 #include <string>
@@ -67,11 +69,26 @@ bool ReadTemplateId(const pugi::xml_node& node, int& id) {
   return true;
 }
 
+// The text's first length characters in UTF-8, in the buffer, which keeps
+// its storage from one call to the next; plain ASCII is copied as it is.
+const char* NarrowUtf8(const wxString& text, size_t length, std::string& buffer) {
+  buffer.clear();
+  const wchar_t* wide = text.wc_str();
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned>(wide[i]) >= 0x80) {
+      buffer = text.substr(0, length).utf8_string();
+      return buffer.c_str();
+    }
+    buffer += static_cast<char>(wide[i]);
+  }
+  return buffer.c_str();
+}
+
 // A name without its folder ("/" and "\" both separate).
 wxString WithoutFolder(const char* path) { return path ? GetFileName(wxString::FromUTF8(path)) : wxString(); }
 
 // The value of the last parameter of that name; empty when none.
-const SAnimNodeParam* LastParam(const std::vector<SAnimNodeParam>& params, const char* name) {
+const SAnimNodeParam* LastParam(const std::vector<SAnimNodeParam>& params, const wchar_t* name) {
   const SAnimNodeParam* found = nullptr;
   for (const SAnimNodeParam& param : params)
     if (param.name == name) found = &param;
@@ -115,7 +132,7 @@ class CAnimatorBuilder {
       Build(node->inputs[k], child);
       if (!child || !blender->addAnimator(child)) continue;
       // Slot k's weight, though the inputs are in the order they were linked.
-      const SAnimNodeParam* weight = k < node->inputParams.size() ? LastParam(node->inputParams[k], "Weight") : nullptr;
+      const SAnimNodeParam* weight = k < node->inputParams.size() ? LastParam(node->inputParams[k], L"Weight") : nullptr;
       float value = weight ? AnimParamNumber(weight->value) : 0.0f;
       if (node->type == ANT_STATE) value = value > 0.5f ? 1.0f : 0.0f;
       // The child just added: inputs that built nothing took no child place.
@@ -124,35 +141,62 @@ class CAnimatorBuilder {
     return blender;
   }
 
-  IColladaSceneNodeAnimatorPtr BuildClip(const CAnimTreeNode* node) const {
+  IColladaSceneNodeAnimatorPtr BuildClip(const CAnimTreeNode* node) {
     if (!m_set || m_set->getClipCount() == 0) return nullptr;
     orvane::collada::CSceneNodeAnimatorSetPtr animator(new orvane::collada::CSceneNodeAnimatorSet(m_set));
     animator->getTimelineController()->setLooping(true);
     int library = 0;
     const SAnimNodeParam* clip = nullptr;
     for (const SAnimNodeParam& param : node->params) {
-      if (param.name == "Source") {
+      if (param.name == L"Source") {
         library = 0;
-        for (int i = 0; i < m_set->getClipCount(); ++i) {
-          const char* name = m_set->Libraries[static_cast<size_t>(i)].getFileName();
-          if (WithoutFolder(name) == param.value || (name && wxString::FromUTF8(name) == param.value)) library = i;
-        }
-      } else if (param.name == "Clip") {
+        const std::vector<SLibraryName>& names = LibraryNames();
+        for (size_t i = 0; i < names.size(); ++i)
+          if (names[i].withoutFolder == param.value || (names[i].named && names[i].path == param.value))
+            library = static_cast<int>(i);
+      } else if (param.name == L"Clip") {
         clip = &param;
       }
     }
     // The library first: a clip is looked up among its own clips.
     animator->setCurrentClip(library);
     if (clip != nullptr) {
-      const int open = clip->value.Find('(', true);
-      const wxString name = open == wxNOT_FOUND ? clip->value : clip->value.substr(0, static_cast<size_t>(open));
-      animator->getTimelineController()->setClipByName(name.utf8_str());
+      // The clip's name is the text before the last "(".
+      const size_t open = clip->value.rfind(L'(');
+      animator->getTimelineController()->setClipByName(
+          NarrowUtf8(clip->value, open == wxString::npos ? clip->value.length() : open, m_clipName));
     }
     return animator;
   }
 
+  // The set's library file names, read once a build: each as the engine
+  // holds it and without its folder.
+  struct SLibraryName {
+    bool named = false;
+    wxString path;
+    wxString withoutFolder;
+  };
+  const std::vector<SLibraryName>& LibraryNames() {
+    if (m_libraryNames.empty())
+      for (int i = 0; i < m_set->getClipCount(); ++i) {
+        const char* name = m_set->Libraries[static_cast<size_t>(i)].getFileName();
+        SLibraryName& entry = m_libraryNames.emplace_back();
+        if (name == nullptr) continue;
+        entry.named = true;
+        entry.path = wxString::FromUTF8(name);
+        entry.withoutFolder = GetFileName(entry.path);
+      }
+    return m_libraryNames;
+  }
+
+  std::vector<SLibraryName> m_libraryNames;
+  std::string m_clipName;
   orvane::collada::CAnimationSetPtr m_set;
-  std::set<const CAnimTreeNode*> m_visited;
+  // The visited nodes' entries come from a buffer of the builder's own
+  // (a graph of a few hundred nodes asks the heap for nothing).
+  alignas(std::max_align_t) std::byte m_visitedBuffer[16384];
+  std::pmr::monotonic_buffer_resource m_visitedPool{m_visitedBuffer, sizeof m_visitedBuffer};
+  std::pmr::set<const CAnimTreeNode*> m_visited{&m_visitedPool};
 };
 
 // Writes the nodes and edges reachable from the root, depth first; a node
@@ -179,7 +223,7 @@ class CGraphWriter {
         pugi::xml_node element = m_nodes.append_child("node");
         element.append_attribute("name") = node->name.utf8_string().c_str();
         element.append_attribute("type") = "animator_set";
-        const SAnimNodeParam* clip = LastParam(node->params, "Clip");
+        const SAnimNodeParam* clip = LastParam(node->params, L"Clip");
         element.append_attribute("clip") = clip ? clip->value.utf8_string().c_str() : "";
         break;
       }
@@ -210,7 +254,10 @@ struct SStringWriter : pugi::xml_writer {
 
 }  // namespace
 
-float AnimParamNumber(const wxString& text) { return tbx::ParseFloat(text.utf8_string().c_str()); }
+float AnimParamNumber(const wxString& text) {
+  std::string narrow;
+  return tbx::ParseFloat(NarrowUtf8(text, text.length(), narrow));
+}
 
 CAnimTreeNode::~CAnimTreeNode() {
   if (consumer != nullptr) {

@@ -39,6 +39,22 @@ TEST_F(AnimSetEditorTest, FilesAreAppendedAndTheirClipsListedUnderDisplayNames) 
   EXPECT_FALSE(m_editor.CreateClipAnimator("swim(hero.bdae)"));
 }
 
+TEST_F(AnimSetEditorTest, ClipNamesInUtf8AndTheFilesOfALaterAddAreListedAndPlayed) {
+  m_editor.AddAnimationFile(Write("hero.bdae", ClipsDocument({"walk", "l\xc3\xa4ufer"})));
+  const std::vector<std::string> hero{"walk(hero.bdae)", "l\xc3\xa4ufer(hero.bdae)"};
+  EXPECT_EQ(Texts(m_editor.GetClipNames()), hero);
+  // Asked again, the same list.
+  EXPECT_EQ(Texts(m_editor.GetClipNames()), hero);
+  EXPECT_EQ(Playing(m_editor.CreateClipAnimator(wxString::FromUTF8("l\xc3\xa4ufer(hero.bdae)")).get()),
+            std::make_pair(0, 1));
+  m_editor.AddAnimationFile(Write("monster.bdae", ClipsDocument({"idle"})));
+  EXPECT_FALSE(m_editor.CreateClipAnimator("idle(monster.bdae)"));
+  EXPECT_EQ(Texts(m_editor.GetClipNames()),
+            (std::vector<std::string>{"walk(hero.bdae)", "l\xc3\xa4ufer(hero.bdae)", "idle(monster.bdae)"}));
+  EXPECT_EQ(Playing(m_editor.CreateClipAnimator("idle(monster.bdae)").get()), std::make_pair(1, 0));
+  EXPECT_EQ(Playing(m_editor.CreateClipAnimator("walk(hero.bdae)").get()), std::make_pair(0, 0));
+}
+
 TEST_F(AnimSetEditorTest, NoAnimatorForANameBeforeTheListGaveIt) {
   m_editor.AddAnimationFile(Write("hero.bdae", ClipsDocument({"walk", "run"})));
   EXPECT_FALSE(m_editor.CreateClipAnimator("walk(hero.bdae)"));

@@ -290,6 +290,32 @@ TEST_F(AnimTreeEditorTest, SourcesAreTheLibrariesNamesAndTheirClips) {
   EXPECT_TRUE(m_tree.GetClipNames("other.bdae").empty());
 }
 
+TEST_F(AnimTreeEditorTest, ClipInputsSelectTheirLibraryAndClipByNamesInAnyScript) {
+  LoadClips();
+  const std::string intl = Write("anims/intl.bdae", ClipsDocument({"idle", "l\xc3\xa4ufer", "gr\xc3\xb6\xc3\x9f" "e(x)"}));
+  m_sets.AddAnimationFile(wxString::FromUTF8(intl));
+  LoadTemplates(kTemplates);
+  CAnimTreeNode* root = Node(2);
+  struct Row {
+    std::string source;
+    const char* clip;
+    std::pair<int, int> playing;
+  };
+  // The clip is the text before the last "("; the source is a library's
+  // name without its folder or as the set holds it.
+  for (const Row& row : {Row{"intl.bdae", "l\xc3\xa4ufer(intl.bdae)", {2, 1}},
+                         Row{"intl.bdae", "gr\xc3\xb6\xc3\x9f" "e(x)(intl.bdae)", {2, 2}},
+                         Row{"intl.bdae", "l\xc3\xa4ufer", {2, 1}}, Row{intl, "idle(intl.bdae)", {2, 0}},
+                         Row{"odd.bdae", "a(b)(odd.bdae)", {1, 1}}}) {
+    SCOPED_TRACE(row.clip);
+    CAnimTreeNode* input = Node(1);
+    Param(input->params, "Source")->value = wxString::FromUTF8(row.source);
+    Param(input->params, "Clip")->value = wxString::FromUTF8(row.clip);
+    Feed(root, {input});
+    EXPECT_EQ(Playing(m_tree.BuildAnimator().get()), row.playing);
+  }
+}
+
 TEST_F(AnimTreeEditorTest, AnimatorOfTheGraphFromBlendWeightsStatesAndClips) {
   LoadTemplates(kTemplates);
   LoadClips();

@@ -10,6 +10,7 @@
 
 #include "Camera/EditorCamera.h"
 #include "CinematicEditor/CINED_Manager.h"
+#include "Components/PropertiesContainer.h"
 #include "LevelManager/BuiltinObjects/Effect.h"
 #include "cinematicFixture.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
@@ -330,6 +331,27 @@ TEST_F(CinematicPlayback, AFirstKeyIsReachedFromZeroAtTimeZeroAndTheLastHolds) {
   };
   // Keys past 100 s are reached like any other.
   for (const SCase& c : {SCase{250, 2.5f}, SCase{1000, 10}, SCase{75500, 15}, SCase{150000, 20}, SCase{190000, 20}}) {
+    ShowAt(manager, c.time);
+    EXPECT_TRUE(Near(Offset(manager), vector3df(c.x, 0, 0))) << c.time;
+  }
+}
+
+TEST_F(CinematicPlayback, AKeyWhoseStartSitsElsewhereAmongItsPropertiesIsStillFound) {
+  CArrayProperty* tracks = ObjectTracks({12});
+  CArrayProperty* events =
+      SubTrack(tracks, 0, "Position", 1, 0, {{0, "0, 0, 0"}, {1000, "10, 0, 0"}, {2000, "20, 0, 0"}});
+  // The middle key holds its start last; the keys around it hold it first.
+  CPropertiesContainer* middle = events->GetElement(1);
+  CBaseProperty* start = middle->FindPropertyByName(wxT("Start"));
+  ASSERT_TRUE(start && middle->RemoveProperty(start));
+  middle->AddProperty(start);
+  ASSERT_EQ(middle->GetProperties().back(), start);
+  CCINED_Manager* manager = OpenWithLength(200000);
+  struct SCase {
+    int time;
+    float x;
+  };
+  for (const SCase& c : {SCase{500, 5}, SCase{1000, 10}, SCase{1500, 15}, SCase{2500, 20}}) {
     ShowAt(manager, c.time);
     EXPECT_TRUE(Near(Offset(manager), vector3df(c.x, 0, 0))) << c.time;
   }

@@ -8,12 +8,15 @@
 // sees packets, not a window: no screenshot is taken.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../../tbx/tests/debuggerClient.h"
 #include "openboxSession.h"
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/video/CTextureManager.h"
+#include "orvane/video/IVideoDriver.h"
 #include "sampleViewFixture.h"
 #include "tbx/debugger/common.h"
 #include "tbx/debugger/debugger.h"
@@ -30,6 +33,40 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> values) {
   for (uint32_t value : values) tbx_test::PutLe32(out, value);
   return out;
 }
+
+// A desktop client on a port of the test's own, connected and past the
+// handshake; COMMON is registered for it when the framework's start-up did
+// not (the test programs keep it from opening the debugger).
+class CConnectedClient {
+ public:
+  CConnectedClient()
+      : mSockets(tbx::debugger::NetworkSettings{.port = 0}), mRemote(tbx::debugger::Debugger::GetInstance()) {
+    mRegisteredCommon = mRemote->FindModule("COMMON") == nullptr;
+    if (mRegisteredCommon) mRemote->RegisterModule(tbx::debugger::CommonModule::GetInstance());
+    mClient.emplace();
+  }
+  ~CConnectedClient() {
+    Close();
+    if (mRegisteredCommon) mRemote->UnregisterModule(tbx::debugger::CommonModule::GetInstance());
+  }
+  tbx_test::DebuggerClient& client() { return *mClient; }
+  std::vector<Frame> Send(const std::string& module, uint32_t type, const std::vector<uint8_t>& body = {}) {
+    return tbx_test::Exchange(*mClient, {tbx_test::MakeFrame(module, type, body)});
+  }
+  // Closes the connection and waits until the debugger has seen it go.
+  void Close() {
+    if (!mClient) return;
+    mClient->Close();
+    EXPECT_TRUE(tbx_test::PollUntil([] { return !tbx::debugger::Debugger::GetInstance()->HasClient(); }));
+    mClient.reset();
+  }
+
+ private:
+  tbx_test::DebuggerSockets mSockets;
+  tbx::debugger::Debugger* mRemote;
+  bool mRegisteredCommon = false;
+  std::optional<tbx_test::DebuggerClient> mClient;
+};
 
 class EngineDebuggerGui : public lanthorn::test::sample_view::CSampleViewFixture {
  protected:
@@ -76,14 +113,9 @@ TEST_F(EngineDebuggerGui, AClientCapturesEveryDrawOfTheLevelViewAndLeavesItDrawi
 
   {
     // A port of the test's own, read back as a client would find it.
-    tbx_test::DebuggerSockets sockets(tbx::debugger::NetworkSettings{.port = 0});
+    CConnectedClient connected;
     ASSERT_GT(tbx::debugger::Debugger::GetInstance()->GetPort(), 0);
-    // The test programs keep the framework's start-up from opening the
-    // debugger (and registering its modules): COMMON is registered here.
-    tbx::debugger::Debugger* remote = tbx::debugger::Debugger::GetInstance();
-    const bool registerCommon = remote->FindModule("COMMON") == nullptr;
-    if (registerCommon) remote->RegisterModule(tbx::debugger::CommonModule::GetInstance());
-    tbx_test::DebuggerClient client;
+    tbx_test::DebuggerClient& client = connected.client();
     std::vector<Frame> replies = tbx_test::Exchange(
         client, {tbx_test::MakeFrame("COMMON", 3, {}), tbx_test::MakeFrame("COMMON", 2, {})});
     ASSERT_EQ(replies.size(), 1u);
@@ -143,15 +175,96 @@ TEST_F(EngineDebuggerGui, AClientCapturesEveryDrawOfTheLevelViewAndLeavesItDrawi
     EXPECT_EQ(types.ReadUInt32(), 25u);
     EXPECT_EQ(types.ReadString(), "[Orvane] scope");
 
-    client.Close();
-    EXPECT_TRUE(tbx_test::PollUntil([] { return !tbx::debugger::Debugger::GetInstance()->HasClient(); }));
-    if (registerCommon) remote->UnregisterModule(tbx::debugger::CommonModule::GetInstance());
+    connected.Close();
   }
   EXPECT_FALSE(debugger->isCapturing());
   EXPECT_EQ(debugger->getDrawCaptureMode(), 1u);
   const std::vector<lanthorn::test::Rgb> after = Picture();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_TRUE(after == before) << "the view draws another picture after the client left";
+}
+
+// The level's textures that may show in the view: 2D textures loaded from
+// the sample's files, the ground's first.
+std::vector<orvane::video::ITexturePtr> LevelTextures(orvane::video::IVideoDriver* driver) {
+  std::vector<orvane::video::ITexturePtr> found;
+  for (uint32_t id = 0; id < orvane::video::ITexture::INVALID_ID; ++id) {
+    const orvane::video::ITexturePtr texture = driver->getTextureManager()->getTexture(uint16_t(id));
+    if (!texture || texture->getType() != orvane::video::ETT_2D || texture->getSourcePath().empty()) continue;
+    const bool ground = texture->getName().find("harbour_ground") != std::string::npos;
+    found.insert(ground ? found.begin() : found.end(), texture);
+  }
+  return found;
+}
+
+TEST_F(EngineDebuggerGui, Command18PutsTheOneByOneTextureWhereALevelTextureWasAndMode0BringsItBack) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheSample());
+  ASSERT_TRUE(DrawLaidOut(2));
+  CDebugger* debugger = CDebugger::getInstance();
+  ASSERT_NE(debugger, nullptr);
+  orvane::video::IVideoDriver* driver = mDevice.GetVideoDriver();
+  ASSERT_NE(driver, nullptr);
+  const std::vector<lanthorn::test::Rgb> before = Picture();
+  ASSERT_FALSE(before.empty());
+
+  // What the view must show: a 1 x 1 texture of the texel FF FF FF 40,
+  // made here, bound where the texture was.
+  orvane::video::STextureDesc desc;
+  desc.PixelFormat = 15;
+  orvane::video::ITexturePtr expected = driver->getTextureManager()->addTexture("test_expected_1x1", desc, false);
+  ASSERT_TRUE(expected);
+  const uint8_t texel[4] = {0xFF, 0xFF, 0xFF, 0x40};
+  std::memcpy(expected->lock(1, 0, 0), texel, 4);
+  expected->unlock();
+  expected->setMinFilter(0);
+  expected->setMagFilter(0);
+
+  CConnectedClient connected;
+  orvane::video::ITexturePtr shown;
+  std::vector<lanthorn::test::Rgb> replaced;
+  for (const orvane::video::ITexturePtr& texture : LevelTextures(driver)) {
+    EXPECT_TRUE(connected.Send("ORVANE", 18, Words({texture->getID(), 2})).empty()) << "command 18 answers nothing";
+    replaced = Picture();
+    if (replaced != before) {
+      shown = texture;
+      break;
+    }
+    connected.Send("ORVANE", 18, Words({texture->getID(), 0}));
+  }
+  ASSERT_TRUE(shown) << "no texture of the level shows in the view";
+  SaveScreenshot(mWindow, "EngineDebuggerGui_Command18OneByOneTexture.png");
+  orvane::video::ITexture* oneByOne = shown->getDebugReplacement().get();
+  ASSERT_NE(oneByOne, nullptr);
+  EXPECT_EQ(oneByOne->getName(), "debugger_tex1x1_2d");
+  // Drawn in the texture's place, it samples as the texture does.
+  for (uint32_t axis = 0; axis < 2; ++axis) EXPECT_EQ(oneByOne->getWrap(axis), shown->getWrap(axis)) << axis;
+  EXPECT_EQ(oneByOne->getMagFilter(), shown->getMagFilter());
+
+  // The same picture as the test's own 1 x 1 texture in the texture's place.
+  CDebugger::setTextureReplacement(shown.get(), expected.get());
+  EXPECT_TRUE(Picture() == replaced) << "the view does not show the 1 x 1 texture where " << shown->getName() << " was";
+
+  // Mode 0 brings the texture back.
+  connected.Send("ORVANE", 18, Words({shown->getID(), 0}));
+  EXPECT_EQ(shown->getDebugReplacement(), nullptr);
+  EXPECT_TRUE(Picture() == before) << "the view draws another picture after mode 0";
+
+  // A view without texture fetches draws every texture as the 1 x 1 one,
+  // a texture's replacement too.
+  debugger->getDefaultView().noTextureFetch = true;
+  const std::vector<lanthorn::test::Rgb> flat = Picture();
+  EXPECT_TRUE(flat != before);
+  // A red replacement now: it would show.
+  const uint8_t red[4] = {0xFF, 0x00, 0x00, 0xFF};
+  std::memcpy(expected->lock(1, 0, 0), red, 4);
+  expected->unlock();
+  CDebugger::setTextureReplacement(shown.get(), expected.get());
+  EXPECT_TRUE(Picture() == flat) << "the replacement shows through a view without texture fetches";
+  debugger->getDefaultView().noTextureFetch = false;
+  CDebugger::setTextureReplacement(shown.get(), nullptr);
+  EXPECT_TRUE(Picture() == before);
+  connected.Close();
+  driver->getTextureManager()->removeTexture(expected.get());
 }
 
 }  // namespace engine_debugger_gui

@@ -7,17 +7,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bdaeWriter.h"
 #include "bloomChain.h"
+#include "childProcess.h"
 #include "commonExtend/CRTMgr.h"
 #include "commonExtend/CXMLCompositorSet.h"
 #include "compositorEffects.h"
 #include "mainWindowFixture.h"
 #include "openboxSession.h"
 #include "orvane/video/IVideoDriver.h"
+#include "platform/glCanvas.h"
 #include "sampleViewFixture.h"
 
 namespace post_process_view_gui {
@@ -36,16 +39,7 @@ void NotePostProcessPass(orvane::video::IVideoDriver* driver, comext::CXMLCompos
   sNoted.sceneWasCurrent |= scene && driver->getCurrentRenderTarget() == scene.get();
 }
 
-// The ASCII text as a parameter-set file's UTF-16LE bytes.
-std::string PostProcessSetFile(const std::string& body) {
-  const std::string text = "<?xml version=\"1.0\"?>\r\n<attributes>\r\n" + body + "</attributes>\r\n";
-  std::string bytes("\xFF\xFE", 2);
-  for (char c : text) {
-    bytes.push_back(c);
-    bytes.push_back('\0');
-  }
-  return bytes;
-}
+int Brightness(const lanthorn::test::Rgb& c) { return c.r + c.g + c.b; }
 
 class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixture {
  protected:
@@ -67,11 +61,11 @@ class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
     const auto write = [&](const char* name, const std::string& bytes) {
       std::ofstream(folder / name, std::ios::binary) << bytes;
     };
-    write("Targets.xml", PostProcessSetFile(lanthorn::test::bloom::TargetsBody()));
-    write(define, PostProcessSetFile(chains));
-    write("Params.xml", PostProcessSetFile(params));
-    write("Factory.xml", PostProcessSetFile(""));
-    write("Sequence.xml", PostProcessSetFile(""));
+    write("Targets.xml", lanthorn::test::ParamSetFile(lanthorn::test::bloom::TargetsBody()));
+    write(define, lanthorn::test::ParamSetFile(chains));
+    write("Params.xml", lanthorn::test::ParamSetFile(params));
+    write("Factory.xml", lanthorn::test::ParamSetFile(""));
+    write("Sequence.xml", lanthorn::test::ParamSetFile(""));
     const std::filesystem::path solution = folder / "harbour.lvs";
     std::string text = lanthorn::test::ReadAll(solution);
     const size_t end = text.rfind("</solution>");
@@ -105,6 +99,121 @@ class PostProcessViewGui : public lanthorn::test::sample_view::CSampleViewFixtur
       mWindow->GetEventHandler()->ProcessEvent(menu);
     }
     EXPECT_TRUE(dialogs.paths.empty()) << "both choosers were asked";
+  }
+  // The main window's frame resized by the window manager, as when the user
+  // drags its corner: xdotool asks the window manager for the size of the
+  // window it manages (the one holding the canvases that carries WM_STATE).
+  // Returns once the perspective viewport has another size.
+  void ResizeThroughTheWindowManager(wxSize size) {
+    Display* display = wxGetX11Display();
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Window managed = 0;
+    for (Window window = Perspective()->GetXWindow(); window != 0 && managed == 0;) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, left = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, window, state, 0, 2, False, AnyPropertyType, &type, &format, &items,
+                             &left, &data) == Success &&
+          type != None)
+        managed = window;
+      if (data) XFree(data);
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display, window, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      window = parent == root ? 0 : parent;
+    }
+    ASSERT_NE(managed, 0u) << "no window of the main window is managed";
+    const wxSize before = Perspective()->GetClientSize();
+    const std::filesystem::path folder = mFolder.path() / "xdotool";
+    std::filesystem::create_directories(folder);
+    lanthorn::test::ChildProcess xdotool(
+        "/usr/bin/xdotool",
+        {"windowsize", std::to_string(managed), std::to_string(size.x), std::to_string(size.y)}, folder, {});
+    ASSERT_TRUE(xdotool.Started());
+    ASSERT_EQ(xdotool.Wait(lanthorn::test::kGenerousWait), 0) << xdotool.Stderr();
+    ASSERT_TRUE(PumpUntil([&] { return Perspective()->GetClientSize() != before; }))
+        << "the window manager did not resize the main window";
+  }
+  // Whether the display server has the canvas's window at the canvas's
+  // size, so that the pixels read back are the whole picture.
+  static bool WindowHasTheCanvasSize(wxGLCanvas* canvas) {
+    int width = 0, height = 0;
+    return platform::gl::GetDrawableSize(canvas, width, height) &&
+           wxSize(width, height) == canvas->GetClientSize();
+  }
+  // Whether every viewport has drawn since it last changed and the server
+  // has each one's window at its size.
+  bool EveryViewportDrawnAtItsSize() const {
+    for (int i = 0; i < 4; ++i) {
+      CLevelCanvas* canvas = mWindow->GetLevelWindow(i)->GetCanvas();
+      if (canvas->IsDrawPending() || !WindowHasTheCanvasSize(canvas)) return false;
+    }
+    return true;
+  }
+  // Frame steps until every viewport is drawn at its size; then every
+  // viewport draws once more, the perspective last.
+  bool DrawEveryViewportThenThePerspective() {
+    const bool settled = DrawUntil([this] { return EveryViewportDrawnAtItsSize(); });
+    for (int i = 3; i >= 0; --i) {
+      mWindow->GetLevelWindow(i)->GetCanvas()->RequestDraw();
+      mWindow->GetLevelWindow(i)->GetCanvas()->Render();
+    }
+    return settled && EveryViewportDrawnAtItsSize();
+  }
+  // What the display shows of the four viewports, and their sizes.
+  struct SViewports {
+    std::vector<std::vector<lanthorn::test::Rgb>> pixels;
+    std::vector<wxSize> sizes;
+  };
+  SViewports ReadViewports() const {
+    SViewports read;
+    for (int i = 0; i < 4; ++i) {
+      CLevelCanvas* canvas = mWindow->GetLevelWindow(i)->GetCanvas();
+      read.pixels.push_back(lanthorn::test::sample_view::CanvasPixels(canvas));
+      read.sizes.push_back(canvas->GetClientSize());
+    }
+    return read;
+  }
+  // The viewports as they drew after a change of size, in their own time.
+  SViewports ReadViewportsAsDrawn() {
+    EXPECT_TRUE(DrawUntil([this] { return EveryViewportDrawnAtItsSize(); }))
+        << "the viewports were not drawn at their new sizes";
+    return ReadViewports();
+  }
+  // The viewports drawn again once their windows have their sizes.
+  SViewports ReadViewportsRedrawn() {
+    EXPECT_TRUE(DrawEveryViewportThenThePerspective());
+    return ReadViewports();
+  }
+  // Each glowing viewport is the plain one at its size with light added:
+  // no pixel of it is darker than the plain view's pixels around the same
+  // place (a few steps of rounding, and a line that falls on the next row
+  // of pixels, aside).
+  static void ExpectNoDarkerPixels(const SViewports& glowing, const SViewports& plain, const char* how) {
+    for (int v = 0; v < 4; ++v) {
+      ASSERT_EQ(glowing.sizes[v], plain.sizes[v]) << how << ", viewport " << v;
+      ASSERT_EQ(glowing.pixels[v].size(), plain.pixels[v].size()) << how << ", viewport " << v;
+      const int width = plain.sizes[v].x, height = plain.sizes[v].y;
+      size_t darker = 0;
+      int firstDarkerRow = -1;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          int least = 3 * 255;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height)
+                least = std::min(least,
+                                 Brightness(plain.pixels[v][static_cast<size_t>(y + dy) * width + x + dx]));
+          if (Brightness(glowing.pixels[v][static_cast<size_t>(y) * width + x]) + 12 >= least) continue;
+          ++darker;
+          if (firstDarkerRow < 0) firstDarkerRow = y;
+        }
+      EXPECT_EQ(darker, 0u) << how << ", viewport " << v
+                            << ": pixels of the glowing view darker than the plain view, the first in row "
+                            << firstDarkerRow << " of " << height;
+    }
   }
   void AddPostProcessToTheSample() {
     AddPostProcessToTheSample("Look.xml",
@@ -140,8 +249,8 @@ TEST_F(PostProcessViewGui, TheViewDrawsIntoSceneThenRunsTheDefineAndFollowsTheVi
   mWindow->SetSize(wxSize(900, 700));
   ASSERT_TRUE(PumpUntil([&] { return Perspective()->GetClientSize() != before; }));
   const int runs = sNoted.runs;
-  Perspective()->RequestDraw();
-  ASSERT_TRUE(DrawUntil([&] { return sNoted.runs > runs; }));
+  ASSERT_TRUE(DrawEveryViewportThenThePerspective());
+  EXPECT_GT(sNoted.runs, runs);
   const wxSize after = Perspective()->GetClientSize();
   EXPECT_EQ(comext::CRTMgr::getSingleton()->getScreenSize(),
             orvane::core::dimension2d<orvane::s32>(after.x, after.y));
@@ -155,8 +264,6 @@ TEST_F(PostProcessViewGui, TheViewDrawsIntoSceneThenRunsTheDefineAndFollowsTheVi
 bool IsLampTexel(const lanthorn::test::Rgb& c) {
   return std::abs(c.r - 255) <= 3 && std::abs(c.g - 240) <= 3 && std::abs(c.b - 160) <= 3;
 }
-
-int Brightness(const lanthorn::test::Rgb& c) { return c.r + c.g + c.b; }
 
 // Where the lamp shows in a view and how bright the pixels around it are.
 struct SAroundTheLamp {
@@ -211,11 +318,15 @@ struct SAroundTheLamp {
 // "post_process" element of a "Bloom" chain, then File > Open of the
 // solution and its day level. The pixels around the lighthouse lamp are
 // brighter than the same view showed without the element, no set-up is
-// skipped and the level saves while the glow shows; a smaller main window
-// gives the render targets its viewport's size. The solution as it was,
-// opened again the same way, shows the view without glow: the lamp's texels and the view's background in
-// their own colours. The views go to screenshots/glowOff.png, glowOn.png, glowOnResized.png and
-// glowOffAgain.png.
+// skipped and the level saves while the glow shows. A smaller main window,
+// resized through the window manager and then by the program, gives the
+// render targets its viewport's size, and every viewport shows its picture
+// where it belongs: nothing in it is darker than the same viewport without
+// the glow at that size, and the lamp still glows. The solution as it was,
+// opened again the same way, shows the view without glow: the lamp's
+// texels and the view's background in their own colours. The views go to
+// screenshots/glowOff.png, glowOn.png, glowOnResized.png,
+// glowOnResizedAgain.png and glowOffAgain.png.
 TEST_F(PostProcessViewGui, BloomMakesTheLighthouseLampGlowAndTheViewIsPlainAgainWithoutIt) {
   const std::filesystem::path solution = mFolder.path() / "harbour" / "harbour.lvs";
   const std::string plainSolution = lanthorn::test::ReadAll(solution);
@@ -268,33 +379,54 @@ TEST_F(PostProcessViewGui, BloomMakesTheLighthouseLampGlowAndTheViewIsPlainAgain
             std::string::npos);
   EXPECT_EQ(mWorld.ErrorEntries(), "");
 
-  // A smaller main window: the render targets take the viewport's new size
-  // and the view is drawn.
-  mWindow->SetSize(mWindow->GetSize() - wxSize(160, 100));
-  ASSERT_TRUE(PumpUntil([&] { return Perspective()->GetClientSize() != size; }));
-  Draw(3);
+  // A smaller main window, resized through the window manager; then smaller
+  // again by the program, as a change of layout resizes the viewports. Each
+  // viewport draws in its own time (the frame step the focused one, paint
+  // requests the others), once its window has its new size: what the
+  // display shows of each is read as it comes, with nothing drawn again on
+  // purpose, so a picture drawn into a window not yet resized stays there.
+  ASSERT_NO_FATAL_FAILURE(ResizeThroughTheWindowManager(mWindow->GetSize() - wxSize(160, 100)));
+  const SViewports byWindowManager = ReadViewportsAsDrawn();
+  ASSERT_FALSE(HasFatalFailure());
+  SaveScreenshot(mWindow, "glowOnResized.png");
+  const wxSize mainByWindowManager = mWindow->GetSize();
+  mWindow->SetSize(mainByWindowManager - wxSize(80, 50));
+  ASSERT_TRUE(PumpUntil([&] { return Perspective()->GetClientSize() != byWindowManager.sizes[0]; }));
+  const SViewports byProgram = ReadViewportsAsDrawn();
+  ASSERT_FALSE(HasFatalFailure());
+  SaveScreenshot(mWindow, "glowOnResizedAgain.png");
   const wxSize resized = Perspective()->GetClientSize();
-  // Every viewport that draws gives the manager its size: the one drawn now
-  // is the perspective's.
+  // Every viewport that draws gives the manager its size: drawn last, the
+  // perspective's.
+  Perspective()->RequestDraw();
   Perspective()->Render();
   EXPECT_EQ(comext::CRTMgr::getSingleton()->getScreenSize(),
             orvane::core::dimension2d<orvane::s32>(resized.x, resized.y));
-  // What the display shows once the frame has reached it.
-  std::vector<lanthorn::test::Rgb> resizedGlow;
-  EXPECT_TRUE(DrawUntil([&] {
-    resizedGlow = lanthorn::test::sample_view::CanvasPixels(Perspective());
-    return std::any_of(resizedGlow.begin(), resizedGlow.end(),
-                       [](const lanthorn::test::Rgb& c) { return Brightness(c) > 0; });
-  })) << "the smaller view is not black";
-  SaveScreenshot(mWindow, "glowOnResized.png");
 
-  // Glow off: the solution as it was, opened again.
+  // Glow off: the solution as it was, opened again at each of the two sizes.
+  // The final pass adds the blur to the scene, so a glowing view is never
+  // darker than the plain one, which a picture shifted in its window, with
+  // a black band along its top, breaks.
   std::ofstream(solution, std::ios::binary) << plainSolution;
   OpenSolutionAndDayLevel();
   const bool lampShowsAgain = DrawUntil(lampShows);
+  const SViewports plainAgain = ReadViewportsRedrawn();
   SaveScreenshot(mWindow, "glowOffAgain.png");
   ASSERT_TRUE(lampShowsAgain) << mWorld.Entries();
-  const std::vector<lanthorn::test::Rgb> offAgain = lanthorn::test::sample_view::CanvasPixels(Perspective());
+  ExpectNoDarkerPixels(byProgram, plainAgain, "resized by the program");
+  mWindow->SetSize(mainByWindowManager);
+  ASSERT_TRUE(PumpUntil([&] { return Perspective()->GetClientSize() == byWindowManager.sizes[0]; }));
+  ExpectNoDarkerPixels(byWindowManager, ReadViewportsRedrawn(), "resized through the window manager");
+  // And the lamp still glows: around it the resized view is brighter than
+  // the plain one.
+  const std::vector<lanthorn::test::Rgb>& offAgain = plainAgain.pixels[0];
+  const SAroundTheLamp resizedAround(offAgain, resized);
+  ASSERT_GT(resizedAround.ringPixels, 0u);
+  const double resizedPlainRing = resizedAround.RingBrightness(offAgain);
+  EXPECT_GT(resizedAround.RingBrightness(byProgram.pixels[0]),
+            resizedPlainRing + (3 * 255 - resizedPlainRing) / 20)
+      << "around the lamp after the resize: " << resizedAround.RingBrightness(byProgram.pixels[0])
+      << ", without the glow " << resizedPlainRing;
   // The background shows in its own colour again (the glow brightens it).
   const wxColour background = CEditorProperties::GetSingleton()->GetEditorBGColor();
   const lanthorn::test::Rgb corner = offAgain[static_cast<size_t>(resized.y - 2) * resized.x + resized.x - 2];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -66,6 +67,7 @@ struct SGITestData {
   std::vector<u8> Stream;
   std::vector<s32> SkipTable = std::vector<s32>(256, 0);
   u32 Lights = 12, ChunkLights = 12;
+  s32 GridSide = 3;
 
   std::vector<u8> LightmapBytes, DatabaseBytes;
   scene::CGIDatabase Database;
@@ -81,7 +83,7 @@ struct SGITestData {
     }
     dbHeader.LightsOffset = db.put(lights);
     dbHeader.LightCount = s32(Lights);
-    dbHeader.GridSide = 3;
+    dbHeader.GridSide = GridSide;
     DatabaseBytes = db.finish(dbHeader);
     Database = scene::CGIDatabase(scene::SGIChunkView(DatabaseBytes.data(), DatabaseBytes.size()), scene::EDT_DATA);
 
@@ -329,14 +331,15 @@ TEST_F(GIBakerTest, TheTexturesTargetsAndGlobalParametersOfTheSlots) {
 
   // Every slot-table entry is the one lighting slot, made with the tables.
   ASSERT_EQ(b->getSlotEntryCount(), 2u);
-  scene::SGILightingSlot* slot = b->getLightingSlot(0);
+  scene::CGILightingSnapshot* slot = b->getLightingSlot(0);
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(b->getLightingSlot(1), slot);
   EXPECT_EQ(slot->Lights[11][0], 11.f);
   EXPECT_EQ(slot->LightWords[11], 11);
   EXPECT_EQ(slot->Lights[12][6], 1.f) << "past the database's lights: the default light";
   EXPECT_EQ(slot->SwitchColors[0][0], 255.f);
-  EXPECT_EQ(slot->Grids[0].size(), 9u * 3);
+  EXPECT_EQ(slot->Grids[0].view.side, 3u);
+  EXPECT_EQ(slot->Grids[0].view.cellCount, 9u);
   EXPECT_EQ(slot->Settings.First, 50);
   EXPECT_EQ(slot->Settings.Third, 4);
   EXPECT_EQ(slot->Settings.Scale, 1.f);
@@ -536,6 +539,9 @@ TEST_F(GIBakerTest, ABrokenDataSetIsRefusedBeforeAnythingIsMade) {
        },
        nullptr, "a high-resolution lightmap of -16 x 16 texels"},
       {"no coefficients", [](SGITestData& d) { d.CoefficientCount = 0; }, nullptr, "GI data: 0 coefficients a probe"},
+      // 256 x 256 cells do not fit the grids' 16-bit cell count.
+      {"a grid side above 255", [](SGITestData& d) { d.GridSide = 256; }, nullptr,
+       "GI data: a grid side of 256 cells is above 255"},
   };
   for (const auto& row : cases) {
     SGITestData data;
@@ -573,6 +579,107 @@ TEST_F(GIBakerTest, LightsFrom256OnAreNeverRead) {
   ASSERT_TRUE(b->initialize());
   EXPECT_TRUE(asserts.empty()) << asserts.reports()[0];
   EXPECT_EQ(b->getLightingSlot(0)->Lights[255][0], 255.f);
+}
+
+// ---- the lighting grids and the scratch block ----
+
+// A cell array of `cells` cells whose bytes count up from `first`.
+std::vector<u8> countingCells(u32 cells, u8 first) {
+  std::vector<u8> bytes(size_t(cells) * scene::SGIGrid::CELL_BYTES);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = u8(first + i);
+  return bytes;
+}
+
+TEST(GIGrid, CopyCellsCopiesTheDestinationsCellCountAndReadsOnlyTheSourcesCells) {
+  std::vector<u8> source = countingCells(9, 1);
+  const std::vector<u8> sourceBefore = source;
+  // Room for one cell more than side 3 holds: it must stay as it was.
+  std::vector<u8> target(10 * scene::SGIGrid::CELL_BYTES, 0xEE);
+  // The source's side and count are not read.
+  const scene::SGIGrid from{source.data(), 200, 7};
+  const scene::SGIGrid to{target.data(), 3, 9};
+  to.copyCells(from);
+  EXPECT_TRUE(std::equal(source.begin(), source.end(), target.begin())) << "9 cells, 108 bytes";
+  EXPECT_TRUE(std::all_of(target.begin() + 108, target.end(), [](u8 b) { return b == 0xEE; }));
+  EXPECT_EQ(source, sourceBefore);
+
+  std::vector<u8> untouched(3 * scene::SGIGrid::CELL_BYTES, 0x55);
+  const scene::SGIGrid empty{untouched.data(), 0, 0};
+  empty.copyCells(from);
+  EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](u8 b) { return b == 0x55; }));
+}
+
+TEST(GIGrid, AGridOfItsOwnHasSideSquaredZeroCellsAndRefusesASideAbove255) {
+  const struct {
+    u32 side;
+    bool made;
+    u32 cells;
+  } cases[] = {{0, true, 0}, {1, true, 1}, {3, true, 9}, {255, true, 65025}, {256, false, 0}, {70000, false, 0}};
+  for (const auto& c : cases) {
+    scene::SGIGridCells grid;
+    EXPECT_EQ(grid.reset(c.side), c.made) << c.side;
+    EXPECT_EQ(grid.view.side, c.made ? c.side : 0u) << c.side;
+    EXPECT_EQ(grid.view.cellCount, c.cells) << c.side;
+    EXPECT_EQ(grid.view.cells == nullptr, c.cells == 0) << c.side;
+    const u8* cells = grid.view.cells;
+    EXPECT_TRUE(std::all_of(cells, cells + size_t(c.cells) * 12, [](u8 b) { return b == 0; })) << c.side;
+  }
+}
+
+TEST(GIGrid, ClearScratchZeroesAllOfTheBlockAndNothingElse) {
+  scene::CGIBaker::SState state;
+  state.GridA.reset(2);
+  std::memset(state.GridA.view.cells, 7, 4 * 12);
+  std::memset(&state.Scratch, 0xA5, sizeof state.Scratch);
+  ASSERT_EQ(sizeof state.Scratch, 476u);
+  state.clearScratch();
+  const u8* block = reinterpret_cast<const u8*>(&state.Scratch);
+  EXPECT_TRUE(std::all_of(block, block + 476, [](u8 b) { return b == 0; }));
+  const u8* cells = state.GridA.view.cells;
+  EXPECT_TRUE(std::all_of(cells, cells + 48, [](u8 b) { return b == 7; })) << "the grids are not the block";
+  EXPECT_EQ(state.GridA.view.cellCount, 4u);
+}
+
+TEST_F(GIBakerTest, TheSetUpsSnapshotHoldsItsOwnZeroCopiesOfBothGrids) {
+  addAllGlobals();
+  SGITestData data;
+  CGIBaker* b = makeBaker(data);
+  ASSERT_TRUE(b->initialize());
+  const scene::CGIBaker::SState& state = b->getState();
+  const u8* scratch = reinterpret_cast<const u8*>(&state.Scratch);
+  EXPECT_TRUE(std::all_of(scratch, scratch + 476, [](u8 v) { return v == 0; })) << "zeroed at set-up";
+  const scene::CGILightingSnapshot* snapshot = b->getLightingSlot(0);
+  ASSERT_NE(snapshot, nullptr);
+  const scene::SGIGrid* bakerGrids[2] = {&state.GridA.view, &state.GridB.view};
+  for (u32 g = 0; g < 2; ++g) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(bakerGrids[g]->side, 3u) << "the database's side";
+    EXPECT_EQ(bakerGrids[g]->cellCount, 9u);
+    const scene::SGIGrid& copy = snapshot->Grids[g].view;
+    EXPECT_EQ(copy.side, 3u);
+    EXPECT_EQ(copy.cellCount, 9u);
+    ASSERT_NE(copy.cells, nullptr);
+    EXPECT_NE(copy.cells, bakerGrids[g]->cells) << "a copy of its own";
+    EXPECT_TRUE(std::all_of(copy.cells, copy.cells + 108, [](u8 v) { return v == 0; }));
+  }
+}
+
+TEST(GILightingSnapshot, ItsGridsAreCopiesThatLaterChangesToTheSourceDoNotReach) {
+  std::vector<u8> a = countingCells(4, 10), b = countingCells(4, 100);
+  scene::SGILightTable lights;
+  lights.Values[5][2] = 3.5f;
+  lights.Words[5] = 9;
+  const boost::intrusive_ptr<scene::CGILightingSnapshot> snapshot(new scene::CGILightingSnapshot(
+      scene::SGIGrid{a.data(), 2, 4}, scene::SGIGrid{b.data(), 2, 4}, &lights, nullptr));
+  EXPECT_EQ(snapshot->getReferenceCount(), 1) << "the pointer's own";
+  const std::vector<u8> aBefore = a, bBefore = b;
+  std::fill(a.begin(), a.end(), 0);
+  std::fill(b.begin(), b.end(), 0);
+  EXPECT_TRUE(std::equal(aBefore.begin(), aBefore.end(), snapshot->Grids[0].view.cells));
+  EXPECT_TRUE(std::equal(bBefore.begin(), bBefore.end(), snapshot->Grids[1].view.cells));
+  EXPECT_EQ(snapshot->Lights[5][2], 3.5f);
+  EXPECT_EQ(snapshot->LightWords[5], 9);
+  EXPECT_EQ(snapshot->SwitchColors[0][0], 0.f) << "no switch-colour table: left zero";
 }
 
 TEST_F(GIBakerTest, ResettingWaitsForABusyUpdateAndZeroesTheBuffers) {

@@ -309,6 +309,21 @@ std::unique_ptr<ExposureWatch> WatchExposures(wxGLCanvas* canvas) {
   return watch;
 }
 
+bool GetDrawableSize(wxGLCanvas* canvas, int& width, int& height) {
+  Display* display = X11Display();
+  if (canvas == nullptr || display == nullptr || canvas->GetXWindow() == 0) return false;
+  XErrorTrap trap(display);
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned int w = 0, h = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, static_cast<Window>(canvas->GetXWindow()), &root, &x, &y, &w, &h, &border, &depth) ||
+      trap.Caught())
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 void ToCanvasAttributes(const PixelFormat& format, wxGLAttributes& attributes) { attributes = ToWx(format); }
 
 std::unique_ptr<CanvasSurface> CreateCanvasSurface(wxGLCanvas* canvas) {

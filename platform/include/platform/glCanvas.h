@@ -80,6 +80,12 @@ void ToCanvasAttributes(const PixelFormat& format, wxGLAttributes& attributes);
 // The surface of a wxGLCanvas; the canvas must outlive it.
 std::unique_ptr<CanvasSurface> CreateCanvasSurface(wxGLCanvas* canvas);
 
+// The size of the canvas's window as the display server has it: the pixels
+// OpenGL draws into. The toolkit gives a canvas its new size before it
+// resizes the window, so for a moment the two differ. False while the canvas
+// has no window on the server.
+bool GetDrawableSize(wxGLCanvas* canvas, int& width, int& height);
+
 // Whether the display server has taken a canvas window's pixels away since
 // the watch began or last restarted: it exposed the window (uncovered it,
 // mapped it again) or unmapped it. A paint request the toolkit makes of its

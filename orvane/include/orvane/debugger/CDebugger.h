@@ -15,6 +15,7 @@
 #include "orvane/collada/IAnimatorSceneService.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/debugger/debuggerInspection.h"
+#include "orvane/video/ITexture.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/debugger/packet.h"
 
@@ -32,6 +33,7 @@ class IVideoDriver;
 class IBuffer;
 class CVertexStreams;
 class CPrimitiveStream;
+struct SShaderParameterDef;
 }  // namespace video
 }  // namespace orvane
 
@@ -254,6 +256,27 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   // the first. COMMON's images show it.
   const SScreenshot& getLastScreenshot(bool depth) const { return depth ? mLastDepth : mLastColour; }
 
+  // Debug textures (CDebuggerTextures.cpp): the 1 x 1 texture of a texture
+  // kind (0 to 7), made on first use; null when the driver refuses it (the
+  // next call tries again). findDebugTexture makes none.
+  video::ITexture* getDebugTexture(u32 kind);
+  video::ITexture* findDebugTexture(u32 kind) const;
+  // What the driver binds in the texture's place from now on (null: the
+  // texture itself).
+  static void setTextureReplacement(video::ITexture* texture, video::ITexture* replacement);
+  // Command 18: mode 0 takes the override off, 2 puts the kind's 1 x 1
+  // texture in place; other modes change nothing here.
+  void overrideTexture(u16 id, u32 mode);
+
+  // Resource breakpoints (CDebuggerBreakpoints.cpp): whether the draw an
+  // event of the type announces uses a listed texture or renderer.
+  bool hitsResourceBreakpoint(u32 type) const;
+  // The texture a material's texture parameter binds: the one in the block,
+  // or the manager's "not found" or "bind failed" placeholder of the
+  // sampler's kind. No reference is taken.
+  static video::ITexture* resolveSamplerTexture(const u8* block, const video::SShaderParameterDef& parameter,
+                                                video::IVideoDriver* driver);
+
   // The break's wait: serves the network until the client resumes.
   void waitWhileHalted();
 
@@ -287,9 +310,10 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   void sendTextureList(bool withPreview);
   void sendTextureRecord(u16 id, bool withPreview);
   void sendTexturePixels(u16 id, u16 level);
-  // Mode 0 clears the texture's replacement, mode 1 makes it the LOD
-  // template of its size; other modes change nothing here.
-  void overrideTexture(u16 id, u32 mode);
+  // Command 18's mode 1: the texture's override becomes the LOD template of
+  // its kind and size (none for kinds other than 2D); a 3D texture keeps its
+  // override.
+  void overrideWithLodTemplate(video::ITexture& texture);
   // Null for kinds other than 2D and when the level-0 template is missing.
   video::ITexturePtr buildLodTemplate(u32 kind, s32 width, s32 height);
   // False, with a log line, for a path outside the engine file system.
@@ -406,12 +430,12 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   // The packets' 32-bit stand-in for an engine address, the same for the
   // same address.
   u32 registerHandle(const void* object);
-  // The view the texture previews draw under: none of the switches.
-  SDebugView mNullView;
   // The bytes the last preview read back, 0 when the read failed.
   u32 mPreviewBytes = 0;
   STextureInspection mInspection;
   SAnimatorWatch mWatch;
+  // The 1 x 1 texture of each kind, made on first request.
+  video::ITexturePtr mDebugTextures[video::ETT_COUNT];
 };
 
 inline SScopedEvent::SScopedEvent(E_DEBUGGER_EVENT type) {

@@ -29,10 +29,18 @@ void setViewOptions(const u8* options);
 u32 getShaderVariantSelector();
 void setShaderVariantSelector(u32 selector);
 
-// The texture every sampler of that texture type draws with while the
-// debugger's texture override is on; null while it is off. The engine has
-// no texture override yet: always null.
-video::ITexture* getTextureOverride(u32 textureType);
+struct SDebugView;
+// The debugger view that governs the draw being made now; null while none
+// does (every switch off). The debugger moves it; it must outlive its use.
+const SDebugView* getActiveView();
+void setActiveView(const SDebugView* view);
+
+// What the driver binds in place of `texture` (which may be null: an empty
+// sampler) in a sampler of that texture type: the debugger's 1 x 1 texture
+// of the type while the active view switches texture fetches off, else the
+// texture's own replacement; null when it binds the texture itself. The
+// driver hands the texture's sampler state to what it binds instead.
+video::ITexture* getTextureOverride(const video::ITexture* texture, u32 textureType);
 
 // The debugger's visualisation of the scene: mode 1 to 8 tints every draw
 // (any other value: none), limit is the reference count of modes 6 to 8.

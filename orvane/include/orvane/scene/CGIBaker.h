@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "orvane/core/CPointTree.h"
 #include "orvane/core/aabbox3d.h"
 #include "orvane/scene/CGIDatabase.h"
+#include "orvane/scene/SGIGrid.h"
 #include "orvane/video/CMaterial.h"
 #include "orvane/video/IRenderTarget.h"
 #include "orvane/video/ITexture.h"
@@ -27,29 +29,51 @@ namespace orvane::scene {
 using GIProbeVisibilityTest = bool (*)(const core::vector3df& litProbe, const core::vector3df& centre,
                                        const core::aabbox3df& box, u32 flag, void* userData);
 
-// What a lighting update works from: two grids, the light and switch-colour
-// tables, its settings and the probe visibility test.
-struct SGILightingSlot : IReferenceCounted {
-  static constexpr u32 LIGHT_COUNT = 256;
-  static constexpr u32 SWITCH_COLOR_COUNT = 16;
+// The settings of a lighting update.
+struct SGILightingSettings {
+  s32 First = 50;
+  s32 Second = 1;
+  u8 Flags[5] = {};
+  s32 Third = 4;
+  s32 Fourth = 0;
+  f32 Scale = 1.f;
+  s32 Fifth = 0;
+  s32 Sixth = 0;
+};
 
-  u32 GridSide = 0;
-  // Cells of three floats each.
-  std::vector<f32> Grids[2];
+// The light and switch-colour tables a lighting snapshot is made with.
+struct SGILightTable {
+  static constexpr u32 COUNT = 256;
+  f32 Values[COUNT][11] = {};
+  s32 Words[COUNT] = {};
+};
+struct SGISwitchColorTable {
+  static constexpr u32 COUNT = 16;
+  f32 Values[COUNT][5] = {};
+  bool Flags[COUNT] = {};
+};
+
+// What a lighting update works from: copies of the baker's two grids, the
+// light and switch-colour tables, its settings and the probe visibility
+// test. Later changes to the baker's grids are not seen by a snapshot made
+// before them.
+struct CGILightingSnapshot : IReferenceCounted {
+  static constexpr u32 LIGHT_COUNT = SGILightTable::COUNT;
+  static constexpr u32 SWITCH_COLOR_COUNT = SGISwitchColorTable::COUNT;
+  using SSettings = SGILightingSettings;
+
+  CGILightingSnapshot() = default;
+  // Grids A and B copied cell for cell; the tables copied when given (left
+  // zero otherwise).
+  CGILightingSnapshot(const SGIGrid& gridA, const SGIGrid& gridB, const SGILightTable* lights,
+                      const SGISwitchColorTable* switchColors, const SSettings& settings = SSettings());
+
+  SGIGridCells Grids[2];
   f32 Lights[LIGHT_COUNT][11] = {};
   s32 LightWords[LIGHT_COUNT] = {};
   f32 SwitchColors[SWITCH_COLOR_COUNT][5] = {};
   bool SwitchFlags[SWITCH_COLOR_COUNT] = {};
-  struct SSettings {
-    s32 First = 50;
-    s32 Second = 1;
-    u8 Flags[5] = {};
-    s32 Third = 4;
-    s32 Fourth = 0;
-    f32 Scale = 1.f;
-    s32 Fifth = 0;
-    s32 Sixth = 0;
-  } Settings;
+  SSettings Settings;
   GIProbeVisibilityTest Visibility = nullptr;
   void* VisibilityData = nullptr;
 };
@@ -116,7 +140,7 @@ class CGIBaker : public IReferenceCounted {
   f32 getBlend() const { return mBlend; }
   void setBlend(f32 blend) { mBlend = blend; }
   u32* getAccumulation(u32 index) { return mAccumulations[index].data(); }
-  SGILightingSlot* getLightingSlot(u32 entry) const;
+  CGILightingSnapshot* getLightingSlot(u32 entry) const;
   u32 getSlotEntryCount() const { return static_cast<u32>(mSlots.size()); }
   const std::vector<STile>& getTiles() const { return mTiles; }
   // (LowResWidth + 4) x (LowResHeight + 4), two texels of border around.
@@ -129,6 +153,23 @@ class CGIBaker : public IReferenceCounted {
   u16 getBlendParameterId(u32 which) const { return mBlendParameters[which]; }
   const video::IRenderTargetPtr& getLowResTarget() const { return mLowResTarget; }
   const video::IRenderTargetPtr& getDirectTarget() const { return mDirectTarget; }
+
+  // The baker's own grids and its scratch block: rebuilt at every set-up.
+  struct SState {
+    // Seven words and 448 bytes, zeroed at set-up; reserved for the update.
+    struct SScratch {
+      u32 Words[7];
+      u8 Bytes[448];
+    };
+    static_assert(sizeof(SScratch) == 476, "the scratch block is 476 bytes");
+
+    SGIGridCells GridA;
+    SGIGridCells GridB;
+    SScratch Scratch = {};
+
+    void clearScratch() { std::memset(&Scratch, 0, sizeof Scratch); }
+  };
+  const SState& getState() const { return mState; }
 
  private:
   struct STextureSlot {
@@ -181,12 +222,11 @@ class CGIBaker : public IReferenceCounted {
   video::IRenderTargetPtr mLowResTarget;
   video::IRenderTargetPtr mDirectTarget;
   video::ITexturePtr mNormalizationCube;
-  std::vector<boost::intrusive_ptr<SGILightingSlot>> mSlots;
+  std::vector<boost::intrusive_ptr<CGILightingSnapshot>> mSlots;
+  SState mState;
 
   // The update's progress counters.
   u32 mProgress[8] = {};
-  u8 mProgressA[28] = {};
-  u8 mProgressB[448] = {};
 
   std::vector<u8> mRing;
   u32 mCurrent = 0;

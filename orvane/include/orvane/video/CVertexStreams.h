@@ -134,6 +134,19 @@ class CVertexStreams {
   // positions' or a texture-coordinate set's record while that attribute is
   // quantized; null for every other attribute.
   const SScaleOffset* getAttributeScaleOffset(u32 attribute) const;
+  // Decode data by attribute number (0 the position, 1 to the texture-
+  // coordinate stream count the texture coordinates), as the driver folds
+  // it into matrices and parameters: present when the attribute has a
+  // record and its flag bit (attribute + 2) is set.
+  bool hasDecodeData(s32 attribute) const {
+    return attribute >= 0 && attribute <= s32(mTexCoordCount) && attribute + 2 < 16 &&
+           ((mFlags >> (attribute + 2)) & 1u) != 0;
+  }
+  // The three scale and the three offset floats of the attribute's record,
+  // whatever its flag says; an attribute past the records is asserted and
+  // answers null.
+  const f32* getDecodeScale(s32 attribute) const;
+  const f32* getDecodeOffset(s32 attribute) const;
 
   s32 getReferenceCount() const { return mReferenceCount.load(std::memory_order_relaxed); }
 

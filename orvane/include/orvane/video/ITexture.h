@@ -179,8 +179,8 @@ struct STextureState {
   ITexturePtr LinkedTexture;
   ITexturePtr AlphaTexture;
   ITexturePtr ThirdTexture;
-  // The texture the driver binds in this one's place (the debugger's
-  // override); null normally.
+  // What the driver binds in this texture's place while the debugger
+  // overrides it; null normally.
   ITexturePtr DebugReplacement;
   u32 SamplingWord = 0;
   u16 SecondWord = 0;
@@ -300,8 +300,7 @@ class ITexture {
   const ITexturePtr& getLinkedTexture() const { return mState->LinkedTexture; }
   void setLinkedTexture(const ITexturePtr& texture) { mState->LinkedTexture = texture; }
   const ITexturePtr& getAlphaTexture() const { return mState->AlphaTexture; }
-  // The debugger's override of the texture. The new one is taken before the
-  // old one goes, so setting the same replacement again keeps it alive.
+  // The debugger's override of the texture (CDebugger::setTextureReplacement).
   const ITexturePtr& getDebugReplacement() const { return mState->DebugReplacement; }
   void setDebugReplacement(ITexture* replacement) { mState->DebugReplacement = replacement; }
   // Level dirty bit of face f, level l.

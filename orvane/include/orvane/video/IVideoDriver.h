@@ -32,6 +32,7 @@
 #include "orvane/video/IShaderBatcher.h"
 #include "orvane/video/SLight.h"
 #include "orvane/video/SRenderState.h"
+#include "tbx/core/assert.h"
 
 namespace orvane {
 class IDevice;
@@ -628,13 +629,24 @@ class IVideoDriver : public io::IAttributeExchangingObject {
     if (changed) mRenderStateDirty = 1;
     return changed;
   }
-  // 0 fill, 1 lines, 2 points.
+  // 0 fill, 1 lines, 2 points. A change marks the state for re-sending;
+  // a state marked so is one changed outside its material, which the next
+  // setMaterialInternal of the same material puts back.
   u32 getPolygonModeFront() const { return mRenderState.PolygonModeFront; }
   bool setPolygonModeFront(u32 mode) {
     const bool changed = getPolygonModeFront() != (mode & 3u);
     mRenderState.PolygonModeFront = mode & 3u;
     if (changed) mRenderStateDirty = 1;
+    if (mRenderStateDirty) mPassStateDirty = 1;
     return changed;
+  }
+  u32 getPolygonModeBack() const { return mRenderState.PolygonModeBack; }
+  void setPolygonModeBack(u32 mode) {
+    TBX_ASSERT_MSG(mode <= 2, "back-face polygon mode %u", mode);
+    const bool changed = getPolygonModeBack() != (mode & 3u);
+    mRenderState.PolygonModeBack = mode & 3u;
+    if (changed) mRenderStateDirty = 1;
+    if (mRenderStateDirty) mPassStateDirty = 1;
   }
   // E_RENDER_STATE_OVERRIDE bits laid over the render state of every pass
   // drawn from here on, until changed again (the scene manager sets a

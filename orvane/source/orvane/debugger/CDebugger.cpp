@@ -1,5 +1,6 @@
 // The engine debugger's events, frame record, breaks and per-frame counters.
 #include "orvane/debugger/CDebugger.h"
+#include "orvane/debugger/viewOptions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +93,8 @@ CDebugger::CDebugger() : Module("ORVANE", ""), mOwnerThread(std::this_thread::ge
 CDebugger::~CDebugger() {
   installScreenshotImageSource(false);
   if (collada::getAnimatorSceneService() == this) collada::setAnimatorSceneService(nullptr);
+  // The active view is one of this debugger's.
+  setActiveView(nullptr);
   if (mInitialized) tbx::debugger::Debugger::GetInstance()->UnregisterModule(this);
   if (sInstance == this) sInstance = nullptr;
   mDevice = nullptr;
@@ -180,8 +183,7 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
   ++mDepth;
 
   bool flagged = event.type < EDE_COUNT && mBreakOnType[event.type];
-  // The resource-breakpoint test comes with the texture and material tools;
-  // until then a resource breakpoint flags nothing.
+  if (!flagged && !mResourceBreakpoints.empty()) flagged = hitsResourceBreakpoint(event.type);
   if (!flagged && mDrawCaptureMode != 2 && mStateCaptureMode != 2) return;
   if (mFrameStartPending) {
     sendFrameStart();
@@ -289,6 +291,7 @@ void CDebugger::Update() {
   TBX_ASSERT_MSG(!view.frozen, "the current view is frozen at the end of a frame");
   view.drawCounter = 0;
   view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
+  setActiveView(&view);
   sendAnimatorState();
 }
 

@@ -84,12 +84,6 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
     case 15:
       sendShaders();
       break;
-    case 18: {
-      // Modes 0 and 1 (LOD templates) are the texture inspection's.
-      const u16 id = u16(body.u32Value());
-      overrideTexture(id, body.u32Value());
-      break;
-    }
     case 19: {
       const u16 id = u16(body.u32Value());
       const u32 mode = body.u32Value();
@@ -182,6 +176,11 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
         const u32 id = body.u32Value() & 0xFFFF;
         mResourceBreakpoints.emplace_back(kind, id);
       }
+      break;
+    }
+    case 18: {
+      const u16 id = u16(body.u32Value());
+      overrideTexture(id, body.u32Value());
       break;
     }
     case 25:

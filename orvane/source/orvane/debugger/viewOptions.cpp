@@ -10,6 +10,7 @@ namespace orvane::debugger {
 namespace {
 std::atomic<const u8*> sViewOptions{nullptr};
 std::atomic<u32> sShaderVariantSelector{0};
+const SDebugView* sActiveView = nullptr;
 bool sReplaying = false;
 DrawStatisticsSource sStatisticsSource = nullptr;
 u32 sOverlayState = 0;
@@ -26,9 +27,10 @@ void setShaderVariantSelector(u32 selector) {
   sShaderVariantSelector.store(selector, std::memory_order_relaxed);
 }
 
-video::ITexture* getTextureOverride(u32) { return nullptr; }
-
 // The states below are read and set on the thread that draws.
+
+const SDebugView* getActiveView() { return sActiveView; }
+void setActiveView(const SDebugView* view) { sActiveView = view; }
 
 bool isReplayingCapturedFrame() { return sReplaying; }
 void setReplayingCapturedFrame(bool replaying) { sReplaying = replaying; }

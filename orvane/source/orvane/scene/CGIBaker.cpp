@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/core/processReadWriteLock.h"
@@ -68,6 +69,21 @@ f32 signOf(int axis) { return axis < 0 ? -1.f : 1.f; }
 
 }  // namespace
 
+CGILightingSnapshot::CGILightingSnapshot(const SGIGrid& gridA, const SGIGrid& gridB, const SGILightTable* lights,
+                                         const SGISwitchColorTable* switchColors, const SSettings& settings)
+    : Settings(settings) {
+  Grids[0].copyFrom(gridA);
+  Grids[1].copyFrom(gridB);
+  if (lights) {
+    std::memcpy(Lights, lights->Values, sizeof Lights);
+    std::memcpy(LightWords, lights->Words, sizeof LightWords);
+  }
+  if (switchColors) {
+    std::memcpy(SwitchColors, switchColors->Values, sizeof SwitchColors);
+    std::memcpy(SwitchFlags, switchColors->Flags, sizeof SwitchFlags);
+  }
+}
+
 CGIBaker::CGIBaker(video::IVideoDriver* driver, const SGILightmapData& data, u32 slotEntries, std::string effectFile)
     : mDriver(driver), mData(data), mEffectFile(std::move(effectFile)) {
   std::fill(std::begin(mGlobals), std::end(mGlobals), kNoId);
@@ -92,7 +108,7 @@ void CGIBaker::setBusy(bool busy) {
   lock.Unlock();
 }
 
-SGILightingSlot* CGIBaker::getLightingSlot(u32 entry) const {
+CGILightingSnapshot* CGIBaker::getLightingSlot(u32 entry) const {
   return entry < mSlots.size() ? mSlots[entry].get() : nullptr;
 }
 
@@ -134,6 +150,12 @@ bool CGIBaker::checkData(std::string& error) {
   }
   if (d.Database == nullptr) {
     error = "GI data without its database";
+    return false;
+  }
+  if (d.Database->getGridSide() > SGIGrid::MAX_SIDE) {
+    // side x side would not fit the grids' 16-bit cell count.
+    error = "GI data: a grid side of " + std::to_string(d.Database->getGridSide()) + " cells is above " +
+            std::to_string(SGIGrid::MAX_SIDE);
     return false;
   }
   if (!d.Chunk.getArray<SGIProbe>(d.Probes, u64(d.ProbeCount)) || !d.Chunk.getArray<f32>(d.Basis, 12)) {
@@ -258,7 +280,7 @@ bool CGIBaker::buildTables(std::string& error) {
             return false;
           }
           const s32 light = lights[u64(listStart) + index];
-          if (light < 0 || u32(light) >= SGILightingSlot::LIGHT_COUNT) {
+          if (light < 0 || u32(light) >= CGILightingSnapshot::LIGHT_COUNT) {
             error = "GI data: light " + std::to_string(light) + " lies past the light skip table";
             return false;
           }
@@ -370,7 +392,7 @@ bool CGIBaker::makeTextures(std::string& error) {
       {"lightmap_gi_hotspot_color", 2, width, height, video::ETFT_LINEAR, false, {}},
       {"lightmap_gi_highres_color", 2, highWidth, 2 * highHeight, video::ETFT_LINEAR, true, {}},
       {"lightmap_gi_highres_switch_ids", 2, highWidth, highHeight, video::ETFT_NEAREST, true, {}},
-      {"lightmap_gi_switch_colors", 2, SGILightingSlot::SWITCH_COLOR_COUNT, 1, video::ETFT_NEAREST, false, {}},
+      {"lightmap_gi_switch_colors", 2, CGILightingSnapshot::SWITCH_COLOR_COUNT, 1, video::ETFT_NEAREST, false, {}},
   };
   for (u32 slot = 0; slot < 3; ++slot) {
     for (SSlotKind& kind : mKinds) {
@@ -392,21 +414,25 @@ bool CGIBaker::makeTextures(std::string& error) {
       }
     }
     if (slot == 0) {
-      boost::intrusive_ptr<SGILightingSlot> lighting(new SGILightingSlot);
-      for (u32 i = 0; i < SGILightingSlot::LIGHT_COUNT; ++i) {
-        if (!d.Database->getLight(i, lighting->Lights[i], lighting->LightWords[i])) {
+      const std::unique_ptr<SGILightTable> lights = std::make_unique<SGILightTable>();
+      const std::unique_ptr<SGISwitchColorTable> switchColors = std::make_unique<SGISwitchColorTable>();
+      for (u32 i = 0; i < SGILightTable::COUNT; ++i) {
+        if (!d.Database->getLight(i, lights->Values[i], lights->Words[i])) {
           error = "GI data: light " + std::to_string(i) + " cannot be read";
           return false;
         }
       }
-      for (u32 i = 0; i < SGILightingSlot::SWITCH_COLOR_COUNT; ++i) {
-        if (!d.Database->getSwitchColor(i, lighting->SwitchColors[i], lighting->SwitchFlags[i])) {
+      for (u32 i = 0; i < SGISwitchColorTable::COUNT; ++i) {
+        if (!d.Database->getSwitchColor(i, switchColors->Values[i], switchColors->Flags[i])) {
           error = "GI data: switch colour " + std::to_string(i) + " cannot be read";
           return false;
         }
       }
-      lighting->GridSide = d.Database->getGridSide();
-      for (std::vector<f32>& grid : lighting->Grids) grid.assign(size_t(d.Database->getGridCellCount()) * 3, 0.f);
+      // The side was checked against the 16-bit cell count with the data.
+      mState.GridA.reset(d.Database->getGridSide());
+      mState.GridB.reset(d.Database->getGridSide());
+      boost::intrusive_ptr<CGILightingSnapshot> lighting(
+          new CGILightingSnapshot(mState.GridA.view, mState.GridB.view, lights.get(), switchColors.get()));
       for (auto& entry : mSlots) entry = lighting;
     }
   }
@@ -533,8 +559,7 @@ bool CGIBaker::initialize() {
   mCurrent = 0;
   std::fill(std::begin(mProgress), std::end(mProgress), 0u);
   mProgress[2] = ~0u;
-  std::memset(mProgressA, 0, sizeof mProgressA);
-  std::memset(mProgressB, 0, sizeof mProgressB);
+  mState.clearScratch();
   if (!makeTextures(error)) {
     fail(error);
     release();
@@ -607,7 +632,7 @@ void CGIBaker::getLighting(core::vector3df (&coefficients)[4], core::vector3df (
 void CGIBaker::evaluateLighting(core::vector3df (&coefficients)[4], const core::aabbox3df& box) {
   tbx::debugger::ProfilerScope scope("[Orvane] CGIBaker::evaluateLighting", nullptr, SceneCategory());
   if (!mReady || mSlots.empty() || !mSlots[0]) return;
-  const SGILightingSlot& slot = *mSlots[mCurrent % mSlots.size()];
+  const CGILightingSnapshot& slot = *mSlots[mCurrent % mSlots.size()];
   const core::vector3df centre = (box.MinCorner + box.MaxCorner) * 0.5f;
   u32 found[8];
   u32 count = mProbeTree.findNearest(found, 8, centre, 3.4028235e38f);

@@ -376,8 +376,13 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
 }
 
 ITexture* CProgrammableGLDriver::resolveTexture(ITexture* texture, u32 type) {
+  ITexture* own = texture;
   if (texture && texture->getLinkedTexture()) texture = texture->getLinkedTexture().get();
-  if (ITexture* replacement = debugger::getTextureOverride(type)) texture = replacement;
+  if (ITexture* replacement = debugger::getTextureOverride(own, type)) {
+    // The texture drawn instead samples the way the texture would.
+    if (own && replacement != own) replacement->copySamplingState(*own);
+    texture = replacement;
+  }
   if (texture && texture->getType() != type) {
     TBX_ASSERT_MSG(false, "texture %s of type %u in a sampler of type %u", texture->getName().c_str(),
                    u32(texture->getType()), type);

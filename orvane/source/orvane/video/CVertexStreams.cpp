@@ -441,6 +441,18 @@ const SScaleOffset* CVertexStreams::getAttributeScaleOffset(u32 attribute) const
   return set < mTexCoordCount && isTexCoordQuantized(set) ? &records()[1 + set] : nullptr;
 }
 
+const f32* CVertexStreams::getDecodeScale(s32 attribute) const {
+  const bool inTable = attribute >= 0 && attribute <= s32(mTexCoordCount);
+  TBX_ASSERT_MSG(inTable, "decode record %d of %u", attribute, u32(mTexCoordCount) + 1);
+  return inTable ? &records()[attribute].Scale.X : nullptr;
+}
+
+const f32* CVertexStreams::getDecodeOffset(s32 attribute) const {
+  const bool inTable = attribute >= 0 && attribute <= s32(mTexCoordCount);
+  TBX_ASSERT_MSG(inTable, "decode record %d of %u", attribute, u32(mTexCoordCount) + 1);
+  return inTable ? &records()[attribute].Offset.X : nullptr;
+}
+
 const core::vector3df& CVertexStreams::getTexCoordScale(u32 index) const {
   TBX_ASSERT(index < mTexCoordCount);
   return records()[index < mTexCoordCount ? 1 + index : 0].Scale;
