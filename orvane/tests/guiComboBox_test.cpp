@@ -168,15 +168,17 @@ TEST_F(GUIComboBoxTest, TheFieldShowsTheFocusColours) {
   EXPECT_TRUE(static_cast<CGUIStaticText*>(box->getTextField().get())->isDrawBackgroundEnabled());
 }
 
-TEST_F(GUIComboBoxTest, ItemsSaveUnderNamesEndingInTheirIndexAndReadBack) {
+TEST_F(GUIComboBoxTest, ItemsSaveUnderNamesHoldingTheirIndexInDigitsAndReadBack) {
   const auto box = combo({L"Anchor", L"Buoy", L"Crane"});
   box->setSelected(2);
   box->setTextAlignment(EGUIA_CENTER, EGUIA_LOWERRIGHT);
   boost::intrusive_ptr<io::CAttributes> saved(new io::CAttributes());
   box->serializeAttributes(saved.get());
-  EXPECT_EQ(saved->getAttributeAsStringW("Item"), L"Anchor");
-  EXPECT_EQ(saved->getAttributeAsStringW("Item\x01Text"), L"Buoy");
-  EXPECT_EQ(saved->getAttributeAsStringW("Item\x02Text"), L"Crane");
+  // Names an XML file can hold: the index in digits, item 0's too.
+  EXPECT_EQ(saved->getAttributeAsStringW("Item0Text"), L"Anchor");
+  EXPECT_EQ(saved->getAttributeAsStringW("Item1Text"), L"Buoy");
+  EXPECT_EQ(saved->getAttributeAsStringW("Item2Text"), L"Crane");
+  EXPECT_FALSE(saved->existsAttribute("Item"));
   EXPECT_EQ(saved->getAttributeAsInt("ItemCount"), 3);
   EXPECT_EQ(saved->getAttributeAsInt("Selected"), 2);
 
@@ -197,6 +199,25 @@ TEST_F(GUIComboBoxTest, ItemsSaveUnderNamesEndingInTheirIndexAndReadBack) {
   back->deserializeAttributes(saved.get());
   EXPECT_EQ(back->getItemCount(), 0u);
   EXPECT_EQ(back->getSelected(), -1);
+}
+
+// The older form: "Item", one character whose code is the index, "Text";
+// item 0 under the bare "Item".
+TEST_F(GUIComboBoxTest, ItemsNamedByOneCharacterOfTheirIndexAreReadToo) {
+  boost::intrusive_ptr<io::CAttributes> saved(new io::CAttributes());
+  saved->addInt("Selected", 1);
+  saved->addInt("ItemCount", 3);
+  saved->addString("Item", L"Anchor");
+  saved->addString("Item\x01Text", L"Buoy");
+  saved->addString("Item\x02Text", L"Crane");
+  const auto back = combo({});
+  back->deserializeAttributes(saved.get());
+  ASSERT_EQ(back->getItemCount(), 3u);
+  EXPECT_STREQ(back->getItem(0), L"Anchor");
+  EXPECT_STREQ(back->getItem(1), L"Buoy");
+  EXPECT_STREQ(back->getItem(2), L"Crane");
+  EXPECT_EQ(back->getSelected(), 1);
+  EXPECT_EQ(field(*back), L"Buoy");
 }
 
 TEST_F(GUIComboBoxTest, ADisabledBoxPassesEventsOn) {

@@ -3,6 +3,8 @@
 // through sub-menus, the item-chosen event and who hears it, the focus
 // rules, drawing of separators, disabled and highlighted items, and the
 // attributes they save and read back, damaged ones included.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "gui/CGUIContextMenu.h"
@@ -265,20 +267,23 @@ TEST_F(GUIContextMenuTest, LosingTheFocusToAnElementOutsideRemovesAMenuThatAllow
   EXPECT_EQ(fixed->getParent(), mListener.get());
 }
 
-TEST_F(GUIContextMenuTest, TwoItemsSaveNamesEndingInTheirIndexAndReadBackTheSame) {
+TEST_F(GUIContextMenuTest, ItemsSaveNamesEndingInTheirIndexInDigitsAndReadBackTheSame) {
   const CGUIContextMenuPtr m = menu();
   m->addItem(L"Open", 7, false, false, true);
   m->addSeparator();
   m->addItem(L"Save", 8);
   boost::intrusive_ptr<io::CAttributes> saved(new io::CAttributes());
   m->serializeAttributes(saved.get());
-  EXPECT_TRUE(saved->existsAttribute("IsSeparator"));
-  EXPECT_TRUE(saved->existsAttribute("IsSeparator\x01"));
-  EXPECT_TRUE(saved->existsAttribute("IsSeparator\x02"));
-  EXPECT_TRUE(saved->existsAttribute("Text"));
-  EXPECT_FALSE(saved->existsAttribute("Text\x01")) << "a separator has only its flag";
+  // Names an XML file can hold: the index in digits, item 0's too.
+  for (const char* name : {"IsSeparator0", "Text0", "CommandID0", "Enabled0", "Checked0", "IsSeparator1",
+                           "IsSeparator2", "Text2", "CommandID2", "Enabled2", "Checked2"})
+    EXPECT_TRUE(saved->existsAttribute(name)) << name;
+  EXPECT_FALSE(saved->existsAttribute("IsSeparator")) << "no bare prefix";
+  EXPECT_FALSE(saved->existsAttribute("Text1")) << "a separator has only its flag";
   EXPECT_EQ(saved->getAttributeAsInt("ItemCount"), 3);
-  EXPECT_EQ(saved->getAttributeAsInt("CommandID\x02"), 8);
+  EXPECT_EQ(saved->getAttributeAsInt("CommandID2"), 8);
+  EXPECT_FALSE(saved->getAttributeAsBool("Enabled0"));
+  EXPECT_TRUE(saved->getAttributeAsBool("Enabled")) << "the menu's own flag keeps its name";
   EXPECT_EQ(saved->getAttributeAsVector2di("Position"), core::vector2di(50, 40));
 
   const CGUIContextMenuPtr back = menu(Rect(0, 0, 5, 5));
@@ -367,15 +372,55 @@ TEST_F(GUIContextMenuTest, AMenuCannotHoldItselfOrAMenuAboveItAsASubMenu) {
   EXPECT_EQ(a->clickAt(Point(1, 1)), 0u);
 }
 
-TEST_F(GUIContextMenuTest, AMenuOfMoreThan256ItemsIsSavedWithoutItsItems) {
+TEST_F(GUIContextMenuTest, AMenuOfMoreThan256ItemsSavesAndReadsBackEveryItem) {
   const CGUIContextMenuPtr m = menu();
-  for (int i = 0; i < 257; ++i) m->addItem(L"Level");
+  for (s32 i = 0; i < 300; ++i) m->addItem((L"Level " + std::to_wstring(i)).c_str(), i);
   boost::intrusive_ptr<io::CAttributes> saved(new io::CAttributes());
   m->serializeAttributes(saved.get());
-  EXPECT_EQ(saved->getAttributeAsInt("ItemCount"), 0);
-  EXPECT_FALSE(saved->existsAttribute("IsSeparator"));
-  EXPECT_EQ(mWorld.Log.count("A menu of more than 256 items is saved without its items: they would share attribute names"), 1);
-  EXPECT_EQ(m->getItemCount(), 257u) << "the menu keeps them";
+  EXPECT_EQ(saved->getAttributeAsInt("ItemCount"), 300);
+  const CGUIContextMenuPtr back = menu();
+  back->deserializeAttributes(saved.get());
+  ASSERT_EQ(back->getItemCount(), 300u);
+  for (const u32 i : {0u, 1u, 255u, 256u, 299u}) {
+    EXPECT_EQ(back->getItemText(i), L"Level " + std::to_wstring(i)) << i;
+    EXPECT_EQ(back->getItemCommandId(i), static_cast<s32>(i));
+  }
+}
+
+// The older form: the item's index as one character after each prefix, and
+// item 0 under the bare prefixes, its "Enabled" after the menu's own.
+TEST_F(GUIContextMenuTest, ItemsNamedByOneCharacterOfTheirIndexAreReadToo) {
+  boost::intrusive_ptr<io::CAttributes> saved(new io::CAttributes());
+  saved->addBool("Enabled", true);
+  saved->addInt("ItemCount", 3);
+  saved->addBool("IsSeparator", false);
+  saved->addString("Text", L"Open");
+  saved->addInt("CommandID", 7);
+  saved->addBool("Enabled", false);
+  saved->addBool("Checked", true);
+  saved->addBool("IsSeparator\x01", true);
+  saved->addBool("IsSeparator\x02", false);
+  saved->addString("Text\x02", L"Save");
+  saved->addInt("CommandID\x02", 8);
+  saved->addBool("Enabled\x02", true);
+  saved->addBool("Checked\x02", false);
+  const CGUIContextMenuPtr back = menu();
+  back->deserializeAttributes(saved.get());
+  ASSERT_EQ(back->getItemCount(), 3u);
+  EXPECT_STREQ(back->getItemText(0), L"Open");
+  EXPECT_EQ(back->getItemCommandId(0), 7);
+  EXPECT_FALSE(back->isItemEnabled(0)) << "the second \"Enabled\" is item 0's";
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_TRUE(back->isItemChecked(0));
+  EXPECT_TRUE(back->getItems()[1].IsSeparator);
+  EXPECT_STREQ(back->getItemText(2), L"Save");
+  EXPECT_EQ(back->getItemCommandId(2), 8);
+  EXPECT_TRUE(back->isItemEnabled(2));
+
+  // Such names repeat after 256 items: a count beyond reads no further.
+  saved->setAttribute("ItemCount", 2000000000);
+  back->deserializeAttributes(saved.get());
+  EXPECT_EQ(back->getItemCount(), 3u);
 }
 
 TEST_F(GUIContextMenuTest, CheckedItemsAndSubMenusDrawTheSkinsSpritesBesideTheirTexts) {

@@ -1,12 +1,30 @@
-// The controls' kinds as the environment's factory makes them, by type name
-// and by code, and every kind drawn in an environment without a skin.
+// Every one of the 22 kinds as the environment's factory makes them, by type
+// name and by code, and drawn in an environment without a skin.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "gui/CGUIMessageBox.h"
 #include "guiEnvironmentTestSupport.h"
+#include "orvane/gui/IGUIButton.h"
+#include "orvane/gui/IGUICheckBox.h"
+#include "orvane/gui/IGUIColorSelectDialog.h"
+#include "orvane/gui/IGUIComboBox.h"
+#include "orvane/gui/IGUIContextMenu.h"
+#include "orvane/gui/IGUIEditBox.h"
 #include "orvane/gui/IGUIElementFactory.h"
+#include "orvane/gui/IGUIFileOpenDialog.h"
+#include "orvane/gui/IGUIImage.h"
+#include "orvane/gui/IGUIInOutFader.h"
+#include "orvane/gui/IGUIListBox.h"
+#include "orvane/gui/IGUIMeshViewer.h"
+#include "orvane/gui/IGUIScrollBar.h"
+#include "orvane/gui/IGUISpinBox.h"
+#include "orvane/gui/IGUIStaticText.h"
+#include "orvane/gui/IGUITabControl.h"
+#include "orvane/gui/IGUITable.h"
+#include "orvane/gui/IGUIToolBar.h"
+#include "orvane/gui/IGUIWindow.h"
 
 namespace orvane::gui {
 namespace {
@@ -14,36 +32,70 @@ namespace {
 using Rect = core::rect<s32>;
 using test::GUIEnvironmentWorld;
 
+template <class Kind>
+bool isControlKind(IGUIElement* element) {
+  return dynamic_cast<Kind*>(element) != nullptr;
+}
+
+// Each type code 0 to 21 with its name and the interface of its element.
 struct SControlKind {
   const char* Name;
   s32 Code;
+  bool (*IsKind)(IGUIElement*);
 };
 
-const SControlKind CONTROL_KINDS[] = {{"button", EGUIET_BUTTON},          {"checkBox", EGUIET_CHECK_BOX},
-                               {"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG}, {"image", EGUIET_IMAGE},
-                               {"listBox", EGUIET_LIST_BOX},       {"meshViewer", EGUIET_MESH_VIEWER},
-                               {"messageBox", EGUIET_MESSAGE_BOX}, {"modalScreen", EGUIET_MODAL_SCREEN},
-                               {"scrollBar", EGUIET_SCROLL_BAR},   {"window", EGUIET_WINDOW},
-                               {"inOutFader", EGUIET_IN_OUT_FADER}, {"toolbar", EGUIET_TOOL_BAR},
-                               {"editBox", EGUIET_EDIT_BOX}, {"spinBox", EGUIET_SPIN_BOX},
-                               {"contextMenu", EGUIET_CONTEXT_MENU}, {"menu", EGUIET_MENU}, {"tab", EGUIET_TAB},
-                               {"tabControl", EGUIET_TAB_CONTROL}, {"comboBox", EGUIET_COMBO_BOX},
-                               {"table", EGUIET_TABLE}};
+const SControlKind CONTROL_KINDS[] = {
+    {"button", 0, isControlKind<IGUIButton>},
+    {"checkBox", 1, isControlKind<IGUICheckBox>},
+    {"comboBox", 2, isControlKind<IGUIComboBox>},
+    {"contextMenu", 3, isControlKind<IGUIContextMenu>},
+    {"menu", 4, isControlKind<IGUIContextMenu>},
+    {"editBox", 5, isControlKind<IGUIEditBox>},
+    {"fileOpenDialog", 6, isControlKind<IGUIFileOpenDialog>},
+    {"colorSelectDialog", 7, isControlKind<IGUIColorSelectDialog>},
+    {"inOutFader", 8, isControlKind<IGUIInOutFader>},
+    {"image", 9, isControlKind<IGUIImage>},
+    {"listBox", 10, isControlKind<IGUIListBox>},
+    {"meshViewer", 11, isControlKind<IGUIMeshViewer>},
+    {"messageBox", 12, isControlKind<IGUIWindow>},
+    {"modalScreen", 13, isControlKind<IGUIElement>},
+    {"scrollBar", 14, isControlKind<IGUIScrollBar>},
+    {"spinBox", 15, isControlKind<IGUISpinBox>},
+    {"staticText", 16, isControlKind<IGUIStaticText>},
+    {"tab", 17, isControlKind<IGUITab>},
+    {"tabControl", 18, isControlKind<IGUITabControl>},
+    {"table", 19, isControlKind<IGUITable>},
+    {"toolbar", 20, isControlKind<IGUIToolBar>},
+    {"window", 21, isControlKind<IGUIWindow>},
+};
 
 class GUIControlKinds : public ::testing::TestWithParam<SControlKind> {};
 
 TEST_P(GUIControlKinds, TheFactoryMakesTheKindByNameAndByCode) {
   const SControlKind& kind = GetParam();
   GUIEnvironmentWorld world;
-  const IGUIElementPtr byName = world.Environment->addElement(kind.Name);
-  ASSERT_TRUE(byName);
-  // The modal ones stand on a modal screen of their own.
-  EXPECT_EQ(byName->getType(), kind.Code);
-  EXPECT_STREQ(byName->getTypeName(), kind.Name);
-  const IGUIElementPtr byCode = world.Environment->getDefaultElementFactory()->addElement(kind.Code, nullptr);
-  ASSERT_TRUE(byCode);
-  EXPECT_EQ(byCode->getType(), kind.Code);
-  EXPECT_EQ(world.Log.count("This GUI element kind is not available in this build yet"), 0);
+  const IGUIElementFactoryPtr factory = world.Environment->getDefaultElementFactory();
+  EXPECT_STREQ(factory->getCreatableTypeName(kind.Code), kind.Name);
+  const test::CProbePtr parent = world.probe(Rect(0, 0, 640, 480));
+  // Each checked as soon as it is made: a context menu closes when the
+  // next one takes the focus.
+  for (const bool byName : {true, false}) {
+    const IGUIElementPtr made =
+        byName ? world.Environment->addElement(kind.Name, parent.get()) : factory->addElement(kind.Code, parent.get());
+    ASSERT_TRUE(made) << (byName ? "by name" : "by code");
+    EXPECT_EQ(made->getType(), kind.Code);
+    EXPECT_STREQ(made->getTypeName(), kind.Name);
+    EXPECT_TRUE(kind.IsKind(made.get())) << "the kind's interface";
+    EXPECT_EQ(made->getID(), -1);
+    // The modal ones stand on a modal screen of their own.
+    IGUIElement* above = made->getParent();
+    if (kind.Code == EGUIET_FILE_OPEN_DIALOG || kind.Code == EGUIET_COLOR_SELECT_DIALOG) {
+      ASSERT_NE(above, nullptr);
+      EXPECT_EQ(above->getType(), EGUIET_MODAL_SCREEN);
+      above = above->getParent();
+    }
+    EXPECT_EQ(above, parent.get());
+  }
 }
 
 TEST_P(GUIControlKinds, WithoutASkinTheKindDrawsNothingAndStillTakesInput) {

@@ -2,8 +2,9 @@
 // manager: a window of controls made by the add operations, saved and read
 // back from a GUI file, clicked and dragged through the framework's event
 // manager (the road the device registers the environment on), a message box
-// answered with Return, and the file-open dialog over a test folder. Each
-// frame is read back and saved as a screenshot.
+// answered with Return, the file-open dialog over a test folder, and the
+// colour dialog with its ring. Each frame is read back and saved as a
+// screenshot.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -18,15 +19,18 @@
 #include "glIsolatedRun.h"
 #include "glWindowSupport.h"
 #include "guiWindowTestSupport.h"
+#include "gui/CGUIColorSelectDialog.h"
 #include "gui/CGUIComboBox.h"
 #include "gui/CGUIContextMenu.h"
 #include "gui/CGUIEditBox.h"
 #include "gui/CGUIFileOpenDialog.h"
+#include "gui/CGUIScrollBar.h"
 #include "gui/CGUISpinBox.h"
 #include "gui/CGUITabControl.h"
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUICheckBox.h"
+#include "orvane/gui/IGUIColorSelectDialog.h"
 #include "orvane/gui/IGUIComboBox.h"
 #include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIEnvironment.h"
@@ -47,6 +51,7 @@ namespace orvane::gui {
 namespace {
 
 using Rect = core::rect<s32>;
+using Point = core::position2d<s32>;
 using video::SColor;
 using video::test::CGLWindowWorld;
 
@@ -436,16 +441,16 @@ TEST(GUIControlsGui, AMenuBarATabControlAndAComboBoxReadFromAGUIFileOpenSwitchAn
   runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
     const wchar_t* const pages[] = {L"Terrain", L"Lights", L"Sounds", L"Paths", L"Waves", L"Scripts", L"Cameras"};
     const SColor terrainColour(255, 30, 90, 200), lightsColour(255, 220, 160, 30);
-    // Item attributes past an element's first end in a control character
-    // (the item's index), which the GUI file's XML cannot hold: every menu
-    // here has the one item the file keeps, and the items of the menus
-    // (elements of their own) carry the rest.
     {
       IGUIContextMenuPtr bar = environment->addMenu(nullptr, 30);
       bar->addItem(L"File", 31, true, true);
+      bar->addItem(L"Help", 32);
       IGUIContextMenuPtr fileMenu = bar->getSubMenu(0);
       fileMenu->addItem(L"Recent levels", 42, true, true);
+      fileMenu->addSeparator();
+      fileMenu->addItem(L"Quit", 43);
       fileMenu->getSubMenu(0)->addItem(L"harbour.lv", 51);
+      fileMenu->getSubMenu(0)->addItem(L"quay.lv", 52);
       IGUITabControlPtr tabs = environment->addTabControl(Rect(20, 60, 320, 260), nullptr, true, true, 70);
       for (const wchar_t* caption : pages) tabs->addTab(caption);
       for (s32 i = 0; i < 2; ++i) {
@@ -454,6 +459,7 @@ TEST(GUIControlsGui, AMenuBarATabControlAndAComboBoxReadFromAGUIFileOpenSwitchAn
       }
       IGUIComboBoxPtr box = environment->addComboBox(Rect(360, 60, 600, 84), nullptr, 80);
       box->addItem(L"Night over the harbour");
+      box->addItem(L"Dawn at the quay");
     }
     lanthorn::test::ScopedTempDir folder("lanthorn-gui-menus");
     const std::string file = (folder.path() / "menus.xml").string();
@@ -466,16 +472,21 @@ TEST(GUIControlsGui, AMenuBarATabControlAndAComboBoxReadFromAGUIFileOpenSwitchAn
     auto* box = dynamic_cast<CGUIComboBox*>(environment->findElementById(80).get());
     ASSERT_TRUE(bar && tabs && box) << "every kind comes back from the file";
     ASSERT_EQ(bar->getType(), EGUIET_MENU);
-    ASSERT_EQ(bar->getItemCount(), 1u);
+    ASSERT_EQ(bar->getItemCount(), 2u) << "the file keeps every item";
+    EXPECT_STREQ(bar->getItemText(1), L"Help");
     auto* fileMenu = dynamic_cast<CGUIContextMenu*>(bar->getSubMenu(0).get());
     ASSERT_NE(fileMenu, nullptr) << "the saved sub-menu attached itself to its title";
-    ASSERT_EQ(fileMenu->getItemCount(), 1u);
+    ASSERT_EQ(fileMenu->getItemCount(), 3u);
+    EXPECT_TRUE(fileMenu->getItems()[1].IsSeparator);
+    EXPECT_STREQ(fileMenu->getItemText(2), L"Quit");
     auto* recent = dynamic_cast<CGUIContextMenu*>(fileMenu->getSubMenu(0).get());
     ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->getItemCount(), 2u);
     ASSERT_EQ(tabs->getTabCount(), 7);
     EXPECT_EQ(tabs->getActiveTab(), 0);
     EXPECT_TRUE(tabs->areScrollButtonsVisible()) << "seven pages overflow the row";
-    ASSERT_EQ(box->getItemCount(), 1u);
+    ASSERT_EQ(box->getItemCount(), 2u);
+    EXPECT_STREQ(box->getItem(1), L"Dawn at the quay");
     EXPECT_EQ(box->getSelected(), 0);
     // The field starts empty, so the choice below shows.
     box->setSelected(-1);
@@ -561,6 +572,126 @@ TEST(GUIControlsGui, AMenuBarATabControlAndAComboBoxReadFromAGUIFileOpenSwitchAn
     EXPECT_EQ(events.count(EGEK_COMBO_BOX_CHANGED), 1);
     const std::vector<u32> chosen = drawControlsFrame(driver, environment, "GUIControlsGui.ComboBoxChosen.ppm");
     EXPECT_GT(ink(chosen), 100) << "the chosen item's text in the field";
+  });
+}
+
+// A press, the pointer moved in steps and a release, through the event
+// manager.
+void dragMouse(core::position2d<s32> from, core::position2d<s32> to) {
+  sendMouse(tbx::IET_MOUSE_MOVED, from.X, from.Y);
+  sendMouse(tbx::IET_MOUSE_BTN_DOWN, from.X, from.Y);
+  for (s32 step = 1; step <= 8; ++step)
+    sendMouse(tbx::IET_MOUSE_MOVED, from.X + (to.X - from.X) * step / 8, from.Y + (to.Y - from.Y) * step / 8);
+  sendMouse(tbx::IET_MOUSE_BTN_UP, to.X, to.Y);
+}
+
+void clickMouse(core::position2d<s32> at) {
+  sendMouse(tbx::IET_MOUSE_MOVED, at.X, at.Y);
+  sendMouse(tbx::IET_MOUSE_BTN_DOWN, at.X, at.Y);
+  sendMouse(tbx::IET_MOUSE_BTN_UP, at.X, at.Y);
+}
+
+TEST(GUIControlsGui, TheColourDialogShowsItsRingAndHandsBackTheRowsDraggedClickedAndTyped) {
+  runOnManagedWindow([](CGLWindowWorld&, video::COpenGLDriver& driver, IGUIEnvironment* environment) {
+    CGuiEventLog events;
+    IGUIColorSelectDialogPtr opened = environment->addColorSelectDialog(L"Lamp colour", true);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->getParent()->getType(), EGUIET_MODAL_SCREEN);
+    auto* dialog = static_cast<CGUIColorSelectDialog*>(opened.get());
+    const video::ITexturePtr ring = dialog->getRingTexture();
+    ASSERT_TRUE(ring) << "the ring painted into the texture manager";
+    EXPECT_EQ(driver.getTextureManager()->getTexture("#colorring"), ring);
+    const Rect area = dialog->getAbsoluteRect();
+    EXPECT_EQ(area, Rect(145, 90, 495, 390)) << "centred in 640 x 480";
+
+    const std::vector<u32> shown = drawControlsFrame(driver, environment, "GUIControlsGui.ColourDialog.ppm");
+    EXPECT_GT(drawnIn(shown, area), area.getArea() * 9 / 10);
+    // The ring of 128 at (20, 20): its centre at (64, 64) of it, the
+    // radius 60. Red above the centre, a green-yellow (127, 255, 0) to its
+    // right, and inside half the radius the dialog's own background.
+    const core::position2d<s32> centre = dialog->getRingImage()->getAbsoluteRect().UpperLeftCorner + Point(64, 64);
+    EXPECT_EQ(pixelsNear(shown, Rect(centre.X, centre.Y - 45, centre.X + 1, centre.Y - 44), 0xFF0000u), 1);
+    EXPECT_EQ(pixelsNear(shown, Rect(centre.X + 45, centre.Y, centre.X + 46, centre.Y + 1), 0x7FFF00u), 1);
+    // The dialog drawn without its ring: what the ring's transparent
+    // pixels leave to be seen.
+    dialog->getRingImage()->setVisible(false);
+    const std::vector<u32> bare = drawControlsFrame(driver, environment, "GUIControlsGui.ColourDialogWithoutRing.ppm");
+    dialog->getRingImage()->setVisible(true);
+    EXPECT_EQ(rgbAt(shown, centre.X, centre.Y), rgbAt(bare, centre.X, centre.Y));
+    EXPECT_EQ(rgbAt(shown, centre.X + 20, centre.Y - 10), rgbAt(bare, centre.X + 20, centre.Y - 10)) << "t about 0.37";
+    int hues = 0;
+    for (s32 y = centre.Y - 60; y <= centre.Y + 60; ++y)
+      for (s32 x = centre.X - 60; x <= centre.X + 60; ++x) hues += rgbAt(shown, x, y) != rgbAt(bare, x, y);
+    // The band from half the radius to the whole, pi (60^2 - 30^2) or 8468
+    // pixels, less the edges fading in and out and more the rim of one
+    // pixel (2 pi 60) that the texture's filtering may reach.
+    EXPECT_GT(hues, 7000) << "the ring's band between half and the whole radius";
+    EXPECT_LT(hues, 8468 + 377);
+
+    // R: its slider dragged past the bar's right end runs to 255.
+    const std::vector<CGUIColorSelectDialog::SRow> rows = dialog->getRows();
+    auto* red = static_cast<CGUIScrollBar*>(rows[1].Scroll.get());
+    const core::position2d<s32> slider = red->getSliderRect().getCenter();
+    dragMouse(slider, Point(red->getAbsoluteRect().LowerRightCorner.X + 40, slider.Y));
+    EXPECT_EQ(red->getPos(), 255);
+    EXPECT_STREQ(rows[1].Edit->getText(), L"255");
+    // H: three clicks on its right arrow.
+    auto* hue = static_cast<CGUIScrollBar*>(rows[4].Scroll.get());
+    for (int i = 0; i < 3; ++i) clickMouse(hue->getDownButton()->getAbsoluteRect().getCenter());
+    EXPECT_STREQ(rows[4].Edit->getText(), L"3");
+    EXPECT_EQ(events.count(EGEK_SCROLL_BAR_CHANGED), 0) << "the dialog keeps its rows' moves";
+    // G: typed over, all of it selected first.
+    clickMouse(rows[2].Edit->getAbsoluteRect().getCenter());
+    ASSERT_EQ(environment->getFocus(), rows[2].Edit);
+    sendEditKey(10, 0, 1);
+    for (const wchar_t c : {L'1', L'2', L'8'}) sendEditKey(0, c);
+    EXPECT_STREQ(rows[2].Edit->getText(), L"128");
+
+    // Dragged by its title bar, 60 left and 40 down.
+    const core::position2d<s32> title(area.UpperLeftCorner.X + 150, area.UpperLeftCorner.Y + 8);
+    dragMouse(title, title + Point(-60, 40));
+    EXPECT_EQ(dialog->getAbsoluteRect(), Rect(85, 130, 435, 430));
+    const std::vector<u32> moved = drawControlsFrame(driver, environment, "GUIControlsGui.ColourDialogSet.ppm");
+    EXPECT_EQ(rgbAt(moved, 480, 120), rgbOf(CONTROLS_CLEAR)) << "where the dialog was";
+    const Rect redText = rows[1].Edit->getAbsoluteRect();
+    const u32 box = rgbAt(moved, redText.LowerRightCorner.X - 3, redText.LowerRightCorner.Y - 3);
+    int ink = 0;
+    for (s32 y = redText.UpperLeftCorner.Y + 3; y < redText.LowerRightCorner.Y - 3; ++y)
+      for (s32 x = redText.UpperLeftCorner.X + 3; x < redText.LowerRightCorner.X - 3; ++x)
+        ink += rgbAt(moved, x, y) != box;
+    EXPECT_GT(ink, 20) << "\"255\" in R's box";
+
+    // OK: the parent hears of it, the dialog and its screen go, and the
+    // rows hold the colour.
+    opened = nullptr;
+    clickMouse(dialog->getOkButton()->getAbsoluteRect().getCenter());
+    EXPECT_EQ(events.count(EGEK_DIALOG_ACCEPTED), 1);
+    EXPECT_TRUE(environment->getChildren().empty());
+    const std::vector<std::wstring> colour = {rows[0].Edit->getText(), rows[1].Edit->getText(),
+                                              rows[2].Edit->getText(), rows[3].Edit->getText(),
+                                              rows[4].Edit->getText()};
+    EXPECT_EQ(colour, (std::vector<std::wstring>{L"0", L"255", L"128", L"0", L"3"}));
+
+    // Opened again, saved to a GUI file while open and read back: the
+    // dialog the file makes shows the same ring, and Cancel closes it.
+    environment->addColorSelectDialog(L"Lamp colour", false, nullptr, 90);
+    lanthorn::test::ScopedTempDir folder("lanthorn-gui-colour");
+    const std::string file = (folder.path() / "colour.xml").string();
+    ASSERT_TRUE(environment->saveGUI(file.c_str()));
+    environment->clear();
+    ASSERT_TRUE(environment->loadGUI(file.c_str()));
+    auto* again = dynamic_cast<CGUIColorSelectDialog*>(environment->findElementById(90).get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->getText(), L"Lamp colour");
+    EXPECT_EQ(again->getRingTexture(), ring) << "\"#colorring\" is reused";
+    const Rect reopened = again->getAbsoluteRect();
+    const std::vector<u32> back = drawControlsFrame(driver, environment, "GUIControlsGui.ColourDialogAgain.ppm");
+    EXPECT_GT(drawnIn(back, reopened), reopened.getArea() * 9 / 10);
+    clickMouse(again->getCancelButton()->getAbsoluteRect().getCenter());
+    EXPECT_EQ(events.count(EGEK_DIALOG_CANCELLED), 1);
+    EXPECT_EQ(environment->findElementById(90), nullptr);
+    const std::vector<u32> gone = drawControlsFrame(driver, environment, "GUIControlsGui.ColourDialogGone.ppm");
+    EXPECT_EQ(drawnIn(gone, reopened), 0);
   });
 }
 

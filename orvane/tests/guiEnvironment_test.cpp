@@ -576,15 +576,5 @@ TEST(GUIElementFactories, ASecondFactoryKnowingTheSameNameIsNeverAsked) {
   EXPECT_EQ(second->Asked, 1);
 }
 
-TEST(GUIElementFactories, KindsNotInThisBuildGiveNoneAndLogOnce) {
-  GUIEnvironmentWorld world;
-  EXPECT_FALSE(world.Environment->addElement("colorSelectDialog"));
-  EXPECT_FALSE(world.Environment->addColorSelectDialog(L"Colour", true));
-  int lines = 0;
-  for (const auto& line : world.Log.lines())
-    if (line.hint == "colorSelectDialog") ++lines;
-  EXPECT_EQ(lines, 1);
-}
-
 }  // namespace
 }  // namespace orvane::gui

@@ -2,6 +2,7 @@
 // saving and loading, and refused input (missing files, unknown types,
 // hostile nesting, failing writes).
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "attributesTestSupport.h"
 #include "guiEnvironmentTestSupport.h"
+#include "orvane/gui/IGUIComboBox.h"
+#include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIStaticText.h"
 #include "orvane/io/CMemoryReadFile.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -274,6 +277,86 @@ TEST_F(GUIFile, SavingReportsAFailedWrite) {
   boost::intrusive_ptr<CFullWriteFile> full(new CFullWriteFile(100));
   EXPECT_FALSE(environment().saveGUI(full));
   EXPECT_FALSE(environment().saveGUI(io::IWriteFilePtr()));
+}
+
+// A menu bar whose titles open menus and a combo box, each of several
+// items, saved to a GUI file in a test folder and read back whole.
+TEST_F(GUIFile, MenusAndComboBoxesKeepEveryItemThroughAFile) {
+  lanthorn::test::ScopedTempDir folder("lanthorn-gui-items");
+  IGUIEnvironmentPtr e = createGUIEnvironment(new io::CTbxFileSystem(), mWorld.Driver.get(), nullptr);
+  {
+    IGUIContextMenuPtr bar = e->addMenu(nullptr, 50);
+    bar->addItem(L"File", 51, true, true);
+    bar->addItem(L"Edit", 52, true, true);
+    bar->addItem(L"View", 53);
+    IGUIContextMenuPtr file = bar->getSubMenu(0);
+    file->addItem(L"Open", 1);
+    file->addSeparator();
+    file->addItem(L"Save", 2, false);
+    file->addItem(L"Snap", 3, true, false, true);
+    bar->getSubMenu(1)->addItem(L"Undo", 61);
+    bar->getSubMenu(1)->addItem(L"Redo", 62);
+    IGUIComboBoxPtr box = e->addComboBox(Rect(300, 10, 500, 30), nullptr, 70);
+    for (const wchar_t* item : {L"Dawn", L"Noon", L"Dusk", L"Night"}) box->addItem(item);
+    box->setSelected(2);
+  }
+  const std::string path = (folder.path() / "items.xml").string();
+  ASSERT_TRUE(e->saveGUI(path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("\xFD\xFF"), std::string::npos) << "no name lost a character to the replacement";
+  e->clear();
+  ASSERT_TRUE(e->loadGUI(path.c_str()));
+
+  auto* bar = dynamic_cast<IGUIContextMenu*>(e->findElementById(50).get());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->getItemCount(), 3u);
+  EXPECT_STREQ(bar->getItemText(0), L"File");
+  EXPECT_STREQ(bar->getItemText(2), L"View");
+  EXPECT_EQ(bar->getItemCommandId(1), 52);
+  EXPECT_EQ(bar->getItemCommandId(2), 53);
+
+  const IGUIContextMenuPtr file = bar->getSubMenu(0);
+  ASSERT_TRUE(file) << "the saved menus attached themselves to their titles";
+  ASSERT_EQ(file->getItemCount(), 4u);
+  EXPECT_STREQ(file->getItemText(0), L"Open");
+  EXPECT_EQ(std::wstring(file->getItemText(1)), L"") << "the separator";
+  EXPECT_EQ(file->getItemCommandId(1), -1);
+  EXPECT_STREQ(file->getItemText(2), L"Save");
+  EXPECT_TRUE(file->isItemEnabled(0));
+  EXPECT_FALSE(file->isItemEnabled(2));
+  EXPECT_FALSE(file->isItemChecked(0));
+  EXPECT_TRUE(file->isItemChecked(3));
+  EXPECT_EQ(file->getItemCommandId(3), 3);
+  const IGUIContextMenuPtr edit = bar->getSubMenu(1);
+  ASSERT_TRUE(edit);
+  ASSERT_EQ(edit->getItemCount(), 2u);
+  EXPECT_STREQ(edit->getItemText(1), L"Redo");
+  EXPECT_EQ(edit->getItemCommandId(1), 62);
+
+  auto* box = dynamic_cast<IGUIComboBox*>(e->findElementById(70).get());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->getItemCount(), 4u);
+  EXPECT_STREQ(box->getItem(0), L"Dawn");
+  EXPECT_STREQ(box->getItem(1), L"Noon");
+  EXPECT_STREQ(box->getItem(3), L"Night");
+  EXPECT_EQ(box->getSelected(), 2);
+  EXPECT_STREQ(box->getText(), L"Dusk");
+}
+
+// A file whose writer kept the older names' control characters as they are.
+TEST_F(GUIFile, AFileOfItemsNamedByOneCharacterOfTheirIndexIsRead) {
+  const std::string xml =
+      "<element type=\"comboBox\">\n<attributes>\n<int name=\"Id\" value=\"9\" />\n"
+      "<int name=\"Selected\" value=\"0\" />\n<int name=\"ItemCount\" value=\"3\" />\n"
+      "<string name=\"Item\" value=\"Dawn\" />\n<string name=\"Item\x01Text\" value=\"Noon\" />\n"
+      "<string name=\"Item\x02Text\" value=\"Dusk\" />\n</attributes>\n</element>\n";
+  ASSERT_TRUE(environment().loadGUI(memoryFile(xml)));
+  auto* box = dynamic_cast<IGUIComboBox*>(environment().findElementById(9).get());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->getItemCount(), 3u);
+  EXPECT_STREQ(box->getItem(1), L"Noon");
+  EXPECT_STREQ(box->getItem(2), L"Dusk");
 }
 
 }  // namespace

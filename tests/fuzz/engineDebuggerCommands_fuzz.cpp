@@ -2,25 +2,34 @@
 // type byte, a 16-bit body length, the body) handed to the module "ORVANE"
 // with a frame step after each, over a null driver whose buffers are in the
 // registry and whose shaders, renderers and window the detail, pass and
-// screenshot commands read. Nothing a peer sends may read past its body or grow memory
-// without limit.
+// screenshot commands read. The driver reports the shader-running family, so
+// the shader tools load attributes into a registered shader. Nothing a peer
+// sends may read past its body or grow memory without limit.
 #include <cstddef>
 #include <cstdint>
 
 #include "orvane/debugger/CDebugger.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/IBuffer.h"
+#include "orvane/video/ICodeShaderManager.h"
+#include "orvane/video/IShader.h"
 #include "tbx/core/assert.h"
 #include "tbx/debugger/packet.h"
 
 namespace {
+
+class ShaderFamilyNullDriver : public orvane::video::CNullDriver {
+ public:
+  ShaderFamilyNullDriver() : CNullDriver(nullptr) {}
+  orvane::u32 getDriverType() const override { return 32; }
+};
 
 struct World {
   World() {
     tbx::SetAssertBehaviour(tbx::ASSERT_BEHAVIOUR_NO_DIALOG | tbx::ASSERT_BEHAVIOUR_NO_LOG);
     debugger = new orvane::debugger::CDebugger();
     debugger->init(nullptr);
-    driver = new orvane::video::CNullDriver(nullptr);
+    driver = new ShaderFamilyNullDriver();
     // The detail, pass-description and screenshot commands read it.
     driver->onResize(orvane::core::dimension2d<orvane::s32>(64, 32));
     debugger->useEngine(driver.get(), nullptr);
@@ -29,10 +38,14 @@ struct World {
       description.Size = size;
       driver->createBuffer(buffers[size == 16 ? 0 : 1], description);
     }
+    orvane::video::ICodeShaderManager& shaders = *driver->getShaderManager();
+    shader = new orvane::video::IShader(shaders.getNextShaderId(), "fuzzed", driver.get());
+    shaders.addShader(shader);
   }
   orvane::debugger::CDebugger* debugger;
   orvane::video::CNullDriverPtr driver;
   orvane::video::IBufferPtr buffers[2];
+  orvane::video::IShaderPtr shader;
 };
 
 }  // namespace

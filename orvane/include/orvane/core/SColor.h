@@ -79,6 +79,21 @@ static_assert(sizeof(SColor) == 4, "SColor is one 32-bit word");
 // channel cut to a byte by truncation.
 SColor convertHSVToRGBA(f32 hue, f32 saturation, f32 value, f32 alpha);
 
+// A colour as hue (radians), saturation and luminance (both 0 to 1).
+class SColorHSL {
+ public:
+  constexpr SColorHSL(f32 hue = 0.0f, f32 saturation = 0.0f, f32 luminance = 0.0f)
+      : Hue(hue), Saturation(saturation), Luminance(luminance) {}
+
+  // Red, green and blue into the colour, each channel truncated to a byte;
+  // the colour's alpha stays. A hue that is not finite counts as 0.
+  void toRGB(SColor& color) const;
+
+  f32 Hue;
+  f32 Saturation;
+  f32 Luminance;
+};
+
 class SColorf {
  public:
   constexpr SColorf() : r(0.0f), g(0.0f), b(0.0f), a(1.0f) {}

@@ -4,6 +4,7 @@
 // commands, the registry of live buffers and the shader cost table.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -175,7 +176,10 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   static constexpr u32 PACKET_EVENT_TYPES = 57;
   static constexpr u32 PACKET_MATERIAL_RENDERER = 60;
   static constexpr u32 PACKET_SHADER = 62;
+  static constexpr u32 PACKET_SCOPE_NAMES = 63;
+  static constexpr u32 PACKET_VIEW_TIMINGS = 64;
   static constexpr u32 PACKET_REQUESTED_SCREENSHOT = 66;
+  static constexpr u32 PACKET_DEBUG_SHADER = 67;
   static constexpr u32 PACKET_REQUESTED_PASSES = 72;
   static constexpr u32 PACKET_PASS_DESCRIPTIONS = 76;
   // Screenshot planes.
@@ -296,6 +300,15 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   const SDebugView& getCurrentView() const { return *mCurrentView; }
   // Every scope name met while the current view filters by scope.
   const std::map<std::string, bool>& getScopeNames() const { return mScopeNames; }
+  // The view list of command 22 and the position in it while it is timed
+  // (-1 otherwise). Between the draws a view governs the null view, every
+  // switch off, is the active one (getActiveView answers null then).
+  const std::vector<SDebugView>& getViews() const { return mViews; }
+  s32 getViewTimingIndex() const { return mViewTimingIndex; }
+  static const SDebugView& getNullView();
+  // Modes 1 to 4 draw something of their own: the first draw into each
+  // render target clears it to white.
+  static bool isViewModeActive(u32 mode) { return mode >= 1 && mode <= 4; }
   // This frame's record.
   const std::vector<SEvent>& getEvents() const { return mEvents; }
   const std::vector<SDrawCallRecord>& getDrawRecords() const { return mDrawRecords; }
@@ -362,6 +375,22 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   // The view bookkeeping of an event begun and ended on the owner thread.
   void beginViewEvent(const SEvent& event);
   void endViewEvent();
+  // The GPU views, the camera override and the shader tools
+  // (CDebuggerViews.cpp): their commands (false for any other number), the
+  // view cycle and the frame's view of Update, and what a view hands the
+  // driver.
+  bool onViewCommand(u32 type, tbx::debugger::PacketReader& reader);
+  void advanceViewTiming();
+  void beginViewFrame();
+  void makeViewActive(const SDebugView* view);
+  // Hands the driver no view and the camera its own view again.
+  void leaveViews();
+  void clearBeforeFirstDraw();
+  void buildViewList(bool withScopes);
+  void sendScopeNames();
+  void sendViewTimings();
+  void loadShaderAttributes(u16 id, const std::string& xml);
+  void compileDebugShader(u32 requestId, u32 profile, const std::string& source);
   // Packet 56 and the render-state packets of a captured event.
   void sendStateCapture(u32 index);
   // Renders the set as the body of packet `type` and sends it.
@@ -416,6 +445,18 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   SDebugView mDefaultView;
   SDebugView* mCurrentView = &mDefaultView;
   std::map<std::string, bool> mScopeNames;
+  std::vector<SDebugView> mViews;
+  s32 mViewTimingIndex = -1;
+  const SDebugView* mActiveView = &getNullView();
+  // The switches handed to the driver for the active view (noDraw,
+  // noRaster, noTextureFetch), and the raster switch its viewport was last
+  // set under.
+  u8 mActiveOptions[3] = {};
+  bool mViewportOnePixel = false;
+  // Per pushed render target: whether the active view's mode clears it
+  // before its first draw.
+  std::deque<bool> mRenderTargetViewActive{false};
+  bool mRestoreViewport = false;
 
   // Screenshot staging; grown as needed, never shrunk.
   std::vector<u8> mReadbackBuffer;

@@ -1,9 +1,11 @@
 // What the in-app debugger's current view asks of the video driver: the
 // option bytes (byte 0 set skips draw calls, byte 1 set asks for a one-pixel
-// viewport), the shader-variant selector and the texture override.
+// viewport, byte 2 binds 1 x 1 textures), the shader-variant selector, the
+// texture override and the camera's view override.
 #pragma once
 
 #include "orvane/core/SColor.h"
+#include "orvane/core/matrix4.h"
 #include "orvane/core/orvaneTypes.h"
 #include "orvane/debugger/CGPUAnalyzer.h"
 
@@ -16,16 +18,18 @@ namespace orvane::debugger {
 
 constexpr u32 VIEW_OPTION_SKIP_DRAWS = 0;
 constexpr u32 VIEW_OPTION_ONE_PIXEL_VIEWPORT = 1;
+constexpr u32 VIEW_OPTION_NO_TEXTURE_FETCH = 2;
 
 // Null while no debugger view is active.
 const u8* getViewOptions();
-// The view that becomes active hands its option bytes (null: none active);
-// they must outlive the view.
+// The debugger's GPU view that becomes active for the draws that follow
+// hands its three option bytes (null: none active); they must outlive the
+// view.
 void setViewOptions(const u8* options);
 
 // The debug view mode the driver combines with a program's variant bits:
-// 0 draws every program as it is. Set by the debugger's tweakables and by
-// GPU analysis; the engine has neither yet, so only tests change it.
+// 0 draws every program as it is. The debugger's active GPU view sets its
+// mode here (the GPU analyzer sets its own around its passes).
 u32 getShaderVariantSelector();
 void setShaderVariantSelector(u32 selector);
 
@@ -41,6 +45,22 @@ void setActiveView(const SDebugView* view);
 // texture's own replacement; null when it binds the texture itself. The
 // driver hands the texture's sampler state to what it binds instead.
 video::ITexture* getTextureOverride(const video::ITexture* texture, u32 textureType);
+
+// The client's view of the scene in place of the camera's: while
+// `enabled` is on, the camera renders with (its view x `matrix`), copying
+// its view into `savedView` first while `follow` is on, or with
+// (`savedView` x `matrix`) while it is off, so the view stays where it was
+// whatever the camera does. Read and set on the thread that draws.
+struct SCameraOverride {
+  bool enabled = false;
+  bool follow = true;
+  core::matrix4 matrix;
+  core::matrix4 savedView;
+};
+SCameraOverride& getCameraOverride();
+// The view a camera of view matrix `view` hands the driver: `view` itself
+// while the override is off.
+core::matrix4 applyCameraOverride(const core::matrix4& view);
 
 // The debugger's visualisation of the scene: mode 1 to 8 tints every draw
 // (any other value: none), limit is the reference count of modes 6 to 8.

@@ -49,6 +49,7 @@ class IGUICheckBox;
 class IGUIImage;
 class IGUIMeshViewer;
 class IGUIFileOpenDialog;
+class IGUIColorSelectDialog;
 class IGUIListBox;
 class IGUIInOutFader;
 class IGUIToolBar;
@@ -66,6 +67,7 @@ using IGUICheckBoxPtr = boost::intrusive_ptr<IGUICheckBox>;
 using IGUIImagePtr = boost::intrusive_ptr<IGUIImage>;
 using IGUIMeshViewerPtr = boost::intrusive_ptr<IGUIMeshViewer>;
 using IGUIFileOpenDialogPtr = boost::intrusive_ptr<IGUIFileOpenDialog>;
+using IGUIColorSelectDialogPtr = boost::intrusive_ptr<IGUIColorSelectDialog>;
 using IGUIListBoxPtr = boost::intrusive_ptr<IGUIListBox>;
 using IGUIInOutFaderPtr = boost::intrusive_ptr<IGUIInOutFader>;
 using IGUIToolBarPtr = boost::intrusive_ptr<IGUIToolBar>;
@@ -169,8 +171,8 @@ class IGUIEnvironment : public IGUIElement {
                                        s32 id = -1, const wchar_t* text = nullptr) = 0;
   virtual IGUIFileOpenDialogPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
                                            IGUIElement* parent = nullptr, s32 id = -1) = 0;
-  virtual IGUIElementPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
-                                              IGUIElement* parent = nullptr, s32 id = -1) = 0;
+  virtual IGUIColorSelectDialogPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                        IGUIElement* parent = nullptr, s32 id = -1) = 0;
   virtual IGUIStaticTextPtr addStaticText(const wchar_t* text, const core::rect<s32>& rectangle,
                                           bool border = false, bool wordWrap = true,
                                           IGUIElement* parent = nullptr, s32 id = -1,

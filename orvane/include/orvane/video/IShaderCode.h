@@ -29,4 +29,9 @@ class IShaderCode : public io::IAttributeExchangingObject {
 
 using IShaderCodePtr = boost::intrusive_ptr<IShaderCode>;
 
+// The 23 shader profile names, "vs_1_1" to "3DS Vertex" (vertex profiles,
+// 0 to 9) then "ps_1_1" to "CG Fragment" (fragment profiles, 10 to 22),
+// null-terminated.
+const char* const* getShaderTypeNames();
+
 }  // namespace orvane::video

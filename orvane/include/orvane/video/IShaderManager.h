@@ -45,6 +45,11 @@ class IShaderManager : public virtual IReferenceCounted {
   // can build a substitute program make it and hand it to
   // IShader::setDebuggerSubstitute; this base builds none.
   virtual void createDebuggerSubstitute(IShader* shader, u8 slot);
+  // The debugger's shader tool: compiles source as a code of its own,
+  // "debug_shader", of the stage (0 vertex, 1 fragment), puts the
+  // compiler's log into log and lets the code go. False when this manager
+  // has no compiler (this base).
+  virtual bool compileDebugShader(u8 stage, const char* source, std::string& log);
 
   IVideoDriver* getDriver() const { return mDriver; }
 

@@ -95,6 +95,7 @@ CDebugger::~CDebugger() {
   if (collada::getAnimatorSceneService() == this) collada::setAnimatorSceneService(nullptr);
   // The active view is one of this debugger's.
   setActiveView(nullptr);
+  leaveViews();
   if (mInitialized) tbx::debugger::Debugger::GetInstance()->UnregisterModule(this);
   if (sInstance == this) sInstance = nullptr;
   mDevice = nullptr;
@@ -195,17 +196,6 @@ void CDebugger::beginEvent(SEvent& event, const SDrawCallInfo* draw) {
   if (flagged && !mBreakAtEnd) breakAt(index);
 }
 
-void CDebugger::beginViewEvent(const SEvent& event) {
-  SDebugView& view = *mCurrentView;
-  ++view.scopeDepth;
-  if (event.type == EDE_SCOPE && view.filterByScope) {
-    const char* name = event.name ? event.name : "";
-    mScopeNames.emplace(name, true);
-    if (view.scopeDepth < 0)
-      view.scopeDepth = view.scopes.count(name) ? 0 : SCOPE_DEPTH_OUTSIDE;
-  }
-}
-
 void CDebugger::endViewEvent() {
   SDebugView& view = *mCurrentView;
   if (--view.scopeDepth < 0) view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
@@ -287,11 +277,8 @@ void CDebugger::Update() {
     mFrameFull = false;
     mFrameStartPending = true;
   }
-  SDebugView& view = *mCurrentView;
-  TBX_ASSERT_MSG(!view.frozen, "the current view is frozen at the end of a frame");
-  view.drawCounter = 0;
-  view.scopeDepth = SCOPE_DEPTH_OUTSIDE;
-  setActiveView(&view);
+  advanceViewTiming();
+  beginViewFrame();
   sendAnimatorState();
 }
 
@@ -345,6 +332,9 @@ void CDebugger::OnDisconnect() {
   mDrawCaptureMode = 1;
   mStateCaptureMode = 1;
   mCurrentView = &mDefaultView;
+  // What the client set up no longer applies once it is gone.
+  makeViewActive(&getNullView());
+  getCameraOverride().enabled = false;
 }
 
 // ---- packets ----

@@ -56,6 +56,7 @@ class CCommandBody {
 }  // namespace
 
 void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
+  if (onViewCommand(type, reader)) return;
   CCommandBody body(reader);
   switch (type) {
     case 0:
@@ -215,8 +216,8 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
       break;
     }
     default:
-      // Commands of the view tools and the analyzer's skip lists (34, 35)
-      // are not served by this build; unknown numbers are ignored.
+      // The analyzer's skip lists (34, 35) are not served by this build;
+      // unknown numbers are ignored.
       break;
   }
 }

@@ -1,6 +1,6 @@
 // The debugger's view options: the option bytes of the active debugger view
-// (none until a view hands its own); the variant selector is a plain global
-// value.
+// (none until a view hands its own), the camera override; the variant
+// selector is a plain global value.
 #include "orvane/debugger/viewOptions.h"
 
 #include <atomic>
@@ -15,6 +15,19 @@ bool sReplaying = false;
 DrawStatisticsSource sStatisticsSource = nullptr;
 u32 sOverlayState = 0;
 CGPUAnalyzer::SHooks sAnalyzerHooks;
+SCameraOverride sCameraOverride;
+
+// R[4r + c] = sum over k of a[4r + k] * b[4k + c]: the row-major product.
+core::matrix4 rowProduct(const core::matrix4& a, const core::matrix4& b) {
+  core::matrix4 result;
+  for (u32 r = 0; r < 4; ++r)
+    for (u32 c = 0; c < 4; ++c) {
+      f32 sum = 0.0f;
+      for (u32 k = 0; k < 4; ++k) sum += a[4 * r + k] * b[4 * k + c];
+      result[4 * r + c] = sum;
+    }
+  return result;
+}
 }  // namespace
 
 const u8* getViewOptions() { return sViewOptions.load(std::memory_order_acquire); }
@@ -25,6 +38,15 @@ u32 getShaderVariantSelector() { return sShaderVariantSelector.load(std::memory_
 
 void setShaderVariantSelector(u32 selector) {
   sShaderVariantSelector.store(selector, std::memory_order_relaxed);
+}
+
+SCameraOverride& getCameraOverride() { return sCameraOverride; }
+
+core::matrix4 applyCameraOverride(const core::matrix4& view) {
+  SCameraOverride& state = sCameraOverride;
+  if (!state.enabled) return view;
+  if (state.follow) state.savedView = view;
+  return rowProduct(state.savedView, state.matrix);
 }
 
 // The states below are read and set on the thread that draws.

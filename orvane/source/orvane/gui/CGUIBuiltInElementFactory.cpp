@@ -4,6 +4,7 @@
 
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUICheckBox.h"
+#include "orvane/gui/IGUIColorSelectDialog.h"
 #include "orvane/gui/IGUIComboBox.h"
 #include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIElementFactory.h"

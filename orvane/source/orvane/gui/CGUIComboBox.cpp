@@ -15,13 +15,6 @@ namespace orvane::gui {
 
 namespace {
 
-// "Item", one character whose code is the index, "Text"; item 0's character
-// ends the name.
-std::string itemTextName(u32 index) {
-  const char c = static_cast<char>(index % 256);
-  return c == 0 ? std::string("Item") : std::string("Item") + c + "Text";
-}
-
 EGUIAlignment alignmentOr(s32 value, EGUIAlignment fallback) {
   return value >= EGUIA_UPPERLEFT && value <= EGUIA_SCALE ? static_cast<EGUIAlignment>(value) : fallback;
 }
@@ -182,7 +175,8 @@ void CGUIComboBox::serializeAttributes(io::CAttributes* out, const io::SAttribut
   out->addEnum("VTextAlign", mVTextAlign, getAlignmentNameTable());
   out->addInt("Selected", mSelected);
   out->addInt("ItemCount", static_cast<s32>(mItems.size()));
-  for (u32 k = 0; k < mItems.size(); ++k) out->addString(itemTextName(k).c_str(), mItems[k].c_str());
+  for (u32 k = 0; k < mItems.size(); ++k)
+    out->addString(control::itemAttributeName("Item", k, "Text").c_str(), mItems[k].c_str());
 }
 
 void CGUIComboBox::deserializeAttributes(io::CAttributes* in, const io::SAttributeExchangeOptions* options) {
@@ -191,10 +185,12 @@ void CGUIComboBox::deserializeAttributes(io::CAttributes* in, const io::SAttribu
                    alignmentOr(in->getAttributeAsEnumeration("VTextAlign", getAlignmentNameTable()), EGUIA_CENTER));
   clear();
   // Each item has an attribute of its own: a count beyond them comes from a
-  // damaged file, and the items end at the first one missing.
-  const s32 count = std::clamp<s32>(in->getAttributeAsInt("ItemCount"), 0, static_cast<s32>(in->getAttributeCount()));
-  for (u32 k = 0; k < static_cast<u32>(count); ++k) {
-    const std::string name = itemTextName(k);
+  // damaged file, and the items end at the first one missing. Files of
+  // older writers name the items by one character of their index, item 0
+  // by the bare "Item"; such names repeat after 256 items.
+  const control::SItemAttributeNames names(in, "Item");
+  for (u32 k = 0, count = names.count(); k < count; ++k) {
+    const std::string name = names("Item", k, "Text");
     if (!in->existsAttribute(name.c_str())) break;
     addItem(in->getAttributeAsStringW(name.c_str()).c_str());
   }

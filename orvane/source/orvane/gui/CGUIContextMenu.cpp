@@ -16,15 +16,6 @@ namespace orvane::gui {
 
 namespace {
 
-// An item's attribute name: the prefix and one character whose code is the
-// index; item 0's character is the name's end, so it has the bare prefix.
-std::string itemName(const char* prefix, u32 index) {
-  std::string name(prefix);
-  const char c = static_cast<char>(index % 256);
-  if (c != 0) name.push_back(c);
-  return name;
-}
-
 bool containsInclusive(const core::rect<s32>& r, const core::position2d<s32>& p) {
   return r.UpperLeftCorner.X <= p.X && p.X <= r.LowerRightCorner.X && r.UpperLeftCorner.Y <= p.Y &&
          p.Y <= r.LowerRightCorner.Y;
@@ -34,8 +25,9 @@ core::position2d<s32> centreOf(s32 left, s32 top, s32 right, s32 bottom) {
   return core::position2d<s32>((left + right) / 2, (top + bottom) / 2);
 }
 
-// Item 0's "Enabled" shares its name with the element's own flag, which is
-// written first: the item's value is the second attribute of that name.
+// In the older form item 0's "Enabled" shares its name with the element's
+// own flag, which is written first: the item's value is the second
+// attribute of that name.
 bool firstItemEnabled(const io::CAttributes* in) {
   int seen = 0;
   for (u32 i = 0; i < in->getAttributeCount(); ++i) {
@@ -373,21 +365,15 @@ void CGUIContextMenu::serializeAttributes(io::CAttributes* out, const io::SAttri
     while (index < parent->getItemCount() && parent->getSubMenu(index).get() != this) ++index;
     out->addInt("ParentItem", static_cast<s32>(index));
   }
-  if (mItems.size() > MAX_SAVED_ITEMS) {
-    os::logWithHint("A menu of more than 256 items is saved without its items: they would share attribute names",
-                    getName(), ELL_WARNING);
-    out->addInt("ItemCount", 0);
-    return;
-  }
   out->addInt("ItemCount", static_cast<s32>(mItems.size()));
   for (u32 k = 0; k < mItems.size(); ++k) {
     const SMenuItem& item = mItems[k];
-    out->addBool(itemName("IsSeparator", k).c_str(), item.IsSeparator);
+    out->addBool(control::itemAttributeName("IsSeparator", k).c_str(), item.IsSeparator);
     if (item.IsSeparator) continue;
-    out->addString(itemName("Text", k).c_str(), item.Text.c_str());
-    out->addInt(itemName("CommandID", k).c_str(), item.CommandId);
-    out->addBool(itemName("Enabled", k).c_str(), item.Enabled);
-    out->addBool(itemName("Checked", k).c_str(), item.Checked);
+    out->addString(control::itemAttributeName("Text", k).c_str(), item.Text.c_str());
+    out->addInt(control::itemAttributeName("CommandID", k).c_str(), item.CommandId);
+    out->addBool(control::itemAttributeName("Enabled", k).c_str(), item.Enabled);
+    out->addBool(control::itemAttributeName("Checked", k).c_str(), item.Checked);
   }
 }
 
@@ -398,19 +384,21 @@ void CGUIContextMenu::deserializeAttributes(io::CAttributes* in, const io::SAttr
   if (auto* parent = menuParent(mParent))
     parent->setSubMenu(static_cast<u32>(in->getAttributeAsInt("ParentItem")), this);
   removeAllItems();
-  // Every saved item has its "IsSeparator": a count beyond them comes from a
-  // damaged file, and no more than 256 items have names of their own.
-  const s32 count = std::clamp<s32>(in->getAttributeAsInt("ItemCount"), 0, static_cast<s32>(MAX_SAVED_ITEMS));
-  for (u32 k = 0; k < static_cast<u32>(count); ++k) {
-    if (!in->existsAttribute(itemName("IsSeparator", k).c_str())) break;
-    if (in->getAttributeAsBool(itemName("IsSeparator", k).c_str())) {
+  // Every saved item has its "IsSeparator"; the items end at the first one
+  // missing. Files of older writers name the items by one character of
+  // their index, item 0 by the bare prefixes.
+  const control::SItemAttributeNames name(in, "IsSeparator");
+  for (u32 k = 0, count = name.count(); k < count; ++k) {
+    const std::string separator = name("IsSeparator", k);
+    if (!in->existsAttribute(separator.c_str())) break;
+    if (in->getAttributeAsBool(separator.c_str())) {
       addSeparator();
       continue;
     }
-    const bool enabled = k == 0 ? firstItemEnabled(in) : in->getAttributeAsBool(itemName("Enabled", k).c_str());
-    addItem(in->getAttributeAsStringW(itemName("Text", k).c_str()).c_str(),
-            in->getAttributeAsInt(itemName("CommandID", k).c_str()), enabled, false,
-            in->getAttributeAsBool(itemName("Checked", k).c_str()));
+    const bool enabled =
+        name.byCharacter() && k == 0 ? firstItemEnabled(in) : in->getAttributeAsBool(name("Enabled", k).c_str());
+    addItem(in->getAttributeAsStringW(name("Text", k).c_str()).c_str(), in->getAttributeAsInt(name("CommandID", k).c_str()),
+            enabled, false, in->getAttributeAsBool(name("Checked", k).c_str()));
   }
   layoutItems();
 }

@@ -17,10 +17,6 @@ using CGUIContextMenuPtr = boost::intrusive_ptr<CGUIContextMenu>;
 
 class CGUIContextMenu : public IGUIContextMenu {
  public:
-  // Item attributes name the item by one character of its index, so only
-  // this many items have names of their own; a larger menu is not saved.
-  static constexpr u32 MAX_SAVED_ITEMS = 256;
-
   struct SMenuItem {
     core::stringw Text;
     bool IsSeparator = false;

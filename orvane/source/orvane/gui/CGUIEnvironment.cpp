@@ -9,6 +9,7 @@
 #include "CGUIBuiltInFont.h"
 #include "CGUIButton.h"
 #include "CGUICheckBox.h"
+#include "CGUIColorSelectDialog.h"
 #include "CGUIComboBox.h"
 #include "CGUIContextMenu.h"
 #include "CGUIFileOpenDialog.h"
@@ -556,13 +557,12 @@ IGUIElementPtr CGUIEnvironment::getNextElement(bool reverse, bool group) {
 
 // ---- add operations ----
 
-IGUIElementPtr CGUIEnvironment::notAvailable(s32 type) {
-  if (!mReportedMissing[type]) {
-    mReportedMissing[type] = true;
-    os::logWithHint("This GUI element kind is not available in this build yet", getElementTypeNameTable()[type],
-                    ELL_WARNING);
-  }
-  return nullptr;
+IGUIElement* CGUIEnvironment::dialogParent(IGUIElement* parent, bool modal) {
+  if (!parent) parent = this;
+  if (!modal) return parent;
+  // The parent holds the screen among its children.
+  const IGUIElementPtr screen(new CGUIModalScreen(this, parent, -1));
+  return screen.get();
 }
 
 IGUIButtonPtr CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
@@ -575,13 +575,7 @@ IGUIButtonPtr CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIE
 
 IGUIWindowPtr CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal, const wchar_t* text,
                                          IGUIElement* parent, s32 id) {
-  if (!parent) parent = this;
-  IGUIElementPtr screen;
-  if (modal) {
-    screen = new CGUIModalScreen(this, parent, -1);
-    parent = screen.get();
-  }
-  IGUIWindowPtr window(new CGUIWindow(this, parent, id, rectangle));
+  IGUIWindowPtr window(new CGUIWindow(this, dialogParent(parent, modal), id, rectangle));
   if (text) window->setText(text);
   return window;
 }
@@ -597,12 +591,8 @@ IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar
   const core::rect<s32>& area = parent->getAbsoluteRect();
   const s32 w = mSkin->getSize(EGDS_MESSAGE_BOX_WIDTH), h = mSkin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
   const s32 x = (area.getWidth() - w) / 2, y = (area.getHeight() - h) / 2;
-  IGUIElementPtr screen;
-  if (modal) {
-    screen = new CGUIModalScreen(this, parent, -1);
-    parent = screen.get();
-  }
-  return new CGUIMessageBox(this, caption, text, flags, parent, id, core::rect<s32>(x, y, x + w, y + h));
+  return new CGUIMessageBox(this, caption, text, flags, dialogParent(parent, modal), id,
+                            core::rect<s32>(x, y, x + w, y + h));
 }
 
 IGUIScrollBarPtr CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
@@ -655,16 +645,11 @@ IGUIMeshViewerPtr CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangl
 }
 IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent,
                                                          s32 id) {
-  if (!parent) parent = this;
-  IGUIElementPtr screen;
-  if (modal) {
-    screen = new CGUIModalScreen(this, parent, -1);
-    parent = screen.get();
-  }
-  return new CGUIFileOpenDialog(title, this, parent, id);
+  return new CGUIFileOpenDialog(title, this, dialogParent(parent, modal), id);
 }
-IGUIElementPtr CGUIEnvironment::addColorSelectDialog(const wchar_t*, bool, IGUIElement*, s32) {
-  return notAvailable(EGUIET_COLOR_SELECT_DIALOG);
+IGUIColorSelectDialogPtr CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                               s32 id) {
+  return new CGUIColorSelectDialog(title, this, dialogParent(parent, modal), id);
 }
 IGUIEditBoxPtr CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle, bool border,
                                            IGUIElement* parent, s32 id) {

@@ -73,8 +73,8 @@ class CGUIEnvironment : public IGUIEnvironment {
                                const wchar_t* text = nullptr) override;
   IGUIFileOpenDialogPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
                                    IGUIElement* parent = nullptr, s32 id = -1) override;
-  IGUIElementPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
-                                      IGUIElement* parent = nullptr, s32 id = -1) override;
+  IGUIColorSelectDialogPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                IGUIElement* parent = nullptr, s32 id = -1) override;
   IGUIStaticTextPtr addStaticText(const wchar_t* text, const core::rect<s32>& rectangle, bool border = false,
                                   bool wordWrap = true, IGUIElement* parent = nullptr, s32 id = -1,
                                   bool fillBackground = false) override;
@@ -149,8 +149,9 @@ class CGUIEnvironment : public IGUIEnvironment {
   IGUIElementPtr getNextElement(bool reverse, bool group);
   // Sends a GUI event of the kind to the element's OnEvent.
   static bool sendGUIEvent(IGUIElement* to, IGUIElement* caller, IGUIElement* element, s32 kind);
-  // Logs once per kind that the kind's element is not part of this build.
-  IGUIElementPtr notAvailable(s32 type);
+  // The parent of a window or dialog: the given one (the root when none),
+  // or a new modal screen under it when modal.
+  IGUIElement* dialogParent(IGUIElement* parent, bool modal);
   void readElementAt(io::IXMLReader* reader, IGUIElement* parent, s32 depth);
   // Reads past the end of the element the reader stands on.
   static void skipElement(io::IXMLReader* reader);
@@ -179,7 +180,6 @@ class CGUIEnvironment : public IGUIEnvironment {
   io::IFileSystemPtr mFileSystem;
   CPlatformServicesPtr mOSOperator;
   std::vector<const tbx::CoreEvent*> mEventStack;
-  bool mReportedMissing[EGUIET_COUNT] = {};
   bool mReportedDepth = false;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CGUIListBox.h"
+#include "GUIDialogSupport.h"
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUIFileOpenDialog.h"
 #include "orvane/gui/IGUIStaticText.h"
@@ -38,13 +39,9 @@ class CGUIFileOpenDialog : public IGUIFileOpenDialog {
 
  private:
   void fillListBox();
-  // Removes the dialog, which may drop its last reference while its own
-  // event still runs.
-  bool close();
 
-  core::position2d<s32> mDragStart{0, 0};
   core::stringw mFileName;
-  bool mDragging = false;
+  dialog::SDrag mDrag;
   IGUIButtonPtr mCloseButton;
   IGUIButtonPtr mOkButton;
   IGUIButtonPtr mCancelButton;

@@ -1,9 +1,14 @@
-// What the GUI's controls share: the framework key codes they test, and
-// posting a GUI event to an element's parent.
+// What the GUI's controls share: the framework key codes they test, posting
+// a GUI event to an element's parent, drawing a picture, and the names of
+// per-item attributes.
 #pragma once
+
+#include <algorithm>
+#include <string>
 
 #include "orvane/gui/GUIEvent.h"
 #include "orvane/gui/IGUIElement.h"
+#include "orvane/io/CAttributes.h"
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/event.h"
 
@@ -78,5 +83,46 @@ inline void drawImage(video::IVideoDriver* driver, video::ITexture* texture, con
   }
   if (bracket) driver->end2D();
 }
+
+// Per-item attribute names of menus and combo boxes: the prefix, the item's
+// index in decimal digits and the suffix ("Text3", "Item12Text"), which an
+// XML file holds and which never repeat.
+inline std::string itemAttributeName(const char* prefix, u32 index, const char* suffix = "") {
+  return std::string(prefix) + std::to_string(index) + suffix;
+}
+
+// The same names as older files wrote them: one character whose code is the
+// index (modulo 256) in place of the digits; item 0's character is a zero,
+// which ends the name there, so item 0 has the bare prefix.
+inline std::string characterItemAttributeName(const char* prefix, u32 index, const char* suffix = "") {
+  const char c = static_cast<char>(index % 256);
+  if (c == 0) return prefix;
+  return std::string(prefix) + c + suffix;
+}
+
+// The item names a reader meets in an attribute set: the older form when the
+// set holds item 0's bare name (the prefix of which every item has one),
+// else the decimal form.
+class SItemAttributeNames {
+ public:
+  SItemAttributeNames(const io::CAttributes* in, const char* bareItemZeroName)
+      : mIn(in), mByCharacter(in->existsAttribute(bareItemZeroName)) {}
+
+  bool byCharacter() const { return mByCharacter; }
+  std::string operator()(const char* prefix, u32 index, const char* suffix = "") const {
+    return mByCharacter ? characterItemAttributeName(prefix, index, suffix) : itemAttributeName(prefix, index, suffix);
+  }
+  // "ItemCount", cut to what the set can name: 256 items in the older form,
+  // whose names repeat after that, and one item an attribute in either, so
+  // a damaged count never sizes the reading.
+  u32 count() const {
+    const s32 most = static_cast<s32>(std::min<u32>(mIn->getAttributeCount(), mByCharacter ? 256u : ~0u >> 1));
+    return static_cast<u32>(std::clamp<s32>(mIn->getAttributeAsInt("ItemCount"), 0, most));
+  }
+
+ private:
+  const io::CAttributes* mIn;
+  bool mByCharacter;
+};
 
 }  // namespace orvane::gui::control

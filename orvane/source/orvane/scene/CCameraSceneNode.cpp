@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "orvane/debugger/viewOptions.h"
 #include "orvane/io/CAttributes.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterial.h"
@@ -157,8 +158,10 @@ void CCameraSceneNode::render(void*) {
   if (driver == nullptr) return;
   const core::matrix4& projection = getProjectionMatrix();
   driver->setTransform(0, projection);
+  // The debugger's client may look at the scene from a view of its own.
+  const core::matrix4 view = debugger::applyCameraOverride(getViewMatrix());
   driver->setTransform(0, projection);
-  driver->setTransform(1, getViewMatrix());
+  driver->setTransform(1, view);
 }
 
 void CCameraSceneNode::remove() {

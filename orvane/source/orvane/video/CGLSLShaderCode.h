@@ -12,9 +12,9 @@ namespace orvane::video {
 
 class CProgrammableGLDriver;
 
-// E_SHADER_TYPE values of the two GLSL stages, and the 23 names.
+// E_SHADER_TYPE values of the two GLSL stages; the 23 names are
+// getShaderTypeNames (IShaderCode.h).
 enum E_SHADER_TYPE : u8 { EST_GLSL_ES_VERTEX = 7, EST_GLSL_ES_FRAGMENT = 21, EST_COUNT = 23 };
-const char* const* getShaderTypeNames();
 
 // The text an info-log or source query gives for an object of that length
 // (the three queries share one signature).

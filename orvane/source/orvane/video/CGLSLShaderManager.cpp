@@ -299,6 +299,17 @@ IShaderPtr CGLSLShaderManager::createShaderProgram(const char* key, const IShade
 
 void CGLSLShaderManager::createDebuggerSubstitute(IShader* shader, u8) { createSubstitutes(shader); }
 
+bool CGLSLShaderManager::compileDebugShader(u8 stage, const char* source, std::string& log) {
+  log.clear();
+  if (!mGLDriver || !source) return false;
+  const char* const sources[] = {source, nullptr};
+  const CGLSLShaderCodePtr code =
+      new CGLSLShaderCode("debug_shader", sources, stage, mGLDriver, false, nullptr, nullptr, nullptr, false);
+  if (code->getGLShader() == 0) return false;
+  code->compile(&log);
+  return true;
+}
+
 void CGLSLShaderManager::createSubstitutes(IShader* shader) {
   auto* program = dynamic_cast<CGLSLShader*>(shader);
   if (!program || !program->getVertexCode() || !program->getFragmentCode()) return;

@@ -59,6 +59,7 @@ class CGLSLShaderManager : public ICodeShaderManager {
   // fragment) in slot 1 and the derived one (both codes' substitutes) in
   // slot 2; those that do not link are left out.
   void createSubstitutes(IShader* shader);
+  bool compileDebugShader(u8 stage, const char* source, std::string& log) override;
 
   // "#define NAME value\n" per option, in name order.
   static std::string makeOptionBlock(const SCodeDescription& description);

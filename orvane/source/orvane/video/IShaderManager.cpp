@@ -37,6 +37,8 @@ CShaderCompanionPtr IShaderManager::createShaderCompanion(IShader* shader) { ret
 
 void IShaderManager::createDebuggerSubstitute(IShader*, u8) {}
 
+bool IShaderManager::compileDebugShader(u8, const char*, std::string&) { return false; }
+
 void IShaderManager::addSearchDirectory(const char* directory, bool atFront) {
   if (!directory) return;
   for (const std::string& listed : mSearchDirectories)
