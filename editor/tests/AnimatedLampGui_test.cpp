@@ -7,6 +7,7 @@
 // Object Properties shows the clip again once the lamp is selected anew.
 // The view goes to screenshots/animatedLampOnTheQuay.png.
 #include <string>
+#include <vector>
 
 #include <wx/propgrid/manager.h>
 
@@ -20,10 +21,15 @@
 #include "animationPlaybackSupport.h"
 #include "bdaeWriter.h"
 #include "openboxSession.h"
+#include "../../tbx/tests/debuggerClient.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/scene/CLightSceneNode.h"
 #include "orvane/video/SLight.h"
 #include "sampleViewFixture.h"
+#include "tbx/debugger/common.h"
+#include "tbx/debugger/debugger.h"
+#include "tbx/debugger/packet.h"
 
 namespace animated_lamp_gui {
 
@@ -118,6 +124,37 @@ class AnimatedLampGui : public lanthorn::test::sample_view::CSampleViewFixture {
     return light != nullptr ? light->getLight().get() : nullptr;
   }
 
+  // The lamp placed with a click on the middle of the quay's top face and
+  // selected; null (with the failure reported) when it is not.
+  CLevelObject* PlaceLampOnTheQuay() {
+    // The quay gets its own model as collision model, so that a click puts
+    // the lamp on its top face.
+    CLevelObject* quay = mWorld.mLevel.GetObjectById(kQuayId);
+    EXPECT_NE(quay, nullptr);
+    if (quay == nullptr) return nullptr;
+    CSelectionManager::GetSingleton()->Select(quay);
+    EXPECT_TRUE(PumpUntil([&] { return Row("Collision.CollisionMesh") != nullptr; }));
+    if (Row("Collision.CollisionMesh") == nullptr) return nullptr;
+    EXPECT_TRUE(Properties()->GetGrid()->ChangePropertyValue(Row("Collision.CollisionMesh"),
+                                                             wxVariant("meshes\\quay.bdae")));
+    EXPECT_EQ(quay->GetCollisionCount(), 1) << mWorld.Entries();
+    CSelectionManager::GetSingleton()->ClearSelection();
+
+    // The lamp goes on the middle of the quay's top face.
+    EXPECT_TRUE(mWorld.mObjects.SelectTemplateByName("Lamp"));
+    mWorld.mSettings.SetInsertObjectTemplate(true);
+    EXPECT_TRUE(DrawLaidOut(3)) << "the perspective viewport was never laid out";
+    LeftClick(ScreenOf(vector3df(0.0f, 0.0f, 100.0f)));
+    mWorld.mSettings.SetInsertObjectTemplate(false);
+    CLevelObject* lamp = CSelectionManager::GetSingleton()->GetFirstSelected();
+    EXPECT_NE(lamp, nullptr) << mWorld.Entries();
+    if (lamp == nullptr || lamp->GetTemplate() == nullptr || lamp->GetTemplate()->GetName() != "Lamp") {
+      ADD_FAILURE() << "the click placed no lamp: " << mWorld.Entries();
+      return nullptr;
+    }
+    return lamp;
+  }
+
   lanthorn::test::COpenboxSession m_windowManager;
 };
 
@@ -126,27 +163,8 @@ TEST_F(AnimatedLampGui, ChoosingTheLampsClipTurnsItsLightFromBlackToRedWhileTheV
   ASSERT_FALSE(HasFatalFailure());
   AddLampTemplate();
 
-  // The quay gets its own model as collision model, so that a click puts
-  // the lamp on its top face.
-  CLevelObject* quay = mWorld.mLevel.GetObjectById(kQuayId);
-  ASSERT_NE(quay, nullptr);
-  CSelectionManager::GetSingleton()->Select(quay);
-  ASSERT_TRUE(PumpUntil([&] { return Row("Collision.CollisionMesh") != nullptr; }));
-  ASSERT_TRUE(Properties()->GetGrid()->ChangePropertyValue(Row("Collision.CollisionMesh"),
-                                                           wxVariant("meshes\\quay.bdae")));
-  ASSERT_EQ(quay->GetCollisionCount(), 1) << mWorld.Entries();
-  CSelectionManager::GetSingleton()->ClearSelection();
-
-  // The lamp goes on the middle of the quay's top face.
-  ASSERT_TRUE(mWorld.mObjects.SelectTemplateByName("Lamp"));
-  mWorld.mSettings.SetInsertObjectTemplate(true);
-  ASSERT_TRUE(DrawLaidOut(3)) << "the perspective viewport was never laid out";
-  LeftClick(ScreenOf(vector3df(0.0f, 0.0f, 100.0f)));
-  mWorld.mSettings.SetInsertObjectTemplate(false);
-  CLevelObject* lamp = CSelectionManager::GetSingleton()->GetFirstSelected();
-  ASSERT_NE(lamp, nullptr) << mWorld.Entries();
-  ASSERT_NE(lamp->GetTemplate(), nullptr);
-  ASSERT_EQ(lamp->GetTemplate()->GetName(), "Lamp");
+  CLevelObject* lamp = PlaceLampOnTheQuay();
+  ASSERT_NE(lamp, nullptr);
   const orvane::video::SLight* light = LightOf(lamp);
   ASSERT_NE(light, nullptr) << mWorld.Entries();
   ASSERT_NE(lamp->GetAnimatedObject(), nullptr) << mWorld.Entries();
@@ -196,6 +214,80 @@ TEST_F(AnimatedLampGui, ChoosingTheLampsClipTurnsItsLightFromBlackToRedWhileTheV
   CSelectionManager::GetSingleton()->Select(lamp);
   ASSERT_TRUE(PumpUntil([&] { return RowLabelled("Animation") != nullptr; }));
   EXPECT_EQ(RowLabelled("Animation")->GetValueAsString(), "Glow");
+  EXPECT_EQ(mWorld.ErrorEntries(), "");
+}
+
+// The engine debugger's animator watch on the lamp: a desktop client on the
+// loopback lists the watched animators (command 29), finds the lamp's,
+// selects it (30) and asks for every frame (31 with -1); each frame step of
+// the editor then sends the lamp's animator state, its clock moving on.
+TEST_F(AnimatedLampGui, ADebuggerClientWatchesTheLampsAnimatorEveryFrame) {
+  OpenTheSample();
+  ASSERT_FALSE(HasFatalFailure());
+  AddLampTemplate();
+  CLevelObject* lamp = PlaceLampOnTheQuay();
+  ASSERT_NE(lamp, nullptr);
+  ASSERT_NE(lamp->GetAnimatedObject(), nullptr) << mWorld.Entries();
+  orvane::debugger::CDebugger* debugger = orvane::debugger::CDebugger::getInstance();
+  ASSERT_NE(debugger, nullptr) << "the editor's device makes the engine debugger";
+
+  // A port of the test's own; COMMON registered when start-up did not.
+  tbx_test::DebuggerSockets sockets(tbx::debugger::NetworkSettings{.port = 0});
+  tbx_test::ModuleRegistered common(tbx::debugger::CommonModule::GetInstance());
+  tbx_test::DebuggerClient client;
+  const auto exchange = [&](uint32_t command, const std::vector<uint8_t>& body) {
+    return tbx_test::Exchange(client, {tbx_test::MakeFrame("ORVANE", command, body)});
+  };
+  const auto words = [](std::initializer_list<uint32_t> values) {
+    std::vector<uint8_t> out;
+    for (uint32_t value : values) tbx_test::PutLe32(out, value);
+    return out;
+  };
+  tbx_test::Exchange(client, {tbx_test::MakeFrame("COMMON", 3, {})});
+  // The lamp's animator, as the debugger's watch knows it.
+  const uint32_t lampId = debugger->getAnimatorId(lamp->GetAnimatedObject()->GetAnimator());
+  ASSERT_NE(lampId, 0u) << "the lamp's animator did not register";
+
+  // The lamp's animator is listed, under a handle of its own.
+  const std::vector<tbx_test::Frame> list = exchange(29, {});
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(list[0].type, 68u);
+  tbx::debugger::PacketReader names(list[0].body.data(), uint32_t(list[0].body.size()));
+  uint32_t id = 0;
+  for (uint32_t i = names.ReadUInt32(); i > 0 && names.Available() > 0; --i) {
+    const std::string name = names.ReadString();
+    const uint32_t handle = names.ReadUInt32();
+    if (handle == lampId) id = handle;
+    EXPECT_FALSE(name.empty());
+  }
+  ASSERT_NE(id, 0u) << "the lamp's animator is not in the list";
+
+  // Selected, its description comes back; with every frame asked for, each
+  // frame step sends one state, later than the one before.
+  std::vector<uint8_t> select{0};
+  const std::vector<uint8_t> handle = words({id});
+  select.insert(select.end(), handle.begin(), handle.end());
+  const std::vector<tbx_test::Frame> described = exchange(30, select);
+  ASSERT_EQ(described.size(), 1u);
+  EXPECT_EQ(described[0].type, 69u);
+  EXPECT_TRUE(exchange(31, words({0xFFFFFFFFu})).empty());
+  uint64_t last = 0;
+  for (int frame = 0; frame < 4; ++frame) {
+    mDevice.Run();
+    Draw(1);
+    const std::vector<tbx_test::Frame> sent = tbx_test::Exchange(client, {});
+    std::vector<tbx_test::Frame> states;
+    for (const tbx_test::Frame& packet : sent)
+      if (packet.module == "ORVANE" && packet.type == 70) states.push_back(packet);
+    ASSERT_EQ(states.size(), 1u) << "frame " << frame;
+    tbx::debugger::PacketReader state(states[0].body.data(), uint32_t(states[0].body.size()));
+    const uint64_t low = state.ReadUInt32();
+    const uint64_t now = low | (uint64_t(state.ReadUInt32()) << 32);
+    EXPECT_GT(now, last);
+    last = now;
+    EXPECT_EQ(state.ReadUInt8(), 1u) << "the watched animator is active";
+  }
+  SaveScreenshot(mWindow, "engineDebuggerWatchesTheLamp.png");
   EXPECT_EQ(mWorld.ErrorEntries(), "");
 }
 

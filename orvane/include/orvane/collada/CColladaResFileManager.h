@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "orvane/IReferenceCounted.h"
 #include "orvane/collada/CResFile.h"
@@ -89,6 +90,8 @@ class CResFileManager : public IReferenceCounted {
   io::IFileSystem* getFileSystem() const { return mFileSystem.get(); }
   // The number of cached files.
   u32 getCachedCount();
+  // The loaded files in the manager's order (by path).
+  std::vector<CResFilePtr> getFiles();
 
  private:
   class CWriteScope;

@@ -3,6 +3,10 @@
 // detach or die. Absent unless the debugger installs one.
 #pragma once
 
+namespace orvane::scene {
+class ISceneNode;
+}
+
 namespace orvane::collada {
 
 class CRootSceneNode;
@@ -13,6 +17,8 @@ class IAnimatorSceneService {
   virtual ~IAnimatorSceneService() = default;
   virtual void registerAnimator(IColladaSceneNodeAnimator* animator, CRootSceneNode* root) = 0;
   virtual void unregisterAnimator(IColladaSceneNodeAnimator* animator) = 0;
+  // A collada root goes away: every animator still registered for it leaves.
+  virtual void unregisterNode(scene::ISceneNode* node) { (void)node; }
 };
 
 // Null while none is installed. The service is not owned.

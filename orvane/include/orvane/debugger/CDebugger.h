@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "orvane/collada/IAnimatorSceneService.h"
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/debugger/debuggerInspection.h"
 #include "orvane/video/ITexture.h"
 #include "tbx/debugger/debugger.h"
 #include "tbx/debugger/packet.h"
@@ -25,7 +27,8 @@ class CAttributes;
 }
 namespace scene {
 class CSceneManager;
-}
+class ISceneNode;
+}  // namespace scene
 namespace video {
 class IVideoDriver;
 class IBuffer;
@@ -157,7 +160,7 @@ struct SScopedEvent {
   u32 mType = EDE_NONE;
 };
 
-class CDebugger : public tbx::debugger::Module {
+class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneService {
  public:
   // Packets to the client.
   static constexpr u32 PACKET_FRAME_EVENTS = 43;
@@ -327,6 +330,41 @@ class CDebugger : public tbx::debugger::Module {
   using Clock = u64 (*)();
   void setClock(Clock clock) { mClock = clock; }
 
+  // Texture inspection and LOD template textures (CDebuggerTextures.cpp).
+  void sendTextureList(bool withPreview);
+  void sendTextureRecord(u16 id, bool withPreview);
+  void sendTexturePixels(u16 id, u16 level);
+  // Command 18's mode 1: the texture's override becomes the LOD template of
+  // its kind and size (none for kinds other than 2D); a 3D texture keeps its
+  // override.
+  void overrideWithLodTemplate(video::ITexture& texture);
+  // Null for kinds other than 2D and when the level-0 template is missing.
+  video::ITexturePtr buildLodTemplate(u32 kind, s32 width, s32 height);
+  // False, with a log line, for a path outside the engine file system.
+  bool reloadTexture(u16 id, const char* path);
+  void sendSamplerState(u16 id);
+  void setSamplerState(u16 id, const SSamplerState& state);
+  size_t getLodTemplateCount() const { return mInspection.lodTemplates[video::ETT_2D].size(); }
+
+  // Resource listings and the animator watch (CDebuggerListings.cpp).
+  void sendSceneGraph();
+  void sendNodeAttributes(const char* name);
+  void sendResourceFiles();
+  void sendStringHeap();
+  void sendMaterialRenderers();
+  void sendShaders();
+  void sendAllocationSnapshot();
+  void sendAnimatorList();
+  void selectAnimator(u32 animatorId);
+  void setAnimatorFrames(s32 frames);
+  void registerAnimator(collada::IColladaSceneNodeAnimator* animator, collada::CRootSceneNode* root) override;
+  void unregisterAnimator(collada::IColladaSceneNodeAnimator* animator) override;
+  void unregisterNode(scene::ISceneNode* node) override;
+  // The animator's id on the wire: a handle of its own, 0 for none.
+  u32 getAnimatorId(const collada::IColladaSceneNodeAnimator* animator) const;
+  const collada::IColladaSceneNodeAnimator* getSelectedAnimator() const { return mWatch.selectedAnimator; }
+  s32 getAnimatorFramesLeft() const { return mWatch.framesLeft; }
+
  private:
   // Read by every event of the engine: one load.
   static inline CDebugger* sInstance = nullptr;
@@ -438,6 +476,16 @@ class CDebugger : public tbx::debugger::Module {
   SScreenshot mLastColour;
   SScreenshot mLastDepth;
 
+  void sendTexturePreview(video::ITexture& texture);
+  void sendAnimatorDescription(collada::IColladaSceneNodeAnimator& animator);
+  void sendAnimatorState();
+  // The packets' 32-bit stand-in for an engine address, the same for the
+  // same address.
+  u32 registerHandle(const void* object);
+  // The bytes the last preview read back, 0 when the read failed.
+  u32 mPreviewBytes = 0;
+  STextureInspection mInspection;
+  SAnimatorWatch mWatch;
   // The 1 x 1 texture of each kind, made on first request.
   video::ITexturePtr mDebugTextures[video::ETT_COUNT];
 };

@@ -136,6 +136,8 @@ class CTextureManager : public ITextureLookup {
   // Look-ups.
   u16 getTextureId(const char* name) const;
   ITexturePtr getTexture(u16 id) const;
+  // Every registered texture, in id order.
+  std::vector<ITexturePtr> getAllTextures() const { return mTable.getAll(); }
   ITexturePtr getTexture(const char* name) const;
   ITexturePtr getTexture(const std::string& name) const { return getTexture(name.c_str()); }
   std::string getTextureFileName(u16 id) const override;

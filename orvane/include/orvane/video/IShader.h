@@ -156,6 +156,10 @@ class IShader : public io::IAttributeExchangingObject {
   // Where slot's map sends a parameter of the stage; NOT_FOUND when unmapped.
   u16 getSubstituteParameter(u8 slot, u8 stage, u16 index) const;
 
+  // The debugger's mode of this shader (0 to 2), which the client sets.
+  u8 getDebuggerMode() const { return mDebuggerMode; }
+  void setDebuggerMode(u8 mode) { mDebuggerMode = mode; }
+
   // The companion the driver's shader manager keeps for this shader.
   boost::intrusive_ptr<CShaderCompanion> getCompanion() const;
 
@@ -182,6 +186,7 @@ class IShader : public io::IAttributeExchangingObject {
   IVideoDriver* mDriver;
   u16 mFlags;
   u8 mLowestLightIndex = 255;
+  u8 mDebuggerMode = 0;
   u32 mAttributeMask = 0;
   std::vector<SShaderVertexAttribute> mAttributes;
   SParameterSet mSets[ESS_COUNT][ESPS_COUNT];

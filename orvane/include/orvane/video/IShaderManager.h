@@ -65,6 +65,8 @@ class IShaderManager : public virtual IReferenceCounted {
   IShaderPtr findShader(const char* name) const;
   IShaderPtr getShader(u16 id) const { return mShaders.get(id); }
   u32 getShaderCount() const { return mShaders.getCount(); }
+  // Every shader, in id order.
+  std::vector<IShaderPtr> getShaders() const { return mShaders.getValues(); }
 
   // The companion of the registered shader of that id, made on first
   // request; null for an id without a shader.

@@ -126,6 +126,15 @@ u32 CResFileManager::getCachedCount() {
   return count;
 }
 
+std::vector<CResFilePtr> CResFileManager::getFiles() {
+  mLock.ReadLock(0);
+  std::vector<CResFilePtr> files;
+  files.reserve(mFiles.size());
+  for (const auto& entry : mFiles) files.push_back(entry.second);
+  mLock.ReadUnlock();
+  return files;
+}
+
 CResFilePtr CResFileManager::findLocked(const std::string& path) {
   // Relocation resolves offsets into a shared file against the file's own
   // linked image, so a cache hit has no slot to take.

@@ -10,6 +10,7 @@
 #include "orvane/collada/CColladaControllerSceneNode.h"
 #include "orvane/collada/CColladaFactory.h"
 #include "orvane/collada/CColladaTargetSceneNode.h"
+#include "orvane/collada/IAnimatorSceneService.h"
 #include "orvane/collada/IColladaMesh.h"
 #include "orvane/collada/particlesystem/CParticleSystemSceneNode.h"
 #include "orvane/core/profilerCategories.h"
@@ -47,6 +48,8 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CColladaScene
 
 CRootSceneNode::~CRootSceneNode() {
   ProfilerScope scope("[Orvane] [Orvane] ~CRootSceneNode()", nullptr, SceneCategory());
+  // The debugger's watch must not keep the animators of a root that is gone.
+  if (IAnimatorSceneService* service = getAnimatorSceneService()) service->unregisterNode(this);
   releaseNodeLinks();
   // A target above its own follower would keep both alive.
   for (const boost::intrusive_ptr<CColladaTargetSceneNode>& node : TargetNodes) node->setTarget(nullptr);

@@ -88,10 +88,13 @@ CDebugger::CDebugger() : Module("ORVANE", ""), mOwnerThread(std::this_thread::ge
   TBX_ASSERT_MSG(!sInstance, "a second engine debugger");
   sInstance = this;
   installScreenshotImageSource(true);
+  // The animators register with the watch from now on.
+  collada::setAnimatorSceneService(this);
 }
 
 CDebugger::~CDebugger() {
   installScreenshotImageSource(false);
+  if (collada::getAnimatorSceneService() == this) collada::setAnimatorSceneService(nullptr);
   // The active view is one of this debugger's.
   setActiveView(nullptr);
   leaveViews();
@@ -278,6 +281,7 @@ void CDebugger::Update() {
   }
   advanceViewTiming();
   beginViewFrame();
+  sendAnimatorState();
   sendCompleteAnalysis();
 }
 

@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "orvane/debugger/CDebugger.h"
 #include "orvane/debugger/CGPUAnalyzer.h"
 #include "orvane/os.h"
 #include "orvane/video/IBuffer.h"
+#include "orvane/video/ICodeShaderManager.h"
+#include "orvane/video/IShader.h"
+#include "orvane/video/IShaderManager.h"
+#include "orvane/video/IVideoDriver.h"
 
 namespace orvane::debugger {
 
@@ -22,7 +27,17 @@ class CCommandBody {
   explicit CCommandBody(tbx::debugger::PacketReader& reader) : mReader(reader) {}
   u32 available() const { return mReader.Available(); }
   u32 u32Value() { return available() >= 4 ? mReader.ReadUInt32() : skipAll(); }
-  std::string stringValue() { return available() > 0 ? mReader.ReadString() : std::string(); }
+  u8 u8Value() { return available() >= 1 ? mReader.ReadUInt8() : 0; }
+  // A string up to its terminator or the body's end; "" past the end.
+  std::string stringValue() {
+    std::string text;
+    while (available() > 0) {
+      const u8 c = mReader.ReadUInt8();
+      if (c == 0) break;
+      text.push_back(char(c));
+    }
+    return text;
+  }
   f32 f32Value() {
     const u32 bits = u32Value();
     f32 value;
@@ -45,6 +60,78 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
   if (onViewCommand(type, reader)) return;
   CCommandBody body(reader);
   switch (type) {
+    case 0:
+      sendTextureList(body.u32Value() != 0);
+      break;
+    case 1:
+      sendSceneGraph();
+      break;
+    case 2:
+      sendNodeAttributes(body.stringValue().c_str());
+      break;
+    case 8:
+      sendResourceFiles();
+      break;
+    case 9:
+      sendStringHeap();
+      break;
+    case 12: {
+      const u16 id = u16(body.u32Value());
+      sendTexturePixels(id, u16(body.u32Value()));
+      break;
+    }
+    case 13:
+      sendMaterialRenderers();
+      break;
+    case 15:
+      sendShaders();
+      break;
+    case 19: {
+      const u16 id = u16(body.u32Value());
+      const u32 mode = body.u32Value();
+      const video::IVideoDriver* driver = getDriver();
+      const video::IShaderManager* shaders = driver ? driver->getShaderManager() : nullptr;
+      if (video::IShaderPtr shader = shaders ? shaders->getShader(id) : nullptr; shader && mode < 3)
+        shader->setDebuggerMode(u8(mode));
+      break;
+    }
+    case 23:
+      sendAllocationSnapshot();
+      break;
+    case 27: {
+      const u16 id = u16(body.u32Value());
+      reloadTexture(id, body.stringValue().c_str());
+      break;
+    }
+    case 29:
+      sendAnimatorList();
+      break;
+    case 30: {
+      body.stringValue();
+      selectAnimator(body.u32Value());
+      break;
+    }
+    case 31:
+      setAnimatorFrames(s32(body.u32Value()));
+      break;
+    case 36:
+      sendSamplerState(u16(body.u32Value()));
+      break;
+    case 37: {
+      const u16 id = u16(body.u32Value());
+      SSamplerState state;
+      state.minFilter = body.u32Value();
+      state.magFilter = body.u32Value();
+      for (u32& wrap : state.wrap) wrap = body.u32Value();
+      state.compareMode = body.u8Value() != 0;
+      state.compareFunction = body.u32Value();
+      state.maxAnisotropy = body.f32Value();
+      state.secondValue = body.f32Value();
+      state.minLod = body.f32Value();
+      state.maxLod = body.f32Value();
+      setSamplerState(id, state);
+      break;
+    }
     case 3: {
       mCapturing = body.u32Value() != 0;
       mBreakAtEnd = body.u32Value() != 0;
@@ -161,8 +248,7 @@ void CDebugger::OnPacket(uint32_t type, tbx::debugger::PacketReader& reader) {
       break;
     }
     default:
-      // Commands of the texture and listing tools are not served by this
-      // build; unknown numbers are ignored.
+      // Unknown numbers are ignored.
       break;
   }
 }

@@ -89,9 +89,11 @@ void CDebugger::overrideTexture(u16 id, u32 mode) {
       // A kind the driver cannot make leaves the texture without override.
       setTextureReplacement(texture.get(), getDebugTexture(texture->getType()));
       break;
+    case 1:
+      overrideWithLodTemplate(*texture);
+      break;
     default:
-      // Mode 1, the level-of-detail templates, belongs to the texture
-      // inspection tools; other modes change nothing.
+      // Other modes change nothing.
       break;
   }
 }
