@@ -223,7 +223,10 @@ TEST_F(EngineDebuggerGui, Command18PutsTheOneByOneTextureWhereALevelTextureWasAn
   expected->setMinFilter(0);
   expected->setMagFilter(0);
 
+  // A client that has made its handshake: views apply only while one records.
   CConnectedClient connected;
+  std::vector<std::string> names;
+  ASSERT_NO_FATAL_FAILURE(connected.Handshake(names));
   orvane::video::ITexturePtr shown;
   std::vector<lanthorn::test::Rgb> replaced;
   for (const orvane::video::ITexturePtr& texture : LevelTextures(driver)) {

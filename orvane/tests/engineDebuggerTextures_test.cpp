@@ -206,13 +206,15 @@ TEST_F(DebugTextures, AViewWithoutTextureFetchesBindsTheKindsTextureOverAnyRepla
   EXPECT_EQ(getTextureOverride(sky.get(), video::ETT_CUBE_MAP), nullptr);
 }
 
-TEST_F(DebugTextures, TheDebuggersFrameStepMakesItsCurrentViewTheActiveOne) {
-  debugger.Update();
-  EXPECT_EQ(getActiveView(), &debugger.getCurrentView());
+// Views apply only while a client records (the views' own tests show the
+// frame step making the current view active then): without one, a default
+// view without texture fetches replaces no texture.
+TEST_F(DebugTextures, WithoutAClientTheFrameStepActivatesNoViewAndTexturesStayTheirOwn) {
   debugger.getDefaultView().noTextureFetch = true;
+  debugger.Update();
+  EXPECT_EQ(getActiveView(), nullptr);
   const ITexturePtr wall = addTexture("wall", video::ETT_2D);
-  ASSERT_NE(getTextureOverride(wall.get(), video::ETT_2D), nullptr);
-  EXPECT_EQ(getTextureOverride(wall.get(), video::ETT_2D)->getName(), "debugger_tex1x1_2d");
+  EXPECT_EQ(getTextureOverride(wall.get(), video::ETT_2D), nullptr);
 }
 
 // ---- resource breakpoints ----
