@@ -257,12 +257,18 @@ TEST_F(ScrollingWaterGui, ChoosingTheClipScrollsTheTextureByThePixelsItsTimeGive
   EXPECT_EQ(water->GetAnimatedObject()->GetCurrentClip(), 0) << mWorld.Entries();
   // The selection let go, so that no outline covers the plane.
   CSelectionManager::GetSingleton()->ClearSelection();
+  // A frame step draws the viewports before it animates, and the pictures
+  // between steps come with the frame clock's real-time ticks: each reading
+  // draws the view as the steps left it.
+  const auto drawNow = [&] { mWindow->GetLevelWindow(0)->RenderCanvas(); };
   Draw(1);
+  drawNow();
   const float firstU = 0.016f;
   const std::optional<int> first = EdgeColumn(origin);
   SaveScreenshot(mWindow, "scrollingWaterFirst.png");
   // Twenty frames (320 ms) later it has moved by 0.32 more.
   Draw(20);
+  drawNow();
   const float secondU = firstU + 0.320f;
   const std::optional<int> second = EdgeColumn(origin);
   SaveScreenshot(mWindow, "scrollingWaterSecond.png");
