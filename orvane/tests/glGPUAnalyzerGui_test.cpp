@@ -1,9 +1,12 @@
 // The GPU analyzer on a real context (Mesa's software renderer in a 320 x 240
 // window): a frame of three quads analysed in the colour and in the stencil
 // mode, the sample counts and pixel owners against the quads' geometry, the
-// occlusion query against one made around the same draw, and the driver's
+// occlusion query against one made around the same draw, the vertices
+// transform feedback caught of quads on and off the screen, and the driver's
 // state and picture after the capture against a frame drawn without one.
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,8 @@ using debugger::CGPUAnalyzer;
 
 constexpr s32 WIDTH = 320;
 constexpr s32 HEIGHT = 240;
+// The driver's feature bit of transform-feedback objects.
+constexpr u32 TRANSFORM_FEEDBACK_FEATURE = 60;
 
 // A quad of two triangles over clip-space x from x0 to x1, the full height,
 // at depth z, in one colour.
@@ -66,6 +71,10 @@ struct SFrameResult {
   u32 ShaderVariant = 0;
   bool AnalyzerOption = false;
   core::rect<s32> Viewport;
+  // What OpenGL has bound for transform feedback: the object and the
+  // buffer.
+  GLint FeedbackObject = -1;
+  GLint FeedbackBuffer = -1;
 };
 
 // One frame of the three quads on a black, cleared window; `analyse`
@@ -101,6 +110,8 @@ SFrameResult drawFrame(IVideoDriver& driver, const SScene& scene, u32 analyse, u
   result.ShaderVariant = debugger::getShaderVariantSelector();
   result.AnalyzerOption = driver.getOption(EVDO_ANALYZER_CAPTURE);
   result.Viewport = driver.getViewPort();
+  glGetIntegerv(GL_TRANSFORM_FEEDBACK_BINDING, &result.FeedbackObject);
+  glGetIntegerv(GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, &result.FeedbackBuffer);
   return result;
 }
 
@@ -148,6 +159,12 @@ void checkAnalysedFrame(u32 mode) {
       EXPECT_EQ(counter(analyzer, drawCall, "cpu_viewport_h"), HEIGHT);
       if (driver.queryFeature(EVDF_QUERY_TYPE0 + EQT_SAMPLES_PASSED))
         EXPECT_EQ(counter(analyzer, drawCall, "gpu_sample_passed"), expected[i].Passed);
+      // Each quad lies wholly on the screen: both triangles' vertices are
+      // caught and unclipped, C's too, though the depth test hides it.
+      EXPECT_EQ(counter(analyzer, drawCall, "tfb_enable"), 1);
+      EXPECT_EQ(counter(analyzer, drawCall, "gpu_primitive_written"), 2);
+      EXPECT_EQ(counter(analyzer, drawCall, "tfb_vertex_written"), 6);
+      EXPECT_EQ(counter(analyzer, drawCall, "tfb_vertex_unclipped"), 6);
     }
     // The screen's final image is the frame's picture.
     const CGPUAnalyzer::CFrameBuffer::SPlane& image = analyzer.getFrameBuffers()[0]->getPlane(0);
@@ -161,6 +178,10 @@ void checkAnalysedFrame(u32 mode) {
     EXPECT_EQ(analysed.ShaderVariant, plain.ShaderVariant);
     EXPECT_EQ(analysed.AnalyzerOption, plain.AnalyzerOption);
     EXPECT_EQ(analysed.Viewport, plain.Viewport);
+    EXPECT_EQ(analysed.FeedbackObject, 0);
+    EXPECT_EQ(analysed.FeedbackBuffer, 0);
+    EXPECT_EQ(analysed.FeedbackObject, plain.FeedbackObject);
+    EXPECT_EQ(analysed.FeedbackBuffer, plain.FeedbackBuffer);
     analyzer.reset();
     const SFrameResult after = drawFrame(driver, scene, 0, 0);
     EXPECT_EQ(after.Pixels, plain.Pixels);
@@ -184,6 +205,7 @@ TEST(GLGPUAnalyzerGui, OcclusionQueryOfTheDrawMatchesTheAnalysis) {
     ASSERT_EQ(analyzer.getDrawCalls().size(), 3u);
     const s32 analysed = counter(analyzer, *analyzer.getDrawCalls()[0], "gpu_sample_passed");
     EXPECT_EQ(counter(analyzer, *analyzer.getDrawCalls()[0], "fb_enable"), 0) << "no read_frame_buffer";
+    EXPECT_EQ(counter(analyzer, *analyzer.getDrawCalls()[0], "tfb_enable"), 0) << "queries only: nothing caught";
 
     // The same first draw, on its own inside a query of the test's.
     ASSERT_TRUE(driver.beginScene(0));
@@ -198,6 +220,108 @@ TEST(GLGPUAnalyzerGui, OcclusionQueryOfTheDrawMatchesTheAnalysis) {
     driver.endScene();
     EXPECT_EQ(analysed, s32(query->getResult()));
     EXPECT_EQ(analysed, QUAD_A.pixels());
+  });
+}
+
+// A quad over clip space from (X0, Y0) to (X1, Y1) at depth 0, cut along
+// the diagonal from (X1, Y0) to (X0, Y1): the first triangle holds the
+// corner (X0, Y0), the second the corner (X1, Y1).
+struct SCornerQuad {
+  const char* Name;
+  f32 X0, Y0, X1, Y1;
+  s32 Unclipped;
+};
+
+CVertexStreamsPtr makeCornerQuad(IVideoDriver& driver, const SCornerQuad& quad) {
+  const f32 x0 = quad.X0, y0 = quad.Y0, x1 = quad.X1, y1 = quad.Y1;
+  const std::vector<f32> positions = {x0, y0, 0, x1, y0, 0, x0, y1, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0};
+  const std::vector<f32> colours(6 * 4, 1.0f);
+  const IBufferPtr position = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, positions);
+  const IBufferPtr colour = makeDataBuffer(driver, EBK_VERTEX_DATA, EBU_STATIC, colours);
+  return makeStreams(6, describeStream(position, EVAVT_FLOAT, 3, 12),
+                     {{EVA_COLOR0, describeStream(colour, EVAVT_FLOAT, 4, 16)}});
+}
+
+// A vertex is unclipped when none of x, y, z is beyond |w| (w is 1 here); a
+// triangle with one such vertex counts all three.
+const SCornerQuad CORNER_QUADS[] = {
+    {"on the screen", -0.5f, -0.5f, 0.5f, 0.5f, 6},
+    // (0, 0) is on the screen; (3, 0), (3, 3) and (0, 3) are beyond it.
+    {"over the upper right corner", 0.0f, 0.0f, 3.0f, 3.0f, 3},
+    {"beyond the right edge", 1.5f, -0.5f, 3.0f, 0.5f, 0},
+    // Only the upper bounds are tested: x = -3 is not beyond them.
+    {"beyond the left edge", -3.0f, -0.5f, -1.5f, 0.5f, 6},
+};
+
+TEST(GLGPUAnalyzerGui, TransformFeedbackCatchesTheQuadsVerticesOnAndOffTheScreen) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, orvane::test::LogCapture&) {
+    ASSERT_TRUE(driver.queryFeature(TRANSFORM_FEEDBACK_FEATURE)) << "a 4.5 context has feedback objects";
+    const CMaterialPtr material = makeProgramMaterial(driver, vertexColorProgram(driver));
+    ASSERT_NE(material, nullptr);
+    std::vector<CVertexStreamsPtr> quads;
+    for (const SCornerQuad& quad : CORNER_QUADS) quads.push_back(makeCornerQuad(driver, quad));
+
+    ASSERT_TRUE(driver.beginScene(0));
+    CGPUAnalyzer::SFrameDesc desc;
+    desc.Name = "FB";
+    desc.Size = core::dimension2d<s32>(WIDTH, HEIGHT);
+    desc.SubId = 0;
+    driver.getGPUAnalyzer()->beginCapture(desc, 2, FLAGS);
+    setIdentityTransforms(driver);
+    driver.setClearColor(SColor(255, 0, 0, 0));
+    driver.clearBuffers(ECB_COLOR | ECB_DEPTH | ECB_STENCIL);
+    driver.setMaterial(material);
+    for (const CVertexStreamsPtr& quad : quads) driver.drawPrimitives(quad.get(), CPrimitiveStream(0, 6, EPT_TRIANGLES));
+    driver.flush(1);
+    std::printf("screenshot: %s\n", saveScreenshot("glGPUAnalyzer_feedback.ppm", WIDTH, HEIGHT).c_str());
+    driver.endScene();
+
+    CGPUAnalyzer& analyzer = *driver.getGPUAnalyzer();
+    ASSERT_EQ(analyzer.getDrawCalls().size(), std::size(CORNER_QUADS));
+    for (size_t i = 0; i < std::size(CORNER_QUADS); ++i) {
+      const SCornerQuad& quad = CORNER_QUADS[i];
+      const CGPUAnalyzer::CDrawCall& drawCall = *analyzer.getDrawCalls()[i];
+      SCOPED_TRACE(quad.Name);
+      EXPECT_EQ(counter(analyzer, drawCall, "tfb_enable"), 1);
+      // Transform feedback catches the primitives before they are clipped.
+      EXPECT_EQ(counter(analyzer, drawCall, "gpu_primitive_written"), 2);
+      EXPECT_EQ(counter(analyzer, drawCall, "tfb_vertex_written"), 6);
+      EXPECT_EQ(counter(analyzer, drawCall, "tfb_vertex_unclipped"), quad.Unclipped);
+    }
+    GLint object = -1;
+    glGetIntegerv(GL_TRANSFORM_FEEDBACK_BINDING, &object);
+    EXPECT_EQ(object, 0);
+  });
+}
+
+TEST(GLGPUAnalyzerGui, AContextWithoutTransformFeedbackObjectsCatchesNothing) {
+  RunIsolated([] {
+    // An OpenGL 3.3 context: transform feedback, but no feedback objects.
+    struct SVersionOverride {
+      SVersionOverride() { setenv("MESA_GL_VERSION_OVERRIDE", "3.3COMPAT", 1); }
+      ~SVersionOverride() { unsetenv("MESA_GL_VERSION_OVERRIDE"); }
+    } version;
+    {
+      orvane::test::LogCapture log;
+      CGLWindowWorld world(WIDTH, HEIGHT);
+      COpenGLDriver* driver = world.driver();
+      ASSERT_NE(driver, nullptr);
+      ASSERT_FALSE(driver->queryFeature(TRANSFORM_FEEDBACK_FEATURE));
+      const SScene scene(*driver);
+      ASSERT_NE(scene.Material, nullptr);
+      const SFrameResult plain = drawFrame(*driver, scene, 0, 0);
+      const SFrameResult analysed = drawFrame(*driver, scene, 2, FLAGS);
+      CGPUAnalyzer& analyzer = *driver->getGPUAnalyzer();
+      ASSERT_EQ(analyzer.getDrawCalls().size(), 3u);
+      const s32 written = analyzer.registerCounter("tfb_vertex_written");
+      for (const CGPUAnalyzer::CDrawCallPtr& drawCall : analyzer.getDrawCalls()) {
+        EXPECT_EQ(counter(analyzer, *drawCall, "tfb_enable"), 0);
+        EXPECT_LE(drawCall->getValues().size(), size_t(written)) << "no tfb_vertex_written value";
+        EXPECT_EQ(drawCall->peekTransformFeedbackBuffer(), nullptr);
+      }
+      EXPECT_EQ(counter(analyzer, *analyzer.getDrawCalls()[1], "fb_sample_passed"), QUAD_B.pixels());
+      EXPECT_EQ(analysed.Pixels, plain.Pixels);
+    }
   });
 }
 

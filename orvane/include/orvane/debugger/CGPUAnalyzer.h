@@ -190,6 +190,10 @@ class CGPUAnalyzer {
   // The driver's transform-feedback object, made by the driver on first use.
   u32 getTransformFeedbackObject() const { return mTransformFeedback; }
   void setTransformFeedbackObject(u32 object) { mTransformFeedback = object; }
+  // Lets go of every query and transform-feedback buffer the draw calls
+  // hold and forgets the feedback object: the driver calls it while it can
+  // still release them (the results stay).
+  void releaseDriverObjects();
   // How long resolve waits for one query result before it counts 0 with a
   // warning (a lost context or a hung GPU would otherwise hold the render
   // thread for good).
@@ -300,6 +304,11 @@ class CGPUAnalyzer::CDrawCall : public IReferenceCounted {
   // cannot make one.
   const video::IBufferPtr& getTransformFeedbackBuffer();
   const video::IBufferPtr& peekTransformFeedbackBuffer() const { return mTransformFeedbackBuffer; }
+  // Lets the buffer go when the driver captured nothing into it, so that
+  // resolve reports no capture.
+  void releaseTransformFeedbackBuffer() { mTransformFeedbackBuffer = nullptr; }
+  // Drops the queries and the buffer (releaseDriverObjects).
+  void releaseDriverObjects();
   // Completes the counters at the end of the capture: "fb_sample_filled",
   // the query results and the transform-feedback counters.
   void resolve();

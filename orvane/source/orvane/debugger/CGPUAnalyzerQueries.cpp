@@ -73,6 +73,19 @@ const video::IBufferPtr& CGPUAnalyzer::CDrawCall::getTransformFeedbackBuffer() {
   return mTransformFeedbackBuffer;
 }
 
+void CGPUAnalyzer::CDrawCall::releaseDriverObjects() {
+  mPendingQueries.clear();
+  mQueries.clear();
+  mTransformFeedbackBuffer = nullptr;
+}
+
+void CGPUAnalyzer::releaseDriverObjects() {
+  for (const CDrawCallPtr& drawCall : mDrawCalls) drawCall->releaseDriverObjects();
+  for (const CDrawCallPtr& drawCall : mFreeDrawCalls) drawCall->releaseDriverObjects();
+  if (mCurrentDrawCall) mCurrentDrawCall->releaseDriverObjects();
+  mTransformFeedback = 0;
+}
+
 void CGPUAnalyzer::CDrawCall::resolve() {
   if (!mAnalyzer) return;
   resolveFilled();

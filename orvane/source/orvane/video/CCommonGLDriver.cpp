@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orvane/collada/IParameterSet.h"
+#include "orvane/debugger/CGPUAnalyzer.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
 #include "orvane/video/CMaterial.h"
@@ -65,7 +66,19 @@ CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info, ICodeShad
     : IVideoDriver(makeNullShaderDriverParameters(device, this, shaders)),
       mInfo(info ? info : &getCurrentContextInfo()) {}
 
-CCommonGLDriver::~CCommonGLDriver() { detachRenderBuffers(); }
+CCommonGLDriver::~CCommonGLDriver() {
+  // The analyzer's queries, buffers and feedback object are this driver's
+  // OpenGL objects: they go while it is whole.
+  if (debugger::CGPUAnalyzer* analyzer = findGPUAnalyzer()) {
+    GLuint feedback = analyzer->getTransformFeedbackObject();
+    analyzer->releaseDriverObjects();
+    if (feedback != 0 && mFunctions.pGlDeleteTransformFeedbacks && hasCurrentGLContext()) {
+      mFunctions.pGlDeleteTransformFeedbacks(1, &feedback);
+      assertGLContext();
+    }
+  }
+  detachRenderBuffers();
+}
 
 SGLContextFacts CCommonGLDriver::getContextFacts() const {
   SGLContextFacts facts;
@@ -193,7 +206,7 @@ void CCommonGLDriver::computeFeatures(u32 type) {
   setFeature(59, ((type & TYPES_ALL_SINGLE_BITS) && v >= 320) || gles3 || has(EGLEXT_ARB_sync) ||
                      has(EGLEXT_APPLE_sync) || has(EGLEXT_OES_EGL_sync) || has(EGLEXT_NV_fence) ||
                      has(EGLEXT_APPLE_fence));
-  setFeature(60, (type & TYPES_ALL_SINGLE_BITS) && v >= 400);
+  setFeature(TRANSFORM_FEEDBACK_FEATURE, (type & TYPES_ALL_SINGLE_BITS) && v >= 400);
   setFeature(EVDF_DRAW_INSTANCED, ((type & TYPES_ALL_SINGLE_BITS) && v >= 310) || gles3 ||
                                       has(EGLEXT_ARB_draw_instanced) || has(EGLEXT_EXT_draw_instanced) ||
                                       has(EGLEXT_NV_draw_instanced));

@@ -62,6 +62,8 @@ class CCommonGLDriver : public IVideoDriver {
   static constexpr u32 TEXTURE_UNIT_SLOTS = 32;
   // Array, element array, pixel pack and pixel unpack buffers.
   static constexpr u32 BUFFER_TARGET_COUNT = 4;
+  // The feature bit of transform feedback with feedback objects (OpenGL 4.0).
+  static constexpr u32 TRANSFORM_FEEDBACK_FEATURE = 60;
 
   // initContext with the application's window, then initDriver with the
   // window size of its creation settings.
@@ -293,6 +295,9 @@ class CCommonGLDriver : public IVideoDriver {
   virtual u16 getLightCount() const = 0;
   // The program bound now, if any.
   virtual const IShader* getCurrentProgram() const { return nullptr; }
+  // Whether the program bound now records its output position for
+  // transform feedback.
+  virtual bool currentProgramRecordsPosition() const { return false; }
   // Binds the program's vertex attributes to the streams that the map's
   // pass names (the per-draw attribute masks record how each was fed);
   // answers the attribute ids of the streams bound.
@@ -377,6 +382,16 @@ class CCommonGLDriver : public IVideoDriver {
   void setReplayState(u8 stencilValue);
   // Clears colour or stencil inside the viewport only.
   void clearInViewport(u32 mask, const core::rect<s32>& viewport);
+  // Transform feedback around the measured draw of an analysed draw call,
+  // where the context has transform-feedback objects. Arming binds the
+  // feedback object (made once, kept by the analyzer) with the draw call's
+  // buffer for the primitive mode; the capture itself runs around the first
+  // pass drawn with a program that records its position (the program may
+  // not change while it runs). Disarming unbinds what arming bound and
+  // answers whether vertices were captured.
+  bool canCaptureFeedback() const;
+  void armFeedback(GLenum mode, IBuffer* buffer, debugger::CGPUAnalyzer& analyzer);
+  bool disarmFeedback();
 
  private:
   // Keeps what redrawImpl draws with.
@@ -432,6 +447,11 @@ class CCommonGLDriver : public IVideoDriver {
   std::atomic<s64> mTextureMemory[3] = {};
   std::atomic<s64> mBufferMemory[2] = {};
   u32 mTextureBindCount = 0;
+
+  // The analyzer's capture of the measured draw: its primitive mode while
+  // armed (0 otherwise), and whether the vertices were captured.
+  GLenum mFeedbackMode = 0;
+  bool mFeedbackCaptured = false;
 
   // Draws.
   bool mDrawInProgress = false;

@@ -4,6 +4,7 @@
 // clears with the write masks they need.
 #include <optional>
 
+#include "CCommonGLBuffer.h"
 #include "CCommonGLDriver.h"
 #include "SDebugViewBlendScope.h"
 #include "orvane/core/profilerCategories.h"
@@ -103,8 +104,20 @@ void CCommonGLDriver::drawPass(u8 pass, const CVertexStreams* vertexStreams,
   if (getOption(EVDO_VALIDATE_PRIMITIVES) &&
       !(vertexStreams ? primitiveStream.checkVertexStreams(*vertexStreams, bound, instanceCount) : bound == 0))
     return;
+  // The analyzer's capture of the measured draw's vertices: the first pass
+  // whose program records its position.
+  const bool capture = mFeedbackMode != 0 && !mFeedbackCaptured && currentProgramRecordsPosition();
+  if (capture) {
+    mFunctions.beginTransformFeedback(mFeedbackMode);
+    assertGLContext();
+  }
   drawPrimitives(primitiveStream, shadow.PolygonModeFront, mClientAttributeMask, mBufferAttributeMask, indexBase,
                  instanceCount);
+  if (capture) {
+    mFunctions.endTransformFeedback();
+    assertGLContext();
+    mFeedbackCaptured = true;
+  }
 }
 
 void CCommonGLDriver::redrawImpl(const CPrimitiveStream& primitiveStream, u32 instanceCount,
@@ -219,9 +232,62 @@ void CCommonGLDriver::clearInViewport(u32 mask, const core::rect<s32>& viewport)
   setScissor(target->getScissorTest(), target->getScissor());
 }
 
+bool CCommonGLDriver::canCaptureFeedback() const {
+  return queryFeature(TRANSFORM_FEEDBACK_FEATURE) && mFunctions.pGlGenTransformFeedbacks &&
+         mFunctions.pGlBindTransformFeedback && mFunctions.pGlBeginTransformFeedback &&
+         mFunctions.pGlEndTransformFeedback && mFunctions.pGlBindBufferBase && mFunctions.pGlBindBuffer;
+}
+
+void CCommonGLDriver::armFeedback(GLenum mode, IBuffer* buffer, debugger::CGPUAnalyzer& analyzer) {
+  auto* feedback = dynamic_cast<CBuffer*>(buffer);
+  if (mode == 0 || !feedback || feedback->getSize() == 0 || !canCaptureFeedback()) return;
+  // The buffer's storage, made by OpenGL without content.
+  feedback->bind();
+  const u32 name = feedback->isBound() ? feedback->getGLName(feedback->getCurrentCopy()) : 0;
+  if (name == 0) return;
+  GLuint object = analyzer.getTransformFeedbackObject();
+  if (object == 0) {
+    mFunctions.pGlGenTransformFeedbacks(1, &object);
+    assertGLContext();
+    if (object == 0) return;
+    analyzer.setTransformFeedbackObject(object);
+  }
+  mFunctions.bindTransformFeedback(GL_TRANSFORM_FEEDBACK, object);
+  mFunctions.pGlBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, name);
+  assertGLContext();
+  mFeedbackMode = mode;
+  mFeedbackCaptured = false;
+}
+
+bool CCommonGLDriver::disarmFeedback() {
+  if (mFeedbackMode == 0) return false;
+  // The object lets go of the buffer, then the context of the object; the
+  // driver binds neither elsewhere.
+  mFunctions.pGlBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+  mFunctions.bindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+  mFunctions.bindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, 0);
+  assertGLContext();
+  const bool captured = mFeedbackCaptured;
+  mFeedbackMode = 0;
+  mFeedbackCaptured = false;
+  return captured;
+}
+
 namespace {
 
-// The driver's state changes and clears between the analyzer's replays.
+// Transform-feedback primitive mode by vertices per primitive; 0 where
+// there is none.
+GLenum feedbackMode(s32 verticesPerPrimitive) {
+  switch (verticesPerPrimitive) {
+    case 1: return GL_POINTS;
+    case 2: return GL_LINES;
+    case 3: return GL_TRIANGLES;
+    default: return 0;
+  }
+}
+
+// The driver's state changes and clears between the analyzer's replays,
+// and the capture of the measured draw's vertices.
 class CReplayDriver : public debugger::CGPUAnalyzer::IReplayDriver {
  public:
   explicit CReplayDriver(CCommonGLDriver& driver) : mDriver(driver) {}
@@ -232,6 +298,16 @@ class CReplayDriver : public debugger::CGPUAnalyzer::IReplayDriver {
     else
       mDriver.setClearStencil(0);
     mDriver.clearInViewport(mask, viewport);
+  }
+  void beginTransformFeedback(debugger::CGPUAnalyzer::CDrawCall& drawCall) override {
+    const GLenum mode = feedbackMode(drawCall.getVerticesPerPrimitive());
+    if (mode == 0 || !drawCall.getAnalyzer() || !mDriver.canCaptureFeedback()) return;
+    const IBufferPtr& buffer = drawCall.getTransformFeedbackBuffer();
+    mDriver.armFeedback(mode, buffer.get(), *drawCall.getAnalyzer());
+  }
+  void endTransformFeedback(debugger::CGPUAnalyzer::CDrawCall& drawCall) override {
+    // A buffer nothing was captured into would be read as a capture.
+    if (!mDriver.disarmFeedback()) drawCall.releaseTransformFeedbackBuffer();
   }
 
  private:

@@ -16,8 +16,6 @@ namespace orvane::video {
 
 namespace {
 
-constexpr u32 TRANSFORM_FEEDBACK_FEATURE = 60;
-
 u8 uniformValueType(GLenum type) {
   switch (type) {
     case GL_INT:
@@ -147,6 +145,7 @@ std::vector<u16> CGLSLShader::getAttributeParameters(u8 attribute) const {
 bool CGLSLShader::link() {
   mUniformValues.forget();
   mLinked = false;
+  mRecordsPosition = false;
   setFlags(getFlags() & ~FLAG_LINKED);
   if (!mGLDriver || mProgram == 0) return false;
   const CGLSLShaderHandler& functions = gl();
@@ -156,7 +155,11 @@ bool CGLSLShader::link() {
     return false;
   assertGLContext();
 
-  if (mGLDriver->queryFeature(TRANSFORM_FEEDBACK_FEATURE) && functions.pGlTransformFeedbackVaryings) {
+  // Every program records its output position, so that the GPU analyzer
+  // can capture the vertices of any draw without relinking.
+  const bool recordsPosition =
+      mGLDriver->queryFeature(CCommonGLDriver::TRANSFORM_FEEDBACK_FEATURE) && functions.pGlTransformFeedbackVaryings;
+  if (recordsPosition) {
     const char* varyings[] = {"gl_Position"};
     functions.pGlTransformFeedbackVaryings(mProgram, 1, varyings, GL_SEPARATE_ATTRIBS);
   }
@@ -337,6 +340,7 @@ bool CGLSLShader::link() {
   mAttributeParameterLists = std::move(lists);
   mHasTables = true;
   mLinked = true;
+  mRecordsPosition = recordsPosition;
   setFlags(getFlags() | FLAG_LINKED);
   return true;
 }

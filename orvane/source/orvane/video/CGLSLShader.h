@@ -32,6 +32,9 @@ class CGLSLShader : public IShader {
   void releaseDeviceObjects() override;
 
   u32 getProgram() const { return mProgram; }
+  // Linked with its output position as the one transform-feedback varying,
+  // so that a draw with it can have its vertices captured.
+  bool recordsPosition() const { return mRecordsPosition; }
   const CGLSLShaderCodePtr& getVertexCode() const { return mVertexCode; }
   const CGLSLShaderCodePtr& getFragmentCode() const { return mFragmentCode; }
   // The parameters tied to vertex attribute record i: its modifier first,
@@ -51,6 +54,7 @@ class CGLSLShader : public IShader {
   CGLSLShaderCodePtr mFragmentCode;
   u32 mProgram = 0;
   bool mLinked = false;
+  bool mRecordsPosition = false;
   // A link has installed tables: the next one is a reload.
   bool mHasTables = false;
   // Start positions (attribute count + 1 entries), then the lists.

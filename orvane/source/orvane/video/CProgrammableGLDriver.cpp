@@ -91,6 +91,11 @@ void CProgrammableGLDriver::bindCurrentProgram() {
   mBoundProgramName = name;
 }
 
+bool CProgrammableGLDriver::currentProgramRecordsPosition() const {
+  const auto* glsl = dynamic_cast<const CGLSLShader*>(mCurrentProgram.get());
+  return glsl && glsl->isLinked() && glsl->recordsPosition();
+}
+
 bool CProgrammableGLDriver::uniformChanges(GLint location, const void* bytes, u32 size, u32 count) {
   const auto* glsl = static_cast<const CGLSLShader*>(mCurrentProgram.get());
   if (glsl && !glsl->getUniformValues().change(location, bytes, size, count, mUniformGeneration)) return false;

@@ -49,6 +49,7 @@ class CProgrammableGLDriver : public CCommonGLDriver, private IUniformValueCheck
   void bindCurrentProgram();
   // The program current in OpenGL, held while it is.
   const IShader* getCurrentProgram() const override { return mCurrentProgram.get(); }
+  bool currentProgramRecordsPosition() const override;
   // The fixed-function pixel drawing with no program bound; the current
   // program is bound again afterwards.
   bool drawPixels(const core::rect<s32>& area, u8 pixelFormat, s32 pitch, u32 flipMode,
