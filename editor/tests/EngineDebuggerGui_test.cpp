@@ -336,14 +336,25 @@ TEST_F(EngineDebuggerGui, AClientAnalysesOneFrameOfTheLevelViewDrawCallByDrawCal
       std::vector<uint8_t> skipped(size_t(width) * height * bytesPerPixel);
       ASSERT_EQ(body.Read(skipped.data(), uint32_t(skipped.size())), skipped.size());
     }
+    const auto indexOf = [&](const char* name) {
+      return size_t(std::find(counterNames.begin(), counterNames.end(), name) - counterNames.begin());
+    };
+    const size_t feedback = indexOf("tfb_enable"), feedbackWritten = indexOf("tfb_vertex_written");
+    ASSERT_LT(feedbackWritten, counterNames.size());
     const uint32_t draws = body.ReadUInt32();
     EXPECT_EQ(draws, progress.size());
     for (uint32_t i = 0; i < draws; ++i) {
       body.ReadUInt32();
       const uint32_t values = body.ReadUInt32();
       ASSERT_GE(values, 15u);
-      EXPECT_EQ(body.ReadUInt32(), i + 1) << "cpu_draw_rank";
-      for (uint32_t v = 1; v < values; ++v) body.ReadUInt32();
+      std::vector<uint32_t> row(values);
+      for (uint32_t& value : row) value = body.ReadUInt32();
+      EXPECT_EQ(row[0], i + 1) << "cpu_draw_rank";
+      // Every triangle the draw made was caught by transform feedback:
+      // vertices per primitive (3) times "cpu_primitive_count".
+      ASSERT_GT(values, feedbackWritten) << "draw " << i + 1;
+      EXPECT_EQ(row[feedback], 1u) << "draw " << i + 1;
+      EXPECT_EQ(row[feedbackWritten], 3u * row[3]) << "draw " << i + 1;
       for (uint32_t links = body.ReadUInt32(); links > 0; --links) {
         body.ReadUInt32();
         body.ReadUInt32();
