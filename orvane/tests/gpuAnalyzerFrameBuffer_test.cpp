@@ -561,6 +561,47 @@ TEST(GPUAnalyzerTransformFeedback, GpuCountBeyondTheBufferReadsOnlyWhatItHolds) 
   EXPECT_EQ(capture.value("tfb_vertex_unclipped"), 3);
 }
 
+// The driver lets go of its objects before it goes: the draw calls, the
+// recorded and the recycled ones, keep their results but no query or
+// buffer, and the feedback object is forgotten.
+TEST(GPUAnalyzerTransformFeedback, ReleasingTheDriverObjectsKeepsTheResults) {
+  CImageDriver driver(8, 4);
+  driver.supportQueries({video::EQT_PRIMITIVES_WRITTEN});
+  driver.Results[video::EQT_PRIMITIVES_WRITTEN] = 1;
+  CGPUAnalyzer analyzer(&driver);
+  const s32 written = analyzer.registerCounter("gpu_primitive_written");
+  const auto drawWithFeedback = [&] {
+    CDrawCall* drawCall = beginDraw(analyzer, core::rect<s32>(0, 0, 8, 4));
+    drawCall->addQuery(written, video::EQT_PRIMITIVES_WRITTEN);
+    drawCall->beginQueries();
+    drawCall->getTransformFeedbackBuffer();
+    drawCall->endQueries();
+    analyzer.endDrawCall();
+    return drawCall;
+  };
+  analyzer.beginCapture(screen(8, 4), 2, debugger::EGAF_TRIANGLES);
+  CDrawCall* first = drawWithFeedback();
+  CDrawCall* second = drawWithFeedback();
+  analyzer.endCapture();
+  // The next capture takes the second object back; the first stays recycled.
+  analyzer.beginCapture(screen(8, 4), 2, debugger::EGAF_TRIANGLES);
+  EXPECT_EQ(drawWithFeedback(), second);
+  analyzer.endCapture();
+  analyzer.setTransformFeedbackObject(7);
+  for (CDrawCall* drawCall : {first, second}) {
+    ASSERT_NE(drawCall->getQuery(written), nullptr);
+    ASSERT_NE(drawCall->peekTransformFeedbackBuffer(), nullptr);
+  }
+
+  analyzer.releaseDriverObjects();
+  for (CDrawCall* drawCall : {first, second}) {
+    EXPECT_EQ(drawCall->getQuery(written), nullptr);
+    EXPECT_EQ(drawCall->peekTransformFeedbackBuffer(), nullptr);
+  }
+  EXPECT_EQ(second->getValue(written), 1) << "the results stay";
+  EXPECT_EQ(analyzer.getTransformFeedbackObject(), 0u);
+}
+
 TEST(GPUAnalyzerTransformFeedback, WithoutABufferOnlyTheSwitchIsSet) {
   CImageDriver driver(8, 4);
   CGPUAnalyzer analyzer(&driver);
