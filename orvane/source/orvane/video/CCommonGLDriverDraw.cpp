@@ -261,8 +261,8 @@ void CCommonGLDriver::armFeedback(GLenum mode, IBuffer* buffer, debugger::CGPUAn
 
 bool CCommonGLDriver::disarmFeedback() {
   if (mFeedbackMode == 0) return false;
-  // The object lets go of the buffer, then the context of the object; the
-  // driver binds neither elsewhere.
+  // The feedback object lets go of the buffer, the context of the object
+  // and of the buffer; the driver binds neither anywhere else.
   mFunctions.pGlBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
   mFunctions.bindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
   mFunctions.bindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, 0);
