@@ -80,15 +80,16 @@ void installScreenshotImageSource(bool installed) {
     common->SetImageSource(nullptr);
 }
 
-u32 CDebugger::readBackPlane(s32 width, s32 height, u32 plane) {
+u32 CDebugger::readBackPlane(const core::rect<s32>& area, u32 plane) {
   CSuppressScope suppress(*this);
   const u8 format = formatOf(plane);
+  const s32 width = area.getWidth(), height = area.getHeight();
   if (format == FORMAT_NONE || width <= 0 || height <= 0) return 0;
   const size_t bytes = size_t(width) * size_t(height) * bytesPerPixelOf(plane);
   if (mReadbackBuffer.size() < bytes) mReadbackBuffer.resize(bytes);
   video::IVideoDriver* driver = getDriver();
   const bool read =
-      driver && driver->readPixels(core::rect<s32>(0, 0, width, height), format, 0, 0, 1, mReadbackBuffer.data());
+      driver && driver->readPixels(area, format, 0, 0, 1, mReadbackBuffer.data());
   if (!read) {
     if (plane == PLANE_STENCIL) std::fill(mReadbackBuffer.begin(), mReadbackBuffer.end(), u8(0));
     return 0;
