@@ -414,6 +414,9 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   }
   // The same for any rectangle of the current target.
   u32 readBackPlane(const core::rect<s32>& area, u32 plane);
+  // Reads a plane of the rectangle straight into `destination`, which holds
+  // its pixels; false when the read failed.
+  bool readBackInto(const core::rect<s32>& area, u32 plane, u8* destination);
 
   // The packet lock: re-entrant for its holder.
   mutable std::recursive_mutex mPacketLock;

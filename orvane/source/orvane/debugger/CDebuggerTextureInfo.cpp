@@ -373,7 +373,6 @@ void CDebugger::sendTexturePixels(u16 id, u16 level) {
     }
     for (size_t slot = 0; slot < count; ++slot) {
       const STile& tile = tiles[first + slot];
-      const u32 bytes = drawn ? readBackPlane(place(slot, tile), PLANE_COLOUR) : 0;
       mPacket.Begin(PACKET_TEXTURE_PIXELS);
       mPacket.WriteUInt16(id);
       mPacket.WriteUInt16(level);
@@ -384,7 +383,13 @@ void CDebugger::sendTexturePixels(u16 id, u16 level) {
       mPacket.WriteUInt32(u32(tile.width));
       mPacket.WriteUInt32(u32(tile.height));
       mPacket.WriteUInt32(4);
-      if (bytes > 0) mPacket.Write(mReadbackBuffer.data(), bytes);
+      if (drawn) {
+        // Read straight into the packet; a failed read sends the header
+        // alone.
+        const u32 header = mPacket.GetSize();
+        u8* pixels = mPacket.Extend(u32(tile.width) * u32(tile.height) * 4);
+        if (!readBackInto(place(slot, tile), PLANE_COLOUR, pixels)) mPacket.Truncate(header);
+      }
       Send(mPacket);
     }
   }
