@@ -14,7 +14,7 @@
 // 1,024 x 1,024 target, each sheet cleared and flushed once and read back
 // tile by tile), so command 12 over it is the debugger's own cost, and the
 // bare loop over the plain read-backs is what the GPU work adds (on Mesa's
-// llvmpipe about 4 to 5 times).
+// llvmpipe about 5 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
