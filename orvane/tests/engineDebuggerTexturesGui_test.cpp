@@ -144,4 +144,45 @@ TEST(EngineDebuggerTexturesGui, TilesOfA300By200TextureReadBackItsTexels) {
   });
 }
 
+TEST(EngineDebuggerTexturesGui, EveryTileOfALevelOfManyTilesReadsBackItsOwnTexels) {
+  runOnGLWindow([](COpenGLDriver& driver, orvane::test::LogCapture&, CGLWindowWorld&) {
+    SDebuggerOnWindow link(driver);
+    // 4400 x 3 is 18 tiles in a row, 17 of 256 x 3 and the last 48 x 3 (a
+    // low level keeps the packets small). Each tile's texels name it, so a
+    // tile drawn or read at another's place shows; the alpha of 128 comes
+    // back as it is.
+    constexpr u32 WIDTH = 4400, HEIGHT = 3, TILES = 18;
+    const auto texel = [](u32 x, u32 y) { return std::array<u8, 4>{u8(x), u8(13 * (x / 256)), u8(60 * y), 128}; };
+    const ITexturePtr row = makePatternTexture(driver, "row", WIDTH, HEIGHT, texel);
+    ASSERT_TRUE(row);
+    const std::vector<Frame> sent = link.send(12, commandWords({row->getID(), 0}));
+    ASSERT_EQ(sent.size(), TILES);
+    for (u32 index = 0; index < TILES; ++index) {
+      const Frame& tile = sent[index];
+      ASSERT_EQ(tile.type, 58u);
+      PacketReader reader(tile.body.data(), u32(tile.body.size()));
+      reader.ReadUInt32();  // id, level
+      EXPECT_EQ(reader.ReadUInt32(), WIDTH);
+      EXPECT_EQ(reader.ReadUInt32(), HEIGHT);
+      const s32 x0 = s32(reader.ReadUInt32()), y0 = s32(reader.ReadUInt32());
+      const s32 tw = s32(reader.ReadUInt32()), th = s32(reader.ReadUInt32());
+      EXPECT_EQ(x0, s32(index * 256));
+      EXPECT_EQ(y0, 0);
+      EXPECT_EQ(tw, index + 1 == TILES ? 48 : 256);
+      EXPECT_EQ(th, s32(HEIGHT));
+      EXPECT_EQ(reader.ReadUInt32(), 4u);
+      ASSERT_EQ(reader.Available(), u32(tw * th * 4));
+      std::vector<u8> pixels(reader.Available());
+      reader.Read(pixels.data(), u32(pixels.size()));
+      for (const auto& [x, y] : {std::pair{0, 0}, std::pair{tw - 1, 0}, std::pair{0, th - 1}, std::pair{tw - 1, th - 1},
+                                 std::pair{tw / 2, 1}}) {
+        const std::array<u8, 4> expected = texel(u32(x0 + x), u32(y0 + y));
+        const u8* p = pixels.data() + (size_t(y) * size_t(tw) + size_t(x)) * 4;
+        EXPECT_EQ((std::array<u8, 4>{p[0], p[1], p[2], p[3]}), expected) << "tile " << index << " at " << x << "," << y;
+      }
+    }
+    saveScreenshot("EngineDebuggerTextureManyTilesGui.ppm", 320, 240);
+  });
+}
+
 }  // namespace engine_debugger_textures_gui_test

@@ -117,6 +117,31 @@ TEST(PacketWriter, BeginKeepsTheCapacityAndRestartsTheSize) {
   EXPECT_EQ(PacketBytes(writer), std::vector<uint8_t>{9});
 }
 
+TEST(PacketWriter, ExtendedBytesAreFilledInPlaceAfterTheWrittenOnesAndTruncateDropsThem) {
+  struct Case {
+    const char* what;
+    uint32_t truncateTo;
+    std::vector<uint8_t> bytes;
+  };
+  // Written: 0xAA; extended by three bytes filled with 1, 2, 3; then 0xBB.
+  const Case cases[] = {
+      {"kept whole", 99, {0xAA, 1, 2, 3, 0xBB}},
+      {"back to the written byte", 1, {0xAA}},
+      {"inside the extension", 3, {0xAA, 1, 2}},
+      {"all", 0, {}},
+  };
+  for (const Case& c : cases) {
+    PacketWriter writer;
+    writer.Begin(3);
+    writer.WriteUInt8(0xAA);
+    uint8_t* extension = writer.Extend(3);
+    for (uint8_t i = 0; i < 3; ++i) extension[i] = static_cast<uint8_t>(i + 1);
+    writer.WriteUInt8(0xBB);
+    writer.Truncate(c.truncateTo);
+    EXPECT_EQ(PacketBytes(writer), c.bytes) << c.what;
+  }
+}
+
 TEST(PacketReader, ReadsPastTheEndAssertAndGiveZerosWithoutReadingBeyondIt) {
   // The body is the first two bytes; the bytes after it must never be read.
   const uint8_t storage[8] = {0x11, 0x22, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};

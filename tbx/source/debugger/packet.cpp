@@ -52,6 +52,13 @@ void PacketWriter::Write(const void* bytes, uint32_t count) {
   mUsed += count;
 }
 
+uint8_t* PacketWriter::Extend(uint32_t count) {
+  if (mStorage.size() < static_cast<size_t>(mUsed) + count) mStorage.resize(static_cast<size_t>(mUsed) + count);
+  uint8_t* start = mStorage.data() + mUsed;
+  mUsed += count;
+  return start;
+}
+
 void PacketWriter::WriteUInt16(uint16_t value) { WriteLe(*this, value, 2); }
 
 void PacketWriter::WriteUInt32(uint32_t value) { WriteLe(*this, value, 4); }

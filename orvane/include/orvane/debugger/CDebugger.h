@@ -15,6 +15,7 @@
 
 #include "orvane/collada/IAnimatorSceneService.h"
 #include "orvane/core/orvaneTypes.h"
+#include "orvane/core/rect.h"
 #include "orvane/debugger/debuggerInspection.h"
 #include "orvane/video/ITexture.h"
 #include "tbx/debugger/debugger.h"
@@ -408,7 +409,14 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   void sendAttributesPacket(u32 type, io::CAttributes& attributes);
   // Reads a plane of the rectangle (0, 0, width, height) into the read-back
   // buffer; the bytes read, 0 when the read failed.
-  u32 readBackPlane(s32 width, s32 height, u32 plane);
+  u32 readBackPlane(s32 width, s32 height, u32 plane) {
+    return readBackPlane(core::rect<s32>(0, 0, width, height), plane);
+  }
+  // The same for any rectangle of the current target.
+  u32 readBackPlane(const core::rect<s32>& area, u32 plane);
+  // Reads a plane of the rectangle straight into `destination`, which holds
+  // its pixels; false when the read failed.
+  bool readBackInto(const core::rect<s32>& area, u32 plane, u8* destination);
 
   // The packet lock: re-entrant for its holder.
   mutable std::recursive_mutex mPacketLock;

@@ -40,8 +40,9 @@ struct STextureInspection {
   // Per texture kind, the LOD template textures by (width, height); only the
   // map of 2D textures is ever filled.
   std::map<std::pair<s32, s32>, video::ITexturePtr> lodTemplates[video::ETT_COUNT];
-  // The 256 x 256 target previews and tiles are drawn into and read from,
-  // made on first use; null when the driver has none.
+  // The target previews and tiles are drawn into and read from, a sheet of
+  // 4 x 4 tiles of 256 x 256, made on first use; null when the driver has
+  // none.
   video::IRenderTargetPtr readbackTarget;
   bool readbackTargetTried = false;
   // The 32-bit handles the packets carry for engine addresses.

@@ -80,16 +80,19 @@ void installScreenshotImageSource(bool installed) {
     common->SetImageSource(nullptr);
 }
 
-u32 CDebugger::readBackPlane(s32 width, s32 height, u32 plane) {
+bool CDebugger::readBackInto(const core::rect<s32>& area, u32 plane, u8* destination) {
   CSuppressScope suppress(*this);
   const u8 format = formatOf(plane);
-  if (format == FORMAT_NONE || width <= 0 || height <= 0) return 0;
-  const size_t bytes = size_t(width) * size_t(height) * bytesPerPixelOf(plane);
-  if (mReadbackBuffer.size() < bytes) mReadbackBuffer.resize(bytes);
+  if (format == FORMAT_NONE || area.getWidth() <= 0 || area.getHeight() <= 0 || !destination) return false;
   video::IVideoDriver* driver = getDriver();
-  const bool read =
-      driver && driver->readPixels(core::rect<s32>(0, 0, width, height), format, 0, 0, 1, mReadbackBuffer.data());
-  if (!read) {
+  return driver && driver->readPixels(area, format, 0, 0, 1, destination);
+}
+
+u32 CDebugger::readBackPlane(const core::rect<s32>& area, u32 plane) {
+  if (formatOf(plane) == FORMAT_NONE || area.getWidth() <= 0 || area.getHeight() <= 0) return 0;
+  const size_t bytes = size_t(area.getWidth()) * size_t(area.getHeight()) * bytesPerPixelOf(plane);
+  if (mReadbackBuffer.size() < bytes) mReadbackBuffer.resize(bytes);
+  if (!readBackInto(area, plane, mReadbackBuffer.data())) {
     if (plane == PLANE_STENCIL) std::fill(mReadbackBuffer.begin(), mReadbackBuffer.end(), u8(0));
     return 0;
   }

@@ -32,6 +32,8 @@ constexpr u32 PACKET_TEXTURE_PIXELS = 58;
 constexpr u32 PACKET_SAMPLER_STATE = 75;
 constexpr s32 PREVIEW_SIZE = 128;
 constexpr s32 TILE_SIZE = 256;
+// The read-back target holds a sheet of 4 x 4 tiles.
+constexpr s32 SHEET_TILES = 4;
 constexpr u8 TEXTURE_FORMAT_RGBA8 = 15;
 constexpr u32 TEXTURE_FORMAT_NONE = 62;
 const video::SColor BACKDROP(0x80808080u);
@@ -48,8 +50,8 @@ const char* formatName(u32 format) {
   return name ? name : "unknown";
 }
 
-// The debugger's drawing for a read-back: into its own 256 x 256 target
-// when the driver makes one (else into the current target), the clear
+// The debugger's drawing for a read-back: into its own target of a sheet of
+// tiles when the driver makes one (else into the current target), the clear
 // colour, the target's viewport and scissor saved and put back, and the
 // target given back when the scope ends.
 class CReadbackScope {
@@ -62,8 +64,8 @@ class CReadbackScope {
     if (!own && !tried) {
       tried = true;
       video::IRenderTargetPtr made;
-      if (driver.createRenderTarget(made, core::dimension2d<s32>(TILE_SIZE, TILE_SIZE), TEXTURE_FORMAT_RGBA8,
-                                    video::EMM_NONE))
+      const s32 side = TILE_SIZE * SHEET_TILES;
+      if (driver.createRenderTarget(made, core::dimension2d<s32>(side, side), TEXTURE_FORMAT_RGBA8, video::EMM_NONE))
         own = made;
     }
     if (own) {
@@ -91,6 +93,7 @@ class CReadbackScope {
   CReadbackScope& operator=(const CReadbackScope&) = delete;
 
   bool hasTarget() const { return mTarget != nullptr; }
+  core::dimension2d<s32> targetSize() const { return mTarget ? mTarget->getSize() : core::dimension2d<s32>(0, 0); }
   // The 2D projection covers the whole target: the viewport stays the
   // target's and the scissor keeps the drawing in (0, 0, width, height).
   void confine(s32 width, s32 height) {
@@ -320,41 +323,73 @@ void CDebugger::sendTexturePixels(u16 id, u16 level) {
   plain.maxAnisotropy = 1.0f;
   applySamplerState(*texture, plain);
 
+  // The tiles in the order they are sent: the level's rows from the top,
+  // each from the left.
+  struct STile {
+    s32 x, y, width, height;
+  };
+  std::vector<STile> tiles;
+  for (s32 y = 0; y < h; y += TILE_SIZE)
+    for (s32 x = 0; x < w; x += TILE_SIZE) tiles.push_back({x, y, std::min(TILE_SIZE, w - x), std::min(TILE_SIZE, h - y)});
+
+  // The tiles go through the target a sheet at a time, each at its own
+  // place: a sheet is cleared to the backdrop, drawn and flushed once, then
+  // read back tile by tile, so that only its first read-back waits for the
+  // drawing.
+  const bool hasTarget = saved.hasTarget();
+  const core::dimension2d<s32> sheet = saved.targetSize();
+  const size_t columns = size_t(std::clamp(sheet.Width / TILE_SIZE, 1, SHEET_TILES));
+  const size_t rows = size_t(std::clamp(sheet.Height / TILE_SIZE, 1, SHEET_TILES));
+  const auto place = [&](size_t slot, const STile& tile) {
+    const s32 left = s32(slot % columns) * TILE_SIZE, top = s32(slot / columns) * TILE_SIZE;
+    return core::rect<s32>(left, top, left + tile.width, top + tile.height);
+  };
   const video::SColor white(0xFFFFFFFFu);
   const video::SColor corners[4] = {white, white, white, white};
-  const bool hasTarget = saved.hasTarget();
-  for (s32 y = 0; y < h; y += TILE_SIZE) {
-    for (s32 x = 0; x < w; x += TILE_SIZE) {
-      const s32 tw = std::min(TILE_SIZE, w - x), th = std::min(TILE_SIZE, h - y);
-      u32 bytes = 0;
-      if (material && hasTarget) {
-        saved.confine(tw, th);
-        mSuppressEvents = true;
-        // Each tile starts on the grey backdrop, with the depth the
-        // renderer's test passes.
-        driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
-        applyPendingTarget(*driver);
-        const bool bracket = driver->getMode2D() != 1;
-        if (bracket) driver->begin2D();
-        driver->setMaterial(material);
-        driver->draw2DImageQuad(core::rect<s32>(0, 0, tw, th),
-                                core::rect<s32>(x * sx, y * sy, (x + tw) * sx, (y + th) * sy), corners, nullptr);
-        if (bracket) driver->end2D();
-        driver->flush(1);
-        bytes = readBackPlane(tw, th, PLANE_COLOUR);
-        mSuppressEvents = savedSuppress;
+  for (size_t first = 0; first < tiles.size(); first += columns * rows) {
+    const size_t count = std::min(columns * rows, tiles.size() - first);
+    const bool drawn = material && hasTarget;
+    if (drawn) {
+      const size_t usedColumns = std::min(count, columns), usedRows = (count + columns - 1) / columns;
+      saved.confine(s32(usedColumns) * TILE_SIZE, s32(usedRows) * TILE_SIZE);
+      mSuppressEvents = true;
+      // Each tile starts on the grey backdrop, with the depth the
+      // renderer's test passes.
+      driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
+      applyPendingTarget(*driver);
+      const bool bracket = driver->getMode2D() != 1;
+      if (bracket) driver->begin2D();
+      driver->setMaterial(material);
+      for (size_t slot = 0; slot < count; ++slot) {
+        const STile& tile = tiles[first + slot];
+        driver->draw2DImageQuad(place(slot, tile),
+                                core::rect<s32>(tile.x * sx, tile.y * sy, (tile.x + tile.width) * sx,
+                                                (tile.y + tile.height) * sy),
+                                corners, nullptr);
       }
+      if (bracket) driver->end2D();
+      driver->flush(1);
+      mSuppressEvents = savedSuppress;
+    }
+    for (size_t slot = 0; slot < count; ++slot) {
+      const STile& tile = tiles[first + slot];
       mPacket.Begin(PACKET_TEXTURE_PIXELS);
       mPacket.WriteUInt16(id);
       mPacket.WriteUInt16(level);
       mPacket.WriteUInt32(u32(w));
       mPacket.WriteUInt32(u32(h));
-      mPacket.WriteUInt32(u32(x));
-      mPacket.WriteUInt32(u32(y));
-      mPacket.WriteUInt32(u32(tw));
-      mPacket.WriteUInt32(u32(th));
+      mPacket.WriteUInt32(u32(tile.x));
+      mPacket.WriteUInt32(u32(tile.y));
+      mPacket.WriteUInt32(u32(tile.width));
+      mPacket.WriteUInt32(u32(tile.height));
       mPacket.WriteUInt32(4);
-      if (bytes > 0) mPacket.Write(mReadbackBuffer.data(), bytes);
+      if (drawn) {
+        // Read straight into the packet; a failed read sends the header
+        // alone.
+        const u32 header = mPacket.GetSize();
+        u8* pixels = mPacket.Extend(u32(tile.width) * u32(tile.height) * 4);
+        if (!readBackInto(place(slot, tile), PLANE_COLOUR, pixels)) mPacket.Truncate(header);
+      }
       Send(mPacket);
     }
   }

@@ -45,6 +45,13 @@ class PacketWriter {
   void WriteFloat(float value);
   // The characters, then one zero byte; null writes an empty text.
   void WriteString(const char* text);
+  // Appends `count` bytes for the caller to fill in place (their values
+  // are unset) and answers where they start; valid until the next write.
+  uint8_t* Extend(uint32_t count);
+  // Drops the bytes from `size` on (a larger size changes nothing).
+  void Truncate(uint32_t size) {
+    if (size < mUsed) mUsed = size;
+  }
 
   uint32_t GetType() const { return mType; }
   uint32_t GetSize() const { return mUsed; }
