@@ -30,7 +30,7 @@ class CTestSkinTechnique : public ISkinTechnique {
     return false;
   }
   bool adoptEntry(collada::detail::SSkinEntry&, const scene::CMeshBuffer&, bool,
-                  const video::IBuffer*) override {
+                  const IReferenceCounted*) override {
     return false;
   }
   void skin(u32, collada::detail::SSkinEntry&, const scene::CMeshBuffer&,

@@ -24,10 +24,14 @@
 
 namespace orvane::collada {
 
-// Which instance skinned a shared skinned buffer last.
+// Which instance skinned a shared skinned buffer last, and what the
+// registering instance's check of the buffer's influences found: every
+// instance of the configuration reads the same influences.
 class CSkinnedOutputMark : public IReferenceCounted {
  public:
   const void* SkinnedBy = nullptr;
+  bool InfluencesChecked = false;
+  bool Skinnable = false;
 };
 namespace {
 
@@ -385,9 +389,13 @@ bool CSkinnedMesh::joinSharedBuffers() {
     chooseTechnique(i);
     detail::SSkinEntry& entry = *Entries[i];
     entry.Output.Buffer = static_cast<scene::CMeshBuffer*>((*shared)[i].First.get());
-    const bool written =
-        entry.Technique->adoptEntry(entry, *Source->getMeshBuffer(i), HardwareOnly,
-                                    dynamic_cast<const video::IBuffer*>((*shared)[i].Second.get()));
+    if (const auto* mark = static_cast<const CSkinnedOutputMark*>((*shared)[i].Fourth.get());
+        mark && mark->InfluencesChecked && !entry.InfluencesChecked) {
+      entry.InfluencesChecked = true;
+      entry.Skinnable = mark->Skinnable;
+    }
+    const bool written = entry.Technique->adoptEntry(entry, *Source->getMeshBuffer(i), HardwareOnly,
+                                                     (*shared)[i].Second.get());
     mBufferFlags = written ? mBufferFlags | (1u << i) : mBufferFlags & ~(1u << i);
     entry.PreviousTechniqueIndex = entry.TechniqueIndex;
   }
@@ -407,7 +415,10 @@ void CSkinnedMesh::shareBuffers() {
     if (!entry.Output.Buffer) return;
     records[i].First = entry.Output.Buffer;
     if (entry.Storage) records[i].Second = entry.Storage->getBuffer();
-    records[i].Fourth = new CSkinnedOutputMark;
+    auto* mark = new CSkinnedOutputMark;
+    mark->InfluencesChecked = entry.InfluencesChecked;
+    mark->Skinnable = entry.Skinnable;
+    records[i].Fourth = mark;
   }
   CSharedProcessBufferCache& cache = CSharedProcessBufferCache::instance();
   SSharedProcessBufferKey key = makeSharedKey(resource, records);

@@ -35,7 +35,7 @@ bool CColladaHardwareMatrixSkinTechnique::updateEntry(SSkinEntry& entry, const s
 }
 
 bool CColladaHardwareMatrixSkinTechnique::adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer&, bool,
-                                                     const video::IBuffer*) {
+                                                     const IReferenceCounted*) {
   const video::CVertexStreamsPtr& out =
       entry.Output.Buffer ? entry.Output.Buffer->getVertexStreams() : nullptr;
   if (out) entry.Output.IndexStream = out->getStreamIndex(video::EVA_SKIN_INDICES);

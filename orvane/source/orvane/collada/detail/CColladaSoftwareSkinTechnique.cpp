@@ -198,7 +198,7 @@ bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::
 }
 
 bool CColladaSoftwareSkinTechnique::adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer& source,
-                                               bool hardwareOnly, const video::IBuffer* storage) {
+                                               bool hardwareOnly, const IReferenceCounted* storage) {
   const video::CVertexStreamsPtr& from = source.getVertexStreams();
   const video::CVertexStreamsPtr& out =
       entry.Output.Buffer ? entry.Output.Buffer->getVertexStreams() : nullptr;
@@ -211,7 +211,8 @@ bool CColladaSoftwareSkinTechnique::adoptEntry(SSkinEntry& entry, const scene::C
   for (u32 bit = 0; bit < 32; ++bit) {
     if (!(attributes & softwareBit(bit))) continue;
     const video::SVertexStreamEntry* to = out->cfind(bit);
-    if (!storage || to == out->end() || to->Buffer.get() != storage) attributes &= ~softwareBit(bit);
+    if (!storage || to == out->end() || static_cast<const IReferenceCounted*>(to->Buffer.get()) != storage)
+      attributes &= ~softwareBit(bit);
   }
   if (!(attributes & kSkinPositionBit)) attributes = 0;
   entry.RequiredMask = attributes;

@@ -25,7 +25,7 @@ class CColladaSoftwareSkinTechnique : public ISkinTechnique {
   // Writes the attributes updateEntry would into the adopted output, where
   // the output's streams for them have storage other than the source's.
   bool adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, bool hardwareOnly,
-                  const video::IBuffer* storage) override;
+                  const IReferenceCounted* storage) override;
   // Blends the vertices of the source into the entry's output, unless the
   // attributes needed were blended already this frame.
   void skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source,

@@ -16,7 +16,6 @@
 namespace orvane::video {
 class CMaterialRenderer;
 class CStreamBufferProvider;
-class IBuffer;
 class IVideoDriver;
 }  // namespace orvane::video
 
@@ -108,7 +107,7 @@ class ISkinTechnique {
   // the streams the output has of its own (null: none). The answer as
   // updateEntry's.
   virtual bool adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, bool hardwareOnly,
-                          const video::IBuffer* storage) = 0;
+                          const IReferenceCounted* storage) = 0;
   virtual void skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source,
                     const video::CMaterialPtr& material) = 0;
   void skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source) {
