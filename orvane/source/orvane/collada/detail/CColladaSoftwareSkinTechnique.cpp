@@ -208,12 +208,11 @@ bool CColladaSoftwareSkinTechnique::adoptEntry(SSkinEntry& entry, const scene::C
   u32 attributes = writtenAttributes(entry, *from, hardwareOnly);
   // Only streams in the output's storage are written: where it could not be
   // made the output shares the source's streams.
-  for (u32 bit = 0; bit < 32; ++bit) {
-    if (!(attributes & softwareBit(bit))) continue;
-    const video::SVertexStreamEntry* to = out->cfind(bit);
-    if (!storage || to == out->end() || static_cast<const IReferenceCounted*>(to->Buffer.get()) != storage)
-      attributes &= ~softwareBit(bit);
-  }
+  u32 stored = 0;
+  for (const video::SVertexStreamEntry& stream : static_cast<const video::CVertexStreams&>(*out))
+    if (storage && static_cast<const IReferenceCounted*>(stream.Buffer.get()) == storage)
+      stored |= softwareBit(stream.AttributeId);
+  attributes &= stored;
   if (!(attributes & kSkinPositionBit)) attributes = 0;
   entry.RequiredMask = attributes;
   entry.DoneMask = 0;
