@@ -3,10 +3,11 @@
 // release pairs spread over 8 threads, each pair on one of 16 keys of two
 // buffers, against a std::unordered_map from the same keys to a count and a
 // buffer vector under one std::mutex, whose pairs count and uncount the
-// entry the same way (aim: within 1.5 times); and building the skinned
-// buffers of the sample guard's 100th instance, which joins the entry the
-// 99 others hold, against building those of a lone first instance, which
-// makes the entry (aim: at least 10 times faster), on the null driver.
+// entry the same way (aim: within 1.5 times); and the first build of the
+// skinned buffers of the sample guard's 100th instance, which joins the
+// entry the 99 others hold, against that of a first instance, whose
+// configuration no entry holds, so that it builds them and makes the entry
+// (aim: at least 10 times faster), on the null driver.
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -114,6 +115,25 @@ collada::CSkinnedMesh* guardSkin(const collada::CRootSceneNodePtr& root) {
   return node ? dynamic_cast<collada::CSkinnedMesh*>(scene::getNodeMesh(node.get())) : nullptr;
 }
 
+// The guard's skin as a scene's construction has it just before it builds
+// the skin's buffers: made from its controller into a root of its own, with
+// the materials bound to it (those of `like`) and sharing on.
+struct SBareSkin {
+  collada::CRootSceneNodePtr Root;
+  collada::CSkinnedMeshPtr Skin;
+};
+SBareSkin bareGuardSkin(collada::CColladaDatabase& database, video::IVideoDriver* driver,
+                        const collada::CSkinnedMesh& like) {
+  SBareSkin bare;
+  bare.Root = new collada::CRootSceneNode(database);
+  bare.Skin = dynamic_cast<collada::CSkinnedMesh*>(
+      database.constructControllerById(driver, "guard_skinned-skin", bare.Root.get()).get());
+  if (!bare.Skin) return bare;
+  for (u32 i = 0; i < like.getMeshBufferCount(); ++i) bare.Skin->setMaterial(i, like.getMaterial(i), nullptr);
+  bare.Skin->setProcessBufferSharing(true);
+  return bare;
+}
+
 void BM_HundredthSkinnedInstanceAgainstTheFirst(benchmark::State& state) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("lanthorn-shared-skin-bench-" + std::to_string(std::rand()));
@@ -131,27 +151,54 @@ void BM_HundredthSkinnedInstanceAgainstTheFirst(benchmark::State& state) {
         new collada::CColladaAnimationStreamingManager);
     const video::CNullDriverPtr driver(new video::CNullDriver(nullptr));
     video::test::addFallbackShader(driver.get());
+    collada::CSharedProcessBufferCache& cache = collada::CSharedProcessBufferCache::instance();
     collada::CColladaDatabase database(path.c_str());
     std::vector<collada::CRootSceneNodePtr> others;
     for (int i = 0; i < 99 && database.getResFile(); ++i)
       others.push_back(database.constructScene(driver.get()));
-    const collada::CRootSceneNodePtr lone = database.constructScene(driver.get());
-    collada::CSkinnedMesh* hundredth = guardSkin(lone);
-    if (!hundredth || !guardSkin(others.back()) || !guardSkin(others.back())->isSharingProcessBuffers()) {
+    collada::CSkinnedMesh* held = others.empty() ? nullptr : guardSkin(others.back());
+    if (!held || !held->isSharingProcessBuffers()) {
       state.SkipWithError("the guard's skins were not built sharing");
     } else {
-      const collada::SSharedProcessBufferKey key = hundredth->getSharedProcessBufferKey();
-      // The first: a skin of the same file whose configuration no one else
-      // holds (its own file's copy).
+      const collada::SSharedProcessBufferKey key = held->getSharedProcessBufferKey();
+      // The first instance's file: a copy, a resource of its own, so no
+      // instance holds its configuration; the entry its skin makes goes with
+      // the skin after each round.
       const std::string copy = (folder / "guard_copy.bdae").string();
       std::filesystem::copy_file(path, copy);
       collada::CColladaDatabase first(copy.c_str());
-      const collada::CRootSceneNodePtr firstRoot = first.constructScene(driver.get());
-      collada::CSkinnedMesh* firstSkin = guardSkin(firstRoot);
+      // Both sides time the same call on a skin whose buffers were never
+      // built; each round's skins are made and dropped untimed.
+      SBareSkin firstSkin = bareGuardSkin(first, driver.get(), *held);
+      SBareSkin hundredth;
+      bool faithful = firstSkin.Skin != nullptr;
+      bool afterFirst = true;
       bench::sideBySide(
-          state, "first", [&] { firstSkin->initRenderBuffers(driver.get(), false, 4, 2); }, "hundredth",
-          [&] { hundredth->initRenderBuffers(driver.get(), false, 4, 2); });
-      state.counters["users"] = collada::CSharedProcessBufferCache::instance().getUserCount(key);
+          state, "first", [&] { firstSkin.Skin->initRenderBuffers(driver.get(), false, 4, 2); }, "hundredth",
+          [&] { hundredth.Skin->initRenderBuffers(driver.get(), false, 4, 2); },
+          [&] {
+            if (afterFirst) {
+              // It made the entry of its configuration: nobody held it.
+              faithful = faithful && firstSkin.Skin->isSharingProcessBuffers() &&
+                         firstSkin.Skin->getSharedProcessBufferKey() != key &&
+                         cache.getUserCount(firstSkin.Skin->getSharedProcessBufferKey()) == 1;
+              firstSkin = {};
+              hundredth = bareGuardSkin(database, driver.get(), *held);
+              faithful = faithful && hundredth.Skin;
+            } else {
+              // It joined the 99 others.
+              faithful = faithful && hundredth.Skin->getSharedProcessBufferKey() == key &&
+                         hundredth.Skin->getMeshBuffer(0) == held->getMeshBuffer(0) &&
+                         cache.getUserCount(key) == 100;
+              hundredth = {};
+              firstSkin = bareGuardSkin(first, driver.get(), *held);
+              faithful = faithful && firstSkin.Skin;
+            }
+            afterFirst = !afterFirst;
+          });
+      if (!faithful)
+        state.SkipWithError("a round's first skin joined an entry, or its hundredth made its own");
+      state.counters["users"] = cache.getUserCount(key);
     }
   }
   std::error_code ignored;

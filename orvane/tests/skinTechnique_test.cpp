@@ -29,6 +29,10 @@ class CTestSkinTechnique : public ISkinTechnique {
                    const collada::detail::SDynamicBufferSettings&) override {
     return false;
   }
+  bool adoptEntry(collada::detail::SSkinEntry&, const scene::CMeshBuffer&, bool,
+                  const IReferenceCounted*) override {
+    return false;
+  }
   void skin(u32, collada::detail::SSkinEntry&, const scene::CMeshBuffer&,
             const video::CMaterialPtr&) override {}
   bool supports(const video::CMaterialRenderer&, u8) override { return false; }

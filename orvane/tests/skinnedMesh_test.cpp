@@ -4,6 +4,7 @@
 // bone boxes or bone positions, a skeleton root re-targeted by name, the
 // buffer limit, and controllers it cannot build refused with their id.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "collada/skinData.h"
 #include "colladaTestSupport.h"
 #include "orvane/collada/CRootSceneNode.h"
+#include "orvane/collada/CSharedProcessBufferCache.h"
 #include "orvane/collada/CSkinnedMesh.h"
 #include "orvane/scene/CEmptySceneNode.h"
 #include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CSimpleMesh.h"
+#include "orvane/video/CNullDriver.h"
 #include "orvane/video/CVertexStreams.h"
 #include "skinTestSupport.h"
 
@@ -514,6 +517,98 @@ TEST_F(SkinnedMesh, InstancesOfOneSkinShareItsSkinnedBuffersAndDrawTheirOwnPoses
   instances.clear();
   EXPECT_EQ(cache.getUserCount(key), 0);
   EXPECT_EQ(cache.getEntryCount(), before - 2) << "both entries go with their last users";
+}
+
+// A null driver that counts the buffers made through it.
+class CBufferCountingDriver : public video::CNullDriver {
+ public:
+  CBufferCountingDriver() : CNullDriver(nullptr) {}
+  bool createBuffer(video::IBufferPtr& out, const video::SBufferDescription& description) override {
+    ++Created;
+    return CNullDriver::createBuffer(out, description);
+  }
+  u32 Created = 0;
+};
+
+// An instance of a configuration that other instances hold takes their
+// skinned buffers without making any of its own first: when its buffers are
+// first built, when they are built again, and on the frame after its
+// material was given again (as a scene's construction gives the bound
+// materials their attribute maps). The first instance of a configuration
+// makes its own.
+TEST_F(SkinnedMesh, AnInstanceJoiningHeldBuffersMakesNoBuffersOfItsOwn) {
+  const boost::intrusive_ptr<CBufferCountingDriver> driver(new CBufferCountingDriver);
+  video::test::addFallbackShader(driver.get());
+  const std::string path = Write("joining.bdae", SkinSceneBytes());
+  const std::string copy = Write("joining-copy.bdae", SkinSceneBytes());
+  collada::CColladaDatabase database(path.c_str(), 0, nullptr);
+  collada::CColladaDatabase alone(copy.c_str(), 0, nullptr);
+  std::vector<collada::CRootSceneNodePtr> roots;
+  const auto scene = [&](collada::CColladaDatabase& from) -> CSkinnedMesh* {
+    roots.push_back(from.constructScene(driver.get()));
+    if (!roots.back()) return nullptr;
+    const scene::ISceneNodePtr node = roots.back()->findNodeByType(scene::MakeNodeType('d', 'a', 'e', 's'));
+    return node ? dynamic_cast<CSkinnedMesh*>(scene::getNodeMesh(node.get())) : nullptr;
+  };
+  // The skin alone, before anything built its buffers.
+  std::vector<CSkinnedMeshPtr> skins;
+  const auto bare = [&](collada::CColladaDatabase& from) -> CSkinnedMesh* {
+    roots.push_back(new collada::CRootSceneNode(from));
+    skins.push_back(dynamic_cast<CSkinnedMesh*>(
+        from.constructControllerById(driver.get(), "skin", roots.back().get()).get()));
+    if (skins.back()) skins.back()->setProcessBufferSharing(true);
+    return skins.back().get();
+  };
+  CSkinnedMesh* held = scene(database);
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(held->isSharingProcessBuffers());
+  const collada::SSharedProcessBufferKey key = held->getSharedProcessBufferKey();
+  collada::CSharedProcessBufferCache& cache = collada::CSharedProcessBufferCache::instance();
+
+  struct SCase {
+    const char* name;
+    std::function<CSkinnedMesh*()> prepare;  // not counted
+    std::function<void(CSkinnedMesh&)> act;  // counted
+    bool joins;
+    s32 newUsers;  // of the held configuration
+    u32 created;
+  };
+  const auto init = [&](CSkinnedMesh& skin) { skin.initRenderBuffers(driver.get(), false, 4, 2); };
+  const auto materialAgainThenFrame = [&](CSkinnedMesh& skin) {
+    skin.setMaterial(0, skin.getMaterial(0), skin.getMaterialVertexAttributeMap(0));
+    skin.onAnimate(0);
+    skin.onRegisterForRendering();
+  };
+  const SCase cases[] = {
+      {"a later instance's first build", [&] { return bare(database); }, init, true, 1, 0},
+      {"a sharing instance built again", [&] { return scene(database); }, init, true, 0, 0},
+      {"a sharing instance's frame after its material was given again", [&] { return scene(database); },
+       materialAgainThenFrame, true, 0, 0},
+      // Its one buffer's storage for the skinned vertices.
+      {"the first instance of its file", [&] { return bare(alone); }, init, false, 0, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSkinnedMesh* skin = c.prepare();
+    ASSERT_TRUE(skin);
+    const s32 users = cache.getUserCount(key);
+    const u32 before = driver->Created;
+    c.act(*skin);
+    EXPECT_EQ(driver->Created - before, c.created);
+    ASSERT_TRUE(skin->isSharingProcessBuffers());
+    EXPECT_EQ(cache.getUserCount(key), users + c.newUsers);
+    if (c.joins) {
+      EXPECT_EQ(skin->getSharedProcessBufferKey(), key);
+      EXPECT_EQ(skin->getMeshBuffer(0), held->getMeshBuffer(0));
+    } else {
+      EXPECT_NE(skin->getSharedProcessBufferKey(), key);
+      EXPECT_EQ(cache.getUserCount(skin->getSharedProcessBufferKey()), 1);
+      EXPECT_NE(skin->getMeshBuffer(0), held->getMeshBuffer(0));
+    }
+  }
+  skins.clear();
+  roots.clear();
+  EXPECT_EQ(cache.getUserCount(key), 0);
 }
 
 }  // namespace skinnedMesh_test

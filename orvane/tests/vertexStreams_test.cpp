@@ -44,6 +44,8 @@ TEST(VertexStreams, CreationGivesTheStreamsOfTheMaskInAscendingOrder) {
       {"mask", -1, streamBit(0) | streamBit(1) | streamBit(2) | streamBit(15), {0, 1, 2, 15}, 2},
       {"count 1 with texcoord3", 1, streamBit(4) | streamBit(15) | streamBit(29), {0, 1, 15, 29}, 1},
       {"position always", -1, streamBit(16), {0, 16}, 0},
+      {"texcoord3 alone gives texcoord0", -1, streamBit(3) | streamBit(15), {0, 1, 15}, 1},
+      {"nothing past attribute 29", -1, streamBit(15) | streamBit(30) | streamBit(31), {0, 15}, 0},
   };
   for (const Case& c : cases) {
     CVertexStreamsPtr set = c.texCoordCount < 0 ? CVertexStreams::createFromMask(c.mask)
@@ -54,6 +56,14 @@ TEST(VertexStreams, CreationGivesTheStreamsOfTheMaskInAscendingOrder) {
     EXPECT_EQ(set->getTexCoordStreamCount(), c.texCoords) << c.name;
     EXPECT_EQ(set->getFlags(), EVSF_SINGLE_BUFFER | EVSF_ALL_CLIENT_DATA) << c.name;
     EXPECT_EQ(set->getVertexCount(), 0u) << c.name;
+    // Known without creating the streams.
+    u32 created = 0;
+    for (const u32 attribute : c.attributes) created |= streamBit(attribute);
+    EXPECT_EQ(set->getAttributeMask(), created) << c.name;
+    EXPECT_EQ(c.texCoordCount < 0 ? CVertexStreams::getMaskFromMask(c.mask)
+                                  : CVertexStreams::getMaskFromTexCoordCount(u8(c.texCoordCount), c.mask),
+              created)
+        << c.name;
     for (const SVertexStreamEntry& entry : *set) {
       EXPECT_FALSE(entry.Buffer) << c.name;
       EXPECT_EQ(entry.ValueType, EVAVT_NONE) << c.name;

@@ -137,6 +137,10 @@ class CMorphingMesh : public IColladaMesh {
    public:
     explicit CStorage(video::IVideoDriver* driver) : CStreamBufferProvider(driver) {}
   };
+  // Joins the cache's entry of this configuration when one exists, leaving
+  // the entry held before, without building any buffer; false (nothing
+  // changed) when there is none.
+  bool joinSharedBuffers();
   void shareBuffers();
   void unshareBuffers();
 

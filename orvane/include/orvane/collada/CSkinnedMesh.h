@@ -127,9 +127,22 @@ class CSkinnedMesh : public CColladaMeshBase, public ISkeletonBinding {
   void computeBoundingBox() const;
   // Updates an entry's buffer for its technique (the entry's own buffers).
   void rebuildEntry(u32 index);
-  // Joins (or opens) the cache's entry of this configuration; every buffer
-  // then draws the entry's objects.
+  // Joins (or opens) the cache's entry of this configuration with the
+  // buffers built of this instance's own; every buffer then draws the
+  // entry's objects.
   void shareBuffers();
+  // Joins the cache's entry of this configuration when one exists, leaving
+  // the entry held before, without building any buffer; false (nothing
+  // changed) when there is none.
+  bool joinSharedBuffers();
+  // The records a key is made of (material, attribute mask, map), without
+  // their objects; false while the source lacks a buffer.
+  bool describeSharedRecords(std::vector<SProcessBufferRecord>& records) const;
+  SSharedProcessBufferKey makeSharedKey(const void* resource,
+                                        const std::vector<SProcessBufferRecord>& records) const;
+  // The entry's marks in place of the instance's own storage, once the
+  // entries draw the shared buffers.
+  void takeSharedBuffers(const CSharedProcessBufferCache::Buffers& shared);
   // Leaves the cache's entry: each buffer is built anew, of its own.
   void unshareBuffers();
 

@@ -43,6 +43,9 @@ class CVertexStreams {
   // Position, texture coordinates 0 to texCoordCount - 1 (whatever the mask
   // says about them) and the mask's attributes 15-29.
   static CVertexStreamsPtr createFromTexCoordCount(u8 texCoordCount, u32 attributeMask);
+  // The attribute masks of the streams those two make.
+  static u32 getMaskFromMask(u32 attributeMask);
+  static u32 getMaskFromTexCoordCount(u8 texCoordCount, u32 attributeMask);
   // The general creator: entries copied from sourceEntries (their buffers
   // shared) or empty, records copied or zeroed. Empty when the allocation fails.
   static CVertexStreamsPtr create(u32 vertexCount, u32 attributeMask, u8 texCoordCount, u8 streamCount,

@@ -356,6 +356,10 @@ const u8* CMorphingMesh::getMeshRecord() const {
 void CMorphingMesh::initRenderBuffers(video::IVideoDriver* driver, bool sharedStorage,
                                       const SStorageSettings& settings) {
   if (!isValid()) return;
+  // A configuration that other instances hold already: their buffers and
+  // storage are taken as they are, without building any of this instance's
+  // own first.
+  if (sharedStorage && joinSharedBuffers()) return;
   unshareBuffers();
   const scene::IMesh& baseMesh = *Targets[0].Mesh;
   Storage.resize(Buffers.size());
@@ -395,6 +399,38 @@ void CMorphingMesh::initRenderBuffers(video::IVideoDriver* driver, bool sharedSt
     DirtyBuffers |= bit;
   }
   if (sharedStorage) shareBuffers();
+}
+
+bool CMorphingMesh::joinSharedBuffers() {
+  const void* resource = getDatabase().getResFile().get();
+  if (!resource || Buffers.empty()) return false;
+  const scene::IMesh& baseMesh = *Targets[0].Mesh;
+  std::vector<SProcessBufferRecord> records(Buffers.size());
+  for (u32 e = 0; e < Buffers.size(); ++e) {
+    const scene::CMeshBuffer* baseBuffer = baseMesh.getMeshBuffer(e);
+    if (!baseBuffer || !baseBuffer->getVertexStreams()) return false;
+    records[e].Material = Buffers[e].Material;
+    // The mask of the buffer initRenderBuffers would build over the base's.
+    records[e].AttributeMask =
+        video::CVertexStreams::getMaskFromMask(baseBuffer->getVertexStreams()->getAttributeMask());
+    records[e].AttributeMap = Buffers[e].AttributeMap;
+  }
+  CSharedProcessBufferCache& cache = CSharedProcessBufferCache::instance();
+  SSharedProcessBufferKey key = CSharedProcessBufferCache::makeKey(resource, ControllerRecord, records, {});
+  const CSharedProcessBufferCache::Buffers* shared = cache.acquire(key, records.size());
+  if (!shared) return false;
+  // Released after the new entry was acquired, so that an unchanged
+  // configuration keeps its entry.
+  if (SharedKey.Resource) cache.release(SharedKey);
+  SharedKey = std::move(key);
+  Storage.resize(Buffers.size());
+  for (u32 e = 0; e < Buffers.size(); ++e) {
+    Buffers[e].MeshBuffer = static_cast<scene::CMeshBuffer*>((*shared)[e].First.get());
+    Storage[e] = static_cast<CStorage*>((*shared)[e].Second.get());
+    // The storage is taken when the buffer is drawn.
+    mBufferFlags &= ~(1u << e);
+  }
+  return true;
 }
 
 void CMorphingMesh::shareBuffers() {

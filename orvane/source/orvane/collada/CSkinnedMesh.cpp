@@ -24,10 +24,14 @@
 
 namespace orvane::collada {
 
-// Which instance skinned a shared skinned buffer last.
+// Which instance skinned a shared skinned buffer last, and what the
+// registering instance's check of the buffer's influences found: every
+// instance of the configuration reads the same influences.
 class CSkinnedOutputMark : public IReferenceCounted {
  public:
   const void* SkinnedBy = nullptr;
+  bool InfluencesChecked = false;
+  bool Skinnable = false;
 };
 namespace {
 
@@ -322,52 +326,116 @@ void CSkinnedMesh::initRenderBuffers(video::IVideoDriver* driver, bool hardwareO
   HardwareOnly = hardwareOnly;
   Settings->Usage = usage;
   Settings->Copies = copies;
-  unshareBuffers();
   for (u32 i = 0; i < Entries.size(); ++i) {
     Entries[i]->TechniqueIndex = 255;
-    updateBufferTechnique(i);
+    chooseTechnique(i);
   }
+  // A configuration that other instances hold already: their buffers are
+  // taken as they are, without building any of this instance's own first.
+  if (SharingProcessBuffers && joinSharedBuffers()) {
+    BoxDirty = true;
+    return;
+  }
+  unshareBuffers();
+  for (u32 i = 0; i < Entries.size(); ++i) updateBufferTechnique(i);
   if (SharingProcessBuffers) shareBuffers();
   BoxDirty = true;
 }
 
-void CSkinnedMesh::shareBuffers() {
-  if (!Source || Entries.empty() || SharedKey.Resource) return;
-  const void* resource = getDatabase().getResFile().get();
-  if (!resource) return;
-  std::vector<SProcessBufferRecord> records(Entries.size());
+bool CSkinnedMesh::describeSharedRecords(std::vector<SProcessBufferRecord>& records) const {
+  records.assign(Entries.size(), SProcessBufferRecord());
   for (u32 i = 0; i < Entries.size(); ++i) {
     const detail::SSkinEntry& entry = *Entries[i];
     const scene::CMeshBuffer* source = Source->getMeshBuffer(i);
-    // A buffer not skinned yet cannot be shared.
-    if (!entry.Output.Buffer || !source) return;
-    records[i].First = entry.Output.Buffer;
-    if (entry.Storage) records[i].Second = entry.Storage->getBuffer();
+    if (!source) return false;
     records[i].Material = entry.Material;
     records[i].AttributeMask =
         source->getVertexStreams() ? source->getVertexStreams()->getAttributeMask() : 0;
     records[i].AttributeMap = entry.AttributeMap;
-    records[i].Fourth = new CSkinnedOutputMark;
   }
+  return true;
+}
+
+SSharedProcessBufferKey CSkinnedMesh::makeSharedKey(const void* resource,
+                                                    const std::vector<SProcessBufferRecord>& records) const {
   std::vector<SProcessBufferTarget> bones(Skin->BoneNames.size());
   for (size_t j = 0; j < bones.size(); ++j) {
     if (j >= Binding->Nodes.size() || !Binding->Nodes[j]) continue;
     bones[j].Index = static_cast<s32>(j);
     bones[j].Name = Skin->BoneNames[j].c_str();
   }
-  CSharedProcessBufferCache& cache = CSharedProcessBufferCache::instance();
   // The skin controller's record; a mesh made from parts shares with none.
   const void* mesh = ControllerRecord ? static_cast<const void*>(ControllerRecord) : this;
-  SSharedProcessBufferKey key = CSharedProcessBufferCache::makeKey(resource, mesh, records, bones);
+  return CSharedProcessBufferCache::makeKey(resource, mesh, records, bones);
+}
+
+bool CSkinnedMesh::joinSharedBuffers() {
+  // The bind pose drawn with skinned drawing off goes into buffers of the
+  // instance's own.
+  if (!Source || Entries.empty() || !isSkinnedDrawing()) return false;
+  const void* resource = getDatabase().getResFile().get();
+  if (!resource) return false;
+  std::vector<SProcessBufferRecord> records;
+  if (!describeSharedRecords(records)) return false;
+  SSharedProcessBufferKey key = makeSharedKey(resource, records);
+  CSharedProcessBufferCache& cache = CSharedProcessBufferCache::instance();
+  const CSharedProcessBufferCache::Buffers* shared = cache.acquire(key, records.size());
+  if (!shared) return false;
+  // Released after the new entry was acquired, so that an unchanged
+  // configuration keeps its entry.
+  if (SharedKey.Resource) cache.release(SharedKey);
+  SharedKey = std::move(key);
+  for (u32 i = 0; i < Entries.size(); ++i) {
+    chooseTechnique(i);
+    detail::SSkinEntry& entry = *Entries[i];
+    entry.Output.Buffer = static_cast<scene::CMeshBuffer*>((*shared)[i].First.get());
+    if (const auto* mark = static_cast<const CSkinnedOutputMark*>((*shared)[i].Fourth.get());
+        mark && mark->InfluencesChecked && !entry.InfluencesChecked) {
+      entry.InfluencesChecked = true;
+      entry.Skinnable = mark->Skinnable;
+    }
+    const bool written = entry.Technique->adoptEntry(entry, *Source->getMeshBuffer(i), HardwareOnly,
+                                                     (*shared)[i].Second.get());
+    mBufferFlags = written ? mBufferFlags | (1u << i) : mBufferFlags & ~(1u << i);
+    entry.PreviousTechniqueIndex = entry.TechniqueIndex;
+  }
+  takeSharedBuffers(*shared);
+  return true;
+}
+
+void CSkinnedMesh::shareBuffers() {
+  if (!Source || Entries.empty() || SharedKey.Resource) return;
+  const void* resource = getDatabase().getResFile().get();
+  if (!resource) return;
+  std::vector<SProcessBufferRecord> records;
+  if (!describeSharedRecords(records)) return;
+  for (u32 i = 0; i < Entries.size(); ++i) {
+    const detail::SSkinEntry& entry = *Entries[i];
+    // A buffer not skinned yet cannot be shared.
+    if (!entry.Output.Buffer) return;
+    records[i].First = entry.Output.Buffer;
+    if (entry.Storage) records[i].Second = entry.Storage->getBuffer();
+    auto* mark = new CSkinnedOutputMark;
+    mark->InfluencesChecked = entry.InfluencesChecked;
+    mark->Skinnable = entry.Skinnable;
+    records[i].Fourth = mark;
+  }
+  CSharedProcessBufferCache& cache = CSharedProcessBufferCache::instance();
+  SSharedProcessBufferKey key = makeSharedKey(resource, records);
   const CSharedProcessBufferCache::Buffers* shared = cache.acquire(key, records.size());
   if (!shared) shared = cache.insert(key, records);
   if (!shared) return;
   SharedKey = std::move(key);
+  for (u32 i = 0; i < Entries.size(); ++i)
+    Entries[i]->Output.Buffer = static_cast<scene::CMeshBuffer*>((*shared)[i].First.get());
+  takeSharedBuffers(*shared);
+}
+
+void CSkinnedMesh::takeSharedBuffers(const CSharedProcessBufferCache::Buffers& shared) {
   OutputMarks.resize(Entries.size());
   for (u32 i = 0; i < Entries.size(); ++i) {
     detail::SSkinEntry& entry = *Entries[i];
-    OutputMarks[i] = (*shared)[i].Fourth;
-    entry.Output.Buffer = static_cast<scene::CMeshBuffer*>((*shared)[i].First.get());
+    OutputMarks[i] = shared[i].Fourth;
     // Not prepared once per frame any more: the node asks again before each
     // draw, when this instance skins its pose into the shared streams.
     if (entry.Technique && entry.Technique->usesOwnStreams()) mBufferFlags &= ~(1u << i);
@@ -408,9 +476,10 @@ void CSkinnedMesh::updateBufferTechnique(u32 index) {
   chooseTechnique(index);
   const detail::SSkinEntry& entry = *Entries[index];
   if (entry.PreviousTechniqueIndex == entry.TechniqueIndex && entry.Output.Buffer) return;
-  // A new configuration: the shared buffers are left to the others first.
+  // A new configuration: taken from the table when other instances hold it,
+  // else the shared buffers are left to the others and built anew.
   if (SharedKey.Resource) {
-    unshareBuffers();
+    if (!SharingProcessBuffers || !joinSharedBuffers()) unshareBuffers();
     return;
   }
   rebuildEntry(index);

@@ -183,8 +183,17 @@ CVertexStreamsPtr CVertexStreams::createFromMask(u32 attributeMask) {
 
 CVertexStreamsPtr CVertexStreams::createFromTexCoordCount(u8 texCoordCount, u32 attributeMask) {
   texCoordCount = std::min<u8>(texCoordCount, 14);
-  const u32 mask = 1u | (((1u << texCoordCount) - 1u) << 1) | (attributeMask & 0x3FFF8000u);
+  const u32 mask = getMaskFromTexCoordCount(texCoordCount, attributeMask);
   return create(0, mask, texCoordCount, static_cast<u8>(std::popcount(mask)), nullptr, nullptr);
+}
+
+u32 CVertexStreams::getMaskFromMask(u32 attributeMask) {
+  return getMaskFromTexCoordCount(static_cast<u8>(std::popcount(attributeMask & 0x7FFEu)), attributeMask);
+}
+
+u32 CVertexStreams::getMaskFromTexCoordCount(u8 texCoordCount, u32 attributeMask) {
+  texCoordCount = std::min<u8>(texCoordCount, 14);
+  return 1u | (((1u << texCoordCount) - 1u) << 1) | (attributeMask & 0x3FFF8000u);
 }
 
 CVertexStreamsPtr CVertexStreams::create(u32 vertexCount, u32 attributeMask, u8 texCoordCount, u8 streamCount,

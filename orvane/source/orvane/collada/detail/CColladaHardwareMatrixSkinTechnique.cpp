@@ -34,6 +34,16 @@ bool CColladaHardwareMatrixSkinTechnique::updateEntry(SSkinEntry& entry, const s
   return false;
 }
 
+bool CColladaHardwareMatrixSkinTechnique::adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer&, bool,
+                                                     const IReferenceCounted*) {
+  const video::CVertexStreamsPtr& out =
+      entry.Output.Buffer ? entry.Output.Buffer->getVertexStreams() : nullptr;
+  if (out) entry.Output.IndexStream = out->getStreamIndex(video::EVA_SKIN_INDICES);
+  if (skinData.InfluenceBuffer) skinData.InfluenceBuffer->setUsage(video::EBU_STATIC);
+  entry.RequiredMask = 0;
+  return false;
+}
+
 std::pair<u16, u16> CColladaHardwareMatrixSkinTechnique::parameterIds(
     const video::CMaterialRenderer& renderer) {
   const auto found = mParameterIds.find(renderer.getID());

@@ -23,6 +23,8 @@ class CColladaHardwareMatrixSkinTechnique : public ISkinTechnique {
   // always false.
   bool updateEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, video::IVideoDriver* driver,
                    bool hardwareOnly, const SDynamicBufferSettings& settings) override;
+  bool adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, bool hardwareOnly,
+                  const IReferenceCounted* storage) override;
   // Uploads the palette from element paletteBase on, and the weight mask.
   // A palette that does not fit the parameter is not uploaded (one warning).
   void skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source,

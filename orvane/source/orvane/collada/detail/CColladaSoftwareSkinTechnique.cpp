@@ -151,21 +151,10 @@ bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::
   if (!setupSkinnedOutputBuffer(source, entry.Output, skinData)) return false;
   const video::CVertexStreamsPtr& from = source.getVertexStreams();
   video::CVertexStreams& out = *entry.Output.Buffer->getVertexStreams();
-  if (!entry.InfluencesChecked) {
-    const video::CPrimitiveStream& range = source.getPrimitiveStream();
-    const u32 first = static_cast<u32>(entry.Output.FirstVertex);
-    entry.Skinnable = checkInfluences(skinData, first + range.getFirstVertex(), first + range.getVertexEnd());
-    entry.InfluencesChecked = true;
-  }
-  if (!entry.Skinnable) return false;
+  if (!checkEntryInfluences(entry, source)) return false;
 
-  u32 attributes = 0;
+  const u32 attributes = writtenAttributes(entry, *from, hardwareOnly);
   if (!hardwareOnly) {
-    const u32 present = from->getAttributeMask() & SKINNABLE_ATTRIBUTES;
-    const u32 used = collada::getTechniqueAttributeMask(entry.Material.get());
-    attributes = present & (used | entry.PreviousDoneMask);
-    // A material that reads none of them still draws the positions.
-    if (attributes == 0) attributes = present & kSkinPositionBit;
     for (video::SVertexStreamEntry* stream = out.begin(); stream != out.end(); ++stream)
       if (attributes & softwareBit(stream->AttributeId)) out.setStreamAt(stream, emptySoftwareFloat3());
     if (!entry.Storage) entry.Storage = std::make_unique<video::CStreamBufferProvider>(driver);
@@ -189,9 +178,7 @@ bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::
     if ((bit & SKINNABLE_ATTRIBUTES) && !(bit & attributes)) out.setStreamAt(stream, emptySoftwareFloat3());
   }
 
-  const video::CMaterialRenderer* renderer =
-      entry.Material ? entry.Material->getMaterialRenderer().get() : nullptr;
-  mShaderSkinning = renderer && usesSkinningShader(*renderer, entry.TechniqueIndex);
+  mShaderSkinning = drawsWithSkinningShader(entry);
   if (mShaderSkinning) {
     if (skinData.InfluenceBuffer) skinData.InfluenceBuffer->setUsage(video::EBU_STATIC);
     if (video::SVertexStreamEntry* indices = out.find(video::EVA_SKIN_INDICES); indices != out.end()) {
@@ -208,6 +195,57 @@ bool CColladaSoftwareSkinTechnique::updateEntry(SSkinEntry& entry, const scene::
         skinData.SourceId.c_str(), skinData.BoneCount);
   }
   return !hardwareOnly;
+}
+
+bool CColladaSoftwareSkinTechnique::adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer& source,
+                                               bool hardwareOnly, const IReferenceCounted* storage) {
+  const video::CVertexStreamsPtr& from = source.getVertexStreams();
+  const video::CVertexStreamsPtr& out =
+      entry.Output.Buffer ? entry.Output.Buffer->getVertexStreams() : nullptr;
+  if (!from || !out) return false;
+  entry.Output.IndexStream = out->getStreamIndex(video::EVA_SKIN_INDICES);
+  if (!checkEntryInfluences(entry, source)) return false;
+  u32 attributes = writtenAttributes(entry, *from, hardwareOnly);
+  // Only streams in the output's storage are written: where it could not be
+  // made the output shares the source's streams.
+  u32 stored = 0;
+  for (const video::SVertexStreamEntry& stream : static_cast<const video::CVertexStreams&>(*out))
+    if (storage && static_cast<const IReferenceCounted*>(stream.Buffer.get()) == storage)
+      stored |= softwareBit(stream.AttributeId);
+  attributes &= stored;
+  if (!(attributes & kSkinPositionBit)) attributes = 0;
+  entry.RequiredMask = attributes;
+  entry.DoneMask = 0;
+  mShaderSkinning = drawsWithSkinningShader(entry);
+  if (mShaderSkinning && skinData.InfluenceBuffer) skinData.InfluenceBuffer->setUsage(video::EBU_STATIC);
+  return !hardwareOnly && attributes != 0;
+}
+
+bool CColladaSoftwareSkinTechnique::checkEntryInfluences(SSkinEntry& entry,
+                                                         const scene::CMeshBuffer& source) const {
+  if (!entry.InfluencesChecked) {
+    const video::CPrimitiveStream& range = source.getPrimitiveStream();
+    const u32 first = static_cast<u32>(entry.Output.FirstVertex);
+    entry.Skinnable = checkInfluences(skinData, first + range.getFirstVertex(), first + range.getVertexEnd());
+    entry.InfluencesChecked = true;
+  }
+  return entry.Skinnable;
+}
+
+u32 CColladaSoftwareSkinTechnique::writtenAttributes(const SSkinEntry& entry,
+                                                     const video::CVertexStreams& from, bool hardwareOnly) {
+  if (hardwareOnly) return 0;
+  const u32 present = from.getAttributeMask() & SKINNABLE_ATTRIBUTES;
+  const u32 used = collada::getTechniqueAttributeMask(entry.Material.get());
+  const u32 attributes = present & (used | entry.PreviousDoneMask);
+  // A material that reads none of them still draws the positions.
+  return attributes != 0 ? attributes : present & kSkinPositionBit;
+}
+
+bool CColladaSoftwareSkinTechnique::drawsWithSkinningShader(const SSkinEntry& entry) {
+  const video::CMaterialRenderer* renderer =
+      entry.Material ? entry.Material->getMaterialRenderer().get() : nullptr;
+  return renderer && usesSkinningShader(*renderer, entry.TechniqueIndex);
 }
 
 void CColladaSoftwareSkinTechnique::skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source,

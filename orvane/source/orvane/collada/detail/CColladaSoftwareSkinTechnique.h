@@ -22,6 +22,10 @@ class CColladaSoftwareSkinTechnique : public ISkinTechnique {
   // warning is raised once.
   bool updateEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, video::IVideoDriver* driver,
                    bool hardwareOnly, const SDynamicBufferSettings& settings) override;
+  // Writes the attributes updateEntry would into the adopted output, where
+  // the output's streams for them have storage other than the source's.
+  bool adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, bool hardwareOnly,
+                  const IReferenceCounted* storage) override;
   // Blends the vertices of the source into the entry's output, unless the
   // attributes needed were blended already this frame.
   void skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source,
@@ -45,6 +49,13 @@ class CColladaSoftwareSkinTechnique : public ISkinTechnique {
   // Makes the material's own skinning a no-op: identity bone matrices and
   // the weight mask of the skin's weights per vertex.
   void neutralizeShaderSkinning(video::CMaterial& material) const;
+  // Checks the entry's influences the first time (the entry keeps the
+  // answer); true when they can be skinned.
+  bool checkEntryInfluences(SSkinEntry& entry, const scene::CMeshBuffer& source) const;
+  // The skinnable attributes the entry's material reads (at least the
+  // positions) among those of the source; none when hardware only.
+  static u32 writtenAttributes(const SSkinEntry& entry, const video::CVertexStreams& from, bool hardwareOnly);
+  static bool drawsWithSkinningShader(const SSkinEntry& entry);
 
   std::vector<core::matrix4> mPalette;
   bool mShaderSkinning = false;

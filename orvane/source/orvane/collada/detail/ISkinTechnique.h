@@ -100,6 +100,14 @@ class ISkinTechnique {
   // the entry's bit of the mesh (true: the technique writes its streams).
   virtual bool updateEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, video::IVideoDriver* driver,
                            bool hardwareOnly, const SDynamicBufferSettings& settings) = 0;
+  // Makes the entry draw `entry.Output.Buffer`, an output that updateEntry
+  // made for another instance of the same skin and configuration: leaves the
+  // entry as updateEntry would, without making any buffer or touching the
+  // output's streams, which the other instances draw too. `storage` holds
+  // the streams the output has of its own (null: none). The answer as
+  // updateEntry's.
+  virtual bool adoptEntry(SSkinEntry& entry, const scene::CMeshBuffer& source, bool hardwareOnly,
+                          const IReferenceCounted* storage) = 0;
   virtual void skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source,
                     const video::CMaterialPtr& material) = 0;
   void skin(u32 index, SSkinEntry& entry, const scene::CMeshBuffer& source) {
