@@ -570,7 +570,7 @@ void CGUITable::draw() {
   if (vertical) tableRect.LowerRightCorner.X -= barSize;
   if (horizontal) tableRect.LowerRightCorner.Y -= barSize;
   const s32 headerBottom = clampToS32(s64(tableRect.UpperLeftCorner.Y) + mItemHeight);
-  const core::rect<s32> clientClip(tableRect.UpperLeftCorner.X, headerBottom + 1, tableRect.LowerRightCorner.X,
+  const core::rect<s32> clientClip(tableRect.UpperLeftCorner.X, clampToS32(s64(headerBottom) + 1), tableRect.LowerRightCorner.X,
                                    tableRect.LowerRightCorner.Y);
 
   skin->drawSunkenPane(this, skin->getColor(EGDC_3D_HIGH_LIGHT), true, mDrawBack, mAbsoluteRect,
