@@ -108,6 +108,22 @@ TEST_F(DebugTextures, AKindTheDriverRefusesGivesNullAndIsAskedForAgain) {
   EXPECT_EQ(debugger.getDebugTexture(video::ETT_3D)->getName(), "debugger_tex1x1_3d");
 }
 
+TEST_F(DebugTextures, ADriverThatGoesTakesItsOneByOneTexturesAndLeavesAnotherDriversOnes) {
+  boost::intrusive_ptr<video::test::CTextureTestDriver> other(new video::test::CTextureTestDriver());
+  debugger.useEngine(other.get(), nullptr);
+  ASSERT_NE(debugger.getDebugTexture(video::ETT_2D), nullptr);
+  debugger.useEngine(driver.get(), nullptr);
+  ITexture* kept = debugger.getDebugTexture(video::ETT_CUBE_MAP);
+  ASSERT_NE(kept, nullptr);
+
+  other = nullptr;
+  EXPECT_EQ(debugger.findDebugTexture(video::ETT_2D), nullptr) << "the gone driver's 1 x 1 texture is let go";
+  EXPECT_EQ(debugger.findDebugTexture(video::ETT_CUBE_MAP), kept) << "the other driver's stays";
+  ITexture* again = debugger.getDebugTexture(video::ETT_2D);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getDriver(), driver.get()) << "the next request makes it on the driver in use";
+}
+
 TEST_F(DebugTextures, Command18Modes2Then0Then2SetRemoveAndReuseTheTwoDTexture) {
   const ITexturePtr wall = addTexture("wall", video::ETT_2D);
   ASSERT_TRUE(wall);

@@ -277,6 +277,9 @@ class CDebugger : public tbx::debugger::Module, public collada::IAnimatorSceneSe
   // next call tries again). findDebugTexture makes none.
   video::ITexture* getDebugTexture(u32 kind);
   video::ITexture* findDebugTexture(u32 kind) const;
+  // Lets go of what the debugger made on the driver (its 1 x 1 textures,
+  // LOD templates and read-back target); the driver calls it as it goes.
+  void releaseDriverObjects(const video::IVideoDriver* driver);
   // What the driver binds in the texture's place from now on (null: the
   // texture itself).
   static void setTextureReplacement(video::ITexture* texture, video::ITexture* replacement);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "orvane/debugger/CDebugger.h"
 #include "orvane/debugger/viewOptions.h"
@@ -68,6 +69,18 @@ video::ITexture* CDebugger::getDebugTexture(u32 kind) {
   texture->setMinFilter(video::ETFT_NEAREST);
   texture->setMagFilter(video::ETFT_NEAREST);
   return texture;
+}
+
+void CDebugger::releaseDriverObjects(const video::IVideoDriver* driver) {
+  for (video::ITexturePtr& texture : mDebugTextures)
+    if (texture && texture->getDriver() == driver) texture = nullptr;
+  for (auto& templates : mInspection.lodTemplates)
+    for (auto it = templates.begin(); it != templates.end();)
+      it = it->second && it->second->getDriver() == driver ? templates.erase(it) : std::next(it);
+  if (mInspection.readbackTarget && mInspection.readbackTarget->getDriver() == driver) {
+    mInspection.readbackTarget = nullptr;
+    mInspection.readbackTargetTried = false;
+  }
 }
 
 void CDebugger::setTextureReplacement(video::ITexture* texture, video::ITexture* replacement) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orvane/collada/IParameterSet.h"
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/debugger/CGPUAnalyzer.h"
 #include "orvane/debugger/viewOptions.h"
 #include "orvane/os.h"
@@ -67,6 +68,9 @@ CCommonGLDriver::CCommonGLDriver(IDevice* device, IGLInfoSource* info, ICodeShad
       mInfo(info ? info : &getCurrentContextInfo()) {}
 
 CCommonGLDriver::~CCommonGLDriver() {
+  // The debugger's textures and target on this driver are OpenGL objects
+  // too.
+  if (debugger::CDebugger* debugger = debugger::CDebugger::getInstance()) debugger->releaseDriverObjects(this);
   // The analyzer's queries, buffers and feedback object are this driver's
   // OpenGL objects: they go while it is whole.
   if (debugger::CGPUAnalyzer* analyzer = findGPUAnalyzer()) {

@@ -2,6 +2,7 @@
 // options, frames and the frame counters.
 #include "orvane/video/IVideoDriver.h"
 
+#include "orvane/debugger/CDebugger.h"
 #include "orvane/debugger/CGPUAnalyzer.h"
 
 #include "orvane/os.h"
@@ -87,6 +88,9 @@ IVideoDriver::IVideoDriver(IVideoDriver* driver)
 }
 
 IVideoDriver::~IVideoDriver() {
+  // What the debugger made on this driver goes before the managers it was
+  // made by.
+  if (debugger::CDebugger* debugger = debugger::CDebugger::getInstance()) debugger->releaseDriverObjects(this);
   // The analyzer's draw calls hold queries and buffers of this driver.
   mGPUAnalyzer.reset();
   // Materials and targets go first: they may refer to renderers and textures
