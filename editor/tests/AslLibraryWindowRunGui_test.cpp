@@ -390,8 +390,8 @@ class AslLibraryWindowRunGui : public CEditorRunFixture {
       const std::optional<SCanvasWindow> canvas = Canvas(frame);
       int x = 0, y = 0;
       Window child = 0;
-      if (!canvas || !XGetWindowAttributes(display, frame, &shown) || shown.width != size.x ||
-          shown.height != size.y || !XTranslateCoordinates(display, frame, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+      if (!canvas || !XGetWindowAttributes(display, frame, &shown) || shown.width != size.x || shown.height != size.y ||
+          !XTranslateCoordinates(display, frame, DefaultRootWindow(display), 0, 0, &x, &y, &child))
         return false;
       now = wxRect(canvas->x - x, canvas->y - y, canvas->width, canvas->height);
       return previous == now && laidOut(*now);
@@ -430,6 +430,25 @@ class AslLibraryWindowRunGui : public CEditorRunFixture {
       return !pixels.rgb.empty() && seen(pixels);
     });
     return pixels;
+  }
+  // Closes the frame as Alt+F4 does, answering its save question No (the
+  // question's picture saved as `shot` when one is named); done once both
+  // are gone.
+  void CloseFrameAnsweringNo(Window frame, const std::string& shot = "") {
+    ASSERT_TRUE(Keys(frame, {"alt+F4"}));
+    const Window question = WaitForWindow("V.R.E.L");
+    ASSERT_NE(question, 0u) << "no save question\n" << mEditor->Stdout();
+    if (!shot.empty()) Shoot(question, shot);
+    ASSERT_TRUE(Keys(question, {"alt+n"}));
+    EXPECT_TRUE(WaitFor([&] { return FindShown(mScreen->Connection(), "V.R.E.L") == 0 && !Canvas(frame).has_value(); }))
+        << "the frame stayed";
+  }
+  // Ends the editor as the system asks it to: it exits cleanly, with no X
+  // error on the way.
+  void EndEditor() {
+    mEditor->Signal(SIGTERM);
+    EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();
+    EXPECT_EQ(mEditor->Stderr().find("X Window System error"), std::string::npos) << mEditor->Stderr();
   }
   // Where the frame shows the label, in the frame's pixels, once it does.
   std::optional<wxPoint> WaitForLabel(Window frame, const wxString& text, bool bold, const wxRect& area) {
@@ -493,27 +512,14 @@ TEST_F(AslLibraryWindowRunGui, TheStatesEditorToolOpensTheFrameOnItsStatesPageWh
   EXPECT_TRUE(Canvas(frame).has_value());
 
   // Closed: the save question answered No; the tool opens it again.
-  ASSERT_TRUE(Keys(frame, {"alt+F4"}));
-  const Window question = WaitForWindow("V.R.E.L");
-  ASSERT_NE(question, 0u) << "no save question\n" << mEditor->Stdout();
-  Shoot(question, "AslLibraryWindowRunGui.question.png");
-  ASSERT_TRUE(Keys(question, {"alt+n"}));
-  EXPECT_TRUE(WaitFor([&] { return FindShown(display, "V.R.E.L") == 0 && !Canvas(frame).has_value(); }))
-      << "the frame stayed";
+  ASSERT_NO_FATAL_FAILURE(CloseFrameAnsweringNo(frame, "AslLibraryWindowRunGui.question.png"));
   ASSERT_TRUE(ClickStatesTool(mainWindow));
   ASSERT_TRUE(FindFrame(mainWindow, frame, canvas)) << "the tool opened no frame again\n" << mEditor->Stdout();
   EXPECT_TRUE(WaitForLabel(frame, "States Window", true, wxRect(0, 0, 1900, 80)).has_value());
   Shoot(frame, "AslLibraryWindowRunGui.openedAgain.png");
   // Closed again before the editor ends (an open frame would ask again).
-  ASSERT_TRUE(Keys(frame, {"alt+F4"}));
-  const Window again = WaitForWindow("V.R.E.L");
-  ASSERT_NE(again, 0u) << "no save question";
-  ASSERT_TRUE(Keys(again, {"alt+n"}));
-  EXPECT_TRUE(WaitFor([&] { return FindShown(display, "V.R.E.L") == 0 && !Canvas(frame).has_value(); }));
-
-  mEditor->Signal(SIGTERM);
-  EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();
-  EXPECT_EQ(mEditor->Stderr().find("X Window System error"), std::string::npos) << mEditor->Stderr();
+  ASSERT_NO_FATAL_FAILURE(CloseFrameAnsweringNo(frame));
+  EndEditor();
   StopWindows();
 }
 
@@ -683,14 +689,8 @@ TEST_F(AslLibraryWindowRunGui, AClickedStateFillsItsPropertiesItsAnimationPlaysA
   Shoot(frame, "AslLibraryWindowRunGui.dummiesPage.png");
 
   // Closed with the save question answered No before the editor ends.
-  ASSERT_TRUE(Keys(frame, {"alt+F4"}));
-  const Window question = WaitForWindow("V.R.E.L");
-  ASSERT_NE(question, 0u) << "no save question\n" << mEditor->Stdout();
-  ASSERT_TRUE(Keys(question, {"alt+n"}));
-  EXPECT_TRUE(WaitFor([&] { return FindShown(display, "V.R.E.L") == 0 && !Canvas(frame).has_value(); }));
-  mEditor->Signal(SIGTERM);
-  EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();
-  EXPECT_EQ(mEditor->Stderr().find("X Window System error"), std::string::npos) << mEditor->Stderr();
+  ASSERT_NO_FATAL_FAILURE(CloseFrameAnsweringNo(frame));
+  EndEditor();
   StopWindows();
 }
 
