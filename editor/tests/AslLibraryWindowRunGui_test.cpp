@@ -3,12 +3,18 @@
 // xdotool as a user drives it: the tool bar's "States Editor" tool opens the
 // library editors frame on its states page with the library canvas; the
 // level is saved while the frame is open, the frame is closed (answering the
-// save question No) and the tool opens it again. Pictures of each step are
-// left in screenshots/ beside the test program.
+// save question No) and the tool opens it again. On the guard's library, a
+// click on a state selects it and fills "State Properties", its animation
+// plays on the canvas, a drag turns the view, a click on the timeline's
+// event fills "Event Properties" and "Show dummies" draws the dummies'
+// boxes. Pictures of each step are left in screenshots/ beside the test
+// program.
 //
-// Where a label shows is found by its letters: the label is shown by the
-// toolkit in a window of this process (same toolkit, theme and fonts) and
-// its dark pixels are looked for in the editor's window.
+// Where the frame's page tab shows is found by its letters: the label is
+// shown by the toolkit in a window of this process (same toolkit, theme and
+// fonts) and its dark pixels are looked for in the editor's window. Rows,
+// tabs and check boxes of the library window are found from the frame's
+// pixels around the canvas instead (SPanes).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +27,7 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
@@ -48,6 +55,10 @@ using lanthorn::test::editor_run::CEditorRunFixture;
 using lanthorn::test::editor_run::kImport;
 using lanthorn::test::editor_run::kXdotool;
 constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
+// The timeline fills an event with the first colour, the selected one with
+// the second.
+constexpr uint32_t kEventColour = 0x505050;
+constexpr uint32_t kSelectedEventColour = 0xFF0000;
 
 // The dark pixels ("ink") of a label, cut to where they are.
 struct SInk {
@@ -183,6 +194,124 @@ std::optional<wxPoint> FindInk(const SWindowPixels& pixels, const SInk& label, c
   return std::nullopt;
 }
 
+// ---- Where the panes show, read from the frame's pixels ----
+
+// A run of lines (rows or columns) of an area: its first and last line.
+struct SRun {
+  int first = 0;
+  int last = 0;
+  int Middle() const { return (first + last) / 2; }
+};
+
+// The runs of the area's rows (or columns) that hold a pixel `pick` takes;
+// lines no more than `gap` empty lines apart belong to one run.
+template <typename Pick>
+std::vector<SRun> Runs(const SWindowPixels& pixels, const wxRect& area, bool columns, int gap, Pick pick) {
+  const wxRect inside = area.Intersect(wxRect(0, 0, pixels.width, pixels.height));
+  std::vector<SRun> runs;
+  const int lines = columns ? inside.width : inside.height;
+  const int across = columns ? inside.height : inside.width;
+  for (int line = 0; line < lines; ++line) {
+    bool taken = false;
+    for (int i = 0; i < across && !taken; ++i)
+      taken = columns ? pick(pixels.At(inside.x + line, inside.y + i)) : pick(pixels.At(inside.x + i, inside.y + line));
+    if (!taken) continue;
+    const int at = (columns ? inside.x : inside.y) + line;
+    if (!runs.empty() && at - runs.back().last <= gap + 1)
+      runs.back().last = at;
+    else
+      runs.push_back({at, at});
+  }
+  return runs;
+}
+
+// The lines of text in the area: runs of rows with dark pixels, letters of
+// one line of text apart by less than the space between two lines.
+std::vector<SRun> TextLines(const SWindowPixels& pixels, const wxRect& area) {
+  return Runs(pixels, area, false, 3, IsInk);
+}
+
+// The area's pixels `pick` takes.
+template <typename Pick>
+int CountIn(const SWindowPixels& pixels, const wxRect& area, Pick pick) {
+  const wxRect inside = area.Intersect(wxRect(0, 0, pixels.width, pixels.height));
+  int count = 0;
+  for (int y = inside.y; y <= inside.GetBottom(); ++y)
+    for (int x = inside.x; x <= inside.GetRight(); ++x) count += pick(pixels.At(x, y)) ? 1 : 0;
+  return count;
+}
+
+// The box around the largest patch of pixels of exactly the colour in the
+// area (pixels side by side or one above the other belong to one patch).
+std::optional<wxRect> LargestPatch(const SWindowPixels& pixels, const wxRect& area, uint32_t colour) {
+  const wxRect inside = area.Intersect(wxRect(0, 0, pixels.width, pixels.height));
+  if (inside.IsEmpty()) return std::nullopt;
+  std::vector<uint8_t> seen(static_cast<size_t>(inside.width) * inside.height);
+  const auto index = [&](int x, int y) { return static_cast<size_t>(y - inside.y) * inside.width + (x - inside.x); };
+  std::optional<wxRect> largest;
+  int largestCount = 0;
+  for (int y = inside.y; y <= inside.GetBottom(); ++y)
+    for (int x = inside.x; x <= inside.GetRight(); ++x) {
+      if (seen[index(x, y)] || pixels.At(x, y) != colour) continue;
+      int count = 0, left = x, right = x, top = y, bottom = y;
+      std::vector<std::pair<int, int>> pending{{x, y}};
+      seen[index(x, y)] = 1;
+      while (!pending.empty()) {
+        const auto [px, py] = pending.back();
+        pending.pop_back();
+        ++count;
+        left = std::min(left, px), right = std::max(right, px);
+        top = std::min(top, py), bottom = std::max(bottom, py);
+        for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}})
+          if (inside.Contains(nx, ny) && !seen[index(nx, ny)] && pixels.At(nx, ny) == colour) {
+            seen[index(nx, ny)] = 1;
+            pending.emplace_back(nx, ny);
+          }
+      }
+      if (count > largestCount) {
+        largestCount = count;
+        largest = wxRect(wxPoint(left, top), wxPoint(right, bottom));
+      }
+    }
+  return largest;
+}
+
+uint32_t RgbOf(const wxColour& colour) {
+  return (uint32_t(colour.Red()) << 16) | (uint32_t(colour.Green()) << 8) | colour.Blue();
+}
+
+// The colour the toolkit's property grid fills the margin beside its rows
+// with: a property window shows it only where it lists properties.
+uint32_t PropertyMarginColour() {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "grid");
+  auto* grid = new wxPropertyGrid(frame);
+  const uint32_t colour = RgbOf(grid->GetMarginColour());
+  frame->Destroy();
+  wxTheApp->Yield(true);
+  return colour;
+}
+
+// The library window's panes around the canvas, in the frame's pixels: the
+// docking puts the states on the left, the three property windows on the
+// right, one above the other, and the notebook below all of them, across
+// the whole width; the panes' captions and the canvas's tool bar lie above
+// the canvas. The states area keeps off the pane's right and bottom edges,
+// where the toolkit shows its scroll bars for a moment.
+struct SPanes {
+  SPanes(const wxRect& canvasRect, const wxSize& frame) : canvas(canvasRect) {
+    const int top = std::max(0, canvas.y - 45);
+    states = wxRect(wxPoint(2, std::max(0, canvas.y - 20)), wxPoint(canvas.x - 16, canvas.GetBottom() - 12));
+    const int third = (canvas.GetBottom() - top) / 3;
+    stateProperties = wxRect(wxPoint(canvas.GetRight() + 6, top), wxPoint(frame.x - 3, top + third));
+    animationProperties =
+        wxRect(wxPoint(canvas.GetRight() + 6, top + third + 1), wxPoint(frame.x - 3, top + 2 * third));
+    eventProperties =
+        wxRect(wxPoint(canvas.GetRight() + 6, top + 2 * third + 1), wxPoint(frame.x - 3, canvas.GetBottom()));
+    notebook = wxRect(wxPoint(2, canvas.GetBottom() + 4), wxPoint(frame.x - 3, frame.y - 3));
+  }
+  wxRect canvas, states, stateProperties, animationProperties, eventProperties, notebook;
+};
+
 class AslLibraryWindowRunGui : public CEditorRunFixture {
  protected:
   AslLibraryWindowRunGui() : CEditorRunFixture("lanthorn-asl-library-run") {}
@@ -240,6 +369,86 @@ class AslLibraryWindowRunGui : public CEditorRunFixture {
     for (const SCanvasWindow& c : canvases)
       if (!largest || c.width * c.height > largest->width * largest->height) largest = c;
     return largest;
+  }
+  // The library canvas in the frame's pixels once the docking has laid the
+  // panes out for the frame's size: the canvas fills what the docked panes
+  // leave it, with the states (180 wide) on its left, the property windows
+  // (200 wide) on its right and the notebook below, and two looks a moment
+  // apart find it at the same place. Until the frame's new size has reached
+  // the docking, the canvas keeps the place it had in the old one.
+  std::optional<wxRect> SettledCanvas(Window frame, const wxSize& size) {
+    Display* display = mScreen->Connection();
+    std::optional<wxRect> previous, now;
+    const auto laidOut = [&](const wxRect& canvas) {
+      const int right = size.x - canvas.GetRight(), below = size.y - canvas.GetBottom();
+      return canvas.x >= 150 && canvas.x <= 300 && right >= 170 && right <= 320 && below >= 150 && below <= 450;
+    };
+    WaitFor([&] {
+      previous = now;
+      now.reset();
+      XWindowAttributes shown{};
+      const std::optional<SCanvasWindow> canvas = Canvas(frame);
+      int x = 0, y = 0;
+      Window child = 0;
+      if (!canvas || !XGetWindowAttributes(display, frame, &shown) || shown.width != size.x || shown.height != size.y ||
+          !XTranslateCoordinates(display, frame, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return false;
+      now = wxRect(canvas->x - x, canvas->y - y, canvas->width, canvas->height);
+      return previous == now && laidOut(*now);
+    });
+    return previous == now && now && laidOut(*now) ? now : std::nullopt;
+  }
+  // The window's pixels once they keep still, in the area when one is given
+  // (a playing preview beside it changes all the time): two reads alike.
+  SWindowPixels Still(Window window, std::optional<wxRect> area = std::nullopt) {
+    SWindowPixels previous, now;
+    const auto alike = [&] {
+      if (now.rgb.empty() || now.width != previous.width || now.height != previous.height) return false;
+      if (!area) return now.rgb == previous.rgb;
+      const wxRect inside = area->Intersect(wxRect(0, 0, now.width, now.height));
+      for (int y = inside.y; y <= inside.GetBottom(); ++y)
+        if (!std::equal(now.rgb.begin() + y * now.width + inside.x,
+                        now.rgb.begin() + y * now.width + inside.GetRight() + 1,
+                        previous.rgb.begin() + y * now.width + inside.x))
+          return false;
+      return true;
+    };
+    WaitFor([&] {
+      previous = std::move(now);
+      now = ReadWindowPixels(mScreen->Connection(), window);
+      return alike();
+    });
+    return now;
+  }
+  // The frame's pixels once `seen` holds for them (the last read when it
+  // never did).
+  template <typename Seen>
+  SWindowPixels WaitToSee(Window frame, Seen seen) {
+    SWindowPixels pixels;
+    WaitFor([&] {
+      pixels = ReadWindowPixels(mScreen->Connection(), frame);
+      return !pixels.rgb.empty() && seen(pixels);
+    });
+    return pixels;
+  }
+  // Closes the frame as Alt+F4 does, answering its save question No (the
+  // question's picture saved as `shot` when one is named); done once both
+  // are gone.
+  void CloseFrameAnsweringNo(Window frame, const std::string& shot = "") {
+    ASSERT_TRUE(Keys(frame, {"alt+F4"}));
+    const Window question = WaitForWindow("V.R.E.L");
+    ASSERT_NE(question, 0u) << "no save question\n" << mEditor->Stdout();
+    if (!shot.empty()) Shoot(question, shot);
+    ASSERT_TRUE(Keys(question, {"alt+n"}));
+    EXPECT_TRUE(WaitFor([&] { return FindShown(mScreen->Connection(), "V.R.E.L") == 0 && !Canvas(frame).has_value(); }))
+        << "the frame stayed";
+  }
+  // Ends the editor as the system asks it to: it exits cleanly, with no X
+  // error on the way.
+  void EndEditor() {
+    mEditor->Signal(SIGTERM);
+    EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();
+    EXPECT_EQ(mEditor->Stderr().find("X Window System error"), std::string::npos) << mEditor->Stderr();
   }
   // Where the frame shows the label, in the frame's pixels, once it does.
   std::optional<wxPoint> WaitForLabel(Window frame, const wxString& text, bool bold, const wxRect& area) {
@@ -303,27 +512,185 @@ TEST_F(AslLibraryWindowRunGui, TheStatesEditorToolOpensTheFrameOnItsStatesPageWh
   EXPECT_TRUE(Canvas(frame).has_value());
 
   // Closed: the save question answered No; the tool opens it again.
-  ASSERT_TRUE(Keys(frame, {"alt+F4"}));
-  const Window question = WaitForWindow("V.R.E.L");
-  ASSERT_NE(question, 0u) << "no save question\n" << mEditor->Stdout();
-  Shoot(question, "AslLibraryWindowRunGui.question.png");
-  ASSERT_TRUE(Keys(question, {"alt+n"}));
-  EXPECT_TRUE(WaitFor([&] { return FindShown(display, "V.R.E.L") == 0 && !Canvas(frame).has_value(); }))
-      << "the frame stayed";
+  ASSERT_NO_FATAL_FAILURE(CloseFrameAnsweringNo(frame, "AslLibraryWindowRunGui.question.png"));
   ASSERT_TRUE(ClickStatesTool(mainWindow));
   ASSERT_TRUE(FindFrame(mainWindow, frame, canvas)) << "the tool opened no frame again\n" << mEditor->Stdout();
   EXPECT_TRUE(WaitForLabel(frame, "States Window", true, wxRect(0, 0, 1900, 80)).has_value());
   Shoot(frame, "AslLibraryWindowRunGui.openedAgain.png");
   // Closed again before the editor ends (an open frame would ask again).
-  ASSERT_TRUE(Keys(frame, {"alt+F4"}));
-  const Window again = WaitForWindow("V.R.E.L");
-  ASSERT_NE(again, 0u) << "no save question";
-  ASSERT_TRUE(Keys(again, {"alt+n"}));
-  EXPECT_TRUE(WaitFor([&] { return FindShown(display, "V.R.E.L") == 0 && !Canvas(frame).has_value(); }));
+  ASSERT_NO_FATAL_FAILURE(CloseFrameAnsweringNo(frame));
+  EndEditor();
+  StopWindows();
+}
 
-  mEditor->Signal(SIGTERM);
-  EXPECT_EQ(mEditor->Wait(kGenerousWait), 0) << mEditor->Stderr();
-  EXPECT_EQ(mEditor->Stderr().find("X Window System error"), std::string::npos) << mEditor->Stderr();
+// The states tree, the animations page and the canvas as a user works them,
+// on the library the game-objects page had selected when the editor last
+// ran (the guard's, which the settings name). Every place is read from the
+// frame's pixels around the library canvas: the selected row in the
+// toolkit's selection colour, lines of text as rows of dark pixels, the
+// notebook's tabs as runs of dark columns, the timeline's event in its
+// colour.
+TEST_F(AslLibraryWindowRunGui, AClickedStateFillsItsPropertiesItsAnimationPlaysADragTurnsTheViewAndDummiesShow) {
+  if (const std::string missing = MissingForRun(); !missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_TRUE(StartWindows());
+  const Window mainWindow = StartEditorOnSample(kMainTitle, "    <GOLWindow Selected=\"GuardStates\" />\n");
+  ASSERT_NE(mainWindow, 0u);
+  Display* display = mScreen->Connection();
+  ASSERT_TRUE(ClickStatesTool(mainWindow)) << "the tool bar shows no \"States Editor\" tool";
+  Window frame = 0;
+  SCanvasWindow canvas{};
+  ASSERT_TRUE(FindFrame(mainWindow, frame, canvas)) << mEditor->Stdout();
+  const wxSize frameSize(1400, 1000);
+  ASSERT_TRUE(PlaceMainWindow(frame, frameSize.x, frameSize.y));
+  const std::optional<wxRect> canvasRect = SettledCanvas(frame, frameSize);
+  ASSERT_TRUE(canvasRect.has_value()) << "the panes were not laid out around the canvas";
+  canvas = *Canvas(frame);
+  const SPanes panes(*canvasRect, frameSize);
+  const uint32_t selection = RgbOf(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+  const uint32_t margin = PropertyMarginColour();
+  const auto listsProperties = [margin](const SWindowPixels& pixels, const wxRect& pane) {
+    return CountIn(pixels, pane, [margin](uint32_t rgb) { return rgb == margin; }) > 0;
+  };
+  const auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+  const auto shotOnFailure = [&](const std::string& step) {
+    if (HasFailure()) Shoot(frame, "AslLibraryWindowRunGui.failed." + step + ".png");
+  };
+
+  // The library opens with its first state selected; a click on its row's
+  // icon gives the tree the focus (a click on the selected label would start
+  // editing it), and Home selects the tree's root, which is no state: "State
+  // Properties" empties and the preview stops.
+  std::optional<wxRect> first;
+  WaitToSee(frame, [&](const SWindowPixels& pixels) {
+    return (first = LargestPatch(pixels, panes.states, selection)).has_value();
+  });
+  ASSERT_TRUE(first.has_value()) << "no state is selected in the tree";
+  ASSERT_TRUE(Click(frame, wxPoint(first->x - 8, first->y + first->height / 2)));
+  ASSERT_TRUE(Keys(frame, {"Home"}));
+  std::optional<wxRect> root;
+  const SWindowPixels noState = WaitToSee(frame, [&](const SWindowPixels& pixels) {
+    root = LargestPatch(pixels, panes.states, selection);
+    return root && root->GetBottom() < first->y && !listsProperties(pixels, panes.stateProperties);
+  });
+  ASSERT_TRUE(root && root->GetBottom() < first->y) << "Home did not select the tree's root";
+  EXPECT_FALSE(listsProperties(noState, panes.stateProperties)) << "\"State Properties\" shows a state";
+  shotOnFailure("root");
+
+  // A drag with the right button turns the editor camera: the still
+  // picture changes, and keeps still again once the drag is over.
+  const SWindowPixels before = Still(canvas.id);
+  const int cx = canvas.width / 2, cy = canvas.height / 2;
+  ASSERT_TRUE(MovePointer(canvas.id, wxPoint(cx, cy)));
+  ASSERT_TRUE(Xdotool({"mousedown", "3"}));
+  for (int step = 1; step <= 6; ++step)
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "--window", std::to_string(canvas.id), std::to_string(cx + 15 * step),
+                         std::to_string(cy + 5 * step)}));
+  ASSERT_TRUE(Xdotool({"mouseup", "3"}));
+  EXPECT_TRUE(WaitFor([&] { return ReadWindowPixels(display, canvas.id).rgb != before.rgb; }))
+      << "the view did not turn";
+  EXPECT_NE(Still(canvas.id).rgb, before.rgb) << "the view turned back";
+  Shoot(frame, "AslLibraryWindowRunGui.turned.png");
+  // The wheel takes the camera back from the guard, so that all of it shows.
+  for (int notch = 0; notch < 2; ++notch) ASSERT_TRUE(Xdotool({"click", "5"}));
+
+  // A click on a state, the tree's last row (Idle, the guard's own), selects
+  // it and fills "State Properties".
+  const SWindowPixels rows = Still(frame);
+  const std::vector<SRun> lines = TextLines(rows, panes.states);
+  ASSERT_GE(lines.size(), 2u) << "the tree shows no rows";
+  const SRun idle = lines.back();
+  const std::vector<SRun> letters = Runs(
+      rows, wxRect(wxPoint(panes.states.x, idle.first), wxPoint(panes.states.GetRight(), idle.last)), true, 0, IsInk);
+  ASSERT_FALSE(letters.empty());
+  // The label's last letter: right of the row's icon and lines.
+  const wxPoint idleAt(letters.back().last - 2, idle.Middle());
+  ASSERT_TRUE(Click(frame, idleAt));
+  std::optional<wxRect> picked;
+  const SWindowPixels filled = WaitToSee(frame, [&](const SWindowPixels& pixels) {
+    picked = LargestPatch(pixels, panes.states, selection);
+    return picked && picked->y <= idleAt.y && idleAt.y <= picked->GetBottom() &&
+           listsProperties(pixels, panes.stateProperties);
+  });
+  ASSERT_TRUE(picked && picked->y <= idleAt.y && idleAt.y <= picked->GetBottom()) << "the click selected no state";
+  EXPECT_TRUE(listsProperties(filled, panes.stateProperties)) << "\"State Properties\" stayed empty";
+  shotOnFailure("state");
+
+  // The state's animation, selected in the list as the page fills: a double
+  // click on its row, and the preview plays, each picture another.
+  const wxRect list(panes.notebook.GetTopLeft(), wxPoint(panes.notebook.x + 330, panes.notebook.GetBottom()));
+  std::optional<wxRect> animation;
+  WaitToSee(frame, [&](const SWindowPixels& pixels) {
+    animation = LargestPatch(pixels, list, selection);
+    return animation && animation->width > 100;
+  });
+  ASSERT_TRUE(animation && animation->width > 100) << "the animations page lists no selected animation";
+  ASSERT_TRUE(Click(frame, centre(*animation), true));
+  for (int frameSeen = 0; frameSeen < 3; ++frameSeen) {
+    const SWindowPixels shown = ReadWindowPixels(display, canvas.id);
+    EXPECT_TRUE(WaitFor([&] { return ReadWindowPixels(display, canvas.id).rgb != shown.rgb; }))
+        << "the preview does not play";
+  }
+
+  // A click on the animation's event in the timeline fills "Event
+  // Properties"; the event shows selected.
+  const wxRect timeline(wxPoint(list.GetRight() + 1, panes.notebook.y), panes.notebook.GetBottomRight());
+  std::optional<wxRect> event;
+  const SWindowPixels noEvent = WaitToSee(frame, [&](const SWindowPixels& pixels) {
+    return (event = LargestPatch(pixels, timeline, kEventColour)).has_value();
+  });
+  ASSERT_TRUE(event.has_value()) << "the timeline shows no event";
+  EXPECT_FALSE(listsProperties(noEvent, panes.eventProperties)) << "\"Event Properties\" shows an event";
+  ASSERT_TRUE(Click(frame, centre(*event)));
+  const SWindowPixels six = WaitToSee(frame, [&](const SWindowPixels& pixels) {
+    return LargestPatch(pixels, timeline, kSelectedEventColour).has_value() &&
+           listsProperties(pixels, panes.eventProperties);
+  });
+  EXPECT_TRUE(LargestPatch(six, timeline, kSelectedEventColour).has_value()) << "the event shows no selection";
+  for (const wxRect& pane : {panes.stateProperties, panes.animationProperties, panes.eventProperties})
+    EXPECT_TRUE(listsProperties(six, pane)) << "a property window shows nothing";
+  shotOnFailure("event");
+  Shoot(frame, "AslLibraryWindowRunGui.sixPanes.png");
+
+  // The notebook's third tab, "Dummies"; its first line, "Show dummies",
+  // ticked: the dummies' boxes show in their colours (the guard's spine
+  // red, its arm green), which the picture had none of.
+  const wxRect tabRow(panes.notebook.GetTopLeft(),
+                      wxPoint(panes.notebook.x + frameSize.x / 2, panes.notebook.GetBottom()));
+  const std::vector<SRun> notebookLines = TextLines(six, tabRow);
+  ASSERT_FALSE(notebookLines.empty());
+  const SRun tabLine = notebookLines.front();
+  const std::vector<SRun> tabs =
+      Runs(six, wxRect(wxPoint(tabRow.x, tabLine.first), wxPoint(tabRow.GetRight(), tabLine.last)), true, 8, IsInk);
+  ASSERT_EQ(tabs.size(), 3u) << "the notebook shows no three tabs";
+  ASSERT_TRUE(Click(frame, wxPoint(tabs[2].Middle(), tabLine.Middle())));
+  const wxRect page(wxPoint(tabRow.x, tabLine.last + 4), tabRow.GetBottomRight());
+  ASSERT_TRUE(WaitFor([&] { return !LargestPatch(ReadWindowPixels(display, frame), *animation, selection); }))
+      << "the notebook stayed on its animations page";
+  const SWindowPixels dummiesPage = Still(frame, panes.notebook);
+  const std::vector<SRun> pageLines = TextLines(dummiesPage, page);
+  ASSERT_FALSE(pageLines.empty()) << "the dummies page shows nothing";
+  const std::vector<SRun> showLabel =
+      Runs(dummiesPage, wxRect(wxPoint(page.x, pageLines[0].first), wxPoint(page.GetRight(), pageLines[0].last)), true,
+           8, IsInk);
+  ASSERT_FALSE(showLabel.empty());
+  const auto red = [](uint32_t rgb) { return rgb == 0xFF0000u; };
+  const auto green = [](uint32_t rgb) { return rgb == 0x00FF00u; };
+  const SWindowPixels hidden = ReadWindowPixels(display, canvas.id);
+  const wxRect whole(0, 0, hidden.width, hidden.height);
+  EXPECT_EQ(CountIn(hidden, whole, red), 0);
+  EXPECT_EQ(CountIn(hidden, whole, green), 0);
+  ASSERT_TRUE(Click(frame, wxPoint(showLabel.front().Middle(), pageLines[0].Middle())));
+  EXPECT_TRUE(WaitFor([&] {
+    const SWindowPixels shown = ReadWindowPixels(display, canvas.id);
+    return CountIn(shown, whole, red) > 0 && CountIn(shown, whole, green) > 0;
+  })) << "no dummy boxes in their colours";
+  shotOnFailure("dummies");
+  Shoot(canvas.id, "AslLibraryWindowRunGui.dummies.png");
+  Shoot(frame, "AslLibraryWindowRunGui.dummiesPage.png");
+
+  // Closed with the save question answered No before the editor ends.
+  ASSERT_NO_FATAL_FAILURE(CloseFrameAnsweringNo(frame));
+  EndEditor();
   StopWindows();
 }
 

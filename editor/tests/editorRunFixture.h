@@ -97,21 +97,26 @@ class CEditorRunFixture : public WxGuiTest {
       return false;
     });
   }
-  // Clicks at a point of a window's inside, once the server has the pointer
-  // there. xdotool's own --sync waits for the pointer to leave the point it
-  // was on, for up to 15 s: on a second click at the same point it never
-  // does, and each such click cost the whole 15 s.
-  bool Click(Window window, wxPoint at) {
+  // Puts the pointer at a point of a window's inside; done once the server
+  // has it there. xdotool's own --sync waits for the pointer to leave the
+  // point it was on, for up to 15 s: on a second click at the same point it
+  // never does, and each such click cost the whole 15 s.
+  bool MovePointer(Window window, wxPoint at) {
     if (!Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(at.x), std::to_string(at.y)}))
       return false;
-    const bool there = private_display::WaitFor([&] {
+    return private_display::WaitFor([&] {
       Window root = 0, child = 0;
       int rootX = 0, rootY = 0, x = 0, y = 0;
       unsigned int buttons = 0;
       return XQueryPointer(mScreen->Connection(), window, &root, &child, &rootX, &rootY, &x, &y, &buttons) &&
              x == at.x && y == at.y;
     });
-    return there && Xdotool({"click", "1"});
+  }
+  // Clicks the left button at a point of a window's inside (twice for a
+  // double click).
+  bool Click(Window window, wxPoint at, bool twice = false) {
+    if (!MovePointer(window, at)) return false;
+    return twice ? Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}) : Xdotool({"click", "1"});
   }
   // Keys pressed on a window that has taken the focus.
   bool Keys(Window window, const std::vector<std::string>& keys) {
@@ -129,9 +134,10 @@ class CEditorRunFixture : public WxGuiTest {
     return "";
   }
   // The test's server under openbox, a copy of the harbour sample with
-  // editor settings that open no live-link port, and the built editor on
-  // its day level: its main window of that title, placed, or 0.
-  Window StartEditorOnSample(const std::string& mainTitle) {
+  // editor settings that open no live-link port (and the test's further
+  // elements of the settings file), and the built editor on its day level:
+  // its main window of that title, placed, or 0.
+  Window StartEditorOnSample(const std::string& mainTitle, const std::string& moreSettings = "") {
     mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
     if (!mScreen->Started()) {
       ADD_FAILURE() << mScreen->Problem();
@@ -139,7 +145,7 @@ class CEditorRunFixture : public WxGuiTest {
     }
     const std::filesystem::path level = StageSampleFolder(mFolder.path());
     WriteAll(mFolder.path() / "config.xml",
-             "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n</Config>\n");
+             "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n" + moreSettings + "</Config>\n");
     const Window mainWindow = StartEditorOn(level, mainTitle);
     if (mainWindow == 0) ADD_FAILURE() << (mEditor ? mEditor->Stdout() + mEditor->Stderr() : std::string());
     return mainWindow;
