@@ -741,6 +741,22 @@ TEST(GLPixelTransferGui, DrawPixelsRefusesDepthStencilAndRestoresState) {
   });
 }
 
+TEST(GLPixelTransferGui, DrawPixelsReadsStencilRowsOfAnOddWidthPacked) {
+  RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
+    apply(driver);
+    // Three bytes a row, no padding: read as four-byte rows, the second row
+    // would start at 5 and run past the six bytes.
+    const std::vector<u8> rows = {1, 2, 3, 4, 5, 6};
+    entry<PFNGLWINDOWPOS2IPROC>("glWindowPos2i")(0, 0);
+    ASSERT_TRUE(driver.drawPixels(core::rect<s32>(0, 0, 3, 2), EPF_STENCIL8, 0, 2, rows.data()));
+    std::vector<u8> read(rows.size(), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 3, 2, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, read.data());
+    EXPECT_EQ(read, rows);
+    driver.restoreShadowState();
+  });
+}
+
 TEST(GLPixelTransferGui, TwoDModeLeavesBatchingAndTransformsAsFound) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, LogCapture&) {
     driver.setOption(EVDO_BATCHING, false);

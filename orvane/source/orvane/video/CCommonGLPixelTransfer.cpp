@@ -456,6 +456,9 @@ bool CCommonGLDriver::drawPixels(const core::rect<s32>& area, u8 pixelFormat, s3
   glDepthMask(GL_FALSE);
   glStencilMask(~0u);
   assertGLContext();
+  // The rows lie packed: a stencil row of an odd width must not be read as
+  // if padded to four bytes (past the end of the pixels).
+  setUnpackAlignmentForPitch(static_cast<u32>(rowBytes));
   glDrawPixels(width, height, record.UploadFormat, record.UploadType, pixels);
   assertGLContext();
 
