@@ -295,6 +295,7 @@ TEST_F(ScrollingWaterGui, ChoosingTheClipScrollsTheTextureByThePixelsItsTimeGive
       << saved.substr(at, 2000);
   // And it goes on scrolling.
   Draw(5);
+  drawNow();
   const std::optional<int> third = EdgeColumn(origin);
   ASSERT_TRUE(third.has_value());
   EXPECT_NEAR(*third, edgeAt(secondU + 0.080f), 3);
