@@ -3,8 +3,10 @@
 // allocation tracker) and its animator watch: the COLLADA animators register
 // here, the client picks one and its blend tree's state goes out every frame.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,23 @@ void CAllocationTracker::clear() {
   mAllocations.clear();
 }
 
+namespace {
+
+// Locks the tracker within `wait`. The thread sanitizer of this toolchain
+// does not see locks taken with a steady-clock limit (pthread_mutex_clocklock)
+// and reports their unlock as one of an unlocked mutex; under it the limit is
+// a system-clock time (pthread_mutex_timedlock), which it sees.
+std::unique_lock<std::timed_mutex> lockWithin(std::timed_mutex& mutex, std::chrono::milliseconds wait) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  return std::unique_lock<std::timed_mutex>(mutex, std::chrono::system_clock::now() + wait);
+#endif
+#endif
+  return std::unique_lock<std::timed_mutex>(mutex, wait);
+}
+
+}  // namespace
+
 void CDebugger::sendAllocationSnapshot() {
   CAllocationTracker& tracker = CAllocationTracker::getInstance();
   const u64 reference = tbx::debugger::MemoryMonitor::GetInstance()->GetStartTime();
@@ -240,7 +259,7 @@ void CDebugger::sendAllocationSnapshot() {
   mPacket.Begin(PACKET_ALLOCATIONS);
   // A writer that never lets go must not hold the frame: after the wait the
   // snapshot is empty.
-  std::unique_lock<std::timed_mutex> trackerLock(tracker.getMutex(), tracker.getSnapshotWait());
+  std::unique_lock<std::timed_mutex> trackerLock = lockWithin(tracker.getMutex(), tracker.getSnapshotWait());
   if (!trackerLock.owns_lock()) {
     os::logf(ELL_WARNING, "debugger: the allocation tracker stayed locked; its snapshot is sent empty");
     mPacket.WriteUInt32(0);
