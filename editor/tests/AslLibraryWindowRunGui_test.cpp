@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -268,7 +269,10 @@ std::optional<wxRect> LargestPatch(const SWindowPixels& pixels, const wxRect& ar
             pending.emplace_back(nx, ny);
           }
       }
-      if (count > largestCount) {
+      // Only filled patches: a focused field's ring of the same colour is
+      // no selected row.
+      const int box = (right - left + 1) * (bottom - top + 1);
+      if (count * 2 >= box && count > largestCount) {
         largestCount = count;
         largest = wxRect(wxPoint(left, top), wxPoint(right, bottom));
       }
@@ -565,13 +569,27 @@ TEST_F(AslLibraryWindowRunGui, AClickedStateFillsItsPropertiesItsAnimationPlaysA
     return (first = LargestPatch(pixels, panes.states, selection)).has_value();
   });
   ASSERT_TRUE(first.has_value()) << "no state is selected in the tree";
-  ASSERT_TRUE(Click(frame, wxPoint(first->x - 8, first->y + first->height / 2)));
-  ASSERT_TRUE(Keys(frame, {"Home"}));
+  // Under load the frame can give its search field the focus after the
+  // click has reached the tree: the click and Home go again until the root
+  // shows selected.
   std::optional<wxRect> root;
-  const SWindowPixels noState = WaitToSee(frame, [&](const SWindowPixels& pixels) {
+  const auto rootShown = [&](const SWindowPixels& pixels) {
     root = LargestPatch(pixels, panes.states, selection);
     return root && root->GetBottom() < first->y && !listsProperties(pixels, panes.stateProperties);
-  });
+  };
+  SWindowPixels noState;
+  bool shown = false;
+  const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+  while (!shown && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(Click(frame, wxPoint(first->x - 8, first->y + first->height / 2)));
+    ASSERT_TRUE(Keys(frame, {"Home"}));
+    const auto attempt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!shown && std::chrono::steady_clock::now() < attempt) {
+      noState = ReadWindowPixels(mScreen->Connection(), frame);
+      shown = !noState.rgb.empty() && rootShown(noState);
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   ASSERT_TRUE(root && root->GetBottom() < first->y) << "Home did not select the tree's root";
   EXPECT_FALSE(listsProperties(noState, panes.stateProperties)) << "\"State Properties\" shows a state";
   shotOnFailure("root");
