@@ -369,6 +369,18 @@ TEST_F(MaterialParameters, ArrayWritesHonourTheStride) {
   EXPECT_EQ(std::vector<f32>(read, read + 3), std::vector<f32>({1, 4, 5}));
 }
 
+// Element ranges a matrix array write refuses.
+struct SRefusedMatrixRange {
+  const char* name;
+  u16 id;
+  u32 first, count;
+};
+const SRefusedMatrixRange kRefusedMatrixRanges[] = {
+    {"past the end of the array", P_BONES, 1, 2},   {"first past the array", P_BONES, 3, 0},
+    {"count that wraps", P_BONES, 1, 0xFFFFFFFFu},  {"not a matrix parameter", P_WEIGHTS, 0, 1},
+    {"id past the count", P_PARAMETER_COUNT, 0, 1},
+};
+
 TEST_F(MaterialParameters, MatrixArrayWritesStoreEachElementOrNothing) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   core::matrix4 bones[2];
@@ -387,18 +399,8 @@ TEST_F(MaterialParameters, MatrixArrayWritesStoreEachElementOrNothing) {
   EXPECT_EQ(read, bones[0]);
 
   commitAll(*material);
-  struct Case {
-    const char* name;
-    u16 id;
-    u32 first, count;
-  };
-  const Case refused[] = {
-      {"past the end of the array", P_BONES, 1, 2},   {"first past the array", P_BONES, 3, 0},
-      {"count that wraps", P_BONES, 1, 0xFFFFFFFFu},  {"not a matrix parameter", P_WEIGHTS, 0, 1},
-      {"id past the count", P_PARAMETER_COUNT, 0, 1},
-  };
   const core::matrix4 others[2] = {core::matrix4(core::EM4CONST_ZERO), core::matrix4(core::EM4CONST_ZERO)};
-  for (const Case& c : refused) {
+  for (const SRefusedMatrixRange& c : kRefusedMatrixRanges) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(material->setParameter(c.id, others, c.first, c.count));
     EXPECT_FALSE(material->isTechniqueDirty(0));
@@ -435,17 +437,7 @@ TEST_F(MaterialParameters, WritableMatrixBlocksAreTheElementsOwnStorage) {
   EXPECT_EQ(second, blocks[1]);
 
   commitAll(*material);
-  struct Case {
-    const char* name;
-    u16 id;
-    u32 first, count;
-  };
-  const Case refused[] = {
-      {"past the end of the array", P_BONES, 1, 2},   {"first past the array", P_BONES, 3, 0},
-      {"count that wraps", P_BONES, 1, 0xFFFFFFFFu},  {"not a matrix parameter", P_WEIGHTS, 0, 1},
-      {"id past the count", P_PARAMETER_COUNT, 0, 1},
-  };
-  for (const Case& c : refused) {
+  for (const SRefusedMatrixRange& c : kRefusedMatrixRanges) {
     SCOPED_TRACE(c.name);
     f32* untouched[2] = {};
     EXPECT_FALSE(material->getWritableMatrices(c.id, c.first, c.count, untouched));

@@ -277,6 +277,10 @@ class CMaterial {
 
   u8* parameterBlock() { return reinterpret_cast<u8*>(this + 1); }
   u8* parameterData(const SShaderParameterDef& def) { return parameterBlock() + def.Index; }
+  // The slots of `count` 4x4 matrix elements from `first` on, with the
+  // material marked changed (when count > 0); null, nothing marked, unless
+  // the parameter holds 4x4 matrices and the range stays within its array.
+  u8* matrixRangeForWrite(u16 id, u32 first, u32 count);
   const u8* parameterData(const SShaderParameterDef& def) const { return getParameterBlock() + def.Index; }
   // Takes over the values of a byte-copied block (new matrix blocks, one more
   // reference to every texture and light) and gives them back.

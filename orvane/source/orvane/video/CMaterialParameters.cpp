@@ -234,14 +234,18 @@ bool CMaterial::setParameter(u16 id, u32 index, const core::matrix4& value) {
   return true;
 }
 
-bool CMaterial::setParameter(u16 id, const core::matrix4* values, u32 first, u32 count) {
+u8* CMaterial::matrixRangeForWrite(u16 id, u32 first, u32 count) {
   const SShaderParameterDef* def = getParameterDef(id);
   if (!def || def->ValueType != ESPVT_FLOAT_MATRIX_4 || first > def->ArraySize ||
       count > def->ArraySize - first)
-    return false;
-  if (count == 0) return true;
-  setDirty();
-  u8* slot = parameterData(*def) + 4 * size_t(first);
+    return nullptr;
+  if (count != 0) setDirty();
+  return parameterData(*def) + 4 * size_t(first);
+}
+
+bool CMaterial::setParameter(u16 id, const core::matrix4* values, u32 first, u32 count) {
+  u8* slot = matrixRangeForWrite(id, first, count);
+  if (!slot) return false;
   for (u32 i = 0; i < count; ++i, slot += 4) {
     u32 handle = readHandle(slot);
     if (handle == 0) {
@@ -254,13 +258,8 @@ bool CMaterial::setParameter(u16 id, const core::matrix4* values, u32 first, u32
 }
 
 bool CMaterial::getWritableMatrices(u16 id, u32 first, u32 count, f32** blocks) {
-  const SShaderParameterDef* def = getParameterDef(id);
-  if (!def || def->ValueType != ESPVT_FLOAT_MATRIX_4 || first > def->ArraySize ||
-      count > def->ArraySize - first)
-    return false;
-  if (count == 0) return true;
-  setDirty();
-  u8* slot = parameterData(*def) + 4 * size_t(first);
+  u8* slot = matrixRangeForWrite(id, first, count);
+  if (!slot) return false;
   // The handles are resolved a batch at a time, with one look-up of the pool.
   constexpr u32 kBatch = 64;
   u32 handles[kBatch];
