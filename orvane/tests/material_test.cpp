@@ -369,6 +369,18 @@ TEST_F(MaterialParameters, ArrayWritesHonourTheStride) {
   EXPECT_EQ(std::vector<f32>(read, read + 3), std::vector<f32>({1, 4, 5}));
 }
 
+// Element ranges a matrix array write refuses.
+struct SRefusedMatrixRange {
+  const char* name;
+  u16 id;
+  u32 first, count;
+};
+const SRefusedMatrixRange kRefusedMatrixRanges[] = {
+    {"past the end of the array", P_BONES, 1, 2},   {"first past the array", P_BONES, 3, 0},
+    {"count that wraps", P_BONES, 1, 0xFFFFFFFFu},  {"not a matrix parameter", P_WEIGHTS, 0, 1},
+    {"id past the count", P_PARAMETER_COUNT, 0, 1},
+};
+
 TEST_F(MaterialParameters, MatrixArrayWritesStoreEachElementOrNothing) {
   const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
   core::matrix4 bones[2];
@@ -387,23 +399,51 @@ TEST_F(MaterialParameters, MatrixArrayWritesStoreEachElementOrNothing) {
   EXPECT_EQ(read, bones[0]);
 
   commitAll(*material);
-  struct Case {
-    const char* name;
-    u16 id;
-    u32 first, count;
-  };
-  const Case refused[] = {
-      {"past the end of the array", P_BONES, 1, 2},   {"first past the array", P_BONES, 3, 0},
-      {"count that wraps", P_BONES, 1, 0xFFFFFFFFu},  {"not a matrix parameter", P_WEIGHTS, 0, 1},
-      {"id past the count", P_PARAMETER_COUNT, 0, 1},
-  };
   const core::matrix4 others[2] = {core::matrix4(core::EM4CONST_ZERO), core::matrix4(core::EM4CONST_ZERO)};
-  for (const Case& c : refused) {
+  for (const SRefusedMatrixRange& c : kRefusedMatrixRanges) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(material->setParameter(c.id, others, c.first, c.count));
     EXPECT_FALSE(material->isTechniqueDirty(0));
     ASSERT_TRUE(material->getParameter(P_BONES, 0, read));
     EXPECT_EQ(read, bones[0]);
+  }
+}
+
+TEST_F(MaterialParameters, WritableMatrixBlocksAreTheElementsOwnStorage) {
+  const CMaterialPtr material = CMaterial::allocate(makeRenderer(), "m");
+  core::matrix4 placed;
+  placed.setTranslation({1, 2, 3});
+  ASSERT_TRUE(material->setParameter(P_BONES, 0, placed));
+  commitAll(*material);
+  const u32 liveBefore = getLiveMatrixBlockCount();
+  f32* blocks[2] = {};
+  ASSERT_TRUE(material->getWritableMatrices(P_BONES, 0, 2, blocks));
+  EXPECT_TRUE(material->isTechniqueDirty(0));
+  // Element 0 keeps its block and value; element 1 takes a block of its own.
+  ASSERT_NE(blocks[0], nullptr);
+  ASSERT_NE(blocks[1], nullptr);
+  EXPECT_NE(blocks[0], blocks[1]);
+  EXPECT_EQ(std::vector<f32>(blocks[0], blocks[0] + 16), std::vector<f32>(placed.M, placed.M + 16));
+  EXPECT_EQ(getLiveMatrixBlockCount(), liveBefore + 1);
+  core::matrix4 written;
+  written.setTranslation({4, 5, 6});
+  std::memcpy(blocks[1], written.M, sizeof(written.M));
+  core::matrix4 read;
+  ASSERT_TRUE(material->getParameter(P_BONES, 1, read));
+  EXPECT_EQ(read, written);
+  // From element 1 on: the same block again.
+  f32* second = nullptr;
+  ASSERT_TRUE(material->getWritableMatrices(P_BONES, 1, 1, &second));
+  EXPECT_EQ(second, blocks[1]);
+
+  commitAll(*material);
+  for (const SRefusedMatrixRange& c : kRefusedMatrixRanges) {
+    SCOPED_TRACE(c.name);
+    f32* untouched[2] = {};
+    EXPECT_FALSE(material->getWritableMatrices(c.id, c.first, c.count, untouched));
+    EXPECT_FALSE(material->isTechniqueDirty(0));
+    EXPECT_EQ(untouched[0], nullptr);
+    EXPECT_EQ(untouched[1], nullptr);
   }
 }
 

@@ -496,6 +496,49 @@ TEST_F(SkinTechniques, HardwareUploadsThePaletteAndWeightMask) {
   }
 }
 
+TEST_F(SkinTechniques, HardwareUploadsTheIdentityForABoneWithoutANodeOrNotFinite) {
+  const core::matrix4 lifted = Translation(0, 10, 0);
+  core::matrix4 broken;
+  broken[13] = std::numeric_limits<f32>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<const core::matrix4*> joints;
+    bool warned;
+  } cases[] = {
+      {"a bone without a node", {&lifted, nullptr, &lifted}, false},
+      {"a bone whose transformation is not finite", {&lifted, &broken, &lifted}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mSkin = SSkinControllerData();
+    Skin(1, {{{0}, {1}}}, 3);
+    // Bone 1's inverse bind matrix would move it; the identity stays.
+    mSkin.InverseBindMatrices = {core::matrix4(), Translation(7, 7, 7), Translation(1, 0, 0)};
+    BindJoints(c.joints);
+    CColladaHardwareMatrixSkinTechnique technique(mSkin, mBinding);
+    const scene::CMeshBufferPtr source = Source({{1, 2, 3}}, {{0, 0, 1}});
+    SSkinEntry entry;
+    entry.Material =
+        Material(Bit(video::EVA_POSITION) | Bit(video::EVA_SKIN_WEIGHTS) | Bit(video::EVA_SKIN_INDICES), 4);
+    entry.TechniqueIndex = 0;
+    entry.PaletteBase = 1;
+    ASSERT_TRUE(technique.supports(*entry.Material->getMaterialRenderer(), 0));
+    technique.updateEntry(entry, *source, driver.get(), false, kHostSettings);
+    const u16 bones = entry.Material->getMaterialRenderer()->findParameterOfType(video::ESPT_BONE_MATRICES);
+    // Stale values in every element, from a palette uploaded before.
+    for (u32 e = 0; e < 4; ++e) entry.Material->setParameter(bones, e, Translation(9, 9, 9));
+    LogCapture log;
+    technique.prepareBuffer(1, 0, driver.get(), entry, *source);
+    const core::matrix4 expected[4] = {Translation(9, 9, 9), lifted, core::matrix4(), Translation(1, 10, 0)};
+    for (u32 e = 0; e < 4; ++e) {
+      core::matrix4 value;
+      ASSERT_TRUE(entry.Material->getParameter(bones, e, value));
+      EXPECT_EQ(value, expected[e]) << "element " << e;
+    }
+    EXPECT_EQ(skinning::LinesWith(log, "a bone's transformation is not finite"), c.warned ? 1 : 0);
+  }
+}
+
 TEST_F(SkinTechniques, HardwareSupportsOnlySkinningShadersWithRoomForTheBones) {
   Skin(2, {{{0, 1}, {0.5f, 0.5f}}}, 3);
   CColladaHardwareMatrixSkinTechnique technique(mSkin, mBinding);

@@ -212,6 +212,13 @@ class CMaterial {
   // many element writes in one: nothing is written (false) unless the
   // parameter holds 4x4 matrices and first + count stays within its array.
   bool setParameter(u16 id, const core::matrix4* values, u32 first, u32 count);
+  // The same array write for a caller that computes the matrices in place:
+  // `blocks` receives the 16 floats of each of the `count` elements from
+  // `first` on (a block is taken for an element that has none; null where
+  // the pool cannot grow) and the material is marked changed. The caller
+  // writes every block it gets before the material is used. False, with
+  // nothing taken or marked, as for the array write.
+  bool getWritableMatrices(u16 id, u32 first, u32 count, f32** blocks);
   // The texture must fit the sampler type; null fits every sampler.
   bool setParameter(u16 id, u32 index, ITexture* texture);
   bool setParameter(u16 id, u32 index, const ITexturePtr& texture) {
@@ -270,6 +277,10 @@ class CMaterial {
 
   u8* parameterBlock() { return reinterpret_cast<u8*>(this + 1); }
   u8* parameterData(const SShaderParameterDef& def) { return parameterBlock() + def.Index; }
+  // The slots of `count` 4x4 matrix elements from `first` on, with the
+  // material marked changed (when count > 0); null, nothing marked, unless
+  // the parameter holds 4x4 matrices and the range stays within its array.
+  u8* matrixRangeForWrite(u16 id, u32 first, u32 count);
   const u8* parameterData(const SShaderParameterDef& def) const { return getParameterBlock() + def.Index; }
   // Takes over the values of a byte-copied block (new matrix blocks, one more
   // reference to every texture and light) and gives them back.

@@ -20,6 +20,8 @@ u32 allocateMatrixHandle();
 void releaseMatrixHandle(u32 handle);
 // The 16 floats of a live handle; null for 0.
 f32* getMatrixBlock(u32 handle);
+// getMatrixBlock of `count` handles at once, into `blocks`.
+void getMatrixBlocks(const u32* handles, u32 count, f32** blocks);
 
 // The same pool for callers that keep plain pointers.
 f32* allocateMatrixBlock();

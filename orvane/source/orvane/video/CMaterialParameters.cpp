@@ -1,6 +1,7 @@
 // Typed reading and writing of a material's parameter values: exact writes,
 // converting writes between the colour-like types, and array writes. Every
 // write that changes a value marks the material.
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -233,14 +234,18 @@ bool CMaterial::setParameter(u16 id, u32 index, const core::matrix4& value) {
   return true;
 }
 
-bool CMaterial::setParameter(u16 id, const core::matrix4* values, u32 first, u32 count) {
+u8* CMaterial::matrixRangeForWrite(u16 id, u32 first, u32 count) {
   const SShaderParameterDef* def = getParameterDef(id);
   if (!def || def->ValueType != ESPVT_FLOAT_MATRIX_4 || first > def->ArraySize ||
       count > def->ArraySize - first)
-    return false;
-  if (count == 0) return true;
-  setDirty();
-  u8* slot = parameterData(*def) + 4 * size_t(first);
+    return nullptr;
+  if (count != 0) setDirty();
+  return parameterData(*def) + 4 * size_t(first);
+}
+
+bool CMaterial::setParameter(u16 id, const core::matrix4* values, u32 first, u32 count) {
+  u8* slot = matrixRangeForWrite(id, first, count);
+  if (!slot) return false;
   for (u32 i = 0; i < count; ++i, slot += 4) {
     u32 handle = readHandle(slot);
     if (handle == 0) {
@@ -248,6 +253,27 @@ bool CMaterial::setParameter(u16 id, const core::matrix4* values, u32 first, u32
       writeHandle(slot, handle);
     }
     if (handle != 0) std::memcpy(getMatrixBlock(handle), values[i].M, MATRIX_BYTES);
+  }
+  return true;
+}
+
+bool CMaterial::getWritableMatrices(u16 id, u32 first, u32 count, f32** blocks) {
+  u8* slot = matrixRangeForWrite(id, first, count);
+  if (!slot) return false;
+  // The handles are resolved a batch at a time, with one look-up of the pool.
+  constexpr u32 kBatch = 64;
+  u32 handles[kBatch];
+  for (u32 done = 0; done < count;) {
+    const u32 n = std::min(kBatch, count - done);
+    for (u32 i = 0; i < n; ++i, slot += 4) {
+      handles[i] = readHandle(slot);
+      if (handles[i] == 0) {
+        handles[i] = allocateMatrixHandle();
+        writeHandle(slot, handles[i]);
+      }
+    }
+    getMatrixBlocks(handles, n, blocks + done);
+    done += n;
   }
   return true;
 }

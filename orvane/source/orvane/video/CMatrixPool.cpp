@@ -200,6 +200,11 @@ void releaseMatrixHandle(u32 handle) { pool().release(handle); }
 
 f32* getMatrixBlock(u32 handle) { return handle == 0 ? nullptr : pool().block(handle); }
 
+void getMatrixBlocks(const u32* handles, u32 count, f32** blocks) {
+  const CPool& blocksOf = pool();
+  for (u32 i = 0; i < count; ++i) blocks[i] = handles[i] == 0 ? nullptr : blocksOf.block(handles[i]);
+}
+
 f32* allocateMatrixBlock() { return getMatrixBlock(pool().allocate()); }
 
 void releaseMatrixBlock(f32* block) {

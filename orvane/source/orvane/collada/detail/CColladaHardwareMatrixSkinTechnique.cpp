@@ -62,20 +62,23 @@ void CColladaHardwareMatrixSkinTechnique::skin(u32, SSkinEntry& entry, const sce
   const auto [bones, weights] = parameterIds(renderer);
   const video::SShaderParameterDef* def =
       bones != kNoSkinParameter ? renderer.getParameterDef(bones) : nullptr;
-  buildPalette(mPalette);
+  const u32 count = getBoneCount();
   const u32 size = def && def->ArraySize != 0xFFFF ? def->ArraySize : 0;
-  if (!def || static_cast<u64>(mPalette.size()) + entry.PaletteBase > size) {
+  if (!def || static_cast<u64>(count) + entry.PaletteBase > size) {
     if (!mWarnedPaletteSize) {
       mWarnedPaletteSize = true;
       os::logf(
           ELL_WARNING,
-          "Skin %s: %zu bones from element %u do not fit the bone_matrices of %u elements of renderer %s; "
+          "Skin %s: %u bones from element %u do not fit the bone_matrices of %u elements of renderer %s; "
           "nothing uploaded",
-          getSkin().SourceId.c_str(), mPalette.size(), entry.PaletteBase, size, renderer.getName());
+          getSkin().SourceId.c_str(), count, entry.PaletteBase, size, renderer.getName());
     }
     return;
   }
-  material->setParameter(bones, mPalette.data(), entry.PaletteBase, static_cast<u32>(mPalette.size()));
+  // The palette is built straight into the material's matrix blocks.
+  mBlocks.resize(count);
+  if (material->getWritableMatrices(bones, entry.PaletteBase, count, mBlocks.data()))
+    buildPalette(mBlocks.data());
   if (weights != kNoSkinParameter) {
     u32 n = entry.InfluenceOverride != 0xFF ? entry.InfluenceOverride : getSkin().WeightsPerVertex;
     if (n > 4) n = 4;

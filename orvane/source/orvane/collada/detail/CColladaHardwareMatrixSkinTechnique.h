@@ -45,7 +45,8 @@ class CColladaHardwareMatrixSkinTechnique : public ISkinTechnique {
   std::pair<u16, u16> parameterIds(const video::CMaterialRenderer& renderer);
 
   std::map<u16, std::pair<u16, u16>> mParameterIds;
-  std::vector<core::matrix4> mPalette;
+  // The material's blocks of the palette elements, refilled each call.
+  std::vector<f32*> mBlocks;
   bool mWarnedPaletteSize = false;
 };
 

@@ -80,12 +80,6 @@ inline f32x4 affineProductInto(const core::matrix4& joint, const core::matrix4& 
   return c0 * 0.0f + c1 * 0.0f + c2 * 0.0f + c3 * 0.0f;
 }
 
-bool allFinite(const core::matrix4& m) {
-  for (const f32 e : m.M)
-    if (!std::isfinite(e)) return false;
-  return true;
-}
-
 }  // namespace
 
 core::matrix4 affineProduct(const core::matrix4& joint, const core::matrix4& inverseBind) {
@@ -100,6 +94,15 @@ void ISkinTechnique::buildPalette(std::vector<core::matrix4>& palette) {
 }
 
 void ISkinTechnique::buildPalette(core::matrix4* palette) {
+  buildPaletteAt([palette](size_t j) { return palette[j].M; });
+}
+
+void ISkinTechnique::buildPalette(f32* const* blocks) {
+  buildPaletteAt([blocks](size_t j) { return blocks[j]; });
+}
+
+template <class At>
+void ISkinTechnique::buildPaletteAt(At at) {
   const size_t count = binding.Nodes.size();
   const size_t inverses = skinData.InverseBindMatrices.size();
   static const core::matrix4 identity;
@@ -107,18 +110,23 @@ void ISkinTechnique::buildPalette(core::matrix4* palette) {
   // only when some element is not finite.
   f32x4 zeros{};
   for (size_t j = 0; j < count; ++j) {
+    f32* out = at(j);
+    if (!out) continue;
     const core::matrix4* joint = binding.Nodes[j];
     if (!joint) {
-      palette[j].makeIdentity();
+      std::memcpy(out, identity.M, sizeof(identity.M));
       continue;
     }
     const core::matrix4& inverse = j < inverses ? skinData.InverseBindMatrices[j] : identity;
-    zeros += affineProductInto(*joint, inverse, palette[j].M);
+    zeros += affineProductInto(*joint, inverse, out);
   }
   const f32 sum = zeros[0] + zeros[1] + zeros[2] + zeros[3];
   if (sum == sum) return;
-  for (size_t j = 0; j < count; ++j)
-    if (!allFinite(palette[j])) palette[j].makeIdentity();
+  for (size_t j = 0; j < count; ++j) {
+    f32* out = at(j);
+    if (out && !std::all_of(out, out + 16, [](f32 e) { return std::isfinite(e); }))
+      std::memcpy(out, identity.M, sizeof(identity.M));
+  }
   if (!warnedNonFinite) {
     warnedNonFinite = true;
     os::logf(ELL_WARNING,

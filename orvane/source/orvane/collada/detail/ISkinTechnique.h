@@ -129,6 +129,9 @@ class ISkinTechnique {
   void buildPalette(std::vector<core::matrix4>& palette);
   // The same into getBoneCount() matrices at `palette`.
   void buildPalette(core::matrix4* palette);
+  // The same straight into getBoneCount() blocks of 16 floats (a material's
+  // own storage); a null block is skipped.
+  void buildPalette(f32* const* blocks);
   // Bone count of the binding, after bindBones.
   u32 getBoneCount() const { return static_cast<u32>(binding.Nodes.size()); }
   const SSkinControllerData& getSkin() const { return skinData; }
@@ -153,6 +156,11 @@ class ISkinTechnique {
   SBoneBinding& binding;
   scene::ISceneNode* rootNode = nullptr;
   bool warnedNonFinite = false;
+
+ private:
+  // Writes bone j's palette matrix to the 16 floats at(j) (null: skipped).
+  template <class At>
+  void buildPaletteAt(At at);
 };
 
 // The affine product of a bone's transformation and its inverse bind
