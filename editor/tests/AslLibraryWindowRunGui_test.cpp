@@ -55,7 +55,6 @@ using lanthorn::test::private_display::WaitFor;
 using lanthorn::test::editor_run::CEditorRunFixture;
 using lanthorn::test::editor_run::kImport;
 using lanthorn::test::editor_run::kXdotool;
-constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
 // The timeline fills an event with the first colour, the selected one with
 // the second.
 constexpr uint32_t kEventColour = 0x505050;
@@ -484,7 +483,7 @@ class AslLibraryWindowRunGui : public CEditorRunFixture {
 TEST_F(AslLibraryWindowRunGui, TheStatesEditorToolOpensTheFrameOnItsStatesPageWhichClosesAndOpensAgain) {
   if (const std::string missing = MissingForRun(); !missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(StartWindows());
-  const Window mainWindow = StartEditorOnSample(kMainTitle);
+  const Window mainWindow = StartEditorOnSample();
   ASSERT_NE(mainWindow, 0u);
   Display* display = mScreen->Connection();
 
@@ -537,7 +536,7 @@ TEST_F(AslLibraryWindowRunGui, TheStatesEditorToolOpensTheFrameOnItsStatesPageWh
 TEST_F(AslLibraryWindowRunGui, AClickedStateFillsItsPropertiesItsAnimationPlaysADragTurnsTheViewAndDummiesShow) {
   if (const std::string missing = MissingForRun(); !missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(StartWindows());
-  const Window mainWindow = StartEditorOnSample(kMainTitle, "    <GOLWindow Selected=\"GuardStates\" />\n");
+  const Window mainWindow = StartEditorOnSample("    <GOLWindow Selected=\"GuardStates\" />\n");
   ASSERT_NE(mainWindow, 0u);
   Display* display = mScreen->Connection();
   ASSERT_TRUE(ClickStatesTool(mainWindow)) << "the tool bar shows no \"States Editor\" tool";

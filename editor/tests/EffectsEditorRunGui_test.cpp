@@ -40,7 +40,6 @@ using lanthorn::test::editor_run::CEditorRunFixture;
 using lanthorn::test::editor_run::FindBitmap;
 using lanthorn::test::editor_run::kImport;
 using lanthorn::test::editor_run::kXdotool;
-constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
 constexpr char kEffectsTitle[] = "Cindel Effects Editor v2.21 - New Project";
 
 class EffectsEditorRunGui : public CEditorRunFixture {
@@ -63,7 +62,7 @@ class EffectsEditorRunGui : public CEditorRunFixture {
 TEST_F(EffectsEditorRunGui, TheEffectToolOpensTheWindowWhichIsUsedClosedAndOpenedAgain) {
   if (const std::string missing = MissingForRun(); !missing.empty()) GTEST_SKIP() << missing;
   ASSERT_TRUE(StartWindows());
-  const Window mainWindow = StartEditorOnSample(kMainTitle);
+  const Window mainWindow = StartEditorOnSample();
   ASSERT_NE(mainWindow, 0u);
   Display* display = mScreen->Connection();
 

@@ -60,7 +60,6 @@ using lanthorn::test::editor_run::CEditorRunFixture;
 using lanthorn::test::editor_run::FindBitmap;
 using lanthorn::test::editor_run::kImport;
 using lanthorn::test::editor_run::kXdotool;
-constexpr char kMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
 
 // The forms as the editor builds them, for where their controls lie.
 class CLayoutOfLightBuild : public DlgLightBuildOptions {
@@ -213,7 +212,7 @@ TEST_F(LightBakeEditorGui, F10BakesTheSampleAndTheLightmapOptionsChangeTheView) 
                   std::vector<std::string>{"-l", level.string()}, mFolder.path(), environment);
   ASSERT_TRUE(mEditor->Started());
 
-  const Window mainWindow = WaitForWindow(kMainTitle);
+  const Window mainWindow = WaitForWindow(lanthorn::test::editor_run::kSampleMainTitle);
   ASSERT_NE(mainWindow, 0u) << mEditor->Stdout() << mEditor->Stderr();
   // The whole screen, so that every tool bar shows.
   ASSERT_TRUE(PlaceMainWindow(mainWindow, 1900, 1150));

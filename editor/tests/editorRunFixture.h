@@ -28,6 +28,8 @@ namespace lanthorn::test::editor_run {
 
 inline constexpr char kXdotool[] = "/usr/bin/xdotool";
 inline constexpr char kImport[] = "/usr/bin/import";
+// The main window's title with the sample's day level open.
+inline constexpr char kSampleMainTitle[] = "Z.O.V.U. 2 - Level Editor - 0.3.3 rev. 2065 - opened level: harbour_day";
 
 // The top left of the first place where the bitmap shows in the pixels.
 inline std::optional<wxPoint> FindBitmap(const private_display::SWindowPixels& pixels, const wxBitmap& bitmap) {
@@ -136,8 +138,8 @@ class CEditorRunFixture : public WxGuiTest {
   // The test's server under openbox, a copy of the harbour sample with
   // editor settings that open no live-link port (and the test's further
   // elements of the settings file), and the built editor on its day level:
-  // its main window of that title, placed, or 0.
-  Window StartEditorOnSample(const std::string& mainTitle, const std::string& moreSettings = "") {
+  // its main window, placed, or 0.
+  Window StartEditorOnSample(const std::string& moreSettings = "") {
     mScreen.emplace(mFolder.path(), "/usr/bin/openbox", "1920x1200x24");
     if (!mScreen->Started()) {
       ADD_FAILURE() << mScreen->Problem();
@@ -146,7 +148,7 @@ class CEditorRunFixture : public WxGuiTest {
     const std::filesystem::path level = StageSampleFolder(mFolder.path());
     WriteAll(mFolder.path() / "config.xml",
              "<?xml version=\"1.0\" ?>\n<Config>\n    <Options LiveLinkPort=\"0\" />\n" + moreSettings + "</Config>\n");
-    const Window mainWindow = StartEditorOn(level, mainTitle);
+    const Window mainWindow = StartEditorOn(level, kSampleMainTitle);
     if (mainWindow == 0) ADD_FAILURE() << (mEditor ? mEditor->Stdout() + mEditor->Stderr() : std::string());
     return mainWindow;
   }

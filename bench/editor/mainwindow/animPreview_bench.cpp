@@ -103,12 +103,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::current_path(LANTHORN_PROGRAM_DIR);
-  std::vector<std::string> args = {"lanthorn"};
-  std::vector<char*> editorArgv;
-  for (std::string& arg : args) editorArgv.push_back(arg.data());
-  editorArgv.push_back(nullptr);
-  int editorArgc = static_cast<int>(args.size());
-  if (!wxEntryStart(editorArgc, editorArgv.data()) || !wxTheApp->CallOnInit()) {
+  if (!lanthorn::bench::StartEditor({"lanthorn"})) {
     std::fputs("the editor did not start\n", stderr);
     return 1;
   }

@@ -167,12 +167,7 @@ int main(int argc, char** argv) {
   fs::copy(LANTHORN_SAMPLES_DIR, work / "samples", fs::copy_options::recursive);
   setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
   fs::current_path(LANTHORN_PROGRAM_DIR);
-  std::vector<std::string> args = {"lanthorn"};
-  std::vector<char*> editorArgv;
-  for (std::string& arg : args) editorArgv.push_back(arg.data());
-  editorArgv.push_back(nullptr);
-  int editorArgc = static_cast<int>(args.size());
-  if (!wxEntryStart(editorArgc, editorArgv.data()) || !wxTheApp->CallOnInit()) return Fail("the editor did not start");
+  if (!lanthorn::bench::StartEditor({"lanthorn"})) return Fail("the editor did not start");
   MainWindow* mainWindow = static_cast<CMainApp*>(wxTheApp)->GetMainWindow();
   if (mainWindow == nullptr) return Fail("no main window");
   if (CSolution::GetSingleton() == nullptr ||

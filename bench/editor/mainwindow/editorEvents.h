@@ -1,13 +1,30 @@
 // What the benchmarks that start the editor in their own process share:
-// running the toolkit's events until something shows, and clock durations
-// in seconds.
+// starting it, running the toolkit's events until something shows, and
+// clock durations in seconds.
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 
 namespace lanthorn::bench {
+
+// Starts the editor in this process with the command line `args` (its
+// program name first) and runs its start-up; false when it did not start.
+// The toolkit keeps the arguments for the process's life.
+inline bool StartEditor(std::vector<std::string> args) {
+  static std::vector<std::string> kept;
+  static std::vector<char*> argv;
+  kept = std::move(args);
+  argv.clear();
+  for (std::string& arg : kept) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  static int argc = 0;
+  argc = static_cast<int>(kept.size());
+  return wxEntryStart(argc, argv.data()) && wxTheApp->CallOnInit();
+}
 
 // Runs the toolkit's events until the condition holds; false once the wait
 // has passed.

@@ -23,6 +23,7 @@
 #include <wx/init.h>
 
 #include "runHome.h"
+#include "editorEvents.h"
 #include "Application.h"
 #include "GameObjects/GameObjectsManager.h"
 #include "LevelManager/LevelManager.h"
@@ -163,12 +164,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (sWork / "config").c_str(), 1);
   fs::current_path(LANTHORN_PROGRAM_DIR);
   const std::string level = (sWork / "samples" / "levels" / "harbour_day.lv").string();
-  std::vector<std::string> args = {"lanthorn", "-l", level};
-  std::vector<char*> editorArgv;
-  for (std::string& arg : args) editorArgv.push_back(arg.data());
-  editorArgv.push_back(nullptr);
-  int editorArgc = static_cast<int>(args.size());
-  if (!wxEntryStart(editorArgc, editorArgv.data()) || !wxTheApp->CallOnInit()) {
+  if (!lanthorn::bench::StartEditor({"lanthorn", "-l", level})) {
     std::fputs("the editor did not start\n", stderr);
     return 1;
   }
