@@ -43,11 +43,7 @@ using namespace orvane::debugger;
 using tbx::debugger::PacketReader;
 using tbx_test::Frame;
 
-std::vector<u8> words(std::initializer_list<u32> values) {
-  std::vector<u8> out;
-  for (u32 value : values) tbx_test::PutLe32(out, value);
-  return out;
-}
+constexpr auto& words = tbx_test::Words;
 
 u32 bitsOf(f32 value) {
   u32 bits;

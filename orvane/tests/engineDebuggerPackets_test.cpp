@@ -38,11 +38,7 @@ using namespace orvane::video;
 using tbx::debugger::PacketReader;
 using tbx_test::Frame;
 
-std::vector<u8> words(std::initializer_list<u32> values) {
-  std::vector<u8> out;
-  for (u32 value : values) tbx_test::PutLe32(out, value);
-  return out;
-}
+constexpr auto& words = tbx_test::Words;
 
 std::vector<u8> captureBody(u32 breakAtEnd, u32 drawMode, u32 stateMode, f32 scale = 1.0f) {
   u32 bits;

@@ -29,11 +29,7 @@ using tbx_test::Frame;
 using video::ITexture;
 using video::ITexturePtr;
 
-std::vector<u8> words(std::initializer_list<u32> values) {
-  std::vector<u8> out;
-  for (u32 value : values) tbx_test::PutLe32(out, value);
-  return out;
-}
+constexpr auto& words = tbx_test::Words;
 
 // A command as the dispatcher receives it.
 void command(CDebugger& debugger, u32 type, const std::vector<u8>& body) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct Frame {
 
 inline void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A packet body of 32-bit little-endian words.
+inline std::vector<uint8_t> Words(std::initializer_list<uint32_t> values) {
+  std::vector<uint8_t> out;
+  for (uint32_t value : values) PutLe32(out, value);
+  return out;
 }
 
 // One frame as it travels: body size, type, the name in 8 bytes, the body.
