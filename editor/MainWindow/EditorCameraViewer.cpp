@@ -13,6 +13,12 @@ constexpr float kCameraViewerPi = 3.1415927f;
 constexpr float kMinFov = 30.0f;
 constexpr float kMaxFov = 150.0f;
 
+// Calls one view with its model's value, as the model's change would.
+template <typename T>
+void PushCurrent(const Model<T>& model, const View<T>& view) {
+  view.GetCallback()(model.Get());
+}
+
 }  // namespace
 
 CEditorCameraViewer::CEditorCameraViewer() = default;
@@ -71,11 +77,15 @@ void CEditorCameraViewer::Attach(CCameraProperties* record, CEditorCamera* camer
   record->GetZoomSensitivity().AttachView(m_zoomSensitivity.get());
   record->GetRotateSensitivity().AttachView(m_rotateSensitivity.get());
 
-  record->GetFarClip().Changed();
-  record->GetFov().Changed();
-  record->GetZNear().Changed();
-  record->GetSchemeModel().Changed();
-  record->GetPanSensitivity().Changed();
-  record->GetZoomSensitivity().Changed();
-  record->GetRotateSensitivity().Changed();
+  // The record's current values reach this camera only. The four viewports
+  // share one record: telling all its views would convert the angle again for
+  // the cameras bound before, at whatever shape their canvases have by then,
+  // so a viewport's view would change with the moment the next one is made.
+  PushCurrent(record->GetFarClip(), *m_farClip);
+  PushCurrent(record->GetFov(), *m_fov);
+  PushCurrent(record->GetZNear(), *m_zNear);
+  PushCurrent(record->GetSchemeModel(), *m_scheme);
+  PushCurrent(record->GetPanSensitivity(), *m_panSensitivity);
+  PushCurrent(record->GetZoomSensitivity(), *m_zoomSensitivity);
+  PushCurrent(record->GetRotateSensitivity(), *m_rotateSensitivity);
 }

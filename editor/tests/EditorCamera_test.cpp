@@ -443,6 +443,29 @@ TEST_F(EditorCamera, BindingAppliesTheRecordAtOnceAndFollowsIt) {
   EXPECT_FLOAT_EQ(m_camera->GetPanSensitivity(), 8.0f);
 }
 
+// The viewports share one record: a camera bound later takes the record's
+// angle at its own shape, and the cameras bound before keep theirs, whatever
+// shape their canvases have taken since.
+TEST_F(EditorCamera, BindingAnotherCameraLeavesTheFirstCamerasAngle) {
+  CCameraProperties record("CameraLevel");
+  m_camera->setAspectRatio(4.0f / 3.0f);
+  m_camera->BindProperties(&record);
+  const float bound = std::atan(0.75f);
+  EXPECT_NEAR(m_camera->getFOV(), bound, 1e-6f);
+  m_camera->setAspectRatio(2.0f);
+
+  CEditorCameraPtr second(new CEditorCamera());
+  second->setAspectRatio(1.0f);
+  second->BindProperties(&record);
+  EXPECT_NEAR(second->getFOV(), std::atan(1.0f), 1e-6f);
+  EXPECT_NEAR(m_camera->getFOV(), bound, 1e-6f);
+
+  // A change of the record reaches both, each at its shape of now.
+  record.GetFov().SetValue(60.0f);
+  EXPECT_NEAR(m_camera->getFOV(), std::atan(std::tan(kPi / 6.0f) / 2.0f), 1e-6f);
+  EXPECT_NEAR(second->getFOV(), kPi / 6.0f, 1e-6f);
+}
+
 struct SFovCase {
   const char* name;
   float degrees;
