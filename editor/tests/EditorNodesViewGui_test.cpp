@@ -76,7 +76,9 @@ TEST_F(EditorNodesViewGui, ASelectedObjectShowsItsYellowOutline) {
   OpenTheSample();
   ASSERT_FALSE(HasFatalFailure());
   Draw(3);
-  ASSERT_EQ(Count(IsOutlineYellow), 0u) << "nothing selected yet";
+  // The sample's own textures hold a few texels of the outline's yellow.
+  const size_t unselected = Count(IsOutlineYellow);
+  ASSERT_LT(unselected, 20u) << "the outline's yellow before anything is selected";
   CLevelObject* selected = nullptr;
   for (CLevelObject* child : mWorld.mLevel.GetRoot()->GetChildren())
     if (child->GetSceneNode() != nullptr && child->GetSelectionNode() != nullptr) {
@@ -92,7 +94,7 @@ TEST_F(EditorNodesViewGui, ASelectedObjectShowsItsYellowOutline) {
   ASSERT_TRUE(selected->GetSelectionNode()->isVisible());
   const bool shown = DrawUntil([&] {
     Perspective()->RequestDraw();
-    return Count(IsOutlineYellow) >= 20;
+    return Count(IsOutlineYellow) >= unselected + 20;
   });
   SaveScreenshot(mWindow, "selectionOutline.png");
   EXPECT_TRUE(shown) << Count(IsOutlineYellow) << " yellow pixels";
@@ -102,7 +104,7 @@ TEST_F(EditorNodesViewGui, ASelectedObjectShowsItsYellowOutline) {
   CSelectionManager::GetSingleton()->ClearSelection();
   EXPECT_TRUE(DrawUntil([&] {
     Perspective()->RequestDraw();
-    return Count(IsOutlineYellow) == 0;
+    return Count(IsOutlineYellow) == unselected;
   })) << "deselected, the outline goes";
 }
 

@@ -64,27 +64,38 @@ class SampleOverlayGui : public lanthorn::test::sample_view::CSampleViewFixture 
     for (const auto& [x, y] : mWorld.mLevel.GetCollectedScreenPoints())
       listed += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     ASSERT_FALSE(lone.empty()) << "no marker apart in " << size.x << " x " << size.y << ":" << listed;
+    const auto inMarker = [&](int x, int y) {
+      for (const auto& [mx, my] : mWorld.mLevel.GetCollectedScreenPoints())
+        if (x >= mx - 5 && x <= mx + 4 && y >= my - 5 && y <= my + 4) return true;
+      return false;
+    };
+    const auto isShadow = [](const Rgb& c) { return c.r <= 8 && c.g <= 8 && c.b <= 8; };
+    // The labels' lines end at the lowest green pixel with its shadow below
+    // and right of it; a marker among them can meet their glyphs on both sides.
+    int labelsBottom = -1;
+    for (int y = 0; y + 1 < 140 && y + 1 < size.y; ++y)
+      for (int x = 0; x + 1 < 420 && x + 1 < size.x; ++x)
+        if (IsMarker(at(x, y)) && !inMarker(x, y) && isShadow(at(x + 1, y + 1))) labelsBottom = y + 1;
+    size_t wholeChecks = 0;
     for (const auto& [x, y] : lone) {
       SCOPED_TRACE("marker at " + std::to_string(x) + ", " + std::to_string(y));
       const bool picked = IsPickedMarker(at(x, y));
       const auto same = [&](const Rgb& c) { return picked ? IsPickedMarker(c) : IsMarker(c); };
       EXPECT_TRUE(picked || IsMarker(at(x, y)));
       // Columns and rows x - 4 to x + 3 are the square's. The square ends
-      // there: x - 5 and x + 4 are not both of its colour (the labels'
-      // green may touch one side), nor y - 5 and y + 4.
+      // there: x - 5 and x + 4 are not both of its colour, nor y - 5 and
+      // y + 4 (among the labels, their green may touch it on both sides).
       for (int dy = -4; dy <= 3; ++dy)
         for (int dx = -4; dx <= 3; ++dx)
           EXPECT_TRUE(same(at(x + dx, y + dy))) << "at " << x + dx << ", " << y + dy;
+      if (y - 5 <= labelsBottom && x - 5 < 420) continue;
+      ++wholeChecks;
       EXPECT_FALSE(same(at(x - 5, y)) && same(at(x + 4, y)));
       EXPECT_FALSE(same(at(x, y - 5)) && same(at(x, y + 4)));
     }
+    EXPECT_GT(wholeChecks, 0u) << "no lone marker below the labels, which end at row " << labelsBottom;
     // The labels: green glyph pixels, each line with its black shadow one
     // pixel down and right of some of them.
-    const auto inMarker = [&](int x, int y) {
-      for (const auto& [mx, my] : mWorld.mLevel.GetCollectedScreenPoints())
-        if (x >= mx - 5 && x <= mx + 4 && y >= my - 5 && y <= my + 4) return true;
-      return false;
-    };
     size_t green = 0, shadowed = 0;
     for (int y = 0; y + 1 < 140 && y + 1 < size.y; ++y)
       for (int x = 0; x + 1 < 420 && x + 1 < size.x; ++x)
