@@ -559,29 +559,33 @@ TEST_F(AslLibraryWindowRunGui, AClickedStateFillsItsPropertiesItsAnimationPlaysA
     if (HasFailure()) Shoot(frame, "AslLibraryWindowRunGui.failed." + step + ".png");
   };
 
-  // The library opens with its first state selected; a click on its row's
-  // icon gives the tree the focus (a click on the selected label would start
-  // editing it), and Home selects the tree's root, which is no state: "State
-  // Properties" empties and the preview stops.
+  // The library opens with its first state selected; a click on the icon of
+  // the tree's root, "States" on the tree's first row, selects the root,
+  // which is no state: "State Properties" empties and the preview stops. The
+  // click needs no keyboard focus (under load the frame can hand its focus
+  // to the search field after a click has reached the tree), and a click on
+  // an icon never starts an edit of the label.
   std::optional<wxRect> first;
   WaitToSee(frame, [&](const SWindowPixels& pixels) {
     return (first = LargestPatch(pixels, panes.states, selection)).has_value();
   });
   ASSERT_TRUE(first.has_value()) << "no state is selected in the tree";
-  // Under load the frame can give its search field the focus after the
-  // click has reached the tree: the click and Home go again until the root
-  // shows selected.
+  const wxRect aboveFirst(panes.states.x, panes.states.y, panes.states.width,
+                          std::max(1, first->y - panes.states.y));
+  const std::optional<wxPoint> rootLabel = WaitForLabel(frame, "States", false, aboveFirst);
+  ASSERT_TRUE(rootLabel.has_value()) << "the tree's root \"States\" does not show above the selected state";
+  const wxPoint rootIcon(rootLabel->x - InkOf("States", false).width / 2 - 10, rootLabel->y);
   std::optional<wxRect> root;
   const auto rootShown = [&](const SWindowPixels& pixels) {
     root = LargestPatch(pixels, panes.states, selection);
-    return root && root->GetBottom() < first->y && !listsProperties(pixels, panes.stateProperties);
+    return root && root->GetBottom() < first->y && root->Contains(wxPoint(rootLabel->x, rootLabel->y)) &&
+           !listsProperties(pixels, panes.stateProperties);
   };
   SWindowPixels noState;
   bool shown = false;
   const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
   while (!shown && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_TRUE(Click(frame, wxPoint(first->x - 8, first->y + first->height / 2)));
-    ASSERT_TRUE(Keys(frame, {"Home"}));
+    ASSERT_TRUE(Click(frame, rootIcon));
     const auto attempt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!shown && std::chrono::steady_clock::now() < attempt) {
       noState = ReadWindowPixels(mScreen->Connection(), frame);
@@ -589,7 +593,7 @@ TEST_F(AslLibraryWindowRunGui, AClickedStateFillsItsPropertiesItsAnimationPlaysA
       if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  ASSERT_TRUE(root && root->GetBottom() < first->y) << "Home did not select the tree's root";
+  ASSERT_TRUE(root && root->GetBottom() < first->y) << "the click did not select the tree's root";
   EXPECT_FALSE(listsProperties(noState, panes.stateProperties)) << "\"State Properties\" shows a state";
   shotOnFailure("root");
 
