@@ -98,7 +98,9 @@ TEST_F(SpriteManagerTest, SpritesLoadWithTheTextureNamedAfterThem) {
 
 TEST_F(SpriteManagerTest, NamesWithoutAThreeLetterExtensionAreRefusedQuietly) {
   WriteSprite("short.bs");
-  for (const std::string& name : {std::string(""), Path("short.bs"), Path("nodot")}) {
+  // "nodot" stays without a folder: the temporary folder's own path may hold
+  // a dot (mktemp's "tmp.XXXXXXXXXX"), which would make it a name with one.
+  for (const std::string& name : {std::string(""), Path("short.bs"), std::string("nodot")}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(mSprites.LoadSprite(name.c_str(), false, true, false), -1);
   }

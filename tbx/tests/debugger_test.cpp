@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "tbx/core/event.h"
 #include "tbx/debug/console.h"
 #include "tbx/debugger/alloc.h"
+#include "tbx/debugger/memoryMonitor.h"
 #include "tbx/debugger/netInterface.h"
+#include "tbx/debugger/tweakable.h"
+#include "tbx/io/perfCounters.h"
 
 namespace {
 
@@ -70,6 +74,36 @@ class RecordingModule : public Module {
     if (mHooks) mHooks->push_back(std::string(hook) + " " + GetName());
   }
   std::vector<std::string>* mHooks;
+};
+
+// Starts the debugger as an application does, for the test's life. Init
+// registers the framework's modules and gives the memory monitor its
+// call-stack source; at the end the modules it registered leave the debugger
+// and the source goes, so a later test's client meets only the modules that
+// test registers. The counters and the tweakers register themselves on first
+// use and stay for the process, as in an application: they are made first.
+class DebuggerStarted {
+ public:
+  DebuggerStarted() {
+    tbx::GetPerfCounters();
+    tbx::debugger::Tweaker::GetInstance();
+    mBefore = Debugger::GetInstance()->GetModules();
+  }
+  ~DebuggerStarted() {
+    Debugger* debugger = Debugger::GetInstance();
+    std::vector<Module*> added;
+    for (const auto& [name, module] : debugger->GetModules())
+      if (mBefore.find(name) == mBefore.end()) added.push_back(module);
+    for (Module* module : added) debugger->UnregisterModule(module);
+    tbx::debugger::MemoryMonitor::SetCallStackSource({});
+  }
+  DebuggerStarted(const DebuggerStarted&) = delete;
+  DebuggerStarted& operator=(const DebuggerStarted&) = delete;
+
+  bool Init(uint32_t rendererKind) { return Debugger::GetInstance()->Init(rendererKind); }
+
+ private:
+  std::map<std::string, Module*, std::less<>> mBefore;
 };
 
 // --- Packet encodings -------------------------------------------------------
@@ -408,13 +442,14 @@ TEST(DebuggerStates, WaitConnectionWaitsTenSecondsOnlyWhenAskedWithTrue) {
   const Case cases[] = {{"true", 10000}, {"TRUE", 0}, {"1", 0}, {nullptr, 0}};
   for (const Case& c : cases) {
     DebuggerSockets sockets;
+    DebuggerStarted started;
     sockets->CloseSockets();  // Init opens them
     if (c.value)
       setenv("WAIT_CONNECTION", c.value, 1);
     else
       unsetenv("WAIT_CONNECTION");
     const uint64_t before = tbx_test::DrivenNow();
-    EXPECT_TRUE(sockets->Init(112)) << (c.value ? c.value : "unset");
+    EXPECT_TRUE(started.Init(112)) << (c.value ? c.value : "unset");
     const uint64_t waited = tbx_test::DrivenNow() - before;
     if (c.waitedMs) {
       EXPECT_GE(waited, c.waitedMs);
@@ -431,11 +466,12 @@ TEST(DebuggerStates, WaitConnectionWaitsTenSecondsOnlyWhenAskedWithTrue) {
 // sockets stay open and on their port.
 TEST(DebuggerStates, ASecondInitFailsAndLeavesTheFirstListening) {
   DebuggerSockets sockets;
+  DebuggerStarted started;
   sockets->CloseSockets();
-  ASSERT_TRUE(sockets->Init(112));
+  ASSERT_TRUE(started.Init(112));
   ASSERT_TRUE(sockets->IsListening());
   const int port = sockets->GetPort();
-  EXPECT_FALSE(sockets->Init(112));
+  EXPECT_FALSE(started.Init(112));
   EXPECT_TRUE(sockets->IsListening());
   EXPECT_EQ(sockets->GetPort(), port);
 }
@@ -569,8 +605,9 @@ std::string ExpectedAnnouncement(int port) {
 
 TEST(DebuggerDiscovery, AQueryNamingTheLoopbackAddressIsAnswered) {
   DebuggerSockets sockets;
+  DebuggerStarted started;
   sockets->CloseSockets();
-  ASSERT_TRUE(sockets->Init(112));
+  ASSERT_TRUE(started.Init(112));
   DiscoveryClient discovery;
   // Polls until the debugger has joined the group, then asks.
   sockets->Poll();
@@ -581,8 +618,9 @@ TEST(DebuggerDiscovery, AQueryNamingTheLoopbackAddressIsAnswered) {
 
 TEST(DebuggerDiscovery, QueriesForAnotherAddressOrWithoutAColonGetNoAnswer) {
   DebuggerSockets sockets;
+  DebuggerStarted started;
   sockets->CloseSockets();
-  ASSERT_TRUE(sockets->Init(112));
+  ASSERT_TRUE(started.Init(112));
   DiscoveryClient discovery;
   sockets->Poll();
   const uint32_t before = sockets->GetDiscoveryQueryCount();
@@ -598,8 +636,9 @@ TEST(DebuggerDiscovery, QueriesForAnotherAddressOrWithoutAColonGetNoAnswer) {
 
 TEST(DebuggerDiscovery, MalformedOversizedAndUnicastDatagramsGetNoAnswer) {
   DebuggerSockets sockets;
+  DebuggerStarted started;
   sockets->CloseSockets();
-  ASSERT_TRUE(sockets->Init(112));
+  ASSERT_TRUE(started.Init(112));
   DiscoveryClient discovery;
   sockets->Poll();
   ASSERT_TRUE(sockets->IsDiscoveryOpen());
@@ -662,8 +701,9 @@ TEST(DebuggerDiscovery, TheDiscoverySocketBindsTheGroupUnlessTheNetworkSettingIs
 
 TEST(DebuggerDiscovery, StopsWhileAClientIsConnectedAndResumesAfter) {
   DebuggerSockets sockets;
+  DebuggerStarted started;
   sockets->CloseSockets();
-  ASSERT_TRUE(sockets->Init(112));
+  ASSERT_TRUE(started.Init(112));
   sockets->Poll();
   EXPECT_TRUE(sockets->IsDiscoveryOpen());
   {

@@ -14,6 +14,7 @@
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
 #include "tbx/debug/console.h"
+#include "tbx/debugger/debugger.h"
 #include "tbx/input/inputManager.h"
 #include "testSupport.h"
 
@@ -51,11 +52,15 @@ class EventRecorder : public tbx::EventReceiver {
   std::vector<Record> records;
 };
 
-// Globals with a recorder registered ahead of everything else.
+// Globals with a recorder registered ahead of everything else. The process's
+// debugger, which globals register as a receiver, is taken off again: a
+// foreground event (system code 1) played in a test would otherwise open its
+// sockets, and they would stay open for every later test.
 class InputWorld {
  public:
   InputWorld() : mCwd(mDir.path()), mGlobals(new tbx::Globals()) {
     tbx::SetGlobals(mGlobals);
+    events()->RemoveEventReceiver(tbx::debugger::Debugger::GetInstance());
     events()->AddEventReceiver(&recorder, 10000);
   }
   ~InputWorld() {

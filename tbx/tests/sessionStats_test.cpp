@@ -17,6 +17,7 @@
 #include "tbx/core/hash.h"
 #include "tbx/core/infos.h"
 #include "tbx/core/time.h"
+#include "tbx/debugger/debugger.h"
 #include "tbx/io/fs.h"
 #include "testSupport.h"
 
@@ -36,6 +37,9 @@ class FakeClockStats : public testing::Test {
  protected:
   FakeClockStats() {
     tbx::SetGlobals(mGlobals);
+    // The foreground events sent here are for the statistics; the process's
+    // debugger, a receiver of every globals, would open its sockets on them.
+    mGlobals->GetEventManager()->RemoveEventReceiver(tbx::debugger::Debugger::GetInstance());
     sFakeMs = 1000000;
     mStats = new tbx::SessionStats(nullptr, tbx::SessionClock{&FakeMilliseconds, &FakeTicks});
   }
