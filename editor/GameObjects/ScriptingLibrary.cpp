@@ -52,6 +52,20 @@ bool SameName(const char* a, const char* b) {
   return false;
 }
 
+// The text's extent (a missing text is empty) and whether it is plain
+// ASCII, from one pass.
+bool ScanText(const char* text, std::string_view& view) {
+  if (text == nullptr) {
+    view = {};
+    return true;
+  }
+  unsigned char bits = 0;
+  size_t length = 0;
+  for (; text[length] != '\0'; ++length) bits |= static_cast<unsigned char>(text[length]);
+  view = std::string_view(text, length);
+  return bits < 0x80;
+}
+
 // The elements the walk acts on, told apart once per element.
 enum class EScriptingElement { Other, ScriptFunctions, GameFunctions, Function, Param };
 
@@ -234,7 +248,10 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   }
   // Names are nearly always plain ASCII, widened without the converter.
   wxString name;
-  AssignUtf8Text(name, function.attribute("name").value());
+  // The name nearly always comes first: the first attribute of that name.
+  const pugi::xml_attribute first = function.first_attribute();
+  AssignUtf8Text(
+      name, first && SameName(first.name(), "name") ? first.value() : function.attribute("name").value());
   if (m_declarations.empty()) m_currentDeclaration = L'\n';
   m_currentDeclaration << name << L'(';
   if (!m_inScriptSection && !m_inGameSection) {
@@ -281,13 +298,14 @@ void CGameObjectsManager::AddScriptParameter(const pugi::xml_node& param) {
     }
     if (slot != nullptr && *slot == nullptr) *slot = attribute.value();
   }
-  const std::string_view type = typeText != nullptr ? typeText : "";
-  const std::string_view name = nameText != nullptr ? nameText : "";
-  const std::string_view description = descriptionText != nullptr ? descriptionText : "";
-  const auto ascii = [](std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  if (ascii(type) && ascii(name) && ascii(description)) {
+  std::string_view type;
+  std::string_view name;
+  std::string_view description;
+  // Every text is scanned: the other path needs all three extents.
+  const bool typeAscii = ScanText(typeText, type);
+  const bool nameAscii = ScanText(nameText, name);
+  const bool descriptionAscii = ScanText(descriptionText, description);
+  if (typeAscii && nameAscii && descriptionAscii) {
     if (separated) m_currentDeclaration += L", ";
     AppendAscii(m_currentDeclaration, type);
     m_currentDeclaration += L' ';
