@@ -22,11 +22,73 @@ bool LoadXml(pugi::xml_document& document, const wxString& path) {
   return document.load_file(path.utf8_string().c_str(), pugi::parse_default, pugi::encoding_auto);
 }
 
-// Room grows by doubling, at least 8 entries.
+// wxString has no move: entries change places by swapping, which hands over
+// the text's storage instead of copying it.
+void SwapEntries(wxString& a, wxString& b) { a.swap(b); }
+void SwapEntries(SScriptLibraryFunction& a, SScriptLibraryFunction& b) {
+  a.name.swap(b.name);
+  std::swap(a.index, b.index);
+}
+
+// A new empty entry at the end. Room grows by doubling, at least 8 entries;
+// the entries already there are swapped into the new room, not copied.
 template <typename T>
-void Append(std::vector<T>& list, T value) {
-  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(8, list.capacity() * 2));
-  list.push_back(std::move(value));
+T& AppendEntry(std::vector<T>& list) {
+  if (list.size() == list.capacity()) {
+    std::vector<T> room;
+    room.reserve(std::max<size_t>(8, list.capacity() * 2));
+    room.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) SwapEntries(room[i], list[i]);
+    list.swap(room);
+  }
+  return list.emplace_back();
+}
+
+// Equality of two short names without a call into the C library: most
+// differ within a few characters.
+bool SameName(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
+// The text's extent (a missing text is empty) and whether it is plain
+// ASCII, from one pass.
+bool ScanText(const char* text, std::string_view& view) {
+  if (text == nullptr) {
+    view = {};
+    return true;
+  }
+  unsigned char bits = 0;
+  size_t length = 0;
+  for (; text[length] != '\0'; ++length) bits |= static_cast<unsigned char>(text[length]);
+  view = std::string_view(text, length);
+  return bits < 0x80;
+}
+
+// The elements the walk acts on, told apart once per element.
+enum class EScriptingElement { Other, ScriptFunctions, GameFunctions, Function, Param };
+
+EScriptingElement ScriptingElementKind(const pugi::xml_node& node) {
+  if (node.type() != pugi::node_element) return EScriptingElement::Other;
+  const char* name = node.name();
+  switch (name[0]) {
+    case 'f':
+      if (SameName(name, "function")) return EScriptingElement::Function;
+      break;
+    case 'p':
+      if (SameName(name, "param")) return EScriptingElement::Param;
+      break;
+    case 's':
+      if (SameName(name, "script_functions")) return EScriptingElement::ScriptFunctions;
+      break;
+    case 'g':
+      if (SameName(name, "game_functions")) return EScriptingElement::GameFunctions;
+      break;
+    default:
+      break;
+  }
+  return EScriptingElement::Other;
 }
 
 // The decimal "count"; missing or not a number is 0, a count too large for
@@ -88,6 +150,21 @@ void AppendStringValues(const pugi::xml_node& array, wxString& words) {
   }
 }
 
+// Where the first ")" and line break at or after `from` starts, or npos: the
+// declaration's closing.
+size_t FindClosing(const wxString& text, size_t from) {
+  const wchar_t* data = text.wc_str();
+  const size_t length = text.length();
+  while (from + 1 < length) {
+    const wchar_t* bracket = std::char_traits<wchar_t>::find(data + from, length - 1 - from, L')');
+    if (bracket == nullptr) break;
+    const size_t at = static_cast<size_t>(bracket - data);
+    if (data[at + 1] == L'\n') return at;
+    from = at + 1;
+  }
+  return wxString::npos;
+}
+
 }  // namespace
 
 void CGameObjectsManager::ClearScriptingLibrary() {
@@ -112,10 +189,7 @@ void CGameObjectsManager::LoadScriptingLibrary(const wxString& folder, const std
       return;
     }
     WalkScriptingLibrary(document);
-    if (!m_currentDeclaration.empty()) {
-      Append(m_declarations, m_currentDeclaration);
-      m_currentDeclaration.clear();
-    }
+    if (!m_currentDeclaration.empty()) AppendEntry(m_declarations).swap(m_currentDeclaration);
   }
   m_gameFunctionWords.reserve(m_gameFunctions.size() * 16);
   for (const wxString& name : m_gameFunctions) m_gameFunctionWords << name << L' ';
@@ -140,16 +214,23 @@ void CGameObjectsManager::WalkScriptingLibrary(const pugi::xml_node& document) {
     }
     visit.childrenDone = true;
     const pugi::xml_node node = visit.node;
-    if (IsElement(node, "script_functions")) {
-      m_inScriptSection = true;
-      m_inGameSection = false;
-    } else if (IsElement(node, "game_functions")) {
-      m_inScriptSection = false;
-      m_inGameSection = true;
-    } else if (IsElement(node, "function")) {
-      StartScriptFunction(node);
-    } else if (IsElement(node, "param")) {
-      AddScriptParameter(node);
+    switch (ScriptingElementKind(node)) {
+      case EScriptingElement::ScriptFunctions:
+        m_inScriptSection = true;
+        m_inGameSection = false;
+        break;
+      case EScriptingElement::GameFunctions:
+        m_inScriptSection = false;
+        m_inGameSection = true;
+        break;
+      case EScriptingElement::Function:
+        StartScriptFunction(node);
+        break;
+      case EScriptingElement::Param:
+        AddScriptParameter(node);
+        break;
+      case EScriptingElement::Other:
+        break;
     }
     // Children are pushed last first so that the first is visited first.
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
@@ -160,15 +241,17 @@ void CGameObjectsManager::WalkScriptingLibrary(const pugi::xml_node& document) {
 void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   m_parameterCounter = 0;
   if (!m_currentDeclaration.empty()) {
-    Append(m_declarations, std::move(m_currentDeclaration));
-    m_currentDeclaration.clear();
+    AppendEntry(m_declarations).swap(m_currentDeclaration);
     // The next declaration is about as long: its room is taken at once
     // rather than grown piece by piece.
     m_currentDeclaration.reserve(m_declarations.back().length());
   }
   // Names are nearly always plain ASCII, widened without the converter.
   wxString name;
-  AssignUtf8Text(name, function.attribute("name").value());
+  // The name nearly always comes first: the first attribute of that name.
+  const pugi::xml_attribute first = function.first_attribute();
+  AssignUtf8Text(
+      name, first && SameName(first.name(), "name") ? first.value() : function.attribute("name").value());
   if (m_declarations.empty()) m_currentDeclaration = L'\n';
   m_currentDeclaration << name << L'(';
   if (!m_inScriptSection && !m_inGameSection) {
@@ -176,9 +259,11 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
   } else if (name.empty()) {
     EditorLogWarning("Load Scripting Library: Function without name");
   } else if (m_inScriptSection) {
-    Append(m_scriptFunctions, SScriptLibraryFunction{std::move(name), m_scriptCounter++});
+    SScriptLibraryFunction& entry = AppendEntry(m_scriptFunctions);
+    entry.name.swap(name);
+    entry.index = m_scriptCounter++;
   } else {
-    Append(m_gameFunctions, std::move(name));
+    AppendEntry(m_gameFunctions).swap(name);
   }
 }
 
@@ -189,13 +274,38 @@ void CGameObjectsManager::StartScriptFunction(const pugi::xml_node& function) {
 void CGameObjectsManager::AddScriptParameter(const pugi::xml_node& param) {
   const bool separated = m_parameterCounter > 0;
   ++m_parameterCounter;
-  const std::string_view type = param.attribute("type").value();
-  const std::string_view name = param.attribute("name").value();
-  const std::string_view description = param.attribute("description").value();
-  const auto ascii = [](std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  if (ascii(type) && ascii(name) && ascii(description)) {
+  // One pass over the attributes; the first of each name counts, as a
+  // look-up by name finds it.
+  const char* typeText = nullptr;
+  const char* nameText = nullptr;
+  const char* descriptionText = nullptr;
+  for (pugi::xml_attribute attribute = param.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
+    const char* key = attribute.name();
+    const char** slot = nullptr;
+    switch (key[0]) {
+      case 't':
+        if (SameName(key, "type")) slot = &typeText;
+        break;
+      case 'n':
+        if (SameName(key, "name")) slot = &nameText;
+        break;
+      case 'd':
+        if (SameName(key, "description")) slot = &descriptionText;
+        break;
+      default:
+        break;
+    }
+    if (slot != nullptr && *slot == nullptr) *slot = attribute.value();
+  }
+  std::string_view type;
+  std::string_view name;
+  std::string_view description;
+  // Every text is scanned: the other path needs all three extents.
+  const bool typeAscii = ScanText(typeText, type);
+  const bool nameAscii = ScanText(nameText, name);
+  const bool descriptionAscii = ScanText(descriptionText, description);
+  if (typeAscii && nameAscii && descriptionAscii) {
     if (separated) m_currentDeclaration += L", ";
     AppendAscii(m_currentDeclaration, type);
     m_currentDeclaration += L' ';
@@ -224,16 +334,13 @@ void CGameObjectsManager::AddScriptParameter(const pugi::xml_node& param) {
 // keep being added. Before the first function there is nothing to close.
 void CGameObjectsManager::CloseDeclaration() {
   if (m_currentDeclaration.empty()) return;
-  static const wxString closing(L")\n");
-  if (m_currentDeclaration.EndsWith(closing) &&
-      m_currentDeclaration.find(closing) == m_currentDeclaration.size() - closing.size())
-    return;  // already closed once, and nowhere else
+  size_t at = FindClosing(m_currentDeclaration, 0);
+  // The first closing at the very end: already closed once, and nowhere else.
+  if (at != wxString::npos && at + 2 == m_currentDeclaration.length()) return;
   // Every earlier closing goes, in place; the search goes on where the cut
   // was, so two pieces that meet there are not taken for one.
-  for (size_t at = m_currentDeclaration.find(closing); at != wxString::npos;
-       at = m_currentDeclaration.find(closing, at))
-    m_currentDeclaration.erase(at, closing.size());
-  m_currentDeclaration += closing;
+  for (; at != wxString::npos; at = FindClosing(m_currentDeclaration, at)) m_currentDeclaration.erase(at, 2);
+  m_currentDeclaration += L")\n";
 }
 
 void CGameObjectsManager::LoadStringLibrary(const wxString& path) {

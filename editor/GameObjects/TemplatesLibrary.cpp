@@ -152,6 +152,11 @@ struct SLibraryRun {
   // component those values were last set in. A known name is matched by id
   // without being widened and looked up again; the rest take the full path.
   std::unordered_map<std::string, StringId, SLibraryNameHash, std::equal_to<>> nameIds;
+  // The first of those names again, in the order first met: templates name
+  // their values in one order, so a search that starts after the name found
+  // last nearly always finds the next at once, without hashing it.
+  std::vector<std::pair<std::string, StringId>> nameOrder;
+  size_t nameNext = 0;
   const CComponentTemplate* idComponent = nullptr;
   StringId componentId = kNoStringId;
   // The name ids of the components values were set in: templates open one
@@ -161,8 +166,14 @@ struct SLibraryRun {
   // components do not change while templates are read).
   std::unordered_map<std::string, CComponentTemplate*, SLibraryNameHash, std::equal_to<>> components;
 
+  // The id known for a property name's text, or kNoStringId.
+  StringId FindNameId(const char* text);
+  void AddNameId(const char* text, StringId id);
+
   void ForgetLoadLookups() {
     nameIds.clear();
+    nameOrder.clear();
+    nameNext = 0;
     componentIds.clear();
     components.clear();
     idComponent = nullptr;
@@ -405,14 +416,38 @@ void LoadObjectComponent(const pugi::xml_node& node, CComponentTemplate* compone
   }
 }
 
+// Names searched in order before the full look-up answers.
+constexpr size_t kNamesSearchedInOrder = 8;
+constexpr size_t kNamesKeptInOrder = 64;
+
+StringId SLibraryRun::FindNameId(const char* text) {
+  const size_t count = nameOrder.size();
+  for (size_t step = 0; step < std::min(count, kNamesSearchedInOrder); ++step) {
+    const size_t i = (nameNext + step) % count;
+    if (SameName(nameOrder[i].first.c_str(), text)) {
+      nameNext = i + 1;
+      return nameOrder[i].second;
+    }
+  }
+  // Every known name compared already.
+  if (count == nameIds.size() && count <= kNamesSearchedInOrder) return kNoStringId;
+  const auto known = nameIds.find(std::string_view(text));
+  return known == nameIds.end() ? kNoStringId : known->second;
+}
+
+void SLibraryRun::AddNameId(const char* text, StringId id) {
+  if (nameIds.emplace(text, id).second && nameOrder.size() < kNamesKeptInOrder)
+    nameOrder.emplace_back(text, id);
+}
+
 // The value's property when its name was met before in this load: the
 // template's property of that name id in the current component (as
 // FindProperty answers for a named component); null when the full lookup must
 // answer.
 CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTemplate& tmpl,
                                         const CComponentTemplate& component, const char* nameText) {
-  const auto known = run.nameIds.find(std::string_view(nameText));
-  if (known == run.nameIds.end()) return nullptr;
+  const StringId nameId = run.FindNameId(nameText);
+  if (nameId == kNoStringId) return nullptr;
   if (run.idComponent != &component) {
     if (const auto kept = run.componentIds.find(&component); kept != run.componentIds.end()) {
       run.componentId = kept->second;
@@ -420,9 +455,9 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
       const wxString& componentName = component.GetName();
       // No component, or any, reads differently: left to FindProperty.
       const bool special = componentName.empty() || CGameObjectTemplate::IsAnyComponent(componentName);
-      run.componentId = special
-                            ? kNoStringId
-                            : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);
+      run.componentId =
+          special ? kNoStringId
+                  : CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, componentName);
       // A name not interned yet is looked up again next time.
       if (run.componentId != kNoStringId) run.componentIds.emplace(&component, run.componentId);
     }
@@ -430,8 +465,7 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
   }
   if (run.componentId == kNoStringId) return nullptr;
   for (CBaseProperty* property : tmpl.GetProperties())
-    if (property->GetNameId() == known->second && property->GetComponentId() == run.componentId)
-      return property;
+    if (property->GetNameId() == nameId && property->GetComponentId() == run.componentId) return property;
   return nullptr;
 }
 
@@ -473,7 +507,7 @@ bool LoadSetProperty(SLibraryRun& run, CGameObjectsManager& manager, const pugi:
   } else {
     property = tmpl->FindProperty(name, component->GetName());
     // Found by the name's interned id: the text now stands for that id.
-    if (property != nullptr) run.nameIds.emplace(nameText, property->GetNameId());
+    if (property != nullptr) run.AddNameId(nameText, property->GetNameId());
   }
   if (property == nullptr) {
     EditorLogWarning("Load Object Templates: SetProperty with name  \"" + name + "\" without property");

@@ -94,6 +94,31 @@ TEST_F(ScriptingLibraryTest, ParametersAreTypedNamedAndDescribed) {
   }
 }
 
+TEST_F(ScriptingLibraryTest, ClosingPairsInsideTheTextAreRemovedBeforeTheClosing) {
+  struct Case {
+    const char* function;
+    const char* declaration;
+  };
+  // "&#10;" is a line break inside an attribute value.
+  const Case cases[] = {
+      {"<function name=\"F\"><param type=\"a)&#10;b\" name=\"x\"/></function>", "\nF(ab x)\n"},
+      {"<function name=\"G)&#10;\"><param type=\"int\" name=\"x\" "
+       "description=\"one)&#10;two)&#10;\"/></function>",
+       "\nG(int x/*onetwo*/)\n"},
+      {"<function name=\"H)&#10;\"/>", "\nH()\n"},
+      {"<function name=\"K\"><param type=\"int\" name=\"a\"/><param type=\"int\" "
+       "name=\"b)&#10;\"/></function>",
+       "\nK(int a, int b)\n"},
+  };
+  for (const Case& c : cases) {
+    CGameObjectsManager manager;
+    Write("lib.xml", std::string("<l><game_functions>") + c.function + "</game_functions></l>");
+    manager.LoadScriptingLibrary(Folder(), {"lib.xml"});
+    EXPECT_EQ(manager.GetDeclarations(), std::vector<wxString>{wxString::FromUTF8(c.declaration)})
+        << c.function;
+  }
+}
+
 TEST_F(ScriptingLibraryTest, FunctionsOutsideASectionOrWithoutNameAreDeclaredButNotRegistered) {
   Write("lib.xml",
         "<l><function name=\"X\"/><script_functions><function/><function name=\"Y\"/></script_functions></l>");

@@ -278,6 +278,55 @@ TEST_F(TemplatesLibraryTest, ValuesOfOneNameInSeveralComponentsLandInTheirOwnCom
       << Entries();
 }
 
+TEST_F(TemplatesLibraryTest, ValuesOfManyPropertiesLandInTheirPropertyInAnyOrder) {
+  // Twelve properties; the templates name them in the file's order, reversed
+  // and in part.
+  constexpr int kCount = 12;
+  std::string components = "<?xml version=\"1.0\"?>\n<components><component name=\"Many\">";
+  for (int i = 0; i < kCount; ++i)
+    components += "<property type=\"int\" name=\"n" + std::to_string(i) + "\" value=\"0\"/>";
+  Write("components.xml", components + "</component></components>\n");
+  std::string forward;
+  std::string backward;
+  for (int i = 0; i < kCount; ++i) {
+    forward += "<p name=\"n" + std::to_string(i) + "\" value=\"" + std::to_string(100 + i) + "\"/>";
+    const int j = kCount - 1 - i;
+    backward += "<p name=\"n" + std::to_string(j) + "\" value=\"" + std::to_string(200 + j) + "\"/>";
+  }
+  Write("many.xml",
+        "<objects version=\"3\">"
+        "<object name=\"Forward\"><component name=\"Many\">" +
+            forward +
+            "</component></object>"
+            "<object name=\"Backward\"><component name=\"Many\">" +
+            backward +
+            "</component></object>"
+            "<object name=\"Part\"><component name=\"Many\"><p name=\"n9\" value=\"39\"/>"
+            "<p name=\"n2\" value=\"32\"/><p name=\"n11\" value=\"311\"/></component></object>"
+            "</objects>");
+  Load({"many.xml"});
+  struct SCase {
+    const char* tmpl;
+    int property;
+    const char* expected;
+  };
+  const SCase cases[] = {{"Forward", 0, "100"},   {"Forward", 7, "107"},  {"Forward", 8, "108"},
+                         {"Forward", 11, "111"},  {"Backward", 0, "200"}, {"Backward", 5, "205"},
+                         {"Backward", 11, "211"}, {"Part", 9, "39"},      {"Part", 2, "32"},
+                         {"Part", 11, "311"},     {"Part", 0, "0"},       {"Part", 10, "0"}};
+  for (const SCase& c : cases) {
+    const CGameObjectTemplate* tmpl = mManager.FindTemplate(c.tmpl);
+    ASSERT_NE(tmpl, nullptr) << c.tmpl;
+    const wxString name = wxString::Format("n%d", c.property);
+    const CBaseProperty* property = tmpl->FindProperty(name, "Many");
+    ASSERT_NE(property, nullptr) << c.tmpl << "." << name;
+    wxString value;
+    property->GetValueString(value);
+    EXPECT_EQ(value, c.expected) << c.tmpl << "." << name;
+  }
+  EXPECT_FALSE(Logged(kWarning, "Load Object Templates: SetProperty with name  \"n0\" without property"));
+}
+
 TEST_F(TemplatesLibraryTest, ItemColoursTakeEachPartsLowByteAndKeepTheDefaultWithoutThreeCommas) {
   struct SColourCase {
     const char* text;

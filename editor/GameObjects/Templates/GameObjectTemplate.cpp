@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "Components/ArrayProperties.h"
@@ -451,21 +452,32 @@ void CGameObjectTemplate::ForgetSyncProperty(const CBaseProperty* p) {
 
 namespace {
 
-// The id of a component's name: the last one interned is kept, for a library
-// adds one component to template after template.
+// The id of a component's name: the last few interned are kept, for a
+// library adds the same few components to template after template.
 StringId InternComponentName(const CComponentTemplate& component) {
-  static const CComponentTemplate* last = nullptr;
-  static wxString lastName;
-  static StringId lastId = kNoStringId;
-  static uint64_t generation = 0;
-  if (&component == last && lastId != kNoStringId && generation == CStringManager::GetGeneration() &&
-      component.GetName() == lastName)
-    return lastId;
+  struct SKept {
+    const CComponentTemplate* component = nullptr;
+    wxString name;
+    StringId id = kNoStringId;
+    uint64_t generation = 0;
+  };
+  static SKept kept[4];
+  static size_t next = 0;
+  const uint64_t generation = CStringManager::GetGeneration();
+  for (const SKept& entry : kept)
+    if (entry.component == &component && entry.id != kNoStringId && entry.generation == generation &&
+        component.GetName() == entry.name)
+      return entry.id;
   const StringId id = CStringManager::GetSingleton()->AddString(STRING_COMPONENT_NAME, component.GetName());
-  last = &component;
-  lastName = component.GetName();
-  lastId = id;
-  generation = CStringManager::GetGeneration();
+  // The entry of this component, if any, is replaced; else the oldest.
+  SKept* slot = &kept[next];
+  for (SKept& entry : kept)
+    if (entry.component == &component) slot = &entry;
+  if (slot == &kept[next]) next = (next + 1) % std::size(kept);
+  slot->component = &component;
+  slot->name = component.GetName();
+  slot->id = id;
+  slot->generation = generation;
   return id;
 }
 
