@@ -765,7 +765,7 @@ void CGameObjectsManager::FillGameObjTree() {
       } else if (CGameObjectTemplate* pTemplate = FindTemplate(text)) {
         // A later template of the same name holds the name; the earlier
         // keeps its place in the tree.
-        made = tree->AddTemplateItem(to, *pTemplate);
+        made = tree->AddTemplateItem(to, text, *pTemplate);
         pTemplate->SetTreeItem(made);
       } else {
         made = tree->AddTemplateItem(to, text);
