@@ -115,7 +115,10 @@ bool CGameObjectsManager::AddTemplate(int parentItem, CGameObjectTemplate* pTemp
   }
   slot = pTemplate;
   ForgetCachedTemplates();
-  if (parentItem != CTemplatesLayout::kNone) GetTemplatesLayout().AppendTemplate(parentItem, pTemplate->GetName());
+  if (parentItem != CTemplatesLayout::kNone) {
+    CTemplatesLayout& layout = GetTemplatesLayout();
+    layout.NoteTemplate(layout.AppendTemplate(parentItem, pTemplate->GetName()), pTemplate, m_templates.Generation());
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "GameObjects/TemplateMap.h"
 
 #include <algorithm>
+#include <atomic>
 
 const std::vector<CTemplateMap::value_type*>& CTemplateMap::Ordered() const {
   if (!m_orderKept) {
@@ -12,6 +13,12 @@ const std::vector<CTemplateMap::value_type*>& CTemplateMap::Ordered() const {
     m_orderKept = true;
   }
   return m_ordered;
+}
+
+uint64_t CTemplateMap::NewGeneration() {
+  // Starts above 0, which no map has: a note of 0 matches none.
+  static std::atomic<uint64_t> last{0};
+  return ++last;
 }
 
 CTemplateMap::const_iterator CTemplateMap::begin() const { return const_iterator(&Ordered(), 0); }
@@ -28,6 +35,8 @@ CGameObjectTemplate* CTemplateMap::Find(const wxString& name) const {
 
 CGameObjectTemplate*& CTemplateMap::operator[](const wxString& name) {
   const auto [entry, made] = m_byName.try_emplace(name, nullptr);
+  // The caller may put another template in the entry of a name held.
+  if (!made) m_generation = NewGeneration();
   if (made && m_orderKept) {
     // A name after the last one keeps the order; any other leaves it to the
     // next walk.
@@ -52,10 +61,12 @@ bool CTemplateMap::Erase(const wxString& name) {
       m_orderKept = false;  // not expected: the list is rebuilt rather than trusted
   }
   m_byName.erase(found);
+  m_generation = NewGeneration();
   return true;
 }
 
 void CTemplateMap::Clear() {
+  m_generation = NewGeneration();
   m_byName.clear();
   m_ordered.clear();
   m_orderKept = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -82,6 +83,14 @@ class CTemplateMap {
   bool Erase(const wxString& name);
   void Clear();
 
+  // Changes whenever a name may come to find another template than it did
+  // (an entry erased, the map cleared, the entry of a name already held
+  // handed out to be written); entering a new name leaves it, as every other
+  // name finds what it found before. No two maps ever share a value, so a
+  // look-up noted with one map's value (see CTemplatesLayout::NoteTemplate)
+  // is never taken for another's.
+  uint64_t Generation() const { return m_generation; }
+
  private:
   static bool Before(const value_type* a, const value_type* b) { return a->first.compare(b->first) < 0; }
   const std::vector<value_type*>& Ordered() const;
@@ -92,4 +101,7 @@ class CTemplateMap {
   // otherwise.
   mutable std::vector<value_type*> m_ordered;
   mutable bool m_orderKept = true;
+  uint64_t m_generation = NewGeneration();
+
+  static uint64_t NewGeneration();
 };

@@ -99,6 +99,7 @@ void CTemplatesLayout::SetText(int item, const wxString& text) {
     }
   }
   m_items[item].text = text;
+  m_items[item].notedGeneration = 0;
   m_byText[View(m_items[item].text)].Add(item);
 }
 
@@ -615,6 +616,7 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
       if (manager.AddTemplate(created))
         ShowErrorBox(wxString::Format("Object Already Exists %s !!!!", name), true);
       childFolder = layout.AppendTemplate(folder, name);
+      layout.NoteTemplate(childFolder, created, manager.GetTemplates().Generation());
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }
   } else if (element == ELibraryElement::Group) {
@@ -786,7 +788,18 @@ void CGameObjectsManager::FillGameObjTree() {
   tree->Freeze();
   tree->ResetTree();
   for (const auto& [name, pTemplate] : GetTemplates()) pTemplate->SetTreeItem(wxTreeItemId());
-  const CTemplatesLayout& layout = GetRun().layout;
+  CTemplatesLayout& layout = GetRun().layout;
+  // The template of an item's text: as noted at this generation of the map,
+  // else looked up and noted for the next fill.
+  const uint64_t generation = GetTemplates().Generation();
+  const auto templateOf = [&](int item, const wxString& text) {
+    CGameObjectTemplate* found = nullptr;
+    if (!layout.FindNotedTemplate(item, generation, found)) {
+      found = FindTemplate(text);
+      layout.NoteTemplate(item, found, generation);
+    }
+    return found;
+  };
   std::vector<std::pair<int, wxTreeItemId>> pending{{CTemplatesLayout::kRoot, tree->GetRootItem()}};
   while (!pending.empty()) {
     const auto [from, to] = pending.back();
@@ -796,10 +809,10 @@ void CGameObjectsManager::FillGameObjTree() {
       wxTreeItemId made;
       if (layout.IsFolder(child)) {
         made = tree->AddFolderItem(to, text);
-      } else if (CGameObjectTemplate* pTemplate = FindTemplate(text)) {
+      } else if (CGameObjectTemplate* pTemplate = templateOf(child, text)) {
         // A later template of the same name holds the name; the earlier
         // keeps its place in the tree.
-        made = tree->AddTemplateItem(to, *pTemplate);
+        made = tree->AddTemplateItem(to, text, *pTemplate);
         pTemplate->SetTreeItem(made);
       } else {
         made = tree->AddTemplateItem(to, text);

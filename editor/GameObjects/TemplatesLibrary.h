@@ -4,12 +4,15 @@
 // layout the writer follows when no explorer tree holds the groups.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
+
+class CGameObjectTemplate;
 
 // The groups (folders) and templates of every templates library read, in
 // reading order: what the game-objects explorer tree holds. The reader builds
@@ -39,12 +42,30 @@ class CTemplatesLayout {
   // kNone for the root.
   int GetParent(int item) const { return m_items[item].parent; }
 
+  // What the item's text found in the templates map (null for nothing) while
+  // the map had that generation (CTemplateMap::Generation): whoever looks a
+  // template item up notes the answer, and the next look-up at the same
+  // generation takes it without hashing the text again. A new text drops it.
+  void NoteTemplate(int item, CGameObjectTemplate* found, uint64_t generation) {
+    m_items[item].noted = found;
+    m_items[item].notedGeneration = generation;
+  }
+  // True, with the template noted, when the note was made at this generation.
+  bool FindNotedTemplate(int item, uint64_t generation, CGameObjectTemplate*& found) const {
+    const SItem& at = m_items[item];
+    if (at.notedGeneration != generation) return false;
+    found = at.noted;
+    return true;
+  }
+
  private:
   struct SItem {
     wxString text;
     bool folder;
     int parent;
     std::vector<int> children;
+    CGameObjectTemplate* noted = nullptr;
+    uint64_t notedGeneration = 0;  // no map's generation
   };
   int Append(int parent, const wxString& text, bool folder);
   int FindItemBelow(int start, const wxString& text) const;

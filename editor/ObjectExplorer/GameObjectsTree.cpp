@@ -52,8 +52,13 @@ wxTreeItemId GameObjectsTree::AddTemplateItem(const wxTreeItemId& parent, const 
 }
 
 wxTreeItemId GameObjectsTree::AddTemplateItem(const wxTreeItemId& parent, const CGameObjectTemplate& pTemplate) {
+  return AddTemplateItem(parent, pTemplate.GetName(), pTemplate);
+}
+
+wxTreeItemId GameObjectsTree::AddTemplateItem(const wxTreeItemId& parent, const wxString& label,
+                                              const CGameObjectTemplate& pTemplate) {
   if (!parent.IsOk()) return wxTreeItemId();
-  const wxTreeItemId item = AppendItem(parent, pTemplate.GetName(), 0, 1, new CGameObjectsTreeItemData(false));
+  const wxTreeItemId item = AppendItem(parent, label, 0, 1, new CGameObjectsTreeItemData(false));
   SetItemState(item, 1);
   CheckedTreeCtrl<CGameObjectsTreeItemData>::SetItemCheck(item, 1);
   m_templateChecks[pTemplate.GetId()] = 1;

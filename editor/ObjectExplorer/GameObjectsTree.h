@@ -36,6 +36,10 @@ class GameObjectsTree : public CheckedTreeCtrl<CGameObjectsTreeItemData> {
   // The same for a template at hand (the library's fill): its name is the
   // label and its check is remembered without looking it up.
   wxTreeItemId AddTemplateItem(const wxTreeItemId& parent, const CGameObjectTemplate& pTemplate);
+  // With the label at hand, equal to the template's name (the text the
+  // template is found by): the name itself is not read.
+  wxTreeItemId AddTemplateItem(const wxTreeItemId& parent, const wxString& label,
+                               const CGameObjectTemplate& pTemplate);
   // True for the root and for folder items.
   bool IsFolder(const wxTreeItemId& item) const;
   // The item with its subtree under the new parent, in the same order; the

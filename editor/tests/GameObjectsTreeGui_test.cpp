@@ -21,6 +21,7 @@
 #include "Components/BaseProperty.h"
 #include "Components/ScalarProperties.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
+#include "GameObjects/TemplatesLibrary.h"
 #include "LevelManager/LevelManager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelWindow.h"
@@ -214,6 +215,53 @@ TEST_F(GameObjectsTreeGui, TheLibraryLoadFillsTheTreeTheSaveWalksItAndTheSelecti
             "Characters(Guard,Merchant),Cinematics(HarbourCinematic,Ship),Level(HarbourRoot),"
             "Lights(Lantern,Lighthouse),Logic(CoverPoint,FogHorn,IrradianceVolume,PatrolPoint,Trigger),"
             "Props(Cargo(Barrel,CargoStack,Crate),Quay,Seagull),Terrain(Ground)");
+}
+
+// A refill after the library changed shows, at each template item, the
+// template its name finds now: a retired name taken by a new template, a
+// renamed template and a template replaced under its name by a read.
+TEST_F(GameObjectsTreeGui, ARefillShowsTheTemplateEachNameFindsAfterTheLibraryChanged) {
+  if (!OpenSample()) return;
+  struct SChange {
+    const char* what;
+    const char* name;  // the name the item shows afterwards
+    CGameObjectTemplate* (*change)(CGameObjectsManager&);
+  };
+  const SChange changes[] = {
+      {"retired, then a new template of the name", "Crate",
+       [](CGameObjectsManager& objects) {
+         objects.RetireTemplate("Crate");
+         auto* made = new CGameObjectTemplate("Crate", "");
+         return objects.AddTemplate(CTemplatesLayout::kNone, made) ? made : nullptr;
+       }},
+      {"renamed", "Keg",
+       [](CGameObjectsManager& objects) {
+         objects.RenameTemplate("Barrel", "Keg");
+         return objects.FindTemplate("Keg");
+       }},
+      {"replaced under its name", "Quay",
+       [](CGameObjectsManager& objects) {
+         auto* made = new CGameObjectTemplate("Quay", "");
+         return objects.AddTemplate(made) ? made : nullptr;
+       }},
+  };
+  const size_t count = mTree->GetCount();
+  for (const SChange& c : changes) {
+    SCOPED_TRACE(c.what);
+    CGameObjectTemplate* now = c.change(mObjects);
+    ASSERT_NE(now, nullptr);
+    mObjects.FillGameObjTree();
+    const wxTreeItemId item = Item(c.name);
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_FALSE(mTree->IsFolder(item));
+    EXPECT_TRUE(now->GetTreeItem() == item);
+    EXPECT_EQ(mTree->GetCount(), count);
+    for (const auto& [name, tmpl] : mObjects.GetTemplates()) {
+      ASSERT_TRUE(tmpl->GetTreeItem().IsOk()) << name;
+      EXPECT_EQ(mTree->GetItemText(tmpl->GetTreeItem()), name);
+    }
+  }
+  EXPECT_FALSE(Item("Barrel").IsOk());
 }
 
 TEST_F(GameObjectsTreeGui, ChecksGreyTheFolderBelowAndHideTheTemplatesObjects) {

@@ -1,6 +1,7 @@
 // The library's templates by name: found by name, walked in name order
 // whatever order the names came in, and the order kept through entries,
 // erasures and renames made between walks.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,49 @@ TEST(TemplateMap, FindsByNameAndMakesAnEmptyEntryOnlyWhenAsked) {
   EXPECT_TRUE(map.Erase("Rope"));
   EXPECT_EQ(map.count("Rope"), 0u);
   EXPECT_FALSE(map.Erase("Rope"));
+}
+
+// The generation moves when a name may come to find another template, and
+// only then; no two maps share one.
+TEST(TemplateMap, TheGenerationMovesWhenANameMayFindAnotherTemplate) {
+  struct SGenerationCase {
+    const char* what;
+    void (*change)(CTemplateMap&, STemplateMapEntries&);
+    bool moves;
+  };
+  const SGenerationCase cases[] = {
+      {"a new name entered", [](CTemplateMap& map, STemplateMapEntries& e) { map["Rope"] = e.Make("Rope"); }, false},
+      {"the entry of a new name asked for", [](CTemplateMap& map, STemplateMapEntries&) { (void)map["Rope"]; },
+       false},
+      {"the entry of a held name asked for", [](CTemplateMap& map, STemplateMapEntries&) { (void)map["Crate"]; },
+       true},
+      {"a held name given another template",
+       [](CTemplateMap& map, STemplateMapEntries& e) { map["Crate"] = e.Make("Crate"); }, true},
+      {"a held name erased", [](CTemplateMap& map, STemplateMapEntries&) { map.Erase("Crate"); }, true},
+      {"a missing name erased", [](CTemplateMap& map, STemplateMapEntries&) { map.Erase("Barrel"); }, false},
+      {"cleared", [](CTemplateMap& map, STemplateMapEntries&) { map.Clear(); }, true},
+      {"found, counted and walked",
+       [](CTemplateMap& map, STemplateMapEntries&) {
+         (void)map.Find("Crate");
+         (void)map.count("Barrel");
+         (void)TemplateMapWalk(map);
+       },
+       false},
+  };
+  for (const SGenerationCase& c : cases) {
+    STemplateMapEntries entries;
+    CTemplateMap map;
+    map["Crate"] = entries.Make("Crate");
+    map["Mast"] = entries.Make("Mast");
+    const uint64_t before = map.Generation();
+    c.change(map, entries);
+    EXPECT_EQ(map.Generation() != before, c.moves) << c.what;
+  }
+  CTemplateMap first;
+  CTemplateMap second;
+  EXPECT_NE(first.Generation(), second.Generation());
+  first.Clear();
+  EXPECT_NE(first.Generation(), second.Generation());
 }
 
 class TemplateMapManagerTest : public lanthorn::test::LevelObjectFixture {};

@@ -551,6 +551,77 @@ TEST_F(HeightmapTerrainTest, FinerPatchSnapsItsSharedEdgeToTheCoarserNeighbour) 
   EXPECT_EQ(u32(15 + 7 * 65), node->stitchedVertexIndex(0, 0, 0, 15, 7)) << "inner vertices stay";
 }
 
+// What the index pass writes for the node's levels: for each drawn patch in
+// row-major order, per step, i12 i11 i22 i22 i11 i21 of the stitched offsets.
+std::vector<u32> stitchedIndices(const CHeightmapTerrainSceneNode& node) {
+  const SHeightmapTerrainData& grid = node.getTerrainData();
+  const s32 q = grid.QuadsPerPatch;
+  const s32 side = grid.PatchesPerSide;
+  std::vector<u32> expected;
+  for (s32 pr = 0; pr < side; ++pr)
+    for (s32 pc = 0; pc < side; ++pc) {
+      const s32 p = pr * side + pc;
+      if (grid.Patches[size_t(p)].LodLevel < 0) continue;
+      const s32 step = 1 << grid.Patches[size_t(p)].LodLevel;
+      for (s32 z = 0; z < q; z += step)
+        for (s32 x = 0; x < q; x += step) {
+          const u32 i11 = node.stitchedVertexIndex(pc, pr, p, x, z);
+          const u32 i21 = node.stitchedVertexIndex(pc, pr, p, x + step, z);
+          const u32 i12 = node.stitchedVertexIndex(pc, pr, p, x, z + step);
+          const u32 i22 = node.stitchedVertexIndex(pc, pr, p, x + step, z + step);
+          expected.insert(expected.end(), {i12, i11, i22, i22, i11, i21});
+        }
+    }
+  return expected;
+}
+
+// Pass after pass with the levels changing (patches of the same levels and
+// neighbours recurring in later passes, new ones appearing, many finest
+// patches each beside other coarser neighbours), on 16- and 32-bit grids,
+// patch sides with few and with many levels, and a new heightmap of another
+// size in the same node: every pass writes the stitched indices of the
+// levels it sees.
+TEST_F(HeightmapTerrainTest, EveryPassWritesTheStitchedIndicesOfTheLevelsItSees) {
+  struct SCase {
+    u32 Size;
+    s32 PatchSide;
+    u32 ReloadSize;  // the size loaded into the node halfway
+    bool MostlyFinest;  // two patches in three at level 0
+  };
+  const SCase cases[] = {{33, 17, 65, false},  {65, 17, 257, false}, {257, 17, 33, false}, {31, 11, 41, false},
+                         {129, 33, 65, false}, {33, 17, 49, true},   {513, 257, 33, false}};
+  u32 seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Size << " by patch side " << c.PatchSide);
+    CHeightmapTerrainSceneNodePtr node = loaded(SHeightmapPicture(c.Size, c.Size), 0x4, 17, c.PatchSide);
+    std::vector<std::vector<s32>> passes;
+    for (s32 pass = 0; pass < 8; ++pass) {
+      SCOPED_TRACE(pass);
+      if (pass == 4) ASSERT_TRUE(load(*node, write(SHeightmapPicture(c.ReloadSize, c.ReloadSize), "other.tga")));
+      SHeightmapTerrainData& grid = node->getTerrainData();
+      // Levels from -1 to the last; the fourth pass on each grid repeats the
+      // levels of its second.
+      std::vector<s32> levels;
+      if (pass % 4 == 3) {
+        levels = passes[passes.size() - 2];
+      } else {
+        for (size_t p = 0; p < grid.Patches.size(); ++p)
+          levels.push_back(c.MostlyFinest && next() % 3 != 0 ? 0 : s32(next() % u32(grid.LodCount + 1)) - 1);
+      }
+      passes.push_back(levels);
+      for (size_t p = 0; p < grid.Patches.size(); ++p) grid.Patches[p].LodLevel = levels[p];
+      node->buildIndices();
+      const std::vector<u32> expected = stitchedIndices(*node);
+      EXPECT_EQ(expected, writtenIndices(*node));
+      EXPECT_EQ(u32(expected.size()), node->getRenderBuffer()->getPrimitiveStream().getIndexCount());
+    }
+  }
+}
+
 TEST_F(HeightmapTerrainTest, IndexPassWritesTwoTrianglesPerStepOfEveryDrawnPatch) {
   // Patch side 11 (ten quads, not a power of two) with mixed levels: each
   // drawn patch gives, per step in row-major order, i12 i11 i22 i22 i11 i21

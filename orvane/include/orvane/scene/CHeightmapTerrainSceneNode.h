@@ -144,6 +144,24 @@ class CHeightmapTerrainSceneNode : public ISceneNode {
   // Two rows of stitched grid indices for the index pass, kept between
   // passes.
   std::vector<u32> mStitchRows;
+  // The indices of a patch relative to its first vertex depend only on its
+  // level and the levels of its coarser neighbours: each such list is made
+  // once, by the first patch that needs it, and every patch of the same
+  // levels copies it with its first vertex added. Kept for the grid and
+  // index type they were made for.
+  struct SPatchLists {
+    s64 Size = 0;
+    s32 QuadsPerPatch = 0;
+    s32 PatchSide = 0;
+    s32 LodCount = 0;
+    bool Wide = false;
+    // Per slot of levels, 1 + where its list starts; 0 until it is made.
+    // Empty when the level count is too large for slots.
+    std::vector<u32> Starts;
+    std::vector<u16> Narrow;
+    std::vector<u32> Wide32;
+  };
+  SPatchLists mPatchLists;
 };
 
 using CHeightmapTerrainSceneNodePtr = boost::intrusive_ptr<CHeightmapTerrainSceneNode>;

@@ -26,6 +26,10 @@
 #include "orvane/video/IVideoDriver.h"
 #include "tbx/core/assert.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvane::scene {
 
 namespace {
@@ -492,6 +496,16 @@ void CHeightmapTerrainSceneNode::updatePatchLods() {
   mLastCameraAngles = angles;
   mLastCameraFov = fov;
 
+  // Thresholds that never fall from one level to the next (as they come from
+  // any scale but a negative one) make the levels a distance reaches a run
+  // from level 0: the highest of them is the run's length less one, counted
+  // without a branch for each level.
+  const f64* thresholds = mGrid.LodThresholds.data();
+  // No thresholds before a heightmap loads.
+  const s32 lodCount = std::min(mGrid.LodCount, static_cast<s32>(mGrid.LodThresholds.size()));
+  bool rising = true;
+  for (s32 i = 1; i < lodCount; ++i) rising = rising && thresholds[i - 1] <= thresholds[i];
+
   const core::aabbox3df& view = camera.getViewFrustum().m_boundingBox;
   for (SHeightmapTerrainPatch& patch : mGrid.Patches) {
     const core::aabbox3df& box = patch.BoundingBox;
@@ -506,9 +520,15 @@ void CHeightmapTerrainSceneNode::updatePatchLods() {
     const f64 dy = static_cast<f64>(position.Y) - patch.Center.Y;
     const f64 dz = static_cast<f64>(position.Z) - patch.Center.Z;
     const f32 distance = static_cast<f32>(dx * dx + dy * dy + dz * dz);
+    if (rising) {
+      s32 reached = 0;
+      for (s32 i = 0; i < lodCount; ++i) reached += distance >= thresholds[i] ? 1 : 0;
+      patch.LodLevel = reached > 0 ? reached - 1 : 0;
+      continue;
+    }
     patch.LodLevel = 0;
-    for (s32 i = mGrid.LodCount - 1; i >= 0; --i)
-      if (distance >= mGrid.LodThresholds[static_cast<size_t>(i)]) {
+    for (s32 i = lodCount - 1; i >= 0; --i)
+      if (distance >= thresholds[i]) {
         patch.LodLevel = i;
         break;
       }
@@ -549,6 +569,112 @@ inline u32 stitchedIndex(const SEdgeSnap& snap, s64 base, s32 q, s32 patchSide, 
   return static_cast<u32>(base + x + s64(z) * size);
 }
 
+// The grid that an index pass walks.
+struct SIndexGrid {
+  s32 QuadsPerPatch;
+  s32 PatchSide;
+  s64 Size;
+};
+
+// Quads along one side of a patch drawn at that level.
+inline s32 quadsAlongAt(s32 q, s32 level) { return (q + (1 << level) - 1) >> level; }
+
+// The two triangles of each quad of one patch, row by row, starting at
+// `out`; `rows` has room for two rows of grid indices. Returns how many
+// indices it wrote.
+template <class Index>
+u32 writePatchIndices(Index* out, const SHeightmapTerrainPatch& patch, s64 base, const SIndexGrid& grid, u32* rows) {
+  const s32 q = grid.QuadsPerPatch;
+  const s32 step = 1 << patch.LodLevel;
+  const SEdgeSnap snap(patch);
+  // One row of grid indices at a time, each vertex stitched once; vertices
+  // off the patch border follow from the grid directly.
+  const s32 count = quadsAlongAt(q, patch.LodLevel) + 1;
+  u32* previous = rows;
+  u32* current = previous + count;
+  const auto fillRow = [&](u32* row, s32 z) {
+    const bool inner = z > 0 && z < q;
+    for (s32 k = 0; k < count; ++k) {
+      const s32 x = k * step;
+      row[k] = inner && x > 0 && x < q ? static_cast<u32>(base + x + s64(z) * grid.Size)
+                                       : stitchedIndex(snap, base, q, grid.PatchSide, grid.Size, x, z);
+    }
+  };
+  u32 written = 0;
+  fillRow(previous, 0);
+  for (s32 z = 0; z < q; z += step) {
+    fillRow(current, z + step);
+    // The corners are read before the quad is written and carried to the
+    // next quad: the output may alias the rows for all the compiler knows,
+    // which would read each of them again after every store.
+    Index* o = out + written;
+    Index currentLeft = static_cast<Index>(current[0]);
+    Index previousLeft = static_cast<Index>(previous[0]);
+    for (s32 k = 0; k + 1 < count; ++k, o += 6) {
+      const Index currentRight = static_cast<Index>(current[k + 1]);
+      const Index previousRight = static_cast<Index>(previous[k + 1]);
+      o[0] = currentLeft;
+      o[1] = previousLeft;
+      o[2] = currentRight;
+      o[3] = currentRight;
+      o[4] = previousLeft;
+      o[5] = previousRight;
+      currentLeft = currentRight;
+      previousLeft = previousRight;
+    }
+    written += 6 * static_cast<u32>(count - 1);
+    std::swap(previous, current);
+  }
+  return written;
+}
+
+// A patch's list of indices relative to its first vertex, with that vertex
+// added: the same indices writePatchIndices gives with that base (index
+// arithmetic wraps alike).
+template <class Index>
+void writeWithBase(Index* out, const Index* from, u32 count, u32 base) {
+  u32 i = 0;
+#if defined(__SSE2__)
+  if constexpr (sizeof(Index) == 4) {
+    const __m128i add = _mm_set1_epi32(static_cast<int>(base));
+    for (; i + 8 <= count; i += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(a, add));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_add_epi32(b, add));
+    }
+  } else {
+    const __m128i add = _mm_set1_epi16(static_cast<short>(base));
+    for (; i + 8 <= count; i += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(a, add));
+    }
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<Index>(base + from[i]);
+}
+
+// Levels up to this count keep patch lists: one slot for each level and four
+// edge levels, 8^5 at most.
+constexpr s32 MAX_LISTED_LOD_COUNT = 8;
+
+// The slot of the patch's list: its level and, for each edge, the level of a
+// coarser neighbour (0 when it is not coarser), which decide every snap. -1
+// when a level lies outside the count.
+inline s32 patchListSlot(const SHeightmapTerrainPatch& patch, s32 lodCount) {
+  const s32 level = patch.LodLevel;
+  const auto coarser = [level](const SHeightmapTerrainPatch* neighbour) {
+    const s32 other = neighbour != nullptr ? neighbour->LodLevel : -1;
+    return other > level ? other : 0;
+  };
+  const s32 top = coarser(patch.Top);
+  const s32 bottom = coarser(patch.Bottom);
+  const s32 left = coarser(patch.Left);
+  const s32 right = coarser(patch.Right);
+  if (std::max(std::max(level, top), std::max(std::max(bottom, left), right)) >= lodCount) return -1;
+  return (((right * lodCount + left) * lodCount + bottom) * lodCount + top) * lodCount + level;
+}
+
 }  // namespace
 
 u32 CHeightmapTerrainSceneNode::stitchedVertexIndex(s32 patchColumn, s32 patchRow, s32 patchIndex, s32 x,
@@ -571,68 +697,74 @@ void CHeightmapTerrainSceneNode::buildIndices() {
   const bool wide = primitives.getIndexType() == video::EIT_32BIT;
   TBX_ASSERT_MSG(wide || primitives.getIndexType() == video::EIT_16BIT, "terrain indices of type %u",
                  u32(primitives.getIndexType()));
-  const s32 q = mGrid.QuadsPerPatch;
+  const SIndexGrid grid{mGrid.QuadsPerPatch, mGrid.PatchSide, mGrid.Size};
+  const s32 q = grid.QuadsPerPatch;
   const s32 side = mGrid.PatchesPerSide;
-  const s64 size = mGrid.Size;
-  const s32 patchSide = mGrid.PatchSide;
+  const s32 lodCount = mGrid.LodCount;
   mStitchRows.resize(2 * static_cast<size_t>(q + 1));
-  const auto writeAll = [&](auto* out) {
+
+  // Lists made for another grid or index type are dropped.
+  SPatchLists& lists = mPatchLists;
+  if (lists.Size != grid.Size || lists.QuadsPerPatch != q || lists.PatchSide != grid.PatchSide ||
+      lists.LodCount != lodCount || lists.Wide != wide) {
+    lists = SPatchLists();
+    lists.Size = grid.Size;
+    lists.QuadsPerPatch = q;
+    lists.PatchSide = grid.PatchSide;
+    lists.LodCount = lodCount;
+    lists.Wide = wide;
+    if (lodCount >= 1 && lodCount <= MAX_LISTED_LOD_COUNT) {
+      s32 slots = 1;
+      for (s32 i = 0; i < 5; ++i) slots *= lodCount;
+      lists.Starts.assign(static_cast<size_t>(slots), 0);
+    }
+  }
+  // The lists together hold at most what the index buffer holds.
+  const size_t room = 6 * size_t(q) * size_t(q) * mGrid.Patches.size();
+  // The length of a list of each level.
+  u32 listLengths[MAX_LISTED_LOD_COUNT] = {};
+  if (!lists.Starts.empty())
+    for (s32 level = 0; level < lodCount; ++level) {
+      const u32 quads = static_cast<u32>(quadsAlongAt(q, level));
+      listLengths[level] = 6 * quads * quads;
+    }
+
+  const auto writeAll = [&](auto* out, auto& listed) {
     using Index = std::remove_pointer_t<decltype(out)>;
     u32 written = 0;
     for (s32 pr = 0; pr < side; ++pr)
       for (s32 pc = 0; pc < side; ++pc) {
-        const s32 p = pr * side + pc;
-        const SHeightmapTerrainPatch& patch = mGrid.Patches[static_cast<size_t>(p)];
+        const SHeightmapTerrainPatch& patch = mGrid.Patches[static_cast<size_t>(pr * side + pc)];
         if (patch.LodLevel < 0) continue;
-        const s32 step = 1 << patch.LodLevel;
-        const s64 base = s64(pc) * q + s64(pr) * q * size;
-        const SEdgeSnap snap(patch);
-        // One row of grid indices at a time, each vertex stitched once;
-        // vertices off the patch border follow from the grid directly.
-        // The step is a power of two: a shift in place of a division for each patch.
-        const s32 count = ((q + step - 1) >> patch.LodLevel) + 1;
-        u32* previous = mStitchRows.data();
-        u32* current = previous + count;
-        const auto fillRow = [&](u32* row, s32 z) {
-          const bool inner = z > 0 && z < q;
-          for (s32 k = 0; k < count; ++k) {
-            const s32 x = k * step;
-            row[k] = inner && x > 0 && x < q ? static_cast<u32>(base + x + s64(z) * size)
-                                             : stitchedIndex(snap, base, q, patchSide, size, x, z);
-          }
-        };
-        fillRow(previous, 0);
-        for (s32 z = 0; z < q; z += step) {
-          fillRow(current, z + step);
-          // The corners are read before the quad is written and carried to
-          // the next quad: the output may alias the rows for all the
-          // compiler knows, which would read each of them again after every
-          // store.
-          Index* o = out + written;
-          Index currentLeft = static_cast<Index>(current[0]);
-          Index previousLeft = static_cast<Index>(previous[0]);
-          for (s32 k = 0; k + 1 < count; ++k, o += 6) {
-            const Index currentRight = static_cast<Index>(current[k + 1]);
-            const Index previousRight = static_cast<Index>(previous[k + 1]);
-            o[0] = currentLeft;
-            o[1] = previousLeft;
-            o[2] = currentRight;
-            o[3] = currentRight;
-            o[4] = previousLeft;
-            o[5] = previousRight;
-            currentLeft = currentRight;
-            previousLeft = previousRight;
-          }
-          written += 6 * static_cast<u32>(count - 1);
-          std::swap(previous, current);
+        const s64 base = s64(pc) * q + s64(pr) * q * grid.Size;
+        const s32 slot = lists.Starts.empty() ? -1 : patchListSlot(patch, lodCount);
+        if (slot < 0) {
+          written += writePatchIndices(out + written, patch, base, grid, mStitchRows.data());
+          continue;
         }
+        const u32 count = listLengths[patch.LodLevel];
+        u32& start = lists.Starts[static_cast<size_t>(slot)];
+        if (start == 0) {
+          if (listed.size() + count > room) {
+            written += writePatchIndices(out + written, patch, base, grid, mStitchRows.data());
+            continue;
+          }
+          const size_t at = listed.size();
+          listed.resize(at + count);
+          [[maybe_unused]] const u32 made = writePatchIndices(listed.data() + at, patch, 0, grid, mStitchRows.data());
+          TBX_ASSERT(made == count);
+          start = static_cast<u32>(at) + 1;
+        }
+        writeWithBase<Index>(out + written, listed.data() + (start - 1), count, static_cast<u32>(base));
+        written += count;
       }
     return written;
   };
   {
     video::SMappedBuffer mapping(indices, video::EBA_WRITE);
     if (void* data = mapping.getData())
-      mWrittenIndexCount = wide ? writeAll(static_cast<u32*>(data)) : writeAll(static_cast<u16*>(data));
+      mWrittenIndexCount = wide ? writeAll(static_cast<u32*>(data), lists.Wide32)
+                                : writeAll(static_cast<u16*>(data), lists.Narrow);
   }
   primitives.setIndexRange(0, mWrittenIndexCount);
   mWorldBuffer->setPrimitiveStream(primitives);
