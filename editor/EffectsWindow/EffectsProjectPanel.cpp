@@ -119,6 +119,9 @@ wxTreeItemId CEffectsTreeCtrlItems::AppendFilter(const wxTreeItemId& parent, con
 
 EffectsProjectPanel::EffectsProjectPanel(wxWindow* parent) : ProjectPanel(parent), m_items(m_treeCtrl) {
   {
+    // One busy cursor while both lists are built: the lists' own nest in it,
+    // so the cursor of every window is set and restored once, not twice.
+    wxBusyCursor busy;
     // Sixteen-pixel images: the explorer trees' five, then the effect's three.
     wxImageList* images = MakeTreeItemIcons(16);
     const wxBitmap effect = GetBitmapResource("folder_icon");

@@ -12,6 +12,7 @@
 #include "batchMeshTestSupport.h"
 #include "logCapture.h"
 #include "orvane/core/SRegularGrid.h"
+#include "tbx/core/msRandom.h"
 #include "tableRendererSupport.h"
 #include "videoDriverTestSupport.h"
 
@@ -92,6 +93,80 @@ TEST(RegularGrid, TrianglesMarkTheCellsTheyCover) {
     size_t total = 0;
     for (const std::vector<u32>& list : cells) total += list.size();
     EXPECT_GE(total, c.expected.size());
+  }
+}
+
+// Each triangle by the outline walk over the row spans, never by the path
+// for small triangles inside the grid: the lists addTriangles must match.
+void fillByOutlineWalk(const SRegularGrid& grid, const std::vector<vector3df>& corners,
+                       SRegularGrid::SCellListWriter& writer, SRegularGrid::SRowSpans& spans) {
+  for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+    SRegularGrid::SGridVertex v[3];
+    for (u32 c = 0; c < 3; ++c) grid.makeGridVertex(corners[t + c], v[c]);
+    if (!v[0].Finite || !v[1].Finite || !v[2].Finite) continue;
+    if (SRegularGrid::addSingleCellTriangle(v[0], v[1], v[2], writer)) continue;
+    const vector3df gridCorners[3] = {v[0].Point, v[1].Point, v[2].Point};
+    grid.rasterizeGridOutline(gridCorners, writer, spans);
+  }
+}
+
+TEST(RegularGrid, SmallTrianglesInsideTheGridGetTheListsOfTheOutlineWalk) {
+  struct Case {
+    const char* name;
+    aabbox3df box;
+    s32 countX, countY;
+    // Corners on the lattice of `lattice` points a cell (0: anywhere), at
+    // most `reach` cells from the first corner.
+    s32 lattice;
+    f32 reach;
+  };
+  const Case cases[] = {
+      {"unit cells, corners anywhere", aabbox3df(0, 0, 0, 16, 16, 1), 16, 16, 0, 9.f},
+      {"unit cells, corners on cell edges and centres", aabbox3df(0, 0, 0, 16, 16, 1), 16, 16, 2, 9.f},
+      {"unit cells, corners on cell edges", aabbox3df(0, 0, 0, 16, 16, 1), 16, 16, 1, 3.f},
+      {"uneven cells, corners anywhere", aabbox3df(-3.7f, 1.3f, 0, 20.1f, 9.9f, 1), 13, 7, 0, 9.f},
+      {"uneven cells, corners on cell edges", aabbox3df(-3.7f, 1.3f, 0, 20.1f, 9.9f, 1), 13, 7, 4, 9.f},
+  };
+  tbx::MsRandom random(151);
+  auto unit = [&] { return static_cast<f32>(random.Next()) / tbx::MsRandom::kMax; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SRegularGrid grid(c.box, c.countX, c.countY, 1);
+    const f32 sizeX = grid.CellSize.X, sizeY = grid.CellSize.Y;
+    // Grid-space coordinates a little past the grid on every side, so that
+    // triangles reaching outside and across the small path's limit of
+    // cells take the outline walk in addTriangles too.
+    auto coordinate = [&](f32 low, f32 high) {
+      const f32 value = low + unit() * (high - low);
+      return c.lattice == 0 ? value : std::round(value * c.lattice) / c.lattice;
+    };
+    std::vector<vector3df> corners;
+    for (u32 t = 0; t < 3000; ++t) {
+      const f32 x = coordinate(-1.f, f32(c.countX) + 1.f), y = coordinate(-1.f, f32(c.countY) + 1.f);
+      corners.emplace_back(c.box.MinCorner.X + x * sizeX, c.box.MinCorner.Y + y * sizeY, 0.5f);
+      for (u32 k = 0; k < 2; ++k) {
+        const f32 dx = coordinate(-c.reach, c.reach), dy = coordinate(-c.reach, c.reach);
+        // Every third triangle has a horizontal or a vertical edge.
+        const bool flat = t % 3 == 0;
+        corners.emplace_back(c.box.MinCorner.X + (x + (flat && k == 0 ? 0.f : dx)) * sizeX,
+                             c.box.MinCorner.Y + (y + (flat && k == 1 ? 0.f : dy)) * sizeY, 0.5f);
+      }
+    }
+    // One id a triangle, and one id for them all (entries repeated at once
+    // are dropped across triangles then).
+    for (bool oneId : {false, true}) {
+      SCOPED_TRACE(oneId ? "one id" : "an id a triangle");
+      Cells filled = grid.makeCells(), walked = grid.makeCells();
+      SRegularGrid::SRowSpans spans(grid.CellCount[1]), walkSpans(grid.CellCount[1]);
+      SRegularGrid::SCellListWriter filledWriter(filled, grid, 1), walkedWriter(walked, grid, 1);
+      for (u32 t = 0; t < corners.size() / 3; ++t) {
+        filledWriter.Id = walkedWriter.Id = oneId ? 1 : t;
+        const std::vector<vector3df> triangle(corners.begin() + t * 3, corners.begin() + t * 3 + 3);
+        grid.addTriangles(triangle.data(), 1, filledWriter, spans);
+        fillByOutlineWalk(grid, triangle, walkedWriter, walkSpans);
+      }
+      for (u32 i = 0; i < filled.size(); ++i) ASSERT_EQ(filled[i], walked[i]) << "cell " << i;
+    }
   }
 }
 

@@ -5,7 +5,8 @@
 // list, encoded, must read back as its sorted distinct ids. The same
 // triangles drawn as segments of a batch mesh (one over its own vertices,
 // one reaching back into them in reverse) must mark the cells the plain
-// fill marks for them.
+// fill marks for them, and the fill of small triangles inside the grid
+// must give the lists of the outline walk.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -163,6 +164,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SRegularGrid::SRowSpans spans(grid.CellCount[1]);
   grid.addTriangles(corners.data(), triangles, writer, spans);
   compareSegmentFill(grid, corners);
+  // Small triangles inside the grid take a path of their own: the lists
+  // must be those of the outline walk over the row spans.
+  {
+    std::vector<std::vector<uint32_t>> walked = grid.makeCells();
+    SRegularGrid::SCellListWriter walkWriter(walked, grid, id);
+    for (uint32_t t = 0; t < triangles; ++t) {
+      SRegularGrid::SGridVertex v[3];
+      for (uint32_t c = 0; c < 3; ++c) grid.makeGridVertex(corners[t * 3 + c], v[c]);
+      if (!v[0].Finite || !v[1].Finite || !v[2].Finite) continue;
+      if (SRegularGrid::addSingleCellTriangle(v[0], v[1], v[2], walkWriter)) continue;
+      const vector3df gridCorners[3] = {v[0].Point, v[1].Point, v[2].Point};
+      grid.rasterizeGridOutline(gridCorners, walkWriter, spans);
+    }
+    if (walked != cells) std::abort();
+  }
 
   for (std::vector<uint32_t>& list : cells) {
     for (uint32_t entered : list)

@@ -133,6 +133,14 @@ struct SRegularGrid {
       LastId = Id;
       Cells[cell].push_back(Id);
     }
+    // The same for a cell of layer 0 known to lie inside the grid.
+    [[gnu::always_inline]] void addInsideCell(s32 x, s32 y) {
+      const u32 cell = static_cast<u32>(y) * static_cast<u32>(Grid.CellCount[0]) + static_cast<u32>(x);
+      if (cell == LastCell && Id == LastId) return;
+      LastCell = cell;
+      LastId = Id;
+      Cells[cell].push_back(Id);
+    }
     // Asks the processor for the lists of the cells around a triangle's
     // corners (grid space), so that walking its outline hides the wait for
     // them: a large grid's lists are rarely in the cache, and the outline
@@ -279,6 +287,25 @@ struct SRegularGrid {
   u32 addTriangles(const vector3df* corners, u32 triangleCount, SCellListWriter& writer, SRowSpans& spans) const;
   // Fills the cells the row spans of one triangle's outline enclose.
   void fillSpans(SCellListWriter& writer, const SRowSpans& spans) const;
+  // The fill of rows first .. last, each row's extent answered by
+  // touched(r), lo(r) and hi(r), through addSpan(r, first x, last x): the
+  // inner spans of the middle rows first, then row by row the left and
+  // right runs; the first and last rows get their whole extent.
+  template <class Touched, class Low, class High, class AddSpan>
+  static void fillRows(s32 first, s32 last, Touched touched, Low lo, High hi, AddSpan addSpan);
+  // Triangles whose corners (grid space) all lie in cells inside the grid,
+  // fewer than SMALL_CELLS apart along X and along Y: the cells
+  // rasterizeGridOutline marks, in the same order, with the outline kept in
+  // a bit mask instead of the row spans. False, nothing marked, for any
+  // other triangle.
+  bool addSmallGridTriangle(const vector3df& a, const vector3df& b, const vector3df& c,
+                            SCellListWriter& writer) const;
+  static constexpr s32 SMALL_CELLS = 8;
+  // The walk of traverseGridLine for a segment whose ends lie in cells
+  // inside the grid: it visits only cells between those of its ends, so
+  // nothing is held or clamped. Cell (x, y) sets bit
+  // (y - originY) * SMALL_CELLS + x - originX of the answer.
+  static u64 walkSmallGridLine(const vector3df& a, const vector3df& b, s32 originX, s32 originY);
   // The cell a grid-space coordinate lies in along a mapped axis, held
   // inside the grid; -1 for NaN.
   [[gnu::always_inline]] s32 heldCell(f32 value, u32 axis) const {
@@ -286,6 +313,9 @@ struct SRegularGrid {
     return static_cast<s32>(std::clamp<s64>(floorHeldCell(value), 0, CellCount[axis] - 1));
   }
   // The rasterisation fills layer 0 alone: the point's Z is left at 0.
+  [[gnu::always_inline]] vector3df toGridPlane(const vector3df& point) const {
+    return vector3df((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y, 0.f);
+  }
   [[gnu::always_inline]] void makeGridVertex(const vector3df& point, SGridVertex& vertex) const {
     vertex.Finite = std::isfinite(point.X) && std::isfinite(point.Y) && std::isfinite(point.Z);
     vertex.Point.set((point.X - Box.MinCorner.X) / CellSize.X, (point.Y - Box.MinCorner.Y) / CellSize.Y, 0.f);
@@ -504,28 +534,126 @@ inline void SRegularGrid::rasterizeGridOutline(const vector3df (&gridCorners)[3]
 
 inline void SRegularGrid::fillSpans(SCellListWriter& writer, const SRowSpans& spans) const {
   if (spans.MinRow > spans.MaxRow) return;
-  const s32 first = spans.MinRow;
-  const s32 last = spans.MaxRow;
-  const std::vector<s32>& lo = spans.MinX;
-  const std::vector<s32>& hi = spans.MaxX;
+  fillRows(
+      spans.MinRow, spans.MaxRow, [&](s32 r) { return spans.isTouched(r); }, [&](s32 r) { return spans.MinX[r]; },
+      [&](s32 r) { return spans.MaxX[r]; }, [&](s32 r, s32 first, s32 last) { writer.addSpan(r, first, last); });
+}
+
+template <class Touched, class Low, class High, class AddSpan>
+[[gnu::always_inline]] inline void SRegularGrid::fillRows(s32 first, s32 last, Touched touched, Low lo, High hi,
+                                                          AddSpan addSpan) {
   // Rows the outline did not reach take their neighbours' extent.
-  auto loAt = [&](s32 r) { return spans.isTouched(r) ? lo[r] : std::numeric_limits<s32>::max(); };
-  auto hiAt = [&](s32 r) { return spans.isTouched(r) ? hi[r] : std::numeric_limits<s32>::min(); };
+  auto loAt = [&](s32 r) { return touched(r) ? lo(r) : std::numeric_limits<s32>::max(); };
+  auto hiAt = [&](s32 r) { return touched(r) ? hi(r) : std::numeric_limits<s32>::min(); };
   for (s32 r = first + 1; r < last; ++r) {
-    if (!spans.isTouched(r)) continue;
-    writer.addSpan(r, std::max({loAt(r - 1), loAt(r + 1), lo[r] + 1}), std::min({hiAt(r - 1), hiAt(r + 1), hi[r] - 1}));
+    if (!touched(r)) continue;
+    addSpan(r, std::max({loAt(r - 1), loAt(r + 1), lo(r) + 1}), std::min({hiAt(r - 1), hiAt(r + 1), hi(r) - 1}));
   }
   for (s32 r = first; r <= last; ++r) {
-    if (!spans.isTouched(r)) continue;
+    if (!touched(r)) continue;
     if (r == first || r == last) {
-      writer.addSpan(r, lo[r], hi[r]);
+      addSpan(r, lo(r), hi(r));
       continue;
     }
-    const s32 leftEnd = std::max(std::max(loAt(r - 1), loAt(r + 1)) - 1, lo[r]);
-    writer.addSpan(r, lo[r], std::min(leftEnd, hi[r]));
-    const s32 rightStart = std::min(std::min(hiAt(r - 1), hiAt(r + 1)) + 1, hi[r]);
-    writer.addSpan(r, std::max(rightStart, lo[r]), hi[r]);
+    const s32 leftEnd = std::max(std::max(loAt(r - 1), loAt(r + 1)) - 1, lo(r));
+    addSpan(r, lo(r), std::min(leftEnd, hi(r)));
+    const s32 rightStart = std::min(std::min(hiAt(r - 1), hiAt(r + 1)) + 1, hi(r));
+    addSpan(r, std::max(rightStart, lo(r)), hi(r));
   }
+}
+
+[[gnu::always_inline]] inline u64 SRegularGrid::walkSmallGridLine(const vector3df& a, const vector3df& b, s32 originX,
+                                                                   s32 originY) {
+  // Both ends lie at or above 0, where truncation is the floor.
+  s32 cell[2] = {static_cast<s32>(a.X), static_cast<s32>(a.Y)};
+  const s32 last[2] = {static_cast<s32>(b.X), static_cast<s32>(b.Y)};
+  s32 bit = (cell[1] - originY) * SMALL_CELLS + cell[0] - originX;
+  // Both ends in one cell: the walk marks it and ends with its first step,
+  // whichever axis that is.
+  if (cell[0] == last[0] && cell[1] == last[1]) return u64(1) << bit;
+  // Otherwise the steps of traverseGridLine, in the same arithmetic.
+  constexpr f32 NO_STEP = 3.4028235e38f;
+  const f32 start[2] = {a.X, a.Y};
+  const f32 d[2] = {b.X - a.X, b.Y - a.Y};
+  s32 step[2];
+  s32 end[2];
+  f64 tMax[2];
+  f64 tDelta[2];
+  for (u32 i = 0; i < 2; ++i) {
+    step[i] = d[i] < 0.f ? -1 : 1;
+    end[i] = last[i] + step[i];
+    if (d[i] == 0.f) {
+      tMax[i] = NO_STEP;
+      tDelta[i] = NO_STEP;
+    } else {
+      tMax[i] = (static_cast<f64>(step[i] > 0 ? cell[i] + 1 : cell[i]) - start[i]) / d[i];
+      // A step along an axis whose ends share a cell ends the walk, so its
+      // increment is never compared.
+      tDelta[i] = cell[i] == last[i] ? 0.0 : static_cast<f64>(step[i]) / d[i];
+    }
+  }
+  const s32 bitStep[2] = {step[0], step[1] * SMALL_CELLS};
+  u64 mask = 0;
+  while (cell[0] != end[0] && cell[1] != end[1]) {
+    mask |= u64(1) << bit;
+    if (tMax[1] > tMax[0]) {
+      cell[0] += step[0];
+      tMax[0] += tDelta[0];
+      bit += bitStep[0];
+    } else {
+      cell[1] += step[1];
+      tMax[1] += tDelta[1];
+      bit += bitStep[1];
+    }
+  }
+  return mask;
+}
+
+inline bool SRegularGrid::addSmallGridTriangle(const vector3df& a, const vector3df& b, const vector3df& c,
+                                               SCellListWriter& writer) const {
+  const f32 countX = static_cast<f32>(CellCount[0]), countY = static_cast<f32>(CellCount[1]);
+  // False for NaN too. A float below the count's float is below the count,
+  // so each corner's cell is inside the grid.
+  auto inside = [&](const vector3df& p) { return (p.X >= 0.f) & (p.Y >= 0.f) & (p.X < countX) & (p.Y < countY); };
+  if (!(inside(a) & inside(b) & inside(c))) return false;
+  const s32 ax = static_cast<s32>(a.X), ay = static_cast<s32>(a.Y);
+  const s32 bx = static_cast<s32>(b.X), by = static_cast<s32>(b.Y);
+  const s32 cx = static_cast<s32>(c.X), cy = static_cast<s32>(c.Y);
+  const s32 x0 = std::min({ax, bx, cx}), x1 = std::max({ax, bx, cx});
+  const s32 y0 = std::min({ay, by, cy}), y1 = std::max({ay, by, cy});
+  if (x1 - x0 >= SMALL_CELLS || y1 - y0 >= SMALL_CELLS) return false;
+  // Corners in one cell: each walk marks that cell alone.
+  if (x0 == x1 && y0 == y1) {
+    writer.addInsideCell(x0, y0);
+    return true;
+  }
+  // The cells' lists are rarely in the cache in a large grid: their heads
+  // are asked for before the first walk, the ends the ids go to after it,
+  // so that both arrive while the outline is walked. Two heads a step: a
+  // cache line holds at least two of them.
+  const u32 width = static_cast<u32>(CellCount[0]);
+  std::vector<u32>* const lists = writer.Cells.data();
+  for (s32 y = y0; y <= y1; ++y) {
+    std::vector<u32>* row = lists + static_cast<u32>(y) * width;
+    for (s32 x = x0; x < x1; x += 2) __builtin_prefetch(row + x);
+    __builtin_prefetch(row + x1);
+  }
+  u64 mask = walkSmallGridLine(a, b, x0, y0);
+  for (s32 y = y0; y <= y1; ++y) {
+    std::vector<u32>* row = lists + static_cast<u32>(y) * width;
+    for (s32 x = x0; x <= x1; ++x) __builtin_prefetch(row[x].data() + row[x].size(), 1);
+  }
+  mask |= walkSmallGridLine(a, c, x0, y0) | walkSmallGridLine(b, c, x0, y0);
+  // Each walk marks at least the cell it starts in, so the mask is never 0.
+  auto row = [&](s32 r) { return static_cast<u32>(mask >> ((r - y0) * SMALL_CELLS)) & 0xFFu; };
+  fillRows(
+      y0 + __builtin_ctzll(mask) / SMALL_CELLS, y0 + (63 - __builtin_clzll(mask)) / SMALL_CELLS,
+      [&](s32 r) { return row(r) != 0; }, [&](s32 r) { return x0 + __builtin_ctz(row(r)); },
+      [&](s32 r) { return x0 + 31 - __builtin_clz(row(r)); },
+      [&](s32 r, s32 first, s32 last) {
+        for (s32 x = first; x <= last; ++x) writer.addInsideCell(x, r);
+      });
+  return true;
 }
 
 inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCount, SCellListWriter& writer,
@@ -533,6 +661,11 @@ inline u32 SRegularGrid::addTriangles(const vector3df* corners, u32 triangleCoun
   u32 skipped = 0;
   for (u32 t = 0; t < triangleCount; ++t) {
     const vector3df* p = corners + u64(t) * 3;
+    // Grid-space corners inside the grid have finite X and Y; Z must be
+    // finite too, or the triangle is skipped below.
+    if (std::isfinite(p[0].Z) && std::isfinite(p[1].Z) && std::isfinite(p[2].Z) &&
+        addSmallGridTriangle(toGridPlane(p[0]), toGridPlane(p[1]), toGridPlane(p[2]), writer))
+      continue;
     // Each corner is brought into grid space once for the two edges it ends.
     SGridVertex v[3];
     for (u32 c = 0; c < 3; ++c) makeGridVertex(p[c], v[c]);
@@ -702,6 +835,7 @@ inline bool addSegmentTriangles(const scene::CBatchMesh<>& mesh, u32 segmentId, 
       ++nonFinite;
       return;
     }
+    if (grid.addSmallGridTriangle(corners[0]->Point, corners[1]->Point, corners[2]->Point, writer)) return;
     if (SRegularGrid::addSingleCellTriangle(*corners[0], *corners[1], *corners[2], writer)) return;
     const vector3df gridCorners[3] = {corners[0]->Point, corners[1]->Point, corners[2]->Point};
     writer.prefetchRectangle(gridCorners);
