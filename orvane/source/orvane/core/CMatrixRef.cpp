@@ -19,10 +19,19 @@ matrix4* CMatrixRef::getWritable() {
   return mMatrix;
 }
 
-bool CMatrixRef::makePrivate() {
-  if (mMatrix && !mShared) return true;
-  const matrix4 current = get();
+bool CMatrixRef::assignCopy() {
+  const matrix4 current = *mMatrix;
   return assign(current);
+}
+
+// The block is made the identity in place, without a copy of the shared one.
+bool CMatrixRef::assignIdentity() {
+  const u32 handle = video::allocateMatrixHandle();
+  if (handle == 0) return false;
+  mMatrix = new (video::getMatrixBlock(handle)) matrix4();
+  mHandle = handle;
+  mShared = false;
+  return true;
 }
 
 void CMatrixRef::setShared(const matrix4* matrix) {
