@@ -728,7 +728,9 @@ class CUidIndex {
     while (i > 0 && j > 0 && ca[i - 1] == cb[j - 1]) --i, --j;
     if (i == 0) return true;   // a is an ancestor of b
     if (j == 0) return false;  // b is an ancestor of a
-    for (const scene::ISceneNode& child : ca[i]->getParent()->getChildren()) {
+    // ca[i] is the nearest common ancestor: of its children, the one leading
+    // to a or the one leading to b comes first.
+    for (const scene::ISceneNode& child : ca[i]->getChildren()) {
       if (&child == ca[i - 1]) return true;
       if (&child == cb[j - 1]) return false;
     }
