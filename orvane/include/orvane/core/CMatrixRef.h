@@ -11,7 +11,9 @@ namespace orvane::core {
 class CMatrixRef {
  public:
   CMatrixRef() = default;
-  ~CMatrixRef() { reset(); }
+  ~CMatrixRef() {
+    if (mMatrix && !mShared) releaseBlock();
+  }
   // A copy holds a private copy of the other's matrix (or the identity).
   CMatrixRef(const CMatrixRef& other) { assign(other.get()); }
   CMatrixRef& operator=(const CMatrixRef& other) {
@@ -48,6 +50,8 @@ class CMatrixRef {
   // that a holder just made (a new light's) goes straight to the identity.
   bool assignCopy();
   bool assignIdentity();
+  // Gives the owned block back to the pool; the fields stay as they are.
+  void releaseBlock();
 
   matrix4* mMatrix = nullptr;
   // The pool's handle of an owned block (0 otherwise): giving it back then

@@ -26,9 +26,10 @@ bool CMatrixRef::assignCopy() {
 
 // The block is made the identity in place, without a copy of the shared one.
 bool CMatrixRef::assignIdentity() {
-  const u32 handle = video::allocateMatrixHandle();
+  f32* block = nullptr;
+  const u32 handle = video::allocateMatrixHandle(&block);
   if (handle == 0) return false;
-  mMatrix = new (video::getMatrixBlock(handle)) matrix4();
+  mMatrix = new (block) matrix4();
   mHandle = handle;
   mShared = false;
   return true;
@@ -56,11 +57,13 @@ bool CMatrixRef::assign(const matrix4& matrix) {
   return true;
 }
 
+void CMatrixRef::releaseBlock() {
+  mMatrix->~matrix4();
+  video::releaseMatrixHandle(mHandle);
+}
+
 void CMatrixRef::reset() {
-  if (mMatrix && !mShared) {
-    mMatrix->~matrix4();
-    video::releaseMatrixHandle(mHandle);
-  }
+  if (mMatrix && !mShared) releaseBlock();
   mMatrix = nullptr;
   mHandle = 0;
   mShared = false;

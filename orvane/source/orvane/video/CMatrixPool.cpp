@@ -203,6 +203,13 @@ SThreadBlocks* CPool::threadBlocks() {
 
 u32 allocateMatrixHandle() { return pool().allocate(); }
 
+u32 allocateMatrixHandle(f32** block) {
+  CPool& blocks = pool();
+  const u32 handle = blocks.allocate();
+  *block = handle == 0 ? nullptr : blocks.block(handle);
+  return handle;
+}
+
 void releaseMatrixHandle(u32 handle) { pool().release(handle); }
 
 f32* getMatrixBlock(u32 handle) { return handle == 0 ? nullptr : pool().block(handle); }
