@@ -688,11 +688,14 @@ template <typename T, int N, bool singlePrecision = false>
       // components are unrolled so that they stay in registers and each
       // reaches `out` by its own store (a stack copy read back wider than it
       // was written stalls the load).
-      const auto component = [&](int c) { return static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1); };
-      [&]<int... C>(std::integer_sequence<int, C...>) {
+      const auto component = [&](int c) {
+        return static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1);
+      };
+      const auto store = [&]<int... C>(std::integer_sequence<int, C...>) {
         const f32 r[N] = {component(C)...};
         ((result[C] = r[C]), ...);
-      }(std::make_integer_sequence<int, N>());
+      };
+      store(std::make_integer_sequence<int, N>());
       return;
     }
   }
