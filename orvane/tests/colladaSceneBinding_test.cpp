@@ -218,6 +218,45 @@ TEST_F(ColladaSceneBinding, AnExternalFileBesideTheAssetGraftsItsBoundNodesAndHa
             std::string::npos);
 }
 
+// A partner id held by several nodes names the first a walk from the root
+// reaches, also when the node that comes first in the walk came below the
+// root later (a "HAND" an earlier file moved under "arm"), among more nodes
+// than the index first makes room for.
+TEST_F(ColladaSceneBinding, APartnerIdOfSeveralNodesNamesTheFirstInWalkOrder) {
+  WriteDocument("glove.bdae", {{"HAND", {}}}, {}, {{"hand", "arm"}});
+  WriteDocument("ring.bdae", {{"ring", {}}, {"charm", {}}}, {}, {{"ring", "hand"}, {"charm", "n39"}});
+  struct Case {
+    const char* name;
+    std::vector<SNodeSpec> nodes;
+    const char* handParent;  // of the host's own "hand"
+  } cases[] = {
+      {"the two hands meet at the root", {{"arm", {}}, {"body", {"hand"}}}, "body"},
+      {"the two hands meet below the root", {{"body", {"arm", "hand"}}}, "body"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SNodeSpec> nodes = c.nodes;
+    for (int i = 0; i < 40; ++i) nodes.push_back({"n" + std::to_string(i), {}});
+    const std::string path = WriteDocument("hero.bdae", nodes, {"glove.bdae", "ring.bdae"});
+    mManager->unloadAll();
+    CBindingFactory factory;
+    CColladaDatabase database(path.c_str(), &factory);
+    const CRootSceneNodePtr root = database.constructScene(mDriver.get());
+    ASSERT_TRUE(root);
+
+    const scene::ISceneNodePtr arm = root->findNodeByUID("arm");
+    ASSERT_TRUE(arm);
+    ASSERT_EQ(Children(*arm), (std::vector<std::string>{"HAND"}));
+    EXPECT_EQ(Children(*arm->getChildren().begin()), (std::vector<std::string>{"ring"}));
+    scene::ISceneNode* ownHand = nullptr;
+    for (scene::ISceneNode& child : root->findNodeByUID(c.handParent)->getChildren())
+      if (std::string(child.getUID()) == "hand") ownHand = &child;
+    ASSERT_TRUE(ownHand);
+    EXPECT_EQ(Children(*ownHand), (std::vector<std::string>{}));
+    EXPECT_EQ(Children(*root->findNodeByUID("n39")), (std::vector<std::string>{"charm"}));
+  }
+}
+
 TEST_F(ColladaSceneBinding, ExternalFileEdgeCases) {
   WriteDocument("present.bdae", {{"prop", {}}}, {}, {{"prop", "hand"}});
   // Two files that name each other.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/directory.h"
@@ -44,49 +45,63 @@ size_t ResolvePath(char* dst, size_t dstLen, const char* src) {
   TBX_ASSERT(src != dst);
   if (dst) TBX_ASSERT(src < dst || src >= dst + dstLen);
   if (src == nullptr) src = "";
-
-  std::string result;
   if (src[0] == '\0') {
-    result = ".";
-  } else {
-    size_t leadingSlashes = 0;
-    if (src[0] == '/') leadingSlashes = (src[1] == '/' && src[2] != '/') ? 2 : 1;
-    const bool relative = leadingSlashes == 0;
-
-    // Components point into src; the list grows past any fixed count.
-    struct Component {
-      const char* text;
-      size_t length;
-    };
-    std::vector<Component> kept;
-    for (const char* p = src; *p;) {
-      const char* end = std::strchr(p, '/');
-      if (end == nullptr) end = p + std::strlen(p);
-      const size_t length = static_cast<size_t>(end - p);
-      if (length == 1 && p[0] == '.') {
-        // dropped
-      } else if (length == 2 && p[0] == '.' && p[1] == '.') {
-        const bool lastIsParent = !kept.empty() && kept.back().length == 2 && kept.back().text[0] == '.' &&
-                                  kept.back().text[1] == '.';
-        if ((relative && kept.empty()) || lastIsParent)
-          kept.push_back({p, length});
-        else if (!kept.empty())
-          kept.pop_back();
-      } else if (length > 0) {
-        kept.push_back({p, length});
-      }
-      p = *end ? end + 1 : end;
-    }
-
-    result.assign(leadingSlashes, '/');
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (i > 0) result += '/';
-      result.append(kept[i].text, kept[i].length);
-    }
+    if (dst) CopyResult(dst, dstLen, ".", 1);
+    return 2;
   }
 
-  if (dst) CopyResult(dst, dstLen, result);
-  return result.size() + 1;
+  // The folded path is never longer than the source (every kept component
+  // and separator is one of its own), so it is built in place: in `dst` when
+  // that has room, else on the stack or, for a long path, on the heap.
+  const size_t sourceLength = std::strlen(src);
+  char onStack[256];
+  std::string onHeap;
+  char* out = onStack;
+  if (dst && dstLen > sourceLength) {
+    out = dst;
+  } else if (sourceLength >= sizeof(onStack)) {
+    onHeap.resize(sourceLength + 1);
+    out = onHeap.data();
+  }
+
+  size_t leadingSlashes = 0;
+  if (src[0] == '/') leadingSlashes = (src[1] == '/' && src[2] != '/') ? 2 : 1;
+  const bool relative = leadingSlashes == 0;
+  std::memset(out, '/', leadingSlashes);
+  // out[leadingSlashes, size) holds the kept components joined by '/'.
+  size_t size = leadingSlashes;
+  const auto append = [&](const char* text, size_t length) {
+    if (size > leadingSlashes) out[size++] = '/';
+    std::memcpy(out + size, text, length);
+    size += length;
+  };
+  for (const char* p = src; *p;) {
+    const char* end = std::strchr(p, '/');
+    if (end == nullptr) end = p + std::strlen(p);
+    const size_t length = static_cast<size_t>(end - p);
+    if (length == 1 && p[0] == '.') {
+      // dropped
+    } else if (length == 2 && p[0] == '.' && p[1] == '.') {
+      const bool any = size > leadingSlashes;
+      size_t last = size;
+      while (last > leadingSlashes && out[last - 1] != '/') --last;
+      const bool lastIsParent = any && size - last == 2 && out[last] == '.' && out[last + 1] == '.';
+      if ((relative && !any) || lastIsParent)
+        append(p, length);
+      else if (any)
+        size = last > leadingSlashes ? last - 1 : leadingSlashes;
+    } else if (length > 0) {
+      append(p, length);
+    }
+    p = *end ? end + 1 : end;
+  }
+  TBX_ASSERT(size <= sourceLength);
+
+  if (out == dst)
+    dst[size] = '\0';
+  else if (dst)
+    CopyResult(dst, dstLen, out, size);
+  return size + 1;
 }
 
 bool JoinPathList(char* dst, size_t length, const char* const* parts, int count) {

@@ -11,7 +11,9 @@ namespace orvane::core {
 class CMatrixRef {
  public:
   CMatrixRef() = default;
-  ~CMatrixRef() { reset(); }
+  ~CMatrixRef() {
+    if (mMatrix && !mShared) releaseBlock();
+  }
   // A copy holds a private copy of the other's matrix (or the identity).
   CMatrixRef(const CMatrixRef& other) { assign(other.get()); }
   CMatrixRef& operator=(const CMatrixRef& other) {
@@ -27,7 +29,10 @@ class CMatrixRef {
   // Copies the current matrix (or the identity) into a block of its own and
   // clears the shared flag. False when the pool cannot give a block (the
   // holder is then empty).
-  bool makePrivate();
+  bool makePrivate() {
+    if (mMatrix && !mShared) return true;
+    return mMatrix ? assignCopy() : assignIdentity();
+  }
   // Points at a matrix kept elsewhere, without copying or owning it.
   void setShared(const matrix4* matrix);
   // Copies the matrix into the holder's own block.
@@ -41,6 +46,13 @@ class CMatrixRef {
   static const matrix4& getIdentity();
 
  private:
+  // makePrivate of a shared holder and of an empty one. Inline above, so
+  // that a holder just made (a new light's) goes straight to the identity.
+  bool assignCopy();
+  bool assignIdentity();
+  // Gives the owned block back to the pool; the fields stay as they are.
+  void releaseBlock();
+
   matrix4* mMatrix = nullptr;
   // The pool's handle of an owned block (0 otherwise): giving it back then
   // needs no search for the block's handle.

@@ -16,6 +16,8 @@ namespace orvane::video {
 
 // A block's handle; 0 when the pool cannot grow. The contents are undefined.
 u32 allocateMatrixHandle();
+// The same, with the block's 16 floats in `block` (null with handle 0).
+u32 allocateMatrixHandle(f32** block);
 // Gives the block back. 0 is ignored.
 void releaseMatrixHandle(u32 handle);
 // The 16 floats of a live handle; null for 0.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include <boost/intrusive_ptr.hpp>
@@ -41,7 +42,7 @@ using SLightPtr = boost::intrusive_ptr<SLight>;
 struct SLight {
   // The default radius: the single-precision value of the bits 5E93CD3A.
   static constexpr u32 DEFAULT_RADIUS_BITS = 0x5E93CD3Au;
-  static f32 getDefaultRadius();
+  static constexpr f32 getDefaultRadius() { return std::bit_cast<f32>(DEFAULT_RADIUS_BITS); }
 
   // The defaults. Without `transformation` the light's transformation is made
   // private at once (a pooled identity); with it, the caller receives the

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "colladaProfiler.h"
@@ -629,51 +627,93 @@ res::array tableOf(const res::view& view, const u8* field, size_t entrySize, con
 // walk from the root finds it.
 class CUidIndex {
  public:
-  explicit CUidIndex(scene::ISceneNode& root) : mRoot(root) { add(root); }
+  explicit CUidIndex(scene::ISceneNode& root) : mRoot(root), mSlots(kFirstSlots) { add(root); }
 
   void add(scene::ISceneNode& subtree) {
-    if (const char* uid = subtree.getUID()) {
-      // The key views the node's own UID text, which outlives the index.
-      const auto [at, added] = mNodes.try_emplace(std::string_view(uid), SNodes{&subtree, {}});
-      if (!added) at->second.More.push_back(&subtree);
-    }
+    if (const char* uid = subtree.getUID()) insert(uid, subtree);
     for (scene::ISceneNode& child : subtree.getChildren()) add(child);
   }
 
   scene::ISceneNode* find(const char* uid) const {
-    const auto found = mNodes.find(std::string_view(uid));
-    if (found == mNodes.end()) return nullptr;
-    scene::ISceneNode* best = found->second.First;
-    for (scene::ISceneNode* other : found->second.More)
-      if (precedes(*other, *best)) best = other;
+    size_t length = 0;
+    const size_t hash = hashOf(uid, length);
+    const SSlot* slot = &mSlots[probe(hash, uid, length)];
+    if (!slot->first) return nullptr;
+    scene::ISceneNode* best = slot->first;
+    if (slot->more)
+      for (scene::ISceneNode* other : mMore[slot->more - 1])
+        if (precedes(*other, *best)) best = other;
     return best;
   }
 
  private:
+  // An open-addressed table (linear probing, at most half full): one
+  // allocation for all the slots instead of one a node.
+  static constexpr size_t kFirstSlots = 64;
+  struct SSlot {
+    // The node's own UID text, which outlives the index.
+    const char* uid = nullptr;
+    size_t length = 0;
+    size_t hash = 0;
+    scene::ISceneNode* first = nullptr;
+    // 1 + the index of the later nodes of this UID in mMore; 0: none.
+    u32 more = 0;
+  };
+
   static unsigned char lower(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
   }
-  struct SIgnoringCaseHash {
-    size_t operator()(std::string_view text) const {
-      size_t h = 14695981039346656037ull;
-      for (const char c : text) h = (h ^ lower(c)) * 1099511628211ull;
-      return h;
+  static size_t hashOf(const char* text, size_t& length) {
+    size_t h = 14695981039346656037ull;
+    const char* c = text;
+    for (; *c; ++c) h = (h ^ lower(*c)) * 1099511628211ull;
+    length = static_cast<size_t>(c - text);
+    return h;
+  }
+  static bool equalIgnoringCase(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+      if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+  }
+  // The slot holding the UID, or the empty slot where it would go.
+  size_t probe(size_t hash, const char* uid, size_t length) const {
+    const size_t mask = mSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const SSlot& slot = mSlots[at];
+      if (!slot.first) return at;
+      if (slot.hash == hash && slot.length == length && equalIgnoringCase(slot.uid, uid, length)) return at;
     }
-  };
-  struct SIgnoringCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const {
-      if (a.size() != b.size()) return false;
-      for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-      return true;
+  }
+
+  void insert(const char* uid, scene::ISceneNode& node) {
+    size_t length = 0;
+    const size_t hash = hashOf(uid, length);
+    SSlot& slot = mSlots[probe(hash, uid, length)];
+    if (slot.first) {
+      // The first node of a UID added, and the others in the order they came.
+      if (!slot.more) {
+        mMore.emplace_back();
+        slot.more = static_cast<u32>(mMore.size());
+      }
+      mMore[slot.more - 1].push_back(&node);
+      return;
     }
-  };
-  // The first node of a UID added, and the others in the order they came.
-  struct SNodes {
-    scene::ISceneNode* First;
-    std::vector<scene::ISceneNode*> More;
-  };
+    slot = {uid, length, hash, &node, 0};
+    if (++mUsed * 2 > mSlots.size()) grow();
+  }
+
+  void grow() {
+    std::vector<SSlot> old(mSlots.size() * 2);
+    old.swap(mSlots);
+    const size_t mask = mSlots.size() - 1;
+    for (const SSlot& slot : old) {
+      if (!slot.first) continue;
+      size_t at = slot.hash & mask;
+      while (mSlots[at].first) at = (at + 1) & mask;
+      mSlots[at] = slot;
+    }
+  }
 
   // The node and its ancestors up to the root, the root last.
   std::vector<const scene::ISceneNode*> chain(const scene::ISceneNode& node) const {
@@ -688,7 +728,9 @@ class CUidIndex {
     while (i > 0 && j > 0 && ca[i - 1] == cb[j - 1]) --i, --j;
     if (i == 0) return true;   // a is an ancestor of b
     if (j == 0) return false;  // b is an ancestor of a
-    for (const scene::ISceneNode& child : ca[i]->getParent()->getChildren()) {
+    // ca[i] is the nearest common ancestor: of its children, the one leading
+    // to a or the one leading to b comes first.
+    for (const scene::ISceneNode& child : ca[i]->getChildren()) {
       if (&child == ca[i - 1]) return true;
       if (&child == cb[j - 1]) return false;
     }
@@ -696,7 +738,9 @@ class CUidIndex {
   }
 
   scene::ISceneNode& mRoot;
-  std::unordered_map<std::string_view, SNodes, SIgnoringCaseHash, SIgnoringCaseEqual> mNodes;
+  std::vector<SSlot> mSlots;
+  size_t mUsed = 0;
+  std::vector<std::vector<scene::ISceneNode*>> mMore;
 };
 
 }  // namespace

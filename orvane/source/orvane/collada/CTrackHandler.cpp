@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 #include "orvane/collada/CColladaMorphingMesh.h"
 #include "orvane/collada/SCollada.h"
@@ -670,7 +671,7 @@ T fromSum(f32 sum) {
 // blends of the float members of materials, morph weights and bindings);
 // otherwise every step is computed in double and rounded when stored.
 template <typename T, int N, bool singlePrecision = false>
-void weightedSum(const void* values, const f32* weights, int count, void* out) {
+[[gnu::always_inline]] inline void weightedSum(const void* values, const f32* weights, int count, void* out) {
   if (count == 1) {
     std::memmove(out, values, sizeof(T) * N);
     return;
@@ -683,10 +684,18 @@ void weightedSum(const void* values, const f32* weights, int count, void* out) {
       const f32 w0 = weights[0];
       const f64 w1 = weights[1];
       // The first product is exact in double: rounding it once is the float
-      // product. `out` may be one of the values: all are read first.
-      f32 r[N];
-      for (int c = 0; c < N; ++c) r[c] = static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1);
-      for (int c = 0; c < N; ++c) result[c] = r[c];
+      // product. `out` may be one of the values: all are read first. The
+      // components are unrolled so that they stay in registers and each
+      // reaches `out` by its own store (a stack copy read back wider than it
+      // was written stalls the load).
+      const auto component = [&](int c) {
+        return static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1);
+      };
+      const auto store = [&]<int... C>(std::integer_sequence<int, C...>) {
+        const f32 r[N] = {component(C)...};
+        ((result[C] = r[C]), ...);
+      };
+      store(std::make_integer_sequence<int, N>());
       return;
     }
   }

@@ -19,10 +19,20 @@ matrix4* CMatrixRef::getWritable() {
   return mMatrix;
 }
 
-bool CMatrixRef::makePrivate() {
-  if (mMatrix && !mShared) return true;
-  const matrix4 current = get();
+bool CMatrixRef::assignCopy() {
+  const matrix4 current = *mMatrix;
   return assign(current);
+}
+
+// The block is made the identity in place, without a copy of the shared one.
+bool CMatrixRef::assignIdentity() {
+  f32* block = nullptr;
+  const u32 handle = video::allocateMatrixHandle(&block);
+  if (handle == 0) return false;
+  mMatrix = new (block) matrix4();
+  mHandle = handle;
+  mShared = false;
+  return true;
 }
 
 void CMatrixRef::setShared(const matrix4* matrix) {
@@ -47,11 +57,13 @@ bool CMatrixRef::assign(const matrix4& matrix) {
   return true;
 }
 
+void CMatrixRef::releaseBlock() {
+  mMatrix->~matrix4();
+  video::releaseMatrixHandle(mHandle);
+}
+
 void CMatrixRef::reset() {
-  if (mMatrix && !mShared) {
-    mMatrix->~matrix4();
-    video::releaseMatrixHandle(mHandle);
-  }
+  if (mMatrix && !mShared) releaseBlock();
   mMatrix = nullptr;
   mHandle = 0;
   mShared = false;

@@ -84,7 +84,8 @@ std::string folderWithSeparator(const char* folder) {
 
 // The path as the framework resolves it, made absolute against the working
 // directory of the process when the resolution leaves it relative.
-std::string absoluteForm(const std::string& path) {
+// `normalized`: the path is normalizePath's answer already.
+std::string absoluteForm(const std::string& path, bool normalized = false) {
   char resolved[kPathBufferSize];
   resolved[0] = '\0';
   const uint32_t flags = tbx::ResolveLocation(path.c_str(), tbx::Read, resolved, sizeof(resolved));
@@ -98,6 +99,8 @@ std::string absoluteForm(const std::string& path) {
     }
     if (!base.empty()) result = base + "/" + result;
   }
+  // Folding a normalised path again gives it back unchanged.
+  if (normalized && result == path) return result;
   return normalizePath(result.c_str());
 }
 
@@ -291,7 +294,7 @@ std::string CTbxFileSystem::getAbsolutePath(const char* name) const {
       if (archive->findFile(normalized.c_str()) >= 0)
         return absoluteForm(archive->getFolderPath() + normalized);
   }
-  return absoluteForm(normalized);
+  return absoluteForm(normalized, true);
 }
 
 std::string CTbxFileSystem::getFileDir(const char* path) const {

@@ -49,6 +49,10 @@ struct SThreadBlocks {
   SThreadBlocks* next = nullptr;
 };
 
+// The thread's blocks once made, null before and after: the common case is
+// one read of a trivially made thread-local, without the guard of `kept`.
+thread_local SThreadBlocks* tThreadBlocks = nullptr;
+
 class CPool {
  public:
   u32 allocate() {
@@ -182,19 +186,29 @@ SThreadBlocks::SThreadBlocks(CPool& pool, bool& endedFlag) : owner(pool), ended(
 SThreadBlocks::~SThreadBlocks() {
   owner.detach(*this);
   ended = true;
+  tThreadBlocks = nullptr;
 }
 
 SThreadBlocks* CPool::threadBlocks() {
+  if (SThreadBlocks* kept = tThreadBlocks) return kept;
   // Trivially destroyed, so it can still be read after `kept` has ended.
   thread_local bool ended = false;
   if (ended) return nullptr;
   thread_local SThreadBlocks kept(*this, ended);
+  tThreadBlocks = &kept;
   return &kept;
 }
 
 }  // namespace
 
 u32 allocateMatrixHandle() { return pool().allocate(); }
+
+u32 allocateMatrixHandle(f32** block) {
+  CPool& blocks = pool();
+  const u32 handle = blocks.allocate();
+  *block = handle == 0 ? nullptr : blocks.block(handle);
+  return handle;
+}
 
 void releaseMatrixHandle(u32 handle) { pool().release(handle); }
 

@@ -2,8 +2,6 @@
 // its attributes.
 #include "orvane/video/SLight.h"
 
-#include <bit>
-
 #include "orvane/io/CAttributes.h"
 
 namespace orvane::video {
@@ -21,8 +19,6 @@ void setUpTransformation(core::CMatrixRef& holder, core::CMatrixRef** out) {
 }  // namespace
 
 const char* const* getLightTypeNames() { return LIGHT_TYPE_NAMES; }
-
-f32 SLight::getDefaultRadius() { return std::bit_cast<f32>(DEFAULT_RADIUS_BITS); }
 
 SLight::SLight(core::CMatrixRef** transformation) : Radius(getDefaultRadius()) {
   setUpTransformation(Transformation, transformation);
