@@ -67,7 +67,21 @@ void MakeRelativeToWorkingDirectory(CBaseProperty* property) {
   if (settings == nullptr || !property->IsString()) return;
   CStringProperty* text = property->AsString();
   if (text->GetValue().empty()) return;
-  text->SetValueString(MakeRelativePath(settings->GetWorkingDirectory(), text->GetValue()));
+  // A level's objects name a few models each many times: the last path made
+  // relative is kept with its answer, which depends on the two texts alone.
+  struct SLastRelativePath {
+    wxString base;
+    wxString target;
+    wxString relative;
+  };
+  thread_local SLastRelativePath last;
+  const wxString& base = settings->GetWorkingDirectory();
+  if (last.target != text->GetValue() || last.base != base) {
+    last.relative = MakeRelativePath(base, text->GetValue());
+    last.base = base;
+    last.target = text->GetValue();
+  }
+  text->SetValueString(last.relative);
 }
 
 }  // namespace
