@@ -1958,6 +1958,8 @@ const std::string& TemplateNameBytes(SLevelTextScratch& scratch, const wxString&
 
 const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
   const StringId id = property->GetNameId();
+  // A name never interned has no place in the table.
+  if (id == kNoStringId) return ScratchUtf8(scratch, property->GetName());
   if (id >= scratch.names.size()) {
     scratch.names.resize(static_cast<size_t>(id) + 1);
     scratch.nameKnown.resize(static_cast<size_t>(id) + 1, 0);
