@@ -81,7 +81,8 @@ void MakeRelativeToWorkingDirectory(CBaseProperty* property) {
     last.base = base;
     last.target = text->GetValue();
   }
-  text->SetValueString(last.relative);
+  // A text is interned once: a path that is already relative keeps its id.
+  if (last.relative != text->GetValue()) text->SetValueString(last.relative);
 }
 
 }  // namespace
