@@ -236,8 +236,7 @@ CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
   m_flags = source->m_flags;
   m_syncFlags = source->m_syncFlags;
   m_fileFilterId = source->m_fileFilterId;
-  // Most properties have no labels: an empty list is not assigned.
-  if (!source->m_labels.empty()) m_labels = source->m_labels;
+  m_labels = source->m_labels;
   m_arrayLabelsKeyId = source->m_arrayLabelsKeyId;
   m_typeParameterId = source->m_typeParameterId;
   m_enumNameId = source->m_enumNameId;
@@ -254,7 +253,7 @@ CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
 CBaseProperty::~CBaseProperty() {
   for (CPropertiesContainer* element : m_elements) delete element;
   m_elements.clear();
-  m_labels.clear();
+  m_labels.reset();
 }
 
 void CBaseProperty::GetValueString(wxString&) const {}
@@ -312,23 +311,43 @@ bool CBaseProperty::HasSyncFlags(uint32_t low, uint32_t high) const {
 }
 
 void CBaseProperty::ParseLabels(const wxString& text) {
-  if (m_labels.capacity() < 4) m_labels.reserve(4);
+  std::vector<wxString>& labels = EditLabels();
+  if (labels.capacity() < 4) labels.reserve(4);
   size_t start = 0;
   for (;;) {
     size_t end = text.find(';', start);
     wxString piece = text.substr(start, end == wxString::npos ? wxString::npos : end - start);
     piece.Trim(true).Trim(false);
-    m_labels.push_back(piece);
+    labels.push_back(piece);
     if (end == wxString::npos) break;
     start = end + 1;
   }
 }
 
-void CBaseProperty::SetLabels(const std::vector<wxString>& labels) { m_labels = labels; }
-void CBaseProperty::ClearLabels() { m_labels.clear(); }
+const std::vector<wxString>& CBaseProperty::NoLabels() {
+  static const std::vector<wxString> none;
+  return none;
+}
+
+std::vector<wxString>& CBaseProperty::EditLabels() {
+  if (!m_labels)
+    m_labels = std::make_shared<std::vector<wxString>>();
+  else if (m_labels.use_count() > 1)
+    m_labels = std::make_shared<std::vector<wxString>>(*m_labels);
+  return *m_labels;
+}
+
+void CBaseProperty::SetLabels(const std::vector<wxString>& labels) {
+  if (labels.empty())
+    m_labels.reset();
+  else
+    m_labels = std::make_shared<std::vector<wxString>>(labels);
+}
+void CBaseProperty::ClearLabels() { m_labels.reset(); }
 void CBaseProperty::AddLabel(const wxString& label) {
-  if (m_labels.capacity() < 4) m_labels.reserve(4);
-  m_labels.push_back(label);
+  std::vector<wxString>& labels = EditLabels();
+  if (labels.capacity() < 4) labels.reserve(4);
+  labels.push_back(label);
 }
 
 CBaseProperty* CBaseProperty::FindLinkedProperty() const {
@@ -389,7 +408,7 @@ void CBaseProperty::GetArrayLabelChoices(std::vector<wxString>& out, CGameObject
     array = FindKeyedArray(source, GetArrayLabelsKey());
   }
   if (array == nullptr) return;
-  out = array->m_labels;
+  out = array->GetLabels();
   if (IsEnum() && (tmpl == nullptr || !tmpl->IsRelinking())) FitValueToLabels(out);
 }
 
@@ -430,10 +449,10 @@ void CBaseProperty::ParseTypedFlag(const wxString& name, const wxString& paramet
   } else if (IsWord(name, "ARRAY_LABELS")) {
     m_flags |= PROPERTY_ARRAY_LABELS;
     ParseLabels(parameter);
-    if (!m_labels.empty()) SetArrayLabelsKey(m_labels.front());
+    if (!GetLabels().empty()) SetArrayLabelsKey(GetLabels().front());
   } else if (IsWord(name, "ENUM")) {
     ParseLabels(parameter);
-    if (IsEnum() && !IsArrayLabels()) FitValueToLabels(m_labels);
+    if (IsEnum() && !IsArrayLabels()) FitValueToLabels(GetLabels());
   } else if (IsWord(name, "USE_ENUM")) {
     m_flags |= PROPERTY_USE_ENUM;
     // The name is kept even when the library lacks the enum, so that a save
@@ -442,7 +461,7 @@ void CBaseProperty::ParseTypedFlag(const wxString& name, const wxString& paramet
     const CGameObjectsManager* manager = CGameObjectsManager::GetSingleton();
     const CEnumDefinition* definition = manager != nullptr ? manager->FindEnum(parameter) : nullptr;
     if (definition != nullptr) {
-      m_labels = definition->GetValues();
+      SetLabels(definition->GetValues());
       if (CEnumProperty* enumeration = IsArrayLabels() ? nullptr : AsEnum()) {
         enumeration->SetEnumTypeName(parameter);
         enumeration->Validate();
@@ -515,8 +534,8 @@ void CBaseProperty::Serialize(CMemoryStream& stream) const {
   stream.WriteInt(int(uint32_t(m_syncFlags)));
   stream.WriteInt(m_flags);
   stream.WriteString(GetFileFilter());
-  stream.WriteInt16(short(m_labels.size()));
-  for (const wxString& label : m_labels) stream.WriteString(label);
+  stream.WriteInt16(short(GetLabels().size()));
+  for (const wxString& label : GetLabels()) stream.WriteString(label);
   stream.WriteString(GetArrayLabelsKey());
   stream.WriteString(GetTypeParameter());
   stream.WriteBool(m_pElementTemplate != nullptr);
@@ -546,12 +565,13 @@ bool CBaseProperty::Deserialize(CMemoryStream& stream) {
                                       GetName(), labelCount));
     return false;
   }
-  m_labels.clear();
-  m_labels.reserve(labelCount);
+  std::vector<wxString> labels;
+  labels.reserve(labelCount);
   for (int i = 0; i < labelCount && !stream.HasError(); ++i) {
     stream.ReadString(text);
-    m_labels.push_back(text);
+    labels.push_back(text);
   }
+  SetLabels(labels);
   stream.ReadString(text);
   m_arrayLabelsKeyId = Intern(STRING_ARRAY_LABELS, text);
   stream.ReadString(text);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,7 +258,7 @@ class CBaseProperty {
   const std::vector<CPropertiesContainer*>& GetElements() const { return m_elements; }
 
   // Labels: captions, choices, function names.
-  const std::vector<wxString>& GetLabels() const { return m_labels; }
+  const std::vector<wxString>& GetLabels() const { return m_labels ? *m_labels : NoLabels(); }
   // Cuts at ";", trims each piece, appends every piece (empty ones too).
   void ParseLabels(const wxString& text);
   void SetLabels(const std::vector<wxString>& labels);
@@ -319,6 +320,9 @@ class CBaseProperty {
 
  private:
   void ParseTypedFlag(const wxString& name, const wxString& parameter);
+  static const std::vector<wxString>& NoLabels();
+  // The labels to change, no longer shared with a copy.
+  std::vector<wxString>& EditLabels();
 
   CBaseProperty* m_pTemplateProperty;
   uint64_t m_syncFlags;
@@ -327,7 +331,9 @@ class CBaseProperty {
   CPropertiesContainer* m_pElementTemplate;
   CPropertiesContainer* m_pOwner;
   std::vector<CPropertiesContainer*> m_elements;
-  std::vector<wxString> m_labels;
+  // Shared by a property and its copies until one of them changes its list:
+  // every object of a template copies the template's properties.
+  std::shared_ptr<std::vector<wxString>> m_labels;
   StringId m_nameId;
   StringId m_unitId;
   StringId m_descriptionId;

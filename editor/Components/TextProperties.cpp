@@ -149,6 +149,12 @@ void CEnumProperty::SetValueIndex(int index) {
 }
 
 void CEnumProperty::Validate() {
+  // A plain enumeration's choices are its labels: fitted in place, not
+  // copied (every enumeration value a load reads is validated).
+  if (!IsObjectList() && !IsArrayLabels()) {
+    FitValueToLabels(GetLabels());
+    return;
+  }
   std::vector<wxString> choices;
   GetChoices(choices, nullptr, nullptr);
   FitValueToLabels(choices);

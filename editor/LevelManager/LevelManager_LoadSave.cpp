@@ -276,10 +276,17 @@ MainWindow* GetMainWindow() {
 bool IsExportedGroup(const CLevelObject* object) {
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (copy == nullptr) return false;
-  // Asked for every object a save writes: the names are made once.
+  // Asked for every object a save writes: the names are made, and their ids
+  // found, once.
   static const wxString kExport(L"Export");
   static const wxString kGroupComponent(BUILTIN_GROUP);
-  CBaseProperty* exportFlag = copy->FindProperty(kExport, kGroupComponent);
+  static SStringIdCache exportId;
+  static SStringIdCache groupId;
+  const CStringManager* strings = CStringManager::GetSingleton();
+  const StringId nameId = strings->FindStringOnce(STRING_PROPERTY_NAME, kExport, exportId);
+  const StringId componentId = strings->FindStringOnce(STRING_COMPONENT_NAME, kGroupComponent, groupId);
+  if (nameId == kNoStringId || componentId == kNoStringId) return false;
+  CBaseProperty* exportFlag = copy->FindProperty(nameId, kGroupComponent, componentId);
   if (exportFlag == nullptr || !exportFlag->IsBool()) return false;
   wxString value;
   exportFlag->GetValueString(value);
@@ -1883,7 +1890,9 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
 struct SLevelTextScratch {
   wxString value;
   std::string bytes;
-  std::unordered_map<StringId, std::string> names;
+  // Property names' bytes by id, each converted once a save.
+  std::vector<std::string> names;
+  std::vector<uint8_t> nameKnown;
   // Interned string values' bytes by id, each converted once a save: a level
   // repeats its object names and many of its values.
   std::vector<std::string> values;
@@ -1948,9 +1957,18 @@ const std::string& TemplateNameBytes(SLevelTextScratch& scratch, const wxString&
 }
 
 const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
-  const auto [found, added] = scratch.names.try_emplace(property->GetNameId());
-  if (added) found->second = LoadSaveUtf8(property->GetName());
-  return found->second;
+  const StringId id = property->GetNameId();
+  // A name never interned has no place in the table.
+  if (id == kNoStringId) return ScratchUtf8(scratch, property->GetName());
+  if (id >= scratch.names.size()) {
+    scratch.names.resize(static_cast<size_t>(id) + 1);
+    scratch.nameKnown.resize(static_cast<size_t>(id) + 1, 0);
+  }
+  if (scratch.nameKnown[id] == 0) {
+    scratch.names[id] = LoadSaveUtf8(property->GetName());
+    scratch.nameKnown[id] = 1;
+  }
+  return scratch.names[id];
 }
 
 // The pugixml elements the DOM save builds below a holder, printed in place.
@@ -1996,10 +2014,14 @@ bool CLevelManager::BuildLevelText(std::string& text, bool copyOnly) {
 size_t CLevelManager::DigestLevelText() {
   const bool quiet = m_quietSave;
   m_quietSave = true;
-  std::string text;
+  // Built in the kept text buffer: a large level's text is not mapped afresh
+  // for each digest, and the next save finds the memory ready.
+  std::string text = std::move(m_levelTextBuffer);
   BuildLevelText(text, true);
   m_quietSave = quiet;
-  return std::hash<std::string>()(text);
+  const size_t digest = std::hash<std::string>()(text);
+  m_levelTextBuffer = std::move(text);
+  return digest;
 }
 
 bool CLevelManager::IsModified() { return !m_savedDigest || *m_savedDigest != DigestLevelText(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
 
@@ -67,7 +68,43 @@ void MakeRelativeToWorkingDirectory(CBaseProperty* property) {
   if (settings == nullptr || !property->IsString()) return;
   CStringProperty* text = property->AsString();
   if (text->GetValue().empty()) return;
-  text->SetValueString(MakeRelativePath(settings->GetWorkingDirectory(), text->GetValue()));
+  // A level's objects name a few models each many times, objects of
+  // different models taking turns: the paths made relative last are kept
+  // with their answers, which depend on the two texts alone.
+  struct SRelativePath {
+    wxString target;
+    wxString relative;
+  };
+  struct SRelativePaths {
+    wxString base;
+    std::vector<SRelativePath> known;
+    size_t next = 0;
+  };
+  constexpr size_t kKept = 16;
+  thread_local SRelativePaths paths;
+  const wxString& base = settings->GetWorkingDirectory();
+  if (paths.base != base) {
+    paths.base = base;
+    paths.known.clear();
+    paths.next = 0;
+  }
+  const wxString& value = text->GetValue();
+  const auto found = std::find_if(paths.known.begin(), paths.known.end(),
+                                  [&value](const SRelativePath& path) { return path.target == value; });
+  const SRelativePath* path = found != paths.known.end() ? &*found : nullptr;
+  if (path == nullptr) {
+    SRelativePath made{value, MakeRelativePath(base, value)};
+    if (paths.known.size() < kKept) {
+      paths.known.push_back(std::move(made));
+      path = &paths.known.back();
+    } else {
+      paths.known[paths.next] = std::move(made);
+      path = &paths.known[paths.next];
+      paths.next = (paths.next + 1) % kKept;
+    }
+  }
+  // A text is interned once: a path that is already relative keeps its id.
+  if (path->relative != value) text->SetValueString(path->relative);
 }
 
 }  // namespace

@@ -272,6 +272,23 @@ TEST_F(LevelFileTest, NamesAndValuesAreEscapedAsTheXmlRulesSay) {
   EXPECT_EQ(Text(read->GetTemplate()->FindProperty("Note", "A")), "1 > 0\t<&>");
 }
 
+// A property whose name a full text table refused has no name id: the save
+// writes it, with an empty name, among the object's other values.
+TEST_F(LevelFileTest, APropertyWhoseNameTheFullTextTableRefusedIsSavedWithTheOthers) {
+  CLevelObject* crate = mLevel.CreateObject(mLevel.CreateRoot(), mObjects.FindTemplate("Crate"));
+  crate->GetTemplate()->FindProperty("Note", "A")->SetValueString("kept");
+  CStringManager::SetCategoryLimit(1);
+  CBaseProperty* unnamed = CreateProperty("NameNoTableTakes", "int", "7", "", "", "", "");
+  CStringManager::SetCategoryLimit(kMaxStringId);
+  ASSERT_EQ(unnamed->GetNameId(), kNoStringId);
+  crate->GetTemplate()->AddProperty(unnamed);
+  mLevel.SetLevelPath(wxString::FromUTF8(mLevelFile.string()));
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string written = ReadAll(mLevelFile);
+  EXPECT_NE(written.find("<p name=\"\" value=\"7\" />"), std::string::npos) << written;
+  EXPECT_NE(written.find("<p name=\"Note\" value=\"kept\" />"), std::string::npos) << written;
+}
+
 // Text outside ASCII, "é" (two bytes) and U+1F600 (four bytes), is written
 // as UTF-8 and read back as the same text: save, load and save again give
 // the same bytes.

@@ -27,6 +27,7 @@
 #include "Orvane/SceneNodes/SelectionSceneNode.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
+#include "Utils/Utils.h"
 #include "bdaeWriter.h"
 #include "clipTableImage.h"
 #include "levelObjectFixture.h"
@@ -260,6 +261,28 @@ const SSyncCase kSyncCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFlag, LevelObjectSyncRow, testing::ValuesIn(kSyncCases), CaseName);
+
+// A file property takes its path relative to the working folder as it is at
+// the moment: objects of models taking turns, and a folder that changes in
+// between, each get the answer the path rule gives for their own path.
+TEST_F(LevelObjectSyncTest, FilePathsAreMadeRelativeToTheWorkingFolderOfTheMoment) {
+  CGameObjectTemplate* tmpl = AddTemplate("Prop", "", PARTS_NONE);
+  Add(tmpl, "Model", "string", "", "FILE(*.bdae)");
+  const char* const kFolders[] = {"/data/harbour/levels", "/data/harbour"};
+  const char* const kPaths[] = {"/data/harbour/levels/meshes/crate.bdae", "/data/harbour/meshes/barrel.bdae",
+                                "/data/harbour/levels/meshes/crate.bdae", "/other/rope.bdae"};
+  for (const char* folder : kFolders) {
+    mSettings.SetWorkingDirectory(folder);
+    for (const char* path : kPaths) {
+      SCOPED_TRACE(std::string(folder) + " " + path);
+      CLevelObject* object = Place(tmpl);
+      ASSERT_NE(object->SetPropertyValue("Model", "", path, false), nullptr);
+      wxString value;
+      object->GetTemplate()->FindProperty("Model", "")->GetValueString(value);
+      EXPECT_EQ(value, MakeRelativePath(folder, path));
+    }
+  }
+}
 
 TEST_F(LevelObjectSyncTest, ComputedTriangleCountsAndUnknownPropertiesAreNotSet) {
   CGameObjectTemplate* tmpl = AddTemplate("Rock", "", PARTS_COLLISION);

@@ -618,6 +618,9 @@ bool CGameObjectTemplate::IsComponentGlobal(int componentId) const {
 }
 
 bool CGameObjectTemplate::IsComponentGlobal(const wxString& componentName) const {
+  // Asked for every component of every object a save writes; most templates
+  // lock none.
+  if (m_globalComponents.empty()) return false;
   const CComponentTemplate* component = FindComponent(componentName);
   return component != nullptr && IsComponentGlobal(component->GetId());
 }
@@ -839,6 +842,7 @@ CGameObjectTemplate* CGameObjectTemplate::Clone(bool linked) const {
     // its id too: FindProperty reads any such id as the empty name.
     clone->AddProperty(CloneProperty(property->GetType(), property, linked), &ids);
   }
+  clone->m_components.reserve(m_components.size());
   for (CComponentTemplate* component : m_components) clone->AddComponentEntry(component);
   clone->m_globalComponents = m_globalComponents;
   for (const wxString& name : m_childNames) clone->m_childNames.Add(name);
