@@ -690,7 +690,8 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   const long long gx = ExportGridSide(m_PlayableSize.X);
   const long long gy = ExportGridSide(m_PlayableSize.Y);
   const long long blockBytes =
-      19 + (gx + 1) * (gy + 1) * 4 + gx * gy + static_cast<long long>(W / kBlockSize + 1) * (H / kBlockSize + 1) * 24 +
+      19 + (gx + 1) * (gy + 1) * 4 + gx * gy +
+      static_cast<long long>(W / kBlockSize + 1) * (H / kBlockSize + 1) * 24 +
       static_cast<long long>(L + tuples.size()) * 8 + static_cast<long long>(textureNames.size()) * 4 +
       static_cast<long long>(buffer.m_Records.size() + buffer.m_Faces.size()) * 19 +
       static_cast<long long>(groundKept.size()) * 24 + static_cast<long long>(faceKept.size()) * 48;
@@ -715,11 +716,39 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   // Every tile's HasCollision(true) once, the border's at column and row 0.
   std::vector<uint8_t> blocked(static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1));
   const bool borderBlocked = GetBorderTile()->HasCollision(true);
+  // A ground tile without faces of its own blocks only with faces on an edge
+  // neighbour or a ramp at one of its corners. Each tile's two facts are read
+  // once into a grid with a ring of border places, so that most tiles are
+  // settled without visiting their neighbours; the others take the full test.
+  const size_t ringColumn = static_cast<size_t>(H + 2);
+  std::vector<uint8_t> facesOrRamp(static_cast<size_t>(W + 2) * ringColumn,
+                                   GetBorderTile()->HasRamp() ? uint8_t{2} : uint8_t{0});
+  auto ringAt = [&](int c, int r) {
+    return facesOrRamp[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
+  };
+  for (int c = 1; c <= W; ++c)
+    for (int r = 1; r <= H; ++r) {
+      const CTerrainTile* tile = GetTile(c, r);
+      facesOrRamp[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)] =
+          static_cast<uint8_t>((tile->GetSideMask() != 0 ? 1 : 0) | (tile->HasRamp() ? 2 : 0));
+    }
   for (int c = 0; c <= W; ++c)
-    for (int r = 0; r <= H; ++r)
-      blocked[static_cast<size_t>(c * (H + 1) + r)] = c == 0 || r == 0                    ? borderBlocked
-                                                      : GetTile(c, r)->HasCollision(true) ? 1
-                                                                                          : 0;
+    for (int r = 0; r <= H; ++r) {
+      bool value = borderBlocked;
+      if (c != 0 && r != 0) {
+        const CTerrainTile* tile = GetTile(c, r);
+        if (tile->IsFace()) {
+          value = false;
+        } else if (tile->IsReal() && tile->GetSideMask() == 0 &&
+                   ((ringAt(c - 1, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c, r + 1)) & 1) == 0 &&
+                   ((ringAt(c, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c + 1, r - 1)) & 2) == 0) {
+          value = false;
+        } else {
+          value = tile->HasCollision(true);
+        }
+      }
+      blocked[static_cast<size_t>(c * (H + 1) + r)] = value ? 1 : 0;
+    }
   auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
   for (int y = 0; y <= GY; ++y)
     for (int x = 0; x <= GX; ++x) {
