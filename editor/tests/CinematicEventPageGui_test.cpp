@@ -37,6 +37,7 @@ class CinematicEventPageGui : public WithToolkit<CinematicFixture> {
  protected:
   void SetUp() override {
     if (!CanShowWindows()) GTEST_SKIP() << "no display";
+    m_setUp = true;
     wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
       ADD_FAILURE() << "wx assertion " << cond << " " << msg << " at " << file << ":" << line;
     });
@@ -61,6 +62,9 @@ class CinematicEventPageGui : public WithToolkit<CinematicFixture> {
     m_walker->SetAnimation(1, true);
   }
   void TearDown() override {
+    // A test skipped for want of a display set nothing up, and may have no
+    // toolkit to yield to.
+    if (!m_setUp) return;
     CCINED_Manager::DestroySingleton();
     if (m_frame) m_frame->Destroy();
     for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
@@ -95,6 +99,7 @@ class CinematicEventPageGui : public WithToolkit<CinematicFixture> {
   CCINED_Manager* m_manager = nullptr;
   CGameObjectTemplate* m_walkerTemplate = nullptr;
   int m_idCounter = 0;
+  bool m_setUp = false;
 };
 
 TEST_F(CinematicEventPageGui, TheSelectedEventsPageOffersTheObjectsAnimationsAndShowsTheCurrentOne) {
