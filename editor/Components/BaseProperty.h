@@ -384,6 +384,13 @@ void AppendAscii(wxString& out, std::string_view ascii);
 // storage is reused, so a reader that keeps one text for its transient
 // values allocates only when a value is longer than any before.
 const wxString& AssignUtf8Text(wxString& out, const char* text);
+// Equality of two short narrow texts (element and attribute names) without a
+// call into the C library: names are a few characters, most differ at once.
+inline bool SameName(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
 // A whole number in decimal, as printf's "%d" (or "%u" for an unsigned
 // value) writes it, in any locale.
 wxString DecimalText(int64_t value);

@@ -44,14 +44,6 @@ T& AppendEntry(std::vector<T>& list) {
   return list.emplace_back();
 }
 
-// Equality of two short names without a call into the C library: most
-// differ within a few characters.
-bool SameName(const char* a, const char* b) {
-  for (; *a == *b; ++a, ++b)
-    if (*a == '\0') return true;
-  return false;
-}
-
 // The text's extent (a missing text is empty) and whether it is plain
 // ASCII, from one pass.
 bool ScanText(const char* text, std::string_view& view) {

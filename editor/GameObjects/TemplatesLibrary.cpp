@@ -211,14 +211,6 @@ wxString Attribute(const pugi::xml_node& node, const char* name) {
   return ToWx(node.attribute(name).value());
 }
 
-// Equality of two short texts (element and attribute names) without a call
-// into the C library: names are a few characters, most differ at once.
-bool SameName(const char* a, const char* b) {
-  for (; *a == *b; ++a, ++b)
-    if (*a == '\0') return true;
-  return false;
-}
-
 // The values of several attributes of an element from one pass over its
 // attributes, as looking each up would answer: the first attribute of each
 // name, "" for a name it lacks.
