@@ -211,7 +211,9 @@ TEST_F(RemoteTest, ControllerListensOnLoopbackUnlessOpenedToTheNetwork) {
       made = platform::sockets::FinishConnect(client);
     }
     EXPECT_EQ(made, everyInterface ? platform::sockets::Status::kDone : platform::sockets::Status::kFailed);
-    if (everyInterface) EXPECT_TRUE(Link(controller.get(), nullptr));
+    if (everyInterface) {
+      EXPECT_TRUE(Link(controller.get(), nullptr));
+    }
     platform::sockets::Close(client);
   }
 }

@@ -178,8 +178,9 @@ void CPointTree::buildFrom(const std::vector<SPoint>& points) {
     const vector3df extent = range.Max - range.Min;
     const u32 preferred = extent.X > extent.Y && extent.X > extent.Z ? 0 : extent.Y > extent.Z ? 1 : 2;
     const u32 median = range.Begin + rangeCount / 2;
-    int splitAxis = -1;
-    u32 splitRank = 0;
+    // The first axis tried always sets both: its cost is below ~0u.
+    u32 splitAxis = preferred;
+    u32 splitRank = median;
     u32 bestCost = ~0u;
     for (u32 tried = 0; tried < 3; ++tried) {
       const u32 axis = (preferred + tried) % 3;
@@ -190,13 +191,12 @@ void CPointTree::buildFrom(const std::vector<SPoint>& points) {
       const u32 cost = rank - median;
       if (cost < bestCost) {
         bestCost = cost;
-        splitAxis = static_cast<int>(axis);
+        splitAxis = axis;
         splitRank = rank;
       }
       if (cost == 0) break;
     }
-    TBX_ASSERT_MSG(splitAxis != -1, "bestSplitAxis != -1");
-    const u32 axis = static_cast<u32>(splitAxis);
+    const u32 axis = splitAxis;
     const u32 medianId = ids[axis][splitRank];
     const f32 split = axisOf(mPositions[medianId], axis);
 
