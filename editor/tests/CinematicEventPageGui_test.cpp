@@ -67,7 +67,7 @@ class CinematicEventPageGui : public WithToolkit<CinematicFixture> {
     if (!m_setUp) return;
     CCINED_Manager::DestroySingleton();
     if (m_frame) m_frame->Destroy();
-    for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+    for (int i = 0; i < 5; ++i) YieldToToolkit();
     wxSetDefaultAssertHandler();
     CGameObjectTemplate::SetIdCounter(m_idCounter);
   }

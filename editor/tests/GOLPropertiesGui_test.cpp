@@ -42,7 +42,8 @@ class GOLPropertiesGui : public lanthorn::test::MainWindowFixture {
   // "Crate": Mass (A), Colour (B), Hits (A), a script "Events" with two
   // functions, an empty script "Idle", a template choice "Loot" on "*", a
   // template choice "Twice" on "Door" and "*", a hidden "Secret", a locked
-  // "Frozen"; and "Door", "Barrel" beside it.
+  // "Frozen"; and "Door", "Barrel" beside it. False when the test was
+  // skipped or has failed.
   bool MakeLibrary() {
     if (!MakeWindow()) return false;
     GameObjectsTree* tree = mObjects.GetGameObjTree();
@@ -115,7 +116,7 @@ class GOLPropertiesGui : public lanthorn::test::MainWindowFixture {
 };
 
 TEST_F(GOLPropertiesGui, TheTemplatesRowsInOrderWithTheirLooks) {
-  ASSERT_TRUE(MakeLibrary());
+  if (!MakeLibrary()) return;
   CGOLWindow* gol = nullptr;
   CGOLPropertiesGrid* page = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenOnCrate(gol, page));
@@ -160,7 +161,7 @@ TEST_F(GOLPropertiesGui, TheTemplatesRowsInOrderWithTheirLooks) {
 }
 
 TEST_F(GOLPropertiesGui, TemplateChoicesListTheLibraryInNameOrderAndStoreIds) {
-  ASSERT_TRUE(MakeLibrary());
+  if (!MakeLibrary()) return;
   CGOLWindow* gol = nullptr;
   CGOLPropertiesGrid* page = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenOnCrate(gol, page));
@@ -187,7 +188,7 @@ TEST_F(GOLPropertiesGui, TemplateChoicesListTheLibraryInNameOrderAndStoreIds) {
 }
 
 TEST_F(GOLPropertiesGui, AnEditReachesTheLibraryTemplateAndUndoTakesItBack) {
-  ASSERT_TRUE(MakeLibrary());
+  if (!MakeLibrary()) return;
   CGOLWindow* gol = nullptr;
   CGOLPropertiesGrid* page = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenOnCrate(gol, page));
@@ -210,7 +211,7 @@ TEST_F(GOLPropertiesGui, AnEditReachesTheLibraryTemplateAndUndoTakesItBack) {
 }
 
 TEST_F(GOLPropertiesGui, AnArrayEditRefreshesEveryRowAtTheNextPaint) {
-  ASSERT_TRUE(MakeLibrary());
+  if (!MakeLibrary()) return;
   mElement = std::make_unique<CPropertiesContainer>("Item");
   mElement->AddProperty(Make("Speed", "int", "0", ""));
   CBaseProperty* items = AddProperty(mCrate, "Items", "array", "0", "");
@@ -233,7 +234,7 @@ TEST_F(GOLPropertiesGui, AnArrayEditRefreshesEveryRowAtTheNextPaint) {
 }
 
 TEST_F(GOLPropertiesGui, ScriptRowsShowFunctionNamesAndTheButtonOpensTheScriptWindow) {
-  ASSERT_TRUE(MakeLibrary());
+  if (!MakeLibrary()) return;
   CGOLWindow* gol = nullptr;
   CGOLPropertiesGrid* page = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenOnCrate(gol, page));
@@ -277,7 +278,7 @@ TEST_F(GOLPropertiesGui, ScriptRowsShowFunctionNamesAndTheButtonOpensTheScriptWi
 }
 
 TEST_F(GOLPropertiesGui, SavingScriptsOfAReplacedPreviewWritesThemIntoTheLibraryTemplate) {
-  ASSERT_TRUE(MakeLibrary());
+  if (!MakeLibrary()) return;
   CGOLWindow* gol = nullptr;
   CGOLPropertiesGrid* page = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenOnCrate(gol, page));
@@ -311,7 +312,7 @@ TEST_F(GOLPropertiesGui, SavingScriptsOfAReplacedPreviewWritesThemIntoTheLibrary
 }
 
 TEST_F(GOLPropertiesGui, TheLevelsObjectPropertiesPaneShowsTheScriptRowToo) {
-  ASSERT_TRUE(MakeWindow());
+  if (!MakeWindow()) return;
   CGameObjectTemplate* chest = AddTemplate("Chest", "", lanthorn::test::PARTS_NONE);
   CBaseProperty* events = AddProperty(chest, "Events", "script", "", "");
   events->AsScript()->AddFunction("a", "print(1)");

@@ -62,7 +62,7 @@ class LevelInfoGui : private SInfoEngineDevice, public lanthorn::test::MainWindo
 
   bool ShowSampleWindow() {
     if (!ShowWindowWithViewports()) {
-      ADD_FAILURE() << Entries();
+      if (!IsSkipped()) ADD_FAILURE() << Entries();
       return false;
     }
     gifs::copy(kInfoSamples, mDir.path() / "harbour", gifs::copy_options::recursive);

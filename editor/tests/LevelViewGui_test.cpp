@@ -96,7 +96,7 @@ class LevelViewGui : public lanthorn::test::MainWindowFixture {
     mLevel.ClearLevel();
     delete mWindow;
     mWindow = nullptr;
-    wxTheApp->Yield(true);
+    YieldToToolkit();
     mDevice.reset();
   }
 

@@ -91,7 +91,7 @@ class SoundBrowserGui : public WxGuiTest {
   }
   void TearDown() override {
     delete mFrame;
-    wxTheApp->Yield(true);
+    YieldToToolkit();
     StopWindows();
   }
 

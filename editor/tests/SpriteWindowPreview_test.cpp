@@ -92,7 +92,7 @@ class SpriteWindowPreview : public WxGuiTest {
     // A skipped test made nothing, and may have no toolkit to yield to.
     if (!mStarted) return;
     if (mWindow) mWindow->Destroy();
-    wxTheApp->Yield(true);
+    YieldToToolkit();
     mDevice.SetGUIEnvironment(nullptr);
     mDevice.SetFileSystem(nullptr);
     mDevice.SetVideoDriver(nullptr);

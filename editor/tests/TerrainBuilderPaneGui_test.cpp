@@ -78,7 +78,7 @@ class TerrainBuilderPaneGui : public lanthorn::test::MainWindowFixture {
     m_builder.SetCurrentTerrain(nullptr);
     delete mWindow;
     mWindow = nullptr;
-    wxTheApp->Yield(true);
+    YieldToToolkit();
     m_windowManager.End(mDir.path() / "borders",
                         [this](const std::function<bool()>& done) { return PumpUntil(done); });
     m_terrain.reset();

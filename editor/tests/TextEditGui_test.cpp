@@ -83,7 +83,7 @@ class TextEditGui : public WxGuiTest {
     // A skipped test made nothing, and may have no toolkit to yield to.
     if (!mStarted) return;
     for (wxSTEditorFrame* frame : mFrames) frame->Destroy();
-    for (int i = 0; i < 3; ++i) wxTheApp->Yield(true);
+    for (int i = 0; i < 3; ++i) YieldToToolkit();
     platform::dialogs::SetPresenter(nullptr, nullptr);
     platform::dialogs::SetInteractive(false);
     SetLuaGameFunctionKeywords("");

@@ -89,7 +89,7 @@ class TileSetProgressGui : public lanthorn::test::MainWindowFixture {
     m_device.reset();
     delete mWindow;
     mWindow = nullptr;
-    wxTheApp->Yield(true);
+    YieldToToolkit();
     m_windowManager.End(mDir.path() / "borders", [this](const std::function<bool()>& done) { return PumpUntil(done); });
   }
 

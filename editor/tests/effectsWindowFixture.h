@@ -36,7 +36,7 @@ class CEffectsWindowFixture : public sample_view::CSampleViewFixture {
     // The effects window goes with the main window, its parent.
     if (m_window != nullptr && CEffectsWindow::GetSingleton() == m_window) {
       m_window->Destroy();
-      wxTheApp->Yield(true);
+      YieldToToolkit();
     }
     m_window = nullptr;
     CSampleViewFixture::TearDown();

@@ -62,7 +62,7 @@ class CLibraryEditorsFixture : public MainWindowFixture {
       PumpUntil([this] { return !wxTheApp->IsScheduledForDestruction(mWindow); });
     }
     mWindow = nullptr;
-    wxTheApp->Yield(true);
+    YieldToToolkit();
     mDevice.reset();
     EndWindowManager();
   }

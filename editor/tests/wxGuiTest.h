@@ -71,6 +71,12 @@ inline void EndToolkitApplication() {
   delete app;
 }
 
+// Lets the toolkit handle what is pending. A tear-down after a test skipped
+// for want of a display may find no toolkit at all.
+inline void YieldToToolkit() {
+  if (wxTheApp) wxTheApp->Yield(true);
+}
+
 class WxGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
