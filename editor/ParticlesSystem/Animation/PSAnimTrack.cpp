@@ -124,7 +124,12 @@ void DecodeKeys(CEffectBodyReader& reader, const unsigned char* bytes, int32_t c
       const int32_t key = first + k;
       const float* stored = chunk + k * kPerKey;
       times[key] = stored[0];
-      for (int c = 0; c < N; ++c) values[key * N + c] = key < 2 ? 0.0f : stored[1 + c] * scale;
+      float* value = values + key * N;
+      if (key < 2) {
+        for (int c = 0; c < N; ++c) value[c] = 0.0f;
+      } else {
+        for (int c = 0; c < N; ++c) value[c] = stored[1 + c] * scale;
+      }
     }
   }
 }
