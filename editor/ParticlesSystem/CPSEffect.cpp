@@ -6,7 +6,9 @@
 #include "IO/MemoryStream.h"
 #include "orvane/os.h"
 
-CPSEffect::CPSEffect(const wxString& name) : m_name(name.utf8_string()) {}
+// An unnamed effect (one about to be read) converts nothing: the conversion
+// takes a buffer of its own even for no text.
+CPSEffect::CPSEffect(const wxString& name) : m_name(name.empty() ? std::string() : name.utf8_string()) {}
 
 CPSEffect::~CPSEffect() { DetachEmitters(); }
 

@@ -125,7 +125,7 @@ struct SFixedFields {
   unsigned char Byte() { return *at++; }
   // A flag is true only when its byte is 1.
   bool Flag() { return Byte() == 1; }
-  uint32_t UInt() {
+  [[gnu::always_inline]] uint32_t UInt() {
     const uint32_t value = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
                            (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
     at += 4;
@@ -454,10 +454,14 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
   // Tile counts of 0 act as 1.
   const float columns = static_cast<float>(std::max<int>(m_horizontalTiles, 1));
   const float rows = static_cast<float>(std::max<int>(m_verticalTiles, 1));
-  const unsigned char* setBytes = in.Advance(sets * setFloats * 4);
-  for (int32_t i = 0; i < sets; ++i, setBytes += setFloats * 4) {
+  // Every set's floats decoded in one pass, then placed.
+  float decoded[kUVSetCount * 2 * kUVValues];
+  if (const unsigned char* setBytes = in.Advance(sets * setFloats * 4); sets > 0)
+    reader.DecodeFloats(setBytes, decoded, sets * setFloats);
+  for (int32_t i = 0; i < sets; ++i) {
+    const float* stored = decoded + i * setFloats;
     float* uv = m_uvSets[i].values;
-    reader.DecodeFloats(setBytes, uv, kUVValues);
+    std::copy(stored, stored + kUVValues, uv);
     if (m_codedRTTParams != 0) {
       uv[0] = 0.0f;
       uv[1] = 1.0f;
@@ -470,7 +474,7 @@ bool CEmitterInstance::deserialize(CMemoryStream& in, orvane::collada::CColladaF
       uv[2] = 1.0f / columns;
       uv[3] = 0.0f;
     }
-    if (version >= kAtlasSince) reader.DecodeFloats(setBytes + kUVValues * 4, m_animationRegions[i].values, kUVValues);
+    if (version >= kAtlasSince) std::copy(stored + kUVValues, stored + 2 * kUVValues, m_animationRegions[i].values);
   }
   if (version >= kAtlasSince && m_hasTextureAnimation) recomputeAnimationUVs();
 

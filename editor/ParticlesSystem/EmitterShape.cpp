@@ -72,13 +72,10 @@ bool CEmitter_Box::setFromCenterExtent(const vector3df& center, const vector3df&
   m_box.MaxCorner = center + extent / 2.0f;
   // Edges, centre or extent beyond the float range: an empty box at the origin.
   const vector3df values[4] = {m_box.MinCorner, m_box.MaxCorner, m_box.getCenter(), m_box.getExtent()};
-  for (const vector3df& v : values) {
-    if (FiniteOrZero(v) != v) {
-      m_box = orvane::core::aabbox3df(vector3df());
-      return false;
-    }
-  }
-  return true;
+  bool finite = true;
+  for (const vector3df& v : values) finite &= std::isfinite(v.X) & std::isfinite(v.Y) & std::isfinite(v.Z);
+  if (!finite) m_box = orvane::core::aabbox3df(vector3df());
+  return finite;
 }
 
 void CEmitter_Box::generatePosition(vector3df& out) {
@@ -123,8 +120,10 @@ void CEmitter_Box::serialize(CMemoryStream& out) const {
 bool CEmitter_Box::deserialize(CMemoryStream& in) {
   const SEffectReadAxes axes = SEffectReadAxes::Current();
   CEffectBodyReader reader(in);
-  m_center = axes.position(reader.ReadVector());
-  const vector3df extent = axes.size(reader.ReadVector());
+  float stored[6];
+  reader.ReadFloats(stored, 6);
+  m_center = axes.position(vector3df(stored[0], stored[1], stored[2]));
+  const vector3df extent = axes.size(vector3df(stored[3], stored[4], stored[5]));
   const bool inRange = setFromCenterExtent(m_center, extent);
   return reader.Ok() && inRange;
 }

@@ -134,13 +134,21 @@ void CPSAnim_CSInfluences::serialize(CMemoryStream& out) const {
 
 bool CPSAnim_CSInfluences::deserialize(CMemoryStream& in) {
   CEffectBodyReader reader(in);
+  // A key is a time and a weight. The count is checked against the bytes
+  // left: the keys are decoded in place, a chunk at a time.
+  constexpr int32_t kChunkKeys = 16;
+  float chunk[2 * kChunkKeys];
   for (SChannel& channel : m_channels) {
     const int32_t count = reader.ReadCount(8, "coordinate-system influences");
-    channel.keys.resize(static_cast<size_t>(count));
-    reader.ReadKeys(count, 2, [&channel](int32_t key, const float* stored) {
-      channel.keys[key].time = stored[0];
-      channel.keys[key].weight = stored[1];
-    });
+    channel.keys.resize(static_cast<size_t>(count), boost::container::default_init);
+    if (count == 0) continue;
+    const unsigned char* bytes = in.Advance(8 * count);
+    SKey* keys = channel.keys.data();
+    for (int32_t first = 0; first < count; first += kChunkKeys) {
+      const int32_t n = std::min(count - first, kChunkKeys);
+      reader.DecodeFloats(bytes + 8 * first, chunk, 2 * n);
+      for (int32_t k = 0; k < n; ++k) keys[first + k] = SKey{chunk[2 * k], chunk[2 * k + 1]};
+    }
   }
   return reader.Ok();
 }

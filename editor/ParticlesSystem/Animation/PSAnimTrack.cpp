@@ -106,6 +106,36 @@ void CPSAnimTrack::serialize(CMemoryStream& out) const {
   if (used > 0) out.Write(chunk, used);
 }
 
+namespace {
+
+// Keys of N components from bytes known to be there: the floats of a chunk
+// of keys decoded in one pass, then split into times and values. The values
+// of keys 0 and 1 are the start value's place holders: read as 0.
+template <int N>
+void DecodeKeys(CEffectBodyReader& reader, const unsigned char* bytes, int32_t count, float scale, float* times,
+                float* values) {
+  constexpr int kPerKey = 1 + N;
+  constexpr int32_t kChunkKeys = 16;
+  float chunk[kChunkKeys * kPerKey];
+  for (int32_t first = 0; first < count; first += kChunkKeys) {
+    const int32_t keys = std::min(count - first, kChunkKeys);
+    reader.DecodeFloats(bytes + 4 * kPerKey * first, chunk, keys * kPerKey);
+    for (int32_t k = 0; k < keys; ++k) {
+      const int32_t key = first + k;
+      const float* stored = chunk + k * kPerKey;
+      times[key] = stored[0];
+      float* value = values + key * N;
+      if (key < 2) {
+        for (int c = 0; c < N; ++c) value[c] = 0.0f;
+      } else {
+        for (int c = 0; c < N; ++c) value[c] = stored[1 + c] * scale;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool CPSAnimTrack::deserialize(CMemoryStream& in) {
   const float s = m_lengths ? SEffectReadAxes::Current().s : 1.0f;
   CEffectBodyReader reader(in);
@@ -114,13 +144,23 @@ bool CPSAnimTrack::deserialize(CMemoryStream& in) {
   m_count = reader.ReadCount(4 * perKey, "keyframe track");
   m_times.resize(static_cast<size_t>(m_count), boost::container::default_init);
   m_values.resize(static_cast<size_t>(m_count) * m_components, boost::container::default_init);
-  const unsigned char* bytes = m_count > 0 ? in.Advance(4 * perKey * m_count) : nullptr;
-  for (int32_t key = 0; key < m_count; ++key, bytes += 4 * perKey) {
-    float stored[1 + kMostComponents];
-    reader.DecodeFloats(bytes, stored, perKey);
-    m_times[key] = stored[0];
-    float* value = valueOf(key);
-    for (int c = 0; c < m_components; ++c) value[c] = key < 2 ? 0.0f : stored[1 + c] * s;
+  if (m_count == 0) return reader.Ok();
+  const unsigned char* bytes = in.Advance(4 * perKey * m_count);
+  float* times = m_times.data();
+  float* values = m_values.data();
+  switch (m_components) {
+    case 1:
+      DecodeKeys<1>(reader, bytes, m_count, s, times, values);
+      break;
+    case 2:
+      DecodeKeys<2>(reader, bytes, m_count, s, times, values);
+      break;
+    case 3:
+      DecodeKeys<3>(reader, bytes, m_count, s, times, values);
+      break;
+    default:
+      DecodeKeys<kMostComponents>(reader, bytes, m_count, s, times, values);
+      break;
   }
   return reader.Ok();
 }
