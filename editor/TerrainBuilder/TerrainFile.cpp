@@ -33,6 +33,10 @@ constexpr uint32_t kTerrainFileRecordFlags = 0xF85;
 // reaches next but some.
 constexpr int kRecordRowsAhead = 4;
 
+// A ground record without paint layers or cliff faces and with one level
+// step at its corner takes 73 bytes; painted layers add a few dozen.
+constexpr int kUsualRecordBytes = 80;
+
 // The longest file name the file systems take, in bytes.
 constexpr size_t kMaxSideFileNameBytes = 255;
 
@@ -111,7 +115,10 @@ void CTerrain::WriteTerrainBytes(CMemoryStream& stream) const {
 }
 
 bool CTerrain::WriteTerrainFile(const wxString& path) const {
-  CMemoryStream stream(1024);
+  // Room for the usual records from the start: grown from a small buffer,
+  // the bytes of a large grid were copied a dozen times on their way.
+  const long long usual = 4 + static_cast<long long>(m_Width) * m_Height * kUsualRecordBytes;
+  CMemoryStream stream(static_cast<int>(std::clamp<long long>(usual, 1024, INT_MAX / 2)));
   WriteTerrainBytes(stream);
   if (!platform::files::ReplaceFile(SystemFilePath(path), stream.GetBuffer(),
                                     static_cast<size_t>(stream.GetSize()))) {
