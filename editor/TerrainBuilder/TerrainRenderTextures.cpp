@@ -257,12 +257,19 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
         view[5] = C;
         driver->setTransform(1, view);
         driver->clearBuffers(7);
+        // Flat tiles stay inside their cells: a tile beside the page's
+        // cells ends on its edge, one further off lies wholly outside it.
+        // The indices keep the pages' winding.
+        m_NormalWinding = false;
+        node->WriteIndicesWithin(i * D, i * D + D + 1, j * D, j * D + D + 1);
+        m_NormalWinding = true;
         node->render(orvane::scene::renderArgumentToContext(0));
         driver->flush(3);
         writePending();
         if (written && ReadFrameInto(page))
-          pendingPath = wxString::FromUTF8(RttPath(
-              texturesFolder, place.levelName + "_RTT_" + std::to_string(i) + "_" + std::to_string(j) + ".tga"));
+          pendingPath =
+              wxString::FromUTF8(RttPath(texturesFolder, place.levelName + "_RTT_" + std::to_string(i) + "_" +
+                                                             std::to_string(j) + ".tga"));
         else
           written = false;
         driver->popRenderTarget();
