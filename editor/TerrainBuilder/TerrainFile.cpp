@@ -18,6 +18,7 @@
 #include "LevelManager/LevelManager.h"
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/Terrain.h"
+#include "TerrainBuilder/TerrainRecordReader.h"
 #include "TerrainBuilder/TerrainTile.h"
 #include "Utils/Utils.h"
 #include "platform/files.h"
@@ -31,6 +32,10 @@ constexpr uint32_t kTerrainFileRecordFlags = 0xF85;
 // How far down its column a walk over the tile records fetches the tile it
 // reaches next but some.
 constexpr int kRecordRowsAhead = 4;
+
+// A ground record without paint layers or cliff faces and with one level
+// step at its corner takes 73 bytes; painted layers add a few dozen.
+constexpr int kUsualRecordBytes = 80;
 
 // The longest file name the file systems take, in bytes.
 constexpr size_t kMaxSideFileNameBytes = 255;
@@ -110,7 +115,10 @@ void CTerrain::WriteTerrainBytes(CMemoryStream& stream) const {
 }
 
 bool CTerrain::WriteTerrainFile(const wxString& path) const {
-  CMemoryStream stream(1024);
+  // Room for the usual records from the start: grown from a small buffer,
+  // the bytes of a large grid were copied a dozen times on their way.
+  const long long usual = 4 + static_cast<long long>(m_Width) * m_Height * kUsualRecordBytes;
+  CMemoryStream stream(static_cast<int>(std::clamp<long long>(usual, 1024, INT_MAX / 2)));
   WriteTerrainBytes(stream);
   if (!platform::files::ReplaceFile(SystemFilePath(path), stream.GetBuffer(),
                                     static_cast<size_t>(stream.GetSize()))) {
@@ -168,18 +176,21 @@ bool CTerrain::LoadTerrainFile(const wxString& path) {
   }
   long length = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-  std::vector<unsigned char> bytes;
+  // The bytes are read over at once: a buffer zeroed first would be
+  // written twice.
+  std::unique_ptr<unsigned char[]> bytes;
+  const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
   bool read = length >= 0 && length <= INT_MAX && std::fseek(file, 0, SEEK_SET) == 0;
   if (read) {
-    bytes.resize(static_cast<size_t>(length));
-    read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bytes.reset(new unsigned char[std::max<size_t>(size, 1)]);
+    read = std::fread(bytes.get(), 1, size, file) == size;
   }
   std::fclose(file);
   if (!read) {
     LogTerrainFileError("Load terrain: Error reading terrain file", path);
     return false;
   }
-  return LoadTerrainBytes(bytes.data(), bytes.size(), path);
+  return LoadTerrainBytes(bytes.get(), size, path);
 }
 
 bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wxString& path) {
@@ -187,7 +198,7 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
     LogTerrainFileError("Load terrain: Error reading terrain file", path);
     return false;
   }
-  CMemoryStream stream(const_cast<unsigned char*>(data), static_cast<int>(size), false);
+  CTerrainRecordReader stream(data, size);
   const int width = stream.ReadShort();
   const int height = stream.ReadShort();
   if (width != m_Width || height != m_Height) {
@@ -214,37 +225,52 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   CTerrainFileProgress progress;
   int filled = 0;
   bool failed = false;
+  // Each tile forgets its slot (the pool is sized from the count read
+  // below), which queues it for the next pass, as soon as it is read: the
+  // grid is far larger than the caches, and a second walk over it would
+  // fetch every tile again. Only the tiles with cliff faces are visited
+  // again, to link their faces once all their neighbours are read.
+  std::vector<CTerrainTile*> sided;
+  auto forget = [&sided](CTerrainTile* tile) {
+    tile->InvalidateGeometry();
+    if (tile->GetSideMask() != 0) sided.push_back(tile);
+  };
+  int failedColumn = 0;
+  int failedRow = 0;
   for (int c = 1; c <= m_Width && !failed; ++c) {
     if (c % 10 == 0) progress.Update(c * 80 / (m_Width + 1));
-    for (int r = 1; r <= m_Height && !failed; ++r) {
+    for (int r = 1; r <= m_Height; ++r) {
       PrefetchTile(c, r + kRecordRowsAhead);
-      const int count = GetTile(c, r)->Read(stream);
+      CTerrainTile* tile = GetTile(c, r);
+      const int count = tile->Read(stream);
       if (count < 0) {
         // The look and the reader disagree: a fault of this program, whose
         // tiles now hold part of the file.
         LogTerrainFileError("Load terrain: the file was read in part after it had been found whole", path);
         failed = true;
-      } else {
-        filled += count;
+        failedColumn = c;
+        failedRow = r;
+        break;
       }
+      filled += count;
+      forget(tile);
     }
   }
+  // The tiles from the one refused on forget their slots all the same.
+  if (failed)
+    for (int c = failedColumn; c <= m_Width; ++c)
+      for (int r = c == failedColumn ? failedRow : 1; r <= m_Height; ++r) forget(GetTile(c, r));
 
-  // The pool is sized from the count read; every tile then forgets its
-  // slot, which queues it for the next pass, and links its faces, in one
-  // walk over the grid.
   ResizeTileSlots(filled);
   progress.Update(80, "Updating neighbours...");
+  // The tiles with faces stand in the grid's order: the dialog moves on
+  // column by column as a walk over the whole grid would move it.
+  auto next = sided.begin();
   for (int c = 1; c <= m_Width; ++c) {
     if (c % 10 == 0) progress.Update(80 + c * 20 / (m_Width + 1));
-    for (int r = 1; r <= m_Height; ++r) {
-      // Only the tile's first fields are read here.
-      __builtin_prefetch(GetTile(c, std::min(r + 2 * kRecordRowsAhead, m_Height)));
-      CTerrainTile* tile = GetTile(c, r);
-      tile->InvalidateGeometry();
-      tile->LinkAllSideFaces();
-    }
+    for (; next != sided.end() && (*next)->GetColumn() == c; ++next) (*next)->LinkAllSideFaces();
   }
+  for (; next != sided.end(); ++next) (*next)->LinkAllSideFaces();
   RemakeTileBuffer();
   progress.Update(100, "Done.");
   return !failed;

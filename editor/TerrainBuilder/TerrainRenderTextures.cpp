@@ -118,7 +118,12 @@ void CTerrain::DeleteRenderedPages(const std::string& folder, const std::string&
   for (const std::string& file : doomed) platform::files::RemoveFile(RttPath(folder, file));
 }
 
-bool CTerrain::SaveFrameToImageFile(const CImagePtr& image, const wxString& path) {
+namespace {
+
+// The current render target's viewport read back into the image (at least
+// as large), rows as the frame buffer holds them: the image's first row is
+// its bottom row. False when nothing could be read.
+bool ReadFrameInto(const CImagePtr& image) {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   orvane::video::IVideoDriver* driver = device != nullptr ? device->GetVideoDriver() : nullptr;
   if (driver == nullptr || !image || image->getLevelCount() == 0) return false;
@@ -130,10 +135,15 @@ bool CTerrain::SaveFrameToImageFile(const CImagePtr& image, const wxString& path
                                                   static_cast<orvane::s32>(image->getHeight()));
   area.UpperLeftCorner = orvane::core::position2d<orvane::s32>(0, 0);
   if (area.getWidth() <= 0 || area.getHeight() <= 0) return false;
-  // Rows as the frame buffer holds them: the image's first row is its
-  // bottom row.
   driver->readPixels(area, static_cast<orvane::u8>(kRttFormatR8G8B8A8),
                      static_cast<orvane::s32>(image->getPitch()), 2, 1, image->getData());
+  return true;
+}
+
+}  // namespace
+
+bool CTerrain::SaveFrameToImageFile(const CImagePtr& image, const wxString& path) {
+  if (!ReadFrameInto(image)) return false;
   CImagePtr converted(new CImage(kRttFormatR8G8B8, *image));
   return WriteImageFile(path, converted);
 }
@@ -217,6 +227,15 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
                                     wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH | wxPD_ELAPSED_TIME |
                                         wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME);
     CImagePtr page(new CImage(kRttFormatR8G8B8A8, static_cast<orvane::u32>(P), static_cast<orvane::u32>(P)));
+    // A page read back is written to its file while the rasteriser draws
+    // the next one: on a software renderer the two take turns otherwise.
+    wxString pendingPath;
+    auto writePending = [&] {
+      if (pendingPath.empty()) return;
+      CImagePtr converted(new CImage(kRttFormatR8G8B8, *page));
+      written = WriteImageFile(pendingPath, converted) && written;
+      pendingPath.clear();
+    };
     for (int i = 0; i < pagesX && written; ++i)
       for (int j = 0; j < pagesY && written; ++j) {
         const int value = (i * pagesY + j) * 100 / (pagesX * pagesY);
@@ -225,6 +244,7 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
         orvane::video::IRenderTargetPtr target;
         if (!driver->createRenderTargetFromTexture(target, m_RttTexture) || !target) {
           EditorLogError("Export terrain error: the terrain's pages cannot be rendered into a texture.");
+          writePending();
           written = false;
           break;
         }
@@ -237,13 +257,24 @@ bool CTerrain::RenderTextures(const STerrainExportPlace& place) {
         view[5] = C;
         driver->setTransform(1, view);
         driver->clearBuffers(7);
+        // Flat tiles stay inside their cells: a tile beside the page's
+        // cells ends on its edge, one further off lies wholly outside it.
+        // The indices keep the pages' winding.
+        m_NormalWinding = false;
+        node->WriteIndicesWithin(i * D, i * D + D + 1, j * D, j * D + D + 1);
+        m_NormalWinding = true;
         node->render(orvane::scene::renderArgumentToContext(0));
-        const wxString path =
-            wxString::FromUTF8(RttPath(texturesFolder, place.levelName + "_RTT_" + std::to_string(i) + "_" +
-                                                           std::to_string(j) + ".tga"));
-        written = SaveFrameToImageFile(page, path) && written;
+        driver->flush(3);
+        writePending();
+        if (written && ReadFrameInto(page))
+          pendingPath =
+              wxString::FromUTF8(RttPath(texturesFolder, place.levelName + "_RTT_" + std::to_string(i) + "_" +
+                                                             std::to_string(j) + ".tga"));
+        else
+          written = false;
         driver->popRenderTarget();
       }
+    writePending();
     if (dialog != nullptr) {
       dialog->Update(100, "Done.");
       dialog->Destroy();

@@ -20,6 +20,7 @@
 
 class CMemoryStream;
 class CTerrain;
+class CTerrainRecordReader;
 class CTerrainRenderList;
 class CTile;
 struct STerrainExportBuffer;
@@ -264,8 +265,10 @@ class CTerrainTile {
   // The binary record.
   void Write(CMemoryStream& stream, uint32_t flags) const;
   // Reads one record into the tile: 1 plus the face records its sides
-  // announced; 0 on the border tile, -1 when the record is refused.
-  int Read(CMemoryStream& stream);
+  // announced; 0 on the border tile, -1 when the record is refused. The
+  // source is a CMemoryStream or a CTerrainRecordReader.
+  template <typename Source>
+  int Read(Source& stream);
   int GetMinCornerLevel() const;
   int GetMaxCornerLevel() const;
   int GetMinLowerCornerLevel() const;
@@ -287,8 +290,10 @@ class CTerrainTile {
   void InitCommon();
   int CornerLevel(int corner) const;
   int RangeOver(int d0, int d1, int d2, bool top) const;
-  bool ReadLayers(CMemoryStream& stream, uint32_t flags);
-  bool ReadRange(CMemoryStream& stream, CTerrainTile* owner, bool colours);
+  template <typename Source>
+  bool ReadLayers(Source& stream, uint32_t flags);
+  template <typename Source>
+  bool ReadRange(Source& stream, CTerrainTile* owner, bool colours);
   void WriteRange(CMemoryStream& stream, const CTerrainTile* owner, int low, int high, bool colours) const;
   // Geometry helpers: the positions (with levels), corners and levels of
   // the used vertices.

@@ -6,6 +6,7 @@
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/Terrain.h"
+#include "TerrainBuilder/TerrainRecordReader.h"
 #include "TerrainBuilder/TerrainTile.h"
 #include "TerrainBuilder/TerrainTileSide.h"
 #include "TerrainBuilder/TileSet/Tile.h"
@@ -65,7 +66,8 @@ void LogLevelRange(int column, int row, int low, int high) {
                                   column, row, low, high));
 }
 
-bool RecordCutShort(const CMemoryStream& stream) {
+template <typename Source>
+bool RecordCutShort(const Source& stream) {
   if (!stream.HasError()) return false;
   LogCutShort();
   return true;
@@ -105,8 +107,11 @@ class CTerrainRecordScan {
   }
   uint32_t Value(size_t n) {
     const unsigned char* at = Take(n);
+    if (at == nullptr) return 0;
+    if (n == 1) return at[0];
+    if (n == 2) return static_cast<uint32_t>(at[0] | at[1] << 8);
     uint32_t value = 0;
-    for (size_t i = 0; at != nullptr && i < n; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
+    for (size_t i = 0; i < n; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
     return value;
   }
   bool CutShort() {
@@ -239,7 +244,8 @@ void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, 
   }
 }
 
-bool CTerrainTile::ReadRange(CMemoryStream& stream, CTerrainTile* owner, bool colours) {
+template <typename Source>
+bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
   const int low = static_cast<signed char>(stream.ReadChar());
   const int high = static_cast<signed char>(stream.ReadChar());
   const int count = high - low + 2;
@@ -323,7 +329,8 @@ void CTerrainTile::Write(CMemoryStream& stream, uint32_t flags) const {
   if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) stream.WriteUChar(m_ExportFlags);
 }
 
-bool CTerrainTile::ReadLayers(CMemoryStream& stream, uint32_t flags) {
+template <typename Source>
+bool CTerrainTile::ReadLayers(Source& stream, uint32_t flags) {
   const int count = static_cast<unsigned char>(stream.ReadChar());
   m_LayerCount = 0;
   for (CTile*& tile : m_LayerTiles) tile = nullptr;
@@ -369,7 +376,8 @@ bool CTerrainTile::ReadLayers(CMemoryStream& stream, uint32_t flags) {
   return true;
 }
 
-int CTerrainTile::Read(CMemoryStream& stream) {
+template <typename Source>
+int CTerrainTile::Read(Source& stream) {
   if (!m_IsReal) return 0;
   const bool face = m_Side != nullptr;
   stream.ReadShort();
@@ -459,7 +467,8 @@ void CTerrainTileSide::Write(CMemoryStream& stream, uint32_t flags) const {
   for (int k = 0; k < m_Count; ++k) m_Faces[static_cast<size_t>(k)]->Write(stream, flags & ~5u);
 }
 
-int CTerrainTileSide::Read(CMemoryStream& stream) {
+template <typename Source>
+int CTerrainTileSide::Read(Source& stream) {
   const int index = static_cast<unsigned char>(stream.ReadChar());
   const int count = static_cast<unsigned char>(stream.ReadChar());
   const int base = static_cast<signed char>(stream.ReadChar());
@@ -474,8 +483,14 @@ int CTerrainTileSide::Read(CMemoryStream& stream) {
     LogSideLevels(m_Index, column, row, count, base);
     return -1;
   }
-  SetLevels(base, count);
+  // A side read as it stands (a file loaded again) has nothing to change.
+  if (base != m_Base || count != m_Count || m_Overflow != 0 || m_InOverflowList ||
+      count > m_Owner->GetTerrain()->GetMaxCliffLevels())
+    SetLevels(base, count);
   for (int k = 0; k < count; ++k)
     if (m_Faces[static_cast<size_t>(k)]->Read(stream) < 0) return -1;
   return count;
 }
+
+template int CTerrainTile::Read(CMemoryStream& stream);
+template int CTerrainTile::Read(CTerrainRecordReader& stream);

@@ -36,8 +36,10 @@ class CTerrainTileSide {
   void ResolveOverflow(bool raiseLower);
 
   void Write(CMemoryStream& stream, uint32_t flags) const;
-  // The face count, or -1 when the record is refused.
-  int Read(CMemoryStream& stream);
+  // The face count, or -1 when the record is refused (a CMemoryStream or a
+  // CTerrainRecordReader).
+  template <typename Source>
+  int Read(Source& stream);
 
  private:
   std::vector<CTerrainTile*> m_Faces;

@@ -205,6 +205,22 @@ void CTiledTerrainSceneNode::BuildFlatGeometry() {
   }
 }
 
+void CTiledTerrainSceneNode::WriteIndicesWithin(int firstColumn, int lastColumn, int firstRow, int lastRow) {
+  for (CTerrainRenderList* list : m_RenderLists) {
+    IBufferPtr& buffer = list->IndexBuffer();
+    // A list the index pass has not sized for its members keeps its indices.
+    if (!buffer || buffer->getSize() / 4 / 6 < list->GetTileCount()) continue;
+    auto* indices = static_cast<uint32_t*>(Map(buffer));
+    if (indices == nullptr) continue;
+    list->IndexCount() = 0;
+    for (const CTerrainTile& tile : list->GetMembers())
+      if (tile.GetColumn() >= firstColumn && tile.GetColumn() <= lastColumn && tile.GetRow() >= firstRow &&
+          tile.GetRow() <= lastRow)
+        tile.WriteIndices(indices, list->IndexCount());
+    buffer->unmap();
+  }
+}
+
 bool CTiledTerrainSceneNode::BuildQueuedGeometry() {
   if (m_Terrain->GetRebuildTiles().empty()) return true;
   auto* vertices = static_cast<STerrainTileVertex*>(Map(m_TileVertexBuffer));

@@ -42,6 +42,11 @@ class CTiledTerrainSceneNode : public orvane::scene::ISceneNode {
   void RebuildFaceOverlay();
   // Every tile's geometry without levels (the flat view).
   void BuildFlatGeometry();
+  // Every render list's indices again, of its tiles in columns first..last
+  // and rows first..last only (faces by their ground tile), in the list's
+  // order: a page of the flat view draws no tile it does not show. The
+  // next index pass of a dirty list writes all its tiles again.
+  void WriteIndicesWithin(int firstColumn, int lastColumn, int firstRow, int lastRow);
   void UpdateBoundingBox();
   std::list<CTerrainRenderList*>& GetRenderLists() { return m_RenderLists; }
 

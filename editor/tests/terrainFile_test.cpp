@@ -2,6 +2,7 @@
 // grid (and refusing files of another size, cut or with records out of
 // place without changing a tile), the side file's name, and the level's
 // save and load writing and reading it through the "terrain_data" element.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -171,6 +172,71 @@ TEST_F(TerrainFileTest, SavedTilesLoadIntoAFreshGridAndSaveAgainIdentically) {
     }
   EXPECT_GT(tiles, 100);
   EXPECT_EQ(copy.GetTilePool()->GetCapacity(), static_cast<orvane::u32>(tiles + 100 / 5));
+}
+
+// A tile as a place in the grid: column, row, and for a face its side and
+// level; "-" for none.
+std::string PlaceOf(const CTerrainTile* tile) {
+  if (tile == nullptr) return "-";
+  std::string place = std::to_string(tile->GetColumn()) + "," + std::to_string(tile->GetRow());
+  if (tile->IsFace())
+    place += " side " + std::to_string(tile->GetOwningSide()->GetIndex()) + " level " +
+             std::to_string(tile->GetLevel());
+  return place;
+}
+
+// Every face of the grid with the places its six neighbour links lead to.
+std::vector<std::string> FaceLinks(const CTerrain& terrain) {
+  std::vector<std::string> links;
+  for (int c = 1; c <= terrain.GetWidth(); ++c)
+    for (int r = 1; r <= terrain.GetHeight(); ++r)
+      for (int side = 0; side < 6; ++side) {
+        const CTerrainTileSide* s = terrain.GetTile(c, r)->GetSide(side);
+        for (int k = 0; k < s->GetCount(); ++k) {
+          std::string line = PlaceOf(s->GetFaceAt(k)) + ":";
+          for (int slot = 0; slot < 6; ++slot) line += " " + PlaceOf(s->GetFaceAt(k)->GetCachedSlot(slot));
+          links.push_back(line);
+        }
+      }
+  return links;
+}
+
+TEST_F(TerrainFileTest, ALoadLinksEveryFaceAsLinkingEveryTileDoesAndQueuesEveryTileOnce) {
+  Resize(6, 5);
+  Decorate(*m_terrain);
+  // Cliffs that meet across corners and stand on each other.
+  ASSERT_TRUE(m_terrain->GetTile(3, 2)->RaiseCliffs(63, 1));
+  ASSERT_TRUE(m_terrain->GetTile(3, 3)->RaiseCliffs(63, 2));
+  ASSERT_TRUE(m_terrain->GetTile(5, 4)->RaiseCliffs(63, 1));
+  const fs::path path = Written(*m_terrain, "links.terr");
+  // The links a walk over the whole grid gives, once every tile is in place.
+  for (int c = 1; c <= 6; ++c)
+    for (int r = 1; r <= 5; ++r) m_terrain->GetTile(c, r)->LinkAllSideFaces();
+  const std::vector<std::string> expected = FaceLinks(*m_terrain);
+  ASSERT_GT(expected.size(), 12u);
+
+  CTerrain copy(8);
+  ASSERT_TRUE(copy.Resize({6, 5}));
+  copy.SelectTileSet(&m_tileSet);
+  copy.ClearRebuildList();
+  copy.ClearGridList();
+  ASSERT_TRUE(copy.LoadTerrainFile(Wx(path))) << LastError();
+  EXPECT_EQ(FaceLinks(copy), expected);
+
+  // The next pass rebuilds every ground tile and face, each once.
+  std::vector<std::string> queued;
+  for (const CTerrainTile* tile : copy.GetRebuildTiles()) queued.push_back(PlaceOf(tile));
+  std::vector<std::string> all;
+  for (int c = 1; c <= 6; ++c)
+    for (int r = 1; r <= 5; ++r) {
+      all.push_back(PlaceOf(copy.GetTile(c, r)));
+      for (int side = 0; side < 6; ++side)
+        for (int k = 0; k < copy.GetTile(c, r)->GetSide(side)->GetCount(); ++k)
+          all.push_back(PlaceOf(copy.GetTile(c, r)->GetSide(side)->GetFaceAt(k)));
+    }
+  std::sort(queued.begin(), queued.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(queued, all);
 }
 
 TEST_F(TerrainFileTest, AFileOfAnotherSizeChangesNoTile) {

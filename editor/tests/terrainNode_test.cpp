@@ -210,6 +210,42 @@ TEST_F(TerrainNodeTest, RenderListsGroupTilesByTheirTexturesAndDropEmptiedOnes) 
   EXPECT_EQ(draws[0].indexCount, 3u * 6u);
 }
 
+// A page of the flat view draws the tiles of its block of cells and no
+// other, a list without one not at all; the next index pass of a dirty list
+// draws the whole grid again.
+TEST_F(TerrainNodeTest, IndicesWithinABlockDrawOnlyItsTilesUntilTheListsAreWrittenAgain) {
+  ASSERT_TRUE(m_terrain->Resize({6, 5}));
+  PaintAll(1);
+  // Another combination on one column: a second list.
+  for (int r = 1; r <= 5; ++r) m_terrain->GetTile(5, r)->SetLayer(m_types[1], 15, 0, 1, 0);
+  ASSERT_EQ(DrawsOf(Frame(), orvane::video::EPT_TRIANGLES).size(), 2u);
+
+  struct SCase {
+    int firstColumn, lastColumn, firstRow, lastRow;
+    std::vector<orvane::u32> indexCounts;  // per list, in the lists' order
+  };
+  const SCase cases[] = {
+      {1, 6, 1, 5, {6u * 25, 6u * 5}}, {1, 3, 1, 3, {6u * 9}}, {3, 6, 2, 3, {6u * 6, 6u * 2}},
+      {5, 5, 1, 5, {6u * 5}},          {7, 9, 1, 5, {}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(testing::Message() << "columns " << test.firstColumn << ".." << test.lastColumn << ", rows "
+                                    << test.firstRow << ".." << test.lastRow);
+    Node()->WriteIndicesWithin(test.firstColumn, test.lastColumn, test.firstRow, test.lastRow);
+    Recorder().Draws.clear();
+    Node()->render(orvane::scene::renderArgumentToContext(1));
+    std::vector<orvane::u32> counts;
+    for (const STerrainDraw& draw : DrawsOf(Recorder().Draws, orvane::video::EPT_TRIANGLES))
+      counts.push_back(draw.indexCount);
+    EXPECT_EQ(counts, test.indexCounts);
+  }
+  Node()->MarkAllRenderListsDirty();
+  std::vector<orvane::u32> counts;
+  for (const STerrainDraw& draw : DrawsOf(Frame(), orvane::video::EPT_TRIANGLES))
+    counts.push_back(draw.indexCount);
+  EXPECT_EQ(counts, (std::vector<orvane::u32>{6u * 25, 6u * 5}));
+}
+
 TEST_F(TerrainNodeTest, ViewOnlyCurrentLayerBindsThatLayerAndBlankTexturesElsewhere) {
   ASSERT_TRUE(m_terrain->Resize({2, 2}));
   PaintAll(4);
