@@ -73,7 +73,7 @@ bool CEmitter_Box::setFromCenterExtent(const vector3df& center, const vector3df&
   // Edges, centre or extent beyond the float range: an empty box at the origin.
   const vector3df values[4] = {m_box.MinCorner, m_box.MaxCorner, m_box.getCenter(), m_box.getExtent()};
   bool finite = true;
-  for (const vector3df& v : values) finite &= std::isfinite(v.X) & std::isfinite(v.Y) & std::isfinite(v.Z);
+  for (const vector3df& v : values) finite = finite && std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
   if (!finite) m_box = orvane::core::aabbox3df(vector3df());
   return finite;
 }
