@@ -3,6 +3,7 @@
 // built-in data), writing the level back with its autosave and backup copies,
 // rewriting the plug-in list, and the lock the open level file is held by.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <wx/progdlg.h>
 
 #include "Application.h"
+#include "CinematicEditor/CINED_Manager.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/CodeGenerators.h"
@@ -36,7 +38,6 @@
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
-#include "CinematicEditor/CINED_Manager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
@@ -1897,10 +1898,20 @@ struct SLevelTextScratch {
   // repeats its object names and many of its values.
   std::vector<std::string> values;
   std::vector<uint8_t> valueKnown;
-  // The template name converted last and its bytes: objects of a template
-  // mostly follow each other.
-  wxString templateName;
-  std::string templateBytes;
+  // The same values' ` value="..."` attributes, made once a save.
+  std::vector<std::string> valueAttributes;
+  std::vector<uint8_t> valueAttributeKnown;
+  // Components' ` name="..."` attributes by the component's id.
+  std::vector<std::string> components;
+  std::vector<uint8_t> componentKnown;
+  // Template names met last and their ` name="..."` attributes: a level's
+  // objects are mostly of a few templates, often alternating.
+  struct STemplateName {
+    wxString name;
+    std::string attribute;
+  };
+  std::array<STemplateName, 8> templates;
+  size_t nextTemplate = 0;
 };
 
 namespace {
@@ -1948,27 +1959,69 @@ const std::string& ObjectNameBytes(SLevelTextScratch& scratch, const CLevelObjec
   return property != nullptr ? ValueBytes(scratch, property) : none;
 }
 
-const std::string& TemplateNameBytes(SLevelTextScratch& scratch, const wxString& name) {
-  if (name != scratch.templateName) {
-    scratch.templateName = name;
-    AssignUtf8(scratch.templateBytes, name);
+// The attribute kept in a table by id, made by `make` the first time.
+template <typename Make>
+const std::string& KeptAttribute(std::vector<std::string>& kept, std::vector<uint8_t>& known, StringId id,
+                                 Make make) {
+  if (id >= kept.size()) {
+    kept.resize(static_cast<size_t>(id) + 1);
+    known.resize(static_cast<size_t>(id) + 1, 0);
   }
-  return scratch.templateBytes;
+  if (known[id] == 0) {
+    kept[id] = make();
+    known[id] = 1;
+  }
+  return kept[id];
 }
 
-const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
+// The object element's ` name="..."`: its template's name.
+const std::string& TemplateNameAttribute(SLevelTextScratch& scratch, const wxString& name) {
+  for (const SLevelTextScratch::STemplateName& kept : scratch.templates)
+    if (!kept.attribute.empty() && kept.name == name) return kept.attribute;
+  SLevelTextScratch::STemplateName& kept = scratch.templates[scratch.nextTemplate];
+  scratch.nextTemplate = (scratch.nextTemplate + 1) % scratch.templates.size();
+  kept.name = name;
+  AssignUtf8(scratch.bytes, name);
+  kept.attribute = CLevelTextWriter::FormatAttribute("name", scratch.bytes);
+  return kept.attribute;
+}
+
+// A property element's ` name="..."`.
+void WriteNameAttribute(CLevelTextWriter& out, SLevelTextScratch& scratch, const CBaseProperty* property) {
   const StringId id = property->GetNameId();
   // A name never interned has no place in the table.
-  if (id == kNoStringId) return ScratchUtf8(scratch, property->GetName());
-  if (id >= scratch.names.size()) {
-    scratch.names.resize(static_cast<size_t>(id) + 1);
-    scratch.nameKnown.resize(static_cast<size_t>(id) + 1, 0);
+  if (id == kNoStringId) {
+    out.Attribute("name", ScratchUtf8(scratch, property->GetName()));
+    return;
   }
-  if (scratch.nameKnown[id] == 0) {
-    scratch.names[id] = LoadSaveUtf8(property->GetName());
-    scratch.nameKnown[id] = 1;
+  out.AttributeText(KeptAttribute(scratch.names, scratch.nameKnown, id, [&] {
+    return CLevelTextWriter::FormatAttribute("name", LoadSaveUtf8(property->GetName()));
+  }));
+}
+
+// A string property element's ` value="..."`.
+void WriteTextValueAttribute(CLevelTextWriter& out, SLevelTextScratch& scratch,
+                             const CStringProperty* property) {
+  const StringId id = property->GetValueId();
+  if (id == kNoStringId) {
+    out.Attribute("value", ScratchUtf8(scratch, property->GetValue()));
+    return;
   }
-  return scratch.names[id];
+  out.AttributeText(KeptAttribute(scratch.valueAttributes, scratch.valueAttributeKnown, id, [&] {
+    return CLevelTextWriter::FormatAttribute("value", ValueBytes(scratch, property));
+  }));
+}
+
+// A component element's ` name="..."`.
+void WriteComponentAttribute(CLevelTextWriter& out, SLevelTextScratch& scratch, StringId id,
+                             const wxString& component) {
+  if (id == kNoStringId) {
+    out.Attribute("name", ScratchUtf8(scratch, component));
+    return;
+  }
+  out.AttributeText(KeptAttribute(scratch.components, scratch.componentKnown, id, [&] {
+    return CLevelTextWriter::FormatAttribute("name", ScratchUtf8(scratch, component));
+  }));
 }
 
 // The pugixml elements the DOM save builds below a holder, printed in place.
@@ -2070,7 +2123,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
     out.Attribute("id", object->GetId());
   } else {
     out.Open("object");
-    out.Attribute("name", TemplateNameBytes(scratch, copy->GetName()));
+    out.AttributeText(TemplateNameAttribute(scratch, copy->GetName()));
     out.Attribute("editorname", ObjectNameBytes(scratch, object));
     out.Attribute("layer", object->GetLayer());
   }
@@ -2095,7 +2148,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
         if (out.Depth() > contentDepth) out.Close();
         if (!component.empty()) {
           out.Open("component");
-          out.Attribute("name", ScratchUtf8(scratch, component));
+          WriteComponentAttribute(out, scratch, currentId, component);
         }
       }
     }
@@ -2124,18 +2177,20 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
     return;
   }
   out.Open("p");
-  out.Attribute("name", NameBytes(scratch, property));
+  WriteNameAttribute(out, scratch, property);
   scratch.bytes.clear();
-  const std::string* value = &scratch.bytes;
-  // A text value is converted where it is kept, once a save, not copied first.
+  // A text value's attribute is made once a save, not converted each time;
+  // a number's text needs no escape.
   if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
-    value = &ValueBytes(scratch, text);
-  } else if (!property->AppendAsciiValue(scratch.bytes)) {
+    WriteTextValueAttribute(out, scratch, text);
+  } else if (property->AppendAsciiValue(scratch.bytes)) {
+    out.PlainAttribute("value", scratch.bytes);
+  } else {
     scratch.value.clear();
     property->GetValueString(scratch.value);
     AssignUtf8(scratch.bytes, scratch.value);
+    out.Attribute("value", scratch.bytes);
   }
-  out.Attribute("value", *value);
   if (property->IsArrayProperty()) {
     CArrayProperty* array = property->AsArrayProperty();
     for (int j = 0; j < array->GetSize(); ++j) {
