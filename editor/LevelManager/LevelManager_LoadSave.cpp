@@ -81,6 +81,63 @@ constexpr int kMaxNesting = 200;
 // then.
 bool sObjectsReady = true;
 
+// The digest that tells a changed level: 64 bits of the level's text, read
+// in four lanes of eight bytes (xxHash64's rounds), since the whole text is
+// digested at each load, save and look for changes.
+constexpr uint64_t kDigestPrime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kDigestPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t kDigestPrime3 = 0x165667B19E3779F9ull;
+constexpr uint64_t kDigestPrime4 = 0x85EBCA77C2B2AE63ull;
+constexpr uint64_t kDigestPrime5 = 0x27D4EB2F165667C5ull;
+
+constexpr uint64_t RotateLeft(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+
+constexpr uint64_t DigestRound(uint64_t lane, uint64_t input) {
+  return RotateLeft(lane + input * kDigestPrime2, 31) * kDigestPrime1;
+}
+
+constexpr uint64_t MergeLane(uint64_t digest, uint64_t lane) {
+  return (digest ^ DigestRound(0, lane)) * kDigestPrime1 + kDigestPrime4;
+}
+
+template <typename Word>
+Word LoadWord(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
+size_t TextDigest(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  uint64_t digest = kDigestPrime5;
+  if (text.size() >= 32) {
+    uint64_t lane1 = kDigestPrime1 + kDigestPrime2, lane2 = kDigestPrime2, lane3 = 0,
+             lane4 = 0 - kDigestPrime1;
+    for (; end - at >= 32; at += 32) {
+      lane1 = DigestRound(lane1, LoadWord<uint64_t>(at));
+      lane2 = DigestRound(lane2, LoadWord<uint64_t>(at + 8));
+      lane3 = DigestRound(lane3, LoadWord<uint64_t>(at + 16));
+      lane4 = DigestRound(lane4, LoadWord<uint64_t>(at + 24));
+    }
+    digest = RotateLeft(lane1, 1) + RotateLeft(lane2, 7) + RotateLeft(lane3, 12) + RotateLeft(lane4, 18);
+    for (const uint64_t lane : {lane1, lane2, lane3, lane4}) digest = MergeLane(digest, lane);
+  }
+  digest += text.size();
+  for (; end - at >= 8; at += 8)
+    digest = RotateLeft(digest ^ DigestRound(0, LoadWord<uint64_t>(at)), 27) * kDigestPrime1 + kDigestPrime4;
+  if (end - at >= 4) {
+    digest =
+        RotateLeft(digest ^ (LoadWord<uint32_t>(at) * kDigestPrime1), 23) * kDigestPrime2 + kDigestPrime3;
+    at += 4;
+  }
+  for (; at < end; ++at)
+    digest = RotateLeft(digest ^ (static_cast<unsigned char>(*at) * kDigestPrime5), 11) * kDigestPrime1;
+  digest = (digest ^ (digest >> 33)) * kDigestPrime2;
+  digest = (digest ^ (digest >> 29)) * kDigestPrime3;
+  return static_cast<size_t>(digest ^ (digest >> 32));
+}
+
 // UTF-8 to text and back. Nearly every name and value of a level file is
 // ASCII, which is taken character for character; anything else goes through
 // the UTF-8 converter.
@@ -1546,7 +1603,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
       EditorLogError("SAVE : CANNOT CREATE FILE!!!" + failure);
     } else {
       FinishFragmentSave();
-      m_savedDigest = inlineOnly ? std::hash<std::string>()(bytes) : DigestLevelText();
+      m_savedDigest = inlineOnly ? TextDigest(bytes) : DigestLevelText();
       if (CEditorProperties* recent = CEditorProperties::GetSingleton()) recent->AddRecentLevel(levelFile);
       if (backupOnSave) {
         Save(false, true);
@@ -2072,7 +2129,7 @@ size_t CLevelManager::DigestLevelText() {
   std::string text = std::move(m_levelTextBuffer);
   BuildLevelText(text, true);
   m_quietSave = quiet;
-  const size_t digest = std::hash<std::string>()(text);
+  const size_t digest = TextDigest(text);
   m_levelTextBuffer = std::move(text);
   return digest;
 }
