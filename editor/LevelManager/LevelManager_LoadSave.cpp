@@ -1943,6 +1943,8 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
 // Saving as text: the same elements as SaveObject builds, written straight
 // into the file's text.
 
+constexpr std::string_view kNumberAttributeStart = " value=\"";
+
 // What the text save reuses from one property to the next: the value's text
 // in both forms, and each property name's UTF-8 bytes by its id.
 struct SLevelTextScratch {
@@ -1955,6 +1957,11 @@ struct SLevelTextScratch {
   // repeats its object names and many of its values.
   std::vector<std::string> values;
   std::vector<uint8_t> valueKnown;
+  // The attributes of a property element made for it alone; a number's
+  // keeps its start from one to the next.
+  std::string nameAttribute;
+  std::string valueAttribute;
+  std::string numberAttribute{kNumberAttributeStart};
   // The same values' ` value="..."` attributes, made once a save.
   std::vector<std::string> valueAttributes;
   std::vector<uint8_t> valueAttributeKnown;
@@ -2043,30 +2050,46 @@ const std::string& TemplateNameAttribute(SLevelTextScratch& scratch, const wxStr
   return kept.attribute;
 }
 
-// A property element's ` name="..."`.
-void WriteNameAttribute(CLevelTextWriter& out, SLevelTextScratch& scratch, const CBaseProperty* property) {
+// A property element's ` name="..."`; good until the next call.
+std::string_view NameAttribute(SLevelTextScratch& scratch, const CBaseProperty* property) {
   const StringId id = property->GetNameId();
   // A name never interned has no place in the table.
   if (id == kNoStringId) {
-    out.Attribute("name", ScratchUtf8(scratch, property->GetName()));
-    return;
+    scratch.nameAttribute =
+        CLevelTextWriter::FormatAttribute("name", ScratchUtf8(scratch, property->GetName()));
+    return scratch.nameAttribute;
   }
-  out.AttributeText(KeptAttribute(scratch.names, scratch.nameKnown, id, [&] {
+  return KeptAttribute(scratch.names, scratch.nameKnown, id, [&] {
     return CLevelTextWriter::FormatAttribute("name", LoadSaveUtf8(property->GetName()));
-  }));
+  });
 }
 
-// A string property element's ` value="..."`.
-void WriteTextValueAttribute(CLevelTextWriter& out, SLevelTextScratch& scratch,
-                             const CStringProperty* property) {
-  const StringId id = property->GetValueId();
-  if (id == kNoStringId) {
-    out.Attribute("value", ScratchUtf8(scratch, property->GetValue()));
-    return;
+// A property element's ` value="..."`; good until the next call.
+std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* property) {
+  // A text value's attribute is made once a save, not converted each time.
+  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
+    const StringId id = text->GetValueId();
+    if (id != kNoStringId)
+      return KeptAttribute(scratch.valueAttributes, scratch.valueAttributeKnown, id, [&] {
+        return CLevelTextWriter::FormatAttribute("value", ValueBytes(scratch, text));
+      });
+    scratch.valueAttribute =
+        CLevelTextWriter::FormatAttribute("value", ScratchUtf8(scratch, text->GetValue()));
+    return scratch.valueAttribute;
   }
-  out.AttributeText(KeptAttribute(scratch.valueAttributes, scratch.valueAttributeKnown, id, [&] {
-    return CLevelTextWriter::FormatAttribute("value", ValueBytes(scratch, property));
-  }));
+  // A number's text needs no escape: it follows the kept start of the
+  // attribute.
+  std::string& number = scratch.numberAttribute;
+  number.resize(kNumberAttributeStart.size());
+  if (property->AppendAsciiValue(number)) {
+    number.push_back('"');
+    return number;
+  }
+  scratch.value.clear();
+  property->GetValueString(scratch.value);
+  AssignUtf8(scratch.bytes, scratch.value);
+  scratch.valueAttribute = CLevelTextWriter::FormatAttribute("value", scratch.bytes);
+  return scratch.valueAttribute;
 }
 
 // A component element's ` name="..."`.
@@ -2233,30 +2256,22 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
     PrintChildren(out, holder);
     return;
   }
-  out.Open("p");
-  WriteNameAttribute(out, scratch, property);
-  scratch.bytes.clear();
-  // A text value's attribute is made once a save, not converted each time;
-  // a number's text needs no escape.
-  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
-    WriteTextValueAttribute(out, scratch, text);
-  } else if (property->AppendAsciiValue(scratch.bytes)) {
-    out.PlainAttribute("value", scratch.bytes);
-  } else {
-    scratch.value.clear();
-    property->GetValueString(scratch.value);
-    AssignUtf8(scratch.bytes, scratch.value);
-    out.Attribute("value", scratch.bytes);
+  const std::string_view name = NameAttribute(scratch, property);
+  const std::string_view value = ValueAttribute(scratch, property);
+  if (!property->IsArrayProperty()) {
+    out.EmptyElement("p", name, value);
+    return;
   }
-  if (property->IsArrayProperty()) {
-    CArrayProperty* array = property->AsArrayProperty();
-    for (int j = 0; j < array->GetSize(); ++j) {
-      out.Open("element_array");
-      out.Attribute("index", j);
-      if (CPropertiesContainer* container = array->GetElement(j))
-        for (CBaseProperty* member : container->GetProperties()) WritePropertyText(member, out, scratch);
-      out.Close();
-    }
+  out.Open("p");
+  out.AttributeText(name);
+  out.AttributeText(value);
+  CArrayProperty* array = property->AsArrayProperty();
+  for (int j = 0; j < array->GetSize(); ++j) {
+    out.Open("element_array");
+    out.Attribute("index", j);
+    if (CPropertiesContainer* container = array->GetElement(j))
+      for (CBaseProperty* member : container->GetProperties()) WritePropertyText(member, out, scratch);
+    out.Close();
   }
   out.Close();
 }

@@ -161,6 +161,23 @@ void CLevelTextWriter::Open(std::string_view tag) {
   m_startTagOpen = true;
 }
 
+void CLevelTextWriter::EmptyElement(std::string_view tag, std::string_view attributes,
+                                    std::string_view more) {
+  const size_t depth = m_open.size();
+  char* at =
+      Room(2 + std::max<size_t>(depth, sizeof(kTabs)) + 1 + tag.size() + attributes.size() + more.size() + 4);
+  if (m_startTagOpen) {
+    at = Put(at, ">\n");
+    m_startTagOpen = false;
+  }
+  at = PutTabs(at, depth);
+  *at++ = '<';
+  at = Put(at, tag);
+  at = Put(at, attributes);
+  at = Put(at, more);
+  Advance(Put(at, " />\n"));
+}
+
 void CLevelTextWriter::Attribute(std::string_view name, std::string_view value) {
   const size_t plain = PlainLength(value);
   if (plain == value.size()) {

@@ -42,13 +42,13 @@ class CLevelTextWriter {
     Attribute(std::string_view(name, N - 1), value);
   }
   void Attribute(std::string_view name, int64_t value);
-  // An attribute whose value holds no byte to escape and no NUL (the numbers
-  // properties format), written without looking at its bytes.
-  void PlainAttribute(std::string_view name, std::string_view value) { WriteAttribute(name, value); }
   // What Attribute writes for the name and value, for a caller that writes
   // the same attribute many times; AttributeText writes it as it is.
   static std::string FormatAttribute(std::string_view name, std::string_view value);
   void AttributeText(std::string_view text);
+  // An element without children inside the open one, its attributes given
+  // as AttributeText takes them.
+  void EmptyElement(std::string_view tag, std::string_view attributes, std::string_view more);
   // Ends the innermost open element: " />" when it has no child.
   void Close();
   // The node and everything below it, as pugixml prints it at this depth.
