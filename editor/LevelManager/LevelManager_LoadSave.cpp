@@ -2112,9 +2112,10 @@ void PrintChildren(CLevelTextWriter& out, const pugi::xml_node& holder) {
 }  // namespace
 
 bool CLevelManager::BuildLevelText(std::string& text, bool copyOnly) {
-  text.clear();
   text.reserve(m_lastLevelTextSize + m_lastLevelTextSize / 16);
-  CLevelTextWriter out(text);
+  // The previous text's bytes are written over rather than cleared and
+  // filled again.
+  CLevelTextWriter out(text, 0);
   SLevelTextScratch scratch;
   out.Declaration();
   out.Open("level");

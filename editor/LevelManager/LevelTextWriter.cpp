@@ -8,19 +8,10 @@
 
 namespace {
 
-// Collects what pugixml prints of a node.
-struct SAppendingWriter : pugi::xml_writer {
-  explicit SAppendingWriter(std::string& target) : out(target) {}
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-  std::string& out;
-};
-
 // Attribute values as pugixml escapes them: control characters as two-digit
 // character references, the quote, the ampersand and the less-than sign as
 // entities; every other byte (UTF-8 sequences too) as it is.
-constexpr bool NeedsEscape(unsigned char byte) {
-  return byte < 32 || byte == '"' || byte == '&' || byte == '<';
-}
+constexpr bool NeedsEscape(unsigned char byte) { return byte < 32 || byte == '"' || byte == '&' || byte == '<'; }
 
 void AppendEscaped(std::string& out, std::string_view text) {
   size_t plain = 0;
@@ -239,11 +230,17 @@ void CLevelTextWriter::Close() {
   if (m_open.empty()) Flush();
 }
 
+struct CLevelTextWriter::SNodeWriter : pugi::xml_writer {
+  explicit SNodeWriter(CLevelTextWriter& target) : out(target) {}
+  void write(const void* data, size_t size) override {
+    out.Advance(Put(out.Room(size), static_cast<const char*>(data), size));
+  }
+  CLevelTextWriter& out;
+};
+
 void CLevelTextWriter::Node(const pugi::xml_node& node) {
   FinishStartTag();
-  Flush();
-  SAppendingWriter writer(m_out);
+  SNodeWriter writer(*this);
   node.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8,
              static_cast<unsigned int>(m_open.size()));
-  m_length = m_out.size();
 }

@@ -6,6 +6,7 @@
 // curves) are printed in place at the writer's depth.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +21,9 @@ class CLevelTextWriter {
   // hold room not yet written past the text; it holds exactly the text again
   // whenever no element is open, and when the writer goes.
   explicit CLevelTextWriter(std::string& out) : m_out(out), m_length(out.size()) {}
+  // The text is out's first `length` bytes; the bytes after them are room
+  // written over.
+  CLevelTextWriter(std::string& out, size_t length) : m_out(out), m_length(std::min(length, out.size())) {}
   ~CLevelTextWriter() { Flush(); }
   CLevelTextWriter(const CLevelTextWriter&) = delete;
   CLevelTextWriter& operator=(const CLevelTextWriter&) = delete;
@@ -71,6 +75,8 @@ class CLevelTextWriter {
   // ` name="value"`, the value written as it is.
   void WriteAttribute(std::string_view name, std::string_view value);
   void WriteEscapedAttribute(std::string_view name, std::string_view value, size_t plain);
+  // Takes what pugixml prints of a node into the writer's room.
+  struct SNodeWriter;
 
   std::string& m_out;
   // The text's length in m_out; bytes past it are room not yet written.
