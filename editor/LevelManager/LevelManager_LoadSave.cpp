@@ -3,6 +3,7 @@
 // built-in data), writing the level back with its autosave and backup copies,
 // rewriting the plug-in list, and the lock the open level file is held by.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <wx/progdlg.h>
 
 #include "Application.h"
+#include "CinematicEditor/CINED_Manager.h"
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/CodeGenerators.h"
@@ -36,7 +38,6 @@
 #include "LevelManager/BuiltinObjects/NavMeshObject.h"
 #include "LevelManager/BuiltinObjects/NavSpaceObject.h"
 #include "LevelManager/LevelManager.h"
-#include "CinematicEditor/CINED_Manager.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/LevelTextWriter.h"
 #include "LevelWindow/LevelWindow.h"
@@ -79,6 +80,63 @@ constexpr int kMaxNesting = 200;
 // False while the objects of a load are read; the level canvas draws nothing
 // then.
 bool sObjectsReady = true;
+
+// The digest that tells a changed level: 64 bits of the level's text, read
+// in four lanes of eight bytes (xxHash64's rounds), since the whole text is
+// digested at each load, save and look for changes.
+constexpr uint64_t kDigestPrime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kDigestPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t kDigestPrime3 = 0x165667B19E3779F9ull;
+constexpr uint64_t kDigestPrime4 = 0x85EBCA77C2B2AE63ull;
+constexpr uint64_t kDigestPrime5 = 0x27D4EB2F165667C5ull;
+
+constexpr uint64_t RotateLeft(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+
+constexpr uint64_t DigestRound(uint64_t lane, uint64_t input) {
+  return RotateLeft(lane + input * kDigestPrime2, 31) * kDigestPrime1;
+}
+
+constexpr uint64_t MergeLane(uint64_t digest, uint64_t lane) {
+  return (digest ^ DigestRound(0, lane)) * kDigestPrime1 + kDigestPrime4;
+}
+
+template <typename Word>
+Word LoadWord(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
+size_t TextDigest(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  uint64_t digest = kDigestPrime5;
+  if (text.size() >= 32) {
+    uint64_t lane1 = kDigestPrime1 + kDigestPrime2, lane2 = kDigestPrime2, lane3 = 0,
+             lane4 = 0 - kDigestPrime1;
+    for (; end - at >= 32; at += 32) {
+      lane1 = DigestRound(lane1, LoadWord<uint64_t>(at));
+      lane2 = DigestRound(lane2, LoadWord<uint64_t>(at + 8));
+      lane3 = DigestRound(lane3, LoadWord<uint64_t>(at + 16));
+      lane4 = DigestRound(lane4, LoadWord<uint64_t>(at + 24));
+    }
+    digest = RotateLeft(lane1, 1) + RotateLeft(lane2, 7) + RotateLeft(lane3, 12) + RotateLeft(lane4, 18);
+    for (const uint64_t lane : {lane1, lane2, lane3, lane4}) digest = MergeLane(digest, lane);
+  }
+  digest += text.size();
+  for (; end - at >= 8; at += 8)
+    digest = RotateLeft(digest ^ DigestRound(0, LoadWord<uint64_t>(at)), 27) * kDigestPrime1 + kDigestPrime4;
+  if (end - at >= 4) {
+    digest =
+        RotateLeft(digest ^ (LoadWord<uint32_t>(at) * kDigestPrime1), 23) * kDigestPrime2 + kDigestPrime3;
+    at += 4;
+  }
+  for (; at < end; ++at)
+    digest = RotateLeft(digest ^ (static_cast<unsigned char>(*at) * kDigestPrime5), 11) * kDigestPrime1;
+  digest = (digest ^ (digest >> 33)) * kDigestPrime2;
+  digest = (digest ^ (digest >> 29)) * kDigestPrime3;
+  return static_cast<size_t>(digest ^ (digest >> 32));
+}
 
 // UTF-8 to text and back. Nearly every name and value of a level file is
 // ASCII, which is taken character for character; anything else goes through
@@ -1545,7 +1603,7 @@ bool CLevelManager::Save(bool autosave, bool backupPass) {
       EditorLogError("SAVE : CANNOT CREATE FILE!!!" + failure);
     } else {
       FinishFragmentSave();
-      m_savedDigest = inlineOnly ? std::hash<std::string>()(bytes) : DigestLevelText();
+      m_savedDigest = inlineOnly ? TextDigest(bytes) : DigestLevelText();
       if (CEditorProperties* recent = CEditorProperties::GetSingleton()) recent->AddRecentLevel(levelFile);
       if (backupOnSave) {
         Save(false, true);
@@ -1885,6 +1943,8 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
 // Saving as text: the same elements as SaveObject builds, written straight
 // into the file's text.
 
+constexpr std::string_view kNumberAttributeStart = " value=\"";
+
 // What the text save reuses from one property to the next: the value's text
 // in both forms, and each property name's UTF-8 bytes by its id.
 struct SLevelTextScratch {
@@ -1897,10 +1957,25 @@ struct SLevelTextScratch {
   // repeats its object names and many of its values.
   std::vector<std::string> values;
   std::vector<uint8_t> valueKnown;
-  // The template name converted last and its bytes: objects of a template
-  // mostly follow each other.
-  wxString templateName;
-  std::string templateBytes;
+  // The attributes of a property element made for it alone; a number's
+  // keeps its start from one to the next.
+  std::string nameAttribute;
+  std::string valueAttribute;
+  std::string numberAttribute{kNumberAttributeStart};
+  // The same values' ` value="..."` attributes, made once a save.
+  std::vector<std::string> valueAttributes;
+  std::vector<uint8_t> valueAttributeKnown;
+  // Components' ` name="..."` attributes by the component's id.
+  std::vector<std::string> components;
+  std::vector<uint8_t> componentKnown;
+  // Template names met last and their ` name="..."` attributes: a level's
+  // objects are mostly of a few templates, often alternating.
+  struct STemplateName {
+    wxString name;
+    std::string attribute;
+  };
+  std::array<STemplateName, 8> templates;
+  size_t nextTemplate = 0;
 };
 
 namespace {
@@ -1948,27 +2023,85 @@ const std::string& ObjectNameBytes(SLevelTextScratch& scratch, const CLevelObjec
   return property != nullptr ? ValueBytes(scratch, property) : none;
 }
 
-const std::string& TemplateNameBytes(SLevelTextScratch& scratch, const wxString& name) {
-  if (name != scratch.templateName) {
-    scratch.templateName = name;
-    AssignUtf8(scratch.templateBytes, name);
+// The attribute kept in a table by id, made by `make` the first time.
+template <typename Make>
+const std::string& KeptAttribute(std::vector<std::string>& kept, std::vector<uint8_t>& known, StringId id,
+                                 Make make) {
+  if (id >= kept.size()) {
+    kept.resize(static_cast<size_t>(id) + 1);
+    known.resize(static_cast<size_t>(id) + 1, 0);
   }
-  return scratch.templateBytes;
+  if (known[id] == 0) {
+    kept[id] = make();
+    known[id] = 1;
+  }
+  return kept[id];
 }
 
-const std::string& NameBytes(SLevelTextScratch& scratch, const CBaseProperty* property) {
+// The object element's ` name="..."`: its template's name.
+const std::string& TemplateNameAttribute(SLevelTextScratch& scratch, const wxString& name) {
+  for (const SLevelTextScratch::STemplateName& kept : scratch.templates)
+    if (!kept.attribute.empty() && kept.name == name) return kept.attribute;
+  SLevelTextScratch::STemplateName& kept = scratch.templates[scratch.nextTemplate];
+  scratch.nextTemplate = (scratch.nextTemplate + 1) % scratch.templates.size();
+  kept.name = name;
+  AssignUtf8(scratch.bytes, name);
+  kept.attribute = CLevelTextWriter::FormatAttribute("name", scratch.bytes);
+  return kept.attribute;
+}
+
+// A property element's ` name="..."`; good until the next call.
+std::string_view NameAttribute(SLevelTextScratch& scratch, const CBaseProperty* property) {
   const StringId id = property->GetNameId();
   // A name never interned has no place in the table.
-  if (id == kNoStringId) return ScratchUtf8(scratch, property->GetName());
-  if (id >= scratch.names.size()) {
-    scratch.names.resize(static_cast<size_t>(id) + 1);
-    scratch.nameKnown.resize(static_cast<size_t>(id) + 1, 0);
+  if (id == kNoStringId) {
+    scratch.nameAttribute =
+        CLevelTextWriter::FormatAttribute("name", ScratchUtf8(scratch, property->GetName()));
+    return scratch.nameAttribute;
   }
-  if (scratch.nameKnown[id] == 0) {
-    scratch.names[id] = LoadSaveUtf8(property->GetName());
-    scratch.nameKnown[id] = 1;
+  return KeptAttribute(scratch.names, scratch.nameKnown, id, [&] {
+    return CLevelTextWriter::FormatAttribute("name", LoadSaveUtf8(property->GetName()));
+  });
+}
+
+// A property element's ` value="..."`; good until the next call.
+std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* property) {
+  // A text value's attribute is made once a save, not converted each time.
+  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
+    const StringId id = text->GetValueId();
+    if (id != kNoStringId)
+      return KeptAttribute(scratch.valueAttributes, scratch.valueAttributeKnown, id, [&] {
+        return CLevelTextWriter::FormatAttribute("value", ValueBytes(scratch, text));
+      });
+    scratch.valueAttribute =
+        CLevelTextWriter::FormatAttribute("value", ScratchUtf8(scratch, text->GetValue()));
+    return scratch.valueAttribute;
   }
-  return scratch.names[id];
+  // A number's text needs no escape: it follows the kept start of the
+  // attribute.
+  std::string& number = scratch.numberAttribute;
+  number.resize(kNumberAttributeStart.size());
+  if (property->AppendAsciiValue(number)) {
+    number.push_back('"');
+    return number;
+  }
+  scratch.value.clear();
+  property->GetValueString(scratch.value);
+  AssignUtf8(scratch.bytes, scratch.value);
+  scratch.valueAttribute = CLevelTextWriter::FormatAttribute("value", scratch.bytes);
+  return scratch.valueAttribute;
+}
+
+// A component element's ` name="..."`.
+void WriteComponentAttribute(CLevelTextWriter& out, SLevelTextScratch& scratch, StringId id,
+                             const wxString& component) {
+  if (id == kNoStringId) {
+    out.Attribute("name", ScratchUtf8(scratch, component));
+    return;
+  }
+  out.AttributeText(KeptAttribute(scratch.components, scratch.componentKnown, id, [&] {
+    return CLevelTextWriter::FormatAttribute("name", ScratchUtf8(scratch, component));
+  }));
 }
 
 // The pugixml elements the DOM save builds below a holder, printed in place.
@@ -1979,9 +2112,10 @@ void PrintChildren(CLevelTextWriter& out, const pugi::xml_node& holder) {
 }  // namespace
 
 bool CLevelManager::BuildLevelText(std::string& text, bool copyOnly) {
-  text.clear();
   text.reserve(m_lastLevelTextSize + m_lastLevelTextSize / 16);
-  CLevelTextWriter out(text);
+  // The previous text's bytes are written over rather than cleared and
+  // filled again.
+  CLevelTextWriter out(text, 0);
   SLevelTextScratch scratch;
   out.Declaration();
   out.Open("level");
@@ -2019,7 +2153,7 @@ size_t CLevelManager::DigestLevelText() {
   std::string text = std::move(m_levelTextBuffer);
   BuildLevelText(text, true);
   m_quietSave = quiet;
-  const size_t digest = std::hash<std::string>()(text);
+  const size_t digest = TextDigest(text);
   m_levelTextBuffer = std::move(text);
   return digest;
 }
@@ -2070,7 +2204,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
     out.Attribute("id", object->GetId());
   } else {
     out.Open("object");
-    out.Attribute("name", TemplateNameBytes(scratch, copy->GetName()));
+    out.AttributeText(TemplateNameAttribute(scratch, copy->GetName()));
     out.Attribute("editorname", ObjectNameBytes(scratch, object));
     out.Attribute("layer", object->GetLayer());
   }
@@ -2095,7 +2229,7 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
         if (out.Depth() > contentDepth) out.Close();
         if (!component.empty()) {
           out.Open("component");
-          out.Attribute("name", ScratchUtf8(scratch, component));
+          WriteComponentAttribute(out, scratch, currentId, component);
         }
       }
     }
@@ -2123,28 +2257,22 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
     PrintChildren(out, holder);
     return;
   }
-  out.Open("p");
-  out.Attribute("name", NameBytes(scratch, property));
-  scratch.bytes.clear();
-  const std::string* value = &scratch.bytes;
-  // A text value is converted where it is kept, once a save, not copied first.
-  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
-    value = &ValueBytes(scratch, text);
-  } else if (!property->AppendAsciiValue(scratch.bytes)) {
-    scratch.value.clear();
-    property->GetValueString(scratch.value);
-    AssignUtf8(scratch.bytes, scratch.value);
+  const std::string_view name = NameAttribute(scratch, property);
+  const std::string_view value = ValueAttribute(scratch, property);
+  if (!property->IsArrayProperty()) {
+    out.EmptyElement("p", name, value);
+    return;
   }
-  out.Attribute("value", *value);
-  if (property->IsArrayProperty()) {
-    CArrayProperty* array = property->AsArrayProperty();
-    for (int j = 0; j < array->GetSize(); ++j) {
-      out.Open("element_array");
-      out.Attribute("index", j);
-      if (CPropertiesContainer* container = array->GetElement(j))
-        for (CBaseProperty* member : container->GetProperties()) WritePropertyText(member, out, scratch);
-      out.Close();
-    }
+  out.Open("p");
+  out.AttributeText(name);
+  out.AttributeText(value);
+  CArrayProperty* array = property->AsArrayProperty();
+  for (int j = 0; j < array->GetSize(); ++j) {
+    out.Open("element_array");
+    out.Attribute("index", j);
+    if (CPropertiesContainer* container = array->GetElement(j))
+      for (CBaseProperty* member : container->GetProperties()) WritePropertyText(member, out, scratch);
+    out.Close();
   }
   out.Close();
 }

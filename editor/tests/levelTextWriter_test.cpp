@@ -118,4 +118,27 @@ TEST(LevelTextWriter, ElementsAndPrintedNodesIndentAsPugixmlPrintsThem) {
   EXPECT_EQ(bytes, Printed(document));
 }
 
+// A text written over the buffer of a longer one (the next save's text in
+// the previous one's memory) keeps none of the older bytes, printed nodes
+// included.
+TEST(LevelTextWriter, TextWrittenOverALongerOneKeepsNoneOfIt) {
+  pugi::xml_document kept;
+  kept.append_child("note").append_child(pugi::node_pcdata).set_value("kept");
+  pugi::xml_document document;
+  pugi::xml_node level = document.append_child("level");
+  level.append_child("p").append_attribute("value").set_value("1, 2, 3");
+  level.append_copy(kept.first_child());
+
+  std::string bytes(100000, 'x');
+  CLevelTextWriter out(bytes, 0);
+  out.Declaration();
+  out.Open("level");
+  out.Open("p");
+  out.Attribute("value", "1, 2, 3");
+  out.Close();
+  out.Node(kept.first_child());
+  out.Close();
+  EXPECT_EQ(bytes, Printed(document));
+}
+
 }  // namespace
