@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #if defined(__SSE2__)
@@ -160,13 +161,28 @@ namespace {
   return lead.segmentAt(t);
 }
 
+using SLanes4 = CPSAnimTrack::SLanes4;
+
+// A point in four lanes (the last 0) written with one store: a callee that
+// reads it back in pieces of any width finds each piece inside that store,
+// where pieces spanning two narrower stores wait for both to reach memory.
+struct alignas(16) SPaddedPoint {
+  orvane::core::vector3df point;
+  float unused;
+};
+static_assert(sizeof(SPaddedPoint) == sizeof(SLanes4), "a padded point is four lanes");
+
 // One step of a record; inline in the update and in the pool's frame.
-[[gnu::always_inline]] inline void StepParticleRecord(SParticle& particle, float dt,
-                                                      const SParticleStepSources& sources) {
+// `motion` is the stretch times dt x 1000, the same for every particle of a
+// pass. Answers whether the particle lives on; `placed` then holds its new
+// position in lanes X, Y, Z (the last 0).
+[[gnu::always_inline]] inline bool StepParticleRecord(SParticle& particle, float dt,
+                                                      const SParticleStepSources& sources,
+                                                      const orvane::core::vector3df& motion, SLanes4& placed) {
   particle.age += dt;
   if (particle.age < 0.0f) {
     particle.alive = false;
-    return;
+    return false;
   }
   const float t = particle.age / particle.lifeTime;
   particle.lastPosition = particle.position;
@@ -190,13 +206,17 @@ namespace {
     particle.width = size.X;
     particle.height = size.Y;
   }
+  // The velocity stays in registers from the direction track through the
+  // gravities to the motion; the record holds it wherever a call may read it.
+  orvane::core::vector3df velocity = particle.velocity;
   if (const CPSAnim_Dir* directions = sources.directions) {
     const CPSAnimTrack::SSegmentPoint point =
         sources.directionsShareSegments
             ? lead
             : directions->pointIn(directions->segmentAt(t), t,
                                   sources.hasDirectionInverseSteps ? sources.directionInverseSteps : nullptr);
-    directions->evaluateAt(point, particle.velocity, particle.startVelocity);
+    directions->evaluateAt(point, velocity, particle.startVelocity);
+    particle.velocity = velocity;
   }
   if (const CPSAnim_CSInfluences* influences = sources.influences) {
     influences->evaluate(t, &particle.localWeight, nullptr, nullptr);
@@ -206,30 +226,45 @@ namespace {
   for (size_t f = 0; f < sources.fieldCount; ++f) {
     const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
     if (kind == 0) {
+      particle.velocity = velocity;
       sources.fields[f]->apply(dt, t, particle);
+      velocity = particle.velocity;
       continue;
     }
     // A gravity's or a spin's own step, inside its window of the life.
     const SParticleStepSources::SKnownField& known = sources.knownFields[f];
     if (!known.enabled || !(known.start <= t && t <= known.end)) continue;
     if (kind == EFF_GRAVITY) {
-      particle.velocity += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
+      velocity += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
     } else {
       particle.spinAngle += particle.spinSpeed * dt;
     }
   }
+  particle.velocity = velocity;
+  bool lives = true;
   if (particle.lifeTime < particle.age) {
     particle.alive = false;
+    lives = false;
   } else {
-    particle.position += particle.velocity * (sources.stretch * (dt * 1000.0f));
-    if (sources.bounds) sources.bounds->addToBoundingBox(particle.position);
+    const orvane::core::vector3df moved = particle.position + velocity * motion;
+    particle.position = moved;
+    placed = SLanes4{moved.X, moved.Y, moved.Z, 0.0f};
+    if (sources.bounds) {
+      SPaddedPoint padded;
+      std::memcpy(static_cast<void*>(&padded), &placed, sizeof(padded));
+      sources.bounds->addToBoundingBox(padded.point);
+    }
   }
   if (particle.type == EPT_MESH && particle.meshNode) particle.meshNode->setPosition(particle.position);
+  return lives;
 }
 
 }  // namespace
 
-void SParticle::update(float dt, const SParticleStepSources& sources) { StepParticleRecord(*this, dt, sources); }
+void SParticle::update(float dt, const SParticleStepSources& sources) {
+  SLanes4 placed;
+  StepParticleRecord(*this, dt, sources, sources.stretch * (dt * 1000.0f), placed);
+}
 
 void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources& sources, const IEmitterView* owner,
                    orvane::core::aabbox3df& box) {
@@ -239,12 +274,13 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
   const auto lanesOf = [](const orvane::core::vector3df& v) { return _mm_setr_ps(v.X, v.Y, v.Z, 0.0f); };
   __m128 low = lanesOf(box.MinCorner);
   __m128 high = lanesOf(box.MaxCorner);
-  const auto include = [&](const orvane::core::vector3df& point) {
-    const __m128 p = lanesOf(point);
+  const auto includeLanes = [&](__m128 p) {
     // The first operand when it compares so, else the second.
     high = _mm_max_ps(p, high);
     low = _mm_min_ps(p, low);
   };
+  const auto include = [&](const orvane::core::vector3df& point) { includeLanes(lanesOf(point)); };
+  const auto includePlaced = [&](const SLanes4& placed) { includeLanes(static_cast<__m128>(placed)); };
 #else
   orvane::core::vector3df low = box.MinCorner;
   orvane::core::vector3df high = box.MaxCorner;
@@ -256,11 +292,19 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
     high.Z = point.Z > high.Z ? point.Z : high.Z;
     low.Z = point.Z < low.Z ? point.Z : low.Z;
   };
+  const auto includePlaced = [&](const SLanes4& placed) {
+    include(orvane::core::vector3df(placed[0], placed[1], placed[2]));
+  };
 #endif
+  const orvane::core::vector3df motion = sources.stretch * (dt * 1000.0f);
   for (int i = 0; i < pool.getCount();) {
     SParticle& particle = pool[i];
+    // The owner's particles hand back where they moved to, the others are
+    // read from their records.
+    SLanes4 placed;
+    bool stepped = false;
     if (particle.emitter == owner) {
-      StepParticleRecord(particle, dt, sources);
+      stepped = StepParticleRecord(particle, dt, sources, motion, placed);
     } else {
       particle.update(dt);
     }
@@ -274,6 +318,8 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
         include(meshBox.MaxCorner);
         include(meshBox.MinCorner);
       }
+    } else if (stepped) {
+      includePlaced(placed);
     } else {
       include(particle.position);
     }
