@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <typeinfo>
 
 #if defined(__SSE2__)
@@ -107,6 +108,21 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   static_assert(kMostLeadKeyTimes == CPSAnimTrack::kMostKeyTimes, "the lead's times fill the whole table");
   if (const CPSAnimTrack* lead = sources.colors ? static_cast<const CPSAnimTrack*>(sources.colors) : sources.sizes) {
     sources.hasLeadKeyTimes = lead->fillKeyTimes(sources.leadKeyTimes);
+    if (sources.hasLeadKeyTimes) {
+      // The lead's own point at each segment's key time, the way into it
+      // left for the step; the reciprocals are those of the tables above.
+      const float* inverseSteps = nullptr;
+      if (sources.colors ? sources.hasColorInverseSteps : sources.hasSizeInverseSteps) {
+        inverseSteps = sources.colors ? sources.colorInverseSteps : sources.sizeInverseSteps;
+      }
+      const int32_t keys = lead->getNumKeyFrames();
+      for (int32_t c = -1; c < keys; ++c) {
+        const float time = c < 0 ? 0.0f : sources.leadKeyTimes[c];
+        const CPSAnimTrack::SSegmentPoint point = lead->pointIn(c, time, inverseSteps);
+        sources.leadPoints[c + 1] = SLeadPoint{point.value, time, point.inverse};
+      }
+      sources.hasLeadPoints = true;
+    }
   }
   if (sources.influences && !sources.influences->positionWeightVaries()) {
     sources.influences->evaluate(0.0f, &sources.fixedLocalWeight, nullptr, nullptr);
@@ -119,8 +135,7 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     // The field's own settings, read without a virtual call.
     const auto takeWindow = [&]<typename TField>(const TField& typed, uint8_t kind) {
       sources.fieldKinds[f] = kind;
-      known.enabled = typed.TField::isEnabled();
-      known.start = typed.TField::getStartTime();
+      known.start = typed.TField::isEnabled() ? typed.TField::getStartTime() : std::numeric_limits<float>::quiet_NaN();
       known.end = typed.TField::getEndTime();
     };
     if (typeid(field) == typeid(CFFGravity)) {
@@ -133,6 +148,9 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     }
     if (typeid(field) == typeid(CFFSpin)) takeWindow(static_cast<const CFFSpin&>(field), EFF_SPIN);
   }
+  sources.allFieldsKnown = sources.fieldCount <= kKnownFieldKinds &&
+                           std::all_of(sources.fieldKinds, sources.fieldKinds + sources.fieldCount,
+                                       [](uint8_t kind) { return kind != 0; });
   return sources;
 }
 
@@ -172,6 +190,20 @@ struct alignas(16) SPaddedPoint {
 };
 static_assert(sizeof(SPaddedPoint) == sizeof(SLanes4), "a padded point is four lanes");
 
+// The point of t in the lead track, taken from the frame's table when it
+// has one.
+[[gnu::always_inline]] inline CPSAnimTrack::SSegmentPoint LeadPointAt(const SParticleStepSources& sources,
+                                                                      const CPSAnimTrack& lead, float t,
+                                                                      const float* inverseSteps) {
+  const int32_t segment = LeadSegmentAt(sources, lead, t);
+  if (sources.hasLeadPoints) {
+    const SParticleStepSources::SLeadPoint& at = sources.leadPoints[segment + 1];
+    return CPSAnimTrack::SSegmentPoint{segment, static_cast<CPSAnimTrack::SSegmentPoint::EValue>(at.value),
+                                       at.inverse, t - at.time};
+  }
+  return lead.pointIn(segment, t, inverseSteps);
+}
+
 // One step of a record; inline in the update and in the pool's frame.
 // `motion` is the stretch times dt x 1000, the same for every particle of a
 // pass. Answers whether the particle lives on; `placed` then holds its new
@@ -190,15 +222,15 @@ static_assert(sizeof(SPaddedPoint) == sizeof(SLanes4), "a padded point is four l
   // for the tracks that share its key times.
   CPSAnimTrack::SSegmentPoint lead;
   if (const CPSAnim_Color* colors = sources.colors) {
-    lead = colors->pointIn(LeadSegmentAt(sources, *colors, t), t,
-                           sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr);
+    lead = LeadPointAt(sources, *colors, t, sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr);
     particle.color = ParticleColorAt(*colors, lead, particle.startColor);
   }
   if (const CPSAnim_Size* sizes = sources.sizes) {
     CPSAnimTrack::SSegmentPoint point = lead;
     if (!sources.sizesShareSegments) {
-      const int32_t segment = sources.colors ? sizes->segmentAt(t) : LeadSegmentAt(sources, *sizes, t);
-      point = sizes->pointIn(segment, t, sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr);
+      const float* inverseSteps = sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr;
+      point = sources.colors ? sizes->pointIn(sizes->segmentAt(t), t, inverseSteps)
+                             : LeadPointAt(sources, *sizes, t, inverseSteps);
       if (!sources.colors) lead = point;
     }
     orvane::core::vector2df size;
@@ -223,21 +255,28 @@ static_assert(sizeof(SPaddedPoint) == sizeof(SLanes4), "a padded point is four l
   } else if (sources.hasFixedLocalWeight) {
     particle.localWeight = sources.fixedLocalWeight;
   }
-  for (size_t f = 0; f < sources.fieldCount; ++f) {
-    const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
-    if (kind == 0) {
-      particle.velocity = velocity;
-      sources.fields[f]->apply(dt, t, particle);
-      velocity = particle.velocity;
-      continue;
-    }
-    // A gravity's or a spin's own step, inside its window of the life.
-    const SParticleStepSources::SKnownField& known = sources.knownFields[f];
-    if (!known.enabled || !(known.start <= t && t <= known.end)) continue;
+  // A gravity's or a spin's own step, inside its window of the life (none
+  // for a disabled field).
+  const auto stepKnown = [&](uint8_t kind, const SParticleStepSources::SKnownField& known) {
+    if (!(known.start <= t && t <= known.end)) return;
     if (kind == EFF_GRAVITY) {
       velocity += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
     } else {
       particle.spinAngle += particle.spinSpeed * dt;
+    }
+  };
+  if (sources.allFieldsKnown) {
+    for (size_t f = 0; f < sources.fieldCount; ++f) stepKnown(sources.fieldKinds[f], sources.knownFields[f]);
+  } else {
+    for (size_t f = 0; f < sources.fieldCount; ++f) {
+      const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
+      if (kind == 0) {
+        particle.velocity = velocity;
+        sources.fields[f]->apply(dt, t, particle);
+        velocity = particle.velocity;
+      } else {
+        stepKnown(kind, sources.knownFields[f]);
+      }
     }
   }
   particle.velocity = velocity;
@@ -297,8 +336,10 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
   };
 #endif
   const orvane::core::vector3df motion = sources.stretch * (dt * 1000.0f);
+  // The records stay where they are while the pool holds any.
+  SParticle* const records = pool.getCount() > 0 ? &pool[0] : nullptr;
   for (int i = 0; i < pool.getCount();) {
-    SParticle& particle = pool[i];
+    SParticle& particle = records[i];
     // The owner's particles hand back where they moved to, the others are
     // read from their records.
     SLanes4 placed;

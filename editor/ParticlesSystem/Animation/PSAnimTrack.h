@@ -53,13 +53,21 @@ class CPSAnimTrack {
   // Whether the other track's key times are these, bit for bit: every t
   // then starts its segment at the same key in both, and finds the same
   // place in it (SSegmentPoint).
-  // Compared a word at a time in place: a lone particle step asks it for
+  // Compared two keys at a time in place: a lone particle step asks it for
   // tracks of a few keys, where a call of memcmp costs more than the words.
   bool hasKeyTimesOf(const CPSAnimTrack& other) const {
     if (m_count != other.m_count) return false;
-    for (int32_t k = 0; k < m_count; ++k)
-      if (std::bit_cast<uint32_t>(m_times[k]) != std::bit_cast<uint32_t>(other.m_times[k])) return false;
-    return true;
+    const float* mine = m_times.data();
+    const float* theirs = other.m_times.data();
+    int32_t k = 0;
+    for (; k + 2 <= m_count; k += 2) {
+      uint64_t a;
+      uint64_t b;
+      std::memcpy(&a, mine + k, sizeof(a));
+      std::memcpy(&b, theirs + k, sizeof(b));
+      if (a != b) return false;
+    }
+    return k == m_count || std::bit_cast<uint32_t>(mine[k]) == std::bit_cast<uint32_t>(theirs[k]);
   }
   // Where t falls among the keys: what an evaluation takes of the key times
   // alone, so that tracks of the same times (hasKeyTimesOf) work it out once.
