@@ -155,14 +155,14 @@ class CPSAnimTrack {
       if (key < 2) {
         copy(start);
       } else {
-        copy(valueOf(key));
+        copy(keyValueOf<N>(key));
       }
       return;
     }
     if (c >= 2) {
-      blend(valueOf(c), valueOf(c + 1));
+      blend(keyValueOf<N>(c), keyValueOf<N>(c + 1));
     } else if (c == 1) {
-      blend(start, valueOf(c + 1));
+      blend(start, keyValueOf<N>(c + 1));
     } else {
       blend(start, start);
     }
@@ -175,7 +175,7 @@ class CPSAnimTrack {
     const auto value = [&](int32_t key) {
       if (key < 2) return start;
       SLanes4 v;
-      std::memcpy(&v, valueOf(key), sizeof(v));
+      std::memcpy(&v, keyValueOf<4>(key), sizeof(v));
       return v;
     };
     const int32_t c = point.segment;
@@ -196,6 +196,12 @@ class CPSAnimTrack {
   bool hasKey(int32_t key) const { return key >= 0 && key < m_count; }
   float* valueOf(int32_t key) { return &m_values[static_cast<size_t>(key) * m_components]; }
   const float* valueOf(int32_t key) const { return &m_values[static_cast<size_t>(key) * m_components]; }
+  // The same for a track of N components, the count known where the
+  // evaluation is compiled rather than read from the track.
+  template <int N>
+  [[gnu::always_inline]] const float* keyValueOf(int32_t key) const {
+    return m_values.data() + static_cast<size_t>(key) * N;
+  }
   void copyKeys(const CPSAnimTrack& other);
 
   virtual void addValueAttribute(orvane::io::CAttributes& out, const float* value) const = 0;
