@@ -257,27 +257,31 @@ static_assert(sizeof(SPaddedPoint) == sizeof(SLanes4), "a padded point is four l
   }
   // A gravity's or a spin's own step, inside its window of the life (none
   // for a disabled field).
-  const auto stepKnown = [&](uint8_t kind, const SParticleStepSources::SKnownField& known) {
+  const auto stepKnown = [&](uint8_t kind, const SParticleStepSources::SKnownField& known,
+                             orvane::core::vector3df& moving) {
     if (!(known.start <= t && t <= known.end)) return;
     if (kind == EFF_GRAVITY) {
-      velocity += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
+      moving += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
     } else {
       particle.spinAngle += particle.spinSpeed * dt;
     }
   };
   if (sources.allFieldsKnown) {
-    for (size_t f = 0; f < sources.fieldCount; ++f) stepKnown(sources.fieldKinds[f], sources.knownFields[f]);
+    for (size_t f = 0; f < sources.fieldCount; ++f) {
+      stepKnown(sources.fieldKinds[f], sources.knownFields[f], velocity);
+    }
   } else {
+    // The record holds the velocity as it stands: the fields' own steps read
+    // and change it there.
     for (size_t f = 0; f < sources.fieldCount; ++f) {
       const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
       if (kind == 0) {
-        particle.velocity = velocity;
         sources.fields[f]->apply(dt, t, particle);
-        velocity = particle.velocity;
       } else {
-        stepKnown(kind, sources.knownFields[f]);
+        stepKnown(kind, sources.knownFields[f], particle.velocity);
       }
     }
+    velocity = particle.velocity;
   }
   particle.velocity = velocity;
   bool lives = true;
