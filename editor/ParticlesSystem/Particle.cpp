@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <typeinfo>
 
 #if defined(__SSE2__)
@@ -106,6 +108,21 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
   static_assert(kMostLeadKeyTimes == CPSAnimTrack::kMostKeyTimes, "the lead's times fill the whole table");
   if (const CPSAnimTrack* lead = sources.colors ? static_cast<const CPSAnimTrack*>(sources.colors) : sources.sizes) {
     sources.hasLeadKeyTimes = lead->fillKeyTimes(sources.leadKeyTimes);
+    if (sources.hasLeadKeyTimes) {
+      // The lead's own point at each segment's key time, the way into it
+      // left for the step; the reciprocals are those of the tables above.
+      const float* inverseSteps = nullptr;
+      if (sources.colors ? sources.hasColorInverseSteps : sources.hasSizeInverseSteps) {
+        inverseSteps = sources.colors ? sources.colorInverseSteps : sources.sizeInverseSteps;
+      }
+      const int32_t keys = lead->getNumKeyFrames();
+      for (int32_t c = -1; c < keys; ++c) {
+        const float time = c < 0 ? 0.0f : sources.leadKeyTimes[c];
+        const CPSAnimTrack::SSegmentPoint point = lead->pointIn(c, time, inverseSteps);
+        sources.leadPoints[c + 1] = SLeadPoint{point.value, time, point.inverse};
+      }
+      sources.hasLeadPoints = true;
+    }
   }
   if (sources.influences && !sources.influences->positionWeightVaries()) {
     sources.influences->evaluate(0.0f, &sources.fixedLocalWeight, nullptr, nullptr);
@@ -118,8 +135,7 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     // The field's own settings, read without a virtual call.
     const auto takeWindow = [&]<typename TField>(const TField& typed, uint8_t kind) {
       sources.fieldKinds[f] = kind;
-      known.enabled = typed.TField::isEnabled();
-      known.start = typed.TField::getStartTime();
+      known.start = typed.TField::isEnabled() ? typed.TField::getStartTime() : std::numeric_limits<float>::quiet_NaN();
       known.end = typed.TField::getEndTime();
     };
     if (typeid(field) == typeid(CFFGravity)) {
@@ -132,6 +148,9 @@ SParticleStepSources SParticleStepSources::Of(IEmitterView* emitter) {
     }
     if (typeid(field) == typeid(CFFSpin)) takeWindow(static_cast<const CFFSpin&>(field), EFF_SPIN);
   }
+  sources.allFieldsKnown = sources.fieldCount <= kKnownFieldKinds &&
+                           std::all_of(sources.fieldKinds, sources.fieldKinds + sources.fieldCount,
+                                       [](uint8_t kind) { return kind != 0; });
   return sources;
 }
 
@@ -160,13 +179,42 @@ namespace {
   return lead.segmentAt(t);
 }
 
+using SLanes4 = CPSAnimTrack::SLanes4;
+
+// A point in four lanes (the last 0) written with one store: a callee that
+// reads it back in pieces of any width finds each piece inside that store,
+// where pieces spanning two narrower stores wait for both to reach memory.
+struct alignas(16) SPaddedPoint {
+  orvane::core::vector3df point;
+  float unused;
+};
+static_assert(sizeof(SPaddedPoint) == sizeof(SLanes4), "a padded point is four lanes");
+
+// The point of t in the lead track, taken from the frame's table when it
+// has one.
+[[gnu::always_inline]] inline CPSAnimTrack::SSegmentPoint LeadPointAt(const SParticleStepSources& sources,
+                                                                      const CPSAnimTrack& lead, float t,
+                                                                      const float* inverseSteps) {
+  const int32_t segment = LeadSegmentAt(sources, lead, t);
+  if (sources.hasLeadPoints) {
+    const SParticleStepSources::SLeadPoint& at = sources.leadPoints[segment + 1];
+    return CPSAnimTrack::SSegmentPoint{segment, static_cast<CPSAnimTrack::SSegmentPoint::EValue>(at.value),
+                                       at.inverse, t - at.time};
+  }
+  return lead.pointIn(segment, t, inverseSteps);
+}
+
 // One step of a record; inline in the update and in the pool's frame.
-[[gnu::always_inline]] inline void StepParticleRecord(SParticle& particle, float dt,
-                                                      const SParticleStepSources& sources) {
+// `motion` is the stretch times dt x 1000, the same for every particle of a
+// pass. Answers whether the particle lives on; `placed` then holds its new
+// position in lanes X, Y, Z (the last 0).
+[[gnu::always_inline]] inline bool StepParticleRecord(SParticle& particle, float dt,
+                                                      const SParticleStepSources& sources,
+                                                      const orvane::core::vector3df& motion, SLanes4& placed) {
   particle.age += dt;
   if (particle.age < 0.0f) {
     particle.alive = false;
-    return;
+    return false;
   }
   const float t = particle.age / particle.lifeTime;
   particle.lastPosition = particle.position;
@@ -174,15 +222,15 @@ namespace {
   // for the tracks that share its key times.
   CPSAnimTrack::SSegmentPoint lead;
   if (const CPSAnim_Color* colors = sources.colors) {
-    lead = colors->pointIn(LeadSegmentAt(sources, *colors, t), t,
-                           sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr);
+    lead = LeadPointAt(sources, *colors, t, sources.hasColorInverseSteps ? sources.colorInverseSteps : nullptr);
     particle.color = ParticleColorAt(*colors, lead, particle.startColor);
   }
   if (const CPSAnim_Size* sizes = sources.sizes) {
     CPSAnimTrack::SSegmentPoint point = lead;
     if (!sources.sizesShareSegments) {
-      const int32_t segment = sources.colors ? sizes->segmentAt(t) : LeadSegmentAt(sources, *sizes, t);
-      point = sizes->pointIn(segment, t, sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr);
+      const float* inverseSteps = sources.hasSizeInverseSteps ? sources.sizeInverseSteps : nullptr;
+      point = sources.colors ? sizes->pointIn(sizes->segmentAt(t), t, inverseSteps)
+                             : LeadPointAt(sources, *sizes, t, inverseSteps);
       if (!sources.colors) lead = point;
     }
     orvane::core::vector2df size;
@@ -190,46 +238,76 @@ namespace {
     particle.width = size.X;
     particle.height = size.Y;
   }
+  // The velocity stays in registers from the direction track through the
+  // gravities to the motion; the record holds it wherever a call may read it.
+  orvane::core::vector3df velocity = particle.velocity;
   if (const CPSAnim_Dir* directions = sources.directions) {
     const CPSAnimTrack::SSegmentPoint point =
         sources.directionsShareSegments
             ? lead
             : directions->pointIn(directions->segmentAt(t), t,
                                   sources.hasDirectionInverseSteps ? sources.directionInverseSteps : nullptr);
-    directions->evaluateAt(point, particle.velocity, particle.startVelocity);
+    directions->evaluateAt(point, velocity, particle.startVelocity);
+    particle.velocity = velocity;
   }
   if (const CPSAnim_CSInfluences* influences = sources.influences) {
     influences->evaluate(t, &particle.localWeight, nullptr, nullptr);
   } else if (sources.hasFixedLocalWeight) {
     particle.localWeight = sources.fixedLocalWeight;
   }
-  for (size_t f = 0; f < sources.fieldCount; ++f) {
-    const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
-    if (kind == 0) {
-      sources.fields[f]->apply(dt, t, particle);
-      continue;
-    }
-    // A gravity's or a spin's own step, inside its window of the life.
-    const SParticleStepSources::SKnownField& known = sources.knownFields[f];
-    if (!known.enabled || !(known.start <= t && t <= known.end)) continue;
+  // A gravity's or a spin's own step, inside its window of the life (none
+  // for a disabled field).
+  const auto stepKnown = [&](uint8_t kind, const SParticleStepSources::SKnownField& known,
+                             orvane::core::vector3df& moving) {
+    if (!(known.start <= t && t <= known.end)) return;
     if (kind == EFF_GRAVITY) {
-      particle.velocity += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
+      moving += orvane::core::vector3df(known.gravity[0], known.gravity[1], known.gravity[2]) * dt;
     } else {
       particle.spinAngle += particle.spinSpeed * dt;
     }
+  };
+  if (sources.allFieldsKnown) {
+    for (size_t f = 0; f < sources.fieldCount; ++f) {
+      stepKnown(sources.fieldKinds[f], sources.knownFields[f], velocity);
+    }
+  } else {
+    // The record holds the velocity as it stands: the fields' own steps read
+    // and change it there.
+    for (size_t f = 0; f < sources.fieldCount; ++f) {
+      const uint8_t kind = f < SParticleStepSources::kKnownFieldKinds ? sources.fieldKinds[f] : 0;
+      if (kind == 0) {
+        sources.fields[f]->apply(dt, t, particle);
+      } else {
+        stepKnown(kind, sources.knownFields[f], particle.velocity);
+      }
+    }
+    velocity = particle.velocity;
   }
+  particle.velocity = velocity;
+  bool lives = true;
   if (particle.lifeTime < particle.age) {
     particle.alive = false;
+    lives = false;
   } else {
-    particle.position += particle.velocity * (sources.stretch * (dt * 1000.0f));
-    if (sources.bounds) sources.bounds->addToBoundingBox(particle.position);
+    const orvane::core::vector3df moved = particle.position + velocity * motion;
+    particle.position = moved;
+    placed = SLanes4{moved.X, moved.Y, moved.Z, 0.0f};
+    if (sources.bounds) {
+      SPaddedPoint padded;
+      std::memcpy(static_cast<void*>(&padded), &placed, sizeof(padded));
+      sources.bounds->addToBoundingBox(padded.point);
+    }
   }
   if (particle.type == EPT_MESH && particle.meshNode) particle.meshNode->setPosition(particle.position);
+  return lives;
 }
 
 }  // namespace
 
-void SParticle::update(float dt, const SParticleStepSources& sources) { StepParticleRecord(*this, dt, sources); }
+void SParticle::update(float dt, const SParticleStepSources& sources) {
+  SLanes4 placed;
+  StepParticleRecord(*this, dt, sources, sources.stretch * (dt * 1000.0f), placed);
+}
 
 void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources& sources, const IEmitterView* owner,
                    orvane::core::aabbox3df& box) {
@@ -239,12 +317,13 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
   const auto lanesOf = [](const orvane::core::vector3df& v) { return _mm_setr_ps(v.X, v.Y, v.Z, 0.0f); };
   __m128 low = lanesOf(box.MinCorner);
   __m128 high = lanesOf(box.MaxCorner);
-  const auto include = [&](const orvane::core::vector3df& point) {
-    const __m128 p = lanesOf(point);
+  const auto includeLanes = [&](__m128 p) {
     // The first operand when it compares so, else the second.
     high = _mm_max_ps(p, high);
     low = _mm_min_ps(p, low);
   };
+  const auto include = [&](const orvane::core::vector3df& point) { includeLanes(lanesOf(point)); };
+  const auto includePlaced = [&](const SLanes4& placed) { includeLanes(static_cast<__m128>(placed)); };
 #else
   orvane::core::vector3df low = box.MinCorner;
   orvane::core::vector3df high = box.MaxCorner;
@@ -256,11 +335,21 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
     high.Z = point.Z > high.Z ? point.Z : high.Z;
     low.Z = point.Z < low.Z ? point.Z : low.Z;
   };
+  const auto includePlaced = [&](const SLanes4& placed) {
+    include(orvane::core::vector3df(placed[0], placed[1], placed[2]));
+  };
 #endif
+  const orvane::core::vector3df motion = sources.stretch * (dt * 1000.0f);
+  // The records stay where they are while the pool holds any.
+  SParticle* const records = pool.getCount() > 0 ? &pool[0] : nullptr;
   for (int i = 0; i < pool.getCount();) {
-    SParticle& particle = pool[i];
+    SParticle& particle = records[i];
+    // The owner's particles hand back where they moved to, the others are
+    // read from their records.
+    SLanes4 placed;
+    bool stepped = false;
     if (particle.emitter == owner) {
-      StepParticleRecord(particle, dt, sources);
+      stepped = StepParticleRecord(particle, dt, sources, motion, placed);
     } else {
       particle.update(dt);
     }
@@ -274,6 +363,8 @@ void StepParticles(CFpsParticleArray& pool, float dt, const SParticleStepSources
         include(meshBox.MaxCorner);
         include(meshBox.MinCorner);
       }
+    } else if (stepped) {
+      includePlaced(placed);
     } else {
       include(particle.position);
     }

@@ -75,6 +75,17 @@ struct SParticleStepSources {
   static constexpr int kMostLeadKeyTimes = 8;
   bool hasLeadKeyTimes = false;
   alignas(16) float leadKeyTimes[kMostLeadKeyTimes];
+  // With the lead's key times, what its point (CPSAnimTrack::SSegmentPoint)
+  // holds in each segment c, entry c + 1 (the first for no key at or before
+  // t), all but the way into it: t less the segment key's time. Read only
+  // where hasLeadPoints is set.
+  struct SLeadPoint {
+    int32_t value;
+    float time;
+    float inverse;
+  };
+  bool hasLeadPoints = false;
+  SLeadPoint leadPoints[kMostLeadKeyTimes + 1];
   // The reciprocals of each track's segment lengths, taken once for the
   // frame; a track of more segments than these hold leaves its flag false
   // and its particles divide.
@@ -100,11 +111,14 @@ struct SParticleStepSources {
   // What a step reads of those gravities and spins, taken once for the
   // frame; read only for a field whose code is set.
   struct SKnownField {
-    bool enabled;
+    // The field's start time, or a NaN when it is disabled: no t is then
+    // within its window.
     float start;
     float end;
     float gravity[3];
   };
+  // Whether every field is one of those: a step then reads no kind.
+  bool allFieldsKnown = false;
   SKnownField knownFields[kKnownFieldKinds];
   orvane::core::vector3df stretch{1.0f, 1.0f, 1.0f};
   IEmitterView* bounds = nullptr;

@@ -416,6 +416,29 @@ TEST(CFpsParticleArray, UpdateEvaluatesTracksThenForceFields) {
   }
 }
 
+TEST(CFpsParticleArray, DisabledGravitiesAndSpinsDoNothingInAFrameAsInALoneStep) {
+  CTestEmitterView emitter;
+  cindel::IForceFieldPtr offGravity(new cindel::CFFGravity(vector3df(0, 0, -1), 0, 1));
+  offGravity->setEnabled(false);
+  cindel::IForceFieldPtr offSpin(new cindel::CFFSpin(0, 360, 0, 1));
+  offSpin->setEnabled(false);
+  emitter.fields = {offGravity, new cindel::CFFGravity(vector3df(0, -0.02f, 0), 0, 1), offSpin};
+  CFpsParticleArray pool;
+  SParticle& particle = Living(pool, emitter);
+  particle.age = 0.25f;
+  particle.velocity = vector3df(0.001f, 0, 0);
+  particle.spinAngle = 0.5f;
+  particle.spinSpeed = 2.0f;
+  SParticle framed = particle;
+  particle.update(0.5f);
+  framed.update(0.5f, cindel::SParticleStepSources::Of(&emitter));
+  for (const SParticle* stepped : {&particle, &framed}) {
+    // Only the enabled gravity x dt; the spin angle as it was.
+    EXPECT_EQ(stepped->velocity, vector3df(0.001f, -0.01f, 0));
+    EXPECT_EQ(stepped->spinAngle, 0.5f);
+  }
+}
+
 TEST(CFpsParticleArray, EachTrackGivesWhatItGivesOnItsOwnWhateverKeyTimesTheOthersHave) {
   // Key time sets; a track of "-" is absent.
   const std::vector<float> a = {0, 0, 0.25f, 0.5f, 1.0f};

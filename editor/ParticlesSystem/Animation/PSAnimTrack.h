@@ -53,13 +53,21 @@ class CPSAnimTrack {
   // Whether the other track's key times are these, bit for bit: every t
   // then starts its segment at the same key in both, and finds the same
   // place in it (SSegmentPoint).
-  // Compared a word at a time in place: a lone particle step asks it for
+  // Compared two keys at a time in place: a lone particle step asks it for
   // tracks of a few keys, where a call of memcmp costs more than the words.
   bool hasKeyTimesOf(const CPSAnimTrack& other) const {
     if (m_count != other.m_count) return false;
-    for (int32_t k = 0; k < m_count; ++k)
-      if (std::bit_cast<uint32_t>(m_times[k]) != std::bit_cast<uint32_t>(other.m_times[k])) return false;
-    return true;
+    const float* mine = m_times.data();
+    const float* theirs = other.m_times.data();
+    int32_t k = 0;
+    for (; k + 2 <= m_count; k += 2) {
+      uint64_t a;
+      uint64_t b;
+      std::memcpy(&a, mine + k, sizeof(a));
+      std::memcpy(&b, theirs + k, sizeof(b));
+      if (a != b) return false;
+    }
+    return k == m_count || std::bit_cast<uint32_t>(mine[k]) == std::bit_cast<uint32_t>(theirs[k]);
   }
   // Where t falls among the keys: what an evaluation takes of the key times
   // alone, so that tracks of the same times (hasKeyTimesOf) work it out once.
@@ -147,14 +155,14 @@ class CPSAnimTrack {
       if (key < 2) {
         copy(start);
       } else {
-        copy(valueOf(key));
+        copy(keyValueOf<N>(key));
       }
       return;
     }
     if (c >= 2) {
-      blend(valueOf(c), valueOf(c + 1));
+      blend(keyValueOf<N>(c), keyValueOf<N>(c + 1));
     } else if (c == 1) {
-      blend(start, valueOf(c + 1));
+      blend(start, keyValueOf<N>(c + 1));
     } else {
       blend(start, start);
     }
@@ -167,7 +175,7 @@ class CPSAnimTrack {
     const auto value = [&](int32_t key) {
       if (key < 2) return start;
       SLanes4 v;
-      std::memcpy(&v, valueOf(key), sizeof(v));
+      std::memcpy(&v, keyValueOf<4>(key), sizeof(v));
       return v;
     };
     const int32_t c = point.segment;
@@ -188,6 +196,12 @@ class CPSAnimTrack {
   bool hasKey(int32_t key) const { return key >= 0 && key < m_count; }
   float* valueOf(int32_t key) { return &m_values[static_cast<size_t>(key) * m_components]; }
   const float* valueOf(int32_t key) const { return &m_values[static_cast<size_t>(key) * m_components]; }
+  // The same for a track of N components, the count known where the
+  // evaluation is compiled rather than read from the track.
+  template <int N>
+  [[gnu::always_inline]] const float* keyValueOf(int32_t key) const {
+    return m_values.data() + static_cast<size_t>(key) * N;
+  }
   void copyKeys(const CPSAnimTrack& other);
 
   virtual void addValueAttribute(orvane::io::CAttributes& out, const float* value) const = 0;
