@@ -356,6 +356,10 @@ void CArrayProperty::ApplySize() {
   }
   const bool hadNone = elements.empty();
   bool appended = false;
+  // Room for a size files commonly give, made at once; a larger one (a
+  // size read from a file is not trusted) grows as elements are made.
+  constexpr int kReservedElements = 4096;
+  if (m_size <= kReservedElements) elements.reserve(static_cast<size_t>(m_size));
   while (static_cast<int>(elements.size()) < m_size) {
     CPropertiesContainer* pElement = NewElement(*GetElementTemplate());
     if (pElement == nullptr) break;

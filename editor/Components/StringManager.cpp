@@ -2,8 +2,11 @@
 // pool of string objects, all static so that they outlive the manager.
 #include "Components/StringManager.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cwchar>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "LogManager/LogManager.h"
@@ -13,17 +16,76 @@
 
 namespace {
 
+// A category's hash index: open addressing over one array of slots, each
+// holding a text's characters, length, full hash and id, so that a look-up
+// reads one slot and, when the hashes agree, the characters; nothing but the
+// array is allocated. Id 0 (never handed out) marks a free slot. Slots are
+// never removed one by one, only all at once.
+class CTextIndex {
+ public:
+  static size_t Hash(std::wstring_view text) { return std::hash<std::wstring_view>{}(text); }
+
+  // The id of the text of that hash; kNoStringId when it is not held.
+  StringId Find(std::wstring_view text, size_t hash) const {
+    if (m_slots.empty()) return kNoStringId;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const SSlot& slot = m_slots[i];
+      if (slot.id == 0) return kNoStringId;
+      if (slot.hash == hash && slot.length == text.size() &&
+          (text.empty() || std::wmemcmp(slot.text, text.data(), text.size()) == 0))
+        return slot.id;
+    }
+  }
+  // The text must not be held yet; its characters must stay where they are
+  // while it is.
+  void Insert(std::wstring_view text, size_t hash, StringId id) {
+    // At most three slots in four taken.
+    if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
+    Place(SSlot{text.data(), text.size(), hash, id});
+    ++m_used;
+  }
+  // Keeps the array for the next texts, as a reload after a clear takes
+  // about as many.
+  void Clear() {
+    std::fill(m_slots.begin(), m_slots.end(), SSlot{});
+    m_used = 0;
+  }
+
+ private:
+  struct SSlot {
+    const wchar_t* text = nullptr;
+    size_t length = 0;
+    size_t hash = 0;
+    StringId id = 0;
+  };
+  void Place(const SSlot& entry) {
+    const size_t mask = m_slots.size() - 1;
+    size_t i = entry.hash & mask;
+    while (m_slots[i].id != 0) i = (i + 1) & mask;
+    m_slots[i] = entry;
+  }
+  void Grow() {
+    std::vector<SSlot> old(std::max<size_t>(64, m_slots.size() * 2));
+    old.swap(m_slots);
+    for (const SSlot& entry : old)
+      if (entry.id != 0) Place(entry);
+  }
+  std::vector<SSlot> m_slots;  // a power of two of them, or none
+  size_t m_used = 0;
+};
+
 // The pool is built before the sets and destroyed after them: the sets point
 // into the pool's string objects.
 // A category is its texts in the order they were added (an id is the place
 // in that list; place 0 is never handed out) and a hash index over them,
 // which finds a known text (most of what a library load interns) without
-// copying it and tells a new one at once. The views point into the pooled
+// copying it and tells a new one at once. The index points into the pooled
 // strings, which never change while they are in a set.
 struct Storage {
   ObjPool<wxString> strings{50};
   std::vector<wxString*> categories[STRING_CATEGORY_COUNT];
-  std::unordered_map<std::wstring_view, StringId> known[STRING_CATEGORY_COUNT];
+  CTextIndex known[STRING_CATEGORY_COUNT];
   // A full category is reported once until it is emptied: a library with
   // more texts than ids would otherwise raise one report per refused text.
   bool fullReported[STRING_CATEGORY_COUNT] = {};
@@ -91,10 +153,11 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   for (const Storage::SRecent& recent : storage.recent[category])
     if (recent.text != nullptr && *recent.text == text) return recent.id;
   std::vector<wxString*>& texts = Texts(storage, category);
-  std::unordered_map<std::wstring_view, StringId>& known = storage.known[category];
-  if (const auto found = known.find(KeyView(text)); found != known.end()) {
-    Remember(storage, category, texts[found->second], found->second);
-    return found->second;
+  CTextIndex& known = storage.known[category];
+  const size_t hash = CTextIndex::Hash(KeyView(text));
+  if (const StringId found = known.Find(KeyView(text), hash); found != kNoStringId) {
+    Remember(storage, category, texts[found], found);
+    return found;
   }
 
   // A full category refuses new texts.
@@ -103,7 +166,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
     *stored = text;
     const auto id = static_cast<StringId>(texts.size());
     texts.push_back(stored);
-    known.emplace(KeyView(*stored), id);
+    known.Insert(KeyView(*stored), hash, id);
     Remember(storage, category, stored, id);
     return id;
   }
@@ -117,9 +180,8 @@ StringId CStringManager::AddString(int category, const wxString& text) {
 
 StringId CStringManager::FindString(int category, const wxString& text) const {
   if (!IsCategory(category)) return kNoStringId;
-  const auto& known = GetStorage().known[category];
-  const auto found = known.find(KeyView(text));
-  return found == known.end() ? kNoStringId : found->second;
+  const std::wstring_view key = KeyView(text);
+  return GetStorage().known[category].Find(key, CTextIndex::Hash(key));
 }
 
 StringId CStringManager::AddStringOnce(int category, const wxString& text, SStringIdCache& cache) {
@@ -178,7 +240,7 @@ void CStringManager::Clear() {
     for (size_t i = 1; i < texts.size(); ++i) storage.strings.Free(texts[i]);
     texts.clear();
   }
-  for (auto& known : storage.known) known.clear();
+  for (CTextIndex& known : storage.known) known.Clear();
   for (bool& reported : storage.fullReported) reported = false;
   for (auto& recent : storage.recent) recent[0] = recent[1] = Storage::SRecent{};
   ++storage.clears;

@@ -138,6 +138,32 @@ TEST_F(StringManager, FindStringAnswersStoredIdsAndStoresNothing) {
   EXPECT_EQ(m_pManager->FindString(STRING_PROPERTY_NAME, "hp"), 1);
 }
 
+// Many texts, some alike but for one character or a length, are each found
+// by their own id however the index grew; after a clear only the texts added
+// again are found, under their new ids.
+TEST_F(StringManager, EveryTextKeepsItsIdAsTheTableGrowsAndAfterAClear) {
+  constexpr int kCount = 3000;
+  const auto text = [](int i) { return wxString::Format("mesh%d.bdae", i); };
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_EQ(m_pManager->AddString(STRING_VALUE, text(i)), StringId(2 * i + 1));
+    ASSERT_EQ(m_pManager->AddString(STRING_VALUE, text(i) + "x"), StringId(2 * i + 2));
+  }
+  for (int i = kCount - 1; i >= 0; --i) {
+    ASSERT_EQ(m_pManager->FindString(STRING_VALUE, text(i)), StringId(2 * i + 1));
+    ASSERT_EQ(m_pManager->AddString(STRING_VALUE, text(i) + "x"), StringId(2 * i + 2));
+  }
+  EXPECT_EQ(m_pManager->FindString(STRING_VALUE, "mesh.bdae"), kNoStringId);
+  EXPECT_EQ(m_pManager->FindString(STRING_VALUE, text(kCount)), kNoStringId);
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 2 * kCount);
+
+  m_pManager->Clear();
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(m_pManager->AddString(STRING_VALUE, text(20 - i)), StringId(i + 1));
+  EXPECT_EQ(m_pManager->FindString(STRING_VALUE, text(11)), StringId(10));
+  EXPECT_EQ(m_pManager->FindString(STRING_VALUE, text(0)), kNoStringId);
+  EXPECT_EQ(m_pManager->FindString(STRING_VALUE, text(0) + "x"), kNoStringId);
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 10);
+}
+
 // Texts asked for again in any order keep their ids, in their category
 // only; after a clear they are numbered afresh.
 TEST_F(StringManager, TextsAskedForAgainKeepTheirIdsUntilCleared) {

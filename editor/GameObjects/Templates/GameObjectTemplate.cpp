@@ -382,6 +382,24 @@ CGameObjectTemplate::SSegmentNameIds CGameObjectTemplate::CurrentSegmentNameIds(
 }
 
 void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p, const SSegmentNameIds* ids) {
+  // Most properties have no sync role: only their names and element
+  // definitions are looked at.
+  if (p->GetSyncFlags() != 0) CollectSyncRoles(p);
+  // Compared with prepared texts or their ids: this runs for every property
+  // of every template a library loads and of every copy a level makes.
+  if (ids != nullptr) {
+    if (SSegmentNameIds::Names(p, ids->scene)) m_pSceneSegments = p->AsArrayProperty();
+    if (SSegmentNameIds::Names(p, ids->collision)) m_pCollisionSegments = p->AsArrayProperty();
+  } else {
+    const wxString& name = p->GetName();
+    if (name == SceneSegmentsName()) m_pSceneSegments = p->AsArrayProperty();
+    if (name == CollisionSegmentsName()) m_pCollisionSegments = p->AsArrayProperty();
+  }
+  if (const CPropertiesContainer* definition = p->GetElementTemplate())
+    for (CBaseProperty* item : definition->GetProperties()) CollectSyncProperties(item, ids);
+}
+
+void CGameObjectTemplate::CollectSyncRoles(CBaseProperty* p) {
   if (p->HasSync(SYNC_ID) && p->IsInt()) m_pSyncId = p->AsInt();
   if (p->HasSync(SYNC_MESHFILE) && p->IsString())
     m_pSyncMeshFile = p->AsString();
@@ -401,24 +419,11 @@ void CGameObjectTemplate::CollectSyncProperties(CBaseProperty* p, const SSegment
   if (p->HasSync(SYNC_LIGHT_DIFFUSE) && p->IsColor()) m_pSyncLightDiffuse = p->AsColor();
   if (p->HasSync(SYNC_LIGHT_MULTIPLIER) && p->IsFloat()) m_pSyncLightMultiplier = p->AsFloat();
   if (p->HasSync(SYNC_LIGHT_MOD_RADIUS) && p->IsFloat()) m_pSyncLightModRadius = p->AsFloat();
-  // Compared with prepared texts or their ids: this runs for every property
-  // of every template a library loads and of every copy a level makes.
-  if (ids != nullptr) {
-    if (SSegmentNameIds::Names(p, ids->scene)) m_pSceneSegments = p->AsArrayProperty();
-    if (SSegmentNameIds::Names(p, ids->collision)) m_pCollisionSegments = p->AsArrayProperty();
-  } else {
-    const wxString& name = p->GetName();
-    if (name == SceneSegmentsName()) m_pSceneSegments = p->AsArrayProperty();
-    if (name == CollisionSegmentsName()) m_pCollisionSegments = p->AsArrayProperty();
-  }
   if (p->HasSync(SYNC_DRAW_LAYER) && p->IsInt()) m_pSyncDrawLayer = p->AsInt();
   if (p->HasSync(SYNC_ICON)) m_pSyncIcon = p->AsString();
   if (p->HasSync(SYNC_COLLISION)) m_hasCollision = true;
   if (p->HasSync(SYNC_BATCH)) ParseFlags("DONT_EXPORT");
   if (p->HasSync(SYNC_WIREFRAME)) m_pSyncWireframe = p->AsBool();
-
-  if (const CPropertiesContainer* definition = p->GetElementTemplate())
-    for (CBaseProperty* item : definition->GetProperties()) CollectSyncProperties(item, ids);
 }
 
 void CGameObjectTemplate::ForgetSyncProperty(const CBaseProperty* p) {

@@ -302,6 +302,8 @@ class CGameObjectTemplate {
   // after the texts were cleared or a property name was added.
   static SSegmentNameIds CurrentSegmentNameIds();
   void CollectSyncProperties(CBaseProperty* property, const SSegmentNameIds* ids);
+  // The sync roles a property with sync flags takes.
+  void CollectSyncRoles(CBaseProperty* property);
   void ForgetSyncProperty(const CBaseProperty* property);
   static bool CompareComponentOrder(const CComponentTemplate* a, const CComponentTemplate* b);
   // What the property order asks of one property, found once per sort.
