@@ -34,6 +34,7 @@
 #include "orvane/video/CImage.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "platform/files.h"
 
 using orvane::core::aabbox3df;
 using orvane::core::line3df;
@@ -92,11 +93,20 @@ class CResizeProgress {
 }  // namespace
 
 struct CTerrain::STileBlock {
+  // A block of many megabytes (a whole grid's tiles) starts on a large page
+  // and asks for large pages: the passes over the grid visit a tile every
+  // kilobyte, and with small pages nearly every few tiles missed the
+  // processor's address cache.
   explicit STileBlock(size_t size)
-      : tiles(static_cast<CTerrainTile*>(
-            ::operator new (size * sizeof(CTerrainTile), std::align_val_t{alignof(CTerrainTile)}))),
-        count(size) {}
-  ~STileBlock() { ::operator delete (tiles, std::align_val_t{alignof(CTerrainTile)}); }
+      : alignment(size * sizeof(CTerrainTile) >= 2 * platform::files::kLargePageSize
+                      ? platform::files::kLargePageSize
+                      : alignof(CTerrainTile)),
+        tiles(static_cast<CTerrainTile*>(::operator new (size * sizeof(CTerrainTile), std::align_val_t{alignment}))),
+        count(size) {
+    if (alignment == platform::files::kLargePageSize)
+      platform::files::AdviseLargePages(tiles, size * sizeof(CTerrainTile));
+  }
+  ~STileBlock() { ::operator delete (tiles, std::align_val_t{alignment}); }
   STileBlock(const STileBlock&) = delete;
   STileBlock& operator=(const STileBlock&) = delete;
   // Makes the next tile of the block.
@@ -107,6 +117,7 @@ struct CTerrain::STileBlock {
     tile->m_Block = this;
     return tile;
   }
+  size_t alignment;
   CTerrainTile* tiles;
   size_t count;
   size_t made = 0;
