@@ -101,7 +101,8 @@ struct CTerrain::STileBlock {
       : alignment(size * sizeof(CTerrainTile) >= 2 * platform::files::kLargePageSize
                       ? platform::files::kLargePageSize
                       : alignof(CTerrainTile)),
-        tiles(static_cast<CTerrainTile*>(::operator new (size * sizeof(CTerrainTile), std::align_val_t{alignment}))),
+        tiles(static_cast<CTerrainTile*>(
+            ::operator new (size * sizeof(CTerrainTile), std::align_val_t{alignment}))),
         count(size) {
     if (alignment == platform::files::kLargePageSize)
       platform::files::AdviseLargePages(tiles, size * sizeof(CTerrainTile));

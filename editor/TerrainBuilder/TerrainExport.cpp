@@ -764,7 +764,9 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   // A ground tile without faces of its own blocks only with faces on an edge
   // neighbour or a ramp at one of its corners: the grid of facts settles most
   // tiles without visiting them; the others take the full test.
-  auto ringAt = [&](int c, int r) { return facts[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)]; };
+  auto ringAt = [&](int c, int r) {
+    return facts[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
+  };
   for (int c = 0; c <= W; ++c)
     for (int r = 0; r <= H; ++r) {
       bool value = borderBlocked;
