@@ -163,6 +163,8 @@ void CTerrainTile::PrefetchColumnAhead() const {
   const char* header = reinterpret_cast<const char*>(ahead);
   __builtin_prefetch(header);
   __builtin_prefetch(header + 64);
+  // The paint layers' types, which the tile's own pass reads.
+  __builtin_prefetch(header + 128);
   __builtin_prefetch(&ahead->m_LevelOffsets[LevelIndex(m_Level)]);
   __builtin_prefetch(&ahead->m_LevelColours[LevelIndex(m_Level)]);
 }
