@@ -781,20 +781,21 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       blocked[static_cast<size_t>(c * (H + 1) + r)] = value ? 1 : 0;
     }
   auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
-  CExportFields heights(static_cast<size_t>(GX + 1) * static_cast<size_t>(GY + 1) * 4);
-  for (int y = 0; y <= GY; ++y)
-    for (int x = 0; x <= GX; ++x) {
-      const bool inside = x >= firstX && x < endX && y >= firstY && y < endY;
-      float height = 0.0f;
-      if (inside) {
-        const int c = firstTile + x - firstX;
-        const int r = firstRow + y - firstY;
-        const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
-                                blockedAt(c - 1, r - 1)};
-        height = GetTile(c, r)->GetExportHeight(around);
-      }
-      heights.F32(height);
+  // The heights are worked out down the grid's columns, as the tiles lie in
+  // memory, and written along its rows.
+  const size_t heightRow = static_cast<size_t>(GX) + 1;
+  std::vector<float> heightGrid(heightRow * (static_cast<size_t>(GY) + 1), 0.0f);
+  for (int x = firstX; x < endX; ++x)
+    for (int y = firstY; y < endY; ++y) {
+      const int c = firstTile + x - firstX;
+      const int r = firstRow + y - firstY;
+      const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
+                              blockedAt(c - 1, r - 1)};
+      heightGrid[static_cast<size_t>(y) * heightRow + static_cast<size_t>(x)] =
+          GetTile(c, r)->GetExportHeight(around);
     }
+  CExportFields heights(heightGrid.size() * 4);
+  for (float height : heightGrid) heights.F32(height);
   heights.WriteTo(block);
 
   progress.Update(40, "Writing collisions...");
