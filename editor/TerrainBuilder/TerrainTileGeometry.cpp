@@ -465,11 +465,8 @@ bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
   const auto key = [this](int column, int row) {
     return static_cast<int64_t>(column) * (m_Height + 2) + row;
   };
-  bool gridOrder = count == 0 || !queued[0]->IsFace();
-  for (size_t i = 1; i < count && gridOrder; ++i)
-    gridOrder = !queued[i]->IsFace() && key(queued[i - 1]->GetColumn(), queued[i - 1]->GetRow()) <
-                                            key(queued[i]->GetColumn(), queued[i]->GetRow());
-  if (!gridOrder) {
+  // Noted as the tiles were queued: the list is not walked twice.
+  if (!m_RebuildInGridOrder) {
     for (size_t i = 0; i < count; ++i)
       if (!queued[i]->BuildGeometry(vertices)) return false;
     for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting();
