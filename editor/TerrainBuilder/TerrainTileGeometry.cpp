@@ -343,15 +343,19 @@ vector3df CTerrainTile::GetNormal(int vertex) const {
 void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out,
                                          int corner) {
   if (other == nullptr || !other->m_IsReal || m_Vertices == nullptr) return;
-  const vector3df& position = m_Vertices[GetVertexBase() + static_cast<uint32_t>(vertex)].Pos;
+  // GetVertexBase, in line: the lighting asks for several tiles a vertex.
+  auto vertexBase = [](const CTerrainTile* tile) -> uint32_t {
+    return tile->m_PoolSlot != nullptr ? tile->m_PoolSlot->index * 6 : 0;
+  };
+  const vector3df position = m_Vertices[vertexBase(this) + static_cast<uint32_t>(vertex)].Pos;
   // Only the places the layout uses: the others may still hold what the
   // slot's previous tile left there.
   auto collect = [&](CTerrainTile* tile, unsigned places) {
     if (tile->m_Vertices == nullptr) return;
-    const uint32_t base = tile->GetVertexBase();
+    const STerrainTileVertex* first = tile->m_Vertices + vertexBase(tile);
     for (int k = 0; places != 0; ++k, places >>= 1) {
       if ((places & 1) == 0) continue;
-      const vector3df& p = tile->m_Vertices[base + static_cast<uint32_t>(k)].Pos;
+      const vector3df& p = first[k].Pos;
       if (p.X == position.X && p.Y == position.Y && p.Z == position.Z) out.emplace_back(tile, k);
     }
   };
