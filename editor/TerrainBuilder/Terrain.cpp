@@ -579,7 +579,8 @@ void CTerrain::MarkAllDirty() {
 void CTerrain::AddToRebuildList(CTerrainTile* tile) {
   // Rows run from 0 to the height + 1: a column's places fit in 32 bits.
   if (m_RebuildInGridOrder) {
-    const int64_t place = static_cast<int64_t>(tile->GetColumn()) << 32 | static_cast<uint32_t>(tile->GetRow());
+    const int64_t place =
+        static_cast<int64_t>(tile->GetColumn()) << 32 | static_cast<uint32_t>(tile->GetRow());
     m_RebuildInGridOrder = !tile->IsFace() && place > m_LastRebuildPlace;
     m_LastRebuildPlace = place;
   }

@@ -212,7 +212,8 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
   const vector3df origin(static_cast<float>(m_Column - 1 - terrain->GetWidth() / 2) * size,
                          static_cast<float>(m_Row - terrain->GetHeight() / 2) * size, 0);
   for (int k = 0; k < count; ++k) {
-    const int direction = m_Side == nullptr ? GroundCornerOwner(corners[k]) : GetCornerOwnerDirection(corners[k]);
+    const int direction =
+        m_Side == nullptr ? GroundCornerOwner(corners[k]) : GetCornerOwnerDirection(corners[k]);
     // The corner's owner holds both its offset and its colour at a level;
     // the border tile holds one of each for every level. The owner and the
     // corner's base as GetNeighbour and GetCornerBase give them.
@@ -220,7 +221,8 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
     const int row = m_Row - StepY(direction);
     const CTerrainTile* owner = terrain->GetTile(column, row);
     const vector3df corner(static_cast<float>(StepX(direction)) * size,
-                           static_cast<float>(-StepY(direction)) * size, *terrain->GetHeightCell(column, row));
+                           static_cast<float>(-StepY(direction)) * size,
+                           *terrain->GetHeightCell(column, row));
     const int entry = owner->m_IsReal ? LevelIndex(levels[k]) : -kMinTileLevel;
     const vector3df& offset = owner->m_LevelOffsets[entry];
     if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) terrain->NoteLooseVertexOffset();
@@ -404,14 +406,16 @@ void CTerrainTile::ComputeLighting() {
   thread_local std::vector<VertexRef> shared;
   for (int v = 0; v < count; ++v) {
     if ((m_LitVertices >> v & 1) != 0) continue;
-    const int direction0 = m_Side == nullptr ? GroundCornerOwner(corners[v]) : GetCornerOwnerDirection(corners[v]);
+    const int direction0 =
+        m_Side == nullptr ? GroundCornerOwner(corners[v]) : GetCornerOwnerDirection(corners[v]);
     const int corner = kOwnerCornerByDirection[direction0 & 15];
     shared.clear();
     CollectSharedVertices(owner, v, shared, nearOnly ? corner : 0);
     for (int direction : kLightingNeighbours) {
       if (nearOnly && (direction & ~corner) != 0) continue;
       // GetNeighbour of the owner, a ground tile of the grid.
-      CTerrainTile* neighbour = m_Terrain->GetTile(owner->m_Column + StepX(direction), owner->m_Row - StepY(direction));
+      CTerrainTile* neighbour =
+          m_Terrain->GetTile(owner->m_Column + StepX(direction), owner->m_Row - StepY(direction));
       if (neighbour != owner)
         CollectSharedVertices(neighbour, v, shared, nearOnly ? CornerSeenFrom(corner, direction) : 0);
     }
