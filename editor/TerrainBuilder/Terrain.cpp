@@ -34,6 +34,7 @@
 #include "orvane/video/CImage.h"
 #include "orvane/video/CTextureManager.h"
 #include "orvane/video/IVideoDriver.h"
+#include "platform/files.h"
 
 using orvane::core::aabbox3df;
 using orvane::core::line3df;
@@ -92,11 +93,21 @@ class CResizeProgress {
 }  // namespace
 
 struct CTerrain::STileBlock {
+  // A block of many megabytes (a whole grid's tiles) starts on a large page
+  // and asks for large pages: the passes over the grid visit a tile every
+  // kilobyte, and with small pages nearly every few tiles missed the
+  // processor's address cache.
   explicit STileBlock(size_t size)
-      : tiles(static_cast<CTerrainTile*>(
-            ::operator new (size * sizeof(CTerrainTile), std::align_val_t{alignof(CTerrainTile)}))),
-        count(size) {}
-  ~STileBlock() { ::operator delete (tiles, std::align_val_t{alignof(CTerrainTile)}); }
+      : alignment(size * sizeof(CTerrainTile) >= 2 * platform::files::kLargePageSize
+                      ? platform::files::kLargePageSize
+                      : alignof(CTerrainTile)),
+        tiles(static_cast<CTerrainTile*>(
+            ::operator new (size * sizeof(CTerrainTile), std::align_val_t{alignment}))),
+        count(size) {
+    if (alignment == platform::files::kLargePageSize)
+      platform::files::AdviseLargePages(tiles, size * sizeof(CTerrainTile));
+  }
+  ~STileBlock() { ::operator delete (tiles, std::align_val_t{alignment}); }
   STileBlock(const STileBlock&) = delete;
   STileBlock& operator=(const STileBlock&) = delete;
   // Makes the next tile of the block.
@@ -107,6 +118,7 @@ struct CTerrain::STileBlock {
     tile->m_Block = this;
     return tile;
   }
+  size_t alignment;
   CTerrainTile* tiles;
   size_t count;
   size_t made = 0;
@@ -564,7 +576,20 @@ void CTerrain::MarkAllDirty() {
     }
 }
 
+void CTerrain::AddToRebuildList(CTerrainTile* tile) {
+  // Rows run from 0 to the height + 1: a column's places fit in 32 bits.
+  if (m_RebuildInGridOrder) {
+    const int64_t place =
+        static_cast<int64_t>(tile->GetColumn()) << 32 | static_cast<uint32_t>(tile->GetRow());
+    m_RebuildInGridOrder = !tile->IsFace() && place > m_LastRebuildPlace;
+    m_LastRebuildPlace = place;
+  }
+  m_RebuildTiles.push_back(tile);
+}
+
 void CTerrain::ClearRebuildList() {
+  m_RebuildInGridOrder = true;
+  m_LastRebuildPlace = -1;
   m_RebuildTiles.clear();
   m_RebuildTiles.reserve(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height));
 }

@@ -149,7 +149,9 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   void QueueAllForRebuild();
   void QueueAllForGrid();
   void MarkAllDirty();
-  void AddToRebuildList(CTerrainTile* tile) { m_RebuildTiles.push_back(tile); }
+  // Queues the tile for the next geometry pass, noting whether the list is
+  // still in grid order (ground tiles only, columns then rows).
+  void AddToRebuildList(CTerrainTile* tile);
   void AddToGridList(CTerrainTile* tile) { m_GridTiles.push_back(tile); }
   void ClearRebuildList();
   void ClearGridList();
@@ -325,6 +327,10 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   orvane::video::SColor m_GridColours[4] = {};
   int m_GridStep = 4;
   std::vector<CTerrainTile*> m_RebuildTiles;
+  // Whether m_RebuildTiles holds ground tiles only, each later in grid order
+  // than the one before it; the last one's column and row as one number.
+  bool m_RebuildInGridOrder = true;
+  int64_t m_LastRebuildPlace = -1;
   std::vector<CTerrainTile*> m_GridTiles;
   bool m_StrokeStarted = false;
   bool m_StrokeEnded = false;

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,30 @@ int AtlasPageEdgeFor(long long pixels, int fallback) {
     if (static_cast<long long>(edge) * edge >= pixels) return edge;
   return fallback;
 }
+
+// Fields packed little-endian one after another into a buffer of a known
+// size, which then goes into the level's stream with one write: the records
+// and vertices are tens of thousands of short fields each.
+class CExportFields {
+ public:
+  explicit CExportFields(size_t size) : m_bytes(std::make_unique_for_overwrite<unsigned char[]>(size)) {}
+  void U8(unsigned value) { *m_at++ = static_cast<unsigned char>(value); }
+  void U16(unsigned value) { Put<2>(value); }
+  void U32(uint32_t value) { Put<4>(value); }
+  void F32(float value) { Put<4>(std::bit_cast<uint32_t>(value)); }
+  void WriteTo(CMemoryStream& stream) const {
+    stream.Write(m_bytes.get(), static_cast<int>(m_at - m_bytes.get()));
+  }
+
+ private:
+  template <int Bytes>
+  void Put(uint32_t value) {
+    for (int i = 0; i < Bytes; ++i) m_at[i] = static_cast<unsigned char>(value >> (8 * i));
+    m_at += Bytes;
+  }
+  std::unique_ptr<unsigned char[]> m_bytes;
+  unsigned char* m_at = m_bytes.get();
+};
 
 // The progress dialog of an export that runs under the GUI's event loop.
 class CExportProgress {
@@ -453,13 +480,31 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   progress.Update(5, "Building export buffer...");
   STerrainExportBuffer buffer;
   buffer.m_Records.resize(static_cast<size_t>(W) * static_cast<size_t>(H));
+  // Four or six references a ground tile.
+  buffer.m_GroundVertices.reserve(static_cast<size_t>(W) * static_cast<size_t>(H) * 6);
   // Without repacking a tile's page follows from its place alone: it is
   // assigned in the same walk.
+  // The same walk reads what the collision and height maps ask of every
+  // tile into grids with a ring of border places (column and row 0 and one
+  // past the last): faces (1), a ramp (2), a ground tile of the grid (4),
+  // and the tile flags. Nothing in the export changes them.
+  constexpr uint8_t kFactFaces = 1;
+  constexpr uint8_t kFactRamp = 2;
+  constexpr uint8_t kFactGround = 4;
+  const size_t ringColumn = static_cast<size_t>(H + 2);
+  std::vector<uint8_t> facts(static_cast<size_t>(W + 2) * ringColumn,
+                             GetBorderTile()->HasRamp() ? kFactRamp : uint8_t{0});
+  std::vector<uint8_t> tileFlags(static_cast<size_t>(W + 2) * ringColumn, 0);
   for (int c = 1; c <= W; ++c)
     for (int r = 1; r <= H; ++r) {
       CTerrainTile* tile = GetTile(c, r);
       tile->AddToExport(buffer, L, nullptr);
       if (!repack) tile->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
+      const size_t at = static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r);
+      facts[at] = static_cast<uint8_t>((tile->GetSideMask() != 0 ? kFactFaces : 0) |
+                                       (tile->HasRamp() ? kFactRamp : 0) |
+                                       (tile->IsReal() && !tile->IsFace() ? kFactGround : 0));
+      tileFlags[at] = static_cast<uint8_t>(tile->GetTileFlags());
     }
   if (buffer.m_FaceCountOverflow) {
     LogTerrainExportError("Export terrain error: a tile holds more than 255 exported cliff faces.");
@@ -717,52 +762,41 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   std::vector<uint8_t> blocked(static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1));
   const bool borderBlocked = GetBorderTile()->HasCollision(true);
   // A ground tile without faces of its own blocks only with faces on an edge
-  // neighbour or a ramp at one of its corners. Each tile's two facts are read
-  // once into a grid with a ring of border places, so that most tiles are
-  // settled without visiting their neighbours; the others take the full test.
-  const size_t ringColumn = static_cast<size_t>(H + 2);
-  std::vector<uint8_t> facesOrRamp(static_cast<size_t>(W + 2) * ringColumn,
-                                   GetBorderTile()->HasRamp() ? uint8_t{2} : uint8_t{0});
+  // neighbour or a ramp at one of its corners: the grid of facts settles most
+  // tiles without visiting them; the others take the full test.
   auto ringAt = [&](int c, int r) {
-    return facesOrRamp[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
+    return facts[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
   };
-  for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r) {
-      const CTerrainTile* tile = GetTile(c, r);
-      facesOrRamp[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)] =
-          static_cast<uint8_t>((tile->GetSideMask() != 0 ? 1 : 0) | (tile->HasRamp() ? 2 : 0));
-    }
   for (int c = 0; c <= W; ++c)
     for (int r = 0; r <= H; ++r) {
       bool value = borderBlocked;
       if (c != 0 && r != 0) {
-        const CTerrainTile* tile = GetTile(c, r);
-        if (tile->IsFace()) {
+        if ((ringAt(c, r) & (kFactGround | kFactFaces)) == kFactGround &&
+            ((ringAt(c - 1, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c, r + 1)) & kFactFaces) == 0 &&
+            ((ringAt(c, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c + 1, r - 1)) & kFactRamp) == 0)
           value = false;
-        } else if (tile->IsReal() && tile->GetSideMask() == 0 &&
-                   ((ringAt(c - 1, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c, r + 1)) & 1) == 0 &&
-                   ((ringAt(c, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c + 1, r - 1)) & 2) == 0) {
-          value = false;
-        } else {
-          value = tile->HasCollision(true);
-        }
+        else
+          value = GetTile(c, r)->HasCollision(true);
       }
       blocked[static_cast<size_t>(c * (H + 1) + r)] = value ? 1 : 0;
     }
   auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
-  for (int y = 0; y <= GY; ++y)
-    for (int x = 0; x <= GX; ++x) {
-      const bool inside = x >= firstX && x < endX && y >= firstY && y < endY;
-      float height = 0.0f;
-      if (inside) {
-        const int c = firstTile + x - firstX;
-        const int r = firstRow + y - firstY;
-        const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
-                                blockedAt(c - 1, r - 1)};
-        height = GetTile(c, r)->GetExportHeight(around);
-      }
-      block.WriteFloat(height);
+  // The heights are worked out down the grid's columns, as the tiles lie in
+  // memory, and written along its rows.
+  const size_t heightRow = static_cast<size_t>(GX) + 1;
+  std::vector<float> heightGrid(heightRow * (static_cast<size_t>(GY) + 1), 0.0f);
+  for (int x = firstX; x < endX; ++x)
+    for (int y = firstY; y < endY; ++y) {
+      const int c = firstTile + x - firstX;
+      const int r = firstRow + y - firstY;
+      const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
+                              blockedAt(c - 1, r - 1)};
+      heightGrid[static_cast<size_t>(y) * heightRow + static_cast<size_t>(x)] =
+          GetTile(c, r)->GetExportHeight(around);
     }
+  CExportFields heights(heightGrid.size() * 4);
+  for (float height : heightGrid) heights.F32(height);
+  heights.WriteTo(block);
 
   progress.Update(40, "Writing collisions...");
   std::vector<uint8_t> cells(static_cast<size_t>(GX) * static_cast<size_t>(GY));
@@ -777,10 +811,10 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       uint8_t value = 3;
       // A cell without a tile under it counts as outside.
       if (!outside && column >= 1 && column <= W && row >= 1 && row <= H) {
-        const CTerrainTile* tile = GetTile(column, row);
+        const uint8_t flags = tileFlags[static_cast<size_t>(column) * ringColumn + static_cast<size_t>(row)];
         // HasCollision(false): the collision flag or what blocks without it.
-        const bool blocks = (tile->GetTileFlags() & 1) != 0 || blockedAt(column, row);
-        value = static_cast<uint8_t>((blocks ? 1 : 0) | tile->GetTileFlags());
+        const bool blocks = (flags & 1) != 0 || blockedAt(column, row);
+        value = static_cast<uint8_t>((blocks ? 1 : 0) | flags);
       }
       cells[static_cast<size_t>(GX * y + x)] = value;
     }
@@ -845,34 +879,42 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
 
   progress.Update(60, "Writing tile info...");
   tail.WriteUShort(static_cast<unsigned short>(buffer.m_Faces.size()));
-  auto writeRecord = [&tail](const STerrainExportRecord& record) {
-    tail.WriteUShort(static_cast<unsigned short>(record.m_Material));
-    tail.WriteUChar(record.m_FaceCount);
-    tail.WriteInt(record.m_FirstFace);
-    for (uint16_t index : record.m_Indices) tail.WriteUShort(index);
+  constexpr size_t kRecordBytes = 19;
+  CExportFields records((buffer.m_Records.size() + buffer.m_Faces.size()) * kRecordBytes);
+  auto writeRecord = [&records](const STerrainExportRecord& record) {
+    records.U16(static_cast<unsigned short>(record.m_Material));
+    records.U8(record.m_FaceCount);
+    records.U32(static_cast<uint32_t>(record.m_FirstFace));
+    for (uint16_t index : record.m_Indices) records.U16(index);
   };
   for (int r = 1; r <= H; ++r)
     for (int c = 1; c <= W; ++c) writeRecord(buffer.m_Records[static_cast<size_t>((c - 1) + (r - 1) * W)]);
   for (const STerrainExportRecord& record : buffer.m_Faces) writeRecord(record);
+  records.WriteTo(tail);
 
   progress.Update(80, "Writing vertex buffer...");
-  auto writeVertex = [&tail](const STerrainTileVertex& vertex, int uvSets) {
-    tail.WriteFloat(vertex.Pos.X);
-    tail.WriteFloat(vertex.Pos.Y);
-    tail.WriteFloat(vertex.Pos.Z);
-    tail.WriteUChar(static_cast<unsigned char>(vertex.Color.getAlpha()));
-    tail.WriteUChar(static_cast<unsigned char>(vertex.Color.getRed()));
-    tail.WriteUChar(static_cast<unsigned char>(vertex.Color.getGreen()));
-    tail.WriteUChar(static_cast<unsigned char>(vertex.Color.getBlue()));
-    for (int n = 0; n < uvSets; ++n) {
-      tail.WriteFloat(vertex.UV[n].X);
-      tail.WriteFloat(vertex.UV[n].Y);
+  // Position, colour (alpha, red, green, blue) and the UV sets.
+  auto writeVertices = [&tail, vertices](const std::vector<int32_t>& kept, int uvSets) {
+    CExportFields fields(4 + kept.size() * static_cast<size_t>(16 + 8 * uvSets));
+    fields.U32(static_cast<uint32_t>(kept.size()));
+    for (int32_t at : kept) {
+      const STerrainTileVertex& vertex = vertices[at];
+      fields.F32(vertex.Pos.X);
+      fields.F32(vertex.Pos.Y);
+      fields.F32(vertex.Pos.Z);
+      fields.U8(vertex.Color.getAlpha());
+      fields.U8(vertex.Color.getRed());
+      fields.U8(vertex.Color.getGreen());
+      fields.U8(vertex.Color.getBlue());
+      for (int n = 0; n < uvSets; ++n) {
+        fields.F32(vertex.UV[n].X);
+        fields.F32(vertex.UV[n].Y);
+      }
     }
+    fields.WriteTo(tail);
   };
-  tail.WriteInt(static_cast<int>(groundKept.size()));
-  for (int32_t at : groundKept) writeVertex(vertices[at], 1);
-  tail.WriteInt(static_cast<int>(faceKept.size()));
-  for (int32_t at : faceKept) writeVertex(vertices[at], 4);
+  writeVertices(groundKept, 1);
+  writeVertices(faceKept, 4);
 
   progress.Update(100, "Done.");
   return true;

@@ -200,13 +200,14 @@ float CTerrainTile::GetExportHeight() const {
 float CTerrainTile::GetExportHeight(const bool blocked[4]) const {
   if (m_Side != nullptr) return 0.0f;
   const float h = *GetHeightCell(8);
-  const CTerrainTile* candidates[4] = {this, ExportTileAt(this, -1, 0), ExportTileAt(this, 0, -1),
-                                       ExportTileAt(this, -1, -1)};
   int deciding = -1;
   for (int k = 0; k < 4 && deciding < 0; ++k)
     if (!blocked[k]) deciding = k;
   if (deciding < 0) return h;
-  const CTerrainTile* d = candidates[deciding];
+  // This tile, then the tiles at (-1, 0), (0, -1) and (-1, -1).
+  static constexpr SExportOffset kCandidates[4] = {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}};
+  const CTerrainTile* d =
+      deciding == 0 ? this : ExportTileAt(this, kCandidates[deciding].a, kCandidates[deciding].b);
   int level = d->m_Level;
   if (deciding == 0) {
     if ((m_HighSides & 0x10) != 0)
@@ -394,10 +395,17 @@ bool CTerrainTile::SameVertex(const CTerrainTile* a, int i, const CTerrainTile* 
 
 void CTerrainTile::ShareExportVertices(STerrainExportBuffer& buffer) {
   if (!m_IsReal || m_Side != nullptr || m_Vertices == nullptr) return;
-  const int width = m_Terrain->GetWidth();
-  auto real = [this](int a, int b) -> CTerrainTile* {
-    CTerrainTile* tile = ExportTileAt(this, a, b);
-    return tile != nullptr && tile->IsReal() && tile->m_Vertices != nullptr ? tile : nullptr;
+  const CTerrain* terrain = m_Terrain;
+  const int width = terrain->GetWidth();
+  const int height = terrain->GetHeight();
+  // The grid's tile at an offset when it has geometry; null outside the grid
+  // (the border tile has none).
+  auto real = [this, terrain, width, height](int a, int b) -> CTerrainTile* {
+    const int column = m_Column + a;
+    const int row = m_Row + b;
+    if (column < 1 || row < 1 || column > width || row > height) return nullptr;
+    CTerrainTile* tile = terrain->GetTile(column, row);
+    return tile->IsReal() && tile->m_Vertices != nullptr ? tile : nullptr;
   };
   auto rec = [&buffer, width](const CTerrainTile* tile) -> STerrainExportRecord& {
     return buffer.m_Records[static_cast<size_t>((tile->m_Column - 1) + (tile->m_Row - 1) * width)];
@@ -407,29 +415,37 @@ void CTerrainTile::ShareExportVertices(STerrainExportBuffer& buffer) {
     buffer.m_GroundVertices[static_cast<size_t>(r.m_VertexRefs[slot])] = -1;
     r.m_VertexRefs[slot] = to;
   };
-  const int32_t b = rec(this).m_VertexRefs[0];
+  // SameVertex of this tile's vertex i and the other's vertex j, both with
+  // geometry.
+  const STerrainTileVertex* own = m_Vertices + GetVertexBase();
+  auto same = [own](int i, const CTerrainTile* other, int j) {
+    const STerrainTileVertex& p = own[i];
+    const STerrainTileVertex& q = other->m_Vertices[other->GetVertexBase() + static_cast<uint32_t>(j)];
+    return p.Pos.X == q.Pos.X && p.Pos.Y == q.Pos.Y && p.Pos.Z == q.Pos.Z && p.UV[0].X == q.UV[0].X &&
+           p.UV[0].Y == q.UV[0].Y;
+  };
+  const STerrainExportRecord& record = rec(this);
+  const int32_t b = record.m_VertexRefs[0];
   const bool ownDiagonal = ExportHasFaces(this, 2);
-  if (CTerrainTile* left = real(-1, 0);
-      left && SameVertex(this, 0, left, 1) && !ownDiagonal && !ExportHasFaces(left, 3))
-    redirect(left, 2, b);
-  if (CTerrainTile* above = real(0, 1);
-      above && SameVertex(this, 0, above, 3) && !ownDiagonal && !ExportHasFaces(above, 3))
-    redirect(above, 3, b);
-  if (CTerrainTile* corner = real(-1, 1);
-      corner && SameVertex(this, 0, corner, 2) && !ownDiagonal && !ExportHasFaces(corner, 2)) {
-    redirect(corner, 1, b);
-    redirect(corner, 4, b);
+  CTerrainTile* above = real(0, 1);
+  if (!ownDiagonal) {
+    if (CTerrainTile* left = real(-1, 0); left && same(0, left, 1) && !ExportHasFaces(left, 3))
+      redirect(left, 2, b);
+    if (above && same(0, above, 3) && !ExportHasFaces(above, 3)) redirect(above, 3, b);
+    if (CTerrainTile* corner = real(-1, 1); corner && same(0, corner, 2) && !ExportHasFaces(corner, 2)) {
+      redirect(corner, 1, b);
+      redirect(corner, 4, b);
+    }
   }
   if (real(1, 0) == nullptr) {
-    if (CTerrainTile* above = real(0, 1);
-        above && SameVertex(this, 1, above, 2) && !ExportHasFaces(above, 2)) {
-      const int32_t d = rec(this).m_VertexRefs[2];
+    if (above && same(1, above, 2) && !ExportHasFaces(above, 2)) {
+      const int32_t d = record.m_VertexRefs[2];
       redirect(above, 1, d);
       redirect(above, 4, d);
     }
   }
   if (real(0, -1) == nullptr) {
-    if (CTerrainTile* right = real(1, 0); right && SameVertex(this, 2, right, 3))
-      redirect(right, 3, rec(this).m_VertexRefs[1]);
+    if (CTerrainTile* right = real(1, 0); right && same(2, right, 3))
+      redirect(right, 3, record.m_VertexRefs[1]);
   }
 }

@@ -57,6 +57,17 @@ constexpr int CornerSeenFrom(int corner, int direction) {
 // direction (0, 4, 12, 8) owns.
 constexpr int kOwnerCornerByDirection[16] = {3, 0, 0, 0, 6, 0, 0, 0, 9, 0, 0, 0, 12, 0, 0, 0};
 
+// The owner direction of a ground tile's corner (3, 6, 12 or 9): what
+// GetCornerOwnerDirection gives for them.
+constexpr int GroundCornerOwner(int corner) {
+  const bool right = (corner & ~0xA) == 4;
+  return (corner & 2) != 0 ? (right ? 4 : 0) : (right ? 12 : 8);
+}
+// The neighbour in a direction (1 -x, 2 +y, 4 +x, 8 -y, or the sum of two
+// crossing ones) is cell [column + x][row - y], as GetNeighbour finds it.
+constexpr int StepX(int direction) { return ((direction & 4) != 0 ? 1 : 0) - ((direction & 1) != 0 ? 1 : 0); }
+constexpr int StepY(int direction) { return ((direction & 8) != 0 ? 1 : 0) - ((direction & 2) != 0 ? 1 : 0); }
+
 vector3df PlaneNormal(const vector3df& a, const vector3df& b, const vector3df& c) {
   vector3df normal = (b - a).crossProduct(c - a);
   return normal.normalize();
@@ -152,6 +163,8 @@ void CTerrainTile::PrefetchColumnAhead() const {
   const char* header = reinterpret_cast<const char*>(ahead);
   __builtin_prefetch(header);
   __builtin_prefetch(header + 64);
+  // The paint layers' types, which the tile's own pass reads.
+  __builtin_prefetch(header + 128);
   __builtin_prefetch(&ahead->m_LevelOffsets[LevelIndex(m_Level)]);
   __builtin_prefetch(&ahead->m_LevelColours[LevelIndex(m_Level)]);
 }
@@ -192,17 +205,28 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
   const int count = LayoutVertices(corners, levels);
   const uint32_t base = GetVertexBase();
   vector3df positions[6];
-  const float quarter = m_Terrain->GetTileSize() / 4;
-  const vector3df origin(GetOriginX(), GetOriginY(), 0);
+  CTerrain* terrain = m_Terrain;
+  const float size = terrain->GetTileSize();
+  const float quarter = size / 4;
+  // GetOriginX, GetOriginY.
+  const vector3df origin(static_cast<float>(m_Column - 1 - terrain->GetWidth() / 2) * size,
+                         static_cast<float>(m_Row - terrain->GetHeight() / 2) * size, 0);
   for (int k = 0; k < count; ++k) {
-    const int direction = GetCornerOwnerDirection(corners[k]);
+    const int direction =
+        m_Side == nullptr ? GroundCornerOwner(corners[k]) : GetCornerOwnerDirection(corners[k]);
     // The corner's owner holds both its offset and its colour at a level;
-    // the border tile holds one of each for every level.
-    const CTerrainTile* owner = GetNeighbour(direction);
+    // the border tile holds one of each for every level. The owner and the
+    // corner's base as GetNeighbour and GetCornerBase give them.
+    const int column = m_Column + StepX(direction);
+    const int row = m_Row - StepY(direction);
+    const CTerrainTile* owner = terrain->GetTile(column, row);
+    const vector3df corner(static_cast<float>(StepX(direction)) * size,
+                           static_cast<float>(-StepY(direction)) * size,
+                           *terrain->GetHeightCell(column, row));
     const int entry = owner->m_IsReal ? LevelIndex(levels[k]) : -kMinTileLevel;
     const vector3df& offset = owner->m_LevelOffsets[entry];
-    if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) m_Terrain->NoteLooseVertexOffset();
-    positions[k] = origin + GetCornerBase(direction) + offset;
+    if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) terrain->NoteLooseVertexOffset();
+    positions[k] = origin + corner + offset;
     vertices[base + static_cast<uint32_t>(k)].Pos = positions[k];
     m_FaceColours[k] = owner->m_LevelColours[entry];
   }
@@ -321,15 +345,19 @@ vector3df CTerrainTile::GetNormal(int vertex) const {
 void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out,
                                          int corner) {
   if (other == nullptr || !other->m_IsReal || m_Vertices == nullptr) return;
-  const vector3df& position = m_Vertices[GetVertexBase() + static_cast<uint32_t>(vertex)].Pos;
+  // GetVertexBase, in line: the lighting asks for several tiles a vertex.
+  auto vertexBase = [](const CTerrainTile* tile) -> uint32_t {
+    return tile->m_PoolSlot != nullptr ? tile->m_PoolSlot->index * 6 : 0;
+  };
+  const vector3df position = m_Vertices[vertexBase(this) + static_cast<uint32_t>(vertex)].Pos;
   // Only the places the layout uses: the others may still hold what the
   // slot's previous tile left there.
   auto collect = [&](CTerrainTile* tile, unsigned places) {
     if (tile->m_Vertices == nullptr) return;
-    const uint32_t base = tile->GetVertexBase();
+    const STerrainTileVertex* first = tile->m_Vertices + vertexBase(tile);
     for (int k = 0; places != 0; ++k, places >>= 1) {
       if ((places & 1) == 0) continue;
-      const vector3df& p = tile->m_Vertices[base + static_cast<uint32_t>(k)].Pos;
+      const vector3df& p = first[k].Pos;
       if (p.X == position.X && p.Y == position.Y && p.Z == position.Z) out.emplace_back(tile, k);
     }
   };
@@ -378,23 +406,40 @@ void CTerrainTile::ComputeLighting() {
   thread_local std::vector<VertexRef> shared;
   for (int v = 0; v < count; ++v) {
     if ((m_LitVertices >> v & 1) != 0) continue;
-    const int corner = kOwnerCornerByDirection[GetCornerOwnerDirection(corners[v]) & 15];
+    const int direction0 =
+        m_Side == nullptr ? GroundCornerOwner(corners[v]) : GetCornerOwnerDirection(corners[v]);
+    const int corner = kOwnerCornerByDirection[direction0 & 15];
     shared.clear();
     CollectSharedVertices(owner, v, shared, nearOnly ? corner : 0);
     for (int direction : kLightingNeighbours) {
       if (nearOnly && (direction & ~corner) != 0) continue;
-      CTerrainTile* neighbour = owner->GetNeighbour(direction);
+      // GetNeighbour of the owner, a ground tile of the grid.
+      CTerrainTile* neighbour =
+          m_Terrain->GetTile(owner->m_Column + StepX(direction), owner->m_Row - StepY(direction));
       if (neighbour != owner)
         CollectSharedVertices(neighbour, v, shared, nearOnly ? CornerSeenFrom(corner, direction) : 0);
     }
     vector3df normal(0, 0, 0);
-    for (const VertexRef& ref : shared) normal += ref.first->GetNormal(0);
+    // GetNormal(0) of each: only real tiles are collected.
+    for (const VertexRef& ref : shared) {
+      const CTerrainTile* tile = ref.first;
+      normal += tile->m_Side == nullptr && tile->m_HighSides != 0 ? tile->m_Normals[0] : tile->m_NormalSum;
+    }
     normal.normalize();
     const float factor = std::max(0.0f, normal.dotProduct(light));
+    // Coincident vertices mostly share their colour: its lit colour is
+    // worked out once.
+    SColor litFrom(0);
+    SColor litTo(0);
+    bool litKnown = false;
     for (const auto& [tile, k] : shared) {
       const SColor corner = tile->m_FaceColours[k];
       SColor colour = corner;
-      if (lit) {
+      if (lit && litKnown && corner == litFrom) {
+        colour = litTo;
+      } else if (lit) {
+        litFrom = corner;
+        litKnown = true;
         colour = SColor(static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getAlpha()), diffuseShare[0],
                                                               ambientPart[0], factor)),
                         static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getRed()), diffuseShare[1],
@@ -403,6 +448,7 @@ void CTerrainTile::ComputeLighting() {
                                                               ambientPart[2], factor)),
                         static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getBlue()), diffuseShare[3],
                                                               ambientPart[3], factor)));
+        litTo = colour;
       }
       tile->m_Vertices[tile->GetVertexBase() + static_cast<uint32_t>(k)].Color = colour;
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
@@ -427,11 +473,8 @@ bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
   const auto key = [this](int column, int row) {
     return static_cast<int64_t>(column) * (m_Height + 2) + row;
   };
-  bool gridOrder = count == 0 || !queued[0]->IsFace();
-  for (size_t i = 1; i < count && gridOrder; ++i)
-    gridOrder = !queued[i]->IsFace() && key(queued[i - 1]->GetColumn(), queued[i - 1]->GetRow()) <
-                                            key(queued[i]->GetColumn(), queued[i]->GetRow());
-  if (!gridOrder) {
+  // Noted as the tiles were queued: the list is not walked twice.
+  if (!m_RebuildInGridOrder) {
     for (size_t i = 0; i < count; ++i)
       if (!queued[i]->BuildGeometry(vertices)) return false;
     for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting();

@@ -1,4 +1,5 @@
 // Files and folders over POSIX calls.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -673,6 +674,19 @@ bool DiscardPages(void* address, size_t size) {
   // MADV_FREE is lazy and cheap; kernels without it take MADV_DONTNEED.
   if (madvise(address, size, MADV_FREE) == 0) return true;
   return madvise(address, size, MADV_DONTNEED) == 0;
+}
+
+bool AdviseLargePages(void* address, size_t size) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(address);
+  if (address == nullptr || size > UINTPTR_MAX - start) return false;
+  const uintptr_t first = (start + kLargePageSize - 1) & ~(uintptr_t{kLargePageSize} - 1);
+  const uintptr_t end = (start + size) & ~(uintptr_t{kLargePageSize} - 1);
+  if (first >= end) return false;
+#ifdef MADV_HUGEPAGE
+  return madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
+#else
+  return false;
+#endif
 }
 
 void ReleaseAddressSpace(void* address, size_t size) {

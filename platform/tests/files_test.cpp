@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -537,6 +538,22 @@ TEST(AddressSpace, DiscardedPagesStayUsable) {
   base[page] = 0x44;
   EXPECT_EQ(base[page], 0x44);
   pf::ReleaseAddressSpace(base, 8 * page);
+}
+
+TEST(AddressSpace, LargePagesAreAdvisedOnlyWhereABlockHoldsAWholeOne) {
+  EXPECT_FALSE(pf::AdviseLargePages(nullptr, 4 * pf::kLargePageSize));
+  // Three large pages of address space hold two whole ones wherever they
+  // start; a block short of a large page holds none.
+  const size_t size = 3 * pf::kLargePageSize;
+  std::vector<char> block(size, 0x21);
+  EXPECT_FALSE(pf::AdviseLargePages(block.data(), pf::kLargePageSize - 1));
+  const bool advised = pf::AdviseLargePages(block.data(), size);
+  // A system without large pages refuses the hint; the memory is the same.
+  if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled")) EXPECT_TRUE(advised);
+  EXPECT_EQ(block[0], 0x21);
+  EXPECT_EQ(block[size - 1], 0x21);
+  block[pf::kLargePageSize + 5] = 0x42;
+  EXPECT_EQ(block[pf::kLargePageSize + 5], 0x42);
 }
 
 TEST(AddressSpace, SizesThatAreNotWholePagesAreRefused) {

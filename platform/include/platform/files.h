@@ -184,6 +184,14 @@ bool DecommitAddressSpace(void* address, size_t size);
 // read as zero. They stay usable (and are reused without a fault while the
 // system has not taken them).
 bool DiscardPages(void* address, size_t size);
+// The span of large pages (2 MiB) the system backs memory with when asked.
+inline constexpr size_t kLargePageSize = size_t{1} << 21;
+// Asks the system to back the whole large pages inside a block of memory
+// (any allocation: the block's ragged ends keep ordinary pages) with large
+// pages, so that walks over a block of many megabytes miss the address
+// cache less. Only a hint: false when the system does not take it or the
+// block holds no whole large page; the memory works the same either way.
+bool AdviseLargePages(void* address, size_t size);
 // Ends a reservation made by ReserveAddressSpace.
 void ReleaseAddressSpace(void* address, size_t size);
 
