@@ -157,8 +157,9 @@ void checkAnalysedFrame(u32 mode) {
       EXPECT_EQ(counter(analyzer, drawCall, "cpu_primitive_count"), 2);
       EXPECT_EQ(counter(analyzer, drawCall, "cpu_viewport_w"), WIDTH);
       EXPECT_EQ(counter(analyzer, drawCall, "cpu_viewport_h"), HEIGHT);
-      if (driver.queryFeature(EVDF_QUERY_TYPE0 + EQT_SAMPLES_PASSED))
+      if (driver.queryFeature(EVDF_QUERY_TYPE0 + u32{EQT_SAMPLES_PASSED})) {
         EXPECT_EQ(counter(analyzer, drawCall, "gpu_sample_passed"), expected[i].Passed);
+      }
       // Each quad lies wholly on the screen: both triangles' vertices are
       // caught and unclipped, C's too, though the depth test hides it.
       EXPECT_EQ(counter(analyzer, drawCall, "tfb_enable"), 1);
@@ -194,7 +195,7 @@ TEST(GLGPUAnalyzerGui, StencilModeCountsTheQuadsPixels) { checkAnalysedFrame(3);
 
 TEST(GLGPUAnalyzerGui, OcclusionQueryOfTheDrawMatchesTheAnalysis) {
   RunOnWindow([](CGLWindowWorld&, COpenGLDriver& driver, orvane::test::LogCapture&) {
-    ASSERT_TRUE(driver.queryFeature(EVDF_QUERY_TYPE0 + EQT_SAMPLES_PASSED));
+    ASSERT_TRUE(driver.queryFeature(EVDF_QUERY_TYPE0 + u32{EQT_SAMPLES_PASSED}));
     const SScene scene(driver);
     ASSERT_NE(scene.Material, nullptr);
     // The request path: the scene's own mode and flags.
