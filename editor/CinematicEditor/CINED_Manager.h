@@ -5,6 +5,7 @@
 // cinematic configuration when it is used.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -303,6 +304,59 @@ class CCINED_Manager : public CCINED_AnimationsModel, public CAnimationTracksMod
                                       int& next);
   // The component's property named by the role; null when there is none.
   CBaseProperty* FindComponentProperty(const wxString& key) const;
+
+  // The key frames of the object tracks read into plain arrays, so that a
+  // frame evaluates them without looking every key's properties up again.
+  // They are read anew when any property has changed since
+  // (CBaseProperty::GetEditCount), or a name the layout is found by has.
+  struct SKeyTable {
+    // Per event: the start the search for the surrounding keys compares
+    // (found where the event before had it), the start a fraction counts
+    // from (the first property of that name; the same but for an event with
+    // two), and the value when the event has one.
+    std::vector<int> searchStarts;
+    std::vector<int> starts;
+    std::vector<orvane::core::vector3df> values;
+    std::vector<uint8_t> hasValue;
+  };
+  struct SChannelKeys {
+    // The sub-track list, one table a sub-track (empty without events).
+    bool present = false;
+    std::vector<SKeyTable> subTracks;
+  };
+  struct SObjectTrackKeys {
+    int reference = -1;
+    // Position, rotation, scale.
+    SChannelKeys channels[3];
+  };
+  struct SKeyTables {
+    bool valid = false;
+    uint64_t editCount = 0;
+    const CArrayProperty* tracks = nullptr;
+    int subTypes[3] = {-1, -1, -1};
+    // The configured role names and sub-track type names they were read with.
+    std::vector<wxString> names;
+    std::vector<SObjectTrackKeys> objects;
+  };
+  // True when the tables hold the keys of tracks, read now if they did not;
+  // false when a role has no configured name (the property-reading path
+  // then says so, as it does) or there are no tracks.
+  bool PrepareKeyTables(const CArrayProperty* tracks);
+  void ReadKeyTables(const CArrayProperty* tracks);
+  static void ReadKeyTable(const CArrayProperty* events, StringId startId, StringId valueId, SKeyTable& table);
+  // BlendSubTracks over a channel's tables.
+  static int BlendKeyTables(const SChannelKeys& channel, int time, const orvane::core::vector3df& origin,
+                            const KeyBlend& blend);
+  void EvaluateTables(int time, const SObjectTrackKeys& keys, CCINED_TrackedObject& tracked);
+  // What FindTrackedObject gives for each id called in turn, dropping the
+  // entries it would drop, with one look-up of each entry's object.
+  void FindTrackedObjects(const std::vector<int>& ids, std::vector<CCINED_TrackedObject*>& found);
+  // The tracked objects of the tracks' references into m_frameTracked, when
+  // the key tables hold the tracks; how many were resolved (0: none).
+  size_t ResolveFrameTracked(const CArrayProperty* tracks);
+  // Whether the track is one of those resolved and nothing has been edited
+  // since the tables were read.
+  bool FrameTablesHold(int track, size_t resolved) const;
   CLevelObject* LookUp(int id) const;
 
   static CCINED_Manager* sSingleton;
@@ -345,4 +399,9 @@ class CCINED_Manager : public CCINED_AnimationsModel, public CAnimationTracksMod
   const CEnumDefinition* m_subTrackTypes = nullptr;
   // Stands for a missing track-type enumeration: no types, no rows.
   CEnumDefinition m_noTypes{wxT("")};
+  SKeyTables m_keyTables;
+  // Scratch of a frame: the tracks' references and their tracked objects.
+  std::vector<int> m_frameReferences;
+  std::vector<CCINED_TrackedObject*> m_frameTracked;
+  std::vector<std::pair<int, size_t>> m_liveTracked;
 };

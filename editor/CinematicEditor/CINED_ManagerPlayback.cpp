@@ -4,6 +4,7 @@
 // editor camera follows the camera path. Edits of the objects and of the
 // camera are recorded back into the selected event while key frames are
 // edited. Playback records no undo and sends no notification.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
+#include "Components/StringManager.h"
 #include "Components/TextProperties.h"
 #include "LevelManager/Animation/IAnimatedObject.h"
 #include "LevelManager/LevelObject.h"
@@ -122,8 +124,10 @@ int CCINED_Manager::FindFirstEvent(int track, int type, int parent, int subType)
 
 void CCINED_Manager::ApplyObjectAnimations(int time) {
   const CArrayProperty* tracks = Tracks(m_animatedObjectType);
+  const size_t resolved = ResolveFrameTracked(tracks);
   for (int i = 0; tracks && i < tracks->GetElementCount(); ++i) {
-    CCINED_TrackedObject* tracked = FindTrackedObject(GetTrackReference(i, tracks));
+    CCINED_TrackedObject* tracked = FrameTablesHold(i, resolved) ? m_frameTracked[static_cast<size_t>(i)]
+                                                                 : FindTrackedObject(GetTrackReference(i, tracks));
     CLevelObject* object = tracked ? tracked->GetObject() : nullptr;
     if (!object) continue;
     IAnimatedObject* player = object->GetAnimatedObject();
@@ -157,15 +161,24 @@ void CCINED_Manager::ApplyKeyFrames(int time) {
   const CArrayProperty* tracks = Tracks(m_animatedObjectType);
   m_applyingKeyFrames = true;
   CUndoManager* undo = CUndoManager::GetSingleton();
+  const size_t resolved = ResolveFrameTracked(tracks);
   for (int i = 0; tracks && i < tracks->GetElementCount(); ++i) {
-    CCINED_TrackedObject* tracked = FindTrackedObject(GetTrackReference(i, tracks));
+    const size_t at = static_cast<size_t>(i);
+    // An edit made while the frame is applied (by a notification) sends the
+    // rest of the frame the way that reads the properties.
+    const bool tables = FrameTablesHold(i, resolved);
+    CCINED_TrackedObject* tracked = tables ? m_frameTracked[at] : FindTrackedObject(GetTrackReference(i, tracks));
     CLevelObject* object = tracked ? tracked->GetObject() : nullptr;
     if (!object) continue;
     const CPropertiesContainer* track = tracks->GetElement(i);
     const bool recording = undo ? undo->SetRecording(false) : false;
-    EvaluatePosition(time, m_positionSubType, *tracked, track);
-    EvaluateRotation(time, m_rotationSubType, *tracked, track);
-    EvaluateScale(time, m_scaleSubType, *tracked, track);
+    if (tables) {
+      EvaluateTables(time, m_keyTables.objects[at], *tracked);
+    } else {
+      EvaluatePosition(time, m_positionSubType, *tracked, track);
+      EvaluateRotation(time, m_rotationSubType, *tracked, track);
+      EvaluateScale(time, m_scaleSubType, *tracked, track);
+    }
     if (undo) undo->SetRecording(recording);
     CCINED_TrackedObject::RefreshSelectedGizmo(object);
     object->SetTimeRange(m_lastAppliedTime, time);
@@ -287,6 +300,238 @@ void CCINED_Manager::EvaluateScale(int time, int subType, CCINED_TrackedObject& 
                        product = orvane::core::vector3df(product.X * c.X, product.Y * c.Y, product.Z * c.Z);
                      });
   if (contributed > 0 && IsFiniteVector(product)) tracked.ApplyScaleFactor(product);
+}
+
+// ---- Key tables ----
+
+namespace {
+
+// The roles whose configured names the key tables are read with.
+const wxChar* const kKeyTableRoles[] = {wxT("TracksPrefix"),     wxT("TrackEvents"),      wxT("TrackEventStart"),
+                                        wxT("KeyFramePosition"), wxT("KeyFrameRotation"), wxT("KeyFrameScale"),
+                                        wxT("ReferenceId")};
+constexpr size_t kKeyTableRoleCount = sizeof(kKeyTableRoles) / sizeof(kKeyTableRoles[0]);
+
+}  // namespace
+
+bool CCINED_Manager::PrepareKeyTables(const CArrayProperty* tracks) {
+  if (!tracks || !CStringManager::Exists()) return false;
+  const int subTypes[3] = {m_positionSubType, m_rotationSubType, m_scaleSubType};
+  const CEnumDefinition* subTypeNames = GetSubTrackTypes();
+  static const wxString none;
+  bool current = m_keyTables.valid && m_keyTables.editCount == CBaseProperty::GetEditCount() &&
+                 m_keyTables.tracks == tracks && m_keyTables.names.size() == kKeyTableRoleCount + 3;
+  for (size_t r = 0; r < kKeyTableRoleCount; ++r) {
+    const wxString& name = GetConfig(kKeyTableRoles[r]);
+    if (name.empty()) return false;
+    current = current && m_keyTables.names[r] == name;
+  }
+  for (size_t c = 0; c < 3 && current; ++c) {
+    const int subType = subTypes[c];
+    const wxString& name =
+        subTypeNames && subType >= 0 && subType < subTypeNames->GetValueCount() ? subTypeNames->GetValue(subType) : none;
+    current = m_keyTables.subTypes[c] == subType && m_keyTables.names[kKeyTableRoleCount + c] == name;
+  }
+  if (!current) ReadKeyTables(tracks);
+  return true;
+}
+
+void CCINED_Manager::ReadKeyTables(const CArrayProperty* tracks) {
+  // The count first: nothing read below is an edit, so the tables stay
+  // current until something else changes.
+  m_keyTables.editCount = CBaseProperty::GetEditCount();
+  m_keyTables.tracks = tracks;
+  const int subTypes[3] = {m_positionSubType, m_rotationSubType, m_scaleSubType};
+  const CEnumDefinition* subTypeNames = GetSubTrackTypes();
+  m_keyTables.names.clear();
+  for (const wxChar* role : kKeyTableRoles) m_keyTables.names.push_back(GetConfig(role));
+  for (size_t c = 0; c < 3; ++c) {
+    const int subType = subTypes[c];
+    m_keyTables.subTypes[c] = subType;
+    m_keyTables.names.push_back(subTypeNames && subType >= 0 && subType < subTypeNames->GetValueCount()
+                                    ? subTypeNames->GetValue(subType)
+                                    : wxString());
+  }
+  const StringId eventsId = RoleNameId(wxT("TrackEvents"));
+  const StringId startId = RoleNameId(wxT("TrackEventStart"));
+  const StringId valueIds[3] = {RoleNameId(wxT("KeyFramePosition")), RoleNameId(wxT("KeyFrameRotation")),
+                                RoleNameId(wxT("KeyFrameScale"))};
+  m_keyTables.objects.assign(static_cast<size_t>(tracks->GetElementCount()), SObjectTrackKeys());
+  for (int i = 0; i < tracks->GetElementCount(); ++i) {
+    SObjectTrackKeys& keys = m_keyTables.objects[static_cast<size_t>(i)];
+    keys.reference = GetTrackReference(i, tracks);
+    const CPropertiesContainer* track = tracks->GetElement(i);
+    for (size_t c = 0; c < 3; ++c) {
+      const CArrayProperty* subTracks = SubTracks(subTypes[c], track);
+      SChannelKeys& channel = keys.channels[c];
+      channel.present = subTracks != nullptr;
+      if (!subTracks) continue;
+      channel.subTracks.resize(static_cast<size_t>(subTracks->GetElementCount()));
+      for (int k = 0; k < subTracks->GetElementCount(); ++k) {
+        CBaseProperty* list = FindPropertyById(subTracks->GetElement(k), eventsId);
+        ReadKeyTable(list ? list->AsArrayProperty() : nullptr, startId, valueIds[c],
+                     channel.subTracks[static_cast<size_t>(k)]);
+      }
+    }
+  }
+  m_keyTables.valid = true;
+}
+
+void CCINED_Manager::ReadKeyTable(const CArrayProperty* events, StringId startId, StringId valueId,
+                                  SKeyTable& table) {
+  table = SKeyTable();
+  if (!events) return;
+  const std::vector<CPropertiesContainer*>& elements = events->GetElements();
+  table.searchStarts.reserve(elements.size());
+  table.starts.reserve(elements.size());
+  table.values.reserve(elements.size());
+  table.hasValue.reserve(elements.size());
+  // The start as FindSurroundingKeysById finds it: where the event before
+  // had it, else the first of the event's properties with its name.
+  size_t at = 0;
+  for (const CPropertiesContainer* element : elements) {
+    const std::vector<CBaseProperty*>* properties = element ? &element->GetProperties() : nullptr;
+    CBaseProperty* property = nullptr;
+    if (properties && startId != kNoStringId) {
+      if (at < properties->size() && (*properties)[at]->GetNameId() == startId) {
+        property = (*properties)[at];
+      } else {
+        for (size_t p = 0; p < properties->size() && !property; ++p)
+          if ((*properties)[p]->GetNameId() == startId) {
+            property = (*properties)[p];
+            at = p;
+          }
+      }
+    }
+    table.searchStarts.push_back(property && property->IsInt() ? property->AsInt()->GetValue() : -1);
+    CBaseProperty* start = FindPropertyById(element, startId);
+    table.starts.push_back(start && start->IsInt() ? start->AsInt()->GetValue() : -1);
+    CBaseProperty* value = FindPropertyById(element, valueId);
+    const bool has = value && value->IsVector3d();
+    table.values.push_back(has ? value->AsVector3d()->GetValue() : orvane::core::vector3df());
+    table.hasValue.push_back(has ? 1 : 0);
+  }
+}
+
+int CCINED_Manager::BlendKeyTables(const SChannelKeys& channel, int time, const orvane::core::vector3df& origin,
+                                   const KeyBlend& blend) {
+  int contributed = 0;
+  for (const SKeyTable& table : channel.subTracks) {
+    // FindSurroundingKeysById over the starts read.
+    int previous = -1;
+    int next = -1;
+    int previousStart = 0;
+    int nextStart = 0;
+    const int count = static_cast<int>(table.searchStarts.size());
+    const int* starts = table.searchStarts.data();
+    for (int e = 0; e < count; ++e) {
+      const int start = starts[e];
+      if (start <= time && (previous < 0 || start > previousStart)) {
+        previous = e;
+        previousStart = start;
+      }
+      if (start >= time && (next < 0 || start < nextStart)) {
+        next = e;
+        nextStart = start;
+      }
+    }
+    if (next < 0) next = previous;
+    if (next < 0) continue;
+    const size_t n = static_cast<size_t>(next);
+    orvane::core::vector3df a = origin;
+    orvane::core::vector3df b = origin;
+    int ta = 0;
+    if (previous >= 0) {
+      const size_t p = static_cast<size_t>(previous);
+      ta = table.starts[p];
+      if (table.hasValue[p]) a = table.values[p];
+    }
+    if (table.hasValue[n]) b = table.values[n];
+    blend(a, b, KeyFraction(time, ta, table.starts[n]), contributed == 0);
+    ++contributed;
+  }
+  return contributed;
+}
+
+void CCINED_Manager::EvaluateTables(int time, const SObjectTrackKeys& keys, CCINED_TrackedObject& tracked) {
+  // As EvaluatePosition, EvaluateRotation and EvaluateScale.
+  const SChannelKeys& positions = keys.channels[0];
+  if (positions.present && !positions.subTracks.empty()) {
+    orvane::core::vector3df sum;
+    const int contributed = BlendKeyTables(positions, time, orvane::core::vector3df(),
+                                           [&](const orvane::core::vector3df& a, const orvane::core::vector3df& b,
+                                               float s, bool) { sum += Lerp(a, b, s); });
+    if (contributed > 0) {
+      const orvane::core::vector3df offset = sum / static_cast<float>(positions.subTracks.size());
+      if (IsFiniteVector(offset)) tracked.ApplyPositionOffset(offset);
+    }
+  }
+  orvane::core::quaternion rotation;
+  const int rotations =
+      BlendKeyTables(keys.channels[1], time, orvane::core::vector3df(),
+                     [&](const orvane::core::vector3df& a, const orvane::core::vector3df& b, float s, bool first) {
+                       const orvane::core::quaternion c =
+                           orvane::core::quaternion::slerp(RotationFromDegrees(a), RotationFromDegrees(b), s);
+                       rotation = first ? c : c * rotation;
+                     });
+  if (rotations > 0 && IsFiniteRotation(rotation)) tracked.ApplyRotationDelta(rotation);
+  orvane::core::vector3df product(1.0f, 1.0f, 1.0f);
+  const int scales =
+      BlendKeyTables(keys.channels[2], time, orvane::core::vector3df(1.0f, 1.0f, 1.0f),
+                     [&](const orvane::core::vector3df& a, const orvane::core::vector3df& b, float s, bool) {
+                       const orvane::core::vector3df c = Lerp(a, b, s);
+                       product = orvane::core::vector3df(product.X * c.X, product.Y * c.Y, product.Z * c.Z);
+                     });
+  if (scales > 0 && IsFiniteVector(product)) tracked.ApplyScaleFactor(product);
+}
+
+bool CCINED_Manager::FrameTablesHold(int track, size_t resolved) const {
+  return track >= 0 && static_cast<size_t>(track) < resolved && m_keyTables.editCount == CBaseProperty::GetEditCount();
+}
+
+size_t CCINED_Manager::ResolveFrameTracked(const CArrayProperty* tracks) {
+  m_frameTracked.clear();
+  if (!PrepareKeyTables(tracks)) return 0;
+  m_frameReferences.clear();
+  for (const SObjectTrackKeys& keys : m_keyTables.objects) m_frameReferences.push_back(keys.reference);
+  FindTrackedObjects(m_frameReferences, m_frameTracked);
+  return m_frameTracked.size();
+}
+
+void CCINED_Manager::FindTrackedObjects(const std::vector<int>& ids, std::vector<CCINED_TrackedObject*>& found) {
+  found.assign(ids.size(), nullptr);
+  // Called once an id, FindTrackedObject returns the first entry of the id
+  // whose object is there, and drops the entries without one before it (all
+  // of them for an id it does not find).
+  m_liveTracked.clear();
+  std::vector<uint8_t> gone(m_tracked.size(), 0);
+  for (size_t j = 0; j < m_tracked.size(); ++j) {
+    if (m_tracked[j]->GetObject())
+      m_liveTracked.emplace_back(m_tracked[j]->GetObjectId(), j);
+    else
+      gone[j] = 1;
+  }
+  std::stable_sort(m_liveTracked.begin(), m_liveTracked.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t reach = 0;
+  for (size_t q = 0; q < ids.size(); ++q) {
+    if (ids[q] < 0) continue;
+    const auto it = std::lower_bound(m_liveTracked.begin(), m_liveTracked.end(), ids[q],
+                                     [](const auto& entry, int id) { return entry.first < id; });
+    if (it == m_liveTracked.end() || it->first != ids[q]) {
+      reach = m_tracked.size();
+      continue;
+    }
+    found[q] = m_tracked[it->second].get();
+    reach = std::max(reach, it->second);
+  }
+  size_t kept = 0;
+  for (size_t j = 0; j < m_tracked.size(); ++j) {
+    if (j < reach && gone[j]) continue;
+    if (kept != j) m_tracked[kept] = std::move(m_tracked[j]);
+    ++kept;
+  }
+  m_tracked.resize(kept);
 }
 
 bool CCINED_Manager::CollectCameraPoints(const CArrayProperty* events, int time, int trajectory,

@@ -309,6 +309,7 @@ bool CArrayProperty::Deserialize(CMemoryStream& stream) {
 void CArrayProperty::GetValueString(wxString& out) const { out = DecimalText(m_size); }
 
 bool CArrayProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   int size = 0;
   if (!StringToInt(text, size)) {
     // An empty value in a definition is an empty array; anything else that is

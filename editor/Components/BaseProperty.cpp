@@ -201,7 +201,9 @@ CBaseProperty::CBaseProperty(StringId nameId, StringId descriptionId)
       m_arrayLabelsKeyId(kNoStringId),
       m_enumNameId(kNoStringId),
       m_framesId(kNoStringId),
-      m_visible(true) {}
+      m_visible(true) {
+  NoteEdit();
+}
 
 CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
     : m_pTemplateProperty(nullptr),
@@ -220,6 +222,7 @@ CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
       m_enumNameId(kNoStringId),
       m_framesId(kNoStringId),
       m_visible(true) {
+  NoteEdit();
   if (source == nullptr) return;
   // A copy of a linked property is linked to the same root template.
   if (source->m_pTemplateProperty != nullptr) {
@@ -251,6 +254,7 @@ CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
 }
 
 CBaseProperty::~CBaseProperty() {
+  NoteEdit();
   for (CPropertiesContainer* element : m_elements) delete element;
   m_elements.clear();
   m_labels.reset();
@@ -284,9 +288,13 @@ const wxString& CBaseProperty::GetArrayLabelsKey() const {
 }
 const wxString& CBaseProperty::GetEnumName() const { return TextOf(STRING_ENUM, m_enumNameId); }
 const wxString& CBaseProperty::GetFramesParameter() const { return TextOf(STRING_FRAMES, m_framesId); }
-void CBaseProperty::SetName(const wxString& text) { m_nameId = Intern(STRING_PROPERTY_NAME, text); }
+void CBaseProperty::SetName(const wxString& text) {
+  m_nameId = Intern(STRING_PROPERTY_NAME, text);
+  NoteEdit();
+}
 void CBaseProperty::SetComponentName(const wxString& text) {
   m_componentId = Intern(STRING_COMPONENT_NAME, text);
+  NoteEdit();
 }
 void CBaseProperty::SetUnit(const wxString& text) { m_unitId = Intern(STRING_UNIT, text); }
 void CBaseProperty::SetDescription(const wxString& text) {
@@ -545,6 +553,7 @@ void CBaseProperty::Serialize(CMemoryStream& stream) const {
 }
 
 bool CBaseProperty::Deserialize(CMemoryStream& stream) {
+  NoteEdit();
   wxString text;
   stream.ReadString(text);
   m_nameId = Intern(STRING_PROPERTY_NAME, text);

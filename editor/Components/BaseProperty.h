@@ -2,6 +2,7 @@
 // the type registry and the text conversions every kind shares.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -218,7 +219,10 @@ class CBaseProperty {
   StringId GetComponentId() const { return m_componentId; }
   // The component name by the id its text was interned under in the
   // component-name category, for callers giving many properties one name.
-  void SetComponentId(StringId id) { m_componentId = id; }
+  void SetComponentId(StringId id) {
+    m_componentId = id;
+    NoteEdit();
+  }
 
   // SYNC bits, as low and high 32-bit words.
   void SetFlags(uint32_t low, uint32_t high);
@@ -249,12 +253,19 @@ class CBaseProperty {
 
   CBaseProperty* GetTemplateProperty() const { return m_pTemplateProperty; }
   // The property this copy reads its name, unit and description through.
-  void SetTemplateProperty(CBaseProperty* property) { m_pTemplateProperty = property; }
+  void SetTemplateProperty(CBaseProperty* property) {
+    m_pTemplateProperty = property;
+    NoteEdit();
+  }
   CPropertiesContainer* GetOwner() const { return m_pOwner; }
   void SetOwner(CPropertiesContainer* owner) { m_pOwner = owner; }
   CPropertiesContainer* GetElementTemplate() const { return m_pElementTemplate; }
   void SetElementTemplate(CPropertiesContainer* container) { m_pElementTemplate = container; }
-  std::vector<CPropertiesContainer*>& GetElements() { return m_elements; }
+  // The elements to change: taking them so counts as an edit (NoteEdit).
+  std::vector<CPropertiesContainer*>& GetElements() {
+    NoteEdit();
+    return m_elements;
+  }
   const std::vector<CPropertiesContainer*>& GetElements() const { return m_elements; }
 
   // Labels: captions, choices, function names.
@@ -276,6 +287,16 @@ class CBaseProperty {
   // Nearest array (this one first, then up through owning containers) whose
   // name id is nameId.
   CArrayProperty* FindEnclosingArray(StringId nameId);
+
+  // A process-wide count of the edits a reader of properties could see: a
+  // property or container made or destroyed, a value set through a setter or
+  // read from a record, a name or link changed, an array's elements or a
+  // container's properties changed (a curve's keys, edited through its track,
+  // excepted). Whatever was derived from properties while it stood at a
+  // number still holds while it does. Editing is the GUI thread's; the count
+  // is kept without a locked instruction, as a racing edit still moves it.
+  static uint64_t GetEditCount() { return sEditCount.load(std::memory_order_relaxed); }
+  static void NoteEdit() { sEditCount.store(sEditCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
   bool IsInt() const { return GetType() == PROPERTY_INT; }
   bool IsFloat() const { return GetType() == PROPERTY_FLOAT; }
@@ -323,6 +344,8 @@ class CBaseProperty {
   static const std::vector<wxString>& NoLabels();
   // The labels to change, no longer shared with a copy.
   std::vector<wxString>& EditLabels();
+
+  static inline std::atomic<uint64_t> sEditCount{0};
 
   CBaseProperty* m_pTemplateProperty;
   uint64_t m_syncFlags;

@@ -12,16 +12,21 @@ int sIdCounter = 0;
 IMPLEMENT_PROPERTY_POOL(CPropertiesContainer)
 
 CPropertiesContainer::CPropertiesContainer()
-    : m_name(wxString::Format("%d", sIdCounter)), m_serial(sIdCounter++), m_reserved(0), m_pOwner(nullptr) {}
+    : m_name(wxString::Format("%d", sIdCounter)), m_serial(sIdCounter++), m_reserved(0), m_pOwner(nullptr) {
+  CBaseProperty::NoteEdit();
+}
 
 CPropertiesContainer::CPropertiesContainer(const wxString& name)
-    : m_name(name), m_serial(sIdCounter++), m_reserved(0), m_pOwner(nullptr) {}
+    : m_name(name), m_serial(sIdCounter++), m_reserved(0), m_pOwner(nullptr) {
+  CBaseProperty::NoteEdit();
+}
 
 CPropertiesContainer::CPropertiesContainer(const CPropertiesContainer& source)
     : m_name(source.m_name),
       m_serial(source.m_serial),
       m_reserved(source.m_reserved),
       m_pOwner(source.m_pOwner) {
+  CBaseProperty::NoteEdit();
   m_properties.reserve(source.m_properties.size());
   // The copies' component is this container's name, interned once for all of
   // them (an array makes an element copy for every element it is given).
@@ -40,7 +45,10 @@ CPropertiesContainer::CPropertiesContainer(const CPropertiesContainer& source)
   }
 }
 
-CPropertiesContainer::~CPropertiesContainer() { DeleteProperties(); }
+CPropertiesContainer::~CPropertiesContainer() {
+  CBaseProperty::NoteEdit();
+  DeleteProperties();
+}
 
 void CPropertiesContainer::DeleteProperties() {
   for (CBaseProperty* property : m_properties) delete property;
@@ -51,6 +59,7 @@ bool CPropertiesContainer::RemoveProperty(CBaseProperty* property) {
   auto found = std::find(m_properties.begin(), m_properties.end(), property);
   if (found == m_properties.end()) return false;
   m_properties.erase(found);
+  CBaseProperty::NoteEdit();
   return true;
 }
 
@@ -61,6 +70,7 @@ void CPropertiesContainer::AddProperty(CBaseProperty* property) {
   }
   m_properties.push_back(property);
   property->SetOwner(this);
+  CBaseProperty::NoteEdit();
 }
 
 void CPropertiesContainer::SetOwner(CBaseProperty* owner) {
@@ -111,6 +121,7 @@ void CPropertiesContainer::Serialize(CMemoryStream& stream) const {
 }
 
 bool CPropertiesContainer::Deserialize(CMemoryStream& stream) {
+  CBaseProperty::NoteEdit();
   stream.ReadString(m_name);
   m_serial = stream.ReadInt();
   m_reserved = stream.ReadInt();

@@ -160,6 +160,7 @@ const Kind* SameKind(const CBaseProperty* source) {
 // takes SetValueString's way, with its messages.
 #define IMPLEMENT_UTF8_VALUE(Class)                               \
   bool Class::SetValueUtf8(const char* text, wxString& scratch) { \
+    NoteEdit();                                                   \
     std::string_view ascii;                                       \
     if (AsciiOnly(text, ascii) && ReadAscii(ascii)) return true;  \
     return SetValueString(AssignUtf8Text(scratch, text));         \
@@ -200,6 +201,7 @@ bool CIntProperty::ReadAscii(std::string_view text) {
   return true;
 }
 bool CIntProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   int value = 0;
   if (StringToInt(text, value)) {
     m_value = value;
@@ -229,6 +231,7 @@ IMPLEMENT_VALUE_TEXT(CFloatProperty)
 IMPLEMENT_UTF8_VALUE(CFloatProperty)
 bool CFloatProperty::ReadAscii(std::string_view text) { return AsciiToFloat(text, m_value); }
 bool CFloatProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   if (StringToFloat(text, m_value)) return true;
   LogPropertyError(wxString::Format("Property '%s': '%s' is not a number", GetName(), text));
   return false;
@@ -266,6 +269,7 @@ bool CBoolProperty::ReadAscii(std::string_view text) {
   return true;
 }
 bool CBoolProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   m_value = text.length() == 4 && text.CmpNoCase(wxS("true")) == 0;
   return true;
 }
@@ -300,6 +304,7 @@ bool CVector2dProperty::ReadAscii(std::string_view text) {
   return true;
 }
 bool CVector2dProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   float v[2] = {m_value.X, m_value.Y};
   bool ok = ParseFloats(text, v, 2, GetName());
   m_value.X = v[0];
@@ -339,6 +344,7 @@ bool CVector2diProperty::ReadAscii(std::string_view text) {
   return true;
 }
 bool CVector2diProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   int v[2] = {m_value.X, m_value.Y};
   bool ok = ParseInts(text, v, 2, GetName());
   m_value.X = v[0];
@@ -380,6 +386,7 @@ bool CVector3dProperty::ReadAscii(std::string_view text) {
   return true;
 }
 bool CVector3dProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   float v[3] = {m_value.X, m_value.Y, m_value.Z};
   bool ok = ParseFloats(text, v, 3, GetName());
   m_value.X = v[0];
@@ -426,6 +433,7 @@ void CVector3dProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate*,
     return true;                                                                                     \
   }                                                                                                  \
   bool Class::SetValueString(const wxString& text) {                                                 \
+    NoteEdit();                                                                                      \
     float v[4] = {m_value.X, m_value.Y, m_value.Z, m_value.W};                                       \
     bool ok = ParseFloats(text, v, 4, GetName());                                                    \
     m_value.X = v[0];                                                                                \
@@ -479,6 +487,7 @@ bool CColorProperty::ReadAscii(std::string_view text) {
   return true;
 }
 bool CColorProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   int v[4] = {0, 0, 0, 0};
   if (!ParseInts(text, v, 4, GetName())) return false;
   // Each channel keeps the low 8 bits of its integer.

@@ -31,7 +31,10 @@ constexpr size_t kValueTextSize = 4 * 48 + 8;
     void ExportValue(CMemoryStream& stream, CGameObjectTemplate* exported,           \
                      CGameObjectTemplate* parent) const override;                    \
     const Value& GetValue() const { return m_value; }                                \
-    void SetValue(const Value& value) { m_value = value; }                           \
+    void SetValue(const Value& value) {                                              \
+      m_value = value;                                                               \
+      NoteEdit();                                                                    \
+    }                                                                                \
                                                                                      \
    private:                                                                          \
     /* The value's text into text (kValueTextSize bytes); answers its length. */     \

@@ -121,6 +121,7 @@ bool CEnumProperty::Deserialize(CMemoryStream& stream) {
 void CEnumProperty::GetValueString(wxString& out) const { out = GetValue(); }
 
 bool CEnumProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   m_valueId = Intern(STRING_ENUM, text);
   if (!IsArrayLabels() && !IsObjectList()) Validate();
   return true;
@@ -141,6 +142,7 @@ int CEnumProperty::GetValueIndex() {
 }
 
 void CEnumProperty::SetValueIndex(int index) {
+  NoteEdit();
   std::vector<wxString> choices;
   GetChoices(choices, nullptr, nullptr);
   if (choices.empty()) return;
@@ -149,6 +151,7 @@ void CEnumProperty::SetValueIndex(int index) {
 }
 
 void CEnumProperty::Validate() {
+  NoteEdit();
   // A plain enumeration's choices are its labels: fitted in place, not
   // copied (every enumeration value a load reads is validated).
   if (!IsObjectList() && !IsArrayLabels()) {
@@ -161,6 +164,7 @@ void CEnumProperty::Validate() {
 }
 
 void CEnumProperty::FitValueToLabels(const std::vector<wxString>& labels) {
+  NoteEdit();
   // Works on the list it is given only: building a choice list calls it.
   int index = 0;
   if (StringToInt(GetValue(), index)) {
@@ -224,6 +228,7 @@ bool CFlagsProperty::Deserialize(CMemoryStream& stream) {
 void CFlagsProperty::GetValueString(wxString& out) const { out = m_value; }
 
 bool CFlagsProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   const std::vector<wxString>& labels = GetLabels();
   int mask = 0;
   if (!StringToInt(text, mask)) mask = MaskOfNames(text, labels);
@@ -280,6 +285,7 @@ bool CStringProperty::Deserialize(CMemoryStream& stream) {
 void CStringProperty::GetValueString(wxString& out) const { out = GetValue(); }
 
 bool CStringProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   m_valueId = Intern(STRING_VALUE, text);
   return true;
 }
@@ -317,10 +323,12 @@ CScriptProperty::CScriptProperty(const CBaseProperty* source, bool link)
 }
 
 void CScriptProperty::AddFunction(const wxString& name, const wxString& script) {
+  NoteEdit();
   m_functions.push_back({Intern(STRING_SCRIPT_FUNCTION, name), Intern(STRING_SCRIPT_TEXT, script)});
 }
 
 void CScriptProperty::SetFunction(const wxString& name, const wxString& script) {
+  NoteEdit();
   for (SScriptFunction& function : m_functions) {
     if (function.GetName() == name) {
       function.scriptId = Intern(STRING_SCRIPT_TEXT, script);
@@ -369,6 +377,7 @@ void CScriptProperty::GetValueString(wxString& out) const {
 }
 
 bool CScriptProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   if (text.empty() || IsDecimalInteger(text)) return true;
   m_functions.clear();
   size_t p = 0;  // start of the next name
@@ -474,6 +483,7 @@ bool CObjectProperty::Deserialize(CMemoryStream& stream) {
 void CObjectProperty::GetValueString(wxString& out) const { out = DecimalText(m_value); }
 
 bool CObjectProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   // Not an integer: the reference becomes 0, the same as for the integer kind.
   StringToInt(text, m_value);
   return true;
@@ -510,6 +520,7 @@ bool CTemplateProperty::Deserialize(CMemoryStream& stream) {
 void CTemplateProperty::GetValueString(wxString& out) const { out = DecimalText(m_value); }
 
 bool CTemplateProperty::SetValueString(const wxString& text) {
+  NoteEdit();
   StringToInt(text, m_value);
   return true;
 }
@@ -522,6 +533,9 @@ wxString CTemplateProperty::GetTemplateName() const {
   return m_value < 0 ? wxString() : FindTemplateNameById(m_value);
 }
 
-void CTemplateProperty::SetTemplateName(const wxString& name) { m_value = FindTemplateIdByName(name); }
+void CTemplateProperty::SetTemplateName(const wxString& name) {
+  m_value = FindTemplateIdByName(name);
+  NoteEdit();
+}
 
 int GetTemplateIdByName(const wxString& name) { return FindTemplateIdByName(name); }

@@ -137,7 +137,10 @@ class CScriptProperty : public CBaseProperty {
   void SetFunction(const wxString& name, const wxString& script);
   const std::vector<SScriptFunction>& GetFunctions() const { return m_functions; }
   // Replaces every function, so a function missing from the list is gone.
-  void SetFunctions(const std::vector<SScriptFunction>& functions) { m_functions = functions; }
+  void SetFunctions(const std::vector<SScriptFunction>& functions) {
+    m_functions = functions;
+    NoteEdit();
+  }
   int GetOwnerId() const { return m_ownerId; }
   void SetOwnerId(int id) { m_ownerId = id; }
   // The text that ExportValue writes, for a template id (used when the owner
@@ -170,7 +173,10 @@ class CObjectProperty : public CBaseProperty {
                    CGameObjectTemplate* parent) const override;
 
   int GetValue() const { return m_value; }
-  void SetValue(int value) { m_value = value; }
+  void SetValue(int value) {
+    m_value = value;
+    NoteEdit();
+  }
 
   DECLARE_PROPERTY_POOL(CObjectProperty);
 
@@ -194,7 +200,10 @@ class CTemplateProperty : public CBaseProperty {
                    CGameObjectTemplate* parent) const override;
 
   int GetValue() const { return m_value; }
-  void SetValue(int value) { m_value = value; }
+  void SetValue(int value) {
+    m_value = value;
+    NoteEdit();
+  }
   // The name of the template with the value as id; empty when none has it.
   wxString GetTemplateName() const;
   // The id of the template of that name, -1 when there is none.

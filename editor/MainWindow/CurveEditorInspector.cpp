@@ -1,6 +1,7 @@
 // The curve editor's view of the selection.
 #include "MainWindow/CurveEditorInspector.h"
 
+#include <utility>
 #include <vector>
 
 #include "Components/ArrayProperties.h"
@@ -18,7 +19,9 @@ void CollectCurves(std::vector<CurveTrack*>& tracks, const std::vector<CBaseProp
     if (property->IsCurveProperty()) {
       tracks.push_back(property->AsCurveProperty()->GetTrack());
     } else if (property->IsArrayProperty()) {
-      for (CPropertiesContainer* element : property->GetElements())
+      // Read through the const view: taking the elements to change them
+      // counts as an edit of the properties.
+      for (CPropertiesContainer* element : std::as_const(*property).GetElements())
         if (element) CollectCurves(tracks, element->GetProperties());
     }
   }

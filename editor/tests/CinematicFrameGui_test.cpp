@@ -5,12 +5,14 @@
 // ten frames sail the ship along its keys in the perspective view, and the
 // gizmo of the selected ship follows it. The views go to
 // screenshots/cinematicShipSailing.png and cinematicGizmoFollowsTheShip.png.
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "CinematicEditor/CINED_Manager.h"
 #include "CinematicEditor/CINED_Window.h"
+#include "Components/BaseProperty.h"
 #include "LevelManager/LevelObject.h"
 #include "LevelManager/SelectionManager.h"
 #include "LevelWindow/Controls/ControlTransformation.h"
@@ -123,7 +125,11 @@ TEST_F(CinematicFrameGui, TheSelectedObjectsGizmoFollowsItAlongItsKeys) {
   // The gizmo stands on the selection's centre, measured afresh: the middle
   // of the ship's bounds, which sails with it along the quay.
   EXPECT_EQ(gizmoStart, selection->GetSelectionCentre());
+  // Playing edits no property, with the selection told of every move: the
+  // keys read for one frame serve the next.
+  const uint64_t edits = CBaseProperty::GetEditCount();
   for (int frame = 0; frame < 10; ++frame) Frame(100);
+  EXPECT_EQ(CBaseProperty::GetEditCount(), edits);
   const vector3df sailed = ship->GetPosition();
   EXPECT_GT(sailed.X, shipStart.X);
   EXPECT_EQ(gizmo->GetPosition(), selection->GetSelectionCentre());

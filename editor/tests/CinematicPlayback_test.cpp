@@ -2,6 +2,7 @@
 // events name, the position, rotation and scale keys, the camera path and
 // the keys recorded back from edits of the objects and of the camera.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -354,6 +355,53 @@ TEST_F(CinematicPlayback, AKeyWhoseStartSitsElsewhereAmongItsPropertiesIsStillFo
   for (const SCase& c : {SCase{500, 5}, SCase{1000, 10}, SCase{1500, 15}, SCase{2500, 20}}) {
     ShowAt(manager, c.time);
     EXPECT_TRUE(Near(Offset(manager), vector3df(c.x, 0, 0))) << c.time;
+  }
+}
+
+// A frame evaluates the keys as they are after any edit between frames,
+// however the keys were changed.
+TEST_F(CinematicPlayback, KeysEditedBetweenFramesPlaceTheNextFrame) {
+  struct SCase {
+    const char* edit;
+    std::function<void(CArrayProperty* tracks, CArrayProperty* events)> change;
+    float x;
+  };
+  const auto start = [](CArrayProperty* events, int key) {
+    return events->GetElement(key)->FindPropertyByName(wxT("Start"));
+  };
+  const auto value = [](CArrayProperty* events, int key) {
+    return events->GetElement(key)->FindPropertyByName(wxT("KeyPosition"));
+  };
+  // At 500 ms, between keys 0 (0 ms, x 0) and 1 (1000 ms, x 10), key 2 at
+  // 2000 ms (x 40): x 5 before any edit.
+  const std::vector<SCase> cases = {
+      {"value set", [&](CArrayProperty*, CArrayProperty* e) { value(e, 1)->AsVector3d()->SetValue(vector3df(30, 0, 0)); },
+       15},
+      {"value typed", [&](CArrayProperty*, CArrayProperty* e) { ASSERT_TRUE(value(e, 0)->SetValueString("4, 0, 0")); },
+       7},
+      {"start set", [&](CArrayProperty*, CArrayProperty* e) { start(e, 1)->AsInt()->SetValue(500); }, 10},
+      {"key removed", [&](CArrayProperty*, CArrayProperty* e) { e->RemoveElement(1); }, 10},
+      {"key added",
+       [&](CArrayProperty*, CArrayProperty* e) {
+         e->AddElement();
+         ASSERT_TRUE(start(e, 3)->SetValueString("250"));
+         ASSERT_TRUE(value(e, 3)->SetValueString("20, 0, 0"));
+       },
+       50.0f / 3},
+      {"sub-track added", [&](CArrayProperty* t, CArrayProperty*) { Sized(Inner(t, 0, "Tracks_Position"), 2); }, 2.5f},
+  };
+  for (const SCase& c : cases) {
+    m_hinge->SetPosition(vector3df(), false, false);
+    CArrayProperty* tracks = ObjectTracks({12});
+    CArrayProperty* events =
+        SubTrack(tracks, 0, "Position", 1, 0, {{0, "0, 0, 0"}, {1000, "10, 0, 0"}, {2000, "40, 0, 0"}});
+    CCINED_Manager* manager = OpenWithLength(200000);
+    ShowAt(manager, 500);
+    ASSERT_TRUE(Near(Offset(manager), vector3df(5, 0, 0))) << c.edit;
+    c.change(tracks, events);
+    ShowAt(manager, 500);
+    EXPECT_TRUE(Near(m_hinge->GetPosition(), vector3df(c.x, 0, 0))) << c.edit;
+    CCINED_Manager::DestroySingleton();
   }
 }
 

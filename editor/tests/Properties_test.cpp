@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Components/ArrayProperties.h"
 #include "Components/PropertiesContainer.h"
 #include "Components/ScalarProperties.h"
 #include "LogManager/LogManager.h"
@@ -477,6 +479,74 @@ TEST_F(PropertiesTest, ContainersCopyFindAndRoundTrip) {
   ASSERT_EQ(read.GetProperties().size(), 2u);
   EXPECT_EQ(Text(*read.FindProperty("Size")), "1.000, 2.000, 3.000");
   EXPECT_TRUE(read.FindPropertyByName("Pos")->HasSync(SYNC_POSITION));
+}
+
+// What was derived from properties holds while the edit count stands: every
+// way of changing what a reader finds moves it, reading does not.
+TEST_F(PropertiesTest, EveryEditMovesTheEditCountAndReadingDoesNot) {
+  CPropertiesContainer element("Key");
+  element.AddProperty(CreateProperty("Start", "int", "0", "", "", "", ""));
+  element.AddProperty(CreateProperty("Value", "vector3d", "0, 0, 0", "", "", "", ""));
+  std::unique_ptr<CBaseProperty> keys(CreateProperty("Keys", "array", "0", "", "", "", ""));
+  keys->SetElementTemplate(&element);
+  CArrayProperty* array = keys->AsArrayProperty();
+  ASSERT_TRUE(array->SetValueString("3"));
+  ASSERT_EQ(array->GetElementCount(), 3);
+  const auto start = [&](int key) { return array->GetElement(key)->GetProperties()[0]; };
+  const auto value = [&](int key) { return array->GetElement(key)->GetProperties()[1]; };
+
+  struct SEdit {
+    const char* what;
+    std::function<void()> edit;
+  };
+  wxString scratch;
+  CMemoryStream record(256);
+  const std::vector<SEdit> edits = {
+      {"int set", [&] { start(0)->AsInt()->SetValue(5); }},
+      {"int text", [&] { start(1)->SetValueString("7"); }},
+      {"vector text as UTF-8", [&] { value(0)->SetValueUtf8("1, 2, 3", scratch); }},
+      {"vector set", [&] { value(1)->AsVector3d()->SetValue(orvane::core::vector3df(4, 5, 6)); }},
+      {"record read",
+       [&] {
+         record.Seek(0);
+         start(0)->Serialize(record);
+         record.Seek(0);
+         record.ReadInt();  // the type id ahead of the record
+         start(1)->Deserialize(record);
+       }},
+      {"renamed", [&] { start(2)->SetName("Begin"); }},
+      {"element inserted", [&] { array->InsertElement(0); }},
+      {"element moved", [&] { array->MoveElementDown(0); }},
+      {"element removed", [&] { array->RemoveElement(1); }},
+      {"size text", [&] { array->SetValueString("1"); }},
+      {"property added", [&] { array->GetElement(0)->AddProperty(CreateProperty("End", "int", "1", "", "", "", "")); }},
+      {"property removed",
+       [&] {
+         CBaseProperty* end = array->GetElement(0)->FindPropertyByName("End");
+         ASSERT_TRUE(array->GetElement(0)->RemoveProperty(end));
+         delete end;
+       }},
+      {"property made", [&] { std::unique_ptr<CBaseProperty>(CreateProperty("Spare", "float", "1", "", "", "", "")); }},
+  };
+  for (const SEdit& e : edits) {
+    const uint64_t before = CBaseProperty::GetEditCount();
+    e.edit();
+    EXPECT_NE(CBaseProperty::GetEditCount(), before) << e.what;
+  }
+
+  const uint64_t before = CBaseProperty::GetEditCount();
+  const CArrayProperty* reader = array;
+  int sum = 0;
+  for (const CPropertiesContainer* key : reader->GetElements())
+    for (const CBaseProperty* property : key->GetProperties()) {
+      if (property->GetNameId() == kNoStringId) ++sum;
+      wxString text;
+      property->GetValueString(text);
+      sum += static_cast<int>(text.length());
+    }
+  EXPECT_NE(reader->GetElement(0)->FindPropertyByName("Start"), nullptr);
+  EXPECT_GT(sum, 0);
+  EXPECT_EQ(CBaseProperty::GetEditCount(), before);
 }
 
 TEST_F(PropertiesTest, MalformedRecordsAreRefusedWithALogLine) {

@@ -983,6 +983,39 @@ TEST(MatrixPool, BlocksKeptByAThreadAreFreeAndHandedOutOnce) {
   EXPECT_EQ(getLiveMatrixBlockCount(), before);
 }
 
+// A block a thread takes again, whichever way it was given back, comes with
+// its own handle's address: writes through one reach the other.
+TEST(MatrixPool, ABlockTakenAgainComesWithItsHandlesAddress) {
+  const u32 before = getLiveMatrixBlockCount();
+  std::thread worker([] {
+    std::vector<u32> handles;
+    for (int i = 0; i < 40; ++i) handles.push_back(allocateMatrixHandle());
+    // Half given back with their blocks, half by handle alone; then more than
+    // a thread keeps, so that some go back to the pool.
+    for (size_t i = 0; i < handles.size(); ++i) {
+      if (i % 2 == 0)
+        releaseMatrixHandle(handles[i], getMatrixBlock(handles[i]));
+      else
+        releaseMatrixHandle(handles[i]);
+    }
+    std::vector<std::pair<u32, f32*>> taken;
+    for (int i = 0; i < 100; ++i) {
+      f32* block = nullptr;
+      const u32 handle = allocateMatrixHandle(&block);
+      EXPECT_NE(handle, 0u);
+      EXPECT_EQ(block, getMatrixBlock(handle));
+      block[15] = static_cast<f32>(i);
+      taken.emplace_back(handle, block);
+    }
+    for (size_t i = 0; i < taken.size(); ++i) {
+      EXPECT_EQ(getMatrixBlock(taken[i].first)[15], static_cast<f32>(i));
+      releaseMatrixHandle(taken[i].first, taken[i].second);
+    }
+  });
+  worker.join();
+  EXPECT_EQ(getLiveMatrixBlockCount(), before);
+}
+
 TEST(HandleTable, OneHandlePerLiveObject) {
   const auto owned = std::make_unique<CHandleTable<SLight>>();
   CHandleTable<SLight>& table = *owned;

@@ -20,6 +20,9 @@ u32 allocateMatrixHandle();
 u32 allocateMatrixHandle(f32** block);
 // Gives the block back. 0 is ignored.
 void releaseMatrixHandle(u32 handle);
+// The same for a holder that keeps the handle's block (as getMatrixBlock or
+// allocateMatrixHandle gave it): the block is not looked up again.
+void releaseMatrixHandle(u32 handle, f32* block);
 // The 16 floats of a live handle; null for 0.
 f32* getMatrixBlock(u32 handle);
 // getMatrixBlock of `count` handles at once, into `blocks`.

@@ -59,7 +59,8 @@ bool CMatrixRef::assign(const matrix4& matrix) {
 
 void CMatrixRef::releaseBlock() {
   mMatrix->~matrix4();
-  video::releaseMatrixHandle(mHandle);
+  // The matrix was made in the block itself.
+  video::releaseMatrixHandle(mHandle, static_cast<f32*>(static_cast<void*>(mMatrix)));
 }
 
 void CMatrixRef::reset() {

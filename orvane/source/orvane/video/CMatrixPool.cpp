@@ -46,6 +46,8 @@ struct SThreadBlocks {
   bool& ended;
   std::atomic<int> count{0};
   u32 handles[kMost];
+  // The block of each kept handle, so that taking one again resolves nothing.
+  f32* blocks[kMost];
   SThreadBlocks* next = nullptr;
 };
 
@@ -66,12 +68,14 @@ class CPool {
     return allocateShared();
   }
 
-  void release(u32 handle) {
+  // The block is the handle's, or null to be resolved here.
+  void release(u32 handle, f32* handleBlock = nullptr) {
     if (handle == 0) return;
     if (SThreadBlocks* kept = threadBlocks()) {
       const int count = kept->count.load(std::memory_order_relaxed);
       if (count < SThreadBlocks::kMost) {
         kept->handles[count] = handle;
+        kept->blocks[count] = handleBlock ? handleBlock : block(handle);
         kept->count.store(count + 1, std::memory_order_relaxed);
         return;
       }
@@ -204,6 +208,16 @@ SThreadBlocks* CPool::threadBlocks() {
 u32 allocateMatrixHandle() { return pool().allocate(); }
 
 u32 allocateMatrixHandle(f32** block) {
+  // A block this thread gave back, without the pool's start-up guard: the
+  // thread's blocks exist only once the pool does.
+  if (SThreadBlocks* kept = tThreadBlocks) {
+    const int count = kept->count.load(std::memory_order_relaxed);
+    if (count > 0) {
+      kept->count.store(count - 1, std::memory_order_relaxed);
+      *block = kept->blocks[count - 1];
+      return kept->handles[count - 1];
+    }
+  }
   CPool& blocks = pool();
   const u32 handle = blocks.allocate();
   *block = handle == 0 ? nullptr : blocks.block(handle);
@@ -211,6 +225,20 @@ u32 allocateMatrixHandle(f32** block) {
 }
 
 void releaseMatrixHandle(u32 handle) { pool().release(handle); }
+
+void releaseMatrixHandle(u32 handle, f32* block) {
+  if (handle == 0) return;
+  if (SThreadBlocks* kept = tThreadBlocks) {
+    const int count = kept->count.load(std::memory_order_relaxed);
+    if (count < SThreadBlocks::kMost) {
+      kept->handles[count] = handle;
+      kept->blocks[count] = block;
+      kept->count.store(count + 1, std::memory_order_relaxed);
+      return;
+    }
+  }
+  pool().release(handle, block);
+}
 
 f32* getMatrixBlock(u32 handle) { return handle == 0 ? nullptr : pool().block(handle); }
 
