@@ -43,8 +43,17 @@ wxPGProperty* CGridProperties::AppendArrayElementRow(CBaseProperty* pProperty, i
   // composed from the start, it would compose it again with each child.
   wxPGProperty* row = AppendIn(arrayName, new wxStringProperty(label, wxPG_LABEL, wxEmptyString));
   if (!row) return nullptr;
-  if (CPropertiesContainer* element = pProperty->AsArrayProperty()->GetElement(index))
-    for (CBaseProperty* child : element->GetProperties()) CreateGridProperty(child, arrayName + "." + label);
+  if (CPropertiesContainer* element = pProperty->AsArrayProperty()->GetElement(index)) {
+    const wxString rowName = arrayName + "." + label;
+    // The row of an enclosing element comes back however the loop ends.
+    struct SRestore {
+      SPlacingRow& placing;
+      const SPlacingRow outer;
+      ~SRestore() { placing = outer; }
+    } restore{m_placing, m_placing};
+    m_placing = {row, &rowName};
+    for (CBaseProperty* child : element->GetProperties()) CreateGridProperty(child, rowName);
+  }
   row->SetValue(wxVariant(kComposedValue));
   // Disabled once its rows exist, so that they are disabled with it.
   if (IsLocked(pProperty)) EnableProperty(row, false);
