@@ -1,6 +1,7 @@
 // The copy-on-write matrix holder over the engine's matrix pool.
 #include "orvane/core/CMatrixRef.h"
 
+#include <cstring>
 #include <new>
 
 #include "orvane/video/CMatrixPool.h"
@@ -24,12 +25,21 @@ bool CMatrixRef::assignCopy() {
   return assign(current);
 }
 
-// The block is made the identity in place, without a copy of the shared one.
+namespace {
+// The identity as one aligned constant block: a new block becomes the identity
+// by one copy of it, without makeIdentity's zeroing and the diagonal stores
+// over it.
+alignas(64) constexpr f32 IDENTITY_BLOCK[16] = {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f,
+                                                0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f};
+}  // namespace
+
+// The block is made the identity in place, copied from the constant block.
 bool CMatrixRef::assignIdentity() {
   f32* block = nullptr;
   const u32 handle = video::allocateMatrixHandle(&block);
   if (handle == 0) return false;
-  mMatrix = new (block) matrix4();
+  mMatrix = new (block) matrix4(EM4CONST_NOTHING);
+  std::memcpy(mMatrix->pointer(), IDENTITY_BLOCK, sizeof(IDENTITY_BLOCK));
   mHandle = handle;
   mShared = false;
   return true;
