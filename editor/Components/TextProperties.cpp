@@ -98,7 +98,7 @@ CEnumProperty::CEnumProperty(const CBaseProperty* source, bool link)
   if (source != nullptr && source->GetType() == kType) {
     const auto* pSource = static_cast<const CEnumProperty*>(source);
     m_valueId = pSource->m_valueId;
-    m_enumName = pSource->m_enumName;
+    m_enumTypeNameId = pSource->m_enumTypeNameId;
   }
 }
 
@@ -192,7 +192,7 @@ void CEnumProperty::ExportValue(CMemoryStream& stream, CGameObjectTemplate* expo
     // Building the choice list does not change the property.
     const_cast<CEnumProperty*>(this)->GetListChoices(choices, exported, parent);
     value = IndexOf(choices, text);
-  } else if (!FindEnumConstant(m_enumName, text, value)) {
+  } else if (!FindEnumConstant(GetEnumTypeName(), text, value)) {
     value = IndexOf(GetLabels(), text);
   }
   stream.WriteInt(value);

@@ -31,8 +31,8 @@ class CEnumProperty : public CBaseProperty {
   // A number selects that entry (entry 0 when outside the list), a listed
   // text stays, any other text becomes the first entry.
   void FitValueToLabels(const std::vector<wxString>& labels) override;
-  const wxString& GetEnumTypeName() const { return m_enumName; }
-  void SetEnumTypeName(const wxString& name) { m_enumName = name; }
+  const wxString& GetEnumTypeName() const { return TextOf(STRING_ENUM, m_enumTypeNameId); }
+  void SetEnumTypeName(const wxString& name) { m_enumTypeNameId = Intern(STRING_ENUM, name); }
 
   DECLARE_PROPERTY_POOL(CEnumProperty);
 
@@ -41,7 +41,9 @@ class CEnumProperty : public CBaseProperty {
   void GetChoices(std::vector<wxString>& out, CGameObjectTemplate* exported, CGameObjectTemplate* parent);
 
   StringId m_valueId;
-  wxString m_enumName;
+  // Interned: every copy of a template copies it, and a text would cost an
+  // allocation per copy.
+  StringId m_enumTypeNameId = kNoStringId;
 };
 
 // A set of choices, kept as their names separated by ", ".

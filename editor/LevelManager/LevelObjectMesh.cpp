@@ -670,8 +670,9 @@ void CLevelObject::UpdateAttachedEffects(int elapsedMilliseconds) {
 
 void CLevelObject::ReloadMesh() {
   wxString meshFile;
-  // As in LoadMesh: no scene, no model to load.
-  if (m_pTemplate && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty() && IBuiltinObject::GetSceneRoot()) {
+  // As in LoadMesh: no scene, no model to load. The scene is asked first:
+  // without one the file name is not copied at all.
+  if (m_pTemplate && IBuiltinObject::GetSceneRoot() && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
     const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
     SetSceneNode(nullptr);
     AnimationState().ReplaceAnimated(nullptr);
