@@ -163,7 +163,6 @@ wxPGProperty* CGridProperties::CreateGridProperty(CBaseProperty* pProperty, cons
 
 wxPGProperty* CGridProperties::PlaceRow(wxPGProperty* pRow, const wxString& prefix) {
   if (prefix.empty()) return Append(pRow);
-  if (m_placing.row != nullptr && *m_placing.name == prefix) return AppendIn(m_placing.row, pRow);
   return AppendIn(prefix, pRow);
 }
 
@@ -183,7 +182,8 @@ wxPGProperty* CGridProperties::CreateTemplateChoiceRow(CBaseProperty* pProperty,
       ++index;
     }
   }
-  return PlaceRow(new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected), prefix);
+  auto* row = new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected);
+  return prefix.empty() ? Append(row) : AppendIn(prefix, row);
 }
 
 wxPGProperty* CGridProperties::AppendComposedRow(const wxString& label, const wxString& name) {
