@@ -54,6 +54,20 @@ orvane::core::vector3df Lerp(const orvane::core::vector3df& a, const orvane::cor
   return a + (b - a) * s;
 }
 
+// The property of that name among an event's properties: first at `at`,
+// where the event before had it, else the first of that name (whose place
+// `at` then takes); null when there is none or no id.
+CBaseProperty* FindNamedFrom(const std::vector<CBaseProperty*>* properties, StringId id, size_t& at) {
+  if (properties == nullptr || id == kNoStringId) return nullptr;
+  if (at < properties->size() && (*properties)[at]->GetNameId() == id) return (*properties)[at];
+  for (size_t p = 0; p < properties->size(); ++p)
+    if ((*properties)[p]->GetNameId() == id) {
+      at = p;
+      return (*properties)[p];
+    }
+  return nullptr;
+}
+
 }  // namespace
 
 int CCINED_Manager::GetTime() { return m_window ? m_window->GetTime() : m_time; }
@@ -204,18 +218,7 @@ void CCINED_Manager::FindSurroundingKeysById(const CArrayProperty* events, int t
   size_t at = 0;
   for (size_t e = 0; e < elements.size(); ++e) {
     const std::vector<CBaseProperty*>* properties = elements[e] ? &elements[e]->GetProperties() : nullptr;
-    CBaseProperty* property = nullptr;
-    if (properties && startId != kNoStringId) {
-      if (at < properties->size() && (*properties)[at]->GetNameId() == startId) {
-        property = (*properties)[at];
-      } else {
-        for (size_t p = 0; p < properties->size() && !property; ++p)
-          if ((*properties)[p]->GetNameId() == startId) {
-            property = (*properties)[p];
-            at = p;
-          }
-      }
-    }
+    CBaseProperty* property = FindNamedFrom(properties, startId, at);
     const int start = property && property->IsInt() ? property->AsInt()->GetValue() : -1;
     if (start <= time && (previous < 0 || start > previousStart)) {
       previous = static_cast<int>(e);
@@ -391,18 +394,7 @@ void CCINED_Manager::ReadKeyTable(const CArrayProperty* events, StringId startId
   size_t at = 0;
   for (const CPropertiesContainer* element : elements) {
     const std::vector<CBaseProperty*>* properties = element ? &element->GetProperties() : nullptr;
-    CBaseProperty* property = nullptr;
-    if (properties && startId != kNoStringId) {
-      if (at < properties->size() && (*properties)[at]->GetNameId() == startId) {
-        property = (*properties)[at];
-      } else {
-        for (size_t p = 0; p < properties->size() && !property; ++p)
-          if ((*properties)[p]->GetNameId() == startId) {
-            property = (*properties)[p];
-            at = p;
-          }
-      }
-    }
+    CBaseProperty* property = FindNamedFrom(properties, startId, at);
     table.searchStarts.push_back(property && property->IsInt() ? property->AsInt()->GetValue() : -1);
     CBaseProperty* start = FindPropertyById(element, startId);
     table.starts.push_back(start && start->IsInt() ? start->AsInt()->GetValue() : -1);
