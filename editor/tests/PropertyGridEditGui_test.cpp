@@ -780,6 +780,28 @@ TEST_F(PropertyGridEditGui, BadPayloadsChangeNothing) {
 
 // ---- Array rows ----
 
+// An element row shows its rows' values, as a row composed from the start
+// shows the same rows, and again once one of them changes.
+TEST_F(PropertyGridEditGui, ElementRowsComposeTheirRowsValues) {
+  AddPage();
+  CArrayProperty* items = MakeArray("Items", 2);
+  items->GetElement(1)->FindProperty("Pos")->SetValueString("1.5, 2, 3");
+  Build(items);
+  ASSERT_NE(mPage->AppendComposedRow("Like"), nullptr);
+  for (CBaseProperty* child : items->GetElement(1)->GetProperties()) Build(child, "Like");
+  wxPGProperty* element = mPage->GetPropertyByName("Items.2");
+  ASSERT_NE(element, nullptr);
+  EXPECT_TRUE(element->HasFlag(wxPG_PROP_COMPOSED_VALUE));
+  EXPECT_EQ(element->GetValueAsString(), mPage->GetPropertyByName("Like")->GetValueAsString());
+  EXPECT_NE(element->GetValueAsString(), mPage->GetPropertyByName("Items.1")->GetValueAsString());
+  EXPECT_TRUE(element->GetValueAsString().Contains("20"));
+
+  items->GetElement(1)->FindProperty("Speed")->SetValueString("99");
+  mPage->RefreshGridProperty(items, "");
+  EXPECT_TRUE(element->GetValueAsString().Contains("99"));
+  EXPECT_FALSE(element->GetValueAsString().Contains("20"));
+}
+
 TEST_F(PropertyGridEditGui, ArrayRowsShowTheirElements) {
   AddPage();
   Build(MakeArray("Empty", 0));
