@@ -63,6 +63,8 @@ wxEND_EVENT_TABLE()
 CGridProperties::CGridProperties(CLevelObject* pObject) : m_pObject(pObject) {}
 
 CGridProperties::~CGridProperties() {
+  // The steps this page recorded must not reach it once it is gone.
+  ForgetUndoObject();
   // The rows built over these lists hold their own references.
   for (wxPGChoices* choices : m_EnumChoicesCache) delete choices;
   m_EnumChoicesCache.clear();
