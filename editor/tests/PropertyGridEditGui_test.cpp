@@ -506,6 +506,8 @@ TEST_F(PropertyGridEditGui, UndoAfterThePageIsGoneLeavesTheValueAndReachesNoPage
   CBaseProperty* pos = Build(Make("Pos", "vector3d", "1, 2, 3"));
   Edit("Pos.y", wxVariant(5.0));
   ASSERT_EQ(pos->AsVector3d()->GetValue(), orvane::core::vector3df(1, 5, 3));
+  // The manager clears its last page instead of removing it.
+  mManager->AddPage("Other");
   ASSERT_TRUE(mManager->RemovePage(mManager->GetPageByState(mPage)));
   mPage = nullptr;
   while (mUndo->Undo()) {
