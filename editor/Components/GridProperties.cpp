@@ -165,6 +165,7 @@ wxPGProperty* CGridProperties::CreateGridProperty(CBaseProperty* pProperty, cons
 
 wxPGProperty* CGridProperties::PlaceRow(wxPGProperty* pRow, const wxString& prefix) {
   if (prefix.empty()) return Append(pRow);
+  if (m_placing.row != nullptr && *m_placing.name == prefix) return AppendIn(m_placing.row, pRow);
   return AppendIn(prefix, pRow);
 }
 
@@ -184,8 +185,7 @@ wxPGProperty* CGridProperties::CreateTemplateChoiceRow(CBaseProperty* pProperty,
       ++index;
     }
   }
-  auto* row = new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected);
-  return prefix.empty() ? Append(row) : AppendIn(prefix, row);
+  return PlaceRow(new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected), prefix);
 }
 
 wxPGProperty* CGridProperties::AppendComposedRow(const wxString& label, const wxString& name) {
