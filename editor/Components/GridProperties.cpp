@@ -63,6 +63,8 @@ wxEND_EVENT_TABLE()
 CGridProperties::CGridProperties(CLevelObject* pObject) : m_pObject(pObject) {}
 
 CGridProperties::~CGridProperties() {
+  // The steps this page recorded must not reach it once it is gone.
+  ForgetUndoObject();
   // The rows built over these lists hold their own references.
   for (wxPGChoices* choices : m_EnumChoicesCache) delete choices;
   m_EnumChoicesCache.clear();
@@ -163,6 +165,7 @@ wxPGProperty* CGridProperties::CreateGridProperty(CBaseProperty* pProperty, cons
 
 wxPGProperty* CGridProperties::PlaceRow(wxPGProperty* pRow, const wxString& prefix) {
   if (prefix.empty()) return Append(pRow);
+  if (m_placing.row != nullptr && *m_placing.name == prefix) return AppendIn(m_placing.row, pRow);
   return AppendIn(prefix, pRow);
 }
 
@@ -182,8 +185,7 @@ wxPGProperty* CGridProperties::CreateTemplateChoiceRow(CBaseProperty* pProperty,
       ++index;
     }
   }
-  auto* row = new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected);
-  return prefix.empty() ? Append(row) : AppendIn(prefix, row);
+  return PlaceRow(new wxEnumProperty(pProperty->GetName(), wxPG_LABEL, choices, selected), prefix);
 }
 
 wxPGProperty* CGridProperties::AppendComposedRow(const wxString& label, const wxString& name) {

@@ -197,6 +197,14 @@ class CGridProperties : public wxPropertyGridPage, public IUndoRedoObject {
   // The component row each property placed by AppendComponentRuns went under.
   std::unordered_map<CBaseProperty*, wxString> m_componentRows;
 
+  // The element row whose rows are being built, known by its full name, so
+  // that they go under it without a search by name.
+  struct SPlacingRow {
+    wxPGProperty* row = nullptr;
+    const wxString* name = nullptr;
+  };
+  SPlacingRow m_placing;
+
   // Appends a top row under the prefix (the top level when empty).
   wxPGProperty* PlaceRow(wxPGProperty* pRow, const wxString& prefix);
   // The composed row of a vector kind with `count` children.

@@ -16,6 +16,8 @@ namespace {
 // A new element row is built under this name, so that its children get
 // unique names while another row may still bear the element's label.
 const wxString kInsertName = "_Insert_4351329_";
+// The value of a row that shows its children's values.
+const wxString kComposedValue = "<composed>";
 
 bool IsLocked(CBaseProperty* pArray) { return pArray->IsReadOnly() || pArray->IsGlobal(); }
 
@@ -37,10 +39,22 @@ wxPGProperty* CGridProperties::CreateArrayRow(CBaseProperty* pProperty, const wx
 wxPGProperty* CGridProperties::AppendArrayElementRow(CBaseProperty* pProperty, int index,
                                                      const wxString& arrayName) {
   const wxString label = GetArrayElementLabel(pProperty, index);
-  wxPGProperty* row = AppendComposedRowIn(label, arrayName);
+  // The row composes its value from its children once they are all in:
+  // composed from the start, it would compose it again with each child.
+  wxPGProperty* row = AppendIn(arrayName, new wxStringProperty(label, wxPG_LABEL, wxEmptyString));
   if (!row) return nullptr;
-  if (CPropertiesContainer* element = pProperty->AsArrayProperty()->GetElement(index))
-    for (CBaseProperty* child : element->GetProperties()) CreateGridProperty(child, arrayName + "." + label);
+  if (CPropertiesContainer* element = pProperty->AsArrayProperty()->GetElement(index)) {
+    const wxString rowName = arrayName + "." + label;
+    // The row of an enclosing element comes back however the loop ends.
+    struct SRestore {
+      SPlacingRow& placing;
+      const SPlacingRow outer;
+      ~SRestore() { placing = outer; }
+    } restore{m_placing, m_placing};
+    m_placing = {row, &rowName};
+    for (CBaseProperty* child : element->GetProperties()) CreateGridProperty(child, rowName);
+  }
+  row->SetValue(wxVariant(kComposedValue));
   // Disabled once its rows exist, so that they are disabled with it.
   if (IsLocked(pProperty)) EnableProperty(row, false);
   return row;

@@ -34,6 +34,13 @@ CASL_ArrayPropertyGrid::CASL_ArrayPropertyGrid(CBaseProperty* property, CLevelOb
                                                const std::vector<CBaseProperty*>& excluded)
     : CGridProperties(owner), m_pProperty(property), m_excluded(excluded) {}
 
+void CASL_ArrayPropertyGrid::Retarget(CPropertiesContainer* container, CBaseProperty* property,
+                                      const std::vector<CBaseProperty*>& excluded) {
+  m_pContainer = container;
+  m_pProperty = property;
+  m_excluded = excluded;
+}
+
 bool CASL_ArrayPropertyGrid::IsExcluded(const CBaseProperty* pProperty) const {
   return std::find(m_excluded.begin(), m_excluded.end(), pProperty) != m_excluded.end();
 }

@@ -38,6 +38,15 @@ class CASL_ArrayPropertyGrid : public CGridProperties {
   using CGridProperties::RefreshGridProperty;
   bool IsExcluded(const CBaseProperty* pProperty) const;
 
+  // Shows another container, or one property, of the same owner: the rows
+  // are built anew by the next PopulateGrid.
+  void Retarget(CPropertiesContainer* container, CBaseProperty* property,
+                const std::vector<CBaseProperty*>& excluded);
+
+  // The splitter follows the window's width again, as on a new page, after
+  // the user moved it.
+  void CentreSplitterOnResize() { m_dontCenterSplitter = false; }
+
   CPropertiesContainer* GetContainer() const { return m_pContainer; }
   CBaseProperty* GetSingleProperty() const { return m_pProperty; }
 

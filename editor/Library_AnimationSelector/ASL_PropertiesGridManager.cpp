@@ -1,5 +1,6 @@
 // The animation-selector property grid: the page of the current selection,
-// made anew on every selection, with the properties other panes edit left
+// its rows made anew on every selection (the page itself kept while the
+// owner stays the same), with the properties other panes edit left
 // out, and the refreshes that keep it in step with edits made elsewhere.
 #include "Library_AnimationSelector/ASL_PropertiesGridManager.h"
 
@@ -53,6 +54,10 @@ void CASL_PropertiesGridManager::ShowPage(CASL_ArrayPropertyGrid* page, CLevelOb
   m_pCurrentPage = page;
   if (owner != nullptr) SelectPage(page);
   Thaw();
+  if (owner != nullptr) {
+    m_newPageSplitter = GetGrid()->GetSplitterPosition();
+    m_newPageWidth = GetGrid()->GetClientSize().x;
+  }
   Refresh();
 }
 
@@ -66,12 +71,50 @@ void CASL_PropertiesGridManager::BeginRebuild() {
     manager->GetPropertiesEditedElsewhere(m_excluded);
 }
 
+CASL_ArrayPropertyGrid* CASL_PropertiesGridManager::ShownPageOf(const CLevelObject* owner) {
+  if (owner == nullptr || m_pages.size() != 1 || m_pCurrentPage != m_pages.front()) return nullptr;
+  if (m_pCurrentPage->GetLevelObject() != owner || GetPageCount() != 1 || GetPage(0) != m_pCurrentPage)
+    return nullptr;
+  return GetGrid()->GetState() == m_pCurrentPage ? m_pCurrentPage : nullptr;
+}
+
+// The page's tool and its place in the manager stay; its rows are built as
+// a new page's would be, its undo records, selection, marks of edited rows
+// and splitter dropped with the old rows.
+void CASL_PropertiesGridManager::RebuildPage(CASL_ArrayPropertyGrid* page, CPropertiesContainer* container,
+                                             CBaseProperty* property) {
+  Freeze();
+  m_excluded.clear();
+  if (CASL_LibraryManager* manager = CASL_LibraryManager::GetSingleton())
+    manager->GetPropertiesEditedElsewhere(m_excluded);
+  page->ForgetUndoObject();
+  page->Retarget(container, property, m_excluded);
+  // The description box shows the selected row's help: with no row
+  // selected it is already empty.
+  const bool hadSelection = GetGrid()->GetSelection() != nullptr;
+  const bool edited = GetGrid()->IsAnyModified();
+  page->PopulateGrid();
+  if (edited) page->ClearModifiedStatus();
+  if (hadSelection) SetDescription(wxEmptyString, wxEmptyString);
+  // Where a new page would put the splitter, and centred again as the
+  // window's width changes.
+  if (GetGrid()->GetClientSize().x == m_newPageWidth)
+    GetGrid()->SetSplitterPosition(m_newPageSplitter);
+  else
+    GetGrid()->CenterSplitter();
+  page->CentreSplitterOnResize();
+  Thaw();
+  Refresh();
+}
+
 void CASL_PropertiesGridManager::ShowContainer(CPropertiesContainer* container, CLevelObject* owner) {
+  if (CASL_ArrayPropertyGrid* page = ShownPageOf(owner)) return RebuildPage(page, container, nullptr);
   BeginRebuild();
   ShowPage(new CASL_ArrayPropertyGrid(container, owner, m_excluded), owner);
 }
 
 void CASL_PropertiesGridManager::ShowProperty(CBaseProperty* property, CLevelObject* owner) {
+  if (CASL_ArrayPropertyGrid* page = ShownPageOf(owner)) return RebuildPage(page, nullptr, property);
   BeginRebuild();
   ShowPage(new CASL_ArrayPropertyGrid(property, owner, m_excluded), owner);
 }

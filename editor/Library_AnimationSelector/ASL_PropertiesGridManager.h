@@ -1,5 +1,5 @@
 // The property grid of an animation-selector property window: one page,
-// rebuilt for every selection and named by its owner's id.
+// its rows rebuilt for every selection, named by its owner's id.
 #pragma once
 
 #include <vector>
@@ -46,12 +46,19 @@ class CASL_PropertiesGridManager : public wxPropertyGridManager {
   // Adds the page under its owner's id (not without an owner) and thaws.
   void ShowPage(CASL_ArrayPropertyGrid* page, CLevelObject* owner);
   void RefreshTemplateRows();
+  // The one page shown, when it is that owner's; null otherwise.
+  CASL_ArrayPropertyGrid* ShownPageOf(const CLevelObject* owner);
+  // Builds the shown page's rows anew for another container or property.
+  void RebuildPage(CASL_ArrayPropertyGrid* page, CPropertiesContainer* container, CBaseProperty* property);
 
   bool m_readOnly = false;
   bool m_refreshPending = false;
   std::vector<CASL_ArrayPropertyGrid*> m_pages;
   CASL_ArrayPropertyGrid* m_pCurrentPage = nullptr;
   std::vector<CBaseProperty*> m_excluded;
+  // The splitter of the last page added and the grid's width then.
+  int m_newPageSplitter = 0;
+  int m_newPageWidth = -1;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -19,6 +19,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
+#include "Components/ScalarProperties.h"
 #include "LevelManager/LevelObject.h"
 #include "Library_AnimationSelector/ASL_AnimationWindow.h"
 #include "Library_AnimationSelector/ASL_ArrayPropertyGrid.h"
@@ -28,6 +29,7 @@
 #include "Library_AnimationSelector/ASL_StatesTree.h"
 #include "Library_AnimationSelector/ASL_StatesWindow.h"
 #include "MainWindow/ScriptPropertyRow.h"
+#include "UndoRedo/UndoManager.h"
 #include "aslPanesFixture.h"
 #include "wxGuiTest.h"
 
@@ -228,6 +230,86 @@ TEST_F(AslPropertiesWindowsGui, TemplateRowsFollowTheirLabelsAndUnknownKindsAreS
   SaveScreenshot(m_frame, "AslPropertiesWindowsGui_TemplateRows.png");
   // The page lets go of the container before it goes.
   Grid(0)->ShowContainer(nullptr, nullptr);
+}
+
+// Each row of a page, depth first: its name, label, value and the marks the
+// grid shows it with.
+std::vector<std::string> RowsOf(CASL_ArrayPropertyGrid* page) {
+  std::vector<std::string> rows;
+  for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
+    wxPGProperty* row = *it;
+    wxString text = row->GetName() + "|" + row->GetLabel() + "|" + row->GetValueAsString(wxPG_FULL_VALUE);
+    text << "|enabled " << row->IsEnabled() << "|hidden " << row->HasFlag(wxPG_PROP_HIDDEN) << "|read-only "
+         << row->HasFlag(wxPG_PROP_READONLY) << "|modified " << row->HasFlag(wxPG_PROP_MODIFIED) << "|colour "
+         << row->GetCell(0).GetFgCol().GetAsString(wxC2S_HTML_SYNTAX);
+    if (row->GetChildCount() > 0) text << "|expanded " << row->IsExpanded();
+    rows.push_back(text.utf8_string());
+  }
+  return rows;
+}
+
+TEST_F(AslPropertiesWindowsGui, AnotherContainerOfTheSameOwnerShowsTheRowsOfANewPageAndNothingOfTheOldOne) {
+  if (mWindow == nullptr || HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(OpenPanes());
+  auto make = [](const char* name, const char* type, const char* value, const char* flags) {
+    return CreateProperty(name, type, value, flags, "", "", "");
+  };
+  CPropertiesContainer first;
+  first.AddProperty(make("Count", "int", "1", ""));
+  first.AddProperty(make("Name", "string", "first", ""));
+  first.AddProperty(make("Where", "vector3d", "1, 2, 3", ""));
+  CPropertiesContainer second;
+  second.AddProperty(make("Count", "int", "5", ""));
+  second.AddProperty(make("Fixed", "int", "7", "READONLY"));
+  second.AddProperty(make("Where", "vector3d", "4, 5, 6", ""));
+  second.AddProperty(make("Two", "template", "", "LABELS(Guard;Ship)"));
+  second.FindPropertyByName("Where")->SetPropertyFlags(PROPERTY_IS_GLOBAL);
+  // Two panes of their own: the library manager refreshes only its own.
+  auto* shown = new CASL_PropertiesWindow(m_frame);
+  auto* fresh = new CASL_PropertiesWindow(m_frame);
+  m_frame->GetSizer()->Add(shown, 0, wxEXPAND);
+  m_frame->GetSizer()->Add(fresh, 0, wxEXPAND);
+  m_frame->Layout();
+  CLevelObject* owner = m_manager->GetLibraryObject();
+  CASL_PropertiesGridManager* grid = shown->GetGridManager();
+  grid->ShowContainer(&first, owner);
+  ASSERT_NE(grid->GetCurrentPage(), nullptr);
+  const int splitter = grid->GetGrid()->GetSplitterPosition();
+  // The user edits a row, leaves another selected and moves the splitter.
+  ASSERT_NO_FATAL_FAILURE(Edit(grid->GetCurrentPage(), "Count", wxVariant(3L)));
+  ASSERT_EQ(first.FindPropertyByName("Count")->AsInt()->GetValue(), 3);
+  grid->GetGrid()->SelectProperty("Name");
+  grid->GetGrid()->SetSplitterPosition(splitter / 2);
+
+  grid->ShowContainer(&second, owner);
+  fresh->GetGridManager()->ShowContainer(&second, owner);
+  ASSERT_EQ(grid->GetPageCount(), 1u);
+  EXPECT_EQ(grid->GetPageName(0), wxString::Format("%d", owner->GetId()));
+  EXPECT_EQ(grid->GetCurrentPage()->GetContainer(), &second);
+  EXPECT_EQ(RowsOf(grid->GetCurrentPage()), RowsOf(fresh->GetGridManager()->GetCurrentPage()));
+  EXPECT_EQ(TopRows(grid->GetCurrentPage()), (std::vector<std::string>{"Count", "Fixed", "Where", "Two"}));
+  EXPECT_EQ(grid->GetGrid()->GetSelection(), nullptr);
+  EXPECT_FALSE(grid->GetGrid()->IsAnyModified());
+  EXPECT_EQ(grid->GetGrid()->GetSplitterPosition(), splitter);
+  // The edit of the first container's row is not undone on the second's.
+  if (CUndoManager* undo = CUndoManager::GetSingleton()) undo->Undo();
+  EXPECT_EQ(second.FindPropertyByName("Count")->AsInt()->GetValue(), 5);
+  EXPECT_EQ(RowsOf(grid->GetCurrentPage()), RowsOf(fresh->GetGridManager()->GetCurrentPage()));
+
+  // A single property of that owner, then another owner: a page of its own.
+  grid->ShowProperty(second.FindPropertyByName("Where"), owner);
+  fresh->GetGridManager()->ShowProperty(second.FindPropertyByName("Where"), owner);
+  EXPECT_EQ(grid->GetCurrentPage()->GetSingleProperty(), second.FindPropertyByName("Where"));
+  EXPECT_EQ(RowsOf(grid->GetCurrentPage()), RowsOf(fresh->GetGridManager()->GetCurrentPage()));
+  CLevelObject* setObject = m_manager->GetStateSetObject();
+  ASSERT_NE(setObject, nullptr);
+  grid->ShowContainer(&first, setObject);
+  ASSERT_EQ(grid->GetPageCount(), 1u);
+  EXPECT_EQ(grid->GetPageName(0), wxString::Format("%d", setObject->GetId()));
+  EXPECT_EQ(TopRows(grid->GetCurrentPage()), (std::vector<std::string>{"Count", "Name", "Where"}));
+  // The pages let go of the containers before they go.
+  grid->ShowContainer(nullptr, nullptr);
+  fresh->GetGridManager()->ShowContainer(nullptr, nullptr);
 }
 
 TEST_F(AslPropertiesWindowsGui, FiveHundredEventsOnATrackShowAndSelect) {

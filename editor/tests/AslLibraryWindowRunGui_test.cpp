@@ -437,9 +437,24 @@ class AslLibraryWindowRunGui : public CEditorRunFixture {
   // Closes the frame as Alt+F4 does, answering its save question No (the
   // question's picture saved as `shot` when one is named); done once both
   // are gone.
+  // Under load openbox now and then lets a first Alt+F4 through to the
+  // frame's focused control instead of closing the frame (its key binding is
+  // in place again a moment later), so the keys are pressed again while no
+  // question shows, as a user would. A close request that reaches the frame
+  // while its question is up is ignored by the toolkit, so a slow question
+  // is asked once.
   void CloseFrameAnsweringNo(Window frame, const std::string& shot = "") {
-    ASSERT_TRUE(Keys(frame, {"alt+F4"}));
-    const Window question = WaitForWindow("V.R.E.L");
+    Window question = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (question == 0 && std::chrono::steady_clock::now() < deadline &&
+           !mEditor->Wait(std::chrono::milliseconds(0)).has_value()) {
+      ASSERT_TRUE(Keys(frame, {"alt+F4"}));
+      const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (question == 0 && std::chrono::steady_clock::now() < again) {
+        question = FindShown(mScreen->Connection(), "V.R.E.L");
+        if (question == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
     ASSERT_NE(question, 0u) << "no save question\n" << mEditor->Stdout();
     if (!shot.empty()) Shoot(question, shot);
     ASSERT_TRUE(Keys(question, {"alt+n"}));

@@ -499,6 +499,22 @@ TEST_F(PropertyGridEditGui, VectorComponentEditAndUndoTouchOnlyThatComponent) {
   EXPECT_EQ(pos->AsVector3d()->GetValue(), orvane::core::vector3df(9, 5, 3));
 }
 
+// A page goes with its owner's selection; the steps it recorded must not
+// reach it afterwards.
+TEST_F(PropertyGridEditGui, UndoAfterThePageIsGoneLeavesTheValueAndReachesNoPage) {
+  AddPage();
+  CBaseProperty* pos = Build(Make("Pos", "vector3d", "1, 2, 3"));
+  Edit("Pos.y", wxVariant(5.0));
+  ASSERT_EQ(pos->AsVector3d()->GetValue(), orvane::core::vector3df(1, 5, 3));
+  // The manager clears its last page instead of removing it.
+  mManager->AddPage("Other");
+  ASSERT_TRUE(mManager->RemovePage(mManager->GetPageByState(mPage)));
+  mPage = nullptr;
+  while (mUndo->Undo()) {
+  }
+  EXPECT_EQ(pos->AsVector3d()->GetValue(), orvane::core::vector3df(1, 5, 3));
+}
+
 TEST_F(PropertyGridPayloadsGui, QuaternionIsStoredNormalisedButRecordsTheValueTyped) {
   CCapturingGrid* page = AddCapturingPage();
   CBaseProperty* rotation = Build(Make("Rotation", "quaternion", "0, 0, 0, 1"));
