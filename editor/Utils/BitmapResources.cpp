@@ -314,7 +314,8 @@ wxBitmap GetBitmapResource(const char* name) {
 wxImageList* MakeTreeItemIcons(int size) {
   wxBusyCursor busy;
   auto& kept = DrawnBitmaps().TreeItemIcons;
-  auto icons = std::find_if(kept.begin(), kept.end(), [size](const auto& entry) { return entry.first == size; });
+  auto icons =
+      std::find_if(kept.begin(), kept.end(), [size](const auto& entry) { return entry.first == size; });
   if (icons == kept.end()) {
     static const char* const kNames[kTreeItemIconCount] = {"icon1", "icon2", "icon3", "icon4", "icon5"};
     std::array<wxBitmap, kTreeItemIconCount> made;
