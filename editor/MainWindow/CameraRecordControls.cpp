@@ -51,10 +51,11 @@ wxSlider* MakeSensitivitySlider(wxWindow* parent, int id, const LimitedValueFloa
   const int value = setting ? static_cast<int>(setting->GetValue()) : 0;
   const int min = setting ? static_cast<int>(setting->GetMin()) : 0;
   const int max = setting ? std::max(min, static_cast<int>(setting->GetMax())) : 0;
-  auto* slider = new wxSlider(parent, id, std::clamp(value, min, max), min, max, wxDefaultPosition,
-                              wxSize(width, -1), wxSL_HORIZONTAL, wxDefaultValidator, "slider");
-  slider->SetRange(0, positions);
-  return slider;
+  // Made over its positions at once: the setting's value, held in the
+  // setting's range, then in that of the positions.
+  const int start = std::clamp(std::clamp(value, min, max), 0, std::max(0, positions));
+  return new wxSlider(parent, id, start, 0, positions, wxDefaultPosition, wxSize(width, -1), wxSL_HORIZONTAL,
+                      wxDefaultValidator, "slider");
 }
 
 void ShowSensitivity(wxSlider& slider, const LimitedValueFloat& setting, const SClampedVal& value,

@@ -1,12 +1,18 @@
 #include "Utils/BitmapResources.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
+#include <wx/module.h>
 #include <wx/pen.h>
 #include <wx/utils.h>
 
@@ -260,24 +266,67 @@ wxBitmap Draw(Glyph glyph, int depth, int size) {
   return bitmap;
 }
 
+constexpr size_t kTreeItemIconCount = 5;
+
+// Every resource is drawn once and handed out as shared copies: a copy that
+// is drawn into or changed is unshared first, so no caller sees another's
+// changes. The explorer trees' rescaled item images are kept the same way,
+// per size. Both go when the toolkit shuts down.
+struct SDrawnBitmaps {
+  wxBitmap Resources[std::size(kResources)];
+  std::vector<std::pair<int, std::array<wxBitmap, kTreeItemIconCount>>> TreeItemIcons;
+};
+
+SDrawnBitmaps& DrawnBitmaps() {
+  static SDrawnBitmaps drawn;
+  return drawn;
+}
+
+class CDrawnBitmapResourcesModule : public wxModule {
+ public:
+  bool OnInit() override { return true; }
+  void OnExit() override {
+    SDrawnBitmaps& drawn = DrawnBitmaps();
+    for (wxBitmap& bitmap : drawn.Resources) bitmap = wxBitmap();
+    drawn.TreeItemIcons.clear();
+  }
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(CDrawnBitmapResourcesModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDrawnBitmapResourcesModule, wxModule);
+
 }  // namespace
 
 wxBitmap GetBitmapResource(const char* name) {
   if (name == nullptr) return wxBitmap();
-  for (const SResource& resource : kResources)
-    if (std::strcmp(resource.name, name) == 0) return Draw(resource.glyph, resource.depth, resource.size);
+  for (size_t i = 0; i < std::size(kResources); ++i) {
+    const SResource& resource = kResources[i];
+    if (std::strcmp(resource.name, name) != 0) continue;
+    wxBitmap& drawn = DrawnBitmaps().Resources[i];
+    if (!drawn.IsOk()) drawn = Draw(resource.glyph, resource.depth, resource.size);
+    return drawn;
+  }
   return wxBitmap();
 }
 
 wxImageList* MakeTreeItemIcons(int size) {
   wxBusyCursor busy;
-  static const char* const kNames[] = {"icon1", "icon2", "icon3", "icon4", "icon5"};
-  auto* list = new wxImageList(size, size, true);
-  const bool ownSize = GetBitmapResource(kNames[0]).GetWidth() == size;
-  for (const char* name : kNames) {
-    const wxBitmap bitmap = GetBitmapResource(name);
-    list->Add(ownSize ? bitmap : wxBitmap(bitmap.ConvertToImage().Rescale(size, size)));
+  auto& kept = DrawnBitmaps().TreeItemIcons;
+  auto icons =
+      std::find_if(kept.begin(), kept.end(), [size](const auto& entry) { return entry.first == size; });
+  if (icons == kept.end()) {
+    static const char* const kNames[kTreeItemIconCount] = {"icon1", "icon2", "icon3", "icon4", "icon5"};
+    std::array<wxBitmap, kTreeItemIconCount> made;
+    for (size_t i = 0; i < kTreeItemIconCount; ++i) made[i] = GetBitmapResource(kNames[i]);
+    if (made[0].GetWidth() != size)
+      for (wxBitmap& bitmap : made) bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(size, size));
+    kept.emplace_back(size, made);
+    icons = kept.end() - 1;
   }
+  auto* list = new wxImageList(size, size, true);
+  for (const wxBitmap& bitmap : icons->second) list->Add(bitmap);
   return list;
 }
 

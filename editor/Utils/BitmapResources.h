@@ -1,5 +1,5 @@
 // The program's bitmap resources, looked up by resource name. The images are
-// small glyphs drawn on request.
+// small glyphs, each drawn when first asked for and shared from then on.
 #pragma once
 
 #include <initializer_list>

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <vector>
 
 #include "Orvane/MainOrvaneDevice.h"
 #include "Orvane/SceneNodes/EditorNodeGeometry.h"
@@ -22,14 +20,31 @@ using orvane::u64;
 using orvane::core::vector3df;
 using orvane::video::SColor;
 
-// The lines of one build: two families of segments, each vertex pair one colour.
+// The lines of one build: two families of segments, each vertex pair one
+// colour, written straight into the block the vertex buffer takes over.
 struct CGridSceneNode::SLineFamilies {
-  std::vector<SColoredVertex> Vertices;
-  orvane::core::aabbox3df Box;
+  explicit SLineFamilies(u64 capacity)
+      : Block(new orvane::u8[capacity * sizeof(SColoredVertex)]),
+        Vertices(reinterpret_cast<SColoredVertex*>(Block)) {}
+  SLineFamilies(const SLineFamilies&) = delete;
+  SLineFamilies& operator=(const SLineFamilies&) = delete;
+  ~SLineFamilies() { delete[] Block; }
+
   void Line(const vector3df& from, const vector3df& to, SColor color) {
-    Vertices.push_back(SColoredVertex{from, color});
-    Vertices.push_back(SColoredVertex{to, color});
+    Vertices[Count++] = SColoredVertex{from, color};
+    Vertices[Count++] = SColoredVertex{to, color};
   }
+  // The block for the buffer to own; the lines keep none.
+  orvane::u8* Release() {
+    orvane::u8* block = Block;
+    Block = nullptr;
+    return block;
+  }
+
+  orvane::u8* Block;
+  SColoredVertex* Vertices;
+  u64 Count = 0;
+  orvane::core::aabbox3df Box;
 };
 
 namespace {
@@ -130,12 +145,10 @@ void CGridSceneNode::ReportTooLarge() {
                    static_cast<unsigned long long>(MAX_VERTICES));
 }
 
-bool CGridSceneNode::Upload(const SLineFamilies& lines) {
-  const u64 count = lines.Vertices.size();
+bool CGridSceneNode::Upload(SLineFamilies& lines) {
+  const u64 count = lines.Count;
   const u32 bytes = static_cast<u32>(count * sizeof(SColoredVertex));
-  auto* block = new orvane::u8[bytes];
-  std::memcpy(block, lines.Vertices.data(), bytes);
-  m_vertices->reset(bytes, block, true);
+  m_vertices->reset(bytes, lines.Release(), true);
   m_streams->setVertexCount(static_cast<u32>(count));
   m_primitives = orvane::video::CPrimitiveStream(0, static_cast<u32>(count), orvane::video::EPT_LINES);
   setBoundingBox(lines.Box);
@@ -157,8 +170,7 @@ void CGridSceneNode::BuildGrid() {
   const u64 centre = intervals / 2;
   const float h = static_cast<float>(half);
 
-  SLineFamilies lines;
-  lines.Vertices.reserve(4 * intervals + 4);
+  SLineFamilies lines(4 * intervals + 4);
   const auto colorOf = [&](u64 i) {
     if (i == centre) return CENTRE_COLOR;
     return (i % group != 0 && !m_hideSmallCells) ? m_subdivisionColor : m_groupColor;
@@ -251,10 +263,10 @@ void CGridSceneNode::BuildViewGrid() {
     if (i == 0) return CENTRE_COLOR;
     return (PositiveRemainder(i, static_cast<s64>(group)) != 0 && !hide) ? subdivision : groupColor;
   };
-  SLineFamilies lines;
   const s64 first[2] = {static_cast<s64>(firstX), static_cast<s64>(firstY)};
   const s64 last[2] = {static_cast<s64>(lastX), static_cast<s64>(lastY)};
-  lines.Vertices.reserve(static_cast<size_t>(2 * (spanCells + 1) + 2));
+  // Two vertices for each line of either family.
+  SLineFamilies lines(static_cast<u64>(2 * ((last[0] - first[0] + 1) + (last[1] - first[1] + 1))));
   const float hx = static_cast<float>(halfX);
   const float hy = static_cast<float>(halfY);
   for (s64 i = first[0]; i <= last[0]; ++i) {

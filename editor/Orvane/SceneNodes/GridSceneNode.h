@@ -73,7 +73,7 @@ class CGridSceneNode : public orvane::scene::ISceneNode {
   struct SLineFamilies;
   void BuildGrid();
   // Hands the lines to the vertex buffer; false (logged once) when there are too many.
-  bool Upload(const SLineFamilies& lines);
+  bool Upload(SLineFamilies& lines);
   void ReportTooLarge();
 
   float m_unitScale;
