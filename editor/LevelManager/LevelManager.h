@@ -566,6 +566,8 @@ class CLevelManager {
   // The attribute as a whole decimal int; false when it is absent, not a
   // number or out of range.
   static bool ReadInfoInt(const TiXmlElement* element, const char* name, int& value);
+  // The same for an attribute's text (null when absent).
+  static bool ParseInfoInt(const char* text, int& value);
   // The writers add their elements below the element the text has open.
   void SaveTemplateTreeStates(CLevelInfoText& text, const GameObjectsTree& tree, const wxTreeItemId& item) const;
   void LoadTemplateTreeStates(const TiXmlElement* first, GameObjectsTree& tree, int depth);

@@ -145,6 +145,30 @@ class CLevelInfoText {
 
 namespace {
 
+// The attribute texts of one object element (null where absent).
+struct SObjectStateTexts {
+  const char* id = nullptr;
+  const char* visible = nullptr;
+  const char* frozen = nullptr;
+  const char* expanded = nullptr;
+  const char* expandedScript = nullptr;
+
+  void Take(const char* name, const char* value) {
+    const char** slot = nullptr;
+    if (std::strcmp(name, "id") == 0)
+      slot = &id;
+    else if (std::strcmp(name, "visiblechecked") == 0)
+      slot = &visible;
+    else if (std::strcmp(name, "freezechecked") == 0)
+      slot = &frozen;
+    else if (std::strcmp(name, "expanded") == 0)
+      slot = &expanded;
+    else if (std::strcmp(name, "expandedscript") == 0)
+      slot = &expandedScript;
+    if (slot != nullptr && *slot == nullptr) *slot = value;
+  }
+};
+
 void AddCameraProperty(CLevelInfoText& text, const char* name, const std::string& value) {
   text.Open("property");
   text.Text("name", name);
@@ -366,30 +390,35 @@ void CLevelManager::LoadObjectTreeStates(const TiXmlElement* first, int depth) {
     return;
   }
   for (const TiXmlElement* element = first; element != nullptr; element = element->NextSiblingElement()) {
-    const std::string tag = element->Value();
-    if (tag == "children") {
+    const char* tag = element->Value();
+    if (std::strcmp(tag, "children") == 0) {
       LoadObjectTreeStates(element->FirstChildElement(), depth + 1);
       return;
     }
-    if (tag != "group" && tag != "object") {
+    if (std::strcmp(tag, "group") != 0 && std::strcmp(tag, "object") != 0) {
       EditorLogError("LOAD OBJINFO : WRONG TAG FOUND - expected 'group' or 'object'!!!");
       return;
     }
-    if (element->Attribute("id") == nullptr) {
+    // One pass over the attributes instead of a look-up by name each; the
+    // first of a name counts, as for a look-up.
+    SObjectStateTexts texts;
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+      texts.Take(attribute->Name(), attribute->Value());
+    if (texts.id == nullptr) {
       EditorLogError("LOAD OBJINFO : No ID Found!");
       return;
     }
     int id = 0;
-    if (!ReadInfoInt(element, "id", id)) {
-      EditorLogError(wxString("LOAD OBJINFO : WRONG ID '") + settings_xml::FromFileText(element->Attribute("id")) +
-                     "'!!!");
+    if (!ParseInfoInt(texts.id, id)) {
+      EditorLogError(wxString("LOAD OBJINFO : WRONG ID '") + settings_xml::FromFileText(texts.id) + "'!!!");
       return;
     }
-    const bool visible = element->Attribute("visiblechecked") == nullptr || IsLevelInfoTrue(element, "visiblechecked");
-    const bool frozen = IsLevelInfoTrue(element, "freezechecked");
+    const bool visible = texts.visible == nullptr || IsLevelInfoTrue(texts.visible);
+    const bool frozen = IsLevelInfoTrue(texts.frozen);
     if (CLevelObject* object = GetObjectById(id); object != nullptr && !object->IsRoot()) {
-      object->SetExpanded(IsLevelInfoTrue(element, "expanded"));
-      object->SetExpandedInScripts(IsLevelInfoTrue(element, "expandedscript"));
+      object->SetExpanded(IsLevelInfoTrue(texts.expanded));
+      object->SetExpandedInScripts(IsLevelInfoTrue(texts.expandedScript));
       object->SetVisible(visible, true);
       object->SetFrozen(frozen);
     }
