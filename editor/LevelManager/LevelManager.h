@@ -572,7 +572,8 @@ class CLevelManager {
   void SaveTemplateTreeStates(CLevelInfoText& text, const GameObjectsTree& tree, const wxTreeItemId& item) const;
   void LoadTemplateTreeStates(const TiXmlElement* first, GameObjectsTree& tree, int depth);
   void SaveObjectTreeStates(CLevelInfoText& text, const CLevelObject* object) const;
-  void LoadObjectTreeStates(const TiXmlElement* first, int depth);
+  // `last` is where the previous element's object was found (or end).
+  void LoadObjectTreeStates(const TiXmlElement* first, int depth, ObjectMap::const_iterator& last);
   void SaveLevelWindows(CLevelInfoText& text) const;
   void LoadLevelWindows(const TiXmlElement* levelWindows);
   void SaveCameraState(CLevelInfoText& text, CEditorCamera* camera) const;

@@ -342,10 +342,14 @@ void CLevelManager::LoadLevelInfo() {
   }
 
   const TiXmlElement* objects = level->FirstChildElement("objects");
-  if (objects == nullptr)
+  if (objects == nullptr) {
     EditorLogError("LOAD LVI FILE: CANNOT FIND 'OBJECTS' TAG!!!");
-  else
-    LoadObjectTreeStates(objects->FirstChildElement(), 0);
+  } else {
+    // The file lists the objects in tree order, mostly by rising id: each
+    // look-up starts by trying the object after the one found last.
+    ObjectMap::const_iterator last = m_objectsById.end();
+    LoadObjectTreeStates(objects->FirstChildElement(), 0, last);
+  }
 
   const TiXmlElement* windows = level->FirstChildElement("levelwindows");
   if (windows == nullptr)
@@ -384,7 +388,7 @@ void CLevelManager::LoadTemplateTreeStates(const TiXmlElement* first, GameObject
   }
 }
 
-void CLevelManager::LoadObjectTreeStates(const TiXmlElement* first, int depth) {
+void CLevelManager::LoadObjectTreeStates(const TiXmlElement* first, int depth, ObjectMap::const_iterator& last) {
   if (depth > kLevelInfoMaxDepth) {
     EditorLogError("LOAD OBJINFO : OBJECTS NESTED TOO DEEP - Ignoring the rest!!!");
     return;
@@ -392,7 +396,7 @@ void CLevelManager::LoadObjectTreeStates(const TiXmlElement* first, int depth) {
   for (const TiXmlElement* element = first; element != nullptr; element = element->NextSiblingElement()) {
     const char* tag = element->Value();
     if (std::strcmp(tag, "children") == 0) {
-      LoadObjectTreeStates(element->FirstChildElement(), depth + 1);
+      LoadObjectTreeStates(element->FirstChildElement(), depth + 1, last);
       return;
     }
     if (std::strcmp(tag, "group") != 0 && std::strcmp(tag, "object") != 0) {
@@ -416,14 +420,17 @@ void CLevelManager::LoadObjectTreeStates(const TiXmlElement* first, int depth) {
     }
     const bool visible = texts.visible == nullptr || IsLevelInfoTrue(texts.visible);
     const bool frozen = IsLevelInfoTrue(texts.frozen);
-    if (CLevelObject* object = GetObjectById(id); object != nullptr && !object->IsRoot()) {
+    if (last != m_objectsById.end()) ++last;
+    if (last == m_objectsById.end() || last->first != id) last = m_objectsById.find(id);
+    if (CLevelObject* object = last != m_objectsById.end() ? last->second : nullptr;
+        object != nullptr && !object->IsRoot()) {
       object->SetExpanded(IsLevelInfoTrue(texts.expanded));
       object->SetExpandedInScripts(IsLevelInfoTrue(texts.expandedScript));
       object->SetVisible(visible, true);
       object->SetFrozen(frozen);
     }
     // The children apply by their own ids, also below an object that is gone.
-    LoadObjectTreeStates(element->FirstChildElement(), depth + 1);
+    LoadObjectTreeStates(element->FirstChildElement(), depth + 1, last);
   }
 }
 
