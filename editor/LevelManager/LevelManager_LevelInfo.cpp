@@ -154,17 +154,27 @@ struct SObjectStateTexts {
   const char* expandedScript = nullptr;
 
   void Take(const char* name, const char* value) {
+    // The first letter picks the one name the attribute can be.
     const char** slot = nullptr;
-    if (std::strcmp(name, "id") == 0)
-      slot = &id;
-    else if (std::strcmp(name, "visiblechecked") == 0)
-      slot = &visible;
-    else if (std::strcmp(name, "freezechecked") == 0)
-      slot = &frozen;
-    else if (std::strcmp(name, "expanded") == 0)
-      slot = &expanded;
-    else if (std::strcmp(name, "expandedscript") == 0)
-      slot = &expandedScript;
+    switch (name[0]) {
+      case 'i':
+        if (std::strcmp(name, "id") == 0) slot = &id;
+        break;
+      case 'v':
+        if (std::strcmp(name, "visiblechecked") == 0) slot = &visible;
+        break;
+      case 'f':
+        if (std::strcmp(name, "freezechecked") == 0) slot = &frozen;
+        break;
+      case 'e':
+        if (std::strcmp(name, "expanded") == 0)
+          slot = &expanded;
+        else if (std::strcmp(name, "expandedscript") == 0)
+          slot = &expandedScript;
+        break;
+      default:
+        break;
+    }
     if (slot != nullptr && *slot == nullptr) *slot = value;
   }
 };
