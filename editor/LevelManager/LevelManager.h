@@ -32,6 +32,7 @@ class CEditorCamera;
 class CLevelWindow;
 class GameObjectsTree;
 class TiXmlElement;
+class CLevelInfoText;
 class wxDateTime;
 class wxTreeItemId;
 class CGameObjectTemplate;
@@ -565,13 +566,17 @@ class CLevelManager {
   // The attribute as a whole decimal int; false when it is absent, not a
   // number or out of range.
   static bool ReadInfoInt(const TiXmlElement* element, const char* name, int& value);
-  void SaveTemplateTreeStates(TiXmlElement* parent, const GameObjectsTree& tree, const wxTreeItemId& item) const;
+  // The same for an attribute's text (null when absent).
+  static bool ParseInfoInt(const char* text, int& value);
+  // The writers add their elements below the element the text has open.
+  void SaveTemplateTreeStates(CLevelInfoText& text, const GameObjectsTree& tree, const wxTreeItemId& item) const;
   void LoadTemplateTreeStates(const TiXmlElement* first, GameObjectsTree& tree, int depth);
-  void SaveObjectTreeStates(TiXmlElement* parent, const CLevelObject* object) const;
-  void LoadObjectTreeStates(const TiXmlElement* first, int depth);
-  void SaveLevelWindows(TiXmlElement* levelWindows) const;
+  void SaveObjectTreeStates(CLevelInfoText& text, const CLevelObject* object) const;
+  // `last` is where the previous element's object was found (or end).
+  void LoadObjectTreeStates(const TiXmlElement* first, int depth, ObjectMap::const_iterator& last);
+  void SaveLevelWindows(CLevelInfoText& text) const;
   void LoadLevelWindows(const TiXmlElement* levelWindows);
-  void SaveCameraState(TiXmlElement* window, CEditorCamera* camera) const;
+  void SaveCameraState(CLevelInfoText& text, CEditorCamera* camera) const;
   void LoadCameraState(const TiXmlElement* camera, CLevelWindow* window);
 
  public:

@@ -3,8 +3,12 @@
 // interactive load: the check and expansion states of the game-objects tree
 // and of the level's objects, the four level windows with their cameras, the
 // maximised window and the grid switch, and the object count.
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -40,15 +44,12 @@ GameObjectsTree* LevelInfoTemplateTree() {
   return objects != nullptr ? objects->GetGameObjTree() : nullptr;
 }
 
-TiXmlElement* AddLevelInfoElement(TiXmlNode* parent, const char* name) {
-  return static_cast<TiXmlElement*>(parent->LinkEndChild(new TiXmlElement(name)));
-}
-
 const char* LevelInfoFlag(bool value) { return value ? "true" : "false"; }
 
+bool IsLevelInfoTrue(const char* value) { return value != nullptr && std::strcmp(value, "true") == 0; }
+
 bool IsLevelInfoTrue(const TiXmlElement* element, const char* name) {
-  const char* value = element->Attribute(name);
-  return value != nullptr && std::string(value) == "true";
+  return IsLevelInfoTrue(element->Attribute(name));
 }
 
 std::string LevelInfoVector(const orvane::core::vector3df& value) {
@@ -59,10 +60,130 @@ bool IsFiniteVector(const orvane::core::vector3df& value) {
   return std::isfinite(value.X) && std::isfinite(value.Y) && std::isfinite(value.Z);
 }
 
-void AddCameraProperty(TiXmlElement* camera, const char* name, const std::string& value) {
-  TiXmlElement* property = AddLevelInfoElement(camera, "property");
-  property->SetAttribute("name", name);
-  property->SetAttribute("value", value.c_str());
+}  // namespace
+
+// The file's text laid out as TinyXML prints a document (four blanks a
+// level, an element without children closed by " />", texts escaped by
+// TinyXML), written straight from the trees: a level of many objects builds
+// no document of a node and five attribute nodes an object on the way.
+class CLevelInfoText {
+ public:
+  explicit CLevelInfoText(size_t expected) {
+    m_text.reserve(expected);
+    m_text = "<?xml version=\"1.0\" ?>\n";
+  }
+
+  void Open(const char* name) {
+    EndStartTag();
+    m_text.append(4 * m_open.size(), ' ');
+    m_text += '<';
+    m_text += name;
+    m_open.push_back(name);
+    m_startTagOpen = true;
+  }
+
+  void Close() {
+    if (m_startTagOpen) {
+      m_text += " />\n";
+      m_startTagOpen = false;
+    } else {
+      m_text.append(4 * (m_open.size() - 1), ' ');
+      m_text += "</";
+      m_text += m_open.back();
+      m_text += ">\n";
+    }
+    m_open.pop_back();
+  }
+
+  // A value that needs no escaping: a number or a flag.
+  void Plain(const char* name, std::string_view value) {
+    m_text += ' ';
+    m_text += name;
+    m_text += "=\"";
+    m_text += value;
+    m_text += '"';
+  }
+  void Plain(const char* name, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Plain(name, std::string_view(digits, static_cast<size_t>(end - digits)));
+  }
+  void Flag(const char* name, bool value) { Plain(name, LevelInfoFlag(value)); }
+
+  // Any text; TinyXML quotes a value holding a double quote in single ones.
+  void Text(const char* name, const char* value) {
+    const std::string raw = value;
+    m_escaped.clear();
+    TiXmlBase::EncodeString(raw, &m_escaped);
+    const char quote = raw.find('"') == std::string::npos ? '"' : '\'';
+    m_text += ' ';
+    m_text += name;
+    m_text += '=';
+    m_text += quote;
+    m_text += m_escaped;
+    m_text += quote;
+  }
+
+  // The whole text; every element opened is closed.
+  const std::string& Finish() {
+    while (!m_open.empty()) Close();
+    return m_text;
+  }
+
+ private:
+  void EndStartTag() {
+    if (!m_startTagOpen) return;
+    m_text += ">\n";
+    m_startTagOpen = false;
+  }
+
+  std::string m_text;
+  std::string m_escaped;
+  std::vector<const char*> m_open;
+  bool m_startTagOpen = false;
+};
+
+namespace {
+
+// The attribute texts of one object element (null where absent).
+struct SObjectStateTexts {
+  const char* id = nullptr;
+  const char* visible = nullptr;
+  const char* frozen = nullptr;
+  const char* expanded = nullptr;
+  const char* expandedScript = nullptr;
+
+  void Take(const char* name, const char* value) {
+    // The first letter picks the one name the attribute can be.
+    const char** slot = nullptr;
+    switch (name[0]) {
+      case 'i':
+        if (std::strcmp(name, "id") == 0) slot = &id;
+        break;
+      case 'v':
+        if (std::strcmp(name, "visiblechecked") == 0) slot = &visible;
+        break;
+      case 'f':
+        if (std::strcmp(name, "freezechecked") == 0) slot = &frozen;
+        break;
+      case 'e':
+        if (std::strcmp(name, "expanded") == 0)
+          slot = &expanded;
+        else if (std::strcmp(name, "expandedscript") == 0)
+          slot = &expandedScript;
+        break;
+      default:
+        break;
+    }
+    if (slot != nullptr && *slot == nullptr) *slot = value;
+  }
+};
+
+void AddCameraProperty(CLevelInfoText& text, const char* name, const std::string& value) {
+  text.Open("property");
+  text.Text("name", name);
+  text.Text("value", value.c_str());
+  text.Close();
 }
 
 }  // namespace
@@ -75,101 +196,122 @@ bool CLevelManager::SaveLevelInfo() {
     EditorLogError("SAVE INFO : CANNOT CREATE FILE!!!");
     return false;
   }
-  TiXmlDocument document;
-  document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-  TiXmlElement* level = AddLevelInfoElement(&document, "level");
-  AddLevelInfoElement(level, "version")->SetAttribute("value", kLevelInfoVersion);
+  // An object takes some 170 bytes, more when nested deeper.
+  CLevelInfoText text(4096 + 192 * m_objectsById.size());
+  text.Open("level");
+  text.Open("version");
+  text.Plain("value", kLevelInfoVersion);
+  text.Close();
   wxString solutionPath;
   if (const CSolution* solution = CSolution::GetSingleton())
     if (const CSolutionFile* file = solution->GetSolutionFile()) solutionPath = file->GetRelativePath();
-  AddLevelInfoElement(level, "solution")->SetAttribute("name", settings_xml::ToFileText(solutionPath).c_str());
+  text.Open("solution");
+  text.Text("name", settings_xml::ToFileText(solutionPath).c_str());
+  text.Close();
 
   if (const GameObjectsTree* tree = LevelInfoTemplateTree()) {
-    TiXmlElement* templates = AddLevelInfoElement(level, "templates");
+    text.Open("templates");
     const CGameObjectsManager* objects = CGameObjectsManager::GetSingleton();
-    templates->SetAttribute("count", static_cast<int>(objects->GetTemplates().size()));
-    if (tree->GetRootItem().IsOk()) SaveTemplateTreeStates(templates, *tree, tree->GetRootItem());
+    text.Plain("count", static_cast<int>(objects->GetTemplates().size()));
+    if (tree->GetRootItem().IsOk()) SaveTemplateTreeStates(text, *tree, tree->GetRootItem());
+    text.Close();
   }
 
-  TiXmlElement* objects = AddLevelInfoElement(level, "objects");
-  objects->SetAttribute("count", static_cast<int>(m_objectsById.size()));
-  SaveObjectTreeStates(objects, m_pRoot);
+  text.Open("objects");
+  text.Plain("count", static_cast<int>(m_objectsById.size()));
+  SaveObjectTreeStates(text, m_pRoot);
+  text.Close();
 
-  SaveLevelWindows(AddLevelInfoElement(level, "levelwindows"));
-  AddLevelInfoElement(level, "levelstate")->SetAttribute("value", "opened");
+  text.Open("levelwindows");
+  SaveLevelWindows(text);
+  text.Close();
+  text.Open("levelstate");
+  text.Plain("value", "opened");
+  text.Close();
 
-  if (!settings_xml::SaveDocument(document, LevelSidePath(folder, name))) {
+  const std::string& bytes = text.Finish();
+  if (!platform::files::ReplaceFile(LevelSidePath(folder, name), bytes.data(), bytes.size())) {
     EditorLogError("SAVE INFO : CANNOT CREATE FILE!!!");
     return false;
   }
   return true;
 }
 
-void CLevelManager::SaveTemplateTreeStates(TiXmlElement* parent, const GameObjectsTree& tree,
+void CLevelManager::SaveTemplateTreeStates(CLevelInfoText& text, const GameObjectsTree& tree,
                                            const wxTreeItemId& item) const {
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie)) {
     const bool group = tree.ItemHasChildren(child);
-    TiXmlElement* element = AddLevelInfoElement(parent, group ? "group" : "object");
-    element->SetAttribute("name", settings_xml::ToFileText(tree.GetItemText(child)).c_str());
+    text.Open(group ? "group" : "object");
+    text.Text("name", settings_xml::ToFileText(tree.GetItemText(child)).c_str());
     const CGameObjectsTreeItemData* data = tree.Data(child);
     int state = tree.GetItemState(child);
     if (state < 0) state = data != nullptr ? data->GetCheck() : 1;
-    element->SetAttribute("visiblestate", state);
-    if (data != nullptr) element->SetAttribute("expanded", LevelInfoFlag(data->IsExpanded()));
-    if (group) SaveTemplateTreeStates(element, tree, child);
+    text.Plain("visiblestate", state);
+    if (data != nullptr) text.Flag("expanded", data->IsExpanded());
+    if (group) SaveTemplateTreeStates(text, tree, child);
+    text.Close();
   }
 }
 
-void CLevelManager::SaveObjectTreeStates(TiXmlElement* parent, const CLevelObject* object) const {
+void CLevelManager::SaveObjectTreeStates(CLevelInfoText& text, const CLevelObject* object) const {
   if (object == nullptr) return;
   // A root template is DONT_SAVE so that the root is no object of the level
   // file; its children are saved all the same, and so are their states.
   const CGameObjectTemplate* copy = object->GetTemplate();
   if (!object->IsRoot() && copy != nullptr && copy->IsDontSave()) return;
-  TiXmlElement* into = parent;
-  if (!object->IsRoot()) {
-    TiXmlElement* element = AddLevelInfoElement(parent, object->IsGroup() ? "group" : "object");
-    element->SetAttribute("id", object->GetId());
-    element->SetAttribute("visiblechecked", LevelInfoFlag(object->IsUserVisible()));
-    element->SetAttribute("freezechecked", LevelInfoFlag(object->IsUserFrozen()));
-    element->SetAttribute("expanded", LevelInfoFlag(object->IsExpanded()));
-    element->SetAttribute("expandedscript", LevelInfoFlag(object->IsExpandedInScripts()));
-    into = element;
-    if (!object->IsGroup()) {
-      if (!object->AllowsChildren()) return;
-      into = AddLevelInfoElement(element, "children");
-    }
+  if (object->IsRoot()) {
+    for (const CLevelObject* child : object->GetChildren()) SaveObjectTreeStates(text, child);
+    return;
   }
-  for (const CLevelObject* child : object->GetChildren()) SaveObjectTreeStates(into, child);
+  const bool group = object->IsGroup();
+  text.Open(group ? "group" : "object");
+  text.Plain("id", object->GetId());
+  text.Flag("visiblechecked", object->IsUserVisible());
+  text.Flag("freezechecked", object->IsUserFrozen());
+  text.Flag("expanded", object->IsExpanded());
+  text.Flag("expandedscript", object->IsExpandedInScripts());
+  if (group) {
+    for (const CLevelObject* child : object->GetChildren()) SaveObjectTreeStates(text, child);
+  } else if (object->AllowsChildren()) {
+    text.Open("children");
+    for (const CLevelObject* child : object->GetChildren()) SaveObjectTreeStates(text, child);
+    text.Close();
+  }
+  text.Close();
 }
 
-void CLevelManager::SaveLevelWindows(TiXmlElement* levelWindows) const {
+void CLevelManager::SaveLevelWindows(CLevelInfoText& text) const {
   const MainWindow* main = LevelInfoMainWindow();
   if (main == nullptr) return;
   const wxFourWaySplitter* splitter = main->GetSplitter();
   for (int i = 0; i < 4; ++i) {
     const CLevelWindow* window = main->GetLevelWindow(i);
     if (window == nullptr) continue;
-    TiXmlElement* element = AddLevelInfoElement(levelWindows, "window");
-    element->SetAttribute("number", i);
-    if (CEditorCamera* camera = window->GetCamera()) SaveCameraState(element, camera);
+    text.Open("window");
+    text.Plain("number", i);
+    if (CEditorCamera* camera = window->GetCamera()) SaveCameraState(text, camera);
     const bool maximized = splitter != nullptr && splitter->GetExpanded() == i;
-    AddLevelInfoElement(element, "maximized")->SetAttribute("value", LevelInfoFlag(maximized));
+    text.Open("maximized");
+    text.Flag("value", maximized);
+    text.Close();
     const CLevelCanvas* canvas = window->GetCanvas();
-    AddLevelInfoElement(element, "showgrid")
-        ->SetAttribute("value", LevelInfoFlag(canvas != nullptr && canvas->GetShowGrid()));
+    text.Open("showgrid");
+    text.Flag("value", canvas != nullptr && canvas->GetShowGrid());
+    text.Close();
+    text.Close();
   }
 }
 
-void CLevelManager::SaveCameraState(TiXmlElement* window, CEditorCamera* camera) const {
-  TiXmlElement* element = AddLevelInfoElement(window, "camera");
+void CLevelManager::SaveCameraState(CLevelInfoText& text, CEditorCamera* camera) const {
+  text.Open("camera");
   camera->refreshAbsoluteTransformation();
-  AddCameraProperty(element, "Mode", std::to_string(camera->GetMode()));
-  AddCameraProperty(element, "Fov", tbx::FormatF(camera->getFOV(), 6));
-  AddCameraProperty(element, "Mag", tbx::FormatF(camera->GetMagnification(), 6));
-  AddCameraProperty(element, "Position", LevelInfoVector(camera->getAbsolutePosition()));
-  AddCameraProperty(element, "Target", LevelInfoVector(camera->getTarget()));
+  AddCameraProperty(text, "Mode", std::to_string(camera->GetMode()));
+  AddCameraProperty(text, "Fov", tbx::FormatF(camera->getFOV(), 6));
+  AddCameraProperty(text, "Mag", tbx::FormatF(camera->GetMagnification(), 6));
+  AddCameraProperty(text, "Position", LevelInfoVector(camera->getAbsolutePosition()));
+  AddCameraProperty(text, "Target", LevelInfoVector(camera->getTarget()));
+  text.Close();
 }
 
 void CLevelManager::LoadLevelInfo() {
@@ -210,10 +352,14 @@ void CLevelManager::LoadLevelInfo() {
   }
 
   const TiXmlElement* objects = level->FirstChildElement("objects");
-  if (objects == nullptr)
+  if (objects == nullptr) {
     EditorLogError("LOAD LVI FILE: CANNOT FIND 'OBJECTS' TAG!!!");
-  else
-    LoadObjectTreeStates(objects->FirstChildElement(), 0);
+  } else {
+    // The file lists the objects in tree order, mostly by rising id: each
+    // look-up starts by trying the object after the one found last.
+    ObjectMap::const_iterator last = m_objectsById.end();
+    LoadObjectTreeStates(objects->FirstChildElement(), 0, last);
+  }
 
   const TiXmlElement* windows = level->FirstChildElement("levelwindows");
   if (windows == nullptr)
@@ -252,41 +398,49 @@ void CLevelManager::LoadTemplateTreeStates(const TiXmlElement* first, GameObject
   }
 }
 
-void CLevelManager::LoadObjectTreeStates(const TiXmlElement* first, int depth) {
+void CLevelManager::LoadObjectTreeStates(const TiXmlElement* first, int depth, ObjectMap::const_iterator& last) {
   if (depth > kLevelInfoMaxDepth) {
     EditorLogError("LOAD OBJINFO : OBJECTS NESTED TOO DEEP - Ignoring the rest!!!");
     return;
   }
   for (const TiXmlElement* element = first; element != nullptr; element = element->NextSiblingElement()) {
-    const std::string tag = element->Value();
-    if (tag == "children") {
-      LoadObjectTreeStates(element->FirstChildElement(), depth + 1);
+    const char* tag = element->Value();
+    if (std::strcmp(tag, "children") == 0) {
+      LoadObjectTreeStates(element->FirstChildElement(), depth + 1, last);
       return;
     }
-    if (tag != "group" && tag != "object") {
+    if (std::strcmp(tag, "group") != 0 && std::strcmp(tag, "object") != 0) {
       EditorLogError("LOAD OBJINFO : WRONG TAG FOUND - expected 'group' or 'object'!!!");
       return;
     }
-    if (element->Attribute("id") == nullptr) {
+    // One pass over the attributes instead of a look-up by name each; the
+    // first of a name counts, as for a look-up.
+    SObjectStateTexts texts;
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+      texts.Take(attribute->Name(), attribute->Value());
+    if (texts.id == nullptr) {
       EditorLogError("LOAD OBJINFO : No ID Found!");
       return;
     }
     int id = 0;
-    if (!ReadInfoInt(element, "id", id)) {
-      EditorLogError(wxString("LOAD OBJINFO : WRONG ID '") + settings_xml::FromFileText(element->Attribute("id")) +
-                     "'!!!");
+    if (!ParseInfoInt(texts.id, id)) {
+      EditorLogError(wxString("LOAD OBJINFO : WRONG ID '") + settings_xml::FromFileText(texts.id) + "'!!!");
       return;
     }
-    const bool visible = element->Attribute("visiblechecked") == nullptr || IsLevelInfoTrue(element, "visiblechecked");
-    const bool frozen = IsLevelInfoTrue(element, "freezechecked");
-    if (CLevelObject* object = GetObjectById(id); object != nullptr && !object->IsRoot()) {
-      object->SetExpanded(IsLevelInfoTrue(element, "expanded"));
-      object->SetExpandedInScripts(IsLevelInfoTrue(element, "expandedscript"));
+    const bool visible = texts.visible == nullptr || IsLevelInfoTrue(texts.visible);
+    const bool frozen = IsLevelInfoTrue(texts.frozen);
+    if (last != m_objectsById.end()) ++last;
+    if (last == m_objectsById.end() || last->first != id) last = m_objectsById.find(id);
+    if (CLevelObject* object = last != m_objectsById.end() ? last->second : nullptr;
+        object != nullptr && !object->IsRoot()) {
+      object->SetExpanded(IsLevelInfoTrue(texts.expanded));
+      object->SetExpandedInScripts(IsLevelInfoTrue(texts.expandedScript));
       object->SetVisible(visible, true);
       object->SetFrozen(frozen);
     }
     // The children apply by their own ids, also below an object that is gone.
-    LoadObjectTreeStates(element->FirstChildElement(), depth + 1);
+    LoadObjectTreeStates(element->FirstChildElement(), depth + 1, last);
   }
 }
 

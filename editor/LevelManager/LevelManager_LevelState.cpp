@@ -42,7 +42,10 @@ std::string CLevelManager::LevelSidePath(const std::string& folder, const wxStri
 }
 
 bool CLevelManager::ReadInfoInt(const TiXmlElement* element, const char* name, int& value) {
-  const char* text = element != nullptr ? element->Attribute(name) : nullptr;
+  return ParseInfoInt(element != nullptr ? element->Attribute(name) : nullptr, value);
+}
+
+bool CLevelManager::ParseInfoInt(const char* text, int& value) {
   if (text == nullptr || *text == '\0') return false;
   char* end = nullptr;
   errno = 0;

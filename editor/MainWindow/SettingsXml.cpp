@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include <tinyxml.h>
 #include <wx/gdicmn.h>
@@ -138,6 +140,12 @@ namespace {
 // quoted attribute values are skipped.
 constexpr int kSettingsXmlMaxDepth = 1000;
 
+bool IsAscii(const std::string& text) {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 bool IsNestedTooDeep(const std::string& text) {
   int depth = 0;
   size_t at = 0;
@@ -191,24 +199,31 @@ bool LoadDocument(TiXmlDocument& document, const std::string& path) {
   platform::files::CloseFile(file);
   if (!read) return false;
 
+  // TinyXML stops at a NUL; a file holding one is not a settings file.
+  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) return false;
   // Line ends become "\n" before parsing, as TinyXML's own file loading does.
   std::string text;
-  text.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') {
+  const char* const data = bytes.data();
+  const size_t count = bytes.size();
+  if (std::memchr(data, '\r', count) == nullptr) {
+    text = std::move(bytes);
+  } else {
+    text.reserve(count);
+    for (size_t at = 0; at < count;) {
+      const char* found = static_cast<const char*>(std::memchr(data + at, '\r', count - at));
+      const size_t end = found != nullptr ? static_cast<size_t>(found - data) : count;
+      text.append(data + at, end - at);
+      if (found == nullptr) break;
       text += '\n';
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else if (bytes[i] == '\0') {
-      // TinyXML stops at a NUL; a file holding one is not a settings file.
-      return false;
-    } else {
-      text += bytes[i];
+      at = end + 1;
+      if (at < count && data[at] == '\n') ++at;
     }
   }
   // A file written in a Windows code page is not UTF-8: TinyXML's UTF-8
   // reading would take a lead byte and the quote after it for one character,
-  // so such a file is parsed byte by byte.
-  const bool utf8 = wxConvUTF8.ToWChar(nullptr, 0, text.data(), text.size()) != wxCONV_FAILED;
+  // so such a file is parsed byte by byte. Plain ASCII needs no closer look.
+  const bool utf8 =
+      IsAscii(text) || wxConvUTF8.ToWChar(nullptr, 0, text.data(), text.size()) != wxCONV_FAILED;
   document.Clear();
   if (IsNestedTooDeep(text)) return false;
   document.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);

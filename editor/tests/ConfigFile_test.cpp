@@ -541,6 +541,11 @@ const HandEditedCase kHandEditedCases[] = {
        EXPECT_EQ(s.GetLastDevice(), wxString::FromUTF8("caf\xC3\xA9"));
        EXPECT_EQ(s.GetEditorPerspectiveString(), "a\nb");
      }},
+    // A line end inside a value reads as "\n" whether it was CR LF or CR.
+    {"LineEndsInsideAValue",
+     "<?xml version=\"1.0\" ?>\r<Config version=\"0.10\">\r\n"
+     "    <EditorPerspectiveString value=\"a\r\nb\rc\r\r\nd\" />\r</Config>\r",
+     [](CEditorProperties& s) { EXPECT_EQ(s.GetEditorPerspectiveString(), "a\nb\nc\n\nd"); }},
     {"LiveLinkPortNamesTheLiveLinksPort", "<Config><Options LiveLinkPort=\"0\" /></Config>",
      [](CEditorProperties& s) { EXPECT_EQ(s.GetLiveLinkPort(), 0); }},
     {"LiveLinkPortThatIsNoTcpPortKeepsTheUsualOne",

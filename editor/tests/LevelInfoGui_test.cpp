@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 #include <wx/datetime.h>
 #include <wx/toolbar.h>
 
@@ -17,6 +19,7 @@
 #include "LevelManager/LevelObject.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
+#include "MainWindow/SettingsXml.h"
 #include "ObjectExplorer/GameObjectsTree.h"
 #include "ObjectExplorer/ObjectsExplorerTree.h"
 #include "WxEx/wxFourWaySplitter.h"
@@ -243,6 +246,45 @@ TEST_F(LevelInfoGui, SaveAsClosesTheOldFileAndOpensTheNewOne) {
   mWindow->OnSaveLevelAs(event);
   EXPECT_EQ(LevelState(Level()), "closed");
   EXPECT_EQ(LevelState(Side("harbour_copy.lv")), "opened");
+}
+
+// Template names holding the characters XML quotes or escapes are written
+// so that the file stays well-formed and each name finds its item again.
+TEST_F(LevelInfoGui, TemplateNamesWithMarkupCharactersComeBack) {
+  if (!ShowSampleWindow()) return;
+  OpenLevel(platform::dialogs::Answer::No);
+  ASSERT_EQ(mLevel.GetLevelFileName(), "harbour_day.lv") << Entries();
+  GameObjectsTree* tree = Templates();
+  const char* const names[] = {
+      "Crate \"large\"", "Fish & <Chips>", "Gull's nest", "Quotes \" and ' both", "Caf\u00e9 \u00fcber", "&amp; kept",
+  };
+  std::vector<wxTreeItemId> leaves;
+  for (const wxTreeItemId& item : tree->Subtree(tree->GetRootItem()))
+    if (item != tree->GetRootItem() && !tree->ItemHasChildren(item) && leaves.size() < std::size(names))
+      leaves.push_back(item);
+  ASSERT_EQ(leaves.size(), std::size(names));
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    tree->SetItemText(leaves[i], wxString::FromUTF8(names[i]));
+    tree->SetCheckState(leaves[i], i % 2 == 0 ? 0 : 1);
+  }
+  ASSERT_TRUE(mLevel.SaveLevelInfo()) << Entries();
+  // The file is laid out as TinyXML prints it: reading and printing it again
+  // gives the same bytes, a value holding a double quote in single quotes.
+  const std::string written = lanthorn::test::ReadAll(Info());
+  TiXmlDocument document;
+  ASSERT_TRUE(settings_xml::LoadDocument(document, Info().string()));
+  EXPECT_EQ(settings_xml::PrintDocument(document), written);
+  EXPECT_NE(written.find("<object name='Quotes &quot; and &apos; both' visiblestate=\"1\""), std::string::npos)
+      << written;
+
+  for (size_t i = 0; i < leaves.size(); ++i) tree->SetCheckState(leaves[i], i % 2 == 0 ? 1 : 0);
+  mLog.Clear();
+  mLevel.LoadLevelInfo();
+  EXPECT_FALSE(Logged(SLogEntry::KIND_ERROR, "LOAD LVI FILE: harbour_day.lvi IS NOT A WELL-FORMED INFORMATION FILE - "
+                                             "Ignored!!!"))
+      << Entries();
+  for (size_t i = 0; i < leaves.size(); ++i)
+    EXPECT_EQ(tree->GetItemState(leaves[i]), i % 2 == 0 ? 0 : 1) << names[i];
 }
 
 // The windows section read as the file says: a wrong tag in a window is

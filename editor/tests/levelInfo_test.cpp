@@ -164,6 +164,16 @@ TEST_F(LevelInfoTest, ObjectStatesReadAsTheFileSays) {
       {"ChildrenApplyBelowAGoneObject",
        "<object id=\"77\"><children><object id=\"1001\" visiblechecked=\"false\" /></children></object>",
        {{1001, false}}, nullptr},
+      {"IdsInAnyOrder",
+       "<object id=\"1003\" visiblechecked=\"false\" /><object id=\"1001\" visiblechecked=\"false\" />"
+       "<object id=\"1002\" visiblechecked=\"false\" />",
+       {{1001, false}, {1002, false}, {1003, false}}, nullptr},
+      {"GoneIdBetweenTwoKnownOnes",
+       "<object id=\"1001\" visiblechecked=\"false\" /><object id=\"1500\" visiblechecked=\"false\" />"
+       "<object id=\"1002\" visiblechecked=\"false\" />",
+       {{1001, false}, {1002, false}, {1003, true}}, nullptr},
+      {"LaterElementOfTheSameIdWins", "<object id=\"1003\" visiblechecked=\"false\" /><object id=\"1003\" />",
+       {{1003, true}}, nullptr},
       {"NonNumericIdIsRefused", "<object id=\"10x3\" visiblechecked=\"false\" />", {{1003, true}},
        "LOAD OBJINFO : WRONG ID '10x3'!!!"},
   };
