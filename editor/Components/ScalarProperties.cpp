@@ -14,7 +14,20 @@ namespace {
 // The value texts are written as ASCII into a buffer of kValueTextSize
 // bytes, from which both text forms are taken.
 
-char* WriteDecimal(char* out, int64_t value) { return std::to_chars(out, out + 24, value).ptr; }
+// Values below 10,000 (the whole parts of coordinates, colour channels, most
+// ids) digit by digit, the rest by std::to_chars: a level's text writes
+// several of them for each object.
+char* WriteDecimal(char* out, int64_t value) {
+  if (value < 0 || value >= 10000) return std::to_chars(out, out + 24, value).ptr;
+  const unsigned digits = static_cast<unsigned>(value);
+  const int count = digits < 10 ? 1 : digits < 100 ? 2 : digits < 1000 ? 3 : 4;
+  unsigned rest = digits;
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return out + count;
+}
 
 // "%#.3f" in the C locale, with anything in (-0.001, 0] printed as 0 (at most
 // 44 characters); answers the end of what was written.
@@ -22,20 +35,22 @@ char* WriteDecimal(char* out, int64_t value) { return std::to_chars(out, out + 2
 // A float times 1000 is exact in a double (a 24-bit by a 7-bit mantissa), so
 // the thousandths are rounded once, to the nearest and exact halves to even,
 // as the C library rounds: done on integers, it costs a fraction of the
-// general conversion, which is kept for what does not fit (and NaN).
+// general conversion, which is kept for what does not fit (and NaN). The
+// magnitude is cut to an integer and the cut-off part, exact below 2^52,
+// decides the rounding: no call into the maths library, and the same answer
+// whatever the floating-point rounding mode.
 char* WriteFloat(char* out, float value) {
   if (value > -0.001f && value <= 0.0f) value = 0.0f;
-  const double thousandths = double(value) * 1000.0;
+  double thousandths = double(value) * 1000.0;
   if (!(std::fabs(thousandths) < 4.0e15))
     return std::to_chars(out, out + 48, double(value), std::chars_format::fixed, 3).ptr;
-  double whole = std::floor(thousandths);
-  const double rest = thousandths - whole;  // exact below 2^52
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  int64_t count = static_cast<int64_t>(whole);
-  if (count < 0) {
+  if (thousandths < 0.0) {
     *out++ = '-';
-    count = -count;
+    thousandths = -thousandths;
   }
+  int64_t count = static_cast<int64_t>(thousandths);
+  const double rest = thousandths - static_cast<double>(count);
+  if (rest > 0.5 || (rest == 0.5 && (count & 1) != 0)) ++count;
   out = WriteDecimal(out, count / 1000);
   const int fraction = static_cast<int>(count % 1000);
   out[0] = '.';
