@@ -1965,6 +1965,10 @@ struct SLevelTextScratch {
   // The same values' ` value="..."` attributes, made once a save.
   std::vector<std::string> valueAttributes;
   std::vector<uint8_t> valueAttributeKnown;
+  // Enumeration values' ` value="..."` attributes by the choice's id: a
+  // level's objects share a few choices.
+  std::vector<std::string> choiceAttributes;
+  std::vector<uint8_t> choiceAttributeKnown;
   // Components' ` name="..."` attributes by the component's id.
   std::vector<std::string> components;
   std::vector<uint8_t> componentKnown;
@@ -2016,11 +2020,12 @@ const std::string& ValueBytes(SLevelTextScratch& scratch, const CStringProperty*
   return scratch.values[id];
 }
 
-// The object's name as UTF-8; good until the next call.
+// The object's name as UTF-8; good until the next call. Converted each time
+// rather than kept by id: most objects have a name of their own.
 const std::string& ObjectNameBytes(SLevelTextScratch& scratch, const CLevelObject* object) {
   static const std::string none;
   const CStringProperty* property = object->GetObjectNameProperty();
-  return property != nullptr ? ValueBytes(scratch, property) : none;
+  return property != nullptr ? ScratchUtf8(scratch, property->GetValue()) : none;
 }
 
 // The attribute kept in a table by id, made by `make` the first time.
@@ -2066,8 +2071,10 @@ std::string_view NameAttribute(SLevelTextScratch& scratch, const CBaseProperty* 
 
 // A property element's ` value="..."`; good until the next call.
 std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* property) {
+  const int type = property->GetType();
   // A text value's attribute is made once a save, not converted each time.
-  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
+  if (type == PROPERTY_STRING) {
+    const CStringProperty* text = static_cast<const CStringProperty*>(property);
     const StringId id = text->GetValueId();
     if (id != kNoStringId)
       return KeptAttribute(scratch.valueAttributes, scratch.valueAttributeKnown, id, [&] {
@@ -2076,6 +2083,14 @@ std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* prope
     scratch.valueAttribute =
         CLevelTextWriter::FormatAttribute("value", ScratchUtf8(scratch, text->GetValue()));
     return scratch.valueAttribute;
+  }
+  // So is a choice's: its text form is the chosen text.
+  if (type == PROPERTY_ENUM) {
+    const CEnumProperty* choice = static_cast<const CEnumProperty*>(property);
+    if (const StringId id = choice->GetValueId(); id != kNoStringId)
+      return KeptAttribute(scratch.choiceAttributes, scratch.choiceAttributeKnown, id, [&] {
+        return CLevelTextWriter::FormatAttribute("value", ScratchUtf8(scratch, choice->GetValue()));
+      });
   }
   // A number's text needs no escape: it follows the kept start of the
   // attribute.
