@@ -722,6 +722,9 @@ bool AsciiToInt(std::string_view text, int& value) {
       return true;
     }
   }
+  // strtol reads no number from a text without a digit (a choice's name,
+  // which every enumeration value read is first tried as).
+  if (std::none_of(text.begin(), text.end(), IsDecimalDigit)) return false;
   char small[64];
   std::string large;
   char* buffer = small;
