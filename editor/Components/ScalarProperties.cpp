@@ -3,8 +3,10 @@
 #include "Components/ScalarProperties.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "IO/MemoryStream.h"
@@ -14,19 +16,34 @@ namespace {
 // The value texts are written as ASCII into a buffer of kValueTextSize
 // bytes, from which both text forms are taken.
 
+// ".000" to ".999", the point and three digits of each count of thousandths.
+constexpr std::array<std::array<char, 4>, 1000> MakeThousandths() {
+  std::array<std::array<char, 4>, 1000> texts{};
+  for (int i = 0; i < 1000; ++i)
+    texts[i] = {'.', static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                static_cast<char>('0' + i % 10)};
+  return texts;
+}
+constexpr std::array<std::array<char, 4>, 1000> kThousandths = MakeThousandths();
+
 // Values below 10,000 (the whole parts of coordinates, colour channels, most
-// ids) digit by digit, the rest by std::to_chars: a level's text writes
-// several of them for each object.
+// ids) from the digits of the table above, the rest by std::to_chars: a
+// level's text writes several of them for each object.
 char* WriteDecimal(char* out, int64_t value) {
   if (value < 0 || value >= 10000) return std::to_chars(out, out + 24, value).ptr;
-  const unsigned digits = static_cast<unsigned>(value);
-  const int count = digits < 10 ? 1 : digits < 100 ? 2 : digits < 1000 ? 3 : 4;
-  unsigned rest = digits;
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  unsigned digits = static_cast<unsigned>(value);
+  if (digits >= 1000) {
+    *out++ = static_cast<char>('0' + digits / 1000);
+    digits %= 1000;
+  } else if (digits < 10) {
+    *out = static_cast<char>('0' + digits);
+    return out + 1;
+  } else if (digits < 100) {
+    std::memcpy(out, kThousandths[digits].data() + 2, 2);
+    return out + 2;
   }
-  return out + count;
+  std::memcpy(out, kThousandths[digits].data() + 1, 3);
+  return out + 3;
 }
 
 // "%#.3f" in the C locale, with anything in (-0.001, 0] printed as 0 (at most
@@ -51,12 +68,9 @@ char* WriteFloat(char* out, float value) {
   int64_t count = static_cast<int64_t>(thousandths);
   const double rest = thousandths - static_cast<double>(count);
   if (rest > 0.5 || (rest == 0.5 && (count & 1) != 0)) ++count;
-  out = WriteDecimal(out, count / 1000);
-  const int fraction = static_cast<int>(count % 1000);
-  out[0] = '.';
-  out[1] = static_cast<char>('0' + fraction / 100);
-  out[2] = static_cast<char>('0' + fraction / 10 % 10);
-  out[3] = static_cast<char>('0' + fraction % 10);
+  const int64_t whole = count / 1000;
+  out = WriteDecimal(out, whole);
+  std::memcpy(out, kThousandths[static_cast<size_t>(count - whole * 1000)].data(), 4);
   return out + 4;
 }
 
