@@ -172,18 +172,19 @@ const Kind* SameKind(const CBaseProperty* source) {
 }  // namespace
 
 // Both text forms of a kind, from its FormatValue.
-#define IMPLEMENT_VALUE_TEXT(Class)                                  \
-  void Class::GetValueString(wxString& out) const {                  \
-    char text[kValueTextSize];                                       \
-    const size_t length = FormatValue(text);                         \
-    out.clear();                                                     \
-    AppendAscii(out, std::string_view(text, length));                \
-  }                                                                  \
-  bool Class::AppendAsciiValue(std::string& out) const {             \
-    char text[kValueTextSize];                                       \
-    out.append(text, FormatValue(text));                             \
-    return true;                                                     \
-  }
+#define IMPLEMENT_VALUE_TEXT(Class)                      \
+  void Class::GetValueString(wxString& out) const {      \
+    char text[kValueTextSize];                           \
+    const size_t length = FormatValue(text);             \
+    out.clear();                                         \
+    AppendAscii(out, std::string_view(text, length));    \
+  }                                                      \
+  bool Class::AppendAsciiValue(std::string& out) const { \
+    char text[kValueTextSize];                           \
+    out.append(text, FormatValue(text));                 \
+    return true;                                         \
+  }                                                      \
+  size_t Class::WriteAsciiValue(char* text) const { return FormatValue(text); }
 
 // A UTF-8 value: an ASCII text the kind reads is set as it is; any other text
 // takes SetValueString's way, with its messages.

@@ -1943,6 +1943,14 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
 // into the file's text.
 
 constexpr std::string_view kNumberAttributeStart = " value=\"";
+constexpr size_t kNumberTextSize = kNumberAttributeStart.size() + CBaseProperty::kAsciiValueSize + 1;
+
+// A number's attribute text before its value is written in.
+constexpr std::array<char, kNumberTextSize> NumberTextStart() {
+  std::array<char, kNumberTextSize> text{};
+  for (size_t i = 0; i < kNumberAttributeStart.size(); ++i) text[i] = kNumberAttributeStart[i];
+  return text;
+}
 
 // What the text save reuses from one property to the next: the value's text
 // in both forms, and each property name's UTF-8 bytes by its id.
@@ -1961,6 +1969,9 @@ struct SLevelTextScratch {
   std::string nameAttribute;
   std::string valueAttribute;
   std::string numberAttribute{kNumberAttributeStart};
+  // The same for a kind that writes its value's text in place: the start,
+  // the value's room and the closing quote.
+  std::array<char, kNumberTextSize> numberText = NumberTextStart();
   // The same values' ` value="..."` attributes, made once a save.
   std::vector<std::string> valueAttributes;
   std::vector<uint8_t> valueAttributeKnown;
@@ -2091,8 +2102,13 @@ std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* prope
         return CLevelTextWriter::FormatAttribute("value", ScratchUtf8(scratch, choice->GetValue()));
       });
   }
-  // A number's text needs no escape: it follows the kept start of the
-  // attribute.
+  // A number's text needs no escape: it is written after the kept start of
+  // the attribute.
+  char* const digits = scratch.numberText.data() + kNumberAttributeStart.size();
+  if (const size_t length = property->WriteAsciiValue(digits); length != CBaseProperty::kNoAsciiValue) {
+    digits[length] = '"';
+    return std::string_view(scratch.numberText.data(), kNumberAttributeStart.size() + length + 1);
+  }
   std::string& number = scratch.numberAttribute;
   number.resize(kNumberAttributeStart.size());
   if (property->AppendAsciiValue(number)) {
