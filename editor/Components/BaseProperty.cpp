@@ -262,7 +262,6 @@ CBaseProperty::~CBaseProperty() {
 
 void CBaseProperty::GetValueString(wxString&) const {}
 bool CBaseProperty::AppendAsciiValue(std::string&) const { return false; }
-
 size_t CBaseProperty::WriteAsciiValue(char*) const { return kNoAsciiValue; }
 bool CBaseProperty::SetValueString(const wxString&) { return true; }
 bool CBaseProperty::SetValueUtf8(const char* text, wxString& scratch) {
