@@ -262,6 +262,7 @@ CBaseProperty::~CBaseProperty() {
 
 void CBaseProperty::GetValueString(wxString&) const {}
 bool CBaseProperty::AppendAsciiValue(std::string&) const { return false; }
+size_t CBaseProperty::WriteAsciiValue(char*) const { return kNoAsciiValue; }
 bool CBaseProperty::SetValueString(const wxString&) { return true; }
 bool CBaseProperty::SetValueUtf8(const char* text, wxString& scratch) {
   return SetValueString(AssignUtf8Text(scratch, text));
@@ -686,6 +687,19 @@ wxString DecimalText(int64_t value) {
   return text;
 }
 
+namespace {
+
+// The C library's classes of a byte, without its call for the ASCII ones
+// every number is made of.
+constexpr bool IsDecimalDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+bool IsSpaceByte(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  if (byte < 0x80) return byte == ' ' || (byte >= '\t' && byte <= '\r');
+  return std::isspace(byte) != 0;
+}
+
+}  // namespace
+
 bool AsciiToInt(std::string_view text, int& value) {
   // strtol wants a terminated text; numbers are short, so a stack copy
   // nearly always does.
@@ -695,17 +709,23 @@ bool AsciiToInt(std::string_view text, int& value) {
   // cannot overflow and are read here (after the blanks strtol skips too, as
   // in the parts of "r, g, b, a"); the rest goes to strtol.
   {
-    const std::string_view number = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    const bool negative = !number.empty() && number[0] == '-';
-    const std::string_view digits = number.substr(negative ? 1 : 0);
-    if (!digits.empty() && digits.size() <= 9 &&
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      int parsed = 0;
-      for (const char c : digits) parsed = parsed * 10 + (c - '0');
+    const size_t size = text.size();
+    size_t at = 0;
+    while (at < size && text[at] == ' ') ++at;
+    const bool negative = at < size && text[at] == '-';
+    if (negative) ++at;
+    const size_t first = at;
+    int parsed = 0;
+    for (; at < size && at - first < 9 && IsDecimalDigit(text[at]); ++at)
+      parsed = parsed * 10 + (text[at] - '0');
+    if (at == size && at > first) {
       value = negative ? -parsed : parsed;
       return true;
     }
   }
+  // strtol reads no number from a text without a digit (a choice's name,
+  // which every enumeration value read is first tried as).
+  if (std::none_of(text.begin(), text.end(), IsDecimalDigit)) return false;
   char small[64];
   std::string large;
   char* buffer = small;
@@ -736,21 +756,21 @@ bool ShortDecimal(std::string_view digits, double& value) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (digits.empty() || digits.size() > 16) return false;
+  // At most sixteen bytes: the whole stays below 10^16, and a text of more
+  // than fifteen digits is refused below.
+  const char* at = digits.data();
+  const char* const end = at + digits.size();
   uint64_t whole = 0;
-  int count = 0;
-  int fraction = -1;  // digits after the point; -1 without a point
-  for (const char c : digits) {
-    if (c >= '0' && c <= '9') {
-      whole = whole * 10 + static_cast<uint64_t>(c - '0');
-      ++count;
-      if (fraction >= 0) ++fraction;
-    } else if (c == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
+  for (; at != end && IsDecimalDigit(*at); ++at) whole = whole * 10 + static_cast<uint64_t>(*at - '0');
+  size_t count = static_cast<size_t>(at - digits.data());
+  size_t fraction = 0;  // digits after the point
+  if (at != end && *at == '.') {
+    const char* const point = ++at;
+    for (; at != end && IsDecimalDigit(*at); ++at) whole = whole * 10 + static_cast<uint64_t>(*at - '0');
+    fraction = static_cast<size_t>(at - point);
+    count += fraction;
   }
-  if (count == 0 || count > 15) return false;
+  if (at != end || count == 0 || count > 15) return false;
   value = fraction > 0 ? static_cast<double>(whole) / kPowers[fraction] : static_cast<double>(whole);
   return true;
 }
@@ -761,10 +781,10 @@ bool AsciiToFloat(std::string_view s, float& value) {
   // Leading white space and a sign are allowed; the rest must be a decimal
   // number to the end, read in the C locale whatever the user's.
   size_t i = 0;
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  while (i < s.size() && IsSpaceByte(s[i])) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) return false;
+  if (i >= s.size() || !(IsDecimalDigit(s[i]) || s[i] == '.')) return false;
   double v = 0;
   if (!ShortDecimal(s.substr(i), v)) {
     auto [end, error] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);

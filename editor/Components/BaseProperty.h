@@ -173,6 +173,12 @@ class CBaseProperty {
   // text GetValueString gives, as bytes, and answer true; the others answer
   // false and append nothing.
   virtual bool AppendAsciiValue(std::string& out) const;
+  // The same ASCII text written into `text`, which has room for
+  // kAsciiValueSize bytes; its length, or kNoAsciiValue for a kind without
+  // one.
+  static constexpr size_t kAsciiValueSize = 4 * 48 + 8;
+  static constexpr size_t kNoAsciiValue = static_cast<size_t>(-1);
+  virtual size_t WriteAsciiValue(char* text) const;
   // False when the text was refused and the value kept as it was.
   virtual bool SetValueString(const wxString& text);
   // SetValueString of a UTF-8 text, as a file reader holds it; scratch keeps

@@ -3,8 +3,10 @@
 #include "Components/ScalarProperties.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "IO/MemoryStream.h"
@@ -14,7 +16,35 @@ namespace {
 // The value texts are written as ASCII into a buffer of kValueTextSize
 // bytes, from which both text forms are taken.
 
-char* WriteDecimal(char* out, int64_t value) { return std::to_chars(out, out + 24, value).ptr; }
+// ".000" to ".999", the point and three digits of each count of thousandths.
+constexpr std::array<std::array<char, 4>, 1000> MakeThousandths() {
+  std::array<std::array<char, 4>, 1000> texts{};
+  for (int i = 0; i < 1000; ++i)
+    texts[i] = {'.', static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                static_cast<char>('0' + i % 10)};
+  return texts;
+}
+constexpr std::array<std::array<char, 4>, 1000> kThousandths = MakeThousandths();
+
+// Values below 10,000 (the whole parts of coordinates, colour channels, most
+// ids) from the digits of the table above, the rest by std::to_chars: a
+// level's text writes several of them for each object.
+char* WriteDecimal(char* out, int64_t value) {
+  if (value < 0 || value >= 10000) return std::to_chars(out, out + 24, value).ptr;
+  unsigned digits = static_cast<unsigned>(value);
+  if (digits >= 1000) {
+    *out++ = static_cast<char>('0' + digits / 1000);
+    digits %= 1000;
+  } else if (digits < 10) {
+    *out = static_cast<char>('0' + digits);
+    return out + 1;
+  } else if (digits < 100) {
+    std::memcpy(out, kThousandths[digits].data() + 2, 2);
+    return out + 2;
+  }
+  std::memcpy(out, kThousandths[digits].data() + 1, 3);
+  return out + 3;
+}
 
 // "%#.3f" in the C locale, with anything in (-0.001, 0] printed as 0 (at most
 // 44 characters); answers the end of what was written.
@@ -22,26 +52,25 @@ char* WriteDecimal(char* out, int64_t value) { return std::to_chars(out, out + 2
 // A float times 1000 is exact in a double (a 24-bit by a 7-bit mantissa), so
 // the thousandths are rounded once, to the nearest and exact halves to even,
 // as the C library rounds: done on integers, it costs a fraction of the
-// general conversion, which is kept for what does not fit (and NaN).
+// general conversion, which is kept for what does not fit (and NaN). The
+// magnitude is cut to an integer and the cut-off part, exact below 2^52,
+// decides the rounding: no call into the maths library, and the same answer
+// whatever the floating-point rounding mode.
 char* WriteFloat(char* out, float value) {
   if (value > -0.001f && value <= 0.0f) value = 0.0f;
-  const double thousandths = double(value) * 1000.0;
+  double thousandths = double(value) * 1000.0;
   if (!(std::fabs(thousandths) < 4.0e15))
     return std::to_chars(out, out + 48, double(value), std::chars_format::fixed, 3).ptr;
-  double whole = std::floor(thousandths);
-  const double rest = thousandths - whole;  // exact below 2^52
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  int64_t count = static_cast<int64_t>(whole);
-  if (count < 0) {
+  if (thousandths < 0.0) {
     *out++ = '-';
-    count = -count;
+    thousandths = -thousandths;
   }
-  out = WriteDecimal(out, count / 1000);
-  const int fraction = static_cast<int>(count % 1000);
-  out[0] = '.';
-  out[1] = static_cast<char>('0' + fraction / 100);
-  out[2] = static_cast<char>('0' + fraction / 10 % 10);
-  out[3] = static_cast<char>('0' + fraction % 10);
+  int64_t count = static_cast<int64_t>(thousandths);
+  const double rest = thousandths - static_cast<double>(count);
+  if (rest > 0.5 || (rest == 0.5 && (count & 1) != 0)) ++count;
+  const int64_t whole = count / 1000;
+  out = WriteDecimal(out, whole);
+  std::memcpy(out, kThousandths[static_cast<size_t>(count - whole * 1000)].data(), 4);
   return out + 4;
 }
 
@@ -143,18 +172,19 @@ const Kind* SameKind(const CBaseProperty* source) {
 }  // namespace
 
 // Both text forms of a kind, from its FormatValue.
-#define IMPLEMENT_VALUE_TEXT(Class)                                  \
-  void Class::GetValueString(wxString& out) const {                  \
-    char text[kValueTextSize];                                       \
-    const size_t length = FormatValue(text);                         \
-    out.clear();                                                     \
-    AppendAscii(out, std::string_view(text, length));                \
-  }                                                                  \
-  bool Class::AppendAsciiValue(std::string& out) const {             \
-    char text[kValueTextSize];                                       \
-    out.append(text, FormatValue(text));                             \
-    return true;                                                     \
-  }
+#define IMPLEMENT_VALUE_TEXT(Class)                      \
+  void Class::GetValueString(wxString& out) const {      \
+    char text[kValueTextSize];                           \
+    const size_t length = FormatValue(text);             \
+    out.clear();                                         \
+    AppendAscii(out, std::string_view(text, length));    \
+  }                                                      \
+  bool Class::AppendAsciiValue(std::string& out) const { \
+    char text[kValueTextSize];                           \
+    out.append(text, FormatValue(text));                 \
+    return true;                                         \
+  }                                                      \
+  size_t Class::WriteAsciiValue(char* text) const { return FormatValue(text); }
 
 // A UTF-8 value: an ASCII text the kind reads is set as it is; any other text
 // takes SetValueString's way, with its messages.

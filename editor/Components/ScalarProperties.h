@@ -11,6 +11,7 @@
 // Room for the longest value text of a numeric kind: four floats of up to 47
 // characters each and their separators.
 constexpr size_t kValueTextSize = 4 * 48 + 8;
+static_assert(kValueTextSize <= CBaseProperty::kAsciiValueSize);
 
 // Declares one numeric kind: its two constructors, the virtual operations and
 // a plain value field with its getter and setter.
@@ -25,6 +26,7 @@ constexpr size_t kValueTextSize = 4 * 48 + 8;
     bool Deserialize(CMemoryStream& stream) override;                                \
     void GetValueString(wxString& out) const override;                               \
     bool AppendAsciiValue(std::string& out) const override;                          \
+    size_t WriteAsciiValue(char* text) const override;                               \
     bool SetValueString(const wxString& text) override;                              \
     bool SetValueUtf8(const char* text, wxString& scratch) override;                 \
     int GetType() const override { return kType; }                                   \

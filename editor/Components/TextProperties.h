@@ -22,6 +22,8 @@ class CEnumProperty : public CBaseProperty {
                    CGameObjectTemplate* parent) const override;
 
   const wxString& GetValue() const;
+  // The interned id of the value's text.
+  StringId GetValueId() const { return m_valueId; }
   // Position of the current text in the choice list; -1 when absent.
   int GetValueIndex();
   // An index outside the list selects entry 0; an empty list changes nothing.

@@ -81,23 +81,21 @@ constexpr int kMaxNesting = 200;
 // then.
 bool sObjectsReady = true;
 
-// The digest that tells a changed level: 64 bits of the level's text, read
-// in four lanes of eight bytes (xxHash64's rounds), since the whole text is
-// digested at each load, save and look for changes.
-constexpr uint64_t kDigestPrime1 = 0x9E3779B185EBCA87ull;
-constexpr uint64_t kDigestPrime2 = 0xC2B2AE3D27D4EB4Full;
-constexpr uint64_t kDigestPrime3 = 0x165667B19E3779F9ull;
-constexpr uint64_t kDigestPrime4 = 0x85EBCA77C2B2AE63ull;
-constexpr uint64_t kDigestPrime5 = 0x27D4EB2F165667C5ull;
+// The digest that tells a changed level: 64 bits of the level's text. The
+// whole text is digested at each load, save and look for changes, so it is
+// read sixteen bytes a step, three steps at a time in lanes of their own:
+// each step multiplies two words (the bytes mixed with a lane's constant and
+// with the lane so far) into 128 bits and folds the halves together. The
+// length and the last bytes (read as overlapping words) are mixed in at the
+// end. Nothing stores a digest: only digests of one run are compared.
+constexpr uint64_t kDigestKey0 = 0xA0761D6478BD642Full;
+constexpr uint64_t kDigestKey1 = 0xE7037ED1A0B428DBull;
+constexpr uint64_t kDigestKey2 = 0x8EBC6AF09C88C6E3ull;
+constexpr uint64_t kDigestKey3 = 0x589965CC75374CC3ull;
 
-constexpr uint64_t RotateLeft(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
-
-constexpr uint64_t DigestRound(uint64_t lane, uint64_t input) {
-  return RotateLeft(lane + input * kDigestPrime2, 31) * kDigestPrime1;
-}
-
-constexpr uint64_t MergeLane(uint64_t digest, uint64_t lane) {
-  return (digest ^ DigestRound(0, lane)) * kDigestPrime1 + kDigestPrime4;
+inline uint64_t FoldedProduct(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
 template <typename Word>
@@ -109,33 +107,34 @@ Word LoadWord(const char* bytes) {
 
 size_t TextDigest(std::string_view text) {
   const char* at = text.data();
-  const char* const end = at + text.size();
-  uint64_t digest = kDigestPrime5;
-  if (text.size() >= 32) {
-    uint64_t lane1 = kDigestPrime1 + kDigestPrime2, lane2 = kDigestPrime2, lane3 = 0,
-             lane4 = 0 - kDigestPrime1;
-    for (; end - at >= 32; at += 32) {
-      lane1 = DigestRound(lane1, LoadWord<uint64_t>(at));
-      lane2 = DigestRound(lane2, LoadWord<uint64_t>(at + 8));
-      lane3 = DigestRound(lane3, LoadWord<uint64_t>(at + 16));
-      lane4 = DigestRound(lane4, LoadWord<uint64_t>(at + 24));
+  size_t left = text.size();
+  uint64_t lane0 = FoldedProduct(kDigestKey0 ^ left, kDigestKey1);
+  if (left > 48) {
+    uint64_t lane1 = lane0, lane2 = lane0;
+    for (; left > 48; at += 48, left -= 48) {
+      lane0 = FoldedProduct(LoadWord<uint64_t>(at) ^ kDigestKey1, LoadWord<uint64_t>(at + 8) ^ lane0);
+      lane1 = FoldedProduct(LoadWord<uint64_t>(at + 16) ^ kDigestKey2, LoadWord<uint64_t>(at + 24) ^ lane1);
+      lane2 = FoldedProduct(LoadWord<uint64_t>(at + 32) ^ kDigestKey3, LoadWord<uint64_t>(at + 40) ^ lane2);
     }
-    digest = RotateLeft(lane1, 1) + RotateLeft(lane2, 7) + RotateLeft(lane3, 12) + RotateLeft(lane4, 18);
-    for (const uint64_t lane : {lane1, lane2, lane3, lane4}) digest = MergeLane(digest, lane);
+    lane0 ^= lane1 ^ lane2;
   }
-  digest += text.size();
-  for (; end - at >= 8; at += 8)
-    digest = RotateLeft(digest ^ DigestRound(0, LoadWord<uint64_t>(at)), 27) * kDigestPrime1 + kDigestPrime4;
-  if (end - at >= 4) {
-    digest =
-        RotateLeft(digest ^ (LoadWord<uint32_t>(at) * kDigestPrime1), 23) * kDigestPrime2 + kDigestPrime3;
-    at += 4;
+  for (; left > 16; at += 16, left -= 16)
+    lane0 = FoldedProduct(LoadWord<uint64_t>(at) ^ kDigestKey1, LoadWord<uint64_t>(at + 8) ^ lane0);
+  // The last one to sixteen bytes, every byte in one of the two words.
+  uint64_t first = 0;
+  uint64_t last = 0;
+  if (left >= 8) {
+    first = LoadWord<uint64_t>(at);
+    last = LoadWord<uint64_t>(at + left - 8);
+  } else if (left >= 4) {
+    first = LoadWord<uint32_t>(at);
+    last = LoadWord<uint32_t>(at + left - 4);
+  } else if (left > 0) {
+    const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(at[i])); };
+    first = (byte(0) << 16) | (byte(left / 2) << 8) | byte(left - 1);
   }
-  for (; at < end; ++at)
-    digest = RotateLeft(digest ^ (static_cast<unsigned char>(*at) * kDigestPrime5), 11) * kDigestPrime1;
-  digest = (digest ^ (digest >> 33)) * kDigestPrime2;
-  digest = (digest ^ (digest >> 29)) * kDigestPrime3;
-  return static_cast<size_t>(digest ^ (digest >> 32));
+  const uint64_t tail = FoldedProduct(first ^ kDigestKey1, last ^ lane0);
+  return static_cast<size_t>(FoldedProduct(tail ^ kDigestKey2, text.size() ^ kDigestKey1));
 }
 
 // UTF-8 to text and back. Nearly every name and value of a level file is
@@ -1944,6 +1943,14 @@ void CLevelManager::WriteProperty(CBaseProperty* property, pugi::xml_node& paren
 // into the file's text.
 
 constexpr std::string_view kNumberAttributeStart = " value=\"";
+constexpr size_t kNumberTextSize = kNumberAttributeStart.size() + CBaseProperty::kAsciiValueSize + 1;
+
+// A number's attribute text before its value is written in.
+constexpr std::array<char, kNumberTextSize> NumberTextStart() {
+  std::array<char, kNumberTextSize> text{};
+  for (size_t i = 0; i < kNumberAttributeStart.size(); ++i) text[i] = kNumberAttributeStart[i];
+  return text;
+}
 
 // What the text save reuses from one property to the next: the value's text
 // in both forms, and each property name's UTF-8 bytes by its id.
@@ -1962,9 +1969,16 @@ struct SLevelTextScratch {
   std::string nameAttribute;
   std::string valueAttribute;
   std::string numberAttribute{kNumberAttributeStart};
+  // The same for a kind that writes its value's text in place: the start,
+  // the value's room and the closing quote.
+  std::array<char, kNumberTextSize> numberText = NumberTextStart();
   // The same values' ` value="..."` attributes, made once a save.
   std::vector<std::string> valueAttributes;
   std::vector<uint8_t> valueAttributeKnown;
+  // Enumeration values' ` value="..."` attributes by the choice's id: a
+  // level's objects share a few choices.
+  std::vector<std::string> choiceAttributes;
+  std::vector<uint8_t> choiceAttributeKnown;
   // Components' ` name="..."` attributes by the component's id.
   std::vector<std::string> components;
   std::vector<uint8_t> componentKnown;
@@ -2016,11 +2030,12 @@ const std::string& ValueBytes(SLevelTextScratch& scratch, const CStringProperty*
   return scratch.values[id];
 }
 
-// The object's name as UTF-8; good until the next call.
+// The object's name as UTF-8; good until the next call. Converted each time
+// rather than kept by id: most objects have a name of their own.
 const std::string& ObjectNameBytes(SLevelTextScratch& scratch, const CLevelObject* object) {
   static const std::string none;
   const CStringProperty* property = object->GetObjectNameProperty();
-  return property != nullptr ? ValueBytes(scratch, property) : none;
+  return property != nullptr ? ScratchUtf8(scratch, property->GetValue()) : none;
 }
 
 // The attribute kept in a table by id, made by `make` the first time.
@@ -2064,10 +2079,12 @@ std::string_view NameAttribute(SLevelTextScratch& scratch, const CBaseProperty* 
   });
 }
 
-// A property element's ` value="..."`; good until the next call.
-std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* property) {
+// A property element's ` value="..."`, the property being of kind `type`;
+// good until the next call.
+std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* property, int type) {
   // A text value's attribute is made once a save, not converted each time.
-  if (const CStringProperty* text = property->IsString() ? property->AsString() : nullptr) {
+  if (type == PROPERTY_STRING) {
+    const CStringProperty* text = static_cast<const CStringProperty*>(property);
     const StringId id = text->GetValueId();
     if (id != kNoStringId)
       return KeptAttribute(scratch.valueAttributes, scratch.valueAttributeKnown, id, [&] {
@@ -2077,8 +2094,21 @@ std::string_view ValueAttribute(SLevelTextScratch& scratch, CBaseProperty* prope
         CLevelTextWriter::FormatAttribute("value", ScratchUtf8(scratch, text->GetValue()));
     return scratch.valueAttribute;
   }
-  // A number's text needs no escape: it follows the kept start of the
-  // attribute.
+  // So is a choice's: its text form is the chosen text.
+  if (type == PROPERTY_ENUM) {
+    const CEnumProperty* choice = static_cast<const CEnumProperty*>(property);
+    if (const StringId id = choice->GetValueId(); id != kNoStringId)
+      return KeptAttribute(scratch.choiceAttributes, scratch.choiceAttributeKnown, id, [&] {
+        return CLevelTextWriter::FormatAttribute("value", ScratchUtf8(scratch, choice->GetValue()));
+      });
+  }
+  // A number's text needs no escape: it is written after the kept start of
+  // the attribute.
+  char* const digits = scratch.numberText.data() + kNumberAttributeStart.size();
+  if (const size_t length = property->WriteAsciiValue(digits); length != CBaseProperty::kNoAsciiValue) {
+    digits[length] = '"';
+    return std::string_view(scratch.numberText.data(), kNumberAttributeStart.size() + length + 1);
+  }
   std::string& number = scratch.numberAttribute;
   number.resize(kNumberAttributeStart.size());
   if (property->AppendAsciiValue(number)) {
@@ -2250,7 +2280,8 @@ void CLevelManager::WriteObjectText(CLevelObject* object, CLevelTextWriter& out,
 }
 
 void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter& out, SLevelTextScratch& scratch) {
-  if (property->IsCurveProperty() || property->IsScript()) {
+  const int type = property->GetType();
+  if (type == PROPERTY_CURVE || type == PROPERTY_SCRIPT) {
     pugi::xml_document document;
     pugi::xml_node holder = document.append_child("holder");
     WriteProperty(property, holder);
@@ -2258,8 +2289,8 @@ void CLevelManager::WritePropertyText(CBaseProperty* property, CLevelTextWriter&
     return;
   }
   const std::string_view name = NameAttribute(scratch, property);
-  const std::string_view value = ValueAttribute(scratch, property);
-  if (!property->IsArrayProperty()) {
+  const std::string_view value = ValueAttribute(scratch, property, type);
+  if (type != PROPERTY_ARRAY) {
     out.EmptyElement("p", name, value);
     return;
   }

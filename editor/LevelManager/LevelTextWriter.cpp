@@ -82,11 +82,14 @@ size_t PlainLength(std::string_view value) {
   return plain;
 }
 
-// Short copies inline, eight bytes at a time: the room written to always
+// Short copies inline, sixteen bytes at a time: the room written to always
 // holds the whole text, and no byte is read past the source's end.
 char* Put(char* at, const char* text, size_t size) {
-  if (size >= 8) {
-    for (size_t i = 0; i + 8 <= size; i += 8) std::memcpy(at + i, text + i, 8);
+  if (size >= 16) {
+    for (size_t i = 0; i + 16 <= size; i += 16) std::memcpy(at + i, text + i, 16);
+    std::memcpy(at + size - 16, text + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(at, text, 8);
     std::memcpy(at + size - 8, text + size - 8, 8);
   } else if (size >= 4) {
     std::memcpy(at, text, 4);

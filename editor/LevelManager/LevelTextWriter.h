@@ -62,8 +62,9 @@ class CLevelTextWriter {
 
  private:
   // Where the next `size` bytes of text go; Advance moves the text's end
-  // past what was written there.
-  char* Room(size_t size) {
+  // past what was written there. Inlined into every write: a level's text
+  // makes it for each element and attribute.
+  [[gnu::always_inline]] char* Room(size_t size) {
     if (m_out.size() - m_length < size) Grow(size);
     return m_out.data() + m_length;
   }

@@ -102,6 +102,13 @@ void* ObjectMemoryAllocator::Alloc(size_t size) {
                  "%s: object of %zu bytes in a pool of %u", m_pName, size, m_size);
   if (((size + 15) & ~static_cast<size_t>(15)) != m_size) return nullptr;
 
+  // Nearly every call: the current chunk has a free block (a pool that has a
+  // chunk is registered).
+  if (m_pCurrent != nullptr && m_pCurrent->GetFreeCount() != 0) {
+    --m_free;
+    return m_pCurrent->Alloc();
+  }
+
   if (!m_registered) {
     MemoryAllocator* list = GetPoolList();
     if (!list) return nullptr;

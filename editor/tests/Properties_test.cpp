@@ -104,6 +104,28 @@ TEST(ScalarPropertyText, NotANumberAndInfinitiesPrintAsPrintfPrintsThem) {
   }
 }
 
+// Integers print as "%d" prints them, whatever their number of digits.
+TEST(ScalarPropertyText, IntegersPrintAsDecimalsOfEveryLength) {
+  const struct {
+    int value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},           {7, "7"},       {10, "10"},       {99, "99"},         {100, "100"},
+      {999, "999"},       {1000, "1000"}, {1005, "1005"},   {9999, "9999"},     {10000, "10000"},
+      {123456, "123456"}, {-1, "-1"},     {-9999, "-9999"}, {-10000, "-10000"},
+  };
+  for (const auto& c : cases) {
+    CIntProperty property("p", "", "");
+    property.SetValue(c.value);
+    std::string bytes;
+    EXPECT_TRUE(property.AppendAsciiValue(bytes));
+    EXPECT_EQ(bytes, c.text) << c.value;
+    wxString text;
+    property.GetValueString(text);
+    EXPECT_EQ(text, wxString(c.text)) << c.value;
+  }
+}
+
 // Thousandths exactly halfway go to the even neighbour, as printf's "%#.3f"
 // rounds them; values too large for a 64-bit count of thousandths print in
 // full.

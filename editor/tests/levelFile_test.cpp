@@ -1126,6 +1126,33 @@ TEST_F(LevelFileTest, SharedNamesAndValuesAreWrittenForEveryObjectAndFollowChang
   EXPECT_EQ(count(second, "value=\"plain\""), 1) << second;
 }
 
+// A choice is written as its text for every object that holds it, escaped
+// by the XML rules, and a changed choice is written as its new text.
+TEST_F(LevelFileTest, ChoicesAreWrittenForEveryObjectAndFollowChanges) {
+  const auto count = [](const std::string& text, const std::string& piece) {
+    int found = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++found;
+    return found;
+  };
+  AddTemplate("Signal", "", PARTS_ID)
+      ->AddProperty(Prop("Colour", "enum", "Red", "LABELS(Red;Amber & Green)", "Look"));
+  ASSERT_TRUE(LoadText(Header("\t<objects />\n"))) << Entries();
+  CLevelObject* signals[3] = {};
+  for (CLevelObject*& signal : signals)
+    signal = mLevel.CreateObject(mLevel.GetRoot(), mObjects.FindTemplate("Signal"));
+  signals[1]->GetTemplate()->FindProperty("Colour", "Look")->SetValueString("Amber & Green");
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string first = ReadAll(mLevelFile);
+  EXPECT_EQ(count(first, "<p name=\"Colour\" value=\"Red\" />"), 2) << first;
+  EXPECT_EQ(count(first, "<p name=\"Colour\" value=\"Amber &amp; Green\" />"), 1) << first;
+
+  signals[0]->GetTemplate()->FindProperty("Colour", "Look")->SetValueString("Amber & Green");
+  ASSERT_TRUE(mLevel.Save(false)) << Entries();
+  const std::string second = ReadAll(mLevelFile);
+  EXPECT_EQ(count(second, "<p name=\"Colour\" value=\"Red\" />"), 1) << second;
+  EXPECT_EQ(count(second, "<p name=\"Colour\" value=\"Amber &amp; Green\" />"), 2) << second;
+}
+
 TEST_F(LevelFileTest, ASmallLevelSavedAfterALargeOneHoldsOnlyItsOwnText) {
   const auto objects = [](int count) {
     std::string list = "\t<objects>\n";

@@ -844,8 +844,13 @@ CGameObjectTemplate* CGameObjectTemplate::Clone(bool linked) const {
   for (const CBaseProperty* property : m_properties) {
     // A copy keeps its source's component id, which is what naming it after
     // the component would intern again. A property without a component keeps
-    // its id too: FindProperty reads any such id as the empty name.
-    clone->AddProperty(CloneProperty(property->GetType(), property, linked), &ids);
+    // its id too: FindProperty reads any such id as the empty name. The list
+    // has room for every copy: each is added as AddProperty adds it, without
+    // asking for room again.
+    CBaseProperty* copy = CloneProperty(property->GetType(), property, linked);
+    if (copy == nullptr) continue;
+    clone->m_properties.push_back(copy);
+    clone->CollectSyncProperties(copy, &ids);
   }
   clone->m_components.reserve(m_components.size());
   for (CComponentTemplate* component : m_components) clone->AddComponentEntry(component);
