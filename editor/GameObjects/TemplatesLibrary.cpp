@@ -63,23 +63,106 @@ void CTemplatesLayout::SItemsOfText::Remove(int item) {
   later.erase(later.begin());
 }
 
+const CTemplatesLayout::SItemsOfText* CTemplatesLayout::CTextIndex::Find(const std::deque<SItem>& items,
+                                                                         std::wstring_view text) const {
+  if (m_slots.empty()) return nullptr;
+  const SSlot& slot = m_slots[Locate(items, text, Hash(text))];
+  return slot.items.IsEmpty() ? nullptr : &slot.items;
+}
+
+CTemplatesLayout::SItemsOfText& CTemplatesLayout::CTextIndex::File(const std::deque<SItem>& items,
+                                                                   std::wstring_view text) {
+  // At most three slots in four taken.
+  if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
+  const size_t hash = Hash(text);
+  SSlot& slot = m_slots[Locate(items, text, hash)];
+  if (slot.items.IsEmpty()) {
+    slot.hash = hash;
+    ++m_used;
+  }
+  return slot.items;
+}
+
+void CTemplatesLayout::CTextIndex::Remove(const std::deque<SItem>& items, std::wstring_view text, int item) {
+  if (m_slots.empty()) return;
+  size_t at = Locate(items, text, Hash(text));
+  SItemsOfText& filed = m_slots[at].items;
+  if (filed.IsEmpty()) return;
+  // The others of the text keep the entry: their text is its key.
+  filed.Remove(item);
+  if (!filed.IsEmpty()) return;
+  --m_used;
+  // The entries after it that it kept from their first slot move back, so a
+  // search never stops at the freed slot before reaching them.
+  const size_t mask = m_slots.size() - 1;
+  for (size_t next = (at + 1) & mask; !m_slots[next].items.IsEmpty(); next = (next + 1) & mask) {
+    const size_t home = m_slots[next].hash & mask;
+    const bool stays = at <= next ? (at < home && home <= next) : (at < home || home <= next);
+    if (stays) continue;
+    m_slots[at] = std::move(m_slots[next]);
+    at = next;
+  }
+  m_slots[at] = SSlot{};
+}
+
+void CTemplatesLayout::CTextIndex::Clear() {
+  // The array is kept for the next library, as a reload fills about as many.
+  std::fill(m_slots.begin(), m_slots.end(), SSlot{});
+  m_used = 0;
+}
+
+size_t CTemplatesLayout::CTextIndex::Locate(const std::deque<SItem>& items, std::wstring_view text,
+                                            size_t hash) const {
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const SSlot& slot = m_slots[i];
+    if (slot.items.IsEmpty()) return i;
+    if (slot.hash == hash && View(items[slot.items.first].text) == text) return i;
+  }
+}
+
+void CTemplatesLayout::CTextIndex::Grow() {
+  std::vector<SSlot> old(std::max<size_t>(64, m_slots.size() * 2));
+  old.swap(m_slots);
+  const size_t mask = m_slots.size() - 1;
+  // Every text is held once: each entry takes the first free slot from its own.
+  for (SSlot& entry : old) {
+    if (entry.items.IsEmpty()) continue;
+    size_t i = entry.hash & mask;
+    while (!m_slots[i].items.IsEmpty()) i = (i + 1) & mask;
+    m_slots[i] = std::move(entry);
+  }
+}
+
+CTemplatesLayout::SItem& CTemplatesLayout::Take() {
+  if (m_count == m_items.size()) m_items.emplace_back();
+  SItem& item = m_items[m_count++];
+  item.children.clear();
+  item.noted = nullptr;
+  item.notedGeneration = 0;
+  return item;
+}
+
 void CTemplatesLayout::Reset() {
-  m_byText.clear();
-  m_items.clear();
-  m_items.push_back({"Objects", true, kNone, {}});
-  m_byText[View(m_items.back().text)].Add(kRoot);
+  static const wxString kRootText("Objects");
+  m_byText.Clear();
+  m_count = 0;
+  SItem& root = Take();
+  root.text = kRootText;
+  root.folder = true;
+  root.parent = kNone;
+  m_byText.File(m_items, View(root.text)).Add(kRoot);
 }
 
 int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
-  const int item = static_cast<int>(m_items.size());
-  // Made in place: a wxString is copied, never moved, so an item pushed from
-  // a temporary would copy its text twice.
-  SItem& added = m_items.emplace_back();
+  const int item = static_cast<int>(m_count);
+  // A spare item takes the text into the storage its last text had.
+  SItem& added = Take();
   added.text = text;
   added.folder = folder;
   added.parent = parent;
   m_items[parent].children.push_back(item);
-  m_byText[View(m_items.back().text)].Add(item);
+  m_byText.File(m_items, View(added.text)).Add(item);
   return item;
 }
 
@@ -88,19 +171,10 @@ int CTemplatesLayout::AppendFolder(int parent, const wxString& text) { return Ap
 int CTemplatesLayout::AppendTemplate(int parent, const wxString& text) { return Append(parent, text, false); }
 
 void CTemplatesLayout::SetText(int item, const wxString& text) {
-  // The entry's key may view this item's text, which is about to change: it
-  // is keyed again by an item that keeps the text.
-  auto filed = m_byText.extract(View(m_items[item].text));
-  if (!filed.empty()) {
-    filed.mapped().Remove(item);
-    if (!filed.mapped().IsEmpty()) {
-      filed.key() = View(m_items[filed.mapped().first].text);
-      m_byText.insert(std::move(filed));
-    }
-  }
+  m_byText.Remove(m_items, View(m_items[item].text), item);
   m_items[item].text = text;
   m_items[item].notedGeneration = 0;
-  m_byText[View(m_items[item].text)].Add(item);
+  m_byText.File(m_items, View(m_items[item].text)).Add(item);
 }
 
 bool CTemplatesLayout::IsBelow(int item, int start) const {
@@ -113,9 +187,9 @@ bool CTemplatesLayout::IsBelow(int item, int start) const {
 // (nearly every group a library names); several items of one text are
 // searched for in the tree's order.
 int CTemplatesLayout::FindItem(int start, const wxString& text) const {
-  const auto filed = m_byText.find(View(text));
-  if (filed == m_byText.end()) return kNone;
-  if (filed->second.IsSingle()) return IsBelow(filed->second.first, start) ? filed->second.first : kNone;
+  const SItemsOfText* filed = m_byText.Find(m_items, View(text));
+  if (filed == nullptr) return kNone;
+  if (filed->IsSingle()) return IsBelow(filed->first, start) ? filed->first : kNone;
   return FindItemBelow(start, text);
 }
 
