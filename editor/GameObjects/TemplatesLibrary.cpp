@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -639,14 +640,15 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
 }
 
 void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
-                             int folder, const wxString& group) {
+                             int folder, const std::shared_ptr<const wxString>& group) {
   CTemplatesLayout& layout = run.layout;
   const ELibraryElement element = ElementKind(node.name());
   int childFolder = folder;
   // Children are in this element's group; a group element names its own
-  // (the parent's text is shared, not copied, by every other element).
-  wxString groupName;
-  const wxString* childGroup = &group;
+  // (the parent's text is shared, not copied, by every other element and
+  // every template).
+  std::shared_ptr<const wxString> groupName;
+  const std::shared_ptr<const wxString>* childGroup = &group;
   CGameObjectTemplate* created = nullptr;
   CComponentTemplate* openedComponent = nullptr;
   bool pushedProperty = false;
@@ -686,12 +688,12 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }
   } else if (element == ELibraryElement::Group) {
-    groupName = Attribute(node, "name");
+    groupName = std::make_shared<const wxString>(Attribute(node, "name"));
     childGroup = &groupName;
-    if (groupName.empty()) EditorLogWarning("Load Object Templates: Group without name");
-    childFolder = layout.FindItem(folder, groupName);
+    if (groupName->empty()) EditorLogWarning("Load Object Templates: Group without name");
+    childFolder = layout.FindItem(folder, *groupName);
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
-      childFolder = layout.AppendFolder(folder, groupName);
+      childFolder = layout.AppendFolder(folder, *groupName);
   } else if (element == ELibraryElement::Component) {
     const char* nameText = node.attribute("name").value();
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
@@ -919,7 +921,8 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
   SetCurrentComponent(nullptr);
   ClearReadStacks();
   SetCurrentLibraryIndex(libraryIndex);
-  LoadObjectTemplatesNode(run, *this, document.first_child(), CTemplatesLayout::kRoot, "Root");
+  LoadObjectTemplatesNode(run, *this, document.first_child(), CTemplatesLayout::kRoot,
+                          std::make_shared<const wxString>("Root"));
   SetCurrentTemplate(nullptr);
   SetCurrentComponent(nullptr);
   ClearReadStacks();
