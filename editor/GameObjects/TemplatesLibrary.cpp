@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -63,23 +64,106 @@ void CTemplatesLayout::SItemsOfText::Remove(int item) {
   later.erase(later.begin());
 }
 
+const CTemplatesLayout::SItemsOfText* CTemplatesLayout::CTextIndex::Find(const std::deque<SItem>& items,
+                                                                         std::wstring_view text) const {
+  if (m_slots.empty()) return nullptr;
+  const SSlot& slot = m_slots[Locate(items, text, Hash(text))];
+  return slot.items.IsEmpty() ? nullptr : &slot.items;
+}
+
+CTemplatesLayout::SItemsOfText& CTemplatesLayout::CTextIndex::File(const std::deque<SItem>& items,
+                                                                   std::wstring_view text) {
+  // At most three slots in four taken.
+  if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
+  const size_t hash = Hash(text);
+  SSlot& slot = m_slots[Locate(items, text, hash)];
+  if (slot.items.IsEmpty()) {
+    slot.hash = hash;
+    ++m_used;
+  }
+  return slot.items;
+}
+
+void CTemplatesLayout::CTextIndex::Remove(const std::deque<SItem>& items, std::wstring_view text, int item) {
+  if (m_slots.empty()) return;
+  size_t at = Locate(items, text, Hash(text));
+  SItemsOfText& filed = m_slots[at].items;
+  if (filed.IsEmpty()) return;
+  // The others of the text keep the entry: their text is its key.
+  filed.Remove(item);
+  if (!filed.IsEmpty()) return;
+  --m_used;
+  // The entries after it that it kept from their first slot move back, so a
+  // search never stops at the freed slot before reaching them.
+  const size_t mask = m_slots.size() - 1;
+  for (size_t next = (at + 1) & mask; !m_slots[next].items.IsEmpty(); next = (next + 1) & mask) {
+    const size_t home = m_slots[next].hash & mask;
+    const bool stays = at <= next ? (at < home && home <= next) : (at < home || home <= next);
+    if (stays) continue;
+    m_slots[at] = std::move(m_slots[next]);
+    at = next;
+  }
+  m_slots[at] = SSlot{};
+}
+
+void CTemplatesLayout::CTextIndex::Clear() {
+  // The array is kept for the next library, as a reload fills about as many.
+  std::fill(m_slots.begin(), m_slots.end(), SSlot{});
+  m_used = 0;
+}
+
+size_t CTemplatesLayout::CTextIndex::Locate(const std::deque<SItem>& items, std::wstring_view text,
+                                            size_t hash) const {
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const SSlot& slot = m_slots[i];
+    if (slot.items.IsEmpty()) return i;
+    if (slot.hash == hash && View(items[slot.items.first].text) == text) return i;
+  }
+}
+
+void CTemplatesLayout::CTextIndex::Grow() {
+  std::vector<SSlot> old(std::max<size_t>(64, m_slots.size() * 2));
+  old.swap(m_slots);
+  const size_t mask = m_slots.size() - 1;
+  // Every text is held once: each entry takes the first free slot from its own.
+  for (SSlot& entry : old) {
+    if (entry.items.IsEmpty()) continue;
+    size_t i = entry.hash & mask;
+    while (!m_slots[i].items.IsEmpty()) i = (i + 1) & mask;
+    m_slots[i] = std::move(entry);
+  }
+}
+
+CTemplatesLayout::SItem& CTemplatesLayout::Take() {
+  if (m_count == m_items.size()) m_items.emplace_back();
+  SItem& item = m_items[m_count++];
+  item.children.clear();
+  item.noted = nullptr;
+  item.notedGeneration = 0;
+  return item;
+}
+
 void CTemplatesLayout::Reset() {
-  m_byText.clear();
-  m_items.clear();
-  m_items.push_back({"Objects", true, kNone, {}});
-  m_byText[View(m_items.back().text)].Add(kRoot);
+  static const wxString kRootText("Objects");
+  m_byText.Clear();
+  m_count = 0;
+  SItem& root = Take();
+  root.text = kRootText;
+  root.folder = true;
+  root.parent = kNone;
+  m_byText.File(m_items, View(root.text)).Add(kRoot);
 }
 
 int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
-  const int item = static_cast<int>(m_items.size());
-  // Made in place: a wxString is copied, never moved, so an item pushed from
-  // a temporary would copy its text twice.
-  SItem& added = m_items.emplace_back();
+  const int item = static_cast<int>(m_count);
+  // A spare item takes the text into the storage its last text had.
+  SItem& added = Take();
   added.text = text;
   added.folder = folder;
   added.parent = parent;
   m_items[parent].children.push_back(item);
-  m_byText[View(m_items.back().text)].Add(item);
+  m_byText.File(m_items, View(added.text)).Add(item);
   return item;
 }
 
@@ -88,19 +172,10 @@ int CTemplatesLayout::AppendFolder(int parent, const wxString& text) { return Ap
 int CTemplatesLayout::AppendTemplate(int parent, const wxString& text) { return Append(parent, text, false); }
 
 void CTemplatesLayout::SetText(int item, const wxString& text) {
-  // The entry's key may view this item's text, which is about to change: it
-  // is keyed again by an item that keeps the text.
-  auto filed = m_byText.extract(View(m_items[item].text));
-  if (!filed.empty()) {
-    filed.mapped().Remove(item);
-    if (!filed.mapped().IsEmpty()) {
-      filed.key() = View(m_items[filed.mapped().first].text);
-      m_byText.insert(std::move(filed));
-    }
-  }
+  m_byText.Remove(m_items, View(m_items[item].text), item);
   m_items[item].text = text;
   m_items[item].notedGeneration = 0;
-  m_byText[View(m_items[item].text)].Add(item);
+  m_byText.File(m_items, View(m_items[item].text)).Add(item);
 }
 
 bool CTemplatesLayout::IsBelow(int item, int start) const {
@@ -113,9 +188,9 @@ bool CTemplatesLayout::IsBelow(int item, int start) const {
 // (nearly every group a library names); several items of one text are
 // searched for in the tree's order.
 int CTemplatesLayout::FindItem(int start, const wxString& text) const {
-  const auto filed = m_byText.find(View(text));
-  if (filed == m_byText.end()) return kNone;
-  if (filed->second.IsSingle()) return IsBelow(filed->second.first, start) ? filed->second.first : kNone;
+  const SItemsOfText* filed = m_byText.Find(m_items, View(text));
+  if (filed == nullptr) return kNone;
+  if (filed->IsSingle()) return IsBelow(filed->first, start) ? filed->first : kNone;
   return FindItemBelow(start, text);
 }
 
@@ -565,14 +640,15 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
 }
 
 void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
-                             int folder, const wxString& group) {
+                             int folder, const std::shared_ptr<const wxString>& group) {
   CTemplatesLayout& layout = run.layout;
   const ELibraryElement element = ElementKind(node.name());
   int childFolder = folder;
   // Children are in this element's group; a group element names its own
-  // (the parent's text is shared, not copied, by every other element).
-  wxString groupName;
-  const wxString* childGroup = &group;
+  // (the parent's text is shared, not copied, by every other element and
+  // every template).
+  std::shared_ptr<const wxString> groupName;
+  const std::shared_ptr<const wxString>* childGroup = &group;
   CGameObjectTemplate* created = nullptr;
   CComponentTemplate* openedComponent = nullptr;
   bool pushedProperty = false;
@@ -612,12 +688,12 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
       if (created->IsRoot()) manager.SetRootTemplate(created);
     }
   } else if (element == ELibraryElement::Group) {
-    groupName = Attribute(node, "name");
+    groupName = std::make_shared<const wxString>(Attribute(node, "name"));
     childGroup = &groupName;
-    if (groupName.empty()) EditorLogWarning("Load Object Templates: Group without name");
-    childFolder = layout.FindItem(folder, groupName);
+    if (groupName->empty()) EditorLogWarning("Load Object Templates: Group without name");
+    childFolder = layout.FindItem(folder, *groupName);
     if (childFolder == CTemplatesLayout::kNone || !layout.IsFolder(childFolder))
-      childFolder = layout.AppendFolder(folder, groupName);
+      childFolder = layout.AppendFolder(folder, *groupName);
   } else if (element == ELibraryElement::Component) {
     const char* nameText = node.attribute("name").value();
     if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
@@ -845,7 +921,8 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
   SetCurrentComponent(nullptr);
   ClearReadStacks();
   SetCurrentLibraryIndex(libraryIndex);
-  LoadObjectTemplatesNode(run, *this, document.first_child(), CTemplatesLayout::kRoot, "Root");
+  LoadObjectTemplatesNode(run, *this, document.first_child(), CTemplatesLayout::kRoot,
+                          std::make_shared<const wxString>("Root"));
   SetCurrentTemplate(nullptr);
   SetCurrentComponent(nullptr);
   ClearReadStacks();

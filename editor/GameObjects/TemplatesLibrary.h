@@ -4,10 +4,10 @@
 // layout the writer follows when no explorer tree holds the groups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -67,14 +67,20 @@ class CTemplatesLayout {
     CGameObjectTemplate* noted = nullptr;
     uint64_t notedGeneration = 0;  // no map's generation
   };
+  // The next item, a spare one when there is one, without children or note.
+  SItem& Take();
   int Append(int parent, const wxString& text, bool folder);
   int FindItemBelow(int start, const wxString& text) const;
   bool IsBelow(int item, int start) const;
   static std::wstring_view View(const wxString& text) { return {text.wc_str(), text.length()}; }
 
-  // Items never move, so the index's views into their texts stay good until
-  // a text changes (SetText re-files the item).
+  // Items never move, so the index finds their texts where they are. A reset
+  // keeps the items it empties, their texts' and children's storage with
+  // them: a library read again after a reset (a reload) fills the same items
+  // with texts much like their last, without allocating them again. Items
+  // from m_count on are such spares.
   std::deque<SItem> m_items;
+  size_t m_count = 0;
   // The items of one text, in the order they were made: nearly every text has
   // one item, held without a list of its own.
   struct SItemsOfText {
@@ -85,7 +91,33 @@ class CTemplatesLayout {
     bool IsEmpty() const { return first == kNone; }
     bool IsSingle() const { return first != kNone && later.empty(); }
   };
-  std::unordered_map<std::wstring_view, SItemsOfText> m_byText;
+  // The items by text: open addressing over one array of slots, each holding
+  // a text's hash and its items (the text is that of its first item), so that
+  // filing an item allocates nothing but, now and then, a larger array.
+  class CTextIndex {
+   public:
+    // The items of the text; null when no item has it.
+    const SItemsOfText* Find(const std::deque<SItem>& items, std::wstring_view text) const;
+    // The items of the text, made empty when no item has it yet: the caller
+    // adds one before it looks up or files anything else.
+    SItemsOfText& File(const std::deque<SItem>& items, std::wstring_view text);
+    // Drops the item from the entry of its text, and the entry once it holds
+    // no item.
+    void Remove(const std::deque<SItem>& items, std::wstring_view text, int item);
+    void Clear();
+
+   private:
+    struct SSlot {
+      size_t hash = 0;
+      SItemsOfText items;  // empty in a free slot
+    };
+    static size_t Hash(std::wstring_view text) { return std::hash<std::wstring_view>{}(text); }
+    size_t Locate(const std::deque<SItem>& items, std::wstring_view text, size_t hash) const;
+    void Grow();
+    std::vector<SSlot> m_slots;  // a power of two of them, or none
+    size_t m_used = 0;
+  };
+  CTextIndex m_byText;
 };
 
 // The layout of the open solution's templates libraries.

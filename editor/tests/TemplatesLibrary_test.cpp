@@ -447,6 +447,57 @@ TEST(TemplatesLayout, FindItemAnswersTheFirstItemBelowTheStartDepthFirst) {
   EXPECT_EQ(layout.FindItem(layout.AppendFolder(root, "Props"), "Barrel"), CTemplatesLayout::kNone);
 }
 
+// Enough texts that the index grows several times and texts share slots:
+// each is still found after its neighbours were renamed away and back, and
+// items refilled after a reset start without children or notes.
+TEST(TemplatesLayout, ManyTextsStayFoundThroughRenamesAndAReset) {
+  CTemplatesLayout layout;
+  const int root = CTemplatesLayout::kRoot;
+  constexpr int kFolders = 5;
+  constexpr int kTemplates = 600;
+  std::vector<int> folders;
+  for (int f = 0; f < kFolders; ++f) folders.push_back(layout.AppendFolder(root, wxString::Format("F%d", f)));
+  std::vector<int> items;
+  for (int t = 0; t < kTemplates; ++t)
+    items.push_back(layout.AppendTemplate(folders[t % kFolders], wxString::Format("T%d", t)));
+  for (int t = 0; t < kTemplates; t += 3) layout.SetText(items[t], wxString::Format("R%d", t));
+  for (int t = 0; t < kTemplates; ++t) {
+    const bool renamed = t % 3 == 0;
+    EXPECT_EQ(layout.FindItem(root, wxString::Format("T%d", t)), renamed ? CTemplatesLayout::kNone : items[t])
+        << t;
+    EXPECT_EQ(layout.FindItem(root, wxString::Format("R%d", t)), renamed ? items[t] : CTemplatesLayout::kNone)
+        << t;
+    EXPECT_EQ(layout.FindItem(folders[(t + 1) % kFolders], wxString::Format(renamed ? "R%d" : "T%d", t)),
+              CTemplatesLayout::kNone)
+        << t;
+  }
+  for (int t = 0; t < kTemplates; t += 3) layout.SetText(items[t], wxString::Format("T%d", t));
+  for (int t = 0; t < kTemplates; ++t) {
+    EXPECT_EQ(layout.FindItem(folders[t % kFolders], wxString::Format("T%d", t)), items[t]) << t;
+    EXPECT_EQ(layout.FindItem(root, wxString::Format("R%d", t)), CTemplatesLayout::kNone) << t;
+  }
+
+  layout.NoteTemplate(items[1], nullptr, 7);
+  layout.Reset();
+  EXPECT_TRUE(layout.GetChildren(root).empty());
+  EXPECT_EQ(layout.GetText(root), "Objects");
+  const int folder = layout.AppendFolder(root, "T1");
+  const int tmpl = layout.AppendTemplate(folder, "F0");
+  EXPECT_EQ(layout.GetChildren(root), std::vector<int>{folder});
+  EXPECT_EQ(layout.GetChildren(folder), std::vector<int>{tmpl});
+  EXPECT_TRUE(layout.GetChildren(tmpl).empty());
+  EXPECT_EQ(layout.GetParent(tmpl), folder);
+  EXPECT_TRUE(layout.IsFolder(folder));
+  EXPECT_FALSE(layout.IsFolder(tmpl));
+  CGameObjectTemplate* noted = nullptr;
+  EXPECT_FALSE(layout.FindNotedTemplate(folder, 7, noted));
+  EXPECT_FALSE(layout.FindNotedTemplate(tmpl, 7, noted));
+  EXPECT_EQ(layout.FindItem(root, "T1"), folder);
+  EXPECT_EQ(layout.FindItem(root, "F0"), tmpl);
+  EXPECT_EQ(layout.FindItem(root, "T2"), CTemplatesLayout::kNone);
+  EXPECT_EQ(layout.FindItem(root, "F1"), CTemplatesLayout::kNone);
+}
+
 // A template's flags attribute reads as the template reads a flags text: a
 // name alone, several, trimmed, case-sensitive, EXPORT_TO only with its target.
 TEST_F(TemplatesLibraryTest, FlagsAttributeReadsAsTheTemplatesFlagsText) {

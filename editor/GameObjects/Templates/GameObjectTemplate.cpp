@@ -263,6 +263,11 @@ CGameObjectTemplate::~CGameObjectTemplate() {
   m_childTemplates.clear();
 }
 
+const wxString& CGameObjectTemplate::NoGroup() {
+  static const wxString none;
+  return none;
+}
+
 void CGameObjectTemplate::DeleteProperties() {
   for (CBaseProperty* property : m_properties) {
     ForgetSyncProperty(property);

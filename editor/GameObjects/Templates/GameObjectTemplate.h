@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -128,8 +130,11 @@ class CGameObjectTemplate {
 
   const wxString& GetName() const { return m_name; }
   void SetName(const wxString& name) { m_name = name; }
-  const wxString& GetGroup() const { return m_group; }
-  void SetGroup(const wxString& group) { m_group = group; }
+  const wxString& GetGroup() const { return m_group ? *m_group : NoGroup(); }
+  void SetGroup(const wxString& group) { m_group = std::make_shared<const wxString>(group); }
+  // The text shared, not copied: a reader gives every template of a group
+  // the group's one text.
+  void SetGroup(std::shared_ptr<const wxString> group) { m_group = std::move(group); }
   const wxString& GetExportTarget() const { return m_exportTarget; }
   int GetLibraryIndex() const { return m_libraryIndex; }
   void SetLibraryIndex(int index) { m_libraryIndex = index; }
@@ -335,7 +340,9 @@ class CGameObjectTemplate {
   bool m_hasCollision = false;
   STemplateItemStyle m_itemStyle;
   wxString m_name;
-  wxString m_group;
+  static const wxString& NoGroup();
+  // Null for no group; never changed in place, only replaced.
+  std::shared_ptr<const wxString> m_group;
   PropertyList m_properties;
   ComponentList m_components;
   uint32_t m_flags = 0;
