@@ -46,8 +46,15 @@ struct SLight {
 
   // The defaults. Without `transformation` the light's transformation is made
   // private at once (a pooled identity); with it, the caller receives the
-  // holder and fills it (a shared node matrix, for example).
-  explicit SLight(core::CMatrixRef** transformation = nullptr);
+  // holder and fills it (a shared node matrix, for example). Always inline:
+  // `create` then fills the new record and takes its block in one call.
+  [[gnu::always_inline]] explicit SLight(core::CMatrixRef** transformation = nullptr)
+      : Radius(getDefaultRadius()) {
+    if (transformation)
+      *transformation = &Transformation;
+    else
+      Transformation.makePrivate();
+  }
   // Copies everything but the transformation, which starts as the identity and
   // is made private the same way.
   explicit SLight(const SLight& other, core::CMatrixRef** transformation = nullptr);
