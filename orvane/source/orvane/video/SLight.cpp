@@ -44,8 +44,6 @@ SLightPtr adoptNew(SLight* light) {
 }
 }  // namespace
 
-SLightPtr SLight::create(core::CMatrixRef** transformation) { return adoptNew(new SLight(transformation)); }
-
 SLightPtr SLight::clone(core::CMatrixRef** transformation) const {
   return adoptNew(new SLight(*this, transformation));
 }
