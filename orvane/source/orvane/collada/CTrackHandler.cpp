@@ -693,12 +693,14 @@ template <typename T, int N, bool singlePrecision = false>
         f32x2 a, b;
         std::memcpy(&a, v + c, sizeof(a));
         std::memcpy(&b, v + N + c, sizeof(b));
-        return __builtin_convertvector(__builtin_convertvector(a * w0, f64x2) + __builtin_convertvector(b, f64x2) * w1,
-                                       f32x2);
+        const f64x2 sum = __builtin_convertvector(a * w0, f64x2) + __builtin_convertvector(b, f64x2) * w1;
+        return __builtin_convertvector(sum, f32x2);
       };
-      const auto single = [&](int c) { return static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1); };
+      const auto single = [&](int c) {
+        return static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1);
+      };
       const auto store = [&]<int... P>(std::integer_sequence<int, P...>) {
-        const f32x2 pairs[sizeof...(P) + 1] = {pair(2 * P)...};
+        [[maybe_unused]] const f32x2 pairs[sizeof...(P) + 1] = {pair(2 * P)...};
         [[maybe_unused]] f32 last = 0.0f;
         if constexpr (N % 2 != 0) last = single(N - 1);
         ((std::memcpy(static_cast<f32*>(out) + 2 * P, &pairs[P], sizeof(f32x2))), ...);
