@@ -783,7 +783,11 @@ class TTrackHandler : public CTrackHandler {
   TTrackHandler() : CTrackHandler(Type, Count, Kernel::layout) {}
 
   void getNeutralValue(void* out) const override { std::memset(out, 0, m_valueSize); }
-  void blend(const void* values, const f32* weights, int count, void* out) const override {
+  // Called once a track by the blenders: the two-layer path starts a cache
+  // line, wherever the linker puts the rest (placed 16 bytes into a line it
+  // took an eighth longer).
+  [[gnu::aligned(64)]] void blend(const void* values, const f32* weights, int count,
+                                  void* out) const override {
     weightedSum<T, Count>(values, weights, count, out);
   }
   void blendAdditive(const void* values, const f32* weights, int count, void* out) const override {
