@@ -70,12 +70,9 @@ class CAnimationBlender {
  private:
   // The first active input; null (reported) when none is.
   IColladaSceneNodeAnimator* singleActiveInput() const;
-  // blendAndApplyTrack and the blend of blendTrackValues with the track's
-  // handler already found.
+  // blendAndApplyTrack with the track's handler already found.
   int blendAndApplyWith(const CTrackHandler& handler, s32 track, const void* values, const f32* weights,
                         int count, const CAnimationTarget& target) const;
-  void blendWith(const CTrackHandler& handler, const void* values, const f32* weights, int count,
-                 void* out) const;
 };
 
 }  // namespace orvane::collada

@@ -34,6 +34,18 @@ const CTrackHandler* blendableHandler(const CAnimationTarget& target, s32 track)
   return set->getTrackHandler(track);
 }
 
+// The weighted blend, or the additive one with the blender's flag set.
+// Inline, so that the per-track loops make one call a track: the handler's.
+[[gnu::always_inline]] inline void blendWith(u32 additive, const CTrackHandler& handler, const void* values,
+                                             const f32* weights, int count, void* out) {
+  if (additive == 0) {
+    handler.blend(values, weights, count, out);
+    return;
+  }
+  TBX_ASSERT_MSG(additive == 1, "a blender's additive flag is %u", additive);
+  handler.blendAdditive(values, weights, count, out);
+}
+
 }  // namespace
 
 bool CAnimationBlender::isActiveWeight(f32 weight) { return std::isfinite(weight) && weight > kActiveWeight; }
@@ -128,17 +140,7 @@ void CAnimationBlender::blendTrackValues(s32 track, const void* values, const f3
   if (!set || track < 0 || track >= set->TrackCount || !out) return;
   const CTrackHandler* handler = set->getTrackHandler(track);
   if (!handler) return;
-  blendWith(*handler, values, weights, count, out);
-}
-
-void CAnimationBlender::blendWith(const CTrackHandler& handler, const void* values, const f32* weights,
-                                  int count, void* out) const {
-  if (additive == 0) {
-    handler.blend(values, weights, count, out);
-    return;
-  }
-  TBX_ASSERT_MSG(additive == 1, "a blender's additive flag is %u", additive);
-  handler.blendAdditive(values, weights, count, out);
+  blendWith(additive, *handler, values, weights, count, out);
 }
 
 void CAnimationBlender::blendLayersAndApply(const CAnimationValuesBuffer& layers, const f32* weights,
@@ -163,7 +165,7 @@ void CAnimationBlender::blendLayersInto(const CAnimationValuesBuffer& layers, co
     if (!handler || !target.isTrackEnabled(t)) continue;
     const u8* values = layers.value(0, t);
     u8* storage = out.buffer->value(out.index, t);
-    if (values && storage) blendWith(*handler, values, weights, count, storage);
+    if (values && storage) blendWith(additive, *handler, values, weights, count, storage);
   }
 }
 
