@@ -64,6 +64,18 @@ TEST(TrackValues, OperationsOfEveryValueType) {
       // 16785410. Float steps would round the product to 16785408 first.
       {"each step in double, rounded when stored", 64, EOp::Blend, f32s({1, 4097}), {1.0f, 4097.0f}, 2, 0,
        f32s({0}), f32s({16785410.0f})},
+      // The same sum in every component of the wider vectors, each component
+      // its own: float steps would give 16785408, 16785412, 16785416, ...
+      {"2-vector steps in double", 65, EOp::Blend, f32s({1, 5, 4097, 4097}), {1.0f, 4097.0f}, 2, 0,
+       f32s({0, 0}), f32s({16785410.0f, 16785414.0f})},
+      {"3-vector steps in double", 12, EOp::Blend, f32s({1, 5, 9, 4097, 4097, 4097}), {1.0f, 4097.0f}, 2, 0,
+       garbage3, f32s({16785410.0f, 16785414.0f, 16785418.0f})},
+      {"4-vector steps in double", 59, EOp::Blend, f32s({1, 5, 9, 13, 4097, 4097, 4097, 4097}),
+       {1.0f, 4097.0f}, 2, 0, f32s({0, 0, 0, 0}),
+       f32s({16785410.0f, 16785414.0f, 16785418.0f, 16785422.0f})},
+      {"five floats step in double", 58, EOp::Blend, f32s({1, 5, 9, 13, 17, 4097, 4097, 4097, 4097, 4097}),
+       {1.0f, 4097.0f}, 2, 0, f32s({0, 0, 0, 0, 0}),
+       f32s({16785410.0f, 16785414.0f, 16785418.0f, 16785422.0f, 16785426.0f})},
       {"colour sum 300 keeps its low byte", 57, EOp::Blend, {200, 0, 0, 0, 200, 0, 0, 0}, {1.0f, 0.5f}, 2, 0,
        {9, 9, 9, 9}, {44, 0, 0, 0}},
       {"colour sum -5 keeps its low byte", 79, EOp::Blend, {5, 0, 0, 0, 0, 0}, {-1.0f, 1.0f}, 2, 0, {9, 9, 9},

@@ -70,6 +70,9 @@ class CAnimationBlender {
  private:
   // The first active input; null (reported) when none is.
   IColladaSceneNodeAnimator* singleActiveInput() const;
+  // blendAndApplyTrack with the track's handler already found.
+  int blendAndApplyWith(const CTrackHandler& handler, s32 track, const void* values, const f32* weights,
+                        int count, const CAnimationTarget& target) const;
 };
 
 }  // namespace orvane::collada

@@ -44,8 +44,14 @@ class CAnimationValuesBuffer {
   // sample of every track at the track handler's neutral value.
   void resize(u32 samples);
   u32 getSampleCount() const { return SampleCount; }
-  // Null without storage.
-  u8* value(u32 sample, s32 track) const;
+  // Null without storage. Inline: blends and passes ask for it per track.
+  u8* value(u32 sample, s32 track) const {
+    if (!Storage.get()) return nullptr;
+    const CAnimationSet& set = *Binding->getAnimationSet();
+    const size_t t = static_cast<size_t>(track);
+    return static_cast<u8*>(Storage.get()) + static_cast<size_t>(SampleCount) * set.ValueOffsets[t] +
+           static_cast<size_t>(sample) * set.ValueSizes[t];
+  }
 
  private:
   CAnimationTargetPtr Binding;

@@ -4,7 +4,11 @@
 // a pooled block. Writing through it first makes it private.
 #pragma once
 
+#include <cstring>
+#include <new>
+
 #include "orvane/core/matrix4.h"
+#include "orvane/video/CMatrixPool.h"
 
 namespace orvane::core {
 
@@ -25,7 +29,10 @@ class CMatrixRef {
   const matrix4& get() const { return mMatrix ? *mMatrix : getIdentity(); }
   // The matrix to write: made private first when empty or shared. Null only
   // when the pool cannot give a block.
-  matrix4* getWritable();
+  matrix4* getWritable() {
+    if ((!mMatrix || mShared) && !makePrivate()) return nullptr;
+    return mMatrix;
+  }
   // Copies the current matrix (or the identity) into a block of its own and
   // clears the shared flag. False when the pool cannot give a block (the
   // holder is then empty).
@@ -46,12 +53,32 @@ class CMatrixRef {
   static const matrix4& getIdentity();
 
  private:
-  // makePrivate of a shared holder and of an empty one. Inline above, so
-  // that a holder just made (a new light's) goes straight to the identity.
+  // The identity as one aligned constant block: a new block becomes the
+  // identity by one copy of it, without makeIdentity's zeroing and the
+  // diagonal stores over it.
+  alignas(64) static constexpr f32 IDENTITY_BLOCK[16] = {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f,
+                                                         0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f};
+
+  // makePrivate of a shared holder and of an empty one. The empty one is
+  // inline, so that a holder just made (a new light's) takes a block the
+  // thread keeps and copies the identity into it without a call.
   bool assignCopy();
-  bool assignIdentity();
+  bool assignIdentity() {
+    f32* block = nullptr;
+    const u32 handle = video::allocateMatrixHandle(&block);
+    if (handle == 0) return false;
+    mMatrix = new (block) matrix4(EM4CONST_NOTHING);
+    std::memcpy(mMatrix->pointer(), IDENTITY_BLOCK, sizeof(IDENTITY_BLOCK));
+    mHandle = handle;
+    mShared = false;
+    return true;
+  }
   // Gives the owned block back to the pool; the fields stay as they are.
-  void releaseBlock();
+  void releaseBlock() {
+    mMatrix->~matrix4();
+    // The matrix was made in the block itself.
+    video::releaseMatrixHandle(mHandle, static_cast<f32*>(static_cast<void*>(mMatrix)));
+  }
 
   matrix4* mMatrix = nullptr;
   // The pool's handle of an owned block (0 otherwise): giving it back then

@@ -46,13 +46,22 @@ struct SLight {
 
   // The defaults. Without `transformation` the light's transformation is made
   // private at once (a pooled identity); with it, the caller receives the
-  // holder and fills it (a shared node matrix, for example).
-  explicit SLight(core::CMatrixRef** transformation = nullptr);
+  // holder and fills it (a shared node matrix, for example). Always inline,
+  // like `create`: a new light is filled and takes its block where it is made.
+  [[gnu::always_inline]] explicit SLight(core::CMatrixRef** transformation = nullptr)
+      : Radius(getDefaultRadius()) {
+    if (transformation)
+      *transformation = &Transformation;
+    else
+      Transformation.makePrivate();
+  }
   // Copies everything but the transformation, which starts as the identity and
   // is made private the same way.
   explicit SLight(const SLight& other, core::CMatrixRef** transformation = nullptr);
   SLight& operator=(const SLight&) = delete;
 
+  // Inline, so that the new record stays in a register instead of passing
+  // through the returned pointer's memory.
   static SLightPtr create(core::CMatrixRef** transformation = nullptr);
   SLightPtr clone(core::CMatrixRef** transformation = nullptr) const;
 
@@ -106,6 +115,13 @@ inline void intrusive_ptr_release(const SLight* light) {
   if (light->ReferenceCounter.load(std::memory_order_acquire) == 1 ||
       light->ReferenceCounter.fetch_sub(1, std::memory_order_acq_rel) == 1)
     delete light;
+}
+
+inline SLightPtr SLight::create(core::CMatrixRef** transformation) {
+  SLight* light = new SLight(transformation);
+  // The first reference, set before anyone else can see the record.
+  light->ReferenceCounter.store(1, std::memory_order_relaxed);
+  return SLightPtr(light, false);
 }
 
 }  // namespace orvane::video

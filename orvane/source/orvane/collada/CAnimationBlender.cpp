@@ -24,12 +24,26 @@ TrackApplier hookOf(const CAnimationTarget& target, s32 track) {
   return table->getApplier(track);
 }
 
-// Whether track t can be handed values: inside the target and its set, with
-// an object.
-bool blendableTrack(const CAnimationTarget& target, s32 track) {
+// The handler of track t when the track can be handed values (inside the
+// target and its set, with an object), else null.
+const CTrackHandler* blendableHandler(const CAnimationTarget& target, s32 track) {
   const CAnimationSet* set = target.getAnimationSet().get();
-  return set && track >= 0 && track < target.getTrackCount() && track < set->TrackCount &&
-         target.getTarget(track) && set->getTrackHandler(track);
+  if (!set || track < 0 || track >= target.getTrackCount() || track >= set->TrackCount ||
+      !target.getTarget(track))
+    return nullptr;
+  return set->getTrackHandler(track);
+}
+
+// The weighted blend, or the additive one with the blender's flag set.
+// Inline, so that the per-track loops make one call a track: the handler's.
+[[gnu::always_inline]] inline void blendWith(u32 additive, const CTrackHandler& handler, const void* values,
+                                             const f32* weights, int count, void* out) {
+  if (additive == 0) {
+    handler.blend(values, weights, count, out);
+    return;
+  }
+  TBX_ASSERT_MSG(additive == 1, "a blender's additive flag is %u", additive);
+  handler.blendAdditive(values, weights, count, out);
 }
 
 }  // namespace
@@ -79,8 +93,8 @@ bool CAnimationBlender::applySingleInput(f32 time, const CAnimationTargetPtr& ta
 }
 
 int CAnimationBlender::applyTrackValue(s32 track, const void* value, const CAnimationTarget& target) const {
-  if (!blendableTrack(target, track)) return 0;
-  const CTrackHandler* handler = target.getAnimationSet()->getTrackHandler(track);
+  const CTrackHandler* handler = blendableHandler(target, track);
+  if (!handler) return 0;
   void* object = target.getTarget(track);
   const STrackTargetBinding* binding = &target.getTargetParam(track);
   if (const TrackApplier hook = hookOf(target, track)) {
@@ -92,8 +106,15 @@ int CAnimationBlender::applyTrackValue(s32 track, const void* value, const CAnim
 
 int CAnimationBlender::blendAndApplyTrack(s32 track, const void* values, const f32* weights, int count,
                                           const CAnimationTarget& target) const {
-  if (!blendableTrack(target, track)) return 0;
-  const CTrackHandler* handler = target.getAnimationSet()->getTrackHandler(track);
+  const CTrackHandler* handler = blendableHandler(target, track);
+  if (!handler) return 0;
+  return blendAndApplyWith(*handler, track, values, weights, count, target);
+}
+
+int CAnimationBlender::blendAndApplyWith(const CTrackHandler& trackHandler, s32 track, const void* values,
+                                         const f32* weights, int count,
+                                         const CAnimationTarget& target) const {
+  const CTrackHandler* handler = &trackHandler;
   void* object = target.getTarget(track);
   const STrackTargetBinding* binding = &target.getTargetParam(track);
   if (const TrackApplier hook = hookOf(target, track)) {
@@ -119,21 +140,17 @@ void CAnimationBlender::blendTrackValues(s32 track, const void* values, const f3
   if (!set || track < 0 || track >= set->TrackCount || !out) return;
   const CTrackHandler* handler = set->getTrackHandler(track);
   if (!handler) return;
-  if (additive == 0) {
-    handler->blend(values, weights, count, out);
-    return;
-  }
-  TBX_ASSERT_MSG(additive == 1, "a blender's additive flag is %u", additive);
-  handler->blendAdditive(values, weights, count, out);
+  blendWith(additive, *handler, values, weights, count, out);
 }
 
 void CAnimationBlender::blendLayersAndApply(const CAnimationValuesBuffer& layers, const f32* weights,
                                             CAnimationTarget& target) const {
   const int count = static_cast<int>(layers.getSampleCount());
   for (const u16 t : target.getCurrentList()) {
-    if (!blendableTrack(target, t) || !target.isTrackEnabled(t)) continue;
+    const CTrackHandler* handler = blendableHandler(target, t);
+    if (!handler || !target.isTrackEnabled(t)) continue;
     const u8* values = layers.value(0, t);
-    if (values) blendAndApplyTrack(t, values, weights, count, target);
+    if (values) blendAndApplyWith(*handler, t, values, weights, count, target);
   }
 }
 
@@ -142,10 +159,13 @@ void CAnimationBlender::blendLayersInto(const CAnimationValuesBuffer& layers, co
   if (!out.buffer) return;
   const int count = static_cast<int>(layers.getSampleCount());
   for (const u16 t : target.getCurrentList()) {
-    if (!blendableTrack(target, t) || !target.isTrackEnabled(t)) continue;
+    // A blendable track is inside the set and has a handler: what
+    // blendTrackValues checks besides.
+    const CTrackHandler* handler = blendableHandler(target, t);
+    if (!handler || !target.isTrackEnabled(t)) continue;
     const u8* values = layers.value(0, t);
     u8* storage = out.buffer->value(out.index, t);
-    if (values && storage) blendTrackValues(t, values, weights, count, storage, target);
+    if (values && storage) blendWith(additive, *handler, values, weights, count, storage);
   }
 }
 

@@ -103,14 +103,6 @@ void CAnimationValuesBuffer::resize(u32 samples) {
     for (u32 s = 0; s < samples; ++s) set.getTrackHandler(t)->getNeutralValue(value(s, t));
 }
 
-u8* CAnimationValuesBuffer::value(u32 sample, s32 track) const {
-  if (!Storage.get()) return nullptr;
-  const CAnimationSet& set = *Binding->getAnimationSet();
-  const size_t t = static_cast<size_t>(track);
-  return static_cast<u8*>(Storage.get()) + static_cast<size_t>(SampleCount) * set.ValueOffsets[t] +
-         static_cast<size_t>(sample) * set.ValueSizes[t];
-}
-
 CSceneNodeAnimatorSet::CSceneNodeAnimatorSet(const CColladaDatabase& database)
     : AnimationSet(new CAnimationSet) {
   AnimationSet->addAnimationLibrary(database);

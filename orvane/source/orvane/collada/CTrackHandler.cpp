@@ -641,6 +641,9 @@ T componentOf(const void* values, int i, int c) {
   return v;
 }
 
+using f32x2 = f32 __attribute__((vector_size(8)));
+using f64x2 = f64 __attribute__((vector_size(16)));
+
 // One step of a float sum: computed in double, stored as float.
 inline f32 addStep(f32 acc, f64 term) { return static_cast<f32>(static_cast<f64>(acc) + term); }
 
@@ -680,22 +683,30 @@ template <typename T, int N, bool singlePrecision = false>
     // Two layers, the blenders' common case, without the loop over values.
     if (count == 2) {
       const auto* v = static_cast<const f32*>(values);
-      auto* result = static_cast<f32*>(out);
       const f32 w0 = weights[0];
       const f64 w1 = weights[1];
       // The first product is exact in double: rounding it once is the float
-      // product. `out` may be one of the values: all are read first. The
-      // components are unrolled so that they stay in registers and each
-      // reaches `out` by its own store (a stack copy read back wider than it
-      // was written stalls the load).
-      const auto component = [&](int c) {
+      // product. The components go two at a time through packed float and
+      // double lanes (the same roundings as one at a time, a third of the
+      // conversions). `out` may be one of the values: all are read first.
+      const auto pair = [&](int c) {
+        f32x2 a, b;
+        std::memcpy(&a, v + c, sizeof(a));
+        std::memcpy(&b, v + N + c, sizeof(b));
+        const f64x2 sum = __builtin_convertvector(a * w0, f64x2) + __builtin_convertvector(b, f64x2) * w1;
+        return __builtin_convertvector(sum, f32x2);
+      };
+      const auto single = [&](int c) {
         return static_cast<f32>(static_cast<f64>(v[c] * w0) + v[N + c] * w1);
       };
-      const auto store = [&]<int... C>(std::integer_sequence<int, C...>) {
-        const f32 r[N] = {component(C)...};
-        ((result[C] = r[C]), ...);
+      const auto store = [&]<int... P>(std::integer_sequence<int, P...>) {
+        [[maybe_unused]] const f32x2 pairs[sizeof...(P) + 1] = {pair(2 * P)...};
+        [[maybe_unused]] f32 last = 0.0f;
+        if constexpr (N % 2 != 0) last = single(N - 1);
+        ((std::memcpy(static_cast<f32*>(out) + 2 * P, &pairs[P], sizeof(f32x2))), ...);
+        if constexpr (N % 2 != 0) static_cast<f32*>(out)[N - 1] = last;
       };
-      store(std::make_integer_sequence<int, N>());
+      store(std::make_integer_sequence<int, N / 2>());
       return;
     }
   }
@@ -772,7 +783,11 @@ class TTrackHandler : public CTrackHandler {
   TTrackHandler() : CTrackHandler(Type, Count, Kernel::layout) {}
 
   void getNeutralValue(void* out) const override { std::memset(out, 0, m_valueSize); }
-  void blend(const void* values, const f32* weights, int count, void* out) const override {
+  // Called once a track by the blenders: the two-layer path starts a cache
+  // line, wherever the linker puts the rest (placed 16 bytes into a line it
+  // took an eighth longer).
+  [[gnu::aligned(64)]] void blend(const void* values, const f32* weights, int count,
+                                  void* out) const override {
     weightedSum<T, Count>(values, weights, count, out);
   }
   void blendAdditive(const void* values, const f32* weights, int count, void* out) const override {

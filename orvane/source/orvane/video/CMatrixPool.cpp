@@ -29,12 +29,9 @@ constexpr u32 chunkStart(u32 chunk) { return FIRST_GROWTH * ((1u << chunk) - 1);
 
 class CPool;
 
-// The blocks a thread gave back last, kept for its next allocations so that
-// a block freed and taken again on one thread passes no lock. The count is
-// written only by its thread; the pool reads it (under its lock) to count the
-// live blocks. Whatever a thread still keeps returns to the pool when it ends.
-struct SThreadBlocks {
-  static constexpr int kMost = 64;
+// A thread's kept blocks with the pool's bookkeeping of them. Whatever a
+// thread still keeps returns to the pool when it ends.
+struct SThreadBlocks : matrix_pool_detail::SKeptBlocks {
   SThreadBlocks(CPool& pool, bool& ended);
   ~SThreadBlocks();
   SThreadBlocks(const SThreadBlocks&) = delete;
@@ -44,16 +41,13 @@ struct SThreadBlocks {
   // Set when the thread's blocks have gone back: later releases on the
   // thread (other thread-local objects ending) take the lock.
   bool& ended;
-  std::atomic<int> count{0};
-  u32 handles[kMost];
-  // The block of each kept handle, so that taking one again resolves nothing.
-  f32* blocks[kMost];
   SThreadBlocks* next = nullptr;
 };
 
-// The thread's blocks once made, null before and after: the common case is
-// one read of a trivially made thread-local, without the guard of `kept`.
-thread_local SThreadBlocks* tThreadBlocks = nullptr;
+// The thread's blocks once made (matrix_pool_detail::tKeptBlocks): the common
+// case is one read of a trivially made thread-local, without the guard of
+// `kept`.
+SThreadBlocks* threadBlocksMade() { return static_cast<SThreadBlocks*>(matrix_pool_detail::tKeptBlocks); }
 
 class CPool {
  public:
@@ -190,16 +184,16 @@ SThreadBlocks::SThreadBlocks(CPool& pool, bool& endedFlag) : owner(pool), ended(
 SThreadBlocks::~SThreadBlocks() {
   owner.detach(*this);
   ended = true;
-  tThreadBlocks = nullptr;
+  matrix_pool_detail::tKeptBlocks = nullptr;
 }
 
 SThreadBlocks* CPool::threadBlocks() {
-  if (SThreadBlocks* kept = tThreadBlocks) return kept;
+  if (SThreadBlocks* kept = threadBlocksMade()) return kept;
   // Trivially destroyed, so it can still be read after `kept` has ended.
   thread_local bool ended = false;
   if (ended) return nullptr;
   thread_local SThreadBlocks kept(*this, ended);
-  tThreadBlocks = &kept;
+  matrix_pool_detail::tKeptBlocks = &kept;
   return &kept;
 }
 
@@ -207,38 +201,23 @@ SThreadBlocks* CPool::threadBlocks() {
 
 u32 allocateMatrixHandle() { return pool().allocate(); }
 
-u32 allocateMatrixHandle(f32** block) {
-  // A block this thread gave back, without the pool's start-up guard: the
-  // thread's blocks exist only once the pool does.
-  if (SThreadBlocks* kept = tThreadBlocks) {
-    const int count = kept->count.load(std::memory_order_relaxed);
-    if (count > 0) {
-      kept->count.store(count - 1, std::memory_order_relaxed);
-      *block = kept->blocks[count - 1];
-      return kept->handles[count - 1];
-    }
-  }
+namespace matrix_pool_detail {
+
+constinit thread_local SKeptBlocks* tKeptBlocks __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// The inline paths found no block kept by the thread (or no kept blocks yet).
+SHandleBlock allocateFromPool() {
   CPool& blocks = pool();
   const u32 handle = blocks.allocate();
-  *block = handle == 0 ? nullptr : blocks.block(handle);
-  return handle;
+  return {handle, handle == 0 ? nullptr : blocks.block(handle)};
 }
+
+// The inline path found the thread's kept blocks full (or not made yet).
+void releaseToPool(u32 handle, f32* block) { pool().release(handle, block); }
+
+}  // namespace matrix_pool_detail
 
 void releaseMatrixHandle(u32 handle) { pool().release(handle); }
-
-void releaseMatrixHandle(u32 handle, f32* block) {
-  if (handle == 0) return;
-  if (SThreadBlocks* kept = tThreadBlocks) {
-    const int count = kept->count.load(std::memory_order_relaxed);
-    if (count < SThreadBlocks::kMost) {
-      kept->handles[count] = handle;
-      kept->blocks[count] = block;
-      kept->count.store(count + 1, std::memory_order_relaxed);
-      return;
-    }
-  }
-  pool().release(handle, block);
-}
 
 f32* getMatrixBlock(u32 handle) { return handle == 0 ? nullptr : pool().block(handle); }
 

@@ -20,10 +20,6 @@ void setUpTransformation(core::CMatrixRef& holder, core::CMatrixRef** out) {
 
 const char* const* getLightTypeNames() { return LIGHT_TYPE_NAMES; }
 
-SLight::SLight(core::CMatrixRef** transformation) : Radius(getDefaultRadius()) {
-  setUpTransformation(Transformation, transformation);
-}
-
 SLight::SLight(const SLight& other, core::CMatrixRef** transformation)
     : AmbientColor(other.AmbientColor),
       DiffuseColor(other.DiffuseColor),
@@ -47,8 +43,6 @@ SLightPtr adoptNew(SLight* light) {
   return SLightPtr(light, false);
 }
 }  // namespace
-
-SLightPtr SLight::create(core::CMatrixRef** transformation) { return adoptNew(new SLight(transformation)); }
 
 SLightPtr SLight::clone(core::CMatrixRef** transformation) const {
   return adoptNew(new SLight(*this, transformation));
