@@ -35,6 +35,11 @@
 
 namespace {
 
+// A property as a container's file names it: name, kind, value and flags.
+CBaseProperty* MakeProperty(const char* name, const char* type, const char* value, const char* flags) {
+  return CreateProperty(name, type, value, flags, "", "", "");
+}
+
 class AslPropertiesWindowsGui : public lanthorn::test::CAslPanesFixture {
  protected:
   void OpenPanes() {
@@ -192,18 +197,15 @@ TEST_F(AslPropertiesWindowsGui, NoOwnerShowsNothingAndTheReadOnlyFlagHoldsForEve
 TEST_F(AslPropertiesWindowsGui, TemplateRowsFollowTheirLabelsAndUnknownKindsAreSkipped) {
   if (mWindow == nullptr || HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(OpenPanes());
-  auto make = [](const char* name, const char* type, const char* value, const char* flags) {
-    return CreateProperty(name, type, value, flags, "", "", "");
-  };
   CPropertiesContainer container;
-  container.AddProperty(make("Anything", "template", "", "LABELS(*)"));
-  container.AddProperty(make("Two", "template", "", "LABELS(Guard;Ship)"));
-  container.AddProperty(make("Nothing", "template", "", ""));
-  container.AddProperty(make("Fixed", "int", "7", "READONLY"));
-  container.AddProperty(make("Shared", "vector3d", "1, 2, 3", ""));
-  container.AddProperty(make("OnHit", "script", "", ""));
+  container.AddProperty(MakeProperty("Anything", "template", "", "LABELS(*)"));
+  container.AddProperty(MakeProperty("Two", "template", "", "LABELS(Guard;Ship)"));
+  container.AddProperty(MakeProperty("Nothing", "template", "", ""));
+  container.AddProperty(MakeProperty("Fixed", "int", "7", "READONLY"));
+  container.AddProperty(MakeProperty("Shared", "vector3d", "1, 2, 3", ""));
+  container.AddProperty(MakeProperty("OnHit", "script", "", ""));
   // The object kind has no row of its own in this grid.
-  container.AddProperty(make("Target", "object", "", ""));
+  container.AddProperty(MakeProperty("Target", "object", "", ""));
   container.FindPropertyByName("Shared")->SetPropertyFlags(PROPERTY_IS_GLOBAL);
   Grid(0)->ShowContainer(&container, m_manager->GetLibraryObject());
   CASL_ArrayPropertyGrid* page = Page(0);
@@ -251,18 +253,15 @@ std::vector<std::string> RowsOf(CASL_ArrayPropertyGrid* page) {
 TEST_F(AslPropertiesWindowsGui, AnotherContainerOfTheSameOwnerShowsTheRowsOfANewPageAndNothingOfTheOldOne) {
   if (mWindow == nullptr || HasFatalFailure()) return;
   ASSERT_NO_FATAL_FAILURE(OpenPanes());
-  auto make = [](const char* name, const char* type, const char* value, const char* flags) {
-    return CreateProperty(name, type, value, flags, "", "", "");
-  };
   CPropertiesContainer first;
-  first.AddProperty(make("Count", "int", "1", ""));
-  first.AddProperty(make("Name", "string", "first", ""));
-  first.AddProperty(make("Where", "vector3d", "1, 2, 3", ""));
+  first.AddProperty(MakeProperty("Count", "int", "1", ""));
+  first.AddProperty(MakeProperty("Name", "string", "first", ""));
+  first.AddProperty(MakeProperty("Where", "vector3d", "1, 2, 3", ""));
   CPropertiesContainer second;
-  second.AddProperty(make("Count", "int", "5", ""));
-  second.AddProperty(make("Fixed", "int", "7", "READONLY"));
-  second.AddProperty(make("Where", "vector3d", "4, 5, 6", ""));
-  second.AddProperty(make("Two", "template", "", "LABELS(Guard;Ship)"));
+  second.AddProperty(MakeProperty("Count", "int", "5", ""));
+  second.AddProperty(MakeProperty("Fixed", "int", "7", "READONLY"));
+  second.AddProperty(MakeProperty("Where", "vector3d", "4, 5, 6", ""));
+  second.AddProperty(MakeProperty("Two", "template", "", "LABELS(Guard;Ship)"));
   second.FindPropertyByName("Where")->SetPropertyFlags(PROPERTY_IS_GLOBAL);
   // Two panes of their own: the library manager refreshes only its own.
   auto* shown = new CASL_PropertiesWindow(m_frame);
