@@ -2,6 +2,7 @@
 // shared by the terrain file and the undo payloads of brush strokes.
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
@@ -171,10 +172,21 @@ class CTerrainRecordScan {
     if (!face) {
       if ((flags & TILE_RECORD_LEVELS) != 0)
         for (int index = 0; index < 6; ++index) {
-          const int stored = static_cast<int>(Value(1));
-          const int count = static_cast<int>(Value(1));
-          const int base = static_cast<signed char>(Value(1));
-          if (CutShort()) return false;
+          int stored = 0;
+          int count = 0;
+          int base = 0;
+          // The three bytes at once where they are all there.
+          if (!m_Cut && m_End - m_At >= 3) {
+            stored = m_At[0];
+            count = m_At[1];
+            base = static_cast<signed char>(m_At[2]);
+            m_At += 3;
+          } else {
+            stored = static_cast<int>(Value(1));
+            count = static_cast<int>(Value(1));
+            base = static_cast<signed char>(Value(1));
+            if (CutShort()) return false;
+          }
           if (stored != index) {
             LogSideIndex(index, column, row, stored);
             return false;
@@ -406,7 +418,17 @@ int CTerrainTile::Read(Source& stream) {
   int faces = 0;
   if (!face) {
     if ((flags & TILE_RECORD_LEVELS) != 0) {
+      // The usual side of a file holds no faces and meets a side that holds
+      // none either: stepped over here, where reading it would only check it.
+      [[maybe_unused]] const bool facesAllowed = m_Terrain->GetMaxCliffLevels() >= 0;
       for (CTerrainTileSide* side : m_Sides) {
+        if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+          const unsigned char* at = stream.Peek(3);
+          if (at != nullptr && facesAllowed && side->StandsAsRecorded(at)) {
+            stream.Skip(3);
+            continue;
+          }
+        }
         const int count = side->Read(stream);
         if (count < 0) return -1;
         faces += count;
