@@ -174,6 +174,65 @@ TEST_F(TerrainFileTest, SavedTilesLoadIntoAFreshGridAndSaveAgainIdentically) {
   EXPECT_EQ(copy.GetTilePool()->GetCapacity(), static_cast<orvane::u32>(tiles + 100 / 5));
 }
 
+// Every side of every tile as "column,row side: base+count".
+std::vector<std::string> SidesOf(const CTerrain& terrain) {
+  std::vector<std::string> sides;
+  for (int c = 1; c <= terrain.GetWidth(); ++c)
+    for (int r = 1; r <= terrain.GetHeight(); ++r)
+      for (int side = 0; side < 6; ++side) {
+        const CTerrainTileSide* s = terrain.GetTile(c, r)->GetSide(side);
+        sides.push_back(std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(side) + ": " +
+                        std::to_string(s->GetBase()) + "+" + std::to_string(s->GetCount()));
+      }
+  return sides;
+}
+
+// A file read over tiles that hold other cliffs, the same ones or none:
+// each side takes the base level and the faces its record holds, and the
+// grid saves the file's bytes again.
+TEST_F(TerrainFileTest, AFileReadOverOtherCliffsLeavesEverySideAsItsRecordHolds) {
+  struct SRaise {
+    int column;
+    int row;
+    int sides;
+    int level;
+  };
+  struct SCase {
+    const char* name;
+    std::vector<SRaise> written;
+    std::vector<SRaise> before;
+  };
+  const std::vector<SCase> cases = {
+      {"faces go", {}, {{2, 2, 63, 1}, {4, 3, 1, 2}}},
+      {"faces come", {{2, 2, 63, 1}, {4, 3, 1, 2}}, {}},
+      {"the same faces", {{2, 2, 63, 1}}, {{2, 2, 63, 1}}},
+      {"other faces", {{2, 2, 63, 1}}, {{2, 2, 63, 2}, {4, 3, 33, 1}}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    auto raised = [this](const std::vector<SRaise>& raises) {
+      auto terrain = std::make_unique<CTerrain>(8);
+      EXPECT_TRUE(terrain->Resize({6, 5}));
+      terrain->SelectTileSet(&m_tileSet);
+      for (const SRaise& raise : raises)
+        EXPECT_TRUE(terrain->GetTile(raise.column, raise.row)->RaiseCliffs(raise.sides, raise.level));
+      return terrain;
+    };
+    const std::unique_ptr<CTerrain> writer = raised(test.written);
+    const fs::path path = Written(*writer, "over.terr");
+    const std::unique_ptr<CTerrain> reader = raised(test.before);
+    m_log.Clear();
+    ASSERT_TRUE(reader->LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(SidesOf(*reader), SidesOf(*writer));
+    for (int c = 1; c <= 6; ++c)
+      for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(reader->GetTile(c, r)->GetSideMask(), writer->GetTile(c, r)->GetSideMask())
+            << c << "," << r;
+    EXPECT_EQ(BytesOf(*reader), ReadAll(path));
+  }
+}
+
 // A tile as a place in the grid: column, row, and for a face its side and
 // level; "-" for none.
 std::string PlaceOf(const CTerrainTile* tile) {
