@@ -156,6 +156,14 @@ class CTerrainRecordScan {
     }
     return true;
   }
+  // Whether the 18 bytes at `at` are the six side records of a ground
+  // tile, in order, each without faces and with a base level that fits.
+  static bool NoFaceSides(const unsigned char* at) {
+    bool fit = true;
+    for (int index = 0; index < 6; ++index, at += 3)
+      fit &= at[0] == index && at[1] == 0 && SideLevelsFit(static_cast<signed char>(at[2]), 0);
+    return fit;
+  }
   // A face record of the side, or a ground record of the cell.
   bool Record(int column, int row, int side) {
     const bool face = side >= 0;
@@ -170,7 +178,11 @@ class CTerrainRecordScan {
     if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0 && !Layers(column, row, flags))
       return false;
     if (!face) {
-      if ((flags & TILE_RECORD_LEVELS) != 0)
+      // Six side records without faces, the usual run, are looked at in one
+      // go; any other run side by side below.
+      if ((flags & TILE_RECORD_LEVELS) != 0 && !m_Cut && m_End - m_At >= 18 && NoFaceSides(m_At))
+        m_At += 18;
+      else if ((flags & TILE_RECORD_LEVELS) != 0)
         for (int index = 0; index < 6; ++index) {
           int stored = 0;
           int count = 0;
@@ -419,20 +431,33 @@ int CTerrainTile::Read(Source& stream) {
   if (!face) {
     if ((flags & TILE_RECORD_LEVELS) != 0) {
       // The usual side of a file holds no faces and meets a side that holds
-      // none either: stepped over here, where reading it would only check it.
+      // none either: stepped over here, where reading it would only check it;
+      // all six at once where all six are so, as most tiles' are.
       [[maybe_unused]] const bool facesAllowed = m_Terrain->GetMaxCliffLevels() >= 0;
-      for (CTerrainTileSide* side : m_Sides) {
-        if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
-          const unsigned char* at = stream.Peek(3);
-          if (at != nullptr && facesAllowed && side->StandsAsRecorded(at)) {
-            stream.Skip(3);
-            continue;
+      bool stepped = false;
+      if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+        if (const unsigned char* at = stream.Peek(18); at != nullptr && facesAllowed) {
+          bool standing = true;
+          for (int i = 0; i < 6; ++i) standing &= m_Sides[i]->StandsAsRecorded(at + 3 * i);
+          if (standing) {
+            stream.Skip(18);
+            stepped = true;
           }
         }
-        const int count = side->Read(stream);
-        if (count < 0) return -1;
-        faces += count;
       }
+      if (!stepped)
+        for (CTerrainTileSide* side : m_Sides) {
+          if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+            const unsigned char* at = stream.Peek(3);
+            if (at != nullptr && facesAllowed && side->StandsAsRecorded(at)) {
+              stream.Skip(3);
+              continue;
+            }
+          }
+          const int count = side->Read(stream);
+          if (count < 0) return -1;
+          faces += count;
+        }
     }
     if ((flags & TILE_RECORD_HEIGHT) != 0) {
       const float height = stream.ReadFloat();
