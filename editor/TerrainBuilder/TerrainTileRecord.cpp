@@ -1,6 +1,8 @@
 // The binary record of a terrain tile and of the cliff faces of its sides,
 // shared by the terrain file and the undo payloads of brush strokes.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -270,6 +272,36 @@ void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, 
 
 template <typename Source>
 bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
+  if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+    // A whole range where it stands in the buffer: only the entries of
+    // levels -10..9 are looked at, straight where they are.
+    if (const unsigned char* at = stream.Peek(2); at != nullptr) {
+      const int low = static_cast<signed char>(at[0]);
+      const int high = static_cast<signed char>(at[1]);
+      const int count = high - low + 2;
+      const size_t entry = colours ? 4 : 12;
+      if (count >= 0 && stream.Peek(2 + static_cast<size_t>(count) * entry) != nullptr) {
+        stream.Skip(2 + static_cast<size_t>(count) * entry);
+        if (owner->m_IsReal == 0) return true;
+        const int first = std::max(low, kMinTileLevel);
+        const int last = std::min(high + 1, kMaxTileLevel);
+        const unsigned char* values = at + 2 + static_cast<size_t>(first - low) * entry;
+        for (int level = first; level <= last; ++level, values += entry) {
+          if (colours) {
+            uint32_t value;
+            std::memcpy(&value, values, 4);
+            owner->m_LevelColours[level - kMinTileLevel] = UnpackRecordColour(value);
+          } else {
+            float xyz[3];
+            std::memcpy(xyz, values, 12);
+            owner->m_LevelOffsets[level - kMinTileLevel].set(FiniteOrZero(xyz[0]), FiniteOrZero(xyz[1]),
+                                                             FiniteOrZero(xyz[2]));
+          }
+        }
+        return true;
+      }
+    }
+  }
   const int low = static_cast<signed char>(stream.ReadChar());
   const int high = static_cast<signed char>(stream.ReadChar());
   const int count = high - low + 2;
