@@ -409,6 +409,59 @@ TEST_F(TerrainFileTest, ARefusedFileLeavesEveryPartOfEveryTileAsItWas) {
         << "level " << level;
 }
 
+// A corner range around level 9 covers level 10 as well, which has no
+// offset or colour: its entry is read past, the entries of levels 8 and 9
+// land at the corner, and the record's next part is read where it stands.
+TEST_F(TerrainFileTest, ARangeReachingLevelTenStoresLevelsEightAndNineAndReadsOnInStep) {
+  struct SCase {
+    const char* name;
+    uint32_t ranges;  // the offsets' and the colours' range parts
+    int recordRow;    // the record carrying them; the corner is tile (1, 1)'s
+  };
+  const SCase cases[] = {
+      {"own corner", TILE_RECORD_UPPER_OFFSETS | TILE_RECORD_UPPER_COLOURS, 1},
+      {"lower corner", TILE_RECORD_LOWER_OFFSETS | TILE_RECORD_LOWER_COLOURS, 2},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    CMemoryStream file(1024);
+    file.WriteShort(1);
+    file.WriteShort(2);
+    for (int row = 1; row <= 2; ++row) {
+      const bool carrier = row == test.recordRow;
+      file.WriteUShort(1);
+      file.WriteUShort(static_cast<unsigned short>(row));
+      file.WriteUInt((carrier ? test.ranges : 0u) | TILE_RECORD_EXPORT_FLAGS);
+      if (carrier) {
+        file.WriteSChar(8);
+        file.WriteSChar(9);
+        for (float v : {1.0f, 4.0f, 7.0f}) file.WriteVector3(vector3df(v, v + 1, v + 2));
+        file.WriteSChar(8);
+        file.WriteSChar(9);
+        for (unsigned int colour : {0x04030201u, 0x08070605u, 0x0C0B0A09u}) file.WriteUInt(colour);
+      }
+      file.WriteUChar(static_cast<unsigned char>(row));
+    }
+    const fs::path path = m_dir.path() / "level-ten.terr";
+    WriteAll(path, std::string(reinterpret_cast<const char*>(file.GetBuffer()),
+                               static_cast<size_t>(file.GetSize())));
+
+    CTerrain target(9);
+    ASSERT_TRUE(target.Resize({1, 2}));
+    const CTerrainTile* corner = target.GetTile(1, 1);
+    m_log.Clear();
+    ASSERT_TRUE(target.LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(corner->GetOwnLevelOffset(8), vector3df(1, 2, 3));
+    EXPECT_EQ(corner->GetOwnLevelOffset(9), vector3df(4, 5, 6));
+    // Alpha in the lowest byte, then red, green and blue.
+    EXPECT_EQ(corner->GetOwnLevelColour(8), orvane::video::SColor(1, 2, 3, 4));
+    EXPECT_EQ(corner->GetOwnLevelColour(9), orvane::video::SColor(5, 6, 7, 8));
+    EXPECT_EQ(target.GetTile(1, 1)->GetExportFlags(), 1);
+    EXPECT_EQ(target.GetTile(1, 2)->GetExportFlags(), 2);
+  }
+}
+
 TEST_F(TerrainFileTest, ARecordWhosePlaceIsNotItsCellIsRefused) {
   struct SCase {
     const char* name;
