@@ -20,6 +20,10 @@ class CTerrainRecordReader {
   // at the end and sets the error.
   bool HasError() const { return m_Error; }
   size_t Remaining() const { return static_cast<size_t>(m_End - m_At); }
+  // The next n bytes where they stand, or null when fewer remain; Skip then
+  // steps over them.
+  const unsigned char* Peek(size_t n) const { return Remaining() >= n ? m_At : nullptr; }
+  void Skip(size_t n) { m_At += n; }
 
   char ReadChar() { return static_cast<char>(Fixed<1>()); }
   short ReadShort() { return static_cast<short>(Fixed<2>()); }

@@ -1,7 +1,10 @@
 // The binary record of a terrain tile and of the cliff faces of its sides,
 // shared by the terrain file and the undo payloads of brush strokes.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
@@ -155,6 +158,14 @@ class CTerrainRecordScan {
     }
     return true;
   }
+  // Whether the 18 bytes at `at` are the six side records of a ground
+  // tile, in order, each without faces and with a base level that fits.
+  static bool NoFaceSides(const unsigned char* at) {
+    bool fit = true;
+    for (int index = 0; index < 6; ++index, at += 3)
+      fit &= at[0] == index && at[1] == 0 && SideLevelsFit(static_cast<signed char>(at[2]), 0);
+    return fit;
+  }
   // A face record of the side, or a ground record of the cell.
   bool Record(int column, int row, int side) {
     const bool face = side >= 0;
@@ -169,12 +180,27 @@ class CTerrainRecordScan {
     if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0 && !Layers(column, row, flags))
       return false;
     if (!face) {
-      if ((flags & TILE_RECORD_LEVELS) != 0)
+      // Six side records without faces, the usual run, are looked at in one
+      // go; any other run side by side below.
+      if ((flags & TILE_RECORD_LEVELS) != 0 && !m_Cut && m_End - m_At >= 18 && NoFaceSides(m_At))
+        m_At += 18;
+      else if ((flags & TILE_RECORD_LEVELS) != 0)
         for (int index = 0; index < 6; ++index) {
-          const int stored = static_cast<int>(Value(1));
-          const int count = static_cast<int>(Value(1));
-          const int base = static_cast<signed char>(Value(1));
-          if (CutShort()) return false;
+          int stored = 0;
+          int count = 0;
+          int base = 0;
+          // The three bytes at once where they are all there.
+          if (!m_Cut && m_End - m_At >= 3) {
+            stored = m_At[0];
+            count = m_At[1];
+            base = static_cast<signed char>(m_At[2]);
+            m_At += 3;
+          } else {
+            stored = static_cast<int>(Value(1));
+            count = static_cast<int>(Value(1));
+            base = static_cast<signed char>(Value(1));
+            if (CutShort()) return false;
+          }
           if (stored != index) {
             LogSideIndex(index, column, row, stored);
             return false;
@@ -246,6 +272,36 @@ void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, 
 
 template <typename Source>
 bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
+  if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+    // A whole range where it stands in the buffer: only the entries of
+    // levels -10..9 are looked at, straight where they are.
+    if (const unsigned char* at = stream.Peek(2); at != nullptr) {
+      const int low = static_cast<signed char>(at[0]);
+      const int high = static_cast<signed char>(at[1]);
+      const int count = high - low + 2;
+      const size_t entry = colours ? 4 : 12;
+      if (count >= 0 && stream.Peek(2 + static_cast<size_t>(count) * entry) != nullptr) {
+        stream.Skip(2 + static_cast<size_t>(count) * entry);
+        if (owner->m_IsReal == 0) return true;
+        const int first = std::max(low, kMinTileLevel);
+        const int last = std::min(high + 1, kMaxTileLevel);
+        const unsigned char* values = at + 2 + static_cast<size_t>(first - low) * entry;
+        for (int level = first; level <= last; ++level, values += entry) {
+          if (colours) {
+            uint32_t value;
+            std::memcpy(&value, values, 4);
+            owner->m_LevelColours[level - kMinTileLevel] = UnpackRecordColour(value);
+          } else {
+            float xyz[3];
+            std::memcpy(xyz, values, 12);
+            owner->m_LevelOffsets[level - kMinTileLevel].set(FiniteOrZero(xyz[0]), FiniteOrZero(xyz[1]),
+                                                             FiniteOrZero(xyz[2]));
+          }
+        }
+        return true;
+      }
+    }
+  }
   const int low = static_cast<signed char>(stream.ReadChar());
   const int high = static_cast<signed char>(stream.ReadChar());
   const int count = high - low + 2;
@@ -406,11 +462,34 @@ int CTerrainTile::Read(Source& stream) {
   int faces = 0;
   if (!face) {
     if ((flags & TILE_RECORD_LEVELS) != 0) {
-      for (CTerrainTileSide* side : m_Sides) {
-        const int count = side->Read(stream);
-        if (count < 0) return -1;
-        faces += count;
+      // The usual side of a file holds no faces and meets a side that holds
+      // none either: stepped over here, where reading it would only check it;
+      // all six at once where all six are so, as most tiles' are.
+      [[maybe_unused]] const bool facesAllowed = m_Terrain->GetMaxCliffLevels() >= 0;
+      bool stepped = false;
+      if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+        if (const unsigned char* at = stream.Peek(18); at != nullptr && facesAllowed) {
+          bool standing = true;
+          for (int i = 0; i < 6; ++i) standing &= m_Sides[i]->StandsAsRecorded(at + 3 * i);
+          if (standing) {
+            stream.Skip(18);
+            stepped = true;
+          }
+        }
       }
+      if (!stepped)
+        for (CTerrainTileSide* side : m_Sides) {
+          if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+            const unsigned char* at = stream.Peek(3);
+            if (at != nullptr && facesAllowed && side->StandsAsRecorded(at)) {
+              stream.Skip(3);
+              continue;
+            }
+          }
+          const int count = side->Read(stream);
+          if (count < 0) return -1;
+          faces += count;
+        }
     }
     if ((flags & TILE_RECORD_HEIGHT) != 0) {
       const float height = stream.ReadFloat();

@@ -40,6 +40,14 @@ class CTerrainTileSide {
   // CTerrainRecordReader).
   template <typename Source>
   int Read(Source& stream);
+  // Whether Read of the side record at `at` (index, face count, base level)
+  // would only step over it: a record of no faces for a side that holds
+  // none at that base and awaits no overflow.
+  bool StandsAsRecorded(const unsigned char* at) const {
+    const int base = static_cast<signed char>(at[2]);
+    return at[0] == m_Index && at[1] == 0 && base == m_Base && m_Count == 0 && m_Overflow == 0 &&
+           !m_InOverflowList && base >= -10 && base <= 9;
+  }
 
  private:
   std::vector<CTerrainTile*> m_Faces;

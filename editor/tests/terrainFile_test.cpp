@@ -174,6 +174,65 @@ TEST_F(TerrainFileTest, SavedTilesLoadIntoAFreshGridAndSaveAgainIdentically) {
   EXPECT_EQ(copy.GetTilePool()->GetCapacity(), static_cast<orvane::u32>(tiles + 100 / 5));
 }
 
+// Every side of every tile as "column,row side: base+count".
+std::vector<std::string> SidesOf(const CTerrain& terrain) {
+  std::vector<std::string> sides;
+  for (int c = 1; c <= terrain.GetWidth(); ++c)
+    for (int r = 1; r <= terrain.GetHeight(); ++r)
+      for (int side = 0; side < 6; ++side) {
+        const CTerrainTileSide* s = terrain.GetTile(c, r)->GetSide(side);
+        sides.push_back(std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(side) + ": " +
+                        std::to_string(s->GetBase()) + "+" + std::to_string(s->GetCount()));
+      }
+  return sides;
+}
+
+// A file read over tiles that hold other cliffs, the same ones or none:
+// each side takes the base level and the faces its record holds, and the
+// grid saves the file's bytes again.
+TEST_F(TerrainFileTest, AFileReadOverOtherCliffsLeavesEverySideAsItsRecordHolds) {
+  struct SRaise {
+    int column;
+    int row;
+    int sides;
+    int level;
+  };
+  struct SCase {
+    const char* name;
+    std::vector<SRaise> written;
+    std::vector<SRaise> before;
+  };
+  const std::vector<SCase> cases = {
+      {"faces go", {}, {{2, 2, 63, 1}, {4, 3, 1, 2}}},
+      {"faces come", {{2, 2, 63, 1}, {4, 3, 1, 2}}, {}},
+      {"the same faces", {{2, 2, 63, 1}}, {{2, 2, 63, 1}}},
+      {"other faces", {{2, 2, 63, 1}}, {{2, 2, 63, 2}, {4, 3, 33, 1}}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    auto raised = [this](const std::vector<SRaise>& raises) {
+      auto terrain = std::make_unique<CTerrain>(8);
+      EXPECT_TRUE(terrain->Resize({6, 5}));
+      terrain->SelectTileSet(&m_tileSet);
+      for (const SRaise& raise : raises)
+        EXPECT_TRUE(terrain->GetTile(raise.column, raise.row)->RaiseCliffs(raise.sides, raise.level));
+      return terrain;
+    };
+    const std::unique_ptr<CTerrain> writer = raised(test.written);
+    const fs::path path = Written(*writer, "over.terr");
+    const std::unique_ptr<CTerrain> reader = raised(test.before);
+    m_log.Clear();
+    ASSERT_TRUE(reader->LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(SidesOf(*reader), SidesOf(*writer));
+    for (int c = 1; c <= 6; ++c)
+      for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(reader->GetTile(c, r)->GetSideMask(), writer->GetTile(c, r)->GetSideMask())
+            << c << "," << r;
+    EXPECT_EQ(BytesOf(*reader), ReadAll(path));
+  }
+}
+
 // A tile as a place in the grid: column, row, and for a face its side and
 // level; "-" for none.
 std::string PlaceOf(const CTerrainTile* tile) {
@@ -348,6 +407,59 @@ TEST_F(TerrainFileTest, ARefusedFileLeavesEveryPartOfEveryTileAsItWas) {
   for (int level = kMinTileLevel; level <= kMaxTileLevel; ++level)
     EXPECT_EQ(*target.GetTile(1, 1)->GetLevelOffset(0, level), before[static_cast<size_t>(level - kMinTileLevel)])
         << "level " << level;
+}
+
+// A corner range around level 9 covers level 10 as well, which has no
+// offset or colour: its entry is read past, the entries of levels 8 and 9
+// land at the corner, and the record's next part is read where it stands.
+TEST_F(TerrainFileTest, ARangeReachingLevelTenStoresLevelsEightAndNineAndReadsOnInStep) {
+  struct SCase {
+    const char* name;
+    uint32_t ranges;  // the offsets' and the colours' range parts
+    int recordRow;    // the record carrying them; the corner is tile (1, 1)'s
+  };
+  const SCase cases[] = {
+      {"own corner", TILE_RECORD_UPPER_OFFSETS | TILE_RECORD_UPPER_COLOURS, 1},
+      {"lower corner", TILE_RECORD_LOWER_OFFSETS | TILE_RECORD_LOWER_COLOURS, 2},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    CMemoryStream file(1024);
+    file.WriteShort(1);
+    file.WriteShort(2);
+    for (int row = 1; row <= 2; ++row) {
+      const bool carrier = row == test.recordRow;
+      file.WriteUShort(1);
+      file.WriteUShort(static_cast<unsigned short>(row));
+      file.WriteUInt((carrier ? test.ranges : 0u) | TILE_RECORD_EXPORT_FLAGS);
+      if (carrier) {
+        file.WriteSChar(8);
+        file.WriteSChar(9);
+        for (float v : {1.0f, 4.0f, 7.0f}) file.WriteVector3(vector3df(v, v + 1, v + 2));
+        file.WriteSChar(8);
+        file.WriteSChar(9);
+        for (unsigned int colour : {0x04030201u, 0x08070605u, 0x0C0B0A09u}) file.WriteUInt(colour);
+      }
+      file.WriteUChar(static_cast<unsigned char>(row));
+    }
+    const fs::path path = m_dir.path() / "level-ten.terr";
+    WriteAll(path, std::string(reinterpret_cast<const char*>(file.GetBuffer()),
+                               static_cast<size_t>(file.GetSize())));
+
+    CTerrain target(9);
+    ASSERT_TRUE(target.Resize({1, 2}));
+    const CTerrainTile* corner = target.GetTile(1, 1);
+    m_log.Clear();
+    ASSERT_TRUE(target.LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(corner->GetOwnLevelOffset(8), vector3df(1, 2, 3));
+    EXPECT_EQ(corner->GetOwnLevelOffset(9), vector3df(4, 5, 6));
+    // Alpha in the lowest byte, then red, green and blue.
+    EXPECT_EQ(corner->GetOwnLevelColour(8), orvane::video::SColor(1, 2, 3, 4));
+    EXPECT_EQ(corner->GetOwnLevelColour(9), orvane::video::SColor(5, 6, 7, 8));
+    EXPECT_EQ(target.GetTile(1, 1)->GetExportFlags(), 1);
+    EXPECT_EQ(target.GetTile(1, 2)->GetExportFlags(), 2);
+  }
 }
 
 TEST_F(TerrainFileTest, ARecordWhosePlaceIsNotItsCellIsRefused) {
