@@ -127,6 +127,25 @@ class AslLibraryWindowGui : public lanthorn::test::CAslPanesFixture {
     })) << "the canvas shows no frame";
     return lanthorn::test::CanvasImage(canvas);
   }
+  // The canvas's picture once it has stayed the same for a while: whatever
+  // the canvas had still to do after its first frames (under load a late
+  // step can come after them) is on it.
+  lanthorn::test::CanvasImage SettledPicture() {
+    lanthorn::test::CanvasImage last = Picture();
+    CASL_Canvas* canvas = m_window->GetCanvas();
+    auto since = std::chrono::steady_clock::now();
+    EXPECT_TRUE(PumpUntil([&] {
+      canvas->Render();
+      lanthorn::test::CanvasImage next(canvas);
+      const auto now = std::chrono::steady_clock::now();
+      if (lanthorn::test::Differing(last, next) != 0) {
+        last = std::move(next);
+        since = now;
+      }
+      return now - since >= std::chrono::milliseconds(300);
+    })) << "the canvas's picture keeps changing";
+    return last;
+  }
   static int Count(const lanthorn::test::CanvasImage& image, int r, int g, int b) {
     return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), [&](const lanthorn::test::Rgb& p) {
       return p.r == r && p.g == g && p.b == b;
@@ -463,8 +482,7 @@ TEST_F(AslLibraryWindowGui, TheCanvasDrawsTheDummyBoxesInTheirColours) {
   for (int i = 0; i < dummies->GetElementCount(); ++i)
     dummies->GetElement(i)->FindProperty("DummyColor")->SetValueString("255, 0, 255, 255");
   m_window->GetNotebookPane()->GetNotebook()->SetSelection(2);
-  Picture();
-  const lanthorn::test::CanvasImage without = Picture();
+  const lanthorn::test::CanvasImage without = SettledPicture();
   ASSERT_NO_FATAL_FAILURE(Tick(true, Dummies()->GetShowCheck()));
   EXPECT_TRUE(m_manager->GetShowDummies());
   const lanthorn::test::CanvasImage with = Picture();
@@ -475,7 +493,7 @@ TEST_F(AslLibraryWindowGui, TheCanvasDrawsTheDummyBoxesInTheirColours) {
   EXPECT_TRUE(m_manager->GetDummiesDepthTest());
   ASSERT_NO_FATAL_FAILURE(Tick(false, Dummies()->GetShowCheck()));
   EXPECT_FALSE(m_manager->GetShowDummies());
-  EXPECT_EQ(lanthorn::test::Differing(without, Picture()), 0) << "boxes drawn while hidden";
+  EXPECT_EQ(lanthorn::test::Differing(without, SettledPicture()), 0) << "boxes drawn while hidden";
   ASSERT_NO_FATAL_FAILURE(Tick(false, Dummies()->GetDepthTestCheck()));
   EXPECT_FALSE(m_manager->GetDummiesDepthTest());
 }
