@@ -306,6 +306,19 @@ class CTerrainTile {
                      orvane::core::triangle3df& triangle) const;
   void WriteOverlayQuad(STerrainLineVertex* vertices, uint32_t* indices, uint32_t quad,
                         orvane::video::SColor colour) const;
+  // What the lighting takes from the terrain: its light direction and the
+  // shares of its diffuse and ambient colours.
+  struct SLightingTerms {
+    orvane::core::vector3df light;
+    bool lit = false;
+    float diffuseShare[4] = {};
+    int ambientPart[4] = {};
+  };
+  static SLightingTerms LightingTermsOf(const CTerrain& terrain);
+  void ComputeLighting(const SLightingTerms& terms);
+  // CollectSharedVertices for a vertex at a known position.
+  static void CollectAt(const orvane::core::vector3df& position, CTerrainTile* other, int corner,
+                        std::vector<VertexRef>& out);
   // Asks the processor for the fields the geometry pass and the lighting
   // read of the tile one column on, a few rows down.
   void PrefetchColumnAhead() const;

@@ -342,19 +342,27 @@ vector3df CTerrainTile::GetNormal(int vertex) const {
   return m_NormalSum;
 }
 
-void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out,
-                                         int corner) {
-  if (other == nullptr || !other->m_IsReal || m_Vertices == nullptr) return;
-  // GetVertexBase, in line: the lighting asks for several tiles a vertex.
-  auto vertexBase = [](const CTerrainTile* tile) -> uint32_t {
-    return tile->m_PoolSlot != nullptr ? tile->m_PoolSlot->index * 6 : 0;
-  };
-  const vector3df position = m_Vertices[vertexBase(this) + static_cast<uint32_t>(vertex)].Pos;
+namespace {
+
+// GetVertexBase, in line: the lighting asks for several tiles a vertex.
+inline uint32_t VertexBaseOf(const STerrainTileSlot* slot) { return slot != nullptr ? slot->index * 6 : 0; }
+
+// The neighbours of a ground tile around each of its corners (3, 6, 12, 9),
+// in the order of kLightingNeighbours.
+constexpr int kNeighboursAroundCorner[16][3] = {
+    {}, {}, {}, {1, 3, 2}, {}, {}, {2, 6, 4}, {}, {}, {1, 8, 9}, {}, {}, {4, 12, 8}, {}, {}, {},
+};
+
+}  // namespace
+
+void CTerrainTile::CollectAt(const vector3df& position, CTerrainTile* other, int corner,
+                             std::vector<VertexRef>& out) {
+  if (other == nullptr || !other->m_IsReal) return;
   // Only the places the layout uses: the others may still hold what the
   // slot's previous tile left there.
   auto collect = [&](CTerrainTile* tile, unsigned places) {
     if (tile->m_Vertices == nullptr) return;
-    const STerrainTileVertex* first = tile->m_Vertices + vertexBase(tile);
+    const STerrainTileVertex* first = tile->m_Vertices + VertexBaseOf(tile->m_PoolSlot);
     for (int k = 0; places != 0; ++k, places >>= 1) {
       if ((places & 1) == 0) continue;
       const vector3df& p = first[k].Pos;
@@ -374,24 +382,42 @@ void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::v
     for (int f = 0; f < side->GetCount(); ++f) collect(side->GetFaceAt(f), 0xF);
 }
 
-void CTerrainTile::ComputeLighting() {
+void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out,
+                                         int corner) {
+  if (m_Vertices == nullptr) return;
+  CollectAt(m_Vertices[VertexBaseOf(m_PoolSlot) + static_cast<uint32_t>(vertex)].Pos, other, corner, out);
+}
+
+CTerrainTile::SLightingTerms CTerrainTile::LightingTermsOf(const CTerrain& terrain) {
+  SLightingTerms terms;
+  terms.light = terrain.GetLightDirection();
+  terms.lit = !(terms.light.X == 0 && terms.light.Y == 0 && terms.light.Z == 0);
+  const SColor diffuse = terrain.GetDiffuseColor();
+  const SColor ambient = terrain.GetAmbientColor();
+  terms.diffuseShare[0] = diffuse.getAlpha() / 255.0f;
+  terms.diffuseShare[1] = diffuse.getRed() / 255.0f;
+  terms.diffuseShare[2] = diffuse.getGreen() / 255.0f;
+  terms.diffuseShare[3] = diffuse.getBlue() / 255.0f;
+  terms.ambientPart[0] = static_cast<int>(ambient.getAlpha());
+  terms.ambientPart[1] = static_cast<int>(ambient.getRed());
+  terms.ambientPart[2] = static_cast<int>(ambient.getGreen());
+  terms.ambientPart[3] = static_cast<int>(ambient.getBlue());
+  return terms;
+}
+
+void CTerrainTile::ComputeLighting() { ComputeLighting(LightingTermsOf(*m_Terrain)); }
+
+void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
   if (!m_IsReal || m_Vertices == nullptr) return;
   PrefetchColumnAhead();
   PrefetchVerticesAhead();
   if (m_Side == nullptr && m_SideMask != 0)
     for (CTerrainTileSide* side : m_Sides)
-      for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->ComputeLighting();
+      for (int f = 0; f < side->GetCount(); ++f) side->GetFaceAt(f)->ComputeLighting(terms);
   const int count = GetUsedVertexCount();
   if ((m_LitVertices & ((1 << count) - 1)) == (1 << count) - 1) return;
   CTerrainTile* owner = m_Side != nullptr ? m_Side->GetOwner() : this;
-  const vector3df& light = m_Terrain->GetLightDirection();
-  const bool lit = !(light.X == 0 && light.Y == 0 && light.Z == 0);
-  const SColor diffuse = m_Terrain->GetDiffuseColor();
-  const SColor ambient = m_Terrain->GetAmbientColor();
-  const float diffuseShare[4] = {diffuse.getAlpha() / 255.0f, diffuse.getRed() / 255.0f,
-                                 diffuse.getGreen() / 255.0f, diffuse.getBlue() / 255.0f};
-  const int ambientPart[4] = {static_cast<int>(ambient.getAlpha()), static_cast<int>(ambient.getRed()),
-                              static_cast<int>(ambient.getGreen()), static_cast<int>(ambient.getBlue())};
+  const vector3df& light = terms.light;
   // Each vertex stands at one of the owner's corners. Its coincident
   // vertices belong to the owner and the neighbours around that corner
   // (those whose direction is part of the corner's), unless some offset
@@ -402,27 +428,75 @@ void CTerrainTile::ComputeLighting() {
   int corners[6];
   int levels[6];
   LayoutVertices(corners, levels);
-  // Kept between calls: the pass lights every tile, one vertex at a time.
-  thread_local std::vector<VertexRef> shared;
+  const STerrainTileVertex* own = m_Vertices + VertexBaseOf(m_PoolSlot);
+  CTerrain* terrain = m_Terrain;
+  const int ownerColumn = owner->m_Column;
+  const int ownerRow = owner->m_Row;
+  // Kept between calls, for the vertices that faces share.
+  thread_local std::vector<VertexRef> spilled;
   for (int v = 0; v < count; ++v) {
     if ((m_LitVertices >> v & 1) != 0) continue;
     const int direction0 =
         m_Side == nullptr ? GroundCornerOwner(corners[v]) : GetCornerOwnerDirection(corners[v]);
     const int corner = kOwnerCornerByDirection[direction0 & 15];
-    shared.clear();
-    CollectSharedVertices(owner, v, shared, nearOnly ? corner : 0);
-    for (int direction : kLightingNeighbours) {
-      if (nearOnly && (direction & ~corner) != 0) continue;
-      // GetNeighbour of the owner, a ground tile of the grid.
-      CTerrainTile* neighbour =
-          m_Terrain->GetTile(owner->m_Column + StepX(direction), owner->m_Row - StepY(direction));
-      if (neighbour != owner)
-        CollectSharedVertices(neighbour, v, shared, nearOnly ? CornerSeenFrom(corner, direction) : 0);
+    const vector3df position = own[v].Pos;
+    // GetNeighbour of the owner, a ground tile of the grid.
+    auto neighbourAt = [&](int direction) {
+      return terrain->GetTile(ownerColumn + StepX(direction), ownerRow - StepY(direction));
+    };
+    // Near a corner, tiles without cliffs have at most two vertices there
+    // and nothing else to compare: their pairs fit a list of the stack's.
+    // Any other case takes the general walk.
+    VertexRef near[8];
+    int nearCount = 0;
+    const VertexRef* shared = near;
+    size_t sharedCount = 0;
+    bool plain = nearOnly;
+    CTerrainTile* around[4] = {owner, nullptr, nullptr, nullptr};
+    int aroundCorner[4] = {corner, 0, 0, 0};
+    int aroundCount = 1;
+    if (plain) {
+      for (int direction : kNeighboursAroundCorner[corner & 15]) {
+        CTerrainTile* neighbour = neighbourAt(direction);
+        if (neighbour == owner) continue;
+        around[aroundCount] = neighbour;
+        aroundCorner[aroundCount++] = CornerSeenFrom(corner, direction);
+      }
+      for (int n = 0; n < aroundCount && plain; ++n)
+        plain = around[n]->m_SideMask == 0 && around[n]->m_Side == nullptr;
+    }
+    if (plain) {
+      for (int n = 0; n < aroundCount; ++n) {
+        CTerrainTile* tile = around[n];
+        if (!tile->m_IsReal || tile->m_Vertices == nullptr) continue;
+        const STerrainTileVertex* first = tile->m_Vertices + VertexBaseOf(tile->m_PoolSlot);
+        for (unsigned places = kLayoutVerticesAtCorner[0][aroundCorner[n] & 15], k = 0; places != 0;
+             ++k, places >>= 1) {
+          if ((places & 1) == 0) continue;
+          const vector3df& p = first[k].Pos;
+          if (p.X == position.X && p.Y == position.Y && p.Z == position.Z)
+            near[nearCount++] = VertexRef(tile, static_cast<int>(k));
+        }
+      }
+      sharedCount = static_cast<size_t>(nearCount);
+    } else {
+      spilled.clear();
+      if (nearOnly) {
+        for (int n = 0; n < aroundCount; ++n) CollectAt(position, around[n], aroundCorner[n], spilled);
+      } else {
+        CollectAt(position, owner, 0, spilled);
+        for (int direction : kLightingNeighbours) {
+          CTerrainTile* neighbour = neighbourAt(direction);
+          if (neighbour != owner) CollectAt(position, neighbour, 0, spilled);
+        }
+      }
+      shared = spilled.data();
+      sharedCount = spilled.size();
     }
     vector3df normal(0, 0, 0);
     // GetNormal(0) of each: only real tiles are collected.
-    for (const VertexRef& ref : shared) {
-      const CTerrainTile* tile = ref.first;
+    for (size_t i = 0; i < sharedCount; ++i) {
+      const CTerrainTile* tile = shared[i].first;
       normal += tile->m_Side == nullptr && tile->m_HighSides != 0 ? tile->m_Normals[0] : tile->m_NormalSum;
     }
     normal.normalize();
@@ -432,25 +506,27 @@ void CTerrainTile::ComputeLighting() {
     SColor litFrom(0);
     SColor litTo(0);
     bool litKnown = false;
-    for (const auto& [tile, k] : shared) {
-      const SColor corner = tile->m_FaceColours[k];
-      SColor colour = corner;
-      if (lit && litKnown && corner == litFrom) {
+    for (size_t i = 0; i < sharedCount; ++i) {
+      CTerrainTile* tile = shared[i].first;
+      const int k = shared[i].second;
+      const SColor cornerColour = tile->m_FaceColours[k];
+      SColor colour = cornerColour;
+      if (terms.lit && litKnown && cornerColour == litFrom) {
         colour = litTo;
-      } else if (lit) {
-        litFrom = corner;
+      } else if (terms.lit) {
+        litFrom = cornerColour;
         litKnown = true;
-        colour = SColor(static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getAlpha()), diffuseShare[0],
-                                                              ambientPart[0], factor)),
-                        static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getRed()), diffuseShare[1],
-                                                              ambientPart[1], factor)),
-                        static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getGreen()), diffuseShare[2],
-                                                              ambientPart[2], factor)),
-                        static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getBlue()), diffuseShare[3],
-                                                              ambientPart[3], factor)));
+        colour = SColor(static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getAlpha()),
+                                                              terms.diffuseShare[0], terms.ambientPart[0], factor)),
+                        static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getRed()),
+                                                              terms.diffuseShare[1], terms.ambientPart[1], factor)),
+                        static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getGreen()),
+                                                              terms.diffuseShare[2], terms.ambientPart[2], factor)),
+                        static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getBlue()),
+                                                              terms.diffuseShare[3], terms.ambientPart[3], factor)));
         litTo = colour;
       }
-      tile->m_Vertices[tile->GetVertexBase() + static_cast<uint32_t>(k)].Color = colour;
+      tile->m_Vertices[VertexBaseOf(tile->m_PoolSlot) + static_cast<uint32_t>(k)].Color = colour;
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
     }
   }
@@ -474,10 +550,12 @@ bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
     return static_cast<int64_t>(column) * (m_Height + 2) + row;
   };
   // Noted as the tiles were queued: the list is not walked twice.
+  // The light and colours hold for the whole pass.
+  const CTerrainTile::SLightingTerms terms = CTerrainTile::LightingTermsOf(*this);
   if (!m_RebuildInGridOrder) {
     for (size_t i = 0; i < count; ++i)
       if (!queued[i]->BuildGeometry(vertices)) return false;
-    for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting();
+    for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting(terms);
     return true;
   }
   // Tiles lit early are lit again anyway when the pool runs out: its growth
@@ -487,9 +565,9 @@ bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
     if (!queued[i]->BuildGeometry(vertices)) return false;
     const int64_t built = key(queued[i]->GetColumn(), queued[i]->GetRow());
     while (lit < i && key(queued[lit]->GetColumn() + 1, queued[lit]->GetRow() + 1) <= built)
-      queued[lit++]->ComputeLighting();
+      queued[lit++]->ComputeLighting(terms);
   }
-  while (lit < count) queued[lit++]->ComputeLighting();
+  while (lit < count) queued[lit++]->ComputeLighting(terms);
   return true;
 }
 
