@@ -306,6 +306,13 @@ class CTerrainTile {
                      orvane::core::triangle3df& triangle) const;
   void WriteOverlayQuad(STerrainLineVertex* vertices, uint32_t* indices, uint32_t quad,
                         orvane::video::SColor colour) const;
+  // BuildGeometry but for the tile's own two plane normals and their sum
+  // (a ground tile's faces get theirs), which ComputeNormals then works out
+  // from the vertices written.
+  bool BuildVertices(STerrainTileVertex* vertices);
+  void ComputeNormals();
+  // ComputeNormals of the real ones of several built tiles.
+  static void ComputeNormals(CTerrainTile* const* tiles, size_t count);
   // What the lighting takes from the terrain: its light direction and the
   // shares of its diffuse and ambient colours.
   struct SLightingTerms {

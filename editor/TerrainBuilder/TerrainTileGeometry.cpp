@@ -38,6 +38,10 @@ constexpr int kPlainUvs[4] = {0, 1, 2, 3};
 constexpr int kSplit312Uvs[6] = {0, 1, 2, 2, 3, 0};
 constexpr int kSplit96Uvs[6] = {0, 1, 3, 3, 1, 2};
 
+// How many tiles of the pass are built before their normals are worked out
+// together.
+constexpr size_t kNormalBatch = 8;
+
 // The directions whose neighbours share a ground tile's vertices.
 constexpr int kLightingNeighbours[8] = {1, 3, 2, 6, 4, 12, 8, 9};
 // The vertices of a ground tile's layout (plain, split 3-12, split 9-6) at
@@ -187,6 +191,26 @@ void CTerrainTile::PrefetchVerticesAhead() const {
 }
 
 bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
+  if (!BuildVertices(vertices)) return false;
+  if (m_IsReal) ComputeNormals();
+  return true;
+}
+
+void CTerrainTile::ComputeNormals(CTerrainTile* const* tiles, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (tiles[i]->m_IsReal) tiles[i]->ComputeNormals();
+}
+
+void CTerrainTile::ComputeNormals() {
+  const STerrainTileVertex* own = m_Vertices + GetVertexBase();
+  m_Normals[0] = PlaneNormal(own[0].Pos, own[1].Pos, own[2].Pos);
+  m_Normals[1] = GetUsedVertexCount() == 4 ? PlaneNormal(own[2].Pos, own[3].Pos, own[0].Pos)
+                                           : PlaneNormal(own[3].Pos, own[4].Pos, own[5].Pos);
+  m_NormalSum = m_Normals[0] + m_Normals[1];
+  m_NormalSum.normalize();
+}
+
+bool CTerrainTile::BuildVertices(STerrainTileVertex* vertices) {
   if (!m_IsReal) return true;
   bool newSlot = false;
   if (m_Vertices == nullptr) {
@@ -200,17 +224,46 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
       for (int k = 0; k < side->GetCount(); ++k)
         if (!side->GetFaceAt(k)->BuildGeometry(vertices)) return false;
   }
-  int corners[6];
-  int levels[6];
-  const int count = LayoutVertices(corners, levels);
   const uint32_t base = GetVertexBase();
-  vector3df positions[6];
   CTerrain* terrain = m_Terrain;
   const float size = terrain->GetTileSize();
   const float quarter = size / 4;
   // GetOriginX, GetOriginY.
   const vector3df origin(static_cast<float>(m_Column - 1 - terrain->GetWidth() / 2) * size,
                          static_cast<float>(m_Row - terrain->GetHeight() / 2) * size, 0);
+  // Most tiles: a ground tile without a diagonal, whose four corners 3, 6,
+  // 12 and 9 are owned by itself and the tiles at directions 4, 12 and 8,
+  // all at its own level. Written out, as the loop below works them out.
+  if (m_Side == nullptr && (m_SideMask & (1 << 2 | 1 << 3)) == 0) {
+    const int level = LevelIndex(m_Level);
+    auto place = [&](int k, int stepX, int stepY) {
+      const int column = m_Column + stepX;
+      const int row = m_Row - stepY;
+      const CTerrainTile* owner = terrain->GetTile(column, row);
+      const vector3df corner(static_cast<float>(stepX) * size, static_cast<float>(-stepY) * size,
+                             *terrain->GetHeightCell(column, row));
+      const int entry = owner->m_IsReal ? level : -kMinTileLevel;
+      const vector3df& offset = owner->m_LevelOffsets[entry];
+      if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) terrain->NoteLooseVertexOffset();
+      vertices[base + static_cast<uint32_t>(k)].Pos = origin + corner + offset;
+      m_FaceColours[k] = owner->m_LevelColours[entry];
+    };
+    place(0, 0, 0);
+    place(1, 1, 0);
+    place(2, 1, 1);
+    place(3, 0, 1);
+    if (newSlot)
+      for (uint32_t k = 0; k < 6; ++k) vertices[base + k].Color = kOpaqueWhite;
+    if (m_LayerTiles[0] != nullptr || m_LayerTiles[1] != nullptr || m_LayerTiles[2] != nullptr ||
+        m_LayerTiles[3] != nullptr)
+      for (int k = 0; k < 4; ++k) SetLayerUvs(vertices, base, k, kPlainUvs[k]);
+    m_QueuedForRebuild = 0;
+    m_LitVertices = 0;
+    return true;
+  }
+  int corners[6];
+  int levels[6];
+  const int count = LayoutVertices(corners, levels);
   for (int k = 0; k < count; ++k) {
     const int direction =
         m_Side == nullptr ? GroundCornerOwner(corners[k]) : GetCornerOwnerDirection(corners[k]);
@@ -226,15 +279,9 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
     const int entry = owner->m_IsReal ? LevelIndex(levels[k]) : -kMinTileLevel;
     const vector3df& offset = owner->m_LevelOffsets[entry];
     if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) terrain->NoteLooseVertexOffset();
-    positions[k] = origin + corner + offset;
-    vertices[base + static_cast<uint32_t>(k)].Pos = positions[k];
+    vertices[base + static_cast<uint32_t>(k)].Pos = origin + corner + offset;
     m_FaceColours[k] = owner->m_LevelColours[entry];
   }
-  m_Normals[0] = PlaneNormal(positions[0], positions[1], positions[2]);
-  m_Normals[1] = count == 4 ? PlaneNormal(positions[2], positions[3], positions[0])
-                            : PlaneNormal(positions[3], positions[4], positions[5]);
-  m_NormalSum = m_Normals[0] + m_Normals[1];
-  m_NormalSum.normalize();
   if (newSlot)
     for (uint32_t k = 0; k < 6; ++k) vertices[base + k].Color = kOpaqueWhite;
   // An unpainted tile has no layer UVs to set.
@@ -349,6 +396,8 @@ inline uint32_t VertexBaseOf(const STerrainTileSlot* slot) { return slot != null
 
 // The neighbours of a ground tile around each of its corners (3, 6, 12, 9),
 // in the order of kLightingNeighbours.
+// The vertex of a tile without a diagonal at each corner (3, 6, 12, 9).
+constexpr int kPlainVertexAtCorner[16] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 3, 0, 0, 2, 0, 0, 0};
 constexpr int kNeighboursAroundCorner[16][3] = {
     {}, {}, {}, {1, 3, 2}, {}, {}, {2, 6, 4}, {}, {}, {1, 8, 9}, {}, {}, {4, 12, 8}, {}, {}, {},
 };
@@ -425,9 +474,13 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
   // there. Left out, the other neighbours would add nothing, so the sums
   // keep their order.
   const bool nearOnly = !m_Terrain->HasLooseVertexOffsets();
-  int corners[6];
+  int layout[6];
   int levels[6];
-  LayoutVertices(corners, levels);
+  const int* corners = kPlainCorners;
+  if (m_Side != nullptr || (m_SideMask & (1 << 2 | 1 << 3)) != 0) {
+    LayoutVertices(layout, levels);
+    corners = layout;
+  }
   const STerrainTileVertex* own = m_Vertices + VertexBaseOf(m_PoolSlot);
   CTerrain* terrain = m_Terrain;
   const int ownerColumn = owner->m_Column;
@@ -451,7 +504,7 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
     int nearCount = 0;
     const VertexRef* shared = near;
     size_t sharedCount = 0;
-    bool plain = nearOnly;
+    bool plain = nearOnly && corner != 0;
     CTerrainTile* around[4] = {owner, nullptr, nullptr, nullptr};
     int aroundCorner[4] = {corner, 0, 0, 0};
     int aroundCount = 1;
@@ -462,24 +515,21 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
         around[aroundCount] = neighbour;
         aroundCorner[aroundCount++] = CornerSeenFrom(corner, direction);
       }
-      for (int n = 0; n < aroundCount && plain; ++n)
-        plain = around[n]->m_SideMask == 0 && around[n]->m_Side == nullptr;
-    }
-    if (plain) {
       for (int n = 0; n < aroundCount; ++n) {
-        CTerrainTile* tile = around[n];
-        if (!tile->m_IsReal || tile->m_Vertices == nullptr) continue;
-        const STerrainTileVertex* first = tile->m_Vertices + VertexBaseOf(tile->m_PoolSlot);
-        for (unsigned places = kLayoutVerticesAtCorner[0][aroundCorner[n] & 15], k = 0; places != 0;
-             ++k, places >>= 1) {
-          if ((places & 1) == 0) continue;
-          const vector3df& p = first[k].Pos;
-          if (p.X == position.X && p.Y == position.Y && p.Z == position.Z)
-            near[nearCount++] = VertexRef(tile, static_cast<int>(k));
+        const CTerrainTile* tile = around[n];
+        if (tile->m_SideMask != 0 || tile->m_Side != nullptr) {
+          plain = false;
+          break;
         }
+        if (!tile->m_IsReal || tile->m_Vertices == nullptr) continue;
+        const int k = kPlainVertexAtCorner[aroundCorner[n] & 15];
+        const vector3df& p = tile->m_Vertices[VertexBaseOf(tile->m_PoolSlot) + static_cast<uint32_t>(k)].Pos;
+        if (p.X == position.X && p.Y == position.Y && p.Z == position.Z)
+          near[nearCount++] = VertexRef(around[n], k);
       }
       sharedCount = static_cast<size_t>(nearCount);
-    } else {
+    }
+    if (!plain) {
       spilled.clear();
       if (nearOnly) {
         for (int n = 0; n < aroundCount; ++n) CollectAt(position, around[n], aroundCorner[n], spilled);
@@ -516,14 +566,15 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
       } else if (terms.lit) {
         litFrom = cornerColour;
         litKnown = true;
-        colour = SColor(static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getAlpha()),
-                                                              terms.diffuseShare[0], terms.ambientPart[0], factor)),
-                        static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getRed()),
-                                                              terms.diffuseShare[1], terms.ambientPart[1], factor)),
-                        static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getGreen()),
-                                                              terms.diffuseShare[2], terms.ambientPart[2], factor)),
-                        static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getBlue()),
-                                                              terms.diffuseShare[3], terms.ambientPart[3], factor)));
+        colour = SColor(
+            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getAlpha()),
+                                                  terms.diffuseShare[0], terms.ambientPart[0], factor)),
+            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getRed()),
+                                                  terms.diffuseShare[1], terms.ambientPart[1], factor)),
+            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getGreen()),
+                                                  terms.diffuseShare[2], terms.ambientPart[2], factor)),
+            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getBlue()),
+                                                  terms.diffuseShare[3], terms.ambientPart[3], factor)));
         litTo = colour;
       }
       tile->m_Vertices[VertexBaseOf(tile->m_PoolSlot) + static_cast<uint32_t>(k)].Color = colour;
@@ -553,18 +604,30 @@ bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
   // The light and colours hold for the whole pass.
   const CTerrainTile::SLightingTerms terms = CTerrainTile::LightingTermsOf(*this);
   if (!m_RebuildInGridOrder) {
-    for (size_t i = 0; i < count; ++i)
-      if (!queued[i]->BuildGeometry(vertices)) return false;
+    for (size_t start = 0; start < count; start += kNormalBatch) {
+      const size_t end = std::min(count, start + kNormalBatch);
+      for (size_t i = start; i < end; ++i)
+        if (!queued[i]->BuildVertices(vertices)) return false;
+      CTerrainTile::ComputeNormals(queued.data() + start, end - start);
+    }
     for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting(terms);
     return true;
   }
   // Tiles lit early are lit again anyway when the pool runs out: its growth
   // takes every slot back and the pass starts over.
+  // The tiles are built a few at a time, their normals then worked out
+  // together, and those of the tiles before them that are ready lit: no
+  // tile lit then reads or writes any of the batch that follows the one it
+  // waited for.
   size_t lit = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (!queued[i]->BuildGeometry(vertices)) return false;
-    const int64_t built = key(queued[i]->GetColumn(), queued[i]->GetRow());
-    while (lit < i && key(queued[lit]->GetColumn() + 1, queued[lit]->GetRow() + 1) <= built)
+  for (size_t start = 0; start < count; start += kNormalBatch) {
+    const size_t end = std::min(count, start + kNormalBatch);
+    for (size_t i = start; i < end; ++i)
+      if (!queued[i]->BuildVertices(vertices)) return false;
+    CTerrainTile::ComputeNormals(queued.data() + start, end - start);
+    const size_t last = end - 1;
+    const int64_t built = key(queued[last]->GetColumn(), queued[last]->GetRow());
+    while (lit < last && key(queued[lit]->GetColumn() + 1, queued[lit]->GetRow() + 1) <= built)
       queued[lit++]->ComputeLighting(terms);
   }
   while (lit < count) queued[lit++]->ComputeLighting(terms);
