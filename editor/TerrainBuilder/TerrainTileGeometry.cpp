@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <list>
 
+#include <emmintrin.h>
+
 #include "TerrainBuilder/Terrain.h"
 #include "TerrainBuilder/TerrainRenderList.h"
 #include "TerrainBuilder/TerrainTile.h"
@@ -196,9 +198,89 @@ bool CTerrainTile::BuildGeometry(STerrainTileVertex* vertices) {
   return true;
 }
 
+namespace {
+
+// Four vectors, one in each lane: the same operations in the same order as
+// vector3df's, one lane for each tile, give the same floats.
+struct SLanes {
+  __m128 x, y, z;
+};
+
+SLanes Minus(const SLanes& a, const SLanes& b) {
+  return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
+}
+
+// vector3df::normalize: a zero vector stays as it is.
+SLanes Normalized(const SLanes& v) {
+  const __m128 lengthSQ =
+      _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
+  const __m128 zero = _mm_cmpeq_ps(lengthSQ, _mm_setzero_ps());
+  const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(lengthSQ));
+  auto scaled = [&](__m128 c) {
+    return _mm_or_ps(_mm_and_ps(zero, c), _mm_andnot_ps(zero, _mm_mul_ps(c, inverse)));
+  };
+  return {scaled(v.x), scaled(v.y), scaled(v.z)};
+}
+
+// PlaneNormal of the triangles (a, b, c) of four tiles.
+SLanes PlaneNormals(const SLanes& a, const SLanes& b, const SLanes& c) {
+  const SLanes u = Minus(b, a);
+  const SLanes w = Minus(c, a);
+  return Normalized({_mm_sub_ps(_mm_mul_ps(u.y, w.z), _mm_mul_ps(u.z, w.y)),
+                     _mm_sub_ps(_mm_mul_ps(u.z, w.x), _mm_mul_ps(u.x, w.z)),
+                     _mm_sub_ps(_mm_mul_ps(u.x, w.y), _mm_mul_ps(u.y, w.x))});
+}
+
+}  // namespace
+
 void CTerrainTile::ComputeNormals(CTerrainTile* const* tiles, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (tiles[i]->m_IsReal) tiles[i]->ComputeNormals();
+  // The triangles' corners of up to four tiles, by component and lane.
+  alignas(16) float corners[6][3][4];
+  CTerrainTile* lanes[4];
+  int used = 0;
+  auto flush = [&]() {
+    for (int l = used; l < 4; ++l)
+      for (int p = 0; p < 6; ++p)
+        for (int c = 0; c < 3; ++c) corners[p][c][l] = corners[p][c][0];
+    auto load = [&](int p) {
+      return SLanes{_mm_load_ps(corners[p][0]), _mm_load_ps(corners[p][1]), _mm_load_ps(corners[p][2])};
+    };
+    const SLanes first = PlaneNormals(load(0), load(1), load(2));
+    const SLanes second = PlaneNormals(load(3), load(4), load(5));
+    const SLanes sum = Normalized(
+        {_mm_add_ps(first.x, second.x), _mm_add_ps(first.y, second.y), _mm_add_ps(first.z, second.z)});
+    alignas(16) float out[3][3][4];
+    const SLanes* results[3] = {&first, &second, &sum};
+    for (int r = 0; r < 3; ++r) {
+      _mm_store_ps(out[r][0], results[r]->x);
+      _mm_store_ps(out[r][1], results[r]->y);
+      _mm_store_ps(out[r][2], results[r]->z);
+    }
+    for (int l = 0; l < used; ++l) {
+      CTerrainTile* tile = lanes[l];
+      tile->m_Normals[0] = vector3df(out[0][0][l], out[0][1][l], out[0][2][l]);
+      tile->m_Normals[1] = vector3df(out[1][0][l], out[1][1][l], out[1][2][l]);
+      tile->m_NormalSum = vector3df(out[2][0][l], out[2][1][l], out[2][2][l]);
+    }
+    used = 0;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    CTerrainTile* tile = tiles[i];
+    if (!tile->m_IsReal) continue;
+    const STerrainTileVertex* own = tile->m_Vertices + tile->GetVertexBase();
+    // The second triangle: (2, 3, 0) of four vertices, (3, 4, 5) of six.
+    const bool six = tile->GetUsedVertexCount() == 6;
+    const int order[6] = {0, 1, 2, six ? 3 : 2, six ? 4 : 3, six ? 5 : 0};
+    for (int p = 0; p < 6; ++p) {
+      const vector3df& position = own[order[p]].Pos;
+      corners[p][0][used] = position.X;
+      corners[p][1][used] = position.Y;
+      corners[p][2][used] = position.Z;
+    }
+    lanes[used++] = tile;
+    if (used == 4) flush();
+  }
+  if (used > 0) flush();
 }
 
 void CTerrainTile::ComputeNormals() {
