@@ -68,6 +68,7 @@ CTerrainTile::~CTerrainTile() {
   ReleaseSides();
   LeaveRenderList();
   if (m_IsReal && m_PoolSlot != nullptr) m_Terrain->GetTilePool()->Release(m_PoolSlot);
+  m_VertexBase = 0;
 }
 
 float CTerrainTile::GetOriginX() const {
@@ -322,6 +323,7 @@ void CTerrainTile::MarkNeighbourhoodDirty() {
 void CTerrainTile::InvalidateGeometry() {
   // The pool was resized: every slot is free again.
   m_PoolSlot = nullptr;
+  m_VertexBase = 0;
   m_Vertices = nullptr;
   ForceMarkDirty();
   if (m_Side != nullptr || m_SideMask == 0) return;

@@ -349,6 +349,9 @@ class CTerrainTile {
   int32_t m_Column;
   int32_t m_Row;
   int32_t m_Level = 0;
+  // m_PoolSlot's index x 6 while it is set, else 0: GetVertexBase without
+  // a read through the slot.
+  uint32_t m_VertexBase = 0;
   orvane::core::vector3df m_Normals[2];
   // The normalised sum of m_Normals, worked out where they are: GetNormal's
   // answer for most tiles, which the lighting asks for several times.

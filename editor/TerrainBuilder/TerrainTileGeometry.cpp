@@ -3,6 +3,7 @@
 // grid lines and overlay quads, and the brush cursor's corner highlight;
 // also its ray test and the render lists it belongs to.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <list>
@@ -101,10 +102,13 @@ int LitComponent(int corner, float diffuseShare, int ambient, float factor) {
 
 bool CTerrainTile::AllocateSlot() {
   m_PoolSlot = nullptr;
-  return m_Terrain->GetTilePool()->Acquire(m_PoolSlot);
+  m_VertexBase = 0;
+  if (!m_Terrain->GetTilePool()->Acquire(m_PoolSlot)) return false;
+  m_VertexBase = m_PoolSlot->index * 6;
+  return true;
 }
 
-uint32_t CTerrainTile::GetVertexBase() const { return m_PoolSlot != nullptr ? m_PoolSlot->index * 6 : 0; }
+uint32_t CTerrainTile::GetVertexBase() const { return m_VertexBase; }
 
 int CTerrainTile::LayoutVertices(int corners[6], int levels[6]) const {
   const int* layout = kPlainCorners;
@@ -186,7 +190,7 @@ void CTerrainTile::PrefetchVerticesAhead() const {
   if (column > m_Terrain->GetWidth() || row > m_Terrain->GetHeight()) return;
   const CTerrainTile* ahead = m_Terrain->GetTile(column, row);
   if (ahead->m_Vertices == nullptr || ahead->m_PoolSlot == nullptr) return;
-  const char* first = reinterpret_cast<const char*>(ahead->m_Vertices + ahead->GetVertexBase());
+  const char* first = reinterpret_cast<const char*>(ahead->m_Vertices + ahead->m_VertexBase);
   __builtin_prefetch(first);
   __builtin_prefetch(first + 64);
   __builtin_prefetch(first + 128);
@@ -473,9 +477,6 @@ vector3df CTerrainTile::GetNormal(int vertex) const {
 
 namespace {
 
-// GetVertexBase, in line: the lighting asks for several tiles a vertex.
-inline uint32_t VertexBaseOf(const STerrainTileSlot* slot) { return slot != nullptr ? slot->index * 6 : 0; }
-
 // The neighbours of a ground tile around each of its corners (3, 6, 12, 9),
 // in the order of kLightingNeighbours.
 // The vertex of a tile without a diagonal at each corner (3, 6, 12, 9).
@@ -483,6 +484,25 @@ constexpr int kPlainVertexAtCorner[16] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 3, 0, 0, 2,
 constexpr int kNeighboursAroundCorner[16][3] = {
     {}, {}, {}, {1, 3, 2}, {}, {}, {2, 6, 4}, {}, {}, {1, 8, 9}, {}, {}, {4, 12, 8}, {}, {}, {},
 };
+
+// The same neighbours as steps in the grid, with the corner their vertex
+// there stands at and that vertex on a tile without a diagonal.
+struct SAroundCorner {
+  int column;
+  int row;
+  int corner;
+  int plainVertex;
+};
+constexpr auto kAroundCorner = [] {
+  std::array<std::array<SAroundCorner, 3>, 16> steps{};
+  for (int corner = 0; corner < 16; ++corner)
+    for (int n = 0; n < 3; ++n) {
+      const int direction = kNeighboursAroundCorner[corner][n];
+      const int seen = CornerSeenFrom(corner, direction);
+      steps[corner][n] = {StepX(direction), -StepY(direction), seen, kPlainVertexAtCorner[seen & 15]};
+    }
+  return steps;
+}();
 
 }  // namespace
 
@@ -493,7 +513,7 @@ void CTerrainTile::CollectAt(const vector3df& position, CTerrainTile* other, int
   // slot's previous tile left there.
   auto collect = [&](CTerrainTile* tile, unsigned places) {
     if (tile->m_Vertices == nullptr) return;
-    const STerrainTileVertex* first = tile->m_Vertices + VertexBaseOf(tile->m_PoolSlot);
+    const STerrainTileVertex* first = tile->m_Vertices + tile->m_VertexBase;
     for (int k = 0; places != 0; ++k, places >>= 1) {
       if ((places & 1) == 0) continue;
       const vector3df& p = first[k].Pos;
@@ -516,7 +536,7 @@ void CTerrainTile::CollectAt(const vector3df& position, CTerrainTile* other, int
 void CTerrainTile::CollectSharedVertices(CTerrainTile* other, int vertex, std::vector<VertexRef>& out,
                                          int corner) {
   if (m_Vertices == nullptr) return;
-  CollectAt(m_Vertices[VertexBaseOf(m_PoolSlot) + static_cast<uint32_t>(vertex)].Pos, other, corner, out);
+  CollectAt(m_Vertices[m_VertexBase + static_cast<uint32_t>(vertex)].Pos, other, corner, out);
 }
 
 CTerrainTile::SLightingTerms CTerrainTile::LightingTermsOf(const CTerrain& terrain) {
@@ -563,7 +583,7 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
     LayoutVertices(layout, levels);
     corners = layout;
   }
-  const STerrainTileVertex* own = m_Vertices + VertexBaseOf(m_PoolSlot);
+  const STerrainTileVertex* own = m_Vertices + m_VertexBase;
   CTerrain* terrain = m_Terrain;
   const int ownerColumn = owner->m_Column;
   const int ownerRow = owner->m_Row;
@@ -591,11 +611,13 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
     int aroundCorner[4] = {corner, 0, 0, 0};
     int aroundCount = 1;
     if (plain) {
-      for (int direction : kNeighboursAroundCorner[corner & 15]) {
-        CTerrainTile* neighbour = neighbourAt(direction);
+      int aroundVertex[4] = {kPlainVertexAtCorner[corner & 15], 0, 0, 0};
+      for (const SAroundCorner& step : kAroundCorner[corner & 15]) {
+        CTerrainTile* neighbour = terrain->GetTile(ownerColumn + step.column, ownerRow + step.row);
         if (neighbour == owner) continue;
         around[aroundCount] = neighbour;
-        aroundCorner[aroundCount++] = CornerSeenFrom(corner, direction);
+        aroundVertex[aroundCount] = step.plainVertex;
+        aroundCorner[aroundCount++] = step.corner;
       }
       for (int n = 0; n < aroundCount; ++n) {
         const CTerrainTile* tile = around[n];
@@ -604,8 +626,8 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
           break;
         }
         if (!tile->m_IsReal || tile->m_Vertices == nullptr) continue;
-        const int k = kPlainVertexAtCorner[aroundCorner[n] & 15];
-        const vector3df& p = tile->m_Vertices[VertexBaseOf(tile->m_PoolSlot) + static_cast<uint32_t>(k)].Pos;
+        const int k = aroundVertex[n];
+        const vector3df& p = tile->m_Vertices[tile->m_VertexBase + static_cast<uint32_t>(k)].Pos;
         if (p.X == position.X && p.Y == position.Y && p.Z == position.Z)
           near[nearCount++] = VertexRef(around[n], k);
       }
@@ -659,7 +681,7 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
                                                   terms.diffuseShare[3], terms.ambientPart[3], factor)));
         litTo = colour;
       }
-      tile->m_Vertices[VertexBaseOf(tile->m_PoolSlot) + static_cast<uint32_t>(k)].Color = colour;
+      tile->m_Vertices[tile->m_VertexBase + static_cast<uint32_t>(k)].Color = colour;
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
     }
   }
