@@ -477,10 +477,10 @@ vector3df CTerrainTile::GetNormal(int vertex) const {
 
 namespace {
 
-// The neighbours of a ground tile around each of its corners (3, 6, 12, 9),
-// in the order of kLightingNeighbours.
 // The vertex of a tile without a diagonal at each corner (3, 6, 12, 9).
 constexpr int kPlainVertexAtCorner[16] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 3, 0, 0, 2, 0, 0, 0};
+// The neighbours of a ground tile around each of its corners (3, 6, 12, 9),
+// in the order of kLightingNeighbours.
 constexpr int kNeighboursAroundCorner[16][3] = {
     {}, {}, {}, {1, 3, 2}, {}, {}, {2, 6, 4}, {}, {}, {1, 8, 9}, {}, {}, {4, 12, 8}, {}, {}, {},
 };
@@ -599,10 +599,10 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
     auto neighbourAt = [&](int direction) {
       return terrain->GetTile(ownerColumn + StepX(direction), ownerRow - StepY(direction));
     };
-    // Near a corner, tiles without cliffs have at most two vertices there
-    // and nothing else to compare: their pairs fit a list of the stack's.
-    // Any other case takes the general walk.
-    VertexRef near[8];
+    // Near a corner, the four tiles around it, when none has cliffs, have
+    // one vertex each there and nothing else to compare: their pairs fit a
+    // list of the stack's. Any other case takes the general walk.
+    VertexRef near[4];
     int nearCount = 0;
     const VertexRef* shared = near;
     size_t sharedCount = 0;
