@@ -78,6 +78,9 @@ bool RecordCutShort(const Source& stream) {
 
 constexpr uint32_t kRecordSideBits = 0x3F000000u;
 
+// The flags of every ground record of a ".terr" file the editor writes.
+constexpr uint32_t kTerrainFileGroundFlags = 0xF85;
+
 // Faces stand between levels: the top one at most reaches level 9.
 bool SideLevelsFit(int base, int count) { return base >= kMinTileLevel && base + count <= kMaxTileLevel; }
 
@@ -225,6 +228,42 @@ class CTerrainRecordScan {
     if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) Take(1);
     return !CutShort();
   }
+  // The length of the ground record at m_At when it is of the shape the
+  // editor writes for most tiles, flags 0xF85, paint layers of plain corner
+  // masks and six sides without faces, and is whole; 0 for any other, which
+  // Record then looks at part by part (and logs what it refuses).
+  size_t UsualGroundLength() const {
+    const unsigned char* at = m_At;
+    const size_t left = static_cast<size_t>(m_End - m_At);
+    // Place, flags, level and high sides, the layer count.
+    if (left < 11) return 0;
+    uint32_t flags;
+    std::memcpy(&flags, at + 4, 4);
+    if (flags != kTerrainFileGroundFlags) return 0;
+    size_t n = 11;
+    for (int layer = 0, count = at[10]; layer < count; ++layer) {
+      // Layer index, name length, name, mask, variation, rotation.
+      if (left < n + 5) return 0;
+      int32_t length;
+      std::memcpy(&length, at + n + 1, 4);
+      if (at[n] >= 4 || length < 0 || static_cast<size_t>(length) > left - n - 5) return 0;
+      n += 5 + static_cast<size_t>(length);
+      if (left < n + 4 || at[n] > 15) return 0;
+      n += 4;
+    }
+    // Six side records, height, ramp, then the two ranges' first bytes.
+    if (left < n + 18 + 6 + 2 || !NoFaceSides(at + n)) return 0;
+    n += 18 + 6;
+    const int offsets = static_cast<signed char>(at[n + 1]) - static_cast<signed char>(at[n]) + 2;
+    if (offsets < 0) return 0;
+    n += 2 + static_cast<size_t>(offsets) * 12;
+    if (left < n + 2) return 0;
+    const int colours = static_cast<signed char>(at[n + 1]) - static_cast<signed char>(at[n]) + 2;
+    if (colours < 0) return 0;
+    // The entries, tile flags and export flags.
+    n += 2 + static_cast<size_t>(colours) * 4 + 2;
+    return left < n ? 0 : n;
+  }
   // The terrain's load asks each ground record for its place first.
   bool Ground(int column, int row) {
     if (m_End - m_At < 4) {
@@ -236,6 +275,10 @@ class CTerrainRecordScan {
     if (storedColumn != column || storedRow != row) {
       m_Place = {storedColumn, storedRow, column, row};
       return false;
+    }
+    if (const size_t length = UsualGroundLength(); length != 0) {
+      m_At += length;
+      return true;
     }
     return Record(column, row, -1);
   }
@@ -434,12 +477,26 @@ bool CTerrainTile::ReadLayers(Source& stream, uint32_t flags) {
 
 template <typename Source>
 int CTerrainTile::Read(Source& stream) {
+  constexpr bool kFromBuffer = std::is_same_v<Source, CTerrainRecordReader>;
   if (!m_IsReal) return 0;
   const bool face = m_Side != nullptr;
-  stream.ReadShort();
-  stream.ReadShort();
-  const uint32_t flags = static_cast<uint32_t>(stream.ReadInt());
-  if (RecordCutShort(stream)) return -1;
+  // Steps over bytes looked at where they stand (only a buffer has them).
+  auto skip = [&](size_t n) {
+    if constexpr (kFromBuffer) stream.Skip(n);
+  };
+  uint32_t flags = 0;
+  // The place and the flags at once where they are all there.
+  const unsigned char* head = nullptr;
+  if constexpr (kFromBuffer) head = stream.Peek(8);
+  if (head != nullptr) {
+    std::memcpy(&flags, head + 4, 4);
+    skip(8);
+  } else {
+    stream.ReadShort();
+    stream.ReadShort();
+    flags = static_cast<uint32_t>(stream.ReadInt());
+    if (RecordCutShort(stream)) return -1;
+  }
   if (face && (flags & kRecordSideBits) != 1u << (24 + m_Side->GetIndex())) {
     LogFaceSideBits(m_Column, m_Row, flags & kRecordSideBits);
     return -1;
@@ -458,7 +515,19 @@ int CTerrainTile::Read(Source& stream) {
       m_HighSides = static_cast<uint8_t>(high & 0x33);
     }
   }
-  if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0 && !ReadLayers(stream, flags)) return -1;
+  if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0) {
+    // No layer stored: the reset that starts ReadLayers is all there is.
+    const unsigned char* none = nullptr;
+    if constexpr (kFromBuffer) none = stream.Peek(1);
+    if (none != nullptr && none[0] == 0) {
+      skip(1);
+      m_LayerCount = 0;
+      for (CTile*& tile : m_LayerTiles) tile = nullptr;
+      if (m_RenderList != nullptr) LeaveRenderList();
+    } else if (!ReadLayers(stream, flags)) {
+      return -1;
+    }
+  }
   int faces = 0;
   if (!face) {
     if ((flags & TILE_RECORD_LEVELS) != 0) {
@@ -467,10 +536,11 @@ int CTerrainTile::Read(Source& stream) {
       // all six at once where all six are so, as most tiles' are.
       [[maybe_unused]] const bool facesAllowed = m_Terrain->GetMaxCliffLevels() >= 0;
       bool stepped = false;
-      if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+      if constexpr (kFromBuffer) {
         if (const unsigned char* at = stream.Peek(18); at != nullptr && facesAllowed) {
+          // A ground tile's sides are its own side store: no pointer to follow.
           bool standing = true;
-          for (int i = 0; i < 6; ++i) standing &= m_Sides[i]->StandsAsRecorded(at + 3 * i);
+          for (int i = 0; i < 6; ++i) standing &= m_SideStore[i].side.StandsAsRecorded(at + 3 * i);
           if (standing) {
             stream.Skip(18);
             stepped = true;
@@ -479,7 +549,7 @@ int CTerrainTile::Read(Source& stream) {
       }
       if (!stepped)
         for (CTerrainTileSide* side : m_Sides) {
-          if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+          if constexpr (kFromBuffer) {
             const unsigned char* at = stream.Peek(3);
             if (at != nullptr && facesAllowed && side->StandsAsRecorded(at)) {
               stream.Skip(3);
@@ -491,14 +561,31 @@ int CTerrainTile::Read(Source& stream) {
           faces += count;
         }
     }
+    const unsigned char* tail = nullptr;
+    constexpr uint32_t kHeightAndRamp = TILE_RECORD_HEIGHT | TILE_RECORD_LEVELS;
+    if constexpr (kFromBuffer)
+      if ((flags & kHeightAndRamp) == kHeightAndRamp) tail = stream.Peek(6);
     if ((flags & TILE_RECORD_HEIGHT) != 0) {
-      const float height = stream.ReadFloat();
+      float height;
+      if (tail != nullptr)
+        std::memcpy(&height, tail, 4);
+      else
+        height = stream.ReadFloat();
       const float size = std::fabs(height);
-      *GetHeightCell(0) = size >= 1e-6f && size <= 100000.0f ? height : 0.0f;
+      // A ground tile's own height cell.
+      *m_Terrain->GetHeightCell(m_Column, m_Row) = size >= 1e-6f && size <= 100000.0f ? height : 0.0f;
     }
     if ((flags & TILE_RECORD_LEVELS) != 0) {
-      const int low = static_cast<signed char>(stream.ReadChar());
-      const int high = static_cast<signed char>(stream.ReadChar());
+      int low = 0;
+      int high = 0;
+      if (tail != nullptr) {
+        low = static_cast<signed char>(tail[4]);
+        high = static_cast<signed char>(tail[5]);
+        skip(6);
+      } else {
+        low = static_cast<signed char>(stream.ReadChar());
+        high = static_cast<signed char>(stream.ReadChar());
+      }
       if (low == NO_RAMP) {
         m_RampLow = NO_RAMP;
         m_RampHigh = NO_RAMP;
@@ -517,7 +604,8 @@ int CTerrainTile::Read(Source& stream) {
         offset.set(FiniteOrZero(value.X), FiniteOrZero(value.Y), FiniteOrZero(value.Z));
       }
     }
-    CTerrainTile* lower = GetNeighbour(8);
+    // The -y neighbour (direction 8) of a ground tile.
+    CTerrainTile* lower = m_Terrain->GetTile(m_Column, m_Row - 1);
     if ((flags & TILE_RECORD_UPPER_OFFSETS) != 0 && !ReadRange(stream, this, false)) return -1;
     if ((flags & TILE_RECORD_LOWER_OFFSETS) != 0 && !ReadRange(stream, lower, false)) return -1;
     if ((flags & TILE_RECORD_COLOUR) != 0) {
@@ -534,8 +622,13 @@ int CTerrainTile::Read(Source& stream) {
   if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) m_ExportFlags = static_cast<uint8_t>(stream.ReadChar());
   if (RecordCutShort(stream)) return -1;
   if (!face && (flags & (TILE_RECORD_HEIGHT | TILE_RECORD_OFFSETS | TILE_RECORD_UPPER_OFFSETS |
-                         TILE_RECORD_LOWER_OFFSETS)) != 0)
-    ReportHeights();
+                         TILE_RECORD_LOWER_OFFSETS)) != 0) {
+    // ReportHeights of a ground tile without faces, in line.
+    if (m_SideMask == 0)
+      m_Terrain->ExtendHeightRange(this, static_cast<float>(m_Level) * m_Terrain->GetCliffHeight());
+    else
+      ReportHeights();
+  }
   return 1 + faces;
 }
 
