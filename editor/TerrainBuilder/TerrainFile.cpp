@@ -231,9 +231,25 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   // fetch every tile again. Only the tiles with cliff faces are visited
   // again, to link their faces once all their neighbours are read.
   std::vector<CTerrainTile*> sided;
-  auto forget = [&sided](CTerrainTile* tile) {
-    tile->InvalidateGeometry();
-    if (tile->GetSideMask() != 0) sided.push_back(tile);
+  auto forget = [this, &sided](CTerrainTile* tile) {
+    if (tile->m_SideMask != 0) {
+      tile->InvalidateGeometry();
+      sided.push_back(tile);
+      return;
+    }
+    // InvalidateGeometry of a tile without faces, in line.
+    tile->m_PoolSlot = nullptr;
+    tile->m_Vertices = nullptr;
+    // AddToRebuildList of a ground tile.
+    if (m_RebuildInGridOrder) {
+      const int64_t place = static_cast<int64_t>(tile->m_Column) << 32 | static_cast<uint32_t>(tile->m_Row);
+      m_RebuildInGridOrder = place > m_LastRebuildPlace;
+      m_LastRebuildPlace = place;
+    }
+    m_RebuildTiles.push_back(tile);
+    AddToGridList(tile);
+    tile->m_QueuedForRebuild = 1;
+    tile->m_QueuedForGrid = 1;
   };
   int failedColumn = 0;
   int failedRow = 0;

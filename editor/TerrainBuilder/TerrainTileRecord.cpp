@@ -1,6 +1,7 @@
 // The binary record of a terrain tile and of the cliff faces of its sides,
 // shared by the terrain file and the undo payloads of brush strokes.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -25,11 +26,14 @@ uint32_t PackRecordColour(SColor colour) {
   return colour.getAlpha() | colour.getRed() << 8 | colour.getGreen() << 16 | colour.getBlue() << 24;
 }
 
-SColor UnpackRecordColour(uint32_t value) {
-  return SColor(value & 0xFF, value >> 8 & 0xFF, value >> 16 & 0xFF, value >> 24 & 0xFF);
-}
+// SColor keeps alpha in its top byte and then blue, green, red: the stored
+// word turned by one byte.
+SColor UnpackRecordColour(uint32_t value) { return SColor(std::rotr(value, 8)); }
 
-float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
+// Infinities and NaNs, all exponent bits set, become 0.
+float FiniteOrZero(float value) {
+  return (std::bit_cast<uint32_t>(value) & 0x7F800000u) == 0x7F800000u ? 0.0f : value;
+}
 
 void LogRecordWarning(const wxString& text) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
@@ -164,10 +168,13 @@ class CTerrainRecordScan {
   // Whether the 18 bytes at `at` are the six side records of a ground
   // tile, in order, each without faces and with a base level that fits.
   static bool NoFaceSides(const unsigned char* at) {
-    bool fit = true;
-    for (int index = 0; index < 6; ++index, at += 3)
-      fit &= at[0] == index && at[1] == 0 && SideLevelsFit(static_cast<signed char>(at[2]), 0);
-    return fit;
+    // Every difference ORed together, one test at the end.
+    unsigned differs = 0;
+    for (unsigned index = 0; index < 6; ++index, at += 3)
+      differs |= (at[0] ^ index) | at[1] |
+                 static_cast<unsigned>(static_cast<unsigned>(static_cast<signed char>(at[2]) - kMinTileLevel) >=
+                                       static_cast<unsigned>(kTileLevelCount));
+    return differs == 0;
   }
   // A face record of the side, or a ground record of the cell.
   bool Record(int column, int row, int side) {
@@ -313,8 +320,9 @@ void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, 
   }
 }
 
+// In line in Read: a file's records hold two ranges each.
 template <typename Source>
-bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
+[[gnu::always_inline]] inline bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
   if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
     // A whole range where it stands in the buffer: only the entries of
     // levels -10..9 are looked at, straight where they are.

@@ -45,8 +45,12 @@ class CTerrainTileSide {
   // none at that base and awaits no overflow.
   bool StandsAsRecorded(const unsigned char* at) const {
     const int base = static_cast<signed char>(at[2]);
-    return at[0] == m_Index && at[1] == 0 && base == m_Base && m_Count == 0 && m_Overflow == 0 &&
-           !m_InOverflowList && base >= -10 && base <= 9;
+    // Every difference ORed together, one test at the end.
+    const unsigned differs = static_cast<unsigned>(at[0] ^ m_Index) | at[1] | static_cast<unsigned>(base ^ m_Base) |
+                             static_cast<unsigned>(m_Count) | static_cast<uint8_t>(m_Overflow) |
+                             static_cast<unsigned>(m_InOverflowList) | static_cast<unsigned>(base + 10 > 19) |
+                             static_cast<unsigned>(base + 10 < 0);
+    return differs == 0;
   }
 
  private:
