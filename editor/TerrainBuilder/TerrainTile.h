@@ -351,6 +351,13 @@ class CTerrainTile {
   uint8_t m_ExportFlags = 0;
   int32_t m_OverlayIndex = 0;
   uint8_t m_CliffsNotLower = 0;
+  // What a ground tile's sides hold as a file's side records see it, kept
+  // by the sides (CTerrainTileSide::NoteInOwner): each side's base level,
+  // and a bit for each side that awaits an overflow or whose base lies
+  // outside -10..9. With m_SideMask a record's six sides are checked here,
+  // in a line the read takes anyway, instead of in the six side objects.
+  int8_t m_SideBases[6] = {};
+  uint8_t m_UnsettledSides = 0;
   // A ground tile's six sides live in the tile (m_Sides points at them):
   // one allocation a tile, and a side read where its tile is. Face tiles
   // leave them unmade.

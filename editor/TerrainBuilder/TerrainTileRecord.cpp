@@ -546,9 +546,20 @@ int CTerrainTile::Read(Source& stream) {
       bool stepped = false;
       if constexpr (kFromBuffer) {
         if (const unsigned char* at = stream.Peek(18); at != nullptr && facesAllowed) {
-          // A ground tile's sides are its own side store: no pointer to follow.
           bool standing = true;
-          for (int i = 0; i < 6; ++i) standing &= m_SideStore[i].side.StandsAsRecorded(at + 3 * i);
+          if (m_SideMask == 0 && m_UnsettledSides == 0) {
+            // No side holds faces, none awaits an overflow, every base
+            // is a level: the tile's note of the bases is all there is to
+            // compare, without reading the six side objects.
+            unsigned differs = 0;
+            for (unsigned i = 0; i < 6; ++i)
+              differs |= (at[3 * i] ^ i) | at[3 * i + 1] |
+                         static_cast<uint8_t>(at[3 * i + 2] ^ static_cast<uint8_t>(m_SideBases[i]));
+            standing = differs == 0;
+          } else {
+            // A ground tile's sides are its own side store: no pointer to follow.
+            for (int i = 0; i < 6; ++i) standing &= m_SideStore[i].side.StandsAsRecorded(at + 3 * i);
+          }
           if (standing) {
             stream.Skip(18);
             stepped = true;

@@ -26,7 +26,10 @@ class CTerrainTileSide {
     return k >= 0 && k < static_cast<int>(m_Faces.size()) ? m_Faces[static_cast<size_t>(k)] : nullptr;
   }
   bool IsInOverflowList() const { return m_InOverflowList; }
-  void SetInOverflowList(bool in) { m_InOverflowList = in; }
+  void SetInOverflowList(bool in) {
+    m_InOverflowList = in;
+    NoteInOwner();
+  }
 
   // Sets the base level and the face count, creating, deleting and painting
   // faces; whether anything changed. False on the border tile's sides.
@@ -54,6 +57,10 @@ class CTerrainTileSide {
   }
 
  private:
+  // Copies the base level and whether the side is settled (no overflow
+  // awaited, a base inside -10..9) into the owner's note of its sides.
+  void NoteInOwner();
+
   std::vector<CTerrainTile*> m_Faces;
   int32_t m_Count = 0;
   int32_t m_Base = 0;

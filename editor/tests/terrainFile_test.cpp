@@ -233,6 +233,65 @@ TEST_F(TerrainFileTest, AFileReadOverOtherCliffsLeavesEverySideAsItsRecordHolds)
   }
 }
 
+// Sides without faces differ only in their base level, or in an overflow
+// they still await: a load sets every side to the base its record holds
+// and leaves no overflow behind, whatever the grid's sides held before.
+TEST_F(TerrainFileTest, AFileReadOverFacelessSidesGivesEachSideItsRecordedBaseAndNoOverflow) {
+  struct SSideLevels {
+    int column;
+    int row;
+    int side;
+    int base;
+  };
+  struct SCase {
+    const char* name;
+    std::vector<SSideLevels> written;
+    std::vector<SSideLevels> before;
+    // The reader's side set while the terrain allows no cliff level, so
+    // that it awaits an overflow with no face.
+    bool beforeAwaitsOverflow;
+  };
+  const std::vector<SCase> cases = {
+      {"the grid's base moved", {}, {{2, 2, 0, 3}, {4, 3, 4, -1}}, false},
+      {"the file's base moved", {{2, 2, 5, -2}, {1, 1, 2, 4}}, {}, false},
+      {"both moved apart", {{3, 2, 1, 2}}, {{3, 2, 1, -3}}, false},
+      {"the grid's base is no level", {}, {{3, 2, 1, 12}, {2, 3, 3, -11}}, false},
+      {"an overflow awaited at the recorded base", {}, {{2, 2, 4, 0}}, true},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    auto made = [this](const std::vector<SSideLevels>& sides, bool awaitOverflow) {
+      auto terrain = std::make_unique<CTerrain>(8);
+      EXPECT_TRUE(terrain->Resize({4, 3}));
+      terrain->SelectTileSet(&m_tileSet);
+      if (awaitOverflow) terrain->SetMaxCliffLevels(-1);
+      for (const SSideLevels& s : sides) terrain->GetTile(s.column, s.row)->GetSide(s.side)->SetLevels(s.base, 0);
+      if (awaitOverflow) terrain->SetMaxCliffLevels(4);
+      return terrain;
+    };
+    const std::unique_ptr<CTerrain> writer = made(test.written, false);
+    const fs::path path = Written(*writer, "faceless.terr");
+    const std::unique_ptr<CTerrain> reader = made(test.before, test.beforeAwaitsOverflow);
+    if (test.beforeAwaitsOverflow) {
+      ASSERT_TRUE(reader->GetTile(2, 2)->GetSide(4)->IsInOverflowList());
+    }
+    m_log.Clear();
+    ASSERT_TRUE(reader->LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(SidesOf(*reader), SidesOf(*writer));
+    for (int c = 1; c <= 4; ++c)
+      for (int r = 1; r <= 3; ++r)
+        for (int side = 0; side < 6; ++side) {
+          const CTerrainTileSide* s = reader->GetTile(c, r)->GetSide(side);
+          EXPECT_EQ(s->GetOverflow(), 0) << c << "," << r << " side " << side;
+          EXPECT_FALSE(s->IsInOverflowList()) << c << "," << r << " side " << side;
+        }
+    EXPECT_EQ(BytesOf(*reader), ReadAll(path));
+    // Read again over itself: every side now stands as recorded.
+    ASSERT_TRUE(reader->LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(SidesOf(*reader), SidesOf(*writer));
+  }
+}
+
 // A tile as a place in the grid: column, row, and for a face its side and
 // level; "-" for none.
 std::string PlaceOf(const CTerrainTile* tile) {
