@@ -294,6 +294,10 @@ class CTerrainTile {
   bool ReadLayers(Source& stream, uint32_t flags);
   template <typename Source>
   bool ReadRange(Source& stream, CTerrainTile* owner, bool colours);
+  // The entries of levels -10..9 of a range held whole where `range` points
+  // (its two level bytes first) into the owner's offsets or colours.
+  static void StoreFileOffsets(CTerrainTile* owner, const unsigned char* range);
+  static void StoreFileColours(CTerrainTile* owner, const unsigned char* range);
   void WriteRange(CMemoryStream& stream, const CTerrainTile* owner, int low, int high, bool colours) const;
   // Geometry helpers: the positions (with levels), corners and levels of
   // the used vertices.

@@ -88,6 +88,37 @@ constexpr uint32_t kTerrainFileGroundFlags = 0xF85;
 // Faces stand between levels: the top one at most reaches level 9.
 bool SideLevelsFit(int base, int count) { return base >= kMinTileLevel && base + count <= kMaxTileLevel; }
 
+// The six side records of a ground tile without faces, 18 bytes (side
+// index, face count 0, base level for sides 0..5), taken as two 64-bit
+// words and a 16-bit one: the indices and counts are compared at once, the
+// bases byte by byte.
+struct SSixSideRecords {
+  uint64_t first;   // sides 0, 1 and the index and count of side 2
+  uint64_t second;  // side 2's base, sides 3, 4 and side 5's index
+  uint16_t last;    // side 5's count and base
+};
+constexpr uint64_t kSideFirstMask = 0xFFFF00FFFF00FFFFull;
+constexpr uint64_t kSideFirstIndices = 0x0002000001000000ull;
+constexpr uint64_t kSideSecondMask = 0xFF00FFFF00FFFF00ull;
+constexpr uint64_t kSideSecondIndices = 0x0500000400000300ull;
+constexpr bool kSideWordsFit = std::endian::native == std::endian::little;
+
+SSixSideRecords SixSideRecordsAt(const unsigned char* at) {
+  SSixSideRecords words;
+  std::memcpy(&words.first, at, 8);
+  std::memcpy(&words.second, at + 8, 8);
+  std::memcpy(&words.last, at + 16, 2);
+  return words;
+}
+
+// The words six faceless side records at these base levels make.
+bool SixSideRecordsHold(const SSixSideRecords& words, const int8_t bases[6]) {
+  auto base = [bases](int i) { return static_cast<uint64_t>(static_cast<uint8_t>(bases[i])); };
+  return words.first == (kSideFirstIndices | base(0) << 16 | base(1) << 40) &&
+         words.second == (kSideSecondIndices | base(2) | base(3) << 24 | base(4) << 48) &&
+         words.last == static_cast<uint16_t>(base(5) << 8);
+}
+
 // The look over a file's records: CTerrainTile::Read's walk through them,
 // part by part and check by check in its order, taking nothing.
 class CTerrainRecordScan {
@@ -168,6 +199,17 @@ class CTerrainRecordScan {
   // Whether the 18 bytes at `at` are the six side records of a ground
   // tile, in order, each without faces and with a base level that fits.
   static bool NoFaceSides(const unsigned char* at) {
+    if constexpr (kSideWordsFit) {
+      const SSixSideRecords words = SixSideRecordsAt(at);
+      if ((words.first & kSideFirstMask) != kSideFirstIndices ||
+          (words.second & kSideSecondMask) != kSideSecondIndices || (words.last & 0xFF) != 0)
+        return false;
+      // A base fits when it is 0..19 once -10 is taken off.
+      unsigned out = 0;
+      for (int i = 2; i < 18; i += 3)
+        out |= static_cast<unsigned>(static_cast<uint8_t>(at[i] - kMinTileLevel) >= kTileLevelCount);
+      return out == 0;
+    }
     // Every difference ORed together, one test at the end.
     unsigned differs = 0;
     for (unsigned index = 0; index < 6; ++index, at += 3)
@@ -320,6 +362,43 @@ void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, 
   }
 }
 
+// A range of a buffer that holds it whole (its two level bytes and its
+// entries): the entries of levels -10..9 go into the owner's offsets or
+// colours.
+void CTerrainTile::StoreFileOffsets(CTerrainTile* owner, const unsigned char* range) {
+  const int low = static_cast<signed char>(range[0]);
+  const int first = std::max(low, kMinTileLevel);
+  const int last = std::min(static_cast<signed char>(range[1]) + 1, kMaxTileLevel);
+  const unsigned char* values = range + 2 + static_cast<size_t>(first - low) * 12;
+  static_assert(sizeof(vector3df) == 12 && std::is_trivially_copyable_v<vector3df>);
+  for (int level = first; level <= last; ++level, values += 12) {
+    uint32_t words[3];
+    std::memcpy(words, values, 12);
+    vector3df& offset = owner->m_LevelOffsets[level - kMinTileLevel];
+    // Infinities and NaNs (all exponent bits set) become 0.
+    const uint32_t all = 0x7F800000u;
+    if (((words[0] & all) == all) | ((words[1] & all) == all) | ((words[2] & all) == all)) {
+      float xyz[3];
+      std::memcpy(xyz, values, 12);
+      offset.set(FiniteOrZero(xyz[0]), FiniteOrZero(xyz[1]), FiniteOrZero(xyz[2]));
+    } else {
+      std::memcpy(static_cast<void*>(&offset), values, 12);
+    }
+  }
+}
+
+void CTerrainTile::StoreFileColours(CTerrainTile* owner, const unsigned char* range) {
+  const int low = static_cast<signed char>(range[0]);
+  const int first = std::max(low, kMinTileLevel);
+  const int last = std::min(static_cast<signed char>(range[1]) + 1, kMaxTileLevel);
+  const unsigned char* values = range + 2 + static_cast<size_t>(first - low) * 4;
+  for (int level = first; level <= last; ++level, values += 4) {
+    uint32_t value;
+    std::memcpy(&value, values, 4);
+    owner->m_LevelColours[level - kMinTileLevel] = UnpackRecordColour(value);
+  }
+}
+
 // In line in Read: a file's records hold two ranges each.
 template <typename Source>
 [[gnu::always_inline]] inline bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
@@ -334,21 +413,10 @@ template <typename Source>
       if (count >= 0 && stream.Peek(2 + static_cast<size_t>(count) * entry) != nullptr) {
         stream.Skip(2 + static_cast<size_t>(count) * entry);
         if (owner->m_IsReal == 0) return true;
-        const int first = std::max(low, kMinTileLevel);
-        const int last = std::min(high + 1, kMaxTileLevel);
-        const unsigned char* values = at + 2 + static_cast<size_t>(first - low) * entry;
-        for (int level = first; level <= last; ++level, values += entry) {
-          if (colours) {
-            uint32_t value;
-            std::memcpy(&value, values, 4);
-            owner->m_LevelColours[level - kMinTileLevel] = UnpackRecordColour(value);
-          } else {
-            float xyz[3];
-            std::memcpy(xyz, values, 12);
-            owner->m_LevelOffsets[level - kMinTileLevel].set(FiniteOrZero(xyz[0]), FiniteOrZero(xyz[1]),
-                                                             FiniteOrZero(xyz[2]));
-          }
-        }
+        if (colours)
+          StoreFileColours(owner, at);
+        else
+          StoreFileOffsets(owner, at);
         return true;
       }
     }
@@ -551,11 +619,15 @@ int CTerrainTile::Read(Source& stream) {
             // No side holds faces, none awaits an overflow, every base
             // is a level: the tile's note of the bases is all there is to
             // compare, without reading the six side objects.
-            unsigned differs = 0;
-            for (unsigned i = 0; i < 6; ++i)
-              differs |= (at[3 * i] ^ i) | at[3 * i + 1] |
-                         static_cast<uint8_t>(at[3 * i + 2] ^ static_cast<uint8_t>(m_SideBases[i]));
-            standing = differs == 0;
+            if constexpr (kSideWordsFit) {
+              standing = SixSideRecordsHold(SixSideRecordsAt(at), m_SideBases);
+            } else {
+              unsigned differs = 0;
+              for (unsigned i = 0; i < 6; ++i)
+                differs |= (at[3 * i] ^ i) | at[3 * i + 1] |
+                           static_cast<uint8_t>(at[3 * i + 2] ^ static_cast<uint8_t>(m_SideBases[i]));
+              standing = differs == 0;
+            }
           } else {
             // A ground tile's sides are its own side store: no pointer to follow.
             for (int i = 0; i < 6; ++i) standing &= m_SideStore[i].side.StandsAsRecorded(at + 3 * i);
@@ -580,31 +652,12 @@ int CTerrainTile::Read(Source& stream) {
           faces += count;
         }
     }
-    const unsigned char* tail = nullptr;
-    constexpr uint32_t kHeightAndRamp = TILE_RECORD_HEIGHT | TILE_RECORD_LEVELS;
-    if constexpr (kFromBuffer)
-      if ((flags & kHeightAndRamp) == kHeightAndRamp) tail = stream.Peek(6);
-    if ((flags & TILE_RECORD_HEIGHT) != 0) {
-      float height;
-      if (tail != nullptr)
-        std::memcpy(&height, tail, 4);
-      else
-        height = stream.ReadFloat();
+    auto storeHeight = [this](float height) {
       const float size = std::fabs(height);
       // A ground tile's own height cell.
       *m_Terrain->GetHeightCell(m_Column, m_Row) = size >= 1e-6f && size <= 100000.0f ? height : 0.0f;
-    }
-    if ((flags & TILE_RECORD_LEVELS) != 0) {
-      int low = 0;
-      int high = 0;
-      if (tail != nullptr) {
-        low = static_cast<signed char>(tail[4]);
-        high = static_cast<signed char>(tail[5]);
-        skip(6);
-      } else {
-        low = static_cast<signed char>(stream.ReadChar());
-        high = static_cast<signed char>(stream.ReadChar());
-      }
+    };
+    auto storeRamp = [this](int low, int high) {
       if (low == NO_RAMP) {
         m_RampLow = NO_RAMP;
         m_RampHigh = NO_RAMP;
@@ -615,6 +668,47 @@ int CTerrainTile::Read(Source& stream) {
         LogRecordWarning(wxString::Format(L"Load terrain: tile (%d, %d) has a ramp %d..%d outside -10..9; it is skipped.",
                                           m_Column, m_Row, low, high));
       }
+    };
+    if constexpr (kFromBuffer) {
+      // The rest of a file's record (height, ramp, the lower corner's
+      // offsets and colours, tile flags, export flags) taken where it
+      // stands once its length is known to be there.
+      if (flags == kTerrainFileGroundFlags)
+        if (const unsigned char* at = stream.Peek(8); at != nullptr) {
+          const int offsets = static_cast<signed char>(at[7]) - static_cast<signed char>(at[6]) + 2;
+          const size_t coloursAt = 8 + static_cast<size_t>(std::max(offsets, 0)) * 12;
+          const unsigned char* colours = offsets >= 0 ? stream.Peek(coloursAt + 2) : nullptr;
+          const int colourCount = colours != nullptr ? static_cast<signed char>(at[coloursAt + 1]) -
+                                                           static_cast<signed char>(at[coloursAt]) + 2
+                                                     : -1;
+          const size_t length = coloursAt + 2 + static_cast<size_t>(std::max(colourCount, 0)) * 4 + 2;
+          if (colourCount >= 0 && stream.Peek(length) != nullptr) {
+            float height;
+            std::memcpy(&height, at, 4);
+            storeHeight(height);
+            storeRamp(static_cast<signed char>(at[4]), static_cast<signed char>(at[5]));
+            CTerrainTile* lower = m_Terrain->GetTile(m_Column, m_Row - 1);
+            if (lower->m_IsReal != 0) {
+              StoreFileOffsets(lower, at + 6);
+              StoreFileColours(lower, at + coloursAt);
+            }
+            m_TileFlags = at[length - 2];
+            m_ExportFlags = at[length - 1];
+            stream.Skip(length);
+            // ReportHeights, in line for a tile without faces.
+            if (m_SideMask == 0)
+              m_Terrain->ExtendHeightRange(this, static_cast<float>(m_Level) * m_Terrain->GetCliffHeight());
+            else
+              ReportHeights();
+            return 1 + faces;
+          }
+        }
+    }
+    if ((flags & TILE_RECORD_HEIGHT) != 0) storeHeight(stream.ReadFloat());
+    if ((flags & TILE_RECORD_LEVELS) != 0) {
+      const int low = static_cast<signed char>(stream.ReadChar());
+      const int high = static_cast<signed char>(stream.ReadChar());
+      storeRamp(low, high);
     }
     if ((flags & TILE_RECORD_OFFSETS) != 0) {
       for (vector3df& offset : m_LevelOffsets) {
