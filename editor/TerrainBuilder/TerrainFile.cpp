@@ -231,7 +231,7 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   // fetch every tile again. Only the tiles with cliff faces are visited
   // again, to link their faces once all their neighbours are read.
   std::vector<CTerrainTile*> sided;
-  auto forget = [this, &sided](CTerrainTile* tile) {
+  auto forget = [this, &sided](CTerrainTile* tile) __attribute__((always_inline)) {
     if (tile->m_SideMask != 0) {
       tile->InvalidateGeometry();
       sided.push_back(tile);

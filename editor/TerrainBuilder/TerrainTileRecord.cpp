@@ -112,7 +112,7 @@ SSixSideRecords SixSideRecordsAt(const unsigned char* at) {
 }
 
 // The words six faceless side records at these base levels make.
-bool SixSideRecordsHold(const SSixSideRecords& words, const int8_t bases[6]) {
+[[gnu::always_inline]] inline bool SixSideRecordsHold(const SSixSideRecords& words, const int8_t bases[6]) {
   auto base = [bases](int i) { return static_cast<uint64_t>(static_cast<uint8_t>(bases[i])); };
   return words.first == (kSideFirstIndices | base(0) << 16 | base(1) << 40) &&
          words.second == (kSideSecondIndices | base(2) | base(3) << 24 | base(4) << 48) &&
@@ -365,7 +365,7 @@ void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, 
 // A range of a buffer that holds it whole (its two level bytes and its
 // entries): the entries of levels -10..9 go into the owner's offsets or
 // colours.
-void CTerrainTile::StoreFileOffsets(CTerrainTile* owner, const unsigned char* range) {
+[[gnu::always_inline]] inline void CTerrainTile::StoreFileOffsets(CTerrainTile* owner, const unsigned char* range) {
   const int low = static_cast<signed char>(range[0]);
   const int first = std::max(low, kMinTileLevel);
   const int last = std::min(static_cast<signed char>(range[1]) + 1, kMaxTileLevel);
@@ -387,7 +387,7 @@ void CTerrainTile::StoreFileOffsets(CTerrainTile* owner, const unsigned char* ra
   }
 }
 
-void CTerrainTile::StoreFileColours(CTerrainTile* owner, const unsigned char* range) {
+[[gnu::always_inline]] inline void CTerrainTile::StoreFileColours(CTerrainTile* owner, const unsigned char* range) {
   const int low = static_cast<signed char>(range[0]);
   const int first = std::max(low, kMinTileLevel);
   const int last = std::min(static_cast<signed char>(range[1]) + 1, kMaxTileLevel);
@@ -652,12 +652,12 @@ int CTerrainTile::Read(Source& stream) {
           faces += count;
         }
     }
-    auto storeHeight = [this](float height) {
+    auto storeHeight = [this](float height) __attribute__((always_inline)) {
       const float size = std::fabs(height);
       // A ground tile's own height cell.
       *m_Terrain->GetHeightCell(m_Column, m_Row) = size >= 1e-6f && size <= 100000.0f ? height : 0.0f;
     };
-    auto storeRamp = [this](int low, int high) {
+    auto storeRamp = [this](int low, int high) __attribute__((always_inline)) {
       if (low == NO_RAMP) {
         m_RampLow = NO_RAMP;
         m_RampHigh = NO_RAMP;
@@ -697,7 +697,8 @@ int CTerrainTile::Read(Source& stream) {
             stream.Skip(length);
             // ReportHeights, in line for a tile without faces.
             if (m_SideMask == 0)
-              m_Terrain->ExtendHeightRange(this, static_cast<float>(m_Level) * m_Terrain->GetCliffHeight());
+              m_Terrain->ExtendGridTileHeightRange(this, m_Column, m_Row,
+                                                   static_cast<float>(m_Level) * m_Terrain->GetCliffHeight());
             else
               ReportHeights();
             return 1 + faces;
