@@ -161,6 +161,16 @@ class CTerrain : public IBuiltinObject, public IUndoRedoObject {
   bool BuildQueuedGeometry(STerrainTileVertex* vertices);
   void ResizeTilePool(int count);
   void ExtendHeightRange(const CTerrainTile* tile, float height);
+  // The same for the grid tile at (column, row): a height the box of its
+  // block already spans lies in the overall range too (the boxes only grow
+  // with it), so nothing changes and nothing more is looked at.
+  [[gnu::always_inline]] void ExtendGridTileHeightRange(const CTerrainTile* tile, int column, int row,
+                                                        float height) {
+    const orvane::core::aabbox3df& box =
+        m_BlockBoxes[static_cast<size_t>((column - 1) / kBlockSize)][static_cast<size_t>((row - 1) / kBlockSize)];
+    if (height >= box.MinCorner.Z && height <= box.MaxCorner.Z) return;
+    ExtendHeightRange(tile, height);
+  }
   void UpdateBlockBoxes();
 
   // The overflow list of sides with more faces than the maximum.

@@ -231,16 +231,59 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
   // fetch every tile again. Only the tiles with cliff faces are visited
   // again, to link their faces once all their neighbours are read.
   std::vector<CTerrainTile*> sided;
-  auto forget = [&sided](CTerrainTile* tile) {
-    tile->InvalidateGeometry();
-    if (tile->GetSideMask() != 0) sided.push_back(tile);
+  auto forget = [this, &sided](CTerrainTile* tile) __attribute__((always_inline)) {
+    if (tile->m_SideMask != 0) {
+      tile->InvalidateGeometry();
+      sided.push_back(tile);
+      return;
+    }
+    // InvalidateGeometry of a tile without faces, in line.
+    tile->m_PoolSlot = nullptr;
+    tile->m_Vertices = nullptr;
+    // AddToRebuildList of a ground tile.
+    if (m_RebuildInGridOrder) {
+      const int64_t place = static_cast<int64_t>(tile->m_Column) << 32 | static_cast<uint32_t>(tile->m_Row);
+      m_RebuildInGridOrder = place > m_LastRebuildPlace;
+      m_LastRebuildPlace = place;
+    }
+    m_RebuildTiles.push_back(tile);
+    AddToGridList(tile);
+    tile->m_QueuedForRebuild = 1;
+    tile->m_QueuedForGrid = 1;
+  };
+  // A record of a tile without faces reads the tile's lines that hold its
+  // level, its layers and render list, and its ramp, flags and note of its
+  // sides, and the level offsets and colours about the level of the tile
+  // below it; the lines of a tile's normals, links and side objects stay
+  // where they are. The levels are asked for once the tile's first line,
+  // asked for earlier, has arrived.
+  auto prefetchRecordLines = [this](int column, int row) {
+    if (row > m_Height) return;
+    const CTerrainTile* tile = GetTile(column, row);
+    __builtin_prefetch(tile);
+    __builtin_prefetch(&tile->m_LayerTiles[0]);
+    __builtin_prefetch(&tile->m_RenderList);
+    __builtin_prefetch(&tile->m_RampLow);
+    __builtin_prefetch(&tile->m_UnsettledSides);
+  };
+  auto prefetchLevelLines = [this](int column, int row) {
+    if (row > m_Height) return;
+    const CTerrainTile* tile = GetTile(column, row);
+    const int level = std::clamp(tile->m_Level, kMinTileLevel, kMaxTileLevel) - kMinTileLevel;
+    const int below = std::max(level - 1, 0);
+    const int above = std::min(level + 2, kTileLevelCount - 1);
+    __builtin_prefetch(&tile->m_LevelOffsets[below]);
+    __builtin_prefetch(&tile->m_LevelOffsets[above]);
+    __builtin_prefetch(&tile->m_LevelColours[below]);
+    __builtin_prefetch(&tile->m_LevelColours[above]);
   };
   int failedColumn = 0;
   int failedRow = 0;
   for (int c = 1; c <= m_Width && !failed; ++c) {
     if (c % 10 == 0) progress.Update(c * 80 / (m_Width + 1));
     for (int r = 1; r <= m_Height; ++r) {
-      PrefetchTile(c, r + kRecordRowsAhead);
+      prefetchRecordLines(c, r + kRecordRowsAhead);
+      prefetchLevelLines(c, r + kRecordRowsAhead / 2);
       CTerrainTile* tile = GetTile(c, r);
       const int count = tile->Read(stream);
       if (count < 0) {

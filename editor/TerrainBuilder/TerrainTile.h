@@ -294,6 +294,10 @@ class CTerrainTile {
   bool ReadLayers(Source& stream, uint32_t flags);
   template <typename Source>
   bool ReadRange(Source& stream, CTerrainTile* owner, bool colours);
+  // The entries of levels -10..9 of a range held whole where `range` points
+  // (its two level bytes first) into the owner's offsets or colours.
+  static void StoreFileOffsets(CTerrainTile* owner, const unsigned char* range);
+  static void StoreFileColours(CTerrainTile* owner, const unsigned char* range);
   void WriteRange(CMemoryStream& stream, const CTerrainTile* owner, int low, int high, bool colours) const;
   // Geometry helpers: the positions (with levels), corners and levels of
   // the used vertices.
@@ -374,6 +378,13 @@ class CTerrainTile {
   uint8_t m_ExportFlags = 0;
   int32_t m_OverlayIndex = 0;
   uint8_t m_CliffsNotLower = 0;
+  // What a ground tile's sides hold as a file's side records see it, kept
+  // by the sides (CTerrainTileSide::NoteInOwner): each side's base level,
+  // and a bit for each side that awaits an overflow or whose base lies
+  // outside -10..9. With m_SideMask a record's six sides are checked here,
+  // in a line the read takes anyway, instead of in the six side objects.
+  int8_t m_SideBases[6] = {};
+  uint8_t m_UnsettledSides = 0;
   // A ground tile's six sides live in the tile (m_Sides points at them):
   // one allocation a tile, and a side read where its tile is. Face tiles
   // leave them unmade.

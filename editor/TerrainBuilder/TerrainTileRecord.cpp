@@ -1,6 +1,7 @@
 // The binary record of a terrain tile and of the cliff faces of its sides,
 // shared by the terrain file and the undo payloads of brush strokes.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -25,11 +26,14 @@ uint32_t PackRecordColour(SColor colour) {
   return colour.getAlpha() | colour.getRed() << 8 | colour.getGreen() << 16 | colour.getBlue() << 24;
 }
 
-SColor UnpackRecordColour(uint32_t value) {
-  return SColor(value & 0xFF, value >> 8 & 0xFF, value >> 16 & 0xFF, value >> 24 & 0xFF);
-}
+// SColor keeps alpha in its top byte and then blue, green, red: the stored
+// word turned by one byte.
+SColor UnpackRecordColour(uint32_t value) { return SColor(std::rotr(value, 8)); }
 
-float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
+// Infinities and NaNs, all exponent bits set, become 0.
+float FiniteOrZero(float value) {
+  return (std::bit_cast<uint32_t>(value) & 0x7F800000u) == 0x7F800000u ? 0.0f : value;
+}
 
 void LogRecordWarning(const wxString& text) {
   if (CLogManager* log = CLogManager::GetSingleton()) log->LogWarning(text);
@@ -78,8 +82,42 @@ bool RecordCutShort(const Source& stream) {
 
 constexpr uint32_t kRecordSideBits = 0x3F000000u;
 
+// The flags of every ground record of a ".terr" file the editor writes.
+constexpr uint32_t kTerrainFileGroundFlags = 0xF85;
+
 // Faces stand between levels: the top one at most reaches level 9.
 bool SideLevelsFit(int base, int count) { return base >= kMinTileLevel && base + count <= kMaxTileLevel; }
+
+// The six side records of a ground tile without faces, 18 bytes (side
+// index, face count 0, base level for sides 0..5), taken as two 64-bit
+// words and a 16-bit one: the indices and counts are compared at once, the
+// bases byte by byte.
+struct SSixSideRecords {
+  uint64_t first;   // sides 0, 1 and the index and count of side 2
+  uint64_t second;  // side 2's base, sides 3, 4 and side 5's index
+  uint16_t last;    // side 5's count and base
+};
+constexpr uint64_t kSideFirstMask = 0xFFFF00FFFF00FFFFull;
+constexpr uint64_t kSideFirstIndices = 0x0002000001000000ull;
+constexpr uint64_t kSideSecondMask = 0xFF00FFFF00FFFF00ull;
+constexpr uint64_t kSideSecondIndices = 0x0500000400000300ull;
+constexpr bool kSideWordsFit = std::endian::native == std::endian::little;
+
+SSixSideRecords SixSideRecordsAt(const unsigned char* at) {
+  SSixSideRecords words;
+  std::memcpy(&words.first, at, 8);
+  std::memcpy(&words.second, at + 8, 8);
+  std::memcpy(&words.last, at + 16, 2);
+  return words;
+}
+
+// The words six faceless side records at these base levels make.
+[[gnu::always_inline]] inline bool SixSideRecordsHold(const SSixSideRecords& words, const int8_t bases[6]) {
+  auto base = [bases](int i) { return static_cast<uint64_t>(static_cast<uint8_t>(bases[i])); };
+  return words.first == (kSideFirstIndices | base(0) << 16 | base(1) << 40) &&
+         words.second == (kSideSecondIndices | base(2) | base(3) << 24 | base(4) << 48) &&
+         words.last == static_cast<uint16_t>(base(5) << 8);
+}
 
 // The look over a file's records: CTerrainTile::Read's walk through them,
 // part by part and check by check in its order, taking nothing.
@@ -161,10 +199,24 @@ class CTerrainRecordScan {
   // Whether the 18 bytes at `at` are the six side records of a ground
   // tile, in order, each without faces and with a base level that fits.
   static bool NoFaceSides(const unsigned char* at) {
-    bool fit = true;
-    for (int index = 0; index < 6; ++index, at += 3)
-      fit &= at[0] == index && at[1] == 0 && SideLevelsFit(static_cast<signed char>(at[2]), 0);
-    return fit;
+    if constexpr (kSideWordsFit) {
+      const SSixSideRecords words = SixSideRecordsAt(at);
+      if ((words.first & kSideFirstMask) != kSideFirstIndices ||
+          (words.second & kSideSecondMask) != kSideSecondIndices || (words.last & 0xFF) != 0)
+        return false;
+      // A base fits when it is 0..19 once -10 is taken off.
+      unsigned out = 0;
+      for (int i = 2; i < 18; i += 3)
+        out |= static_cast<unsigned>(static_cast<uint8_t>(at[i] - kMinTileLevel) >= kTileLevelCount);
+      return out == 0;
+    }
+    // Every difference ORed together, one test at the end.
+    unsigned differs = 0;
+    for (unsigned index = 0; index < 6; ++index, at += 3)
+      differs |= (at[0] ^ index) | at[1] |
+                 static_cast<unsigned>(static_cast<unsigned>(static_cast<signed char>(at[2]) - kMinTileLevel) >=
+                                       static_cast<unsigned>(kTileLevelCount));
+    return differs == 0;
   }
   // A face record of the side, or a ground record of the cell.
   bool Record(int column, int row, int side) {
@@ -225,6 +277,42 @@ class CTerrainRecordScan {
     if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) Take(1);
     return !CutShort();
   }
+  // The length of the ground record at m_At when it is of the shape the
+  // editor writes for most tiles, flags 0xF85, paint layers of plain corner
+  // masks and six sides without faces, and is whole; 0 for any other, which
+  // Record then looks at part by part (and logs what it refuses).
+  size_t UsualGroundLength() const {
+    const unsigned char* at = m_At;
+    const size_t left = static_cast<size_t>(m_End - m_At);
+    // Place, flags, level and high sides, the layer count.
+    if (left < 11) return 0;
+    uint32_t flags;
+    std::memcpy(&flags, at + 4, 4);
+    if (flags != kTerrainFileGroundFlags) return 0;
+    size_t n = 11;
+    for (int layer = 0, count = at[10]; layer < count; ++layer) {
+      // Layer index, name length, name, mask, variation, rotation.
+      if (left < n + 5) return 0;
+      int32_t length;
+      std::memcpy(&length, at + n + 1, 4);
+      if (at[n] >= 4 || length < 0 || static_cast<size_t>(length) > left - n - 5) return 0;
+      n += 5 + static_cast<size_t>(length);
+      if (left < n + 4 || at[n] > 15) return 0;
+      n += 4;
+    }
+    // Six side records, height, ramp, then the two ranges' first bytes.
+    if (left < n + 18 + 6 + 2 || !NoFaceSides(at + n)) return 0;
+    n += 18 + 6;
+    const int offsets = static_cast<signed char>(at[n + 1]) - static_cast<signed char>(at[n]) + 2;
+    if (offsets < 0) return 0;
+    n += 2 + static_cast<size_t>(offsets) * 12;
+    if (left < n + 2) return 0;
+    const int colours = static_cast<signed char>(at[n + 1]) - static_cast<signed char>(at[n]) + 2;
+    if (colours < 0) return 0;
+    // The entries, tile flags and export flags.
+    n += 2 + static_cast<size_t>(colours) * 4 + 2;
+    return left < n ? 0 : n;
+  }
   // The terrain's load asks each ground record for its place first.
   bool Ground(int column, int row) {
     if (m_End - m_At < 4) {
@@ -236,6 +324,10 @@ class CTerrainRecordScan {
     if (storedColumn != column || storedRow != row) {
       m_Place = {storedColumn, storedRow, column, row};
       return false;
+    }
+    if (const size_t length = UsualGroundLength(); length != 0) {
+      m_At += length;
+      return true;
     }
     return Record(column, row, -1);
   }
@@ -270,8 +362,46 @@ void CTerrainTile::WriteRange(CMemoryStream& stream, const CTerrainTile* owner, 
   }
 }
 
+// A range of a buffer that holds it whole (its two level bytes and its
+// entries): the entries of levels -10..9 go into the owner's offsets or
+// colours.
+[[gnu::always_inline]] inline void CTerrainTile::StoreFileOffsets(CTerrainTile* owner, const unsigned char* range) {
+  const int low = static_cast<signed char>(range[0]);
+  const int first = std::max(low, kMinTileLevel);
+  const int last = std::min(static_cast<signed char>(range[1]) + 1, kMaxTileLevel);
+  const unsigned char* values = range + 2 + static_cast<size_t>(first - low) * 12;
+  static_assert(sizeof(vector3df) == 12 && std::is_trivially_copyable_v<vector3df>);
+  for (int level = first; level <= last; ++level, values += 12) {
+    uint32_t words[3];
+    std::memcpy(words, values, 12);
+    vector3df& offset = owner->m_LevelOffsets[level - kMinTileLevel];
+    // Infinities and NaNs (all exponent bits set) become 0.
+    const uint32_t all = 0x7F800000u;
+    if (((words[0] & all) == all) | ((words[1] & all) == all) | ((words[2] & all) == all)) {
+      float xyz[3];
+      std::memcpy(xyz, values, 12);
+      offset.set(FiniteOrZero(xyz[0]), FiniteOrZero(xyz[1]), FiniteOrZero(xyz[2]));
+    } else {
+      std::memcpy(static_cast<void*>(&offset), values, 12);
+    }
+  }
+}
+
+[[gnu::always_inline]] inline void CTerrainTile::StoreFileColours(CTerrainTile* owner, const unsigned char* range) {
+  const int low = static_cast<signed char>(range[0]);
+  const int first = std::max(low, kMinTileLevel);
+  const int last = std::min(static_cast<signed char>(range[1]) + 1, kMaxTileLevel);
+  const unsigned char* values = range + 2 + static_cast<size_t>(first - low) * 4;
+  for (int level = first; level <= last; ++level, values += 4) {
+    uint32_t value;
+    std::memcpy(&value, values, 4);
+    owner->m_LevelColours[level - kMinTileLevel] = UnpackRecordColour(value);
+  }
+}
+
+// In line in Read: a file's records hold two ranges each.
 template <typename Source>
-bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
+[[gnu::always_inline]] inline bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) {
   if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
     // A whole range where it stands in the buffer: only the entries of
     // levels -10..9 are looked at, straight where they are.
@@ -283,21 +413,10 @@ bool CTerrainTile::ReadRange(Source& stream, CTerrainTile* owner, bool colours) 
       if (count >= 0 && stream.Peek(2 + static_cast<size_t>(count) * entry) != nullptr) {
         stream.Skip(2 + static_cast<size_t>(count) * entry);
         if (owner->m_IsReal == 0) return true;
-        const int first = std::max(low, kMinTileLevel);
-        const int last = std::min(high + 1, kMaxTileLevel);
-        const unsigned char* values = at + 2 + static_cast<size_t>(first - low) * entry;
-        for (int level = first; level <= last; ++level, values += entry) {
-          if (colours) {
-            uint32_t value;
-            std::memcpy(&value, values, 4);
-            owner->m_LevelColours[level - kMinTileLevel] = UnpackRecordColour(value);
-          } else {
-            float xyz[3];
-            std::memcpy(xyz, values, 12);
-            owner->m_LevelOffsets[level - kMinTileLevel].set(FiniteOrZero(xyz[0]), FiniteOrZero(xyz[1]),
-                                                             FiniteOrZero(xyz[2]));
-          }
-        }
+        if (colours)
+          StoreFileColours(owner, at);
+        else
+          StoreFileOffsets(owner, at);
         return true;
       }
     }
@@ -434,12 +553,26 @@ bool CTerrainTile::ReadLayers(Source& stream, uint32_t flags) {
 
 template <typename Source>
 int CTerrainTile::Read(Source& stream) {
+  constexpr bool kFromBuffer = std::is_same_v<Source, CTerrainRecordReader>;
   if (!m_IsReal) return 0;
   const bool face = m_Side != nullptr;
-  stream.ReadShort();
-  stream.ReadShort();
-  const uint32_t flags = static_cast<uint32_t>(stream.ReadInt());
-  if (RecordCutShort(stream)) return -1;
+  // Steps over bytes looked at where they stand (only a buffer has them).
+  auto skip = [&](size_t n) {
+    if constexpr (kFromBuffer) stream.Skip(n);
+  };
+  uint32_t flags = 0;
+  // The place and the flags at once where they are all there.
+  const unsigned char* head = nullptr;
+  if constexpr (kFromBuffer) head = stream.Peek(8);
+  if (head != nullptr) {
+    std::memcpy(&flags, head + 4, 4);
+    skip(8);
+  } else {
+    stream.ReadShort();
+    stream.ReadShort();
+    flags = static_cast<uint32_t>(stream.ReadInt());
+    if (RecordCutShort(stream)) return -1;
+  }
   if (face && (flags & kRecordSideBits) != 1u << (24 + m_Side->GetIndex())) {
     LogFaceSideBits(m_Column, m_Row, flags & kRecordSideBits);
     return -1;
@@ -458,7 +591,19 @@ int CTerrainTile::Read(Source& stream) {
       m_HighSides = static_cast<uint8_t>(high & 0x33);
     }
   }
-  if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0 && !ReadLayers(stream, flags)) return -1;
+  if ((flags & (TILE_RECORD_LAYERS | TILE_RECORD_ROTATED_LAYERS)) != 0) {
+    // No layer stored: the reset that starts ReadLayers is all there is.
+    const unsigned char* none = nullptr;
+    if constexpr (kFromBuffer) none = stream.Peek(1);
+    if (none != nullptr && none[0] == 0) {
+      skip(1);
+      m_LayerCount = 0;
+      for (CTile*& tile : m_LayerTiles) tile = nullptr;
+      if (m_RenderList != nullptr) LeaveRenderList();
+    } else if (!ReadLayers(stream, flags)) {
+      return -1;
+    }
+  }
   int faces = 0;
   if (!face) {
     if ((flags & TILE_RECORD_LEVELS) != 0) {
@@ -467,10 +612,26 @@ int CTerrainTile::Read(Source& stream) {
       // all six at once where all six are so, as most tiles' are.
       [[maybe_unused]] const bool facesAllowed = m_Terrain->GetMaxCliffLevels() >= 0;
       bool stepped = false;
-      if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+      if constexpr (kFromBuffer) {
         if (const unsigned char* at = stream.Peek(18); at != nullptr && facesAllowed) {
           bool standing = true;
-          for (int i = 0; i < 6; ++i) standing &= m_Sides[i]->StandsAsRecorded(at + 3 * i);
+          if (m_SideMask == 0 && m_UnsettledSides == 0) {
+            // No side holds faces, none awaits an overflow, every base
+            // is a level: the tile's note of the bases is all there is to
+            // compare, without reading the six side objects.
+            if constexpr (kSideWordsFit) {
+              standing = SixSideRecordsHold(SixSideRecordsAt(at), m_SideBases);
+            } else {
+              unsigned differs = 0;
+              for (unsigned i = 0; i < 6; ++i)
+                differs |= (at[3 * i] ^ i) | at[3 * i + 1] |
+                           static_cast<uint8_t>(at[3 * i + 2] ^ static_cast<uint8_t>(m_SideBases[i]));
+              standing = differs == 0;
+            }
+          } else {
+            // A ground tile's sides are its own side store: no pointer to follow.
+            for (int i = 0; i < 6; ++i) standing &= m_SideStore[i].side.StandsAsRecorded(at + 3 * i);
+          }
           if (standing) {
             stream.Skip(18);
             stepped = true;
@@ -479,7 +640,7 @@ int CTerrainTile::Read(Source& stream) {
       }
       if (!stepped)
         for (CTerrainTileSide* side : m_Sides) {
-          if constexpr (std::is_same_v<Source, CTerrainRecordReader>) {
+          if constexpr (kFromBuffer) {
             const unsigned char* at = stream.Peek(3);
             if (at != nullptr && facesAllowed && side->StandsAsRecorded(at)) {
               stream.Skip(3);
@@ -491,14 +652,12 @@ int CTerrainTile::Read(Source& stream) {
           faces += count;
         }
     }
-    if ((flags & TILE_RECORD_HEIGHT) != 0) {
-      const float height = stream.ReadFloat();
+    auto storeHeight = [this](float height) __attribute__((always_inline)) {
       const float size = std::fabs(height);
-      *GetHeightCell(0) = size >= 1e-6f && size <= 100000.0f ? height : 0.0f;
-    }
-    if ((flags & TILE_RECORD_LEVELS) != 0) {
-      const int low = static_cast<signed char>(stream.ReadChar());
-      const int high = static_cast<signed char>(stream.ReadChar());
+      // A ground tile's own height cell.
+      *m_Terrain->GetHeightCell(m_Column, m_Row) = size >= 1e-6f && size <= 100000.0f ? height : 0.0f;
+    };
+    auto storeRamp = [this](int low, int high) __attribute__((always_inline)) {
       if (low == NO_RAMP) {
         m_RampLow = NO_RAMP;
         m_RampHigh = NO_RAMP;
@@ -509,6 +668,48 @@ int CTerrainTile::Read(Source& stream) {
         LogRecordWarning(wxString::Format(L"Load terrain: tile (%d, %d) has a ramp %d..%d outside -10..9; it is skipped.",
                                           m_Column, m_Row, low, high));
       }
+    };
+    if constexpr (kFromBuffer) {
+      // The rest of a file's record (height, ramp, the lower corner's
+      // offsets and colours, tile flags, export flags) taken where it
+      // stands once its length is known to be there.
+      if (flags == kTerrainFileGroundFlags)
+        if (const unsigned char* at = stream.Peek(8); at != nullptr) {
+          const int offsets = static_cast<signed char>(at[7]) - static_cast<signed char>(at[6]) + 2;
+          const size_t coloursAt = 8 + static_cast<size_t>(std::max(offsets, 0)) * 12;
+          const unsigned char* colours = offsets >= 0 ? stream.Peek(coloursAt + 2) : nullptr;
+          const int colourCount = colours != nullptr ? static_cast<signed char>(at[coloursAt + 1]) -
+                                                           static_cast<signed char>(at[coloursAt]) + 2
+                                                     : -1;
+          const size_t length = coloursAt + 2 + static_cast<size_t>(std::max(colourCount, 0)) * 4 + 2;
+          if (colourCount >= 0 && stream.Peek(length) != nullptr) {
+            float height;
+            std::memcpy(&height, at, 4);
+            storeHeight(height);
+            storeRamp(static_cast<signed char>(at[4]), static_cast<signed char>(at[5]));
+            CTerrainTile* lower = m_Terrain->GetTile(m_Column, m_Row - 1);
+            if (lower->m_IsReal != 0) {
+              StoreFileOffsets(lower, at + 6);
+              StoreFileColours(lower, at + coloursAt);
+            }
+            m_TileFlags = at[length - 2];
+            m_ExportFlags = at[length - 1];
+            stream.Skip(length);
+            // ReportHeights, in line for a tile without faces.
+            if (m_SideMask == 0)
+              m_Terrain->ExtendGridTileHeightRange(this, m_Column, m_Row,
+                                                   static_cast<float>(m_Level) * m_Terrain->GetCliffHeight());
+            else
+              ReportHeights();
+            return 1 + faces;
+          }
+        }
+    }
+    if ((flags & TILE_RECORD_HEIGHT) != 0) storeHeight(stream.ReadFloat());
+    if ((flags & TILE_RECORD_LEVELS) != 0) {
+      const int low = static_cast<signed char>(stream.ReadChar());
+      const int high = static_cast<signed char>(stream.ReadChar());
+      storeRamp(low, high);
     }
     if ((flags & TILE_RECORD_OFFSETS) != 0) {
       for (vector3df& offset : m_LevelOffsets) {
@@ -517,7 +718,8 @@ int CTerrainTile::Read(Source& stream) {
         offset.set(FiniteOrZero(value.X), FiniteOrZero(value.Y), FiniteOrZero(value.Z));
       }
     }
-    CTerrainTile* lower = GetNeighbour(8);
+    // The -y neighbour (direction 8) of a ground tile.
+    CTerrainTile* lower = m_Terrain->GetTile(m_Column, m_Row - 1);
     if ((flags & TILE_RECORD_UPPER_OFFSETS) != 0 && !ReadRange(stream, this, false)) return -1;
     if ((flags & TILE_RECORD_LOWER_OFFSETS) != 0 && !ReadRange(stream, lower, false)) return -1;
     if ((flags & TILE_RECORD_COLOUR) != 0) {
@@ -534,8 +736,13 @@ int CTerrainTile::Read(Source& stream) {
   if ((flags & TILE_RECORD_EXPORT_FLAGS) != 0) m_ExportFlags = static_cast<uint8_t>(stream.ReadChar());
   if (RecordCutShort(stream)) return -1;
   if (!face && (flags & (TILE_RECORD_HEIGHT | TILE_RECORD_OFFSETS | TILE_RECORD_UPPER_OFFSETS |
-                         TILE_RECORD_LOWER_OFFSETS)) != 0)
-    ReportHeights();
+                         TILE_RECORD_LOWER_OFFSETS)) != 0) {
+    // ReportHeights of a ground tile without faces, in line.
+    if (m_SideMask == 0)
+      m_Terrain->ExtendHeightRange(this, static_cast<float>(m_Level) * m_Terrain->GetCliffHeight());
+    else
+      ReportHeights();
+  }
   return 1 + faces;
 }
 

@@ -51,6 +51,18 @@ CTerrainTileSide::CTerrainTileSide(int sideIndex, int faceCount, CTerrainTile* o
     m_Count = std::abs(faceCount);
     for (int k = 0; k < m_Count; ++k) m_Faces[static_cast<size_t>(k)]->m_Level = m_Base + k;
   }
+  NoteInOwner();
+}
+
+void CTerrainTileSide::NoteInOwner() {
+  if (m_Index < 0 || m_Index > 5) return;
+  const bool fits = m_Base >= kMinTileLevel && m_Base <= kMaxTileLevel;
+  m_Owner->m_SideBases[m_Index] = static_cast<int8_t>(fits ? m_Base : 0);
+  const auto bit = static_cast<uint8_t>(1 << m_Index);
+  if (!fits || m_Overflow != 0 || m_InOverflowList)
+    m_Owner->m_UnsettledSides = static_cast<uint8_t>(m_Owner->m_UnsettledSides | bit);
+  else
+    m_Owner->m_UnsettledSides = static_cast<uint8_t>(m_Owner->m_UnsettledSides & ~bit);
 }
 
 CTerrainTileSide::~CTerrainTileSide() {
@@ -83,6 +95,7 @@ bool CTerrainTileSide::SetLevels(int base, int count) {
     m_Overflow = 0;
     if (m_InOverflowList) terrain->RemoveOverflowSide(this);
   }
+  NoteInOwner();
   if (count != m_Count || base != m_Base) m_Owner->RecordUndo(TILE_RECORD_LEVELS | TILE_RECORD_ROTATED_LAYERS);
   if (m_Count > count)
     RemoveFaces(count, m_Count);
@@ -92,6 +105,7 @@ bool CTerrainTileSide::SetLevels(int base, int count) {
     return false;
   m_Count = count;
   m_Base = base;
+  NoteInOwner();
   CTile* cliff = terrain->GetCliffTile();
   for (int k = 0; k < m_Count; ++k) {
     CTerrainTile* face = m_Faces[static_cast<size_t>(k)];
@@ -128,6 +142,7 @@ void CTerrainTileSide::ResolveOverflow(bool raiseLower) {
     }
     m_Overflow = 0;
   }
+  NoteInOwner();
   if (m_InOverflowList) terrain->RemoveOverflowSide(this);
 }
 

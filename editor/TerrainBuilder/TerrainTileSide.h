@@ -26,7 +26,10 @@ class CTerrainTileSide {
     return k >= 0 && k < static_cast<int>(m_Faces.size()) ? m_Faces[static_cast<size_t>(k)] : nullptr;
   }
   bool IsInOverflowList() const { return m_InOverflowList; }
-  void SetInOverflowList(bool in) { m_InOverflowList = in; }
+  void SetInOverflowList(bool in) {
+    m_InOverflowList = in;
+    NoteInOwner();
+  }
 
   // Sets the base level and the face count, creating, deleting and painting
   // faces; whether anything changed. False on the border tile's sides.
@@ -45,11 +48,19 @@ class CTerrainTileSide {
   // none at that base and awaits no overflow.
   bool StandsAsRecorded(const unsigned char* at) const {
     const int base = static_cast<signed char>(at[2]);
-    return at[0] == m_Index && at[1] == 0 && base == m_Base && m_Count == 0 && m_Overflow == 0 &&
-           !m_InOverflowList && base >= -10 && base <= 9;
+    // Every difference ORed together, one test at the end.
+    const unsigned differs = static_cast<unsigned>(at[0] ^ m_Index) | at[1] | static_cast<unsigned>(base ^ m_Base) |
+                             static_cast<unsigned>(m_Count) | static_cast<uint8_t>(m_Overflow) |
+                             static_cast<unsigned>(m_InOverflowList) | static_cast<unsigned>(base + 10 > 19) |
+                             static_cast<unsigned>(base + 10 < 0);
+    return differs == 0;
   }
 
  private:
+  // Copies the base level and whether the side is settled (no overflow
+  // awaited, a base inside -10..9) into the owner's note of its sides.
+  void NoteInOwner();
+
   std::vector<CTerrainTile*> m_Faces;
   int32_t m_Count = 0;
   int32_t m_Base = 0;

@@ -3,7 +3,9 @@
 // place without changing a tile), the side file's name, and the level's
 // save and load writing and reading it through the "terrain_data" element.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +233,112 @@ TEST_F(TerrainFileTest, AFileReadOverOtherCliffsLeavesEverySideAsItsRecordHolds)
             << c << "," << r;
     EXPECT_EQ(BytesOf(*reader), ReadAll(path));
   }
+}
+
+// Sides without faces differ only in their base level, or in an overflow
+// they still await: a load sets every side to the base its record holds
+// and leaves no overflow behind, whatever the grid's sides held before.
+TEST_F(TerrainFileTest, AFileReadOverFacelessSidesGivesEachSideItsRecordedBaseAndNoOverflow) {
+  struct SSideLevels {
+    int column;
+    int row;
+    int side;
+    int base;
+  };
+  struct SCase {
+    const char* name;
+    std::vector<SSideLevels> written;
+    std::vector<SSideLevels> before;
+    // The reader's side set while the terrain allows no cliff level, so
+    // that it awaits an overflow with no face.
+    bool beforeAwaitsOverflow;
+  };
+  const std::vector<SCase> cases = {
+      {"the grid's base moved", {}, {{2, 2, 0, 3}, {4, 3, 4, -1}}, false},
+      {"the file's base moved", {{2, 2, 5, -2}, {1, 1, 2, 4}}, {}, false},
+      {"both moved apart", {{3, 2, 1, 2}}, {{3, 2, 1, -3}}, false},
+      {"the grid's base is no level", {}, {{3, 2, 1, 12}, {2, 3, 3, -11}}, false},
+      {"an overflow awaited at the recorded base", {}, {{2, 2, 4, 0}}, true},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    auto made = [this](const std::vector<SSideLevels>& sides, bool awaitOverflow) {
+      auto terrain = std::make_unique<CTerrain>(8);
+      EXPECT_TRUE(terrain->Resize({4, 3}));
+      terrain->SelectTileSet(&m_tileSet);
+      if (awaitOverflow) terrain->SetMaxCliffLevels(-1);
+      for (const SSideLevels& s : sides) terrain->GetTile(s.column, s.row)->GetSide(s.side)->SetLevels(s.base, 0);
+      if (awaitOverflow) terrain->SetMaxCliffLevels(4);
+      return terrain;
+    };
+    const std::unique_ptr<CTerrain> writer = made(test.written, false);
+    const fs::path path = Written(*writer, "faceless.terr");
+    const std::unique_ptr<CTerrain> reader = made(test.before, test.beforeAwaitsOverflow);
+    if (test.beforeAwaitsOverflow) {
+      ASSERT_TRUE(reader->GetTile(2, 2)->GetSide(4)->IsInOverflowList());
+    }
+    m_log.Clear();
+    ASSERT_TRUE(reader->LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(SidesOf(*reader), SidesOf(*writer));
+    for (int c = 1; c <= 4; ++c)
+      for (int r = 1; r <= 3; ++r)
+        for (int side = 0; side < 6; ++side) {
+          const CTerrainTileSide* s = reader->GetTile(c, r)->GetSide(side);
+          EXPECT_EQ(s->GetOverflow(), 0) << c << "," << r << " side " << side;
+          EXPECT_FALSE(s->IsInOverflowList()) << c << "," << r << " side " << side;
+        }
+    EXPECT_EQ(BytesOf(*reader), ReadAll(path));
+    // Read again over itself: every side now stands as recorded.
+    ASSERT_TRUE(reader->LoadTerrainFile(Wx(path))) << LastError();
+    EXPECT_EQ(SidesOf(*reader), SidesOf(*writer));
+  }
+}
+
+// The place of record (column, row)'s lower-corner offset range (its two
+// level bytes) in a file of plain tiles: no faces, any paint layers.
+size_t LowerOffsetRangeAt(const std::string& bytes, int height, int column, int row) {
+  size_t at = 4;
+  auto u8 = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  auto range = [&](size_t i, size_t entry) {
+    return i + 2 + static_cast<size_t>(static_cast<signed char>(u8(i + 1)) - static_cast<signed char>(u8(i)) + 2) * entry;
+  };
+  const int index = (column - 1) * height + (row - 1);
+  for (int k = 0;; ++k) {
+    size_t n = at + 10;
+    const int layers = u8(n++);
+    for (int l = 0; l < layers; ++l) {
+      int32_t length;
+      std::memcpy(&length, bytes.data() + n + 1, 4);
+      n += 1 + 4 + static_cast<size_t>(length) + 4;
+    }
+    n += 18 + 4 + 2;
+    if (k == index) return n;
+    at = range(range(n, 12), 4) + 2;
+  }
+}
+
+// Offsets that are not numbers (all exponent bits set) load as 0, each
+// component on its own; the others load as stored.
+TEST_F(TerrainFileTest, LowerCornerOffsetsThatAreNotNumbersLoadAsZero) {
+  Resize(2, 3);
+  const fs::path path = Written(*m_terrain, "odd.terr");
+  std::string bytes = ReadAll(path);
+  const size_t range = LowerOffsetRangeAt(bytes, 3, 2, 3);
+  const int low = static_cast<signed char>(bytes[range]);
+  ASSERT_GE(static_cast<signed char>(bytes[range + 1]) - low + 2, 2);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float stored[2][3] = {{nan, 2.5f, inf}, {-inf, -nan, 7.0f}};
+  std::memcpy(bytes.data() + range + 2, stored, sizeof(stored));
+  WriteAll(path, bytes);
+
+  CTerrain copy(8);
+  ASSERT_TRUE(copy.Resize({2, 3}));
+  copy.SelectTileSet(&m_tileSet);
+  ASSERT_TRUE(copy.LoadTerrainFile(Wx(path))) << LastError();
+  // Record (2, 3) carries the corner of tile (2, 2).
+  EXPECT_EQ(copy.GetTile(2, 2)->GetOwnLevelOffset(low), vector3df(0, 2.5f, 0));
+  EXPECT_EQ(copy.GetTile(2, 2)->GetOwnLevelOffset(low + 1), vector3df(0, 0, 7.0f));
 }
 
 // A tile as a place in the grid: column, row, and for a face its side and
