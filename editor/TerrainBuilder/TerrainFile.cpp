@@ -239,6 +239,7 @@ bool CTerrain::LoadTerrainBytes(const unsigned char* data, size_t size, const wx
     }
     // InvalidateGeometry of a tile without faces, in line.
     tile->m_PoolSlot = nullptr;
+    tile->m_VertexBase = 0;
     tile->m_Vertices = nullptr;
     // AddToRebuildList of a ground tile.
     if (m_RebuildInGridOrder) {
