@@ -241,6 +241,11 @@ struct SLibraryRun {
   // Within one load: the components found by their text in the file (the
   // components do not change while templates are read).
   std::unordered_map<std::string, CComponentTemplate*, SLibraryNameHash, std::equal_to<>> components;
+  // The first of those again, in the order first met, searched like the
+  // names before the map is asked: templates open their components in one
+  // order.
+  std::vector<std::pair<std::string, CComponentTemplate*>> componentOrder;
+  size_t componentNext = 0;
 
   // The id known for a property name's text, or kNoStringId.
   StringId FindNameId(const char* text);
@@ -252,6 +257,8 @@ struct SLibraryRun {
     nameNext = 0;
     componentIds.clear();
     components.clear();
+    componentOrder.clear();
+    componentNext = 0;
     idComponent = nullptr;
     componentId = kNoStringId;
   }
@@ -300,7 +307,9 @@ std::array<const char*, N> AttributeValues(const pugi::xml_node& node, const cha
        attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
     for (size_t step = 0; step < N; ++step) {
-      const size_t i = (next + step) % N;
+      // next is at most N, so one wrap brings i below N (no division).
+      size_t i = next + step;
+      if (i >= N) i -= N;
       if (values[i] == nullptr && SameName(names[i], name)) {
         values[i] = attribute.value();
         --missing;
@@ -491,7 +500,9 @@ constexpr size_t kNamesKeptInOrder = 64;
 StringId SLibraryRun::FindNameId(const char* text) {
   const size_t count = nameOrder.size();
   for (size_t step = 0; step < std::min(count, kNamesSearchedInOrder); ++step) {
-    const size_t i = (nameNext + step) % count;
+    // nameNext is at most count: one wrap, no division.
+    size_t i = nameNext + step;
+    if (i >= count) i -= count;
     if (SameName(nameOrder[i].first.c_str(), text)) {
       nameNext = i + 1;
       return nameOrder[i].second;
@@ -607,15 +618,27 @@ void LoadObjectProperty(CGameObjectTemplate* tmpl, const pugi::xml_node& node) {
 // its text; null, with the reader's warning, for a name no component has.
 CComponentTemplate* FindTemplatesLibraryComponent(SLibraryRun& run, CGameObjectsManager& manager,
                                                   const char* nameText) {
-  if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
-    return known->second;
+  const size_t count = run.componentOrder.size();
+  for (size_t step = 0; step < std::min(count, kNamesSearchedInOrder); ++step) {
+    size_t i = run.componentNext + step;
+    if (i >= count) i -= count;
+    if (SameName(run.componentOrder[i].first.c_str(), nameText)) {
+      run.componentNext = i + 1;
+      return run.componentOrder[i].second;
+    }
+  }
+  if (count < run.components.size() || count > kNamesSearchedInOrder) {
+    if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
+      return known->second;
+  }
   const wxString& name = AssignUtf8Text(run.valueName, nameText);
   CComponentTemplate* component = manager.FindComponent(name);
   if (component == nullptr) {
     EditorLogWarning("Load Object Templates: Component \"" + name + "\" not defined ");
     return nullptr;
   }
-  run.components.emplace(nameText, component);
+  if (run.components.emplace(nameText, component).second && run.componentOrder.size() < kNamesKeptInOrder)
+    run.componentOrder.emplace_back(nameText, component);
   return component;
 }
 
