@@ -235,6 +235,11 @@ struct SLibraryRun {
   size_t nameNext = 0;
   const CComponentTemplate* idComponent = nullptr;
   StringId componentId = kNoStringId;
+  // The name of the array element values were last set in and its id among
+  // the component names (an element's properties carry it as theirs); every
+  // element of an array has its definition's name.
+  wxString elementName;
+  StringId elementNameId = kNoStringId;
   // The name ids of the components values were set in: templates open one
   // component after another, each asked for again template after template.
   std::unordered_map<const CComponentTemplate*, StringId> componentIds;
@@ -261,6 +266,7 @@ struct SLibraryRun {
     componentNext = 0;
     idComponent = nullptr;
     componentId = kNoStringId;
+    elementNameId = kNoStringId;
   }
 };
 
@@ -548,6 +554,25 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
   return nullptr;
 }
 
+// The same for a value inside an array element, as the element's FindProperty
+// answers: its property of that name id whose component is the element's name.
+CBaseProperty* FindKnownElementProperty(SLibraryRun& run, const CPropertiesContainer& element,
+                                        const char* nameText) {
+  const StringId nameId = run.FindNameId(nameText);
+  if (nameId == kNoStringId) return nullptr;
+  const wxString& elementName = element.GetName();
+  if (elementName.empty()) return nullptr;
+  if (run.elementNameId == kNoStringId || elementName != run.elementName) {
+    // A name not interned yet is no property's component: left to FindProperty.
+    run.elementNameId = CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, elementName);
+    if (run.elementNameId == kNoStringId) return nullptr;
+    run.elementName = elementName;
+  }
+  for (CBaseProperty* property : element.GetProperties())
+    if (property->GetNameId() == nameId && property->GetComponentId() == run.elementNameId) return property;
+  return nullptr;
+}
+
 void ApplyLibraryValue(SLibraryRun& run, CGameObjectsManager& manager, CBaseProperty* property,
                        const char* valueText, const char* visible) {
   property->SetValueUtf8(valueText, run.valueText);
@@ -561,8 +586,11 @@ bool LoadSetProperty(SLibraryRun& run, CGameObjectsManager& manager, const pugi:
   const auto [nameText, valueText, visible] = AttributeValues(node, kNames);
   if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
     const CComponentTemplate* component = manager.GetCurrentComponent();
-    if (component != nullptr && manager.GetTopElementDefinition() == nullptr) {
-      if (CBaseProperty* property = FindKnownLibraryProperty(run, *tmpl, *component, nameText)) {
+    if (component != nullptr) {
+      const CPropertiesContainer* element = manager.GetTopElementDefinition();
+      CBaseProperty* property = element == nullptr ? FindKnownLibraryProperty(run, *tmpl, *component, nameText)
+                                                   : FindKnownElementProperty(run, *element, nameText);
+      if (property != nullptr) {
         ApplyLibraryValue(run, manager, property, valueText, visible);
         return true;
       }
@@ -583,6 +611,7 @@ bool LoadSetProperty(SLibraryRun& run, CGameObjectsManager& manager, const pugi:
   CBaseProperty* property = nullptr;
   if (CPropertiesContainer* element = manager.GetTopElementDefinition()) {
     property = element->FindProperty(name);
+    if (property != nullptr) run.AddNameId(nameText, property->GetNameId());
   } else {
     property = tmpl->FindProperty(name, component->GetName());
     // Found by the name's interned id: the text now stands for that id.
@@ -660,6 +689,20 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
   // functions after the template.
   if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())
     if (script->HasPropertyFlags(PROPERTY_IS_GLOBAL)) script->SetOwnerId(tmpl->GetId());
+}
+
+void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
+                             int folder, const std::shared_ptr<const wxString>& group);
+
+// A value element ("p" or "setproperty"), most of what a library holds, read
+// without the general element's frame: its value, then its children (the
+// elements of an array) as any element's.
+void LoadSetPropertyNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
+                         int folder, const std::shared_ptr<const wxString>& group) {
+  const bool pushedProperty = LoadSetProperty(run, manager, node);
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(run, manager, child, folder, group);
+  if (pushedProperty) manager.PopProperty();
 }
 
 void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
@@ -771,9 +814,13 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
       manager.SetTemplatesVersion(static_cast<int16_t>(LeadingInt(version.value())));
   }
 
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element)
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    if (ElementKind(child.name()) == ELibraryElement::SetProperty)
+      LoadSetPropertyNode(run, manager, child, childFolder, *childGroup);
+    else
       LoadObjectTemplatesNode(run, manager, child, childFolder, *childGroup);
+  }
 
   if (pushedElement) manager.PopElementDefinition();
   if (pushedProperty) manager.PopProperty();
