@@ -588,8 +588,9 @@ bool LoadSetProperty(SLibraryRun& run, CGameObjectsManager& manager, const pugi:
     const CComponentTemplate* component = manager.GetCurrentComponent();
     if (component != nullptr) {
       const CPropertiesContainer* element = manager.GetTopElementDefinition();
-      CBaseProperty* property = element == nullptr ? FindKnownLibraryProperty(run, *tmpl, *component, nameText)
-                                                   : FindKnownElementProperty(run, *element, nameText);
+      CBaseProperty* property = element == nullptr
+                                    ? FindKnownLibraryProperty(run, *tmpl, *component, nameText)
+                                    : FindKnownElementProperty(run, *element, nameText);
       if (property != nullptr) {
         ApplyLibraryValue(run, manager, property, valueText, visible);
         return true;

@@ -309,8 +309,11 @@ TEST_F(TemplatesLibraryTest, ValuesInArrayElementsLandInTheirElementTemplateAfte
     const char* value;
     const char* label;
   };
-  const SElementCase cases[] = {{"T1", 0, "10", "a"},  {"T1", 1, "11", "b"},   {"T2", 0, "20", "none"},
-                                {"T2", 1, "0", "none"}, {"T2", 2, "12", "c"}};
+  const SElementCase cases[] = {{"T1", 0, "10", "a"},
+                                {"T1", 1, "11", "b"},
+                                {"T2", 0, "20", "none"},
+                                {"T2", 1, "0", "none"},
+                                {"T2", 2, "12", "c"}};
   for (const SElementCase& c : cases) {
     const CGameObjectTemplate* tmpl = mManager.FindTemplate(c.tmpl);
     ASSERT_NE(tmpl, nullptr) << c.tmpl;
