@@ -235,12 +235,22 @@ struct SLibraryRun {
   size_t nameNext = 0;
   const CComponentTemplate* idComponent = nullptr;
   StringId componentId = kNoStringId;
+  // The name of the array element values were last set in and its id among
+  // the component names (an element's properties carry it as theirs); every
+  // element of an array has its definition's name.
+  wxString elementName;
+  StringId elementNameId = kNoStringId;
   // The name ids of the components values were set in: templates open one
   // component after another, each asked for again template after template.
   std::unordered_map<const CComponentTemplate*, StringId> componentIds;
   // Within one load: the components found by their text in the file (the
   // components do not change while templates are read).
   std::unordered_map<std::string, CComponentTemplate*, SLibraryNameHash, std::equal_to<>> components;
+  // The first of those again, in the order first met, searched like the
+  // names before the map is asked: templates open their components in one
+  // order.
+  std::vector<std::pair<std::string, CComponentTemplate*>> componentOrder;
+  size_t componentNext = 0;
 
   // The id known for a property name's text, or kNoStringId.
   StringId FindNameId(const char* text);
@@ -252,8 +262,11 @@ struct SLibraryRun {
     nameNext = 0;
     componentIds.clear();
     components.clear();
+    componentOrder.clear();
+    componentNext = 0;
     idComponent = nullptr;
     componentId = kNoStringId;
+    elementNameId = kNoStringId;
   }
 };
 
@@ -300,7 +313,9 @@ std::array<const char*, N> AttributeValues(const pugi::xml_node& node, const cha
        attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
     for (size_t step = 0; step < N; ++step) {
-      const size_t i = (next + step) % N;
+      // next is at most N, so one wrap brings i below N (no division).
+      size_t i = next + step;
+      if (i >= N) i -= N;
       if (values[i] == nullptr && SameName(names[i], name)) {
         values[i] = attribute.value();
         --missing;
@@ -491,7 +506,9 @@ constexpr size_t kNamesKeptInOrder = 64;
 StringId SLibraryRun::FindNameId(const char* text) {
   const size_t count = nameOrder.size();
   for (size_t step = 0; step < std::min(count, kNamesSearchedInOrder); ++step) {
-    const size_t i = (nameNext + step) % count;
+    // nameNext is at most count: one wrap, no division.
+    size_t i = nameNext + step;
+    if (i >= count) i -= count;
     if (SameName(nameOrder[i].first.c_str(), text)) {
       nameNext = i + 1;
       return nameOrder[i].second;
@@ -537,6 +554,25 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
   return nullptr;
 }
 
+// The same for a value inside an array element, as the element's FindProperty
+// answers: its property of that name id whose component is the element's name.
+CBaseProperty* FindKnownElementProperty(SLibraryRun& run, const CPropertiesContainer& element,
+                                        const char* nameText) {
+  const StringId nameId = run.FindNameId(nameText);
+  if (nameId == kNoStringId) return nullptr;
+  const wxString& elementName = element.GetName();
+  if (elementName.empty()) return nullptr;
+  if (run.elementNameId == kNoStringId || elementName != run.elementName) {
+    // A name not interned yet is no property's component: left to FindProperty.
+    run.elementNameId = CStringManager::GetSingleton()->FindString(STRING_COMPONENT_NAME, elementName);
+    if (run.elementNameId == kNoStringId) return nullptr;
+    run.elementName = elementName;
+  }
+  for (CBaseProperty* property : element.GetProperties())
+    if (property->GetNameId() == nameId && property->GetComponentId() == run.elementNameId) return property;
+  return nullptr;
+}
+
 void ApplyLibraryValue(SLibraryRun& run, CGameObjectsManager& manager, CBaseProperty* property,
                        const char* valueText, const char* visible) {
   property->SetValueUtf8(valueText, run.valueText);
@@ -550,8 +586,12 @@ bool LoadSetProperty(SLibraryRun& run, CGameObjectsManager& manager, const pugi:
   const auto [nameText, valueText, visible] = AttributeValues(node, kNames);
   if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate()) {
     const CComponentTemplate* component = manager.GetCurrentComponent();
-    if (component != nullptr && manager.GetTopElementDefinition() == nullptr) {
-      if (CBaseProperty* property = FindKnownLibraryProperty(run, *tmpl, *component, nameText)) {
+    if (component != nullptr) {
+      const CPropertiesContainer* element = manager.GetTopElementDefinition();
+      CBaseProperty* property = element == nullptr
+                                    ? FindKnownLibraryProperty(run, *tmpl, *component, nameText)
+                                    : FindKnownElementProperty(run, *element, nameText);
+      if (property != nullptr) {
         ApplyLibraryValue(run, manager, property, valueText, visible);
         return true;
       }
@@ -572,6 +612,7 @@ bool LoadSetProperty(SLibraryRun& run, CGameObjectsManager& manager, const pugi:
   CBaseProperty* property = nullptr;
   if (CPropertiesContainer* element = manager.GetTopElementDefinition()) {
     property = element->FindProperty(name);
+    if (property != nullptr) run.AddNameId(nameText, property->GetNameId());
   } else {
     property = tmpl->FindProperty(name, component->GetName());
     // Found by the name's interned id: the text now stands for that id.
@@ -607,15 +648,27 @@ void LoadObjectProperty(CGameObjectTemplate* tmpl, const pugi::xml_node& node) {
 // its text; null, with the reader's warning, for a name no component has.
 CComponentTemplate* FindTemplatesLibraryComponent(SLibraryRun& run, CGameObjectsManager& manager,
                                                   const char* nameText) {
-  if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
-    return known->second;
+  const size_t count = run.componentOrder.size();
+  for (size_t step = 0; step < std::min(count, kNamesSearchedInOrder); ++step) {
+    size_t i = run.componentNext + step;
+    if (i >= count) i -= count;
+    if (SameName(run.componentOrder[i].first.c_str(), nameText)) {
+      run.componentNext = i + 1;
+      return run.componentOrder[i].second;
+    }
+  }
+  if (count < run.components.size() || count > kNamesSearchedInOrder) {
+    if (const auto known = run.components.find(std::string_view(nameText)); known != run.components.end())
+      return known->second;
+  }
   const wxString& name = AssignUtf8Text(run.valueName, nameText);
   CComponentTemplate* component = manager.FindComponent(name);
   if (component == nullptr) {
     EditorLogWarning("Load Object Templates: Component \"" + name + "\" not defined ");
     return nullptr;
   }
-  run.components.emplace(nameText, component);
+  if (run.components.emplace(nameText, component).second && run.componentOrder.size() < kNamesKeptInOrder)
+    run.componentOrder.emplace_back(nameText, component);
   return component;
 }
 
@@ -637,6 +690,20 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
   // functions after the template.
   if (CGameObjectTemplate* tmpl = manager.GetCurrentTemplate())
     if (script->HasPropertyFlags(PROPERTY_IS_GLOBAL)) script->SetOwnerId(tmpl->GetId());
+}
+
+void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
+                             int folder, const std::shared_ptr<const wxString>& group);
+
+// A value element ("p" or "setproperty"), most of what a library holds, read
+// without the general element's frame: its value, then its children (the
+// elements of an array) as any element's.
+void LoadSetPropertyNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
+                         int folder, const std::shared_ptr<const wxString>& group) {
+  const bool pushedProperty = LoadSetProperty(run, manager, node);
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(run, manager, child, folder, group);
+  if (pushedProperty) manager.PopProperty();
 }
 
 void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
@@ -748,9 +815,13 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
       manager.SetTemplatesVersion(static_cast<int16_t>(LeadingInt(version.value())));
   }
 
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element)
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    if (ElementKind(child.name()) == ELibraryElement::SetProperty)
+      LoadSetPropertyNode(run, manager, child, childFolder, *childGroup);
+    else
       LoadObjectTemplatesNode(run, manager, child, childFolder, *childGroup);
+  }
 
   if (pushedElement) manager.PopElementDefinition();
   if (pushedProperty) manager.PopProperty();

@@ -278,6 +278,69 @@ TEST_F(TemplatesLibraryTest, ValuesOfOneNameInSeveralComponentsLandInTheirOwnCom
       << Entries();
 }
 
+TEST_F(TemplatesLibraryTest, ValuesInArrayElementsLandInTheirElementTemplateAfterTemplate) {
+  // The element's names are also a name of the component ("value") and are
+  // met again in later templates, in another order and with a name the
+  // element lacks.
+  Write("components.xml",
+        "<?xml version=\"1.0\"?>\n<components><component name=\"B\">"
+        "<property type=\"int\" name=\"value\" value=\"0\"/>"
+        "<property type=\"array\" name=\"list\" value=\"0\"><property type=\"int\" name=\"value\" "
+        "value=\"0\"/><property type=\"string\" name=\"label\" value=\"none\"/></property>"
+        "</component></components>\n");
+  Write("elements.xml",
+        "<objects version=\"3\">"
+        "<object name=\"T1\"><component name=\"B\"><p name=\"value\" value=\"1\"/>"
+        "<p name=\"list\" value=\"2\">"
+        "<element_array index=\"0\"><p name=\"value\" value=\"10\"/><p name=\"label\" value=\"a\"/>"
+        "</element_array>"
+        "<element_array index=\"1\"><p name=\"value\" value=\"11\"/><p name=\"label\" value=\"b\"/>"
+        "</element_array></p></component></object>"
+        "<object name=\"T2\"><component name=\"B\"><p name=\"list\" value=\"3\">"
+        "<element_array index=\"2\"><p name=\"label\" value=\"c\"/><p name=\"value\" value=\"12\"/>"
+        "</element_array>"
+        "<element_array index=\"0\"><p name=\"value\" value=\"20\"/></element_array>"
+        "<element_array index=\"1\"><p name=\"nope\" value=\"1\"/></element_array></p>"
+        "<p name=\"value\" value=\"2\"/></component></object></objects>");
+  Load({"elements.xml"});
+  struct SElementCase {
+    const char* tmpl;
+    int element;
+    const char* value;
+    const char* label;
+  };
+  const SElementCase cases[] = {{"T1", 0, "10", "a"},
+                                {"T1", 1, "11", "b"},
+                                {"T2", 0, "20", "none"},
+                                {"T2", 1, "0", "none"},
+                                {"T2", 2, "12", "c"}};
+  for (const SElementCase& c : cases) {
+    const CGameObjectTemplate* tmpl = mManager.FindTemplate(c.tmpl);
+    ASSERT_NE(tmpl, nullptr) << c.tmpl;
+    const CArrayProperty* list = tmpl->FindArrayProperty("list", "B");
+    ASSERT_NE(list, nullptr) << c.tmpl;
+    ASSERT_LT(c.element, list->GetElementCount()) << c.tmpl;
+    const CPropertiesContainer* element = list->GetElement(c.element);
+    wxString value;
+    wxString label;
+    ASSERT_NE(element->FindProperty("value"), nullptr);
+    ASSERT_NE(element->FindProperty("label"), nullptr);
+    element->FindProperty("value")->GetValueString(value);
+    element->FindProperty("label")->GetValueString(label);
+    EXPECT_EQ(value, c.value) << c.tmpl << "[" << c.element << "]";
+    EXPECT_EQ(label, c.label) << c.tmpl << "[" << c.element << "]";
+  }
+  // The component's own value is not taken by the elements' values.
+  const SElementCase own[] = {{"T1", 0, "1", ""}, {"T2", 0, "2", ""}};
+  for (const SElementCase& c : own) {
+    wxString value;
+    mManager.FindTemplate(c.tmpl)->FindProperty("value", "B")->GetValueString(value);
+    EXPECT_EQ(value, c.value) << c.tmpl;
+  }
+  EXPECT_TRUE(Logged(kWarning, "Load Object Templates: SetProperty with name  \"nope\" without property"))
+      << Entries();
+}
+
 TEST_F(TemplatesLibraryTest, ValuesOfManyPropertiesLandInTheirPropertyInAnyOrder) {
   // Twelve properties; the templates name them in the file's order, reversed
   // and in part.
