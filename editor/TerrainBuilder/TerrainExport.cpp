@@ -11,9 +11,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <wx/app.h>
@@ -117,28 +119,48 @@ int AtlasPageEdgeFor(long long pixels, int fallback) {
   return fallback;
 }
 
-// Fields packed little-endian one after another into a buffer of a known
-// size, which then goes into the level's stream with one write: the records
-// and vertices are tens of thousands of short fields each.
+// Little-endian stores of the export's fields at a place in a buffer.
+template <int Bytes>
+void PutExportField(unsigned char* at, uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto narrowed = static_cast<std::conditional_t<Bytes == 2, uint16_t, uint32_t>>(value);
+    std::memcpy(at, &narrowed, Bytes);
+  } else {
+    for (int i = 0; i < Bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+}
+void PutExportU16(unsigned char* at, unsigned value) { PutExportField<2>(at, value); }
+void PutExportU32(unsigned char* at, uint32_t value) { PutExportField<4>(at, value); }
+void PutExportF32(unsigned char* at, float value) { PutExportField<4>(at, std::bit_cast<uint32_t>(value)); }
+
+// Fields packed into a small buffer that goes into the level's stream
+// whenever it fills: the records and vertices are tens of thousands of short
+// fields each, and a buffer that stays in the cache costs less to pass on
+// than one the size of the whole list. The caller claims the bytes of one
+// item and stores its fields there.
 class CExportFields {
  public:
-  explicit CExportFields(size_t size) : m_bytes(std::make_unique_for_overwrite<unsigned char[]>(size)) {}
-  void U8(unsigned value) { *m_at++ = static_cast<unsigned char>(value); }
-  void U16(unsigned value) { Put<2>(value); }
-  void U32(uint32_t value) { Put<4>(value); }
-  void F32(float value) { Put<4>(std::bit_cast<uint32_t>(value)); }
-  void WriteTo(CMemoryStream& stream) const {
-    stream.Write(m_bytes.get(), static_cast<int>(m_at - m_bytes.get()));
+  static constexpr size_t kBytes = 16384;
+  explicit CExportFields(CMemoryStream& stream) : m_stream(stream) {}
+  ~CExportFields() { Flush(); }
+  CExportFields(const CExportFields&) = delete;
+  CExportFields& operator=(const CExportFields&) = delete;
+  // The next n bytes (at most kBytes).
+  unsigned char* Claim(size_t n) {
+    if (kBytes - m_used < n) Flush();
+    unsigned char* at = m_bytes.get() + m_used;
+    m_used += n;
+    return at;
+  }
+  void Flush() {
+    if (m_used != 0) m_stream.Write(m_bytes.get(), static_cast<int>(m_used));
+    m_used = 0;
   }
 
  private:
-  template <int Bytes>
-  void Put(uint32_t value) {
-    for (int i = 0; i < Bytes; ++i) m_at[i] = static_cast<unsigned char>(value >> (8 * i));
-    m_at += Bytes;
-  }
-  std::unique_ptr<unsigned char[]> m_bytes;
-  unsigned char* m_at = m_bytes.get();
+  CMemoryStream& m_stream;
+  std::unique_ptr<unsigned char[]> m_bytes = std::make_unique_for_overwrite<unsigned char[]>(kBytes);
+  size_t m_used = 0;
 };
 
 // The progress dialog of an export that runs under the GUI's event loop.
@@ -482,8 +504,10 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   buffer.m_Records.resize(static_cast<size_t>(W) * static_cast<size_t>(H));
   // Four or six references a ground tile.
   buffer.m_GroundVertices.reserve(static_cast<size_t>(W) * static_cast<size_t>(H) * 6);
-  // Without repacking a tile's page follows from its place alone: it is
-  // assigned in the same walk.
+  // A tile's page follows from its place alone without repacking, and for
+  // the tiles of the full pages with it: it is assigned in the same walk.
+  const int fullColumns = E * D;
+  const int fullRows = F * D;
   // The same walk reads what the collision and height maps ask of every
   // tile into grids with a ring of border places (column and row 0 and one
   // past the last): faces (1), a ramp (2), a ground tile of the grid (4),
@@ -495,17 +519,32 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   std::vector<uint8_t> facts(static_cast<size_t>(W + 2) * ringColumn,
                              GetBorderTile()->HasRamp() ? kFactRamp : uint8_t{0});
   std::vector<uint8_t> tileFlags(static_cast<size_t>(W + 2) * ringColumn, 0);
-  for (int c = 1; c <= W; ++c)
+  // Vertex sharing compares ground vertices' positions and page
+  // coordinates and rewrites ground references only; the atlas step after
+  // this walk touches faces alone. When the walk gives every tile its page,
+  // a column shares as soon as the column after it has been added, while
+  // its tiles and vertices are still in the cache.
+  const bool shareInWalk = !repack || (fullColumns >= W && fullRows >= H);
+  auto shareColumn = [&](int c) {
+    for (int r = 1; r <= H; ++r) GetTile(c, r)->ShareExportVertices(buffer);
+  };
+  for (int c = 1; c <= W; ++c) {
     for (int r = 1; r <= H; ++r) {
       CTerrainTile* tile = GetTile(c, r);
       tile->AddToExport(buffer, L, nullptr);
-      if (!repack) tile->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
+      if (!repack)
+        tile->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
+      else if (c <= fullColumns && r <= fullRows)
+        tile->SetLightmapUvs(buffer, ((c - 1) / D) * F + (r - 1) / D, -1, -1, -1, -1, false);
       const size_t at = static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r);
       facts[at] = static_cast<uint8_t>((tile->GetSideMask() != 0 ? kFactFaces : 0) |
                                        (tile->HasRamp() ? kFactRamp : 0) |
                                        (tile->IsReal() && !tile->IsFace() ? kFactGround : 0));
       tileFlags[at] = static_cast<uint8_t>(tile->GetTileFlags());
     }
+    if (shareInWalk && c > 1) shareColumn(c - 1);
+  }
+  if (shareInWalk) shareColumn(W);
   if (buffer.m_FaceCountOverflow) {
     LogTerrainExportError("Export terrain error: a tile holds more than 255 exported cliff faces.");
     return false;
@@ -541,9 +580,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
           if ((i >= E || j >= F) && rendered.back()) platform::files::RemoveFile(path.utf8_string());
         }
     }
-    for (int c = 1; c <= E * D; ++c)
-      for (int r = 1; r <= F * D; ++r)
-        GetTile(c, r)->SetLightmapUvs(buffer, ((c - 1) / D) * F + (r - 1) / D, -1, -1, -1, -1, false);
 
     int s = 0;
     int r = 0;
@@ -686,29 +722,29 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     m_RttDirty = false;
   }
 
-  // Vertex sharing.
-  for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r) GetTile(c, r)->ShareExportVertices(buffer);
+  // Vertex sharing, when the walk could not.
+  if (!shareInWalk)
+    for (int c = 1; c <= W; ++c) shareColumn(c);
 
   progress.Update(15, "Updating indeces...");
-  auto remap = [](const std::vector<int32_t>& refs, std::vector<uint16_t>& table,
-                  std::vector<int32_t>& kept) {
+  // The written list is the entries that are not -1, in order; the table
+  // gives each entry's index in it. The records take their indices from the
+  // tables as they are written.
+  auto remap = [](const std::vector<int32_t>& refs, std::vector<uint16_t>& table, size_t& kept) {
     table.resize(refs.size());
     int counter = 0;
     for (size_t e = 0; e < refs.size(); ++e) {
       if (counter > kMaxExportListEntries) return false;
-      table[e] = static_cast<uint16_t>(std::min(counter, kMaxExportListEntries));
-      if (refs[e] != -1) {
-        kept.push_back(refs[e]);
-        ++counter;
-      }
+      table[e] = static_cast<uint16_t>(counter);
+      counter += refs[e] != -1 ? 1 : 0;
     }
+    kept = static_cast<size_t>(counter);
     return counter <= kMaxExportListEntries;
   };
   std::vector<uint16_t> groundTable;
   std::vector<uint16_t> faceTable;
-  std::vector<int32_t> groundKept;
-  std::vector<int32_t> faceKept;
+  size_t groundKept = 0;
+  size_t faceKept = 0;
   if (!remap(buffer.m_GroundVertices, groundTable, groundKept)) {
     LogTerrainExportError("Export terrain error: Too many verteces - optimize the export");
     return false;
@@ -717,11 +753,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     LogTerrainExportError("Export terrain error: Too many verteces used for cliffs - optimize the export");
     return false;
   }
-  for (STerrainExportRecord& record : buffer.m_Records)
-    for (int n = 0; n < 6; ++n)
-      record.m_Indices[n] = groundTable[static_cast<size_t>(record.m_VertexRefs[n])];
-  for (STerrainExportRecord& record : buffer.m_Faces)
-    for (int n = 0; n < 6; ++n) record.m_Indices[n] = faceTable[static_cast<size_t>(record.m_VertexRefs[n])];
   if (buffer.m_Faces.size() > static_cast<size_t>(kMaxExportListEntries) ||
       L + tuples.size() > static_cast<size_t>(kMaxExportListEntries) ||
       textureNames.size() > static_cast<size_t>(kMaxExportListEntries)) {
@@ -739,7 +770,7 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       static_cast<long long>(W / kBlockSize + 1) * (H / kBlockSize + 1) * 24 +
       static_cast<long long>(L + tuples.size()) * 8 + static_cast<long long>(textureNames.size()) * 4 +
       static_cast<long long>(buffer.m_Records.size() + buffer.m_Faces.size()) * 19 +
-      static_cast<long long>(groundKept.size()) * 24 + static_cast<long long>(faceKept.size()) * 48;
+      static_cast<long long>(groundKept) * 24 + static_cast<long long>(faceKept) * 48;
   stream.Reserve(static_cast<int>(std::min<long long>(blockBytes, 1 << 30)));
   CMemoryStream& block = stream;
   CMemoryStream& tail = stream;
@@ -794,9 +825,12 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       heightGrid[static_cast<size_t>(y) * heightRow + static_cast<size_t>(x)] =
           GetTile(c, r)->GetExportHeight(around);
     }
-  CExportFields heights(heightGrid.size() * 4);
-  for (float height : heightGrid) heights.F32(height);
-  heights.WriteTo(block);
+  if constexpr (std::endian::native == std::endian::little) {
+    block.Write(heightGrid.data(), static_cast<int>(heightGrid.size() * sizeof(float)));
+  } else {
+    CExportFields heights(block);
+    for (float height : heightGrid) PutExportF32(heights.Claim(4), height);
+  }
 
   progress.Update(40, "Writing collisions...");
   std::vector<uint8_t> cells(static_cast<size_t>(GX) * static_cast<size_t>(GY));
@@ -879,42 +913,47 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
 
   progress.Update(60, "Writing tile info...");
   tail.WriteUShort(static_cast<unsigned short>(buffer.m_Faces.size()));
-  constexpr size_t kRecordBytes = 19;
-  CExportFields records((buffer.m_Records.size() + buffer.m_Faces.size()) * kRecordBytes);
-  auto writeRecord = [&records](const STerrainExportRecord& record) {
-    records.U16(static_cast<unsigned short>(record.m_Material));
-    records.U8(record.m_FaceCount);
-    records.U32(static_cast<uint32_t>(record.m_FirstFace));
-    for (uint16_t index : record.m_Indices) records.U16(index);
-  };
-  for (int r = 1; r <= H; ++r)
-    for (int c = 1; c <= W; ++c) writeRecord(buffer.m_Records[static_cast<size_t>((c - 1) + (r - 1) * W)]);
-  for (const STerrainExportRecord& record : buffer.m_Faces) writeRecord(record);
-  records.WriteTo(tail);
+  {
+    constexpr size_t kRecordBytes = 19;
+    CExportFields records(tail);
+    auto writeRecord = [&records](STerrainExportRecord& record, const std::vector<uint16_t>& table) {
+      for (int n = 0; n < 6; ++n) record.m_Indices[n] = table[static_cast<size_t>(record.m_VertexRefs[n])];
+      unsigned char* at = records.Claim(kRecordBytes);
+      PutExportU16(at, static_cast<unsigned short>(record.m_Material));
+      at[2] = record.m_FaceCount;
+      PutExportU32(at + 3, static_cast<uint32_t>(record.m_FirstFace));
+      for (int n = 0; n < 6; ++n) PutExportU16(at + 7 + 2 * n, record.m_Indices[n]);
+    };
+    // Tile row outer and column inner: the order m_Records holds them in.
+    for (STerrainExportRecord& record : buffer.m_Records) writeRecord(record, groundTable);
+    for (STerrainExportRecord& record : buffer.m_Faces) writeRecord(record, faceTable);
+  }
 
   progress.Update(80, "Writing vertex buffer...");
   // Position, colour (alpha, red, green, blue) and the UV sets.
-  auto writeVertices = [&tail, vertices](const std::vector<int32_t>& kept, int uvSets) {
-    CExportFields fields(4 + kept.size() * static_cast<size_t>(16 + 8 * uvSets));
-    fields.U32(static_cast<uint32_t>(kept.size()));
-    for (int32_t at : kept) {
+  auto writeVertices = [&tail, vertices](const std::vector<int32_t>& refs, size_t kept, int uvSets) {
+    CExportFields fields(tail);
+    PutExportU32(fields.Claim(4), static_cast<uint32_t>(kept));
+    const size_t vertexBytes = static_cast<size_t>(16 + 8 * uvSets);
+    for (int32_t at : refs) {
+      if (at == -1) continue;
       const STerrainTileVertex& vertex = vertices[at];
-      fields.F32(vertex.Pos.X);
-      fields.F32(vertex.Pos.Y);
-      fields.F32(vertex.Pos.Z);
-      fields.U8(vertex.Color.getAlpha());
-      fields.U8(vertex.Color.getRed());
-      fields.U8(vertex.Color.getGreen());
-      fields.U8(vertex.Color.getBlue());
+      unsigned char* out = fields.Claim(vertexBytes);
+      PutExportF32(out, vertex.Pos.X);
+      PutExportF32(out + 4, vertex.Pos.Y);
+      PutExportF32(out + 8, vertex.Pos.Z);
+      out[12] = static_cast<unsigned char>(vertex.Color.getAlpha());
+      out[13] = static_cast<unsigned char>(vertex.Color.getRed());
+      out[14] = static_cast<unsigned char>(vertex.Color.getGreen());
+      out[15] = static_cast<unsigned char>(vertex.Color.getBlue());
       for (int n = 0; n < uvSets; ++n) {
-        fields.F32(vertex.UV[n].X);
-        fields.F32(vertex.UV[n].Y);
+        PutExportF32(out + 16 + 8 * n, vertex.UV[n].X);
+        PutExportF32(out + 20 + 8 * n, vertex.UV[n].Y);
       }
     }
-    fields.WriteTo(tail);
   };
-  writeVertices(groundKept, 1);
-  writeVertices(faceKept, 4);
+  writeVertices(buffer.m_GroundVertices, groundKept, 1);
+  writeVertices(buffer.m_FaceVertices, faceKept, 4);
 
   progress.Update(100, "Done.");
   return true;
