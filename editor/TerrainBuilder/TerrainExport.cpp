@@ -484,8 +484,12 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   // Tiles whose geometry stands in the buffer (the frame built it and
   // nothing changed since) are only pointed at it; the others are built.
   std::vector<CTerrainTile*> built;
+  // Each tile is read for the first time here: the tiles a few rows down are
+  // asked for early, which overlaps the waits on memory.
+  constexpr int kTilesAhead = 8;
   for (int c = 1; c <= W; ++c)
     for (int r = 1; r <= H; ++r) {
+      __builtin_prefetch(GetTile(c, std::min(r + kTilesAhead, H)));
       CTerrainTile* tile = GetTile(c, r);
       if (!freshBuffer && tile->HasGeometry() && !tile->IsQueuedForRebuild()) {
         tile->UseExportVertices(vertices);
@@ -519,17 +523,130 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   std::vector<uint8_t> facts(static_cast<size_t>(W + 2) * ringColumn,
                              GetBorderTile()->HasRamp() ? kFactRamp : uint8_t{0});
   std::vector<uint8_t> tileFlags(static_cast<size_t>(W + 2) * ringColumn, 0);
+  // The height-map grid and where the tiles start in it.
+  const int GX = ExportGridSide(m_PlayableSize.X);
+  const int GY = ExportGridSide(m_PlayableSize.Y);
+  const int ox = static_cast<int>(std::ceil((GX - W) / 2.0));
+  const int oy = static_cast<int>(std::ceil((GY - H) / 2.0));
+  const int firstX = std::max(ox, 0);
+  const int endX = std::min(ox + W, GX);
+  const int firstTile = std::max(1 - ox, 1);
+  const int firstY = std::max(oy, 0);
+  const int endY = std::min(oy + H, GY);
+  const int firstRow = std::max(1 - oy, 1);
+  // The collision facts of a column are known once the walk has added the
+  // column after it, and a column's heights once its own and the one before
+  // are: both follow the walk a column behind, on tiles still in the cache.
+  // HasCollision and GetExportHeight only read what the export does not
+  // change.
+  // Every tile's HasCollision(true) once, the border's at column and row 0.
+  std::vector<uint8_t> blocked(static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1));
+  const bool borderBlocked = GetBorderTile()->HasCollision(true);
+  // A ground tile without faces of its own blocks only with faces on an edge
+  // neighbour or a ramp at one of its corners: the grid of facts settles most
+  // tiles without visiting them; the others take the full test.
+  auto ringAt = [&](int c, int r) {
+    return facts[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
+  };
+  auto blockColumn = [&](int c) {
+    for (int r = 0; r <= H; ++r) {
+      bool value = borderBlocked;
+      if (c != 0 && r != 0) {
+        if ((ringAt(c, r) & (kFactGround | kFactFaces)) == kFactGround &&
+            ((ringAt(c - 1, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c, r + 1)) & kFactFaces) == 0 &&
+            ((ringAt(c, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c + 1, r - 1)) & kFactRamp) == 0)
+          value = false;
+        else
+          value = GetTile(c, r)->HasCollision(true);
+      }
+      blocked[static_cast<size_t>(c * (H + 1) + r)] = value ? 1 : 0;
+    }
+  };
+  auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
+  // The heights are worked out down the grid's columns, as the tiles lie in
+  // memory, and written along its rows.
+  const size_t heightRow = static_cast<size_t>(GX) + 1;
+  std::vector<float> heightGrid(heightRow * (static_cast<size_t>(GY) + 1), 0.0f);
+  auto heightColumn = [&](int c) {
+    const int x = c - firstTile + firstX;
+    if (x < firstX || x >= endX) return;
+    for (int y = firstY; y < endY; ++y) {
+      const int r = firstRow + y - firstY;
+      const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
+                              blockedAt(c - 1, r - 1)};
+      heightGrid[static_cast<size_t>(y) * heightRow + static_cast<size_t>(x)] =
+          GetTile(c, r)->GetExportHeight(around);
+    }
+  };
   // Vertex sharing compares ground vertices' positions and page
   // coordinates and rewrites ground references only; the atlas step after
   // this walk touches faces alone. When the walk gives every tile its page,
   // a column shares as soon as the column after it has been added, while
   // its tiles and vertices are still in the cache.
   const bool shareInWalk = !repack || (fullColumns >= W && fullRows >= H);
+  STerrainExportGrid grid;
+  grid.width = W;
+  grid.height = H;
+  grid.vertices.assign(static_cast<size_t>(W + 2) * ringColumn, nullptr);
+  grid.sideMasks.assign(static_cast<size_t>(W + 2) * ringColumn, 0);
   auto shareColumn = [&](int c) {
-    for (int r = 1; r <= H; ++r) GetTile(c, r)->ShareExportVertices(buffer);
+    for (int r = 1; r <= H; ++r) ShareExportVertices(buffer, grid, c, r);
   };
+  // The written ground vertices are the references that sharing leaves, in
+  // order; the table gives each reference's index among them. A column's
+  // references are final once the column after it has shared, and nothing
+  // after this walk changes a ground vertex: with sharing in the walk the
+  // vertices are packed two columns behind it, still in the cache.
+  const size_t groundCapacity = static_cast<size_t>(W) * static_cast<size_t>(H) * 6;
+  constexpr size_t kGroundVertexBytes = 24;
+  std::vector<uint16_t> groundTable(groundCapacity);
+  const auto groundBytes =
+      std::make_unique_for_overwrite<unsigned char[]>(groundCapacity * kGroundVertexBytes);
+  std::vector<size_t> columnEnds(static_cast<size_t>(W) + 1, 0);
+  size_t groundPacked = 0;
+  int groundKept = 0;
+  auto packGround = [&](size_t end) {
+    const std::vector<int32_t>& refs = buffer.m_GroundVertices;
+    unsigned char* out = groundBytes.get() + static_cast<size_t>(groundKept) * kGroundVertexBytes;
+    for (size_t e = groundPacked; e < end; ++e) {
+      // Past 65535 the export fails; the table's entries no longer matter.
+      groundTable[e] = static_cast<uint16_t>(groundKept);
+      if (refs[e] == -1) continue;
+      const STerrainTileVertex& vertex = vertices[refs[e]];
+      PutExportF32(out, vertex.Pos.X);
+      PutExportF32(out + 4, vertex.Pos.Y);
+      PutExportF32(out + 8, vertex.Pos.Z);
+      out[12] = static_cast<unsigned char>(vertex.Color.getAlpha());
+      out[13] = static_cast<unsigned char>(vertex.Color.getRed());
+      out[14] = static_cast<unsigned char>(vertex.Color.getGreen());
+      out[15] = static_cast<unsigned char>(vertex.Color.getBlue());
+      PutExportF32(out + 16, vertex.UV[0].X);
+      PutExportF32(out + 20, vertex.UV[0].Y);
+      out += kGroundVertexBytes;
+      ++groundKept;
+    }
+    groundPacked = end;
+  };
+  // The walk goes down a column; the records of a column lie a row of the
+  // terrain apart, too far for the processor to guess, and each tile's
+  // vertices are a look-up away: both are asked for a few tiles ahead.
+  constexpr int kRecordsAhead = 8;
+  constexpr int kVerticesAhead = 4;
   for (int c = 1; c <= W; ++c) {
     for (int r = 1; r <= H; ++r) {
+      if (r + kRecordsAhead <= H) {
+        const auto* record = reinterpret_cast<const char*>(
+            &buffer.m_Records[static_cast<size_t>((c - 1) + (r - 1 + kRecordsAhead) * W)]);
+        __builtin_prefetch(record, 1);
+        __builtin_prefetch(record + sizeof(STerrainExportRecord) - 1, 1);
+        __builtin_prefetch(GetTile(c, r + kRecordsAhead));
+      }
+      if (r + kVerticesAhead <= H)
+        if (const STerrainTileVertex* ahead = GetTile(c, r + kVerticesAhead)->GetExportVertices()) {
+          const auto* first = reinterpret_cast<const char*>(ahead);
+          for (size_t line = 0; line < 4 * sizeof(STerrainTileVertex); line += 64)
+            __builtin_prefetch(first + line, 1);
+        }
       CTerrainTile* tile = GetTile(c, r);
       tile->AddToExport(buffer, L, nullptr);
       if (!repack)
@@ -541,10 +658,21 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
                                        (tile->HasRamp() ? kFactRamp : 0) |
                                        (tile->IsReal() && !tile->IsFace() ? kFactGround : 0));
       tileFlags[at] = static_cast<uint8_t>(tile->GetTileFlags());
+      if (tile->IsReal() && !tile->IsFace()) grid.vertices[at] = tile->GetExportVertices();
+      grid.sideMasks[at] = static_cast<uint8_t>(tile->GetSideMask());
     }
+    columnEnds[static_cast<size_t>(c)] = buffer.m_GroundVertices.size();
+    blockColumn(c - 1);
+    heightColumn(c - 1);
     if (shareInWalk && c > 1) shareColumn(c - 1);
+    if (shareInWalk && c > 2) packGround(columnEnds[static_cast<size_t>(c - 2)]);
   }
-  if (shareInWalk) shareColumn(W);
+  blockColumn(W);
+  heightColumn(W);
+  if (shareInWalk) {
+    shareColumn(W);
+    packGround(buffer.m_GroundVertices.size());
+  }
   if (buffer.m_FaceCountOverflow) {
     LogTerrainExportError("Export terrain error: a tile holds more than 255 exported cliff faces.");
     return false;
@@ -723,13 +851,14 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   }
 
   // Vertex sharing, when the walk could not.
-  if (!shareInWalk)
+  if (!shareInWalk) {
     for (int c = 1; c <= W; ++c) shareColumn(c);
+    packGround(buffer.m_GroundVertices.size());
+  }
 
   progress.Update(15, "Updating indeces...");
-  // The written list is the entries that are not -1, in order; the table
-  // gives each entry's index in it. The records take their indices from the
-  // tables as they are written.
+  // The records take their indices from the tables as they are written.
+  // The face list likewise.
   auto remap = [](const std::vector<int32_t>& refs, std::vector<uint16_t>& table, size_t& kept) {
     table.resize(refs.size());
     int counter = 0;
@@ -741,11 +870,9 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     kept = static_cast<size_t>(counter);
     return counter <= kMaxExportListEntries;
   };
-  std::vector<uint16_t> groundTable;
   std::vector<uint16_t> faceTable;
-  size_t groundKept = 0;
   size_t faceKept = 0;
-  if (!remap(buffer.m_GroundVertices, groundTable, groundKept)) {
+  if (groundKept > kMaxExportListEntries) {
     LogTerrainExportError("Export terrain error: Too many verteces - optimize the export");
     return false;
   }
@@ -775,56 +902,10 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   CMemoryStream& block = stream;
   CMemoryStream& tail = stream;
   progress.Update(30, "Writing heightmap...");
-  const int GX = ExportGridSide(m_PlayableSize.X);
-  const int GY = ExportGridSide(m_PlayableSize.Y);
-  const int ox = static_cast<int>(std::ceil((GX - W) / 2.0));
-  const int oy = static_cast<int>(std::ceil((GY - H) / 2.0));
-  const int firstX = std::max(ox, 0);
-  const int endX = std::min(ox + W, GX);
-  const int firstTile = std::max(1 - ox, 1);
-  const int firstY = std::max(oy, 0);
-  const int endY = std::min(oy + H, GY);
-  const int firstRow = std::max(1 - oy, 1);
   place.grid = {GX, GY, firstX, firstY, firstTile, firstRow};
   block.WriteUShort(0);
   block.WriteUShort(static_cast<unsigned short>(GX));
   block.WriteUShort(static_cast<unsigned short>(GY));
-  // Every tile's HasCollision(true) once, the border's at column and row 0.
-  std::vector<uint8_t> blocked(static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1));
-  const bool borderBlocked = GetBorderTile()->HasCollision(true);
-  // A ground tile without faces of its own blocks only with faces on an edge
-  // neighbour or a ramp at one of its corners: the grid of facts settles most
-  // tiles without visiting them; the others take the full test.
-  auto ringAt = [&](int c, int r) {
-    return facts[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
-  };
-  for (int c = 0; c <= W; ++c)
-    for (int r = 0; r <= H; ++r) {
-      bool value = borderBlocked;
-      if (c != 0 && r != 0) {
-        if ((ringAt(c, r) & (kFactGround | kFactFaces)) == kFactGround &&
-            ((ringAt(c - 1, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c, r + 1)) & kFactFaces) == 0 &&
-            ((ringAt(c, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c + 1, r - 1)) & kFactRamp) == 0)
-          value = false;
-        else
-          value = GetTile(c, r)->HasCollision(true);
-      }
-      blocked[static_cast<size_t>(c * (H + 1) + r)] = value ? 1 : 0;
-    }
-  auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
-  // The heights are worked out down the grid's columns, as the tiles lie in
-  // memory, and written along its rows.
-  const size_t heightRow = static_cast<size_t>(GX) + 1;
-  std::vector<float> heightGrid(heightRow * (static_cast<size_t>(GY) + 1), 0.0f);
-  for (int x = firstX; x < endX; ++x)
-    for (int y = firstY; y < endY; ++y) {
-      const int c = firstTile + x - firstX;
-      const int r = firstRow + y - firstY;
-      const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
-                              blockedAt(c - 1, r - 1)};
-      heightGrid[static_cast<size_t>(y) * heightRow + static_cast<size_t>(x)] =
-          GetTile(c, r)->GetExportHeight(around);
-    }
   if constexpr (std::endian::native == std::endian::little) {
     block.Write(heightGrid.data(), static_cast<int>(heightGrid.size() * sizeof(float)));
   } else {
@@ -952,7 +1033,8 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       }
     }
   };
-  writeVertices(buffer.m_GroundVertices, groundKept, 1);
+  tail.WriteInt(groundKept);
+  tail.Write(groundBytes.get(), groundKept * static_cast<int>(kGroundVertexBytes));
   writeVertices(buffer.m_FaceVertices, faceKept, 4);
 
   progress.Update(100, "Done.");
