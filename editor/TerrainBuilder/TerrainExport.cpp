@@ -632,7 +632,15 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   // vertices are a look-up away: both are asked for a few tiles ahead.
   constexpr int kRecordsAhead = 8;
   constexpr int kVerticesAhead = 4;
+  // A ground tile's first vertex goes into the grid when it is asked for.
+  auto gridVertices = [&](int c, int r) {
+    const CTerrainTile* tile = GetTile(c, r);
+    const STerrainTileVertex* first = tile->IsReal() && !tile->IsFace() ? tile->GetExportVertices() : nullptr;
+    grid.vertices[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)] = first;
+    return first;
+  };
   for (int c = 1; c <= W; ++c) {
+    for (int r = 1; r <= std::min(kVerticesAhead, H); ++r) gridVertices(c, r);
     for (int r = 1; r <= H; ++r) {
       if (r + kRecordsAhead <= H) {
         const auto* record = reinterpret_cast<const char*>(
@@ -642,7 +650,7 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
         __builtin_prefetch(GetTile(c, r + kRecordsAhead));
       }
       if (r + kVerticesAhead <= H)
-        if (const STerrainTileVertex* ahead = GetTile(c, r + kVerticesAhead)->GetExportVertices()) {
+        if (const STerrainTileVertex* ahead = gridVertices(c, r + kVerticesAhead)) {
           const auto* first = reinterpret_cast<const char*>(ahead);
           for (size_t line = 0; line < 4 * sizeof(STerrainTileVertex); line += 64)
             __builtin_prefetch(first + line, 1);
@@ -658,7 +666,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
                                        (tile->HasRamp() ? kFactRamp : 0) |
                                        (tile->IsReal() && !tile->IsFace() ? kFactGround : 0));
       tileFlags[at] = static_cast<uint8_t>(tile->GetTileFlags());
-      if (tile->IsReal() && !tile->IsFace()) grid.vertices[at] = tile->GetExportVertices();
       grid.sideMasks[at] = static_cast<uint8_t>(tile->GetSideMask());
     }
     columnEnds[static_cast<size_t>(c)] = buffer.m_GroundVertices.size();
