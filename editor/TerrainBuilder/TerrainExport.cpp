@@ -11,9 +11,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <wx/app.h>
@@ -117,28 +119,48 @@ int AtlasPageEdgeFor(long long pixels, int fallback) {
   return fallback;
 }
 
-// Fields packed little-endian one after another into a buffer of a known
-// size, which then goes into the level's stream with one write: the records
-// and vertices are tens of thousands of short fields each.
+// Little-endian stores of the export's fields at a place in a buffer.
+template <int Bytes>
+void PutExportField(unsigned char* at, uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto narrowed = static_cast<std::conditional_t<Bytes == 2, uint16_t, uint32_t>>(value);
+    std::memcpy(at, &narrowed, Bytes);
+  } else {
+    for (int i = 0; i < Bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+}
+void PutExportU16(unsigned char* at, unsigned value) { PutExportField<2>(at, value); }
+void PutExportU32(unsigned char* at, uint32_t value) { PutExportField<4>(at, value); }
+void PutExportF32(unsigned char* at, float value) { PutExportField<4>(at, std::bit_cast<uint32_t>(value)); }
+
+// Fields packed into a small buffer that goes into the level's stream
+// whenever it fills: the records and vertices are tens of thousands of short
+// fields each, and a buffer that stays in the cache costs less to pass on
+// than one the size of the whole list. The caller claims the bytes of one
+// item and stores its fields there.
 class CExportFields {
  public:
-  explicit CExportFields(size_t size) : m_bytes(std::make_unique_for_overwrite<unsigned char[]>(size)) {}
-  void U8(unsigned value) { *m_at++ = static_cast<unsigned char>(value); }
-  void U16(unsigned value) { Put<2>(value); }
-  void U32(uint32_t value) { Put<4>(value); }
-  void F32(float value) { Put<4>(std::bit_cast<uint32_t>(value)); }
-  void WriteTo(CMemoryStream& stream) const {
-    stream.Write(m_bytes.get(), static_cast<int>(m_at - m_bytes.get()));
+  static constexpr size_t kBytes = 16384;
+  explicit CExportFields(CMemoryStream& stream) : m_stream(stream) {}
+  ~CExportFields() { Flush(); }
+  CExportFields(const CExportFields&) = delete;
+  CExportFields& operator=(const CExportFields&) = delete;
+  // The next n bytes (at most kBytes).
+  unsigned char* Claim(size_t n) {
+    if (kBytes - m_used < n) Flush();
+    unsigned char* at = m_bytes.get() + m_used;
+    m_used += n;
+    return at;
+  }
+  void Flush() {
+    if (m_used != 0) m_stream.Write(m_bytes.get(), static_cast<int>(m_used));
+    m_used = 0;
   }
 
  private:
-  template <int Bytes>
-  void Put(uint32_t value) {
-    for (int i = 0; i < Bytes; ++i) m_at[i] = static_cast<unsigned char>(value >> (8 * i));
-    m_at += Bytes;
-  }
-  std::unique_ptr<unsigned char[]> m_bytes;
-  unsigned char* m_at = m_bytes.get();
+  CMemoryStream& m_stream;
+  std::unique_ptr<unsigned char[]> m_bytes = std::make_unique_for_overwrite<unsigned char[]>(kBytes);
+  size_t m_used = 0;
 };
 
 // The progress dialog of an export that runs under the GUI's event loop.
@@ -462,8 +484,12 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   // Tiles whose geometry stands in the buffer (the frame built it and
   // nothing changed since) are only pointed at it; the others are built.
   std::vector<CTerrainTile*> built;
+  // Each tile is read for the first time here: the tiles a few rows down are
+  // asked for early, which overlaps the waits on memory.
+  constexpr int kTilesAhead = 8;
   for (int c = 1; c <= W; ++c)
     for (int r = 1; r <= H; ++r) {
+      __builtin_prefetch(GetTile(c, std::min(r + kTilesAhead, H)));
       CTerrainTile* tile = GetTile(c, r);
       if (!freshBuffer && tile->HasGeometry() && !tile->IsQueuedForRebuild()) {
         tile->UseExportVertices(vertices);
@@ -482,8 +508,10 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   buffer.m_Records.resize(static_cast<size_t>(W) * static_cast<size_t>(H));
   // Four or six references a ground tile.
   buffer.m_GroundVertices.reserve(static_cast<size_t>(W) * static_cast<size_t>(H) * 6);
-  // Without repacking a tile's page follows from its place alone: it is
-  // assigned in the same walk.
+  // A tile's page follows from its place alone without repacking, and for
+  // the tiles of the full pages with it: it is assigned in the same walk.
+  const int fullColumns = E * D;
+  const int fullRows = F * D;
   // The same walk reads what the collision and height maps ask of every
   // tile into grids with a ring of border places (column and row 0 and one
   // past the last): faces (1), a ramp (2), a ground tile of the grid (4),
@@ -495,17 +523,163 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
   std::vector<uint8_t> facts(static_cast<size_t>(W + 2) * ringColumn,
                              GetBorderTile()->HasRamp() ? kFactRamp : uint8_t{0});
   std::vector<uint8_t> tileFlags(static_cast<size_t>(W + 2) * ringColumn, 0);
-  for (int c = 1; c <= W; ++c)
+  // The height-map grid and where the tiles start in it.
+  const int GX = ExportGridSide(m_PlayableSize.X);
+  const int GY = ExportGridSide(m_PlayableSize.Y);
+  const int ox = static_cast<int>(std::ceil((GX - W) / 2.0));
+  const int oy = static_cast<int>(std::ceil((GY - H) / 2.0));
+  const int firstX = std::max(ox, 0);
+  const int endX = std::min(ox + W, GX);
+  const int firstTile = std::max(1 - ox, 1);
+  const int firstY = std::max(oy, 0);
+  const int endY = std::min(oy + H, GY);
+  const int firstRow = std::max(1 - oy, 1);
+  // The collision facts of a column are known once the walk has added the
+  // column after it, and a column's heights once its own and the one before
+  // are: both follow the walk a column behind, on tiles still in the cache.
+  // HasCollision and GetExportHeight only read what the export does not
+  // change.
+  // Every tile's HasCollision(true) once, the border's at column and row 0.
+  std::vector<uint8_t> blocked(static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1));
+  const bool borderBlocked = GetBorderTile()->HasCollision(true);
+  // A ground tile without faces of its own blocks only with faces on an edge
+  // neighbour or a ramp at one of its corners: the grid of facts settles most
+  // tiles without visiting them; the others take the full test.
+  auto ringAt = [&](int c, int r) {
+    return facts[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
+  };
+  auto blockColumn = [&](int c) {
+    for (int r = 0; r <= H; ++r) {
+      bool value = borderBlocked;
+      if (c != 0 && r != 0) {
+        if ((ringAt(c, r) & (kFactGround | kFactFaces)) == kFactGround &&
+            ((ringAt(c - 1, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c, r + 1)) & kFactFaces) == 0 &&
+            ((ringAt(c, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c + 1, r - 1)) & kFactRamp) == 0)
+          value = false;
+        else
+          value = GetTile(c, r)->HasCollision(true);
+      }
+      blocked[static_cast<size_t>(c * (H + 1) + r)] = value ? 1 : 0;
+    }
+  };
+  auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
+  // The heights are worked out down the grid's columns, as the tiles lie in
+  // memory, and written along its rows.
+  const size_t heightRow = static_cast<size_t>(GX) + 1;
+  std::vector<float> heightGrid(heightRow * (static_cast<size_t>(GY) + 1), 0.0f);
+  auto heightColumn = [&](int c) {
+    const int x = c - firstTile + firstX;
+    if (x < firstX || x >= endX) return;
+    for (int y = firstY; y < endY; ++y) {
+      const int r = firstRow + y - firstY;
+      const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
+                              blockedAt(c - 1, r - 1)};
+      heightGrid[static_cast<size_t>(y) * heightRow + static_cast<size_t>(x)] =
+          GetTile(c, r)->GetExportHeight(around);
+    }
+  };
+  // Vertex sharing compares ground vertices' positions and page
+  // coordinates and rewrites ground references only; the atlas step after
+  // this walk touches faces alone. When the walk gives every tile its page,
+  // a column shares as soon as the column after it has been added, while
+  // its tiles and vertices are still in the cache.
+  const bool shareInWalk = !repack || (fullColumns >= W && fullRows >= H);
+  STerrainExportGrid grid;
+  grid.width = W;
+  grid.height = H;
+  grid.vertices.assign(static_cast<size_t>(W + 2) * ringColumn, nullptr);
+  grid.sideMasks.assign(static_cast<size_t>(W + 2) * ringColumn, 0);
+  auto shareColumn = [&](int c) {
+    for (int r = 1; r <= H; ++r) ShareExportVertices(buffer, grid, c, r);
+  };
+  // The written ground vertices are the references that sharing leaves, in
+  // order; the table gives each reference's index among them. A column's
+  // references are final once the column after it has shared, and nothing
+  // after this walk changes a ground vertex: with sharing in the walk the
+  // vertices are packed two columns behind it, still in the cache.
+  const size_t groundCapacity = static_cast<size_t>(W) * static_cast<size_t>(H) * 6;
+  constexpr size_t kGroundVertexBytes = 24;
+  std::vector<uint16_t> groundTable(groundCapacity);
+  const auto groundBytes =
+      std::make_unique_for_overwrite<unsigned char[]>(groundCapacity * kGroundVertexBytes);
+  std::vector<size_t> columnEnds(static_cast<size_t>(W) + 1, 0);
+  size_t groundPacked = 0;
+  int groundKept = 0;
+  auto packGround = [&](size_t end) {
+    const std::vector<int32_t>& refs = buffer.m_GroundVertices;
+    unsigned char* out = groundBytes.get() + static_cast<size_t>(groundKept) * kGroundVertexBytes;
+    for (size_t e = groundPacked; e < end; ++e) {
+      // Past 65535 the export fails; the table's entries no longer matter.
+      groundTable[e] = static_cast<uint16_t>(groundKept);
+      if (refs[e] == -1) continue;
+      const STerrainTileVertex& vertex = vertices[refs[e]];
+      PutExportF32(out, vertex.Pos.X);
+      PutExportF32(out + 4, vertex.Pos.Y);
+      PutExportF32(out + 8, vertex.Pos.Z);
+      out[12] = static_cast<unsigned char>(vertex.Color.getAlpha());
+      out[13] = static_cast<unsigned char>(vertex.Color.getRed());
+      out[14] = static_cast<unsigned char>(vertex.Color.getGreen());
+      out[15] = static_cast<unsigned char>(vertex.Color.getBlue());
+      PutExportF32(out + 16, vertex.UV[0].X);
+      PutExportF32(out + 20, vertex.UV[0].Y);
+      out += kGroundVertexBytes;
+      ++groundKept;
+    }
+    groundPacked = end;
+  };
+  // The walk goes down a column; the records of a column lie a row of the
+  // terrain apart, too far for the processor to guess, and each tile's
+  // vertices are a look-up away: both are asked for a few tiles ahead.
+  constexpr int kRecordsAhead = 8;
+  constexpr int kVerticesAhead = 4;
+  // A ground tile's first vertex goes into the grid when it is asked for.
+  auto gridVertices = [&](int c, int r) {
+    const CTerrainTile* tile = GetTile(c, r);
+    const STerrainTileVertex* first = tile->IsReal() && !tile->IsFace() ? tile->GetExportVertices() : nullptr;
+    grid.vertices[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)] = first;
+    return first;
+  };
+  for (int c = 1; c <= W; ++c) {
+    for (int r = 1; r <= std::min(kVerticesAhead, H); ++r) gridVertices(c, r);
     for (int r = 1; r <= H; ++r) {
+      if (r + kRecordsAhead <= H) {
+        const auto* record = reinterpret_cast<const char*>(
+            &buffer.m_Records[static_cast<size_t>((c - 1) + (r - 1 + kRecordsAhead) * W)]);
+        __builtin_prefetch(record, 1);
+        __builtin_prefetch(record + sizeof(STerrainExportRecord) - 1, 1);
+        __builtin_prefetch(GetTile(c, r + kRecordsAhead));
+      }
+      if (r + kVerticesAhead <= H)
+        if (const STerrainTileVertex* ahead = gridVertices(c, r + kVerticesAhead)) {
+          const auto* first = reinterpret_cast<const char*>(ahead);
+          for (size_t line = 0; line < 4 * sizeof(STerrainTileVertex); line += 64)
+            __builtin_prefetch(first + line, 1);
+        }
       CTerrainTile* tile = GetTile(c, r);
       tile->AddToExport(buffer, L, nullptr);
-      if (!repack) tile->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
+      if (!repack)
+        tile->SetLightmapUvs(buffer, ((c - 1) / D) * pagesY + (r - 1) / D, -1, -1, -1, -1, false);
+      else if (c <= fullColumns && r <= fullRows)
+        tile->SetLightmapUvs(buffer, ((c - 1) / D) * F + (r - 1) / D, -1, -1, -1, -1, false);
       const size_t at = static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r);
       facts[at] = static_cast<uint8_t>((tile->GetSideMask() != 0 ? kFactFaces : 0) |
                                        (tile->HasRamp() ? kFactRamp : 0) |
                                        (tile->IsReal() && !tile->IsFace() ? kFactGround : 0));
       tileFlags[at] = static_cast<uint8_t>(tile->GetTileFlags());
+      grid.sideMasks[at] = static_cast<uint8_t>(tile->GetSideMask());
     }
+    columnEnds[static_cast<size_t>(c)] = buffer.m_GroundVertices.size();
+    blockColumn(c - 1);
+    heightColumn(c - 1);
+    if (shareInWalk && c > 1) shareColumn(c - 1);
+    if (shareInWalk && c > 2) packGround(columnEnds[static_cast<size_t>(c - 2)]);
+  }
+  blockColumn(W);
+  heightColumn(W);
+  if (shareInWalk) {
+    shareColumn(W);
+    packGround(buffer.m_GroundVertices.size());
+  }
   if (buffer.m_FaceCountOverflow) {
     LogTerrainExportError("Export terrain error: a tile holds more than 255 exported cliff faces.");
     return false;
@@ -541,9 +715,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
           if ((i >= E || j >= F) && rendered.back()) platform::files::RemoveFile(path.utf8_string());
         }
     }
-    for (int c = 1; c <= E * D; ++c)
-      for (int r = 1; r <= F * D; ++r)
-        GetTile(c, r)->SetLightmapUvs(buffer, ((c - 1) / D) * F + (r - 1) / D, -1, -1, -1, -1, false);
 
     int s = 0;
     int r = 0;
@@ -686,30 +857,29 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     m_RttDirty = false;
   }
 
-  // Vertex sharing.
-  for (int c = 1; c <= W; ++c)
-    for (int r = 1; r <= H; ++r) GetTile(c, r)->ShareExportVertices(buffer);
+  // Vertex sharing, when the walk could not.
+  if (!shareInWalk) {
+    for (int c = 1; c <= W; ++c) shareColumn(c);
+    packGround(buffer.m_GroundVertices.size());
+  }
 
   progress.Update(15, "Updating indeces...");
-  auto remap = [](const std::vector<int32_t>& refs, std::vector<uint16_t>& table,
-                  std::vector<int32_t>& kept) {
+  // The records take their indices from the tables as they are written.
+  // The face list likewise.
+  auto remap = [](const std::vector<int32_t>& refs, std::vector<uint16_t>& table, size_t& kept) {
     table.resize(refs.size());
     int counter = 0;
     for (size_t e = 0; e < refs.size(); ++e) {
       if (counter > kMaxExportListEntries) return false;
-      table[e] = static_cast<uint16_t>(std::min(counter, kMaxExportListEntries));
-      if (refs[e] != -1) {
-        kept.push_back(refs[e]);
-        ++counter;
-      }
+      table[e] = static_cast<uint16_t>(counter);
+      counter += refs[e] != -1 ? 1 : 0;
     }
+    kept = static_cast<size_t>(counter);
     return counter <= kMaxExportListEntries;
   };
-  std::vector<uint16_t> groundTable;
   std::vector<uint16_t> faceTable;
-  std::vector<int32_t> groundKept;
-  std::vector<int32_t> faceKept;
-  if (!remap(buffer.m_GroundVertices, groundTable, groundKept)) {
+  size_t faceKept = 0;
+  if (groundKept > kMaxExportListEntries) {
     LogTerrainExportError("Export terrain error: Too many verteces - optimize the export");
     return false;
   }
@@ -717,11 +887,6 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
     LogTerrainExportError("Export terrain error: Too many verteces used for cliffs - optimize the export");
     return false;
   }
-  for (STerrainExportRecord& record : buffer.m_Records)
-    for (int n = 0; n < 6; ++n)
-      record.m_Indices[n] = groundTable[static_cast<size_t>(record.m_VertexRefs[n])];
-  for (STerrainExportRecord& record : buffer.m_Faces)
-    for (int n = 0; n < 6; ++n) record.m_Indices[n] = faceTable[static_cast<size_t>(record.m_VertexRefs[n])];
   if (buffer.m_Faces.size() > static_cast<size_t>(kMaxExportListEntries) ||
       L + tuples.size() > static_cast<size_t>(kMaxExportListEntries) ||
       textureNames.size() > static_cast<size_t>(kMaxExportListEntries)) {
@@ -739,64 +904,21 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       static_cast<long long>(W / kBlockSize + 1) * (H / kBlockSize + 1) * 24 +
       static_cast<long long>(L + tuples.size()) * 8 + static_cast<long long>(textureNames.size()) * 4 +
       static_cast<long long>(buffer.m_Records.size() + buffer.m_Faces.size()) * 19 +
-      static_cast<long long>(groundKept.size()) * 24 + static_cast<long long>(faceKept.size()) * 48;
+      static_cast<long long>(groundKept) * 24 + static_cast<long long>(faceKept) * 48;
   stream.Reserve(static_cast<int>(std::min<long long>(blockBytes, 1 << 30)));
   CMemoryStream& block = stream;
   CMemoryStream& tail = stream;
   progress.Update(30, "Writing heightmap...");
-  const int GX = ExportGridSide(m_PlayableSize.X);
-  const int GY = ExportGridSide(m_PlayableSize.Y);
-  const int ox = static_cast<int>(std::ceil((GX - W) / 2.0));
-  const int oy = static_cast<int>(std::ceil((GY - H) / 2.0));
-  const int firstX = std::max(ox, 0);
-  const int endX = std::min(ox + W, GX);
-  const int firstTile = std::max(1 - ox, 1);
-  const int firstY = std::max(oy, 0);
-  const int endY = std::min(oy + H, GY);
-  const int firstRow = std::max(1 - oy, 1);
   place.grid = {GX, GY, firstX, firstY, firstTile, firstRow};
   block.WriteUShort(0);
   block.WriteUShort(static_cast<unsigned short>(GX));
   block.WriteUShort(static_cast<unsigned short>(GY));
-  // Every tile's HasCollision(true) once, the border's at column and row 0.
-  std::vector<uint8_t> blocked(static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1));
-  const bool borderBlocked = GetBorderTile()->HasCollision(true);
-  // A ground tile without faces of its own blocks only with faces on an edge
-  // neighbour or a ramp at one of its corners: the grid of facts settles most
-  // tiles without visiting them; the others take the full test.
-  auto ringAt = [&](int c, int r) {
-    return facts[static_cast<size_t>(c) * ringColumn + static_cast<size_t>(r)];
-  };
-  for (int c = 0; c <= W; ++c)
-    for (int r = 0; r <= H; ++r) {
-      bool value = borderBlocked;
-      if (c != 0 && r != 0) {
-        if ((ringAt(c, r) & (kFactGround | kFactFaces)) == kFactGround &&
-            ((ringAt(c - 1, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c, r + 1)) & kFactFaces) == 0 &&
-            ((ringAt(c, r) | ringAt(c + 1, r) | ringAt(c, r - 1) | ringAt(c + 1, r - 1)) & kFactRamp) == 0)
-          value = false;
-        else
-          value = GetTile(c, r)->HasCollision(true);
-      }
-      blocked[static_cast<size_t>(c * (H + 1) + r)] = value ? 1 : 0;
-    }
-  auto blockedAt = [&](int c, int r) { return blocked[static_cast<size_t>(c * (H + 1) + r)] != 0; };
-  // The heights are worked out down the grid's columns, as the tiles lie in
-  // memory, and written along its rows.
-  const size_t heightRow = static_cast<size_t>(GX) + 1;
-  std::vector<float> heightGrid(heightRow * (static_cast<size_t>(GY) + 1), 0.0f);
-  for (int x = firstX; x < endX; ++x)
-    for (int y = firstY; y < endY; ++y) {
-      const int c = firstTile + x - firstX;
-      const int r = firstRow + y - firstY;
-      const bool around[4] = {blockedAt(c, r), blockedAt(c - 1, r), blockedAt(c, r - 1),
-                              blockedAt(c - 1, r - 1)};
-      heightGrid[static_cast<size_t>(y) * heightRow + static_cast<size_t>(x)] =
-          GetTile(c, r)->GetExportHeight(around);
-    }
-  CExportFields heights(heightGrid.size() * 4);
-  for (float height : heightGrid) heights.F32(height);
-  heights.WriteTo(block);
+  if constexpr (std::endian::native == std::endian::little) {
+    block.Write(heightGrid.data(), static_cast<int>(heightGrid.size() * sizeof(float)));
+  } else {
+    CExportFields heights(block);
+    for (float height : heightGrid) PutExportF32(heights.Claim(4), height);
+  }
 
   progress.Update(40, "Writing collisions...");
   std::vector<uint8_t> cells(static_cast<size_t>(GX) * static_cast<size_t>(GY));
@@ -879,42 +1001,48 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
 
   progress.Update(60, "Writing tile info...");
   tail.WriteUShort(static_cast<unsigned short>(buffer.m_Faces.size()));
-  constexpr size_t kRecordBytes = 19;
-  CExportFields records((buffer.m_Records.size() + buffer.m_Faces.size()) * kRecordBytes);
-  auto writeRecord = [&records](const STerrainExportRecord& record) {
-    records.U16(static_cast<unsigned short>(record.m_Material));
-    records.U8(record.m_FaceCount);
-    records.U32(static_cast<uint32_t>(record.m_FirstFace));
-    for (uint16_t index : record.m_Indices) records.U16(index);
-  };
-  for (int r = 1; r <= H; ++r)
-    for (int c = 1; c <= W; ++c) writeRecord(buffer.m_Records[static_cast<size_t>((c - 1) + (r - 1) * W)]);
-  for (const STerrainExportRecord& record : buffer.m_Faces) writeRecord(record);
-  records.WriteTo(tail);
+  {
+    constexpr size_t kRecordBytes = 19;
+    CExportFields records(tail);
+    auto writeRecord = [&records](STerrainExportRecord& record, const std::vector<uint16_t>& table) {
+      for (int n = 0; n < 6; ++n) record.m_Indices[n] = table[static_cast<size_t>(record.m_VertexRefs[n])];
+      unsigned char* at = records.Claim(kRecordBytes);
+      PutExportU16(at, static_cast<unsigned short>(record.m_Material));
+      at[2] = record.m_FaceCount;
+      PutExportU32(at + 3, static_cast<uint32_t>(record.m_FirstFace));
+      for (int n = 0; n < 6; ++n) PutExportU16(at + 7 + 2 * n, record.m_Indices[n]);
+    };
+    // Tile row outer and column inner: the order m_Records holds them in.
+    for (STerrainExportRecord& record : buffer.m_Records) writeRecord(record, groundTable);
+    for (STerrainExportRecord& record : buffer.m_Faces) writeRecord(record, faceTable);
+  }
 
   progress.Update(80, "Writing vertex buffer...");
   // Position, colour (alpha, red, green, blue) and the UV sets.
-  auto writeVertices = [&tail, vertices](const std::vector<int32_t>& kept, int uvSets) {
-    CExportFields fields(4 + kept.size() * static_cast<size_t>(16 + 8 * uvSets));
-    fields.U32(static_cast<uint32_t>(kept.size()));
-    for (int32_t at : kept) {
+  auto writeVertices = [&tail, vertices](const std::vector<int32_t>& refs, size_t kept, int uvSets) {
+    CExportFields fields(tail);
+    PutExportU32(fields.Claim(4), static_cast<uint32_t>(kept));
+    const size_t vertexBytes = static_cast<size_t>(16 + 8 * uvSets);
+    for (int32_t at : refs) {
+      if (at == -1) continue;
       const STerrainTileVertex& vertex = vertices[at];
-      fields.F32(vertex.Pos.X);
-      fields.F32(vertex.Pos.Y);
-      fields.F32(vertex.Pos.Z);
-      fields.U8(vertex.Color.getAlpha());
-      fields.U8(vertex.Color.getRed());
-      fields.U8(vertex.Color.getGreen());
-      fields.U8(vertex.Color.getBlue());
+      unsigned char* out = fields.Claim(vertexBytes);
+      PutExportF32(out, vertex.Pos.X);
+      PutExportF32(out + 4, vertex.Pos.Y);
+      PutExportF32(out + 8, vertex.Pos.Z);
+      out[12] = static_cast<unsigned char>(vertex.Color.getAlpha());
+      out[13] = static_cast<unsigned char>(vertex.Color.getRed());
+      out[14] = static_cast<unsigned char>(vertex.Color.getGreen());
+      out[15] = static_cast<unsigned char>(vertex.Color.getBlue());
       for (int n = 0; n < uvSets; ++n) {
-        fields.F32(vertex.UV[n].X);
-        fields.F32(vertex.UV[n].Y);
+        PutExportF32(out + 16 + 8 * n, vertex.UV[n].X);
+        PutExportF32(out + 20 + 8 * n, vertex.UV[n].Y);
       }
     }
-    fields.WriteTo(tail);
   };
-  writeVertices(groundKept, 1);
-  writeVertices(faceKept, 4);
+  tail.WriteInt(groundKept);
+  tail.Write(groundBytes.get(), groundKept * static_cast<int>(kGroundVertexBytes));
+  writeVertices(buffer.m_FaceVertices, faceKept, 4);
 
   progress.Update(100, "Done.");
   return true;

@@ -16,6 +16,7 @@
 
 class CTerrainTile;
 class CTileBase;
+struct STerrainTileVertex;
 
 struct STerrainExportRecord {
   // Face records owned by this record and the first of them in the faces.
@@ -50,6 +51,26 @@ struct STerrainExportBuffer {
   // A record would own more faces than its count holds.
   bool m_FaceCountOverflow = false;
 };
+
+// What vertex sharing reads of the ground tiles, gathered in the walk that
+// adds them: per place of the grid with a ring of border places (column and
+// row 0 and one past the last), H + 2 places a column.
+struct STerrainExportGrid {
+  int width = 0;
+  int height = 0;
+  // The first vertex of a real ground tile's geometry; null elsewhere.
+  std::vector<const STerrainTileVertex*> vertices;
+  std::vector<uint8_t> sideMasks;
+  size_t At(int column, int row) const {
+    return static_cast<size_t>(column) * static_cast<size_t>(height + 2) + static_cast<size_t>(row);
+  }
+  const STerrainTileVertex* Vertices(int column, int row) const { return vertices[At(column, row)]; }
+  int SideMask(int column, int row) const { return sideMasks[At(column, row)]; }
+};
+
+// CTerrainTile::ShareExportVertices of the ground tile at (column, row), read
+// from the grid.
+void ShareExportVertices(STerrainExportBuffer& buffer, const STerrainExportGrid& grid, int column, int row);
 
 // Where one export writes and what it learns on the way.
 struct STerrainExportPlace {

@@ -261,6 +261,9 @@ class CTerrainTile {
   void UseExportVertices(STerrainTileVertex* vertices);
   // Equal position and equal first texture coordinates, exactly.
   static bool SameVertex(const CTerrainTile* a, int i, const CTerrainTile* b, int j);
+  // The first of the tile's vertices in the buffer its geometry stands in;
+  // null without geometry.
+  const STerrainTileVertex* GetExportVertices() const;
 
   // The binary record.
   void Write(CMemoryStream& stream, uint32_t flags) const;

@@ -34,8 +34,6 @@ constexpr SExportOffset kSideEnds[6][2] = {{kCorner3, kCorner9},  {kCorner3, kCo
                                            {kCorner3, kCorner12}, {kCorner9, kCorner6},
                                            {kCorner9, kCorner12}, {kCorner6, kCorner12}};
 
-int ExportCornerUvIndex(int corner) { return corner == 3 ? 0 : corner == 6 ? 1 : corner == 12 ? 2 : 3; }
-
 }  // namespace
 
 // ---- Neighbourhood ----
@@ -253,9 +251,14 @@ void CTerrainTile::AddToExport(STerrainExportBuffer& buffer, int pageMaterials,
     record = &buffer.m_Records[static_cast<size_t>((m_Column - 1) + (m_Row - 1) * m_Terrain->GetWidth())];
   }
   for (int k = 0; k < n; ++k) list.push_back(static_cast<int32_t>(v) + k);
-  const int four[6] = {b, b + 2, b + 1, b + 3, b + 2, b};
-  const int six[6] = {b, b + 2, b + 1, b + 3, b + 5, b + 4};
-  std::copy_n(n == 6 ? six : four, 6, record->m_VertexRefs);
+  // Stored one by one: a copy from a table built just before waits for the
+  // table's stores to land.
+  record->m_VertexRefs[0] = b;
+  record->m_VertexRefs[1] = b + 2;
+  record->m_VertexRefs[2] = b + 1;
+  record->m_VertexRefs[3] = b + 3;
+  record->m_VertexRefs[4] = n == 6 ? b + 5 : b + 2;
+  record->m_VertexRefs[5] = n == 6 ? b + 4 : b;
   record->m_Material = -1;
   if (m_Side != nullptr && m_RenderList != nullptr) {
     int position = 0;
@@ -317,16 +320,24 @@ void CTerrainTile::SetLightmapUvs(STerrainExportBuffer& buffer, int page, int sl
       page;
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
-  const vector2df byCorner[4] = {vector2df(fx * s, (fy + 1) * s), vector2df((fx + 1) * s, (fy + 1) * s),
-                                 vector2df((fx + 1) * s, fy * s), vector2df(fx * s, fy * s)};
+  // Corner 3 (x, y + 1), 6 (x + 1, y + 1), 12 (x + 1, y) and 9 (x, y), in
+  // slots of s.
+  const float left = fx * s;
+  const float right = (fx + 1) * s;
+  const float bottom = fy * s;
+  const float top = (fy + 1) * s;
   // The layout the geometry was built with: a plain tile's four vertices or
   // a split tile's six.
   int corners[6];
   int levels[6];
   const int count = LayoutVertices(corners, levels);
   const uint32_t base = GetVertexBase();
-  for (int k = 0; k < count; ++k)
-    m_Vertices[base + static_cast<uint32_t>(k)].UV[0] = byCorner[ExportCornerUvIndex(corners[k])];
+  for (int k = 0; k < count; ++k) {
+    const int corner = corners[k];
+    vector2df& uv = m_Vertices[base + static_cast<uint32_t>(k)].UV[0];
+    uv.X = corner == 6 || corner == 12 ? right : left;
+    uv.Y = corner == 3 || corner == 6 ? top : bottom;
+  }
   if (!rotated) return;
   // A quarter turn clockwise about the middle of the slot.
   const vector2df centre = m_Vertices[base].UV[0] + vector2df(s / 2, -s / 2);
@@ -385,6 +396,10 @@ void CTerrainTile::UseExportVertices(STerrainTileVertex* vertices) {
 
 // ---- Vertex sharing ----
 
+const STerrainTileVertex* CTerrainTile::GetExportVertices() const {
+  return m_Vertices != nullptr ? m_Vertices + GetVertexBase() : nullptr;
+}
+
 bool CTerrainTile::SameVertex(const CTerrainTile* a, int i, const CTerrainTile* b, int j) {
   if (a == nullptr || b == nullptr || a->m_Vertices == nullptr || b->m_Vertices == nullptr) return false;
   const STerrainTileVertex& p = a->m_Vertices[a->GetVertexBase() + static_cast<uint32_t>(i)];
@@ -393,59 +408,89 @@ bool CTerrainTile::SameVertex(const CTerrainTile* a, int i, const CTerrainTile* 
          p.UV[0].Y == q.UV[0].Y;
 }
 
-void CTerrainTile::ShareExportVertices(STerrainExportBuffer& buffer) {
-  if (!m_IsReal || m_Side != nullptr || m_Vertices == nullptr) return;
-  const CTerrain* terrain = m_Terrain;
-  const int width = terrain->GetWidth();
-  const int height = terrain->GetHeight();
-  // The grid's tile at an offset when it has geometry; null outside the grid
-  // (the border tile has none).
-  auto real = [this, terrain, width, height](int a, int b) -> CTerrainTile* {
-    const int column = m_Column + a;
-    const int row = m_Row + b;
-    if (column < 1 || row < 1 || column > width || row > height) return nullptr;
-    CTerrainTile* tile = terrain->GetTile(column, row);
-    return tile->IsReal() && tile->m_Vertices != nullptr ? tile : nullptr;
+namespace {
+
+// The sharing rules over a view of the ground tiles around one tile: the
+// first vertex of the tile's geometry at an offset, null where there is no
+// real tile with geometry, and the side mask there.
+template <typename View>
+void ShareGroundVertices(STerrainExportBuffer& buffer, int width, int column, int row, const View& view) {
+  auto rec = [&buffer, width, column, row](int a, int b) -> STerrainExportRecord& {
+    return buffer.m_Records[static_cast<size_t>((column + a - 1) + (row + b - 1) * width)];
   };
-  auto rec = [&buffer, width](const CTerrainTile* tile) -> STerrainExportRecord& {
-    return buffer.m_Records[static_cast<size_t>((tile->m_Column - 1) + (tile->m_Row - 1) * width)];
-  };
-  auto redirect = [&buffer, &rec](const CTerrainTile* tile, int slot, int32_t to) {
-    STerrainExportRecord& r = rec(tile);
+  auto redirect = [&buffer](STerrainExportRecord& r, int slot, int32_t to) {
     buffer.m_GroundVertices[static_cast<size_t>(r.m_VertexRefs[slot])] = -1;
     r.m_VertexRefs[slot] = to;
   };
-  // SameVertex of this tile's vertex i and the other's vertex j, both with
+  const STerrainTileVertex* own = view.Vertices(0, 0);
+  // SameVertex of this tile's vertex i and vertex j of another with
   // geometry.
-  const STerrainTileVertex* own = m_Vertices + GetVertexBase();
-  auto same = [own](int i, const CTerrainTile* other, int j) {
+  auto same = [own](int i, const STerrainTileVertex* other, int j) {
     const STerrainTileVertex& p = own[i];
-    const STerrainTileVertex& q = other->m_Vertices[other->GetVertexBase() + static_cast<uint32_t>(j)];
+    const STerrainTileVertex& q = other[j];
     return p.Pos.X == q.Pos.X && p.Pos.Y == q.Pos.Y && p.Pos.Z == q.Pos.Z && p.UV[0].X == q.UV[0].X &&
            p.UV[0].Y == q.UV[0].Y;
   };
-  const STerrainExportRecord& record = rec(this);
+  const STerrainExportRecord& record = rec(0, 0);
   const int32_t b = record.m_VertexRefs[0];
-  const bool ownDiagonal = ExportHasFaces(this, 2);
-  CTerrainTile* above = real(0, 1);
-  if (!ownDiagonal) {
-    if (CTerrainTile* left = real(-1, 0); left && same(0, left, 1) && !ExportHasFaces(left, 3))
-      redirect(left, 2, b);
-    if (above && same(0, above, 3) && !ExportHasFaces(above, 3)) redirect(above, 3, b);
-    if (CTerrainTile* corner = real(-1, 1); corner && same(0, corner, 2) && !ExportHasFaces(corner, 2)) {
-      redirect(corner, 1, b);
-      redirect(corner, 4, b);
+  const STerrainTileVertex* above = view.Vertices(0, 1);
+  if ((view.Mask(0, 0) & 0x04) == 0) {
+    if (const STerrainTileVertex* left = view.Vertices(-1, 0);
+        left != nullptr && same(0, left, 1) && (view.Mask(-1, 0) & 0x08) == 0)
+      redirect(rec(-1, 0), 2, b);
+    if (above != nullptr && same(0, above, 3) && (view.Mask(0, 1) & 0x08) == 0) redirect(rec(0, 1), 3, b);
+    if (const STerrainTileVertex* corner = view.Vertices(-1, 1);
+        corner != nullptr && same(0, corner, 2) && (view.Mask(-1, 1) & 0x04) == 0) {
+      STerrainExportRecord& r = rec(-1, 1);
+      redirect(r, 1, b);
+      redirect(r, 4, b);
     }
   }
-  if (real(1, 0) == nullptr) {
-    if (above && same(1, above, 2) && !ExportHasFaces(above, 2)) {
-      const int32_t d = record.m_VertexRefs[2];
-      redirect(above, 1, d);
-      redirect(above, 4, d);
+  const STerrainTileVertex* right = view.Vertices(1, 0);
+  if (right == nullptr && above != nullptr && same(1, above, 2) && (view.Mask(0, 1) & 0x04) == 0) {
+    const int32_t d = record.m_VertexRefs[2];
+    STerrainExportRecord& r = rec(0, 1);
+    redirect(r, 1, d);
+    redirect(r, 4, d);
+  }
+  if (view.Vertices(0, -1) == nullptr && right != nullptr && same(2, right, 3))
+    redirect(rec(1, 0), 3, record.m_VertexRefs[1]);
+}
+
+}  // namespace
+
+void CTerrainTile::ShareExportVertices(STerrainExportBuffer& buffer) {
+  if (!m_IsReal || m_Side != nullptr || m_Vertices == nullptr) return;
+  const CTerrain* terrain = m_Terrain;
+  struct SView {
+    const CTerrainTile* tile;
+    const CTerrain* terrain;
+    // The grid's tile at an offset when it has geometry; null outside the
+    // grid (the border tile has none).
+    const CTerrainTile* At(int a, int b) const {
+      const int column = tile->m_Column + a;
+      const int row = tile->m_Row + b;
+      if (column < 1 || row < 1 || column > terrain->GetWidth() || row > terrain->GetHeight()) return nullptr;
+      const CTerrainTile* other = terrain->GetTile(column, row);
+      return other->IsReal() && other->m_Vertices != nullptr ? other : nullptr;
     }
-  }
-  if (real(0, -1) == nullptr) {
-    if (CTerrainTile* right = real(1, 0); right && same(2, right, 3))
-      redirect(right, 3, record.m_VertexRefs[1]);
-  }
+    const STerrainTileVertex* Vertices(int a, int b) const {
+      const CTerrainTile* other = At(a, b);
+      return other != nullptr ? other->m_Vertices + other->GetVertexBase() : nullptr;
+    }
+    int Mask(int a, int b) const { return At(a, b)->m_SideMask; }
+  };
+  ShareGroundVertices(buffer, terrain->GetWidth(), m_Column, m_Row, SView{this, terrain});
+}
+
+void ShareExportVertices(STerrainExportBuffer& buffer, const STerrainExportGrid& grid, int column, int row) {
+  if (grid.Vertices(column, row) == nullptr) return;
+  struct SView {
+    const STerrainExportGrid& grid;
+    int column;
+    int row;
+    const STerrainTileVertex* Vertices(int a, int b) const { return grid.Vertices(column + a, row + b); }
+    int Mask(int a, int b) const { return grid.SideMask(column + a, row + b); }
+  };
+  ShareGroundVertices(buffer, grid.width, column, row, SView{grid, column, row});
 }

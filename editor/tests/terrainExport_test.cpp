@@ -17,9 +17,9 @@
 #include "IO/MemoryStream.h"
 #include "LogManager/LogManager.h"
 #include "TerrainBuilder/TerrainRenderList.h"
-#include "orvane/video/CNullTexture.h"
 #include "TerrainBuilder/TileSet/Tile.h"
 #include "TerrainBuilder/TileSet/TileBase.h"
+#include "orvane/video/CNullTexture.h"
 #include "terrainFixture.h"
 #include "testSupport.h"
 
@@ -291,6 +291,52 @@ TEST_F(TerrainExportTest, GroundRecordsShareTheirVerticesAndIndexTheWrittenList)
   EXPECT_EQ(corner3[4], 2.0f / 16);
 }
 
+// Terrains whose tiles all lie on full pages, repacked with empty strips:
+// each page's grid vertices are written once, except along a border between
+// two pages. There the tiles across the border have other page coordinates,
+// so the rules that would share the near page's border vertices with them
+// share nothing: the 31 inner points of the border are written for both
+// near-page tiles that touch them, and the far page's tiles write the
+// border's 33 points again. Every record names its tile's page and its
+// corner 3, the tile's own grid vertex, at the tile's origin and its slot's
+// corner.
+TEST_F(TerrainExportTest, TilesOnFullPagesWriteEachPagesGridVerticesOnce) {
+  struct SCase {
+    int width;
+    int height;
+    int L;
+    int NG;
+    std::vector<std::string> names;
+  };
+  const SCase cases[] = {
+      {32, 32, 2, 33 * 33, {"harbour_RTT_0_0.tga", "harbour_RTT_1.tga"}},
+      {64, 32, 3, 2 * 33 * 33 + 31, {"harbour_RTT_0_0.tga", "harbour_RTT_1_0.tga", "harbour_RTT_2.tga"}},
+      {32, 64, 3, 2 * 33 * 33 + 31, {"harbour_RTT_0_0.tga", "harbour_RTT_0_1.tga", "harbour_RTT_2.tga"}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(std::to_string(test.width) + " x " + std::to_string(test.height));
+    Make(test.width, test.height, {test.width, test.height});
+    const SExportedBlock block = Export();
+    EXPECT_TRUE(m_place.plan.repack);
+    EXPECT_EQ(block.L, test.L);
+    EXPECT_EQ(block.names, test.names);
+    EXPECT_EQ(block.NG, test.NG);
+    ASSERT_EQ(block.ground.size(), static_cast<size_t>(test.width * test.height));
+    const int F = test.height / 32;
+    for (int r = 1; r <= test.height; ++r)
+      for (int c = 1; c <= test.width; ++c) {
+        const SExportRecord& record = block.ground[static_cast<size_t>((c - 1) + (r - 1) * test.width)];
+        ASSERT_EQ(record.material, ((c - 1) / 32) * F + (r - 1) / 32) << c << ", " << r;
+        for (int index : record.indices) ASSERT_LT(index, block.NG);
+        const float* corner3 = &block.groundVertices[static_cast<size_t>(record.indices[0]) * 5];
+        ASSERT_EQ(corner3[0], Tile(c, r)->GetOriginX()) << c << ", " << r;
+        ASSERT_EQ(corner3[1], Tile(c, r)->GetOriginY()) << c << ", " << r;
+        ASSERT_EQ(corner3[3], static_cast<float>((c - 1) % 32) * (1.0f / 32)) << c << ", " << r;
+        ASSERT_EQ(corner3[4], static_cast<float>((r - 1) % 32 + 1) * (1.0f / 32)) << c << ", " << r;
+      }
+  }
+}
+
 TEST_F(TerrainExportTest, FaceTexturesMoveToTheFirstSlotsAndEqualTuplesShareAMaterial) {
   Make(5, 5, {5, 5});
   ASSERT_TRUE(Tile(3, 3)->RaiseCliffs(63, 1));
@@ -516,8 +562,8 @@ void TerrainExportTest::CheckCliffBlock(bool painted) {
       dx = dy = 8;
       dz = 80.0f * static_cast<float>(level) + 8;
     }
-    return vector3df(static_cast<float>((o.first - 9) * 200) + dx, static_cast<float>((o.second - 8) * 200) + dy,
-                     cellHeight(o.first, o.second) + dz);
+    return vector3df(static_cast<float>((o.first - 9) * 200) + dx,
+                     static_cast<float>((o.second - 8) * 200) + dy, cellHeight(o.first, o.second) + dz);
   };
   auto page = [](SPoint o) {
     return orvane::core::vector2df(static_cast<float>(o.first - 1) / 32, static_cast<float>(o.second) / 32);
@@ -588,8 +634,7 @@ void TerrainExportTest::CheckCliffBlock(bool painted) {
   // deciding tile is at level 0; the vertex is owned by (x + 1, y), which is
   // R for t = (6, 7): R's level 0 is no longer its own, 8 above the cell.
   for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x)
-      expected.WriteFloat(x < 16 && y < 16 ? position({x + 1, y}, 0).Z : 0.0f);
+    for (int x = 0; x <= 16; ++x) expected.WriteFloat(x < 16 && y < 16 ? position({x + 1, y}, 0).Z : 0.0f);
   // Blocked: R by its own faces; (7, 6) and (6, 7) by R's faces along
   // their edge, whose ends differ in ramp low; the wall. Blocked and
   // unreached cells are 3.
@@ -638,7 +683,8 @@ void TerrainExportTest::CheckCliffBlock(bool painted) {
       expected.WriteShort(0);
       expected.WriteUChar(t == raised ? 3 : 0);
       expected.WriteInt(0);
-      for (int n = 0; n < 6; ++n) expected.WriteShort(static_cast<short>(indexOf[static_cast<size_t>(slots[t][n])]));
+      for (int n = 0; n < 6; ++n)
+        expected.WriteShort(static_cast<short>(indexOf[static_cast<size_t>(slots[t][n])]));
     }
   for (int j = 0; j < 3; ++j) {
     expected.WriteShort(static_cast<short>(painted && j == 1 ? 2 : 1));
