@@ -33,6 +33,7 @@ class CLevelWindow;
 class GameObjectsTree;
 class TiXmlElement;
 class CLevelInfoText;
+class CLevelFileBytes;
 class wxDateTime;
 class wxTreeItemId;
 class CGameObjectTemplate;
@@ -415,9 +416,12 @@ class CLevelManager {
 
  private:
   void ReleaseLevelFileLock();
-  // Parses the level file and checks "level", "version" and "solution".
-  bool ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level) const;
-  static bool ParseLevelFile(const wxString& path, pugi::xml_document& document, pugi::xml_node& level);
+  // Parses the level file and checks "level", "version" and "solution". The
+  // document points into the file's bytes, which `bytes` keeps: it must
+  // outlive the document.
+  bool ParseLevelFile(CLevelFileBytes& bytes, pugi::xml_document& document, pugi::xml_node& level) const;
+  static bool ParseLevelFile(const wxString& path, CLevelFileBytes& bytes, pugi::xml_document& document,
+                             pugi::xml_node& level);
   // Replaces the level file's plugins element (before objects) with the names.
   static bool RewritePluginList(const wxString& path, const std::vector<wxString>& names);
   bool ReadLevel(bool exportMode);

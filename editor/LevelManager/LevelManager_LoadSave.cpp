@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -873,13 +875,95 @@ void CLevelManager::ReleaseLevelFileLock() {
 // ---------------------------------------------------------------------------
 // Loading
 
-bool CLevelManager::ParseLevelFile(pugi::xml_document& document, pugi::xml_node& level) const {
-  return ParseLevelFile(m_levelFile, document, level);
+// The bytes of a level file read whole, for pugixml to parse in place: the
+// document it makes points into them. A level of many thousand objects is
+// megabytes of text; a file of a few large pages is read into a block that
+// starts on one and asks for large pages, so that reading it faults a few of
+// them rather than every 4 KiB of it.
+class CLevelFileBytes {
+ public:
+  CLevelFileBytes() = default;
+  ~CLevelFileBytes() { Release(); }
+  CLevelFileBytes(const CLevelFileBytes&) = delete;
+  CLevelFileBytes& operator=(const CLevelFileBytes&) = delete;
+
+  // Parses the file into the document, with what pugixml's load_file reports
+  // for the same file, its failures to open or read it included.
+  pugi::xml_parse_result Parse(const std::string& path, pugi::xml_document& document) {
+    pugi::xml_parse_result parsed;
+    parsed.status = Read(path);
+    if (parsed.status != pugi::status_ok) {
+      document.reset();
+      return parsed;
+    }
+    // load_file parses the bytes it read with a terminating zero after
+    // them, except a text it converts from Latin-1: that one goes without.
+    // The conversion leaves the bytes as they were, so they are parsed
+    // again in that case, and what the parse reports (the place of an
+    // error included) is what load_file would report.
+    parsed = document.load_buffer_inplace(m_pBytes, m_size + 1, pugi::parse_default, pugi::encoding_auto);
+    if (parsed.encoding == pugi::encoding_latin1)
+      parsed = document.load_buffer_inplace(m_pBytes, m_size, pugi::parse_default, pugi::encoding_auto);
+    return parsed;
+  }
+
+ private:
+  pugi::xml_parse_status Read(const std::string& path) {
+    Release();
+    int64_t size = 0;
+    const platform::files::FileHandle file =
+        platform::files::OpenFile(path, platform::files::kOpenRead, size);
+    // A folder opens for load_file, which then fails to read it.
+    if (file == platform::files::kInvalidFile)
+      return platform::files::IsDirectory(path) ? pugi::status_io_error : pugi::status_file_not_found;
+    if (size < 0) {
+      platform::files::CloseFile(file);
+      return pugi::status_io_error;
+    }
+    if (static_cast<uint64_t>(size) > SIZE_MAX - 2 * platform::files::kLargePageSize) {
+      platform::files::CloseFile(file);
+      return pugi::status_out_of_memory;
+    }
+    const size_t length = static_cast<size_t>(size);
+    size_t capacity = length + 1;
+    m_alignment = alignof(std::max_align_t);
+    if (capacity >= 2 * platform::files::kLargePageSize) {
+      m_alignment = platform::files::kLargePageSize;
+      capacity = (capacity + m_alignment - 1) & ~(m_alignment - 1);
+    }
+    m_pBytes = static_cast<char*>(::operator new (capacity, std::align_val_t{m_alignment}, std::nothrow));
+    if (m_pBytes == nullptr) {
+      platform::files::CloseFile(file);
+      return pugi::status_out_of_memory;
+    }
+    if (m_alignment == platform::files::kLargePageSize) platform::files::AdviseLargePages(m_pBytes, capacity);
+    const int64_t read = length > 0 ? platform::files::ReadFileAt(file, m_pBytes, length, 0) : 0;
+    platform::files::CloseFile(file);
+    if (read != size) return pugi::status_io_error;
+    m_pBytes[length] = '\0';
+    m_size = length;
+    return pugi::status_ok;
+  }
+
+  void Release() {
+    if (m_pBytes != nullptr) ::operator delete (m_pBytes, std::align_val_t{m_alignment});
+    m_pBytes = nullptr;
+    m_size = 0;
+  }
+
+  char* m_pBytes = nullptr;
+  size_t m_size = 0;
+  size_t m_alignment = alignof(std::max_align_t);
+};
+
+bool CLevelManager::ParseLevelFile(CLevelFileBytes& bytes, pugi::xml_document& document,
+                                   pugi::xml_node& level) const {
+  return ParseLevelFile(m_levelFile, bytes, document, level);
 }
 
-bool CLevelManager::ParseLevelFile(const wxString& path, pugi::xml_document& document, pugi::xml_node& level) {
-  const pugi::xml_parse_result parsed =
-      document.load_file(LoadSaveSystemPath(path).c_str(), pugi::parse_default, pugi::encoding_auto);
+bool CLevelManager::ParseLevelFile(const wxString& path, CLevelFileBytes& bytes, pugi::xml_document& document,
+                                   pugi::xml_node& level) {
+  const pugi::xml_parse_result parsed = bytes.Parse(LoadSaveSystemPath(path), document);
   if (!parsed) {
     EditorLogError("LOAD : CANNOT OPEN FILE " + wxFileName(path).GetFullName() + " !!! " +
                    Wx(parsed.description()) + ParseErrorPlace(path, parsed));
@@ -1013,9 +1097,10 @@ void CLevelManager::ShowLoadProgress(int percent, const wxString& message) {
 }
 
 bool CLevelManager::ReadLevel(bool exportMode) {
+  CLevelFileBytes bytes;
   pugi::xml_document document;
   pugi::xml_node level;
-  if (!ParseLevelFile(document, level)) return false;
+  if (!ParseLevelFile(bytes, document, level)) return false;
 
   MainWindow* window = GetMainWindow();
   const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -1155,9 +1240,10 @@ void CLevelManager::LoadPlugins() {
   ReleaseLevelFileLock();
   LockLevelFile();
   GetEditorFileSystem()->changeWorkingDirectoryTo(LoadSaveSystemPath(GetLevelPath()).c_str());
+  CLevelFileBytes bytes;
   pugi::xml_document document;
   pugi::xml_node level;
-  if (ParseLevelFile(document, level)) {
+  if (ParseLevelFile(bytes, document, level)) {
     m_pluginNames.clear();
     if (const pugi::xml_node plugins = level.child("plugins")) ReadPluginList(plugins, m_pluginNames);
   }
@@ -1188,9 +1274,10 @@ class CSharedLevelFileLock {
 
 bool CLevelManager::LoadPlugins(const wxString& path, std::vector<wxString>& names) const {
   const CSharedLevelFileLock lock(LoadSaveSystemPath(path));
+  CLevelFileBytes bytes;
   pugi::xml_document document;
   pugi::xml_node level;
-  if (!ParseLevelFile(path, document, level)) return false;
+  if (!ParseLevelFile(path, bytes, document, level)) return false;
   std::vector<wxString> read;
   if (const pugi::xml_node plugins = level.child("plugins")) ReadPluginList(plugins, read);
   names = std::move(read);

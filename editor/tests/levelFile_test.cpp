@@ -709,6 +709,100 @@ TEST_F(LevelFileTest, UnreadableFileNamesTheParserErrorWithItsLineAndColumn) {
   EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : CANNOT OPEN FILE gone.lv !!! File was not found"), 1) << Entries();
 }
 
+// Whatever way a file fails to parse, the error gives the parser's own words
+// for it, as the parser reports that file, and the place where it gave up
+// (line and column in characters, counted up to the offset it reports).
+TEST_F(LevelFileTest, ParseFailuresAreReportedInTheParsersWordsForTheFile) {
+  const char* const texts[] = {
+      "",
+      "<",
+      "<level",
+      "<level version",
+      "<level version=",
+      "<level><version value=\"1.0\" /><solution name=\"x",
+      "<level>text",
+      "<level><!-- note",
+      "<level><![CDATA[x",
+      "<level>&am",
+      "<?xml version=\"1.0\"?>",
+      "<level></levels>",
+      "\xEF\xBB\xBF<level",
+      "<level>\n\t<solution name=\"\xC3\x9C\xC3\xAF\" x",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><level name=\"\xDC",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><level>\xDC",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><level>\xDC</level>x<",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    WriteAll(mLevelFile, text);
+    pugi::xml_document parser;
+    const pugi::xml_parse_result expected = parser.load_file(mLevelFile.c_str());
+    ASSERT_FALSE(expected);
+    int line = 1, column = 1;
+    for (const char* at = text; at < text + expected.offset && *at != '\0'; ++at) {
+      if (*at == '\n') {
+        ++line;
+        column = 1;
+      } else if ((static_cast<unsigned char>(*at) & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    mLog.Clear();
+    EXPECT_FALSE(Load(mLevelFile));
+    EXPECT_EQ(Count(SLogEntry::KIND_ERROR, "LOAD : CANNOT OPEN FILE city.lv !!! " +
+                                               wxString(expected.description()) +
+                                               wxString::Format(" at line %d, column %d of ", line, column) +
+                                               wxString::FromUTF8(mLevelFile.string())),
+              1)
+        << Entries();
+  }
+}
+
+// A level of many megabytes (read into memory of its own kind) loads and
+// saves back as a small one does, and a file of that size cut short names
+// the place where the parser gave up in the same way.
+TEST_F(LevelFileTest, LevelOfManyMegabytesLoadsSavesAndReportsErrorsAsASmallOneDoes) {
+  CLightBuilder lights;
+  std::string text = ReadAll(kLevels / "roundtrip.lv");
+  const std::string label = "<p name=\"Label\" value=\"";
+  const size_t value = text.find(label);
+  ASSERT_NE(value, std::string::npos);
+  const size_t start = value + label.size();
+  const size_t end = text.find('"', start);
+  // Five million characters, some of two bytes, on one line.
+  std::string big;
+  while (big.size() < 5 * 1024 * 1024) big += "crate \xC3\x9C ";
+  text.replace(start, end - start, big);
+  ASSERT_GT(text.size(), 4u * 1024 * 1024);
+
+  ASSERT_TRUE(LoadText(text)) << Entries();
+  EXPECT_EQ(Text(Property(1101, "Label", "A")), big);
+  EXPECT_EQ(mLevel.GetObjectById(1103)->GetParent(), mLevel.GetObjectById(1102));
+  mLevel.Save(false);
+  EXPECT_EQ(ReadAll(mLevelFile), text);
+
+  // Cut inside a value after the big one: reported where that value starts,
+  // its line and column (in characters) counted from the text.
+  const std::string next = "<p name=\"Hits\" value=\"";
+  const size_t hits = text.find(next, start + big.size());
+  ASSERT_NE(hits, std::string::npos);
+  const std::string cut = text.substr(0, hits + next.size() + 1);
+  const size_t lineStart = cut.rfind('\n', hits) + 1;
+  const int line =
+      static_cast<int>(std::count(cut.begin(), cut.begin() + static_cast<ptrdiff_t>(lineStart), '\n')) + 1;
+  int column = 1;
+  for (size_t at = lineStart; at < hits + next.size(); ++at)
+    column += (static_cast<unsigned char>(cut[at]) & 0xC0) != 0x80 ? 1 : 0;
+  mLog.Clear();
+  EXPECT_FALSE(LoadText(cut));
+  EXPECT_EQ(Count(SLogEntry::KIND_ERROR, wxString::Format("LOAD : CANNOT OPEN FILE city.lv !!! Error parsing "
+                                                          "element attribute at line %d, column %d of ",
+                                                          line, column) +
+                                             wxString::FromUTF8(mLevelFile.string())),
+            1)
+      << Entries();
+}
+
 TEST_F(LevelFileTest, DuplicateIdsKeepBothObjectsAndTheLaterOneOwnsTheId) {
   ASSERT_TRUE(LoadText(Header("\t<objects><group name=\"first\" id=\"7\"/><object name=\"Buoy\" editorname=\"second\" "
                               "layer=\"0\"><p name=\"Id\" value=\"7\"/></object></objects>\n")));
