@@ -7,6 +7,7 @@
 // taken beside the chain's), in the same run. The chain's temporaries are
 // counted over its first four frames: after the first no new one is made.
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bdaeWriter.h"
+#include "benchRun.h"
 #include "bloomChain.h"
 #include "buildPaths.h"
 #include "commonExtend/CColladaFactory.h"
@@ -270,32 +272,60 @@ struct SBareBloom {
   bool Ready = false;
 };
 
+// The chain, its counts over its first frames and the bare passes, made by
+// the first repetition and kept for the others, then let go after the last
+// (the manager and the sets are the process's single instances, which
+// other benchmarks make for themselves). A second chain in the same process
+// cannot be made: the driver keeps materials of the first chain, and through
+// them the textures of its targets, past the manager's life, and those stay
+// registered under the targets' names, which the second manager then finds
+// taken.
+struct SKeptBloom {
+  explicit SKeptBloom(COpenGLDriver& driver) : Bloom(driver) {
+    if (!Bloom.Ready) return;
+    // The chain alone: its first frame makes its temporaries, the next ones
+    // take the same back from the pool.
+    Bloom.frame();
+    AfterFirst = Bloom.Counting.Made;
+    for (int i = 0; i < 3; ++i) Bloom.frame();
+    SteadyMade = Bloom.Counting.Made - AfterFirst;
+    Bare.emplace(Bloom);
+  }
+
+  SBloom Bloom;
+  int AfterFirst = 0;
+  int SteadyMade = 0;
+  std::optional<SBareBloom> Bare;
+};
+
 void BM_BloomChainAgainstBareGLRatio(benchmark::State& state) {
   video::test::CGLWindowWorld* world = video::test::benchWindow();
   if (!world) {
     state.SkipWithError("needs an X display");
     return;
   }
-  SBloom bloom(*world->driver());
+  static std::optional<SKeptBloom> kept;
+  static int runs = 0;
+  if (!kept) kept.emplace(*world->driver());
+  struct SLastLetsGo {
+    ~SLastLetsGo() {
+      if (++runs % lanthorn::bench::Repetitions() == 0) kept.reset();
+    }
+  } lastLetsGo;
+  SBloom& bloom = kept->Bloom;
   if (!bloom.Ready) {
     state.SkipWithError("the chain could not be set up");
     return;
   }
-  // The chain alone: its first frame makes its temporaries, the next ones
-  // take the same back from the pool.
-  bloom.frame();
-  const int afterFirst = bloom.Counting.Made;
-  for (int i = 0; i < 3; ++i) bloom.frame();
-  const int steadyMade = bloom.Counting.Made - afterFirst;
-  SBareBloom bare(bloom);
-  if (!bare.Ready) {
+  if (!kept->Bare->Ready) {
     state.SkipWithError("the bare passes could not be set up");
     return;
   }
+  SBareBloom& bare = *kept->Bare;
   orvane::bench::sideBySide(
       state, "chain", [&] { bloom.frame(); }, "bare", [&] { bare.frame(); });
-  state.counters["temporaries_first_frame"] = afterFirst;
-  state.counters["temporaries_made_after_first"] = steadyMade;
+  state.counters["temporaries_first_frame"] = kept->AfterFirst;
+  state.counters["temporaries_made_after_first"] = kept->SteadyMade;
 }
 BENCHMARK(BM_BloomChainAgainstBareGLRatio)->Iterations(20)->Unit(benchmark::kMillisecond);
 
