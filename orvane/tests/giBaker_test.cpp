@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "assertCapture.h"
-#include "glWindowSupport.h"
-#include "logCapture.h"
 #include "builtinProgramSupport.h"
 #include "giBakerEffects.h"
+#include "glWindowSupport.h"
+#include "logCapture.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CGIBaker.h"
@@ -43,9 +43,9 @@ class CGINullDriver : public video::CNullDriver {
   u32 getDriverType() const override { return 32; }
 };
 
-constexpr const char* kGlobals[8] = {"LightmapGITex",        "LightmapHotSpotColorTex", "LightmapStaticColors",
-                                     "LightmapDynamicColors", "LightmapLightSwitchIds",  "AmbientOcclusionTex",
-                                     "LightSwitchColors",     "NormalizationCubeTex"};
+constexpr const char* kGlobals[8] = {
+    "LightmapGITex",          "LightmapHotSpotColorTex", "LightmapStaticColors", "LightmapDynamicColors",
+    "LightmapLightSwitchIds", "AmbientOcclusionTex",     "LightSwitchColors",    "NormalizationCubeTex"};
 
 // GI data made in memory: by default four probes above a 4 x 4 lightmap of
 // one flagged tile, the basis (x, y, z, x), no high-resolution map.
@@ -85,7 +85,8 @@ struct SGITestData {
     dbHeader.LightCount = s32(Lights);
     dbHeader.GridSide = GridSide;
     DatabaseBytes = db.finish(dbHeader);
-    Database = scene::CGIDatabase(scene::SGIChunkView(DatabaseBytes.data(), DatabaseBytes.size()), scene::EDT_DATA);
+    Database =
+        scene::CGIDatabase(scene::SGIChunkView(DatabaseBytes.data(), DatabaseBytes.size()), scene::EDT_DATA);
 
     CGIChunkWriter writer(sizeof(scene::SGILightmapHeader));
     scene::SGILightmapHeader h{};
@@ -99,7 +100,8 @@ struct SGITestData {
     h.TileFlags = writer.put(TileFlags);
     h.TileCount = s32(TileFlags.size());
     h.TexelEntriesPerTexel = EntriesPerTexel;
-    if (TexelEntries.empty()) TexelEntries.assign(size_t(LowResWidth * LowResHeight * EntriesPerTexel), 0x0100);
+    if (TexelEntries.empty())
+      TexelEntries.assign(size_t(LowResWidth * LowResHeight * EntriesPerTexel), 0x0100);
     h.TexelEntries = writer.put(TexelEntries);
     h.HighResWidth = HighResWidth;
     h.HighResHeight = HighResHeight;
@@ -130,7 +132,8 @@ class GIBakerTest : public ::testing::Test {
   void addGlobals(const std::vector<const char*>& names) {
     for (const char* name : names) {
       const bool cube = std::string(name) == "NormalizationCubeTex";
-      globals().addParameter(name, video::ESPT_TEXTURE, cube ? video::ESPVT_SAMPLER_CUBE : video::ESPVT_SAMPLER_2D, 1);
+      globals().addParameter(name, video::ESPT_TEXTURE,
+                             cube ? video::ESPVT_SAMPLER_CUBE : video::ESPVT_SAMPLER_2D, 1);
     }
   }
   void addAllGlobals() { addGlobals(std::vector<const char*>(std::begin(kGlobals), std::end(kGlobals))); }
@@ -158,7 +161,8 @@ class GIBakerTest : public ::testing::Test {
   lanthorn::test::ScopedTempDir folder{"orvane-gi-baker"};
   lanthorn::test::ScopedWorkingDirectory cwd{folder.path()};
   boost::intrusive_ptr<CGINullDriver> driver;
-  boost::intrusive_ptr<collada::CResFileManager> resFiles{new collada::CResFileManager(new io::CTbxFileSystem())};
+  boost::intrusive_ptr<collada::CResFileManager> resFiles{
+      new collada::CResFileManager(new io::CTbxFileSystem())};
   scene::CGIBakerPtr baker;
 };
 
@@ -239,8 +243,9 @@ TEST_F(GIBakerTest, AMissingParameterOrTechniqueLeavesNothingAndTheNextQueryTrie
       lanthorn::test::bdae::PassDescription pass;
       pass.vertex.source = "DefaultVS.glsl";
       pass.fragment.source = "DefaultFS.glsl";
-      ASSERT_TRUE(lanthorn::test::bdae::WriteFile((folder.path() / row.file).string(),
-                                                 lanthorn::test::bdae::GIBakerEffects(pass, pass, row.blend, row.direct, row.file)));
+      ASSERT_TRUE(lanthorn::test::bdae::WriteFile(
+          (folder.path() / row.file).string(),
+          lanthorn::test::bdae::GIBakerEffects(pass, pass, row.blend, row.direct, row.file)));
     }
     scene::CGIBakerPtr other(new CGIBaker(driver.get(), data.Data, 2, row.file));
     AssertCapture asserts;
@@ -357,9 +362,62 @@ TEST_F(GIBakerTest, WithoutAHighResolutionMapItsTexturesAndParametersAreLeftAlon
                            "lightmap_gi_ambient_occlusion", "lightmap_gi_direct_rtt"})
     EXPECT_EQ(texture(name), nullptr) << name;
   EXPECT_EQ(b->getDirectTarget(), nullptr);
-  for (const char* name : {"LightmapStaticColors", "LightmapDynamicColors", "LightmapLightSwitchIds", "AmbientOcclusionTex"})
+  for (const char* name :
+       {"LightmapStaticColors", "LightmapDynamicColors", "LightmapLightSwitchIds", "AmbientOcclusionTex"})
     EXPECT_EQ(global(name), nullptr) << name;
   EXPECT_NE(global("LightmapGITex"), nullptr);
+}
+
+// The bake's end: the global parameters it bound name nothing any more and
+// its textures leave the texture manager, so that neither the parameters nor
+// the manager keep pointing at what the baker made; a parameter bound to
+// another texture since keeps that one.
+TEST_F(GIBakerTest, WhenTheBakerGoesItsGlobalsAreUnboundAndItsTexturesReleased) {
+  addAllGlobals();
+  const char* const textures[] = {"lightmap_gi_lowres_0",
+                                  "lightmap_gi_lowres_1",
+                                  "lightmap_gi_lowres_2",
+                                  "lightmap_gi_hotspot_color_0",
+                                  "lightmap_gi_hotspot_color_1",
+                                  "lightmap_gi_highres_color_0",
+                                  "lightmap_gi_highres_color_1",
+                                  "lightmap_gi_highres_switch_ids_0",
+                                  "lightmap_gi_highres_switch_ids_1",
+                                  "lightmap_gi_switch_colors_0",
+                                  "lightmap_gi_switch_colors_1",
+                                  "lightmap_gi_ambient_occlusion",
+                                  "lightmap_gi_lowres_rtt",
+                                  "lightmap_gi_direct_rtt",
+                                  "gi_normalization_cube"};
+  const struct {
+    const char* name;
+    bool rebound;  // bound to another texture after the set-up
+  } cases[] = {{"all the baker's", false}, {"LightSwitchColors rebound", true}};
+  for (const auto& row : cases) {
+    SGITestData data;
+    data.HighResWidth = 32;
+    data.HighResHeight = 32;
+    data.BlockLightCounts = {0, 0, 0, 0};
+    ASSERT_TRUE(makeBaker(data)->initialize()) << row.name;
+    for (const char* name : kGlobals) ASSERT_NE(global(name), nullptr) << row.name << ": " << name;
+    video::ITexturePtr other;
+    if (row.rebound) {
+      other =
+          driver->getTextureManager()->addTexture(16, 1, "other_switch_colors", video::EPF_R8G8B8A8, false);
+      ASSERT_NE(other, nullptr);
+      globals().setParameter(globals().getId("LightSwitchColors"), 0, other);
+    }
+    baker = nullptr;
+    for (const char* name : kGlobals) {
+      const bool kept = row.rebound && std::string(name) == "LightSwitchColors";
+      EXPECT_EQ(global(name), kept ? other.get() : nullptr) << row.name << ": " << name;
+    }
+    for (const char* name : textures) EXPECT_EQ(texture(name), nullptr) << row.name << ": " << name;
+    if (other) {
+      globals().setParameter(globals().getId("LightSwitchColors"), 0, static_cast<video::ITexture*>(nullptr));
+      driver->getTextureManager()->releaseTexture(other);
+    }
+  }
 }
 
 TEST_F(GIBakerTest, TheNormalisationCubeWeighsEachDirectionByTheBasis) {
@@ -371,7 +429,8 @@ TEST_F(GIBakerTest, TheNormalisationCubeWeighsEachDirectionByTheBasis) {
   const std::vector<u8> plusX = texels(cube, 0);
   const size_t texel = size_t(16) * cube->getPitch(0) + 16 * 4;
   ASSERT_GT(plusX.size(), texel + 3);
-  EXPECT_EQ((std::vector<u8>(plusX.begin() + texel, plusX.begin() + texel + 4)), (std::vector<u8>{180, 5, 5, 180}));
+  EXPECT_EQ((std::vector<u8>(plusX.begin() + texel, plusX.begin() + texel + 4)),
+            (std::vector<u8>{180, 5, 5, 180}));
 }
 
 // A 10 x 6 lightmap in tiles of 4: three tiles a row, two rows, the edge
@@ -519,26 +578,31 @@ TEST_F(GIBakerTest, ABrokenDataSetIsRefusedBeforeAnythingIsMade) {
       {"a texel stream that runs past the chunk", [&](SGITestData& d) { oneBlock(d, 1); },
        [](Header& h) { h.HighResStream = s32(h.Size) - 100; }, "the texel stream runs past the chunk"},
       {"a light list past the chunk", [&](SGITestData& d) { oneBlock(d, 1); },
-       [](Header& h) { h.HighResBlockLights = s32(h.Size) - 2; }, "the block light lists lie outside the chunk"},
+       [](Header& h) { h.HighResBlockLights = s32(h.Size) - 2; },
+       "the block light lists lie outside the chunk"},
       {"more blocks than the map holds", [&](SGITestData& d) { oneBlock(d, 2); }, nullptr,
        "block 1 lies past the high-resolution lightmap"},
-      {"more tiles than the map holds", [](SGITestData& d) { d.TileFlags = {1, 0}; }, nullptr,
-       "tile 1 of 2 lies past the lightmap"},
+      {"more tiles than the map holds",
+       [](SGITestData& d) {
+         d.TileFlags = {1, 0};
+       },
+       nullptr, "tile 1 of 2 lies past the lightmap"},
       {"texel entries past the chunk", nullptr, [](Header& h) { h.TexelEntries = s32(h.Size) - 2; },
        "the texel entries lie outside the chunk"},
       {"more probes than the chunk holds", nullptr, [](Header& h) { h.ProbeCount = 1000; },
        "the probes or the basis lie outside the chunk"},
       {"a basis past the chunk", nullptr, [](Header& h) { h.Basis = -4; },
        "the probes or the basis lie outside the chunk"},
-      {"a low-resolution map beyond the texture limit", [](SGITestData& d) { d.LowResWidth = 100000; }, nullptr,
-       "a low-resolution lightmap of 100000 x 4 texels"},
+      {"a low-resolution map beyond the texture limit", [](SGITestData& d) { d.LowResWidth = 100000; },
+       nullptr, "a low-resolution lightmap of 100000 x 4 texels"},
       {"a high-resolution map of negative width",
        [](SGITestData& d) {
          d.HighResWidth = -16;
          d.HighResHeight = 16;
        },
        nullptr, "a high-resolution lightmap of -16 x 16 texels"},
-      {"no coefficients", [](SGITestData& d) { d.CoefficientCount = 0; }, nullptr, "GI data: 0 coefficients a probe"},
+      {"no coefficients", [](SGITestData& d) { d.CoefficientCount = 0; }, nullptr,
+       "GI data: 0 coefficients a probe"},
       // 256 x 256 cells do not fit the grids' 16-bit cell count.
       {"a grid side above 255", [](SGITestData& d) { d.GridSide = 256; }, nullptr,
        "GI data: a grid side of 256 cells is above 255"},
@@ -552,14 +616,16 @@ TEST_F(GIBakerTest, ABrokenDataSetIsRefusedBeforeAnythingIsMade) {
       std::memcpy(&header, data.LightmapBytes.data(), sizeof header);
       row.breakHeader(header);
       std::memcpy(data.LightmapBytes.data(), &header, sizeof header);
-      data.Data.read(scene::SGIChunkView(data.LightmapBytes.data(), data.LightmapBytes.size()), &data.Database);
+      data.Data.read(scene::SGIChunkView(data.LightmapBytes.data(), data.LightmapBytes.size()),
+                     &data.Database);
     }
     baker = new CGIBaker(driver.get(), data.Data);
     AssertCapture asserts;
     SLighting lighting = marked(7.f);
     baker->getLighting(lighting.Coefficients, lighting.Further, kBox);
     expectAll(lighting, 0.f, row.name);
-    EXPECT_EQ(asserts.count(row.message), 1) << row.name << (asserts.empty() ? "" : ": " + asserts.reports()[0]);
+    EXPECT_EQ(asserts.count(row.message), 1)
+        << row.name << (asserts.empty() ? "" : ": " + asserts.reports()[0]);
     EXPECT_FALSE(baker->isReady()) << row.name;
     for (const char* name : {"lightmap_gi_lowres_0", "lightmap_gi_lowres_rtt", "gi_normalization_cube"})
       EXPECT_EQ(texture(name), nullptr) << row.name << ": " << name;
@@ -614,7 +680,8 @@ TEST(GIGrid, AGridOfItsOwnHasSideSquaredZeroCellsAndRefusesASideAbove255) {
     u32 side;
     bool made;
     u32 cells;
-  } cases[] = {{0, true, 0}, {1, true, 1}, {3, true, 9}, {255, true, 65025}, {256, false, 0}, {70000, false, 0}};
+  } cases[] = {{0, true, 0},       {1, true, 1},    {3, true, 9},
+               {255, true, 65025}, {256, false, 0}, {70000, false, 0}};
   for (const auto& c : cases) {
     scene::SGIGridCells grid;
     EXPECT_EQ(grid.reset(c.side), c.made) << c.side;
@@ -687,7 +754,8 @@ TEST_F(GIBakerTest, ResettingWaitsForABusyUpdateAndZeroesTheBuffers) {
   SGITestData data;
   CGIBaker* b = makeBaker(data);
   ASSERT_TRUE(b->initialize());
-  for (u32 buffer = 0; buffer < 3; ++buffer) std::fill_n(b->getProbeLighting(buffer), data.Probes.size() * 16, u8(7));
+  for (u32 buffer = 0; buffer < 3; ++buffer)
+    std::fill_n(b->getProbeLighting(buffer), data.Probes.size() * 16, u8(7));
   std::fill_n(b->getAccumulation(1), data.Probes.size() * 4, 9u);
   b->setBusy(true);
   std::atomic<bool> done{false};
@@ -701,7 +769,8 @@ TEST_F(GIBakerTest, ResettingWaitsForABusyUpdateAndZeroesTheBuffers) {
   b->setBusy(false);
   reset.join();
   for (u32 buffer = 0; buffer < 3; ++buffer)
-    EXPECT_TRUE(std::all_of(b->getProbeLighting(buffer), b->getProbeLighting(buffer) + data.Probes.size() * 16,
+    EXPECT_TRUE(std::all_of(b->getProbeLighting(buffer),
+                            b->getProbeLighting(buffer) + data.Probes.size() * 16,
                             [](u8 v) { return v == 0; }));
   EXPECT_EQ(b->getAccumulation(1)[3], 0u);
 }
@@ -847,10 +916,10 @@ TEST(GIBakerGui, TheSetUpMakesItsTexturesAndTargetsOnTheOpenGLDriver) {
     video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
     for (const char* name : kGlobals)
       if (globals.getId(name) == video::CGlobalMaterialParameterManager::INVALID_ID)
-        globals.addParameter(name, video::ESPT_TEXTURE,
-                             std::string(name) == "NormalizationCubeTex" ? video::ESPVT_SAMPLER_CUBE
-                                                                         : video::ESPVT_SAMPLER_2D,
-                             1);
+        globals.addParameter(
+            name, video::ESPT_TEXTURE,
+            std::string(name) == "NormalizationCubeTex" ? video::ESPVT_SAMPLER_CUBE : video::ESPVT_SAMPLER_2D,
+            1);
     SGITestData data;
     data.HighResWidth = 32;
     data.HighResHeight = 32;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "../video/texturePixelFormat.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/core/processReadWriteLock.h"
 #include "orvane/core/profilerCategories.h"
@@ -24,15 +25,14 @@
 #include "tbx/core/assert.h"
 #include "tbx/core/thread.h"
 #include "tbx/debugger/profiler.h"
-#include "../video/texturePixelFormat.h"
 
 namespace orvane::scene {
 
 namespace {
 
-constexpr const char* kGlobalNames[8] = {"LightmapGITex",        "LightmapHotSpotColorTex", "LightmapStaticColors",
-                                         "LightmapDynamicColors", "LightmapLightSwitchIds",  "AmbientOcclusionTex",
-                                         "LightSwitchColors",     "NormalizationCubeTex"};
+constexpr const char* kGlobalNames[8] = {
+    "LightmapGITex",          "LightmapHotSpotColorTex", "LightmapStaticColors", "LightmapDynamicColors",
+    "LightmapLightSwitchIds", "AmbientOcclusionTex",     "LightSwitchColors",    "NormalizationCubeTex"};
 enum EGlobal : u32 {
   EG_GI = 0,
   EG_HOTSPOT,
@@ -69,8 +69,9 @@ f32 signOf(int axis) { return axis < 0 ? -1.f : 1.f; }
 
 }  // namespace
 
-CGILightingSnapshot::CGILightingSnapshot(const SGIGrid& gridA, const SGIGrid& gridB, const SGILightTable* lights,
-                                         const SGISwitchColorTable* switchColors, const SSettings& settings)
+CGILightingSnapshot::CGILightingSnapshot(const SGIGrid& gridA, const SGIGrid& gridB,
+                                         const SGILightTable* lights, const SGISwitchColorTable* switchColors,
+                                         const SSettings& settings)
     : Settings(settings) {
   Grids[0].copyFrom(gridA);
   Grids[1].copyFrom(gridB);
@@ -84,7 +85,8 @@ CGILightingSnapshot::CGILightingSnapshot(const SGIGrid& gridA, const SGIGrid& gr
   }
 }
 
-CGIBaker::CGIBaker(video::IVideoDriver* driver, const SGILightmapData& data, u32 slotEntries, std::string effectFile)
+CGIBaker::CGIBaker(video::IVideoDriver* driver, const SGILightmapData& data, u32 slotEntries,
+                   std::string effectFile)
     : mDriver(driver), mData(data), mEffectFile(std::move(effectFile)) {
   std::fill(std::begin(mGlobals), std::end(mGlobals), kNoId);
   std::fill(std::begin(mBlendParameters), std::end(mBlendParameters), kNoId);
@@ -184,10 +186,12 @@ bool CGIBaker::buildTables(std::string& error) {
   u32 x = 0, y = 0, flagBase = 0;
   for (s32 t = 0; t < d.TileCount; ++t) {
     if (y >= height) {
-      error = "GI data: tile " + std::to_string(t) + " of " + std::to_string(d.TileCount) + " lies past the lightmap";
+      error = "GI data: tile " + std::to_string(t) + " of " + std::to_string(d.TileCount) +
+              " lies past the lightmap";
       return false;
     }
-    STile tile{flags[u64(t)], x, y, std::min(tileSize, height - y), std::min(tileSize, width - x), 0, 0, flagBase};
+    STile tile{flags[u64(t)], x, y, std::min(tileSize, height - y), std::min(tileSize, width - x), 0, 0,
+               flagBase};
     if (tile.Flag != 0) {
       if (flaggedTexels * entriesPerTexel > 0xFFFFFFFFull) {
         error = "GI data: too many texel entries";
@@ -255,8 +259,9 @@ bool CGIBaker::buildTables(std::string& error) {
       error = "GI data: block " + std::to_string(b) + " lies past the high-resolution lightmap";
       return false;
     }
-    SBlock block{counts[u64(b)], x, y, std::min(kBlockSize, highHeight - y), std::min(kBlockSize, highWidth - x),
-                 listStart, 0};
+    SBlock block{
+        counts[u64(b)], x, y, std::min(kBlockSize, highHeight - y), std::min(kBlockSize, highWidth - x),
+        listStart,      0};
     if (block.LightCount != 0 || occlusionBytes != 0) {
       if (stream < 0 || stream > s64(chunk.Size)) {
         error = "GI data: the texel stream lies outside the chunk";
@@ -308,7 +313,9 @@ bool CGIBaker::buildTables(std::string& error) {
 
 bool CGIBaker::findParameters(std::string& error) {
   video::CGlobalMaterialParameterManager* globals = mDriver->getGlobalMaterialParameterManager();
-  const auto find = [&](u32 which) { mGlobals[which] = globals ? globals->getId(kGlobalNames[which]) : kNoId; };
+  const auto find = [&](u32 which) {
+    mGlobals[which] = globals ? globals->getId(kGlobalNames[which]) : kNoId;
+  };
   find(EG_GI);
   if (mGlobals[EG_GI] == kNoId) {
     error = "Not found parameter LightmapGITex";
@@ -385,14 +392,21 @@ bool upload(video::ITexture* texture, u32 face, const u8* bytes, u32 width, u32 
 bool CGIBaker::makeTextures(std::string& error) {
   const SGILightmapData& d = mData;
   const u32 width = u32(d.LowResWidth), height = u32(d.LowResHeight);
-  const u32 highWidth = d.hasHighRes() ? u32(d.HighResWidth) : 0, highHeight = d.hasHighRes() ? u32(d.HighResHeight) : 0;
+  const u32 highWidth = d.hasHighRes() ? u32(d.HighResWidth) : 0,
+            highHeight = d.hasHighRes() ? u32(d.HighResHeight) : 0;
   const u32 rgba = video::EPF_R8G8B8A8;
   mKinds = {
       {"lightmap_gi_lowres", 3, 2 * width, 2 * height, video::ETFT_LINEAR, false, {}},
       {"lightmap_gi_hotspot_color", 2, width, height, video::ETFT_LINEAR, false, {}},
       {"lightmap_gi_highres_color", 2, highWidth, 2 * highHeight, video::ETFT_LINEAR, true, {}},
       {"lightmap_gi_highres_switch_ids", 2, highWidth, highHeight, video::ETFT_NEAREST, true, {}},
-      {"lightmap_gi_switch_colors", 2, CGILightingSnapshot::SWITCH_COLOR_COUNT, 1, video::ETFT_NEAREST, false, {}},
+      {"lightmap_gi_switch_colors",
+       2,
+       CGILightingSnapshot::SWITCH_COLOR_COUNT,
+       1,
+       video::ETFT_NEAREST,
+       false,
+       {}},
   };
   for (u32 slot = 0; slot < 3; ++slot) {
     for (SSlotKind& kind : mKinds) {
@@ -400,7 +414,8 @@ bool CGIBaker::makeTextures(std::string& error) {
       char name[96];
       std::snprintf(name, sizeof name, "%s_%d", kind.Name, int(slot));
       STextureSlot& target = kind.Slot[slot];
-      target.Texture = makeTexture(name, video::ETT_2D, rgba, kind.Width, kind.Height, false, kind.Filter, kind.Filter);
+      target.Texture =
+          makeTexture(name, video::ETT_2D, rgba, kind.Width, kind.Height, false, kind.Filter, kind.Filter);
       if (!target.Texture) {
         error = std::string("GI baker: cannot make the texture ") + name;
         return false;
@@ -446,22 +461,23 @@ bool CGIBaker::makeTextures(std::string& error) {
       return false;
     }
   }
-  mLowResTargetTexture = makeTexture("lightmap_gi_lowres_rtt", video::ETT_2D, rgba, 2 * width, 2 * height, false,
-                                     video::ETFT_LINEAR, video::ETFT_LINEAR);
+  mLowResTargetTexture = makeTexture("lightmap_gi_lowres_rtt", video::ETT_2D, rgba, 2 * width, 2 * height,
+                                     false, video::ETFT_LINEAR, video::ETFT_LINEAR);
   if (!mLowResTargetTexture || !mDriver->createRenderTargetFromTexture(mLowResTarget, mLowResTargetTexture)) {
     error = "GI baker: cannot make the render target lightmap_gi_lowres_rtt";
     return false;
   }
   if (d.hasHighRes()) {
-    mDirectTargetTexture = makeTexture("lightmap_gi_direct_rtt", video::ETT_2D, rgba, highWidth, highHeight, true,
-                                       video::ETFT_LINEAR_MIPMAP_NEAREST, video::ETFT_LINEAR);
-    if (!mDirectTargetTexture || !mDriver->createRenderTargetFromTexture(mDirectTarget, mDirectTargetTexture)) {
+    mDirectTargetTexture = makeTexture("lightmap_gi_direct_rtt", video::ETT_2D, rgba, highWidth, highHeight,
+                                       true, video::ETFT_LINEAR_MIPMAP_NEAREST, video::ETFT_LINEAR);
+    if (!mDirectTargetTexture ||
+        !mDriver->createRenderTargetFromTexture(mDirectTarget, mDirectTargetTexture)) {
       error = "GI baker: cannot make the render target lightmap_gi_direct_rtt";
       return false;
     }
   }
-  mNormalizationCube = makeTexture("gi_normalization_cube", video::ETT_CUBE_MAP, rgba, kCubeSize, kCubeSize, false,
-                                   video::ETFT_LINEAR, video::ETFT_LINEAR);
+  mNormalizationCube = makeTexture("gi_normalization_cube", video::ETT_CUBE_MAP, rgba, kCubeSize, kCubeSize,
+                                   false, video::ETFT_LINEAR, video::ETFT_LINEAR);
   if (!mNormalizationCube || !fillNormalizationCube()) {
     error = "GI baker: cannot make the normalisation cube";
     return false;
@@ -485,7 +501,8 @@ bool CGIBaker::fillNormalizationCube() {
         setAxis(direction, axes[1], signOf(axes[1]) * f32(s32(j) - 16) + 0.5f);
         setAxis(direction, axes[2], signOf(axes[2]) * f32(s32(i) - 16) + 0.5f);
         direction.normalize();
-        f32 w[4] = {std::clamp(direction.dotProduct(b[0]), 0.f, 1.f), std::clamp(direction.dotProduct(b[1]), 0.f, 1.f),
+        f32 w[4] = {std::clamp(direction.dotProduct(b[0]), 0.f, 1.f),
+                    std::clamp(direction.dotProduct(b[1]), 0.f, 1.f),
                     std::clamp(direction.dotProduct(b[2]), 0.f, 1.f),
                     std::clamp(0.5f * direction.dotProduct(b[3]) + 0.5f, 0.f, 1.f)};
         const f32 length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2] + w[3] * w[3]);
@@ -514,6 +531,23 @@ void CGIBaker::allocateBuffers() {
 }
 
 void CGIBaker::release() {
+  // The global parameters bound to the baker's textures go first: each holds
+  // a reference, which would keep the texture in the texture manager below,
+  // and shaders would go on sampling a lightmap whose baker is gone. One
+  // bound to another texture since is left as it is.
+  if (video::CGlobalMaterialParameterManager* globals =
+          mDriver ? mDriver->getGlobalMaterialParameterManager() : nullptr) {
+    std::vector<const video::ITexture*> own = {mLowResTargetTexture.get(), mDirectTargetTexture.get(),
+                                               mAmbientOcclusion.get(), mNormalizationCube.get()};
+    for (const SSlotKind& kind : mKinds)
+      for (const STextureSlot& slot : kind.Slot) own.push_back(slot.Texture.get());
+    for (const u16 id : mGlobals) {
+      video::ITexture* bound = nullptr;
+      if (id == kNoId || !globals->getParameter(id, 0, bound) || bound == nullptr) continue;
+      if (std::find(own.begin(), own.end(), bound) != own.end())
+        globals->setParameter(id, 0, static_cast<video::ITexture*>(nullptr));
+    }
+  }
   video::CTextureManager* textures = mDriver ? mDriver->getTextureManager() : nullptr;
   const auto drop = [&](video::ITexturePtr& texture) {
     if (texture && textures) textures->removeTexture(texture.get());
@@ -609,7 +643,8 @@ void CGIBaker::resetLighting() {
       upload(target.Texture.get(), 0, nullptr, kind.Width, kind.Height, 4);
     }
   }
-  for (std::vector<u32>& accumulation : mAccumulations) std::fill(accumulation.begin(), accumulation.end(), 0u);
+  for (std::vector<u32>& accumulation : mAccumulations)
+    std::fill(accumulation.begin(), accumulation.end(), 0u);
   std::fill(mRing.begin(), mRing.end(), 0);
 }
 
@@ -642,7 +677,8 @@ void CGIBaker::evaluateLighting(core::vector3df (&coefficients)[4], const core::
     const SGIProbe probe = probes[found[i]];
     const core::vector3df position = probeVector(probe.Position), normal = probeVector(probe.Normal);
     const bool facesAway = normal.dotProduct(position) > normal.dotProduct(centre);
-    const bool hidden = slot.Visibility && !slot.Visibility(litPosition(probe), centre, box, 1, slot.VisibilityData);
+    const bool hidden =
+        slot.Visibility && !slot.Visibility(litPosition(probe), centre, box, 1, slot.VisibilityData);
     if (facesAway || hidden)
       found[i] = found[--count];
     else
@@ -669,7 +705,8 @@ void CGIBaker::evaluateLighting(core::vector3df (&coefficients)[4], const core::
       }
       const f32 weight = f32(1.0 / (double(distance) * double(distance)));
       for (u32 c = 0; c < 4; ++c)
-        for (u32 channel = 0; channel < 3; ++channel) sums[c * 3 + channel] += weight * f32(bytes[c * 4 + channel]);
+        for (u32 channel = 0; channel < 3; ++channel)
+          sums[c * 3 + channel] += weight * f32(bytes[c * 4 + channel]);
       total += weight;
     }
     const f32 scale = 1.f / (total * 255.f);
