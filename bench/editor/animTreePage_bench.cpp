@@ -18,6 +18,7 @@
 #include <wx/graphics.h>
 
 #include "MainWindow/AnimTreeWindow.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr const char* kAnimTreePageTemplates = R"(<Templates>
 </Templates>
 )";
 
-struct SAnimTreePage {
+struct SAnimTreePage : lanthorn::bench::SBenchSetUp {
   SAnimTreePage() {
     if (!lanthorn::bench::StartToolkitOnce()) return;
     frame = new wxFrame(nullptr, wxID_ANY, "animation tree page bench", wxDefaultPosition, wxSize(1200, 900));
@@ -63,6 +64,15 @@ struct SAnimTreePage {
     Send(wxEVT_LEFT_DOWN, wxPoint(-50, -50));
     Send(wxEVT_LEFT_UP, wxPoint(-50, -50));
   }
+  // The page's tree editor is the process's one: it goes with the frame.
+  ~SAnimTreePage() {
+    if (frame == nullptr) return;
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+  }
+  SAnimTreePage(const SAnimTreePage&) = delete;
+  SAnimTreePage& operator=(const SAnimTreePage&) = delete;
+
   bool Ready() const { return viewer != nullptr && viewer->GetNodes().size() == 500 && viewer->GetEdges().size() == 250; }
 
   void Send(wxEventType type, const wxPoint& at) {
@@ -87,22 +97,24 @@ struct SAnimTreePage {
   wxFrame* frame = nullptr;
   CAnimTreeWindow* page = nullptr;
   CGraphViewerWindow* viewer = nullptr;
+  // Set by the viewer's first paint once the frame is shown.
+  bool painted = false;
+  bool shown = false;
 };
 
 void BM_AnimTreePageMouseMoveAgainstBarePaint(benchmark::State& state) {
-  static SAnimTreePage* shared = new SAnimTreePage;
-  SAnimTreePage& graph = *shared;
+  SAnimTreePage& graph = lanthorn::bench::KeptSetUp<SAnimTreePage>();
   if (!graph.Ready()) return state.SkipWithError("needs a display");
-  static bool painted = false;
-  if (!painted) {
-    graph.viewer->Bind(wxEVT_PAINT, [](wxPaintEvent& event) {
-      painted = true;
+  if (!graph.shown) {
+    graph.viewer->Bind(wxEVT_PAINT, [&graph](wxPaintEvent& event) {
+      graph.painted = true;
       event.Skip();
     });
     graph.frame->Show();
+    graph.shown = true;
   }
   const auto shown = std::chrono::steady_clock::now();
-  while (!painted && lanthorn::bench::SecondsSince(shown) < 10) wxTheApp->Yield(true);
+  while (!graph.painted && lanthorn::bench::SecondsSince(shown) < 10) wxTheApp->Yield(true);
   for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
   wxBitmap bitmap(graph.viewer->GetClientSize().x, graph.viewer->GetClientSize().y, 24);
   double measured = 0, bare = 0;

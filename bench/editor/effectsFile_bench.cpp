@@ -20,6 +20,7 @@
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
 #include "ParticlesSystem/EffectsManager.h"
+#include "benchSetUp.h"
 #include "effectsBenchProject.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CEmptySceneNode.h"
@@ -36,7 +37,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 
-struct SEffectsSetUp {
+struct SEffectsSetUp : lanthorn::bench::SBenchSetUp {
   SEffectsSetUp() {
     log.EnableConsole(false);
     manager.SetSceneManager(new orvane::scene::CSceneManager(nullptr, nullptr, fileSystem.get()));

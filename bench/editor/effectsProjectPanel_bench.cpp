@@ -16,6 +16,7 @@
 #include "LogManager/LogManager.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
@@ -34,6 +35,9 @@ void BM_EffectsProjectPanelFillOverAppendRatio(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
+  // The managers below are the process's single instances: a set-up kept
+  // by another benchmark goes first.
+  const lanthorn::bench::SBenchSetUp setUp;
   CLogManager log;
   log.EnableConsole(false);
   CEffectsManagerCQE manager(orvane::scene::CSceneManagerPtr(new orvane::scene::CSceneManager()));

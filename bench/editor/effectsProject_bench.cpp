@@ -17,6 +17,7 @@
 #include "LogManager/LogManager.h"
 #include "ParticleSystem_CQE/EffectsManagerCQE.h"
 #include "ParticlesSystem/CPSEffect.h"
+#include "benchSetUp.h"
 #include "effectsBenchProject.h"
 #include "platform/files.h"
 
@@ -26,7 +27,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct SProjectSetUp {
+struct SProjectSetUp : lanthorn::bench::SBenchSetUp {
   SProjectSetUp() {
     log.EnableConsole(false);
     manager.SetSceneManagers(new orvane::scene::CSceneManager());

@@ -31,6 +31,7 @@
 #include "EffectsWindow/PSPropertiesPanel.h"
 #include "EffectsWindow/PSPropertiesParticle.h"
 #include "LogManager/LogManager.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
@@ -98,6 +99,9 @@ void BM_EffectsPropertiesRefreshOverPlainRatio(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
+  // The managers below are the process's single instances: a set-up kept
+  // by another benchmark goes first.
+  const lanthorn::bench::SBenchSetUp setUp;
   CLogManager log;
   log.EnableConsole(false);
   auto* frame = new wxFrame(nullptr, wxID_ANY, "effects properties", wxDefaultPosition, wxSize(900, 800));

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/propgrid/manager.h>
 
@@ -56,6 +57,14 @@ struct SPage : lanthorn::bench::SBenchSetUp {
     page = new CBenchGrid(properties);
     manager->AddPage("Properties", wxNullBitmap, page);
   }
+  // The log and the undo manager go with the page, after its window.
+  ~SPage() {
+    if (frame == nullptr) return;
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+  }
+  SPage(const SPage&) = delete;
+  SPage& operator=(const SPage&) = delete;
   bool Ready() const { return page != nullptr; }
 
   std::unique_ptr<CLogManager> log;
@@ -66,6 +75,12 @@ struct SPage : lanthorn::bench::SBenchSetUp {
   CBenchGrid* page = nullptr;
 };
 
+// Each benchmark's page, kept while its runs last (benchSetUp.h).
+struct SEditsPage : SPage {};
+struct SArraysPage : SPage {
+  CArrayProperty* array = nullptr;
+};
+
 void ReportRatio(benchmark::State& state, Clock::duration ours, Clock::duration theirs) {
   state.counters["ratio"] =
       theirs.count() > 0 ? static_cast<double>(ours.count()) / static_cast<double>(theirs.count()) : 0.0;
@@ -74,7 +89,7 @@ void ReportRatio(benchmark::State& state, Clock::duration ours, Clock::duration 
 }
 
 void BM_EditWithUndoAgainstChange(benchmark::State& state) {
-  static auto* edits = new SPage();
+  SEditsPage* edits = &lanthorn::bench::KeptSetUp<SEditsPage>();
   if (!edits->Ready()) return state.SkipWithError("needs a display");
   if (edits->properties.GetProperties().empty()) {
     for (int i = 0; i < 5000; ++i) {
@@ -102,13 +117,16 @@ void BM_EditWithUndoAgainstChange(benchmark::State& state) {
 BENCHMARK(BM_EditWithUndoAgainstChange)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshInsertAgainstBuild(benchmark::State& state) {
-  static auto* arrays = new SPage();
+  SArraysPage* arrays = &lanthorn::bench::KeptSetUp<SArraysPage>();
   if (!arrays->Ready()) return state.SkipWithError("needs a display");
+  // The element template outlives every page that refers to it.
   static CPropertiesContainer element("Item");
-  static CArrayProperty* array = nullptr;
-  if (!array) {
+  if (element.GetProperties().empty()) {
     element.AddProperty(CreateProperty("Speed", "int", "0", "", "", "", ""));
     element.AddProperty(CreateProperty("Pos", "vector3d", "0, 0, 0", "", "", "", ""));
+  }
+  CArrayProperty*& array = arrays->array;
+  if (!array) {
     CBaseProperty* property = CreateProperty("Items", "array", "0", "", "", "", "");
     property->SetElementTemplate(&element);
     arrays->properties.AddProperty(property);

@@ -19,11 +19,12 @@
 #include "LogManager/LogManager.h"
 #include "MainWindow/EditorProperties.h"
 #include "UndoRedo/UndoManager.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
 
-struct SLayersLevel {
+struct SLayersLevel : lanthorn::bench::SBenchSetUp {
   SLayersLevel() {
     log.EnableConsole(false);
     root = level.CreateRoot();

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "GameObjects/GameObjectsManager.h"
+#include "benchSetUp.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ double LoadSeconds(CGameObjectsManager& manager) {
 }
 
 void BM_ScriptingLoadOverParseRatio(benchmark::State& state) {
+  // The manager below is the process's single instance: a set-up kept by
+  // another benchmark goes first.
+  const lanthorn::bench::SBenchSetUp setUp;
   CGameObjectsManager manager;
   LibraryFolder();
   double parse = 0;

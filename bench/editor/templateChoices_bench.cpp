@@ -12,11 +12,12 @@
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "LogManager/LogManager.h"
+#include "benchSetUp.h"
 
 namespace {
 
 // A library of 10,000 templates and one property that lists them all.
-struct SChoiceLibrary {
+struct SChoiceLibrary : lanthorn::bench::SBenchSetUp {
   SChoiceLibrary() {
     log.EnableConsole(false);
     for (int i = 0; i < 10000; ++i)
@@ -30,10 +31,7 @@ struct SChoiceLibrary {
   std::unique_ptr<CBaseProperty> property;
 };
 
-SChoiceLibrary& ChoiceLibrary() {
-  static SChoiceLibrary library;
-  return library;
-}
+SChoiceLibrary& ChoiceLibrary() { return lanthorn::bench::KeptSetUp<SChoiceLibrary>(); }
 
 void CopyNames(const CGameObjectsManager& objects, std::vector<wxString>& out) {
   out.clear();

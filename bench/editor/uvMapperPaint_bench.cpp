@@ -16,6 +16,7 @@
 
 #include "EffectsWindow/PSPropertiesUVMapping.h"
 #include "LogManager/LogManager.h"
+#include "benchSetUp.h"
 #include "wxToolkit.h"
 
 namespace {
@@ -44,6 +45,9 @@ void BM_UVMapperPaintOverBareDrawRatio(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
+  // The managers below are the process's single instances: a set-up kept
+  // by another benchmark goes first.
+  const lanthorn::bench::SBenchSetUp setUp;
   CLogManager log;
   log.EnableConsole(false);
   const std::filesystem::path folder =
