@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs each test in an empty folder of its own as the working directory.
+// Runs each test in an empty folder of its own as the working directory,
+// where the log lives: the environment names no folder for it.
 class InTempFolder : public testing::Test {
  protected:
   static std::string Read(const char* path) {
@@ -38,9 +39,45 @@ class InTempFolder : public testing::Test {
 
   lanthorn::test::ScopedTempDir mFolder{"tbx-console"};
   lanthorn::test::ScopedWorkingDirectory mWorkingDirectory{mFolder.path()};
+  lanthorn::test::ScopedEnv mLogFolder{"TBX_LOG_FOLDER", nullptr};
 };
 
 using LogFileTest = InTempFolder;
+
+// A folder named by TBX_LOG_FOLDER holds the log and its previous run's copy
+// in the working directory's place; an empty name leaves them there.
+TEST_F(LogFileTest, TheFolderTheEnvironmentNamesHoldsTheLogInsteadOfTheWorkingDirectory) {
+  const lanthorn::test::ScopedTempDir elsewhere{"tbx-console-log"};
+  const std::string folder = elsewhere.path().string();
+  const struct {
+    const char* name;
+    std::string value;
+    fs::path logFolder;  // empty: the working directory
+  } cases[] = {
+      {"named", folder, elsewhere.path()},
+      {"named with a closing slash", folder + "/", elsewhere.path()},
+      {"empty", "", fs::path()},
+  };
+  for (const auto& c : cases) {
+    const lanthorn::test::ScopedEnv named("TBX_LOG_FOLDER", c.value.c_str());
+    WriteFile((c.logFolder / "log.txt").c_str(), "first run\n");
+    {
+      tbx::LogFile logFile;
+      EXPECT_EQ(fs::path(logFile.GetPath()), c.logFolder / "log.txt") << c.name;
+      EXPECT_EQ(fs::path(logFile.GetPreviousPath()), c.logFolder / "log.txt.old") << c.name;
+      logFile.SetEnabled(true);
+      logFile.Write("second run\n");
+    }
+    EXPECT_EQ(Read((c.logFolder / "log.txt.old").c_str()), "first run\n") << c.name;
+    EXPECT_EQ(Read((c.logFolder / "log.txt").c_str()), "second run\n") << c.name;
+    if (!c.logFolder.empty()) {
+      EXPECT_FALSE(fs::exists("log.txt")) << c.name;
+      EXPECT_FALSE(fs::exists("log.txt.old")) << c.name;
+    }
+    fs::remove(c.logFolder / "log.txt");
+    fs::remove(c.logFolder / "log.txt.old");
+  }
+}
 
 TEST_F(LogFileTest, RotatesPreviousLogToOld) {
   WriteFile("log.txt", "first run\n");

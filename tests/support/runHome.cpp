@@ -27,6 +27,9 @@ std::filesystem::path MakeRunHome(std::string_view prefix) {
   setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
   setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
   setenv("TMPDIR", (root / "tmp").c_str(), 1);
+  // The framework's log and its previous run's copy stay in the run's working
+  // folder wherever the process works meanwhile.
+  setenv("TBX_LOG_FOLDER", (root / "work").c_str(), 1);
   return root;
 }
 

@@ -10,7 +10,8 @@ namespace lanthorn::support {
 
 // Makes <temp>/<prefix>-XXXXXX with home/ (HOME and LANTHORN_TEST_HOME, with
 // the XDG folders below it where their defaults would be), tmp/ (TMPDIR) and
-// work/, and points the environment at them. Returns the folder, or an empty
+// work/ (TBX_LOG_FOLDER, the framework log's folder), and points the
+// environment at them. Returns the folder, or an empty
 // path (the environment untouched) when it cannot be made.
 std::filesystem::path MakeRunHome(std::string_view prefix);
 

@@ -3,6 +3,7 @@
 #include "tbx/debug/console.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
@@ -40,7 +41,19 @@ void WritePiece(const char* piece, void*) { Console::Write(piece); }
 // ---------------------------------------------------------------------------
 // Log file
 
-LogFile::LogFile() : mPath("log.txt"), mPreviousPath(mPath + ".old") {
+// "log.txt" in the working directory; in the folder the environment's
+// TBX_LOG_FOLDER names when it names one, which test and benchmark programs
+// point at their run's own folder (a test may move the working directory
+// anywhere, into a folder of the checkout say).
+std::string LogFilePath() {
+  const char* folder = std::getenv("TBX_LOG_FOLDER");
+  if (folder == nullptr || *folder == '\0') return "log.txt";
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  return path + "log.txt";
+}
+
+LogFile::LogFile() : mPath(LogFilePath()), mPreviousPath(mPath + ".old") {
   CopyFileContents(mPath.c_str(), mPreviousPath.c_str());
   if (std::FILE* file = std::fopen(mPath.c_str(), "w")) std::fclose(file);
 }

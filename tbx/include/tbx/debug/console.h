@@ -13,8 +13,9 @@
 
 namespace tbx {
 
-// The log file in the working directory. Every access holds its mutex, and
-// the file is opened and closed around each write.
+// The log file in the working directory (in the folder TBX_LOG_FOLDER names,
+// when the environment names one). Every access holds its mutex, and the file
+// is opened and closed around each write.
 class LogFile {
  public:
   // Keeps the previous "log.txt" as "log.txt.old" and starts an empty one.
