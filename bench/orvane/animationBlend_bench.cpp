@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "animationPlaybackSupport.h"
+#include "benchInstances.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CSceneNodeAnimatorBlender.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
@@ -50,7 +51,7 @@ struct SBlendFixture {
     const std::string path = writeBlendClip(folder.string());
     fileSystem = new io::CTbxFileSystem();
     manager = new CResFileManager(fileSystem);
-    streaming = new CColladaAnimationStreamingManager;
+    streaming = orvane::bench::StreamingManager();
     core::initProcessBufferHeap(0x10000);
     set = new CAnimationSet;
     set->addAnimationLibrary(CColladaDatabase(path.c_str(), 0, nullptr));

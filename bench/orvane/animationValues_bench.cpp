@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bdaeWriter.h"
+#include "benchInstances.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -89,10 +90,10 @@ const SStreamedFixture& streamedFixture() {
 
 void BM_PlayStreamedClipAt60Fps(benchmark::State& state) {
   const SStreamedFixture& fixture = streamedFixture();
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   io::IFileSystemPtr fileSystem(new io::CTbxFileSystem());
   boost::intrusive_ptr<CResFileManager> manager(new CResFileManager(fileSystem));
-  boost::intrusive_ptr<CColladaAnimationStreamingManager> streaming(new CColladaAnimationStreamingManager);
+  boost::intrusive_ptr<CColladaAnimationStreamingManager> streaming = orvane::bench::StreamingManager();
   CColladaDatabase database(fixture.path.c_str(), 0, nullptr);
   if (!database.getResFile()) state.SkipWithError("the document did not load");
   std::vector<u8> stored, inflated;

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "animationPlaybackSupport.h"
+#include "benchInstances.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -44,10 +45,10 @@ void BM_ApplyAnimatorSets1000x60Tracks(benchmark::State& state) {
       std::filesystem::temp_directory_path() / ("lanthorn-animator-bench-" + std::to_string(std::rand()));
   std::filesystem::create_directories(folder);
   const std::string path = writeClip(folder.string());
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   io::IFileSystemPtr fileSystem(new io::CTbxFileSystem());
   boost::intrusive_ptr<CResFileManager> manager(new CResFileManager(fileSystem));
-  boost::intrusive_ptr<CColladaAnimationStreamingManager> streaming(new CColladaAnimationStreamingManager);
+  boost::intrusive_ptr<CColladaAnimationStreamingManager> streaming = orvane::bench::StreamingManager();
   {
     CColladaDatabase database(path.c_str(), 0, nullptr);
     const CAnimationSetPtr set = new CAnimationSet;

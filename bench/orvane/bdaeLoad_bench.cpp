@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include "bdaeWriter.h"
+#include "benchInstances.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/core/processBuffer.h"
@@ -113,11 +114,11 @@ void ReadAndInflate(const Fixture& f, std::string& file, std::vector<unsigned ch
 
 void BM_LoadArchiveAgainstReadAndUncompress(benchmark::State& state) {
   const Fixture& fixture = GetFixture();
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   orvane::io::IFileSystemPtr fileSystem(new orvane::io::CTbxFileSystem());
   boost::intrusive_ptr<orvane::collada::CResFileManager> manager(new orvane::collada::CResFileManager(fileSystem));
-  boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> streaming(
-      new orvane::collada::CColladaAnimationStreamingManager);
+  boost::intrusive_ptr<orvane::collada::CColladaAnimationStreamingManager> streaming =
+      orvane::bench::StreamingManager();
   std::string file;
   std::vector<unsigned char> out;
   double load = 0, baseline = 0;

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchInstances.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
@@ -38,7 +39,7 @@ struct SampleWorld {
   SampleWorld() {
     if (!core::CSharedStringHeap::exists()) core::CSharedStringHeap::create();
     manager = new collada::CResFileManager(io::IFileSystemPtr(new io::CTbxFileSystem));
-    streaming = new collada::CColladaAnimationStreamingManager;
+    streaming = orvane::bench::StreamingManager();
     driver = new video::CNullDriver(nullptr);
     video::test::addFallbackShader(driver.get());
     for (const auto& entry : std::filesystem::directory_iterator(kMeshes))

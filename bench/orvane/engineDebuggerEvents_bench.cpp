@@ -25,6 +25,9 @@ constexpr int kDrawsPerFrame = 1000;
 
 orvane::debugger::CDebugger& EngineDebugger() {
   static orvane::debugger::CDebugger* debugger = [] {
+    // The engine debugger is a single instance: one another benchmark made
+    // (and keeps) serves here as well.
+    if (orvane::debugger::CDebugger* live = orvane::debugger::CDebugger::getInstance()) return live;
     orvane::startEngine();
     auto* made = new orvane::debugger::CDebugger();
     made->init(nullptr);

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bdaeWriter.h"
+#include "benchInstances.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
@@ -66,8 +67,8 @@ void BM_ConstructWith20ExternalFiles(benchmark::State& state) {
   {
     const boost::intrusive_ptr<collada::CResFileManager> manager(
         new collada::CResFileManager(io::IFileSystemPtr(new io::CTbxFileSystem)));
-    const boost::intrusive_ptr<collada::CColladaAnimationStreamingManager> streaming(
-        new collada::CColladaAnimationStreamingManager);
+    const boost::intrusive_ptr<collada::CColladaAnimationStreamingManager> streaming =
+        orvane::bench::StreamingManager();
     const video::CNullDriverPtr driver(new video::CNullDriver(nullptr));
     video::test::addFallbackShader(driver.get());
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchGlobals.h"
 #include "orvane/gui/IGUIButton.h"
 #include "orvane/gui/IGUIContextMenu.h"
 #include "orvane/gui/IGUIEnvironment.h"
@@ -61,7 +62,6 @@ class CBenchRecordingDriver : public video::CNullDriver {
 
 struct SButtonWorld {
   SButtonWorld() {
-    tbx::SetGlobals(&Globals);
     Driver->onResize(core::dimension2d<s32>(1280, 1024));
     Environment = createGUIEnvironment(nullptr, Driver.get(), nullptr);
     for (s32 i = 0; i < kButtons; ++i) {
@@ -72,9 +72,8 @@ struct SButtonWorld {
   ~SButtonWorld() {
     Buttons.clear();
     Environment = nullptr;
-    tbx::SetGlobals(nullptr);
   }
-  tbx::Globals Globals;
+  lanthorn::bench::CBenchGlobals Globals;
   boost::intrusive_ptr<CBenchRecordingDriver> Driver{new CBenchRecordingDriver()};
   IGUIEnvironmentPtr Environment;
   std::vector<IGUIButtonPtr> Buttons;
@@ -114,7 +113,6 @@ constexpr u32 kMenuItems = 200;
 // a menu's sub-menus are until hovered), the fifth highlighted.
 struct SMenuWorld {
   SMenuWorld() {
-    tbx::SetGlobals(&Globals);
     Driver->onResize(core::dimension2d<s32>(1280, 4096));
     Environment = createGUIEnvironment(nullptr, Driver.get(), nullptr);
     Menu = Environment->addContextMenu(Rect(20, 20, 120, 120));
@@ -127,9 +125,8 @@ struct SMenuWorld {
   ~SMenuWorld() {
     Menu = nullptr;
     Environment = nullptr;
-    tbx::SetGlobals(nullptr);
   }
-  tbx::Globals Globals;
+  lanthorn::bench::CBenchGlobals Globals;
   boost::intrusive_ptr<CBenchRecordingDriver> Driver{new CBenchRecordingDriver()};
   IGUIEnvironmentPtr Environment;
   IGUIContextMenuPtr Menu;

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchGlobals.h"
 #include "orvane/gui/IGUIEditBox.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/video/CNullDriver.h"
@@ -18,8 +19,7 @@ using namespace orvane::gui;
 constexpr int kEditBoxCharacters = 10000;
 
 void BM_GuiEditBoxKeystrokeInAWrappedText(benchmark::State& state) {
-  tbx::Globals globals;
-  tbx::SetGlobals(&globals);
+  const lanthorn::bench::CBenchGlobals globals;
   {
     video::CNullDriverPtr driver = new video::CNullDriver(nullptr);
     driver->onResize(core::dimension2d<s32>(1280, 1024));
@@ -42,7 +42,6 @@ void BM_GuiEditBoxKeystrokeInAWrappedText(benchmark::State& state) {
     state.SetItemsProcessed(2 * state.iterations());
     state.counters["characters"] = static_cast<double>(std::wstring(box->getText()).size());
   }
-  tbx::SetGlobals(nullptr);
 }
 BENCHMARK(BM_GuiEditBoxKeystrokeInAWrappedText)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchGlobals.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUIStaticText.h"
 #include "orvane/io/CMemoryReadFile.h"
@@ -30,15 +31,13 @@ constexpr s32 kMoves = 100000;
 // environment over a null driver of 1280 x 1024.
 struct SGuiWorld {
   SGuiWorld() {
-    tbx::SetGlobals(&Globals);
     Driver->onResize(core::dimension2d<s32>(1280, 1024));
     Environment = createGUIEnvironment(nullptr, Driver.get(), nullptr);
   }
   ~SGuiWorld() {
     Environment = nullptr;
-    tbx::SetGlobals(nullptr);
   }
-  tbx::Globals Globals;
+  lanthorn::bench::CBenchGlobals Globals;
   video::CNullDriverPtr Driver{new video::CNullDriver(nullptr)};
   IGUIEnvironmentPtr Environment;
 };

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchGlobals.h"
 #include "orvane/gui/IGUIEnvironment.h"
 #include "orvane/gui/IGUITable.h"
 #include "orvane/video/CNullDriver.h"
@@ -36,8 +37,7 @@ std::vector<std::wstring> tableTexts() {
 }
 
 void BM_GuiTableSortTenThousandRowsAgainstStableSortOfTheTexts(benchmark::State& state) {
-  tbx::Globals globals;
-  tbx::SetGlobals(&globals);
+  const lanthorn::bench::CBenchGlobals globals;
   {
     boost::intrusive_ptr<video::CNullDriver> driver(new video::CNullDriver(nullptr));
     driver->onResize(core::dimension2d<s32>(1280, 1024));
@@ -63,7 +63,6 @@ void BM_GuiTableSortTenThousandRowsAgainstStableSortOfTheTexts(benchmark::State&
     benchmark::DoNotOptimize(table->getSelected());
     benchmark::DoNotOptimize(alone.data());
   }
-  tbx::SetGlobals(nullptr);
 }
 BENCHMARK(BM_GuiTableSortTenThousandRowsAgainstStableSortOfTheTexts)->Unit(benchmark::kMillisecond)->Iterations(60);
 

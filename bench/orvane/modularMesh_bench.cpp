@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bdaeWriter.h"
+#include "benchInstances.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -95,7 +96,7 @@ struct SWorld {
     char pattern[] = "/tmp/lanthorn-modular-bench-XXXXXX";
     folder = mkdtemp(pattern);
     manager = new collada::CResFileManager(io::IFileSystemPtr(new io::CTbxFileSystem));
-    streaming = new collada::CColladaAnimationStreamingManager;
+    streaming = orvane::bench::StreamingManager();
     driver = new video::CNullDriver(nullptr);
     video::test::addFallbackShader(driver.get());
     material = test::skinning::AttributeMaterial(driver.get(), "bench-modular", 1900,

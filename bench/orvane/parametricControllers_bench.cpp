@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "animationPlaybackSupport.h"
+#include "benchInstances.h"
 #include "orvane/collada/CAnimationPackageSet.h"
 #include "orvane/collada/CColladaParametricController.h"
 #include "orvane/collada/CColladaResFileManager.h"
@@ -53,7 +54,7 @@ struct SPackageBenchFixture {
     std::filesystem::create_directories(folder);
     fileSystem = new io::CTbxFileSystem();
     manager = new CResFileManager(fileSystem);
-    streaming = new CColladaAnimationStreamingManager;
+    streaming = orvane::bench::StreamingManager();
     // The library: a clip of named segments.
     test::SPlayedDocument library;
     library.channels.push_back(test::Keyed("n", 1, 3, {0, 1000}, {0, 0, 0, 1, 1, 1}));

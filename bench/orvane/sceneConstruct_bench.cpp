@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bdaeWriter.h"
+#include "benchInstances.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
@@ -84,7 +85,7 @@ std::string Document(uint32_t nodes) {
 }
 
 struct World {
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   std::string folder;
   boost::intrusive_ptr<collada::CResFileManager> manager;
   boost::intrusive_ptr<collada::CColladaAnimationStreamingManager> streaming;
@@ -95,7 +96,7 @@ struct World {
     char pattern[] = "/tmp/lanthorn-scene-bench-XXXXXX";
     folder = mkdtemp(pattern);
     manager = new collada::CResFileManager(io::IFileSystemPtr(new io::CTbxFileSystem));
-    streaming = new collada::CColladaAnimationStreamingManager;
+    streaming = orvane::bench::StreamingManager();
     driver = new CCountingDriver;
     video::test::addFallbackShader(driver.get());
   }

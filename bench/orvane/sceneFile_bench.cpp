@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "benchInstances.h"
 #include "orvane/io/CMemoryWriteFile.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/scene/CSceneManager.h"
@@ -31,7 +32,7 @@ struct SSceneFileBench {
     manager->saveScene(io::IWriteFilePtr(file));
     bytes.assign(file->getData(), file->getData() + file->getSize());
   }
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   boost::intrusive_ptr<io::CTbxFileSystem> fileSystem = new io::CTbxFileSystem;
   scene::CSceneManagerPtr manager;
   std::vector<u8> bytes;

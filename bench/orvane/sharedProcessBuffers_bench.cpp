@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bdaeWriter.h"
+#include "benchInstances.h"
 #include "materialRendererTestSupport.h"
 #include "orvane/collada/CColladaAnimationStreamingManager.h"
 #include "orvane/collada/CColladaDatabase.h"
@@ -147,8 +148,8 @@ void BM_HundredthSkinnedInstanceAgainstTheFirst(benchmark::State& state) {
   {
     const boost::intrusive_ptr<collada::CResFileManager> manager(
         new collada::CResFileManager(io::IFileSystemPtr(new io::CTbxFileSystem)));
-    const boost::intrusive_ptr<collada::CColladaAnimationStreamingManager> streaming(
-        new collada::CColladaAnimationStreamingManager);
+    const boost::intrusive_ptr<collada::CColladaAnimationStreamingManager> streaming =
+        orvane::bench::StreamingManager();
     const video::CNullDriverPtr driver(new video::CNullDriver(nullptr));
     video::test::addFallbackShader(driver.get());
     collada::CSharedProcessBufferCache& cache = collada::CSharedProcessBufferCache::instance();

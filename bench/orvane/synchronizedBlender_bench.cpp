@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "animationPlaybackSupport.h"
+#include "benchInstances.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/collada/CSceneNodeAnimatorCache.h"
 #include "orvane/collada/CSceneNodeAnimatorSet.h"
@@ -59,7 +60,7 @@ struct SSyncFixture {
     std::filesystem::create_directories(folder);
     fileSystem = new io::CTbxFileSystem();
     manager = new CResFileManager(fileSystem);
-    streaming = new CColladaAnimationStreamingManager;
+    streaming = orvane::bench::StreamingManager();
     core::initProcessBufferHeap(0x100000);
     set = new CAnimationSet;
     for (int c = 0; c < kSyncChildren; ++c) {

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "benchInstances.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
@@ -63,7 +64,7 @@ const TextureFiles& files() {
 }
 
 void BM_GetTextureTGA(benchmark::State& state) {
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   const std::vector<std::string>& paths = files().paths();
   CNullDriverPtr driver = new CNullDriver(nullptr);
   CTextureManager* manager = driver->getTextureManager();
@@ -102,7 +103,7 @@ BENCHMARK(BM_ReadAndCopyBGRA)->Unit(benchmark::kMillisecond);
 // Both, alternately, in one run: "ratio" is getTexture's rate as a part of
 // the baseline's (the aim is 0.6 or more).
 void BM_GetTextureRateRatio(benchmark::State& state) {
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   const std::vector<std::string>& paths = files().paths();
   CNullDriverPtr driver = new CNullDriver(nullptr);
   CTextureManager* manager = driver->getTextureManager();

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "benchInstances.h"
 #include "orvane/io/CTbxFileSystem.h"
 #include "orvane/video/CNullDriver.h"
 #include "orvane/video/CTextureManager.h"
@@ -133,7 +134,7 @@ struct SLoadTarget {
     return file && loader->loadTextureHeader(file.get(), desc) && loader->loadTextureData(file.get(), desc, texture.get());
   }
 
-  tbx::Fs fs;
+  const orvane::bench::CBenchFs fs;
   CNullDriverPtr driver;
   CTextureManager* manager = nullptr;
   IImageLoaderPtr loader;

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "benchGlobals.h"
 #include "plainRead.h"
 #include "tbx/app/globals.h"
 #include "tbx/io/fileStream.h"
@@ -34,11 +36,9 @@ class BenchWorld {
     for (uint32_t written = 0; written < kFileSize; written += static_cast<uint32_t>(block.size()))
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
     out.close();
-    mGlobals = std::make_unique<tbx::Globals>();
-    tbx::SetGlobals(mGlobals.get());
+    mGlobals.emplace();
   }
   ~BenchWorld() {
-    tbx::SetGlobals(nullptr);
     mGlobals.reset();
     std::error_code ignored;
     std::filesystem::current_path(mPrevious, ignored);
@@ -51,7 +51,7 @@ class BenchWorld {
   std::filesystem::path mPrevious;
   std::filesystem::path mFolder;
   std::string mPath;
-  std::unique_ptr<tbx::Globals> mGlobals;
+  std::optional<lanthorn::bench::CBenchGlobals> mGlobals;
 };
 
 BenchWorld& World() {

@@ -8,6 +8,7 @@
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "benchGlobals.h"
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
 #include "tbx/input/inputManager.h"
@@ -23,15 +24,11 @@ struct InputBenchWorld {
   InputBenchWorld() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    globals = new tbx::Globals();
-    tbx::SetGlobals(globals);
   }
   ~InputBenchWorld() {
-    delete globals;
-    tbx::SetGlobals(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  tbx::Globals* globals;
+  lanthorn::bench::CBenchGlobals globals;
 };
 
 // Half motion, a quarter keys, a quarter buttons (left and right), in pairs.

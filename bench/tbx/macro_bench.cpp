@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "benchGlobals.h"
 #include "tbx/app/globals.h"
 #include "tbx/core/eventMacro.h"
 #include "tbx/debug/logger.h"
@@ -39,8 +40,7 @@ void BM_MacroCountAndPlay(benchmark::State& state) {
   const int saved = dup(STDOUT_FILENO);
   const int quiet = open("/dev/null", O_WRONLY);
   dup2(quiet, STDOUT_FILENO);
-  tbx::Globals* globals = new tbx::Globals();
-  tbx::SetGlobals(globals);
+  const lanthorn::bench::CBenchGlobals globals;
   const std::string& text = MacroText();
   for (auto _ : state) {
     tbx::EventMacro macro(globals->GetEventManager(), "", false, tbx::LocationHome);
@@ -54,8 +54,6 @@ void BM_MacroCountAndPlay(benchmark::State& state) {
   close(quiet);
   close(saved);
   state.SetItemsProcessed(state.iterations() * kMacroEvents);
-  delete globals;
-  tbx::SetGlobals(nullptr);
 }
 BENCHMARK(BM_MacroCountAndPlay)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchGlobals.h"
 #include "platform/sockets.h"
 #include "tbx/app/globals.h"
 #include "tbx/core/event.h"
@@ -33,8 +34,7 @@ class MoveCounter : public tbx::EventReceiver {
 };
 
 struct RemoteWorld {
-  RemoteWorld() : globals(new tbx::Globals()) {
-    tbx::SetGlobals(globals);
+  RemoteWorld() {
     tbx::GetEventManager()->AddEventReceiver(&counter, 0);
     const ps::Handle probe = ps::Listen(0, false);
     const int port = ps::LocalPort(probe);
@@ -59,10 +59,8 @@ struct RemoteWorld {
     receiver.reset();
     controller.reset();
     tbx::GetEventManager()->RemoveEventReceiver(&counter);
-    delete globals;
-    tbx::SetGlobals(nullptr);
   }
-  tbx::Globals* globals;
+  lanthorn::bench::CBenchGlobals globals;
   MoveCounter counter;
   std::unique_ptr<tbx::remote::Controller> controller;
   std::unique_ptr<tbx::remote::Controller> receiver;
