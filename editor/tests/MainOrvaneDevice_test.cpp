@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs each test in a fresh working directory, since the globals rotate
-// "log.txt" in the current directory.
+// "log.txt" in the current directory (the editor's place for it: the test
+// programs' own log folder is unset here).
 class TempWorkingDirectory : public ::testing::Test {
  protected:
   static std::string ReadFile(const fs::path& path) {
@@ -38,6 +39,7 @@ class TempWorkingDirectory : public ::testing::Test {
     return text.str();
   }
 
+  lanthorn::test::ScopedEnv mLogFolder{"TBX_LOG_FOLDER", nullptr};
   lanthorn::test::ScopedTempDir mFolder{"lanthorn-editor"};
   lanthorn::test::ScopedWorkingDirectory mWorkingDirectory{mFolder.path()};
 };
