@@ -133,6 +133,18 @@ void PutExportU16(unsigned char* at, unsigned value) { PutExportField<2>(at, val
 void PutExportU32(unsigned char* at, uint32_t value) { PutExportField<4>(at, value); }
 void PutExportF32(unsigned char* at, float value) { PutExportField<4>(at, std::bit_cast<uint32_t>(value)); }
 
+// A vertex's first 16 exported bytes: its position, then its colour as
+// alpha, red, green, blue.
+void PutExportVertexHead(unsigned char* out, const STerrainTileVertex& vertex) {
+  PutExportF32(out, vertex.Pos.X);
+  PutExportF32(out + 4, vertex.Pos.Y);
+  PutExportF32(out + 8, vertex.Pos.Z);
+  out[12] = static_cast<unsigned char>(vertex.Color.getAlpha());
+  out[13] = static_cast<unsigned char>(vertex.Color.getRed());
+  out[14] = static_cast<unsigned char>(vertex.Color.getGreen());
+  out[15] = static_cast<unsigned char>(vertex.Color.getBlue());
+}
+
 // Fields packed into a small buffer that goes into the level's stream
 // whenever it fills: the records and vertices are tens of thousands of short
 // fields each, and a buffer that stays in the cache costs less to pass on
@@ -613,13 +625,7 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       groundTable[e] = static_cast<uint16_t>(groundKept);
       if (refs[e] == -1) continue;
       const STerrainTileVertex& vertex = vertices[refs[e]];
-      PutExportF32(out, vertex.Pos.X);
-      PutExportF32(out + 4, vertex.Pos.Y);
-      PutExportF32(out + 8, vertex.Pos.Z);
-      out[12] = static_cast<unsigned char>(vertex.Color.getAlpha());
-      out[13] = static_cast<unsigned char>(vertex.Color.getRed());
-      out[14] = static_cast<unsigned char>(vertex.Color.getGreen());
-      out[15] = static_cast<unsigned char>(vertex.Color.getBlue());
+      PutExportVertexHead(out, vertex);
       PutExportF32(out + 16, vertex.UV[0].X);
       PutExportF32(out + 20, vertex.UV[0].Y);
       out += kGroundVertexBytes;
@@ -1027,13 +1033,7 @@ bool CTerrain::WriteExport(CMemoryStream& stream, STerrainExportPlace& place) {
       if (at == -1) continue;
       const STerrainTileVertex& vertex = vertices[at];
       unsigned char* out = fields.Claim(vertexBytes);
-      PutExportF32(out, vertex.Pos.X);
-      PutExportF32(out + 4, vertex.Pos.Y);
-      PutExportF32(out + 8, vertex.Pos.Z);
-      out[12] = static_cast<unsigned char>(vertex.Color.getAlpha());
-      out[13] = static_cast<unsigned char>(vertex.Color.getRed());
-      out[14] = static_cast<unsigned char>(vertex.Color.getGreen());
-      out[15] = static_cast<unsigned char>(vertex.Color.getBlue());
+      PutExportVertexHead(out, vertex);
       for (int n = 0; n < uvSets; ++n) {
         PutExportF32(out + 16 + 8 * n, vertex.UV[n].X);
         PutExportF32(out + 20 + 8 * n, vertex.UV[n].Y);
