@@ -5,8 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform::alloc {
 namespace {
@@ -48,18 +52,81 @@ void Count(int64_t blocks, int64_t bytes) {
   }
 }
 
+// Large pages for the main heap. A level of many thousand objects fills tens
+// of megabytes with blocks of a few hundred kilobytes (the object pools'
+// chunk arrays); the C heap would map each of those on its own and the
+// kernel fault them in 4 KiB at a time. Where the kernel gives transparent
+// large pages on request, the heap keeps blocks up to a large page in its
+// main range, grows that range in long steps, and the range is advised for
+// large pages as it grows, so a few faults fill megabytes. Blocks stay the
+// heap's own, each freed alone; where large pages are off, the heap is left
+// as it is.
+constexpr uintptr_t kSmallPage = 4096;
+// Blocks larger than this still get a mapping of their own.
+constexpr int kOwnMappingAbove = 2 << 20;
+// The main range grows by at least this much beyond the request (and the
+// heap keeps this much at its top when it gives memory back).
+constexpr int kGrowthStep = 8 << 20;
+
+// The end of the main range last advised; 0 while large pages are off or not
+// yet set up.
+std::atomic<uintptr_t> sAdvisedEnd{0};
+
+// The kernel's setting names its mode in brackets: "always [madvise] never".
+bool LargePagesOnRequest() {
+  const int file = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  char text[128] = {};
+  const ssize_t got = ::read(file, text, sizeof text - 1);
+  ::close(file);
+  if (got <= 0) return false;
+  return std::strstr(text, "[always]") != nullptr || std::strstr(text, "[madvise]") != nullptr;
+}
+
+bool SetUpMainHeap() {
+  if (!LargePagesOnRequest()) return false;
+  if (mallopt(M_MMAP_THRESHOLD, kOwnMappingAbove) != 1 || mallopt(M_TOP_PAD, kGrowthStep) != 1) return false;
+  sAdvisedEnd.store(reinterpret_cast<uintptr_t>(sbrk(0)), std::memory_order_relaxed);
+  return true;
+}
+
+bool MainHeapAdvised() {
+  static const bool advised = SetUpMainHeap();
+  return advised;
+}
+
+// Advises the part of the main range that grew since the last look (the
+// break is a cached read). After the heap gave memory back, only the range
+// that is left counts as advised.
+void FollowBreak() {
+  const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+  uintptr_t advised = sAdvisedEnd.load(std::memory_order_relaxed);
+  if (end == advised) return;
+  if (!sAdvisedEnd.compare_exchange_strong(advised, end, std::memory_order_relaxed)) return;
+  if (end < advised) return;
+  const uintptr_t from = advised & ~(kSmallPage - 1);
+  madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+}
+
 void* Counted(void* block) {
-  if (block) Count(1, static_cast<int64_t>(malloc_usable_size(block)));
+  if (block) {
+    Count(1, static_cast<int64_t>(malloc_usable_size(block)));
+    if (MainHeapAdvised()) FollowBreak();
+  }
   return block;
 }
 
 }  // namespace
 
-void* Allocate(size_t size) { return Counted(std::malloc(size ? size : 1)); }
+void* Allocate(size_t size) {
+  MainHeapAdvised();
+  return Counted(std::malloc(size ? size : 1));
+}
 
 void* AllocateAligned(size_t size, size_t alignment) {
   if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
   if (alignment < sizeof(void*)) alignment = sizeof(void*);
+  MainHeapAdvised();
   void* block = nullptr;
   if (posix_memalign(&block, alignment, size ? size : 1) != 0) return nullptr;
   return Counted(block);
@@ -69,6 +136,7 @@ void Free(void* block) {
   if (!block) return;
   Count(-1, -static_cast<int64_t>(malloc_usable_size(block)));
   std::free(block);
+  if (MainHeapAdvised()) FollowBreak();
 }
 
 size_t CHeapBlockSize(void* block) { return block ? malloc_usable_size(block) : 0; }
