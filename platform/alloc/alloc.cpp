@@ -65,8 +65,11 @@ constexpr uintptr_t kSmallPage = 4096;
 // Blocks larger than this still get a mapping of their own.
 constexpr int kOwnMappingAbove = 2 << 20;
 // The main range grows by at least this much beyond the request (and the
-// heap keeps this much at its top when it gives memory back).
-constexpr int kGrowthStep = 8 << 20;
+// heap keeps this much at its top when it gives memory back). The break
+// seldom ends on a large-page boundary, so each step leaves its last large
+// page to fault in 4 KiB pieces; longer steps save more of those faults but
+// keep more of the heap resident in whole large pages.
+constexpr int kGrowthStep = 6 << 20;
 
 // The end of the main range last advised; 0 while large pages are off or not
 // yet set up.
