@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "sanitizers.h"
+
 namespace {
 
 using platform::alloc::Allocate;
@@ -146,6 +148,9 @@ std::string MappingFlags(const void* address) {
 TEST(HeapBlocks, ChunkArraysLieInARangeAdvisedForLargePages) {
   const std::string mode = LargePageMode();
   if (mode != "madvise" && mode != "always") GTEST_SKIP() << "no transparent large pages on request here";
+  // A sanitizer's heap takes the place of the C heap's, with memory of its own.
+  if (lanthorn::test::kAddressSanitizer || lanthorn::test::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizer's heap replaces the C heap";
   const Stats before = GetStats();
   std::vector<void*> blocks;
   for (int i = 0; i < 160; ++i) blocks.push_back(Allocate(kChunkArray));
