@@ -26,6 +26,7 @@
 #include "emitterTestSupport.h"
 #include "materialRendererTestSupport.h"
 #include "modalScript.h"
+#include "scopedCustomFolders.h"
 #include "orvane/collada/CColladaResFileManager.h"
 #include "orvane/engineStartCounting.h"
 #include "orvane/io/CTbxFileSystem.h"
@@ -425,8 +426,13 @@ TEST_F(PSPropertiesMaterialGui, TheSizeParameterIsSetOnlyWhereItExists) {
 TEST_F(PSPropertiesMaterialGui, APickedTextureIsBoundAndCarriedToTheNextMaterial) {
   // The driver's textures under the picked path and under that path
   // relative to the working folder.
+  // A working folder of the test's own: with none set, the relative name
+  // would be the picked path itself, lowered, which equals the path
+  // whenever the temporary folder's name has no capitals.
+  const lanthorn::test::ScopedCustomFolders restore;
+  const std::string working = (mDir.path() / "work").string();
+  GetEditorFileSystem()->orvane::io::CTbxFileSystem::changeWorkingDirectoryTo(working.c_str());
   const std::string file = (mDir.path() / "spark.tga").string();
-  const std::string working = GetEditorFileSystem()->getWorkingDirectory();
   const std::string relative =
       MakeRelativePath(wxString::FromUTF8(working), wxString::FromUTF8(file)).utf8_string();
   ASSERT_NE(relative, file);
