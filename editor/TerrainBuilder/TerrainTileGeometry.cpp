@@ -96,6 +96,19 @@ int LitComponent(int corner, float diffuseShare, int ambient, float factor) {
   return std::min(255, scaled + ambient);
 }
 
+// A corner colour lit with a factor, each component by LitComponent.
+template <typename Terms>
+SColor LitColour(const Terms& terms, SColor corner, float factor) {
+  return SColor(static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getAlpha()),
+                                                      terms.diffuseShare[0], terms.ambientPart[0], factor)),
+                static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getRed()),
+                                                      terms.diffuseShare[1], terms.ambientPart[1], factor)),
+                static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getGreen()),
+                                                      terms.diffuseShare[2], terms.ambientPart[2], factor)),
+                static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getBlue()),
+                                                      terms.diffuseShare[3], terms.ambientPart[3], factor)));
+}
+
 }  // namespace
 
 // ---- Slots and layouts ----
@@ -670,21 +683,130 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
       } else if (terms.lit) {
         litFrom = cornerColour;
         litKnown = true;
-        colour = SColor(
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getAlpha()),
-                                                  terms.diffuseShare[0], terms.ambientPart[0], factor)),
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getRed()),
-                                                  terms.diffuseShare[1], terms.ambientPart[1], factor)),
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getGreen()),
-                                                  terms.diffuseShare[2], terms.ambientPart[2], factor)),
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getBlue()),
-                                                  terms.diffuseShare[3], terms.ambientPart[3], factor)));
+        colour = LitColour(terms, cornerColour, factor);
         litTo = colour;
       }
       tile->m_Vertices[tile->m_VertexBase + static_cast<uint32_t>(k)].Color = colour;
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
     }
   }
+}
+
+namespace {
+
+// What the whole grid's pass keeps of a built ground tile for the lighting
+// of its neighbours, the three columns it looks at side by side. A cell
+// without a tile stands for the border tile, which has no vertices.
+struct SBuiltCell {
+  CTerrainTile* tile = nullptr;
+  STerrainTileVertex* first = nullptr;
+  // Without faces: then its four vertices, its first normal and its corner
+  // colours below are the ones the lighting reads.
+  bool plain = true;
+  vector3df position[4];
+  vector3df normal;
+  SColor colour[4];
+};
+
+}  // namespace
+
+bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles, STerrainTileVertex* vertices,
+                                  const SLightingTerms& terms) {
+  const int width = terrain.GetWidth();
+  const int height = terrain.GetHeight();
+  const size_t rows = static_cast<size_t>(height) + 2;
+  // Column c in slot c % 3; rows 0 and height + 1 stay border cells.
+  thread_local std::vector<SBuiltCell> cells;
+  cells.assign(3 * rows, SBuiltCell{});
+  auto columnCells = [&](int column) { return cells.data() + static_cast<size_t>(column % 3) * rows; };
+  const vector3df& light = terms.light;
+  auto lightColumn = [&](int column) {
+    const SBuiltCell* around[3] = {columnCells(column - 1), columnCells(column), columnCells(column + 1)};
+    const SBuiltCell* own = around[1];
+    for (int r = 1; r <= height; ++r) {
+      CTerrainTile* tile = own[r].tile;
+      // Tiles with faces, or next to one, and vertices that an offset may
+      // have carried to another grid vertex take the general walk.
+      bool plain = !terrain.HasLooseVertexOffsets();
+      for (int n = 0; n < 3 && plain; ++n)
+        plain = around[n][r - 1].plain && around[n][r].plain && around[n][r + 1].plain;
+      if (!plain) {
+        tile->ComputeLighting(terms);
+        continue;
+      }
+      if ((tile->m_LitVertices & 0xF) == 0xF) continue;
+      for (int v = 0; v < 4; ++v) {
+        if ((tile->m_LitVertices >> v & 1) != 0) continue;
+        const int corner = kPlainCorners[v];
+        const vector3df position = own[r].position[v];
+        // The tile's vertex, then those of the three tiles around the
+        // corner, as ComputeLighting takes them.
+        const SBuiltCell* near[4];
+        int nearVertex[4];
+        int nearCount = 0;
+        auto take = [&](const SBuiltCell& cell, int k) {
+          if (cell.tile == nullptr) return;
+          const vector3df& p = cell.position[k];
+          if (p.X == position.X && p.Y == position.Y && p.Z == position.Z) {
+            near[nearCount] = &cell;
+            nearVertex[nearCount++] = k;
+          }
+        };
+        take(own[r], v);
+        for (const SAroundCorner& step : kAroundCorner[corner])
+          take(around[1 + step.column][r + step.row], step.plainVertex);
+        vector3df normal(0, 0, 0);
+        for (int i = 0; i < nearCount; ++i) normal += near[i]->normal;
+        normal.normalize();
+        const float factor = std::max(0.0f, normal.dotProduct(light));
+        SColor litFrom(0);
+        SColor litTo(0);
+        bool litKnown = false;
+        for (int i = 0; i < nearCount; ++i) {
+          const SBuiltCell& cell = *near[i];
+          const int k = nearVertex[i];
+          const SColor cornerColour = cell.colour[k];
+          SColor colour = cornerColour;
+          if (terms.lit && litKnown && cornerColour == litFrom) {
+            colour = litTo;
+          } else if (terms.lit) {
+            litFrom = cornerColour;
+            litKnown = true;
+            colour = LitColour(terms, cornerColour, factor);
+            litTo = colour;
+          }
+          cell.first[k].Color = colour;
+          cell.tile->m_LitVertices = static_cast<uint8_t>(cell.tile->m_LitVertices | 1 << k);
+        }
+      }
+    }
+  };
+  for (int c = 1; c <= width + 1; ++c) {
+    if (c <= width) {
+      CTerrainTile* const* column = tiles + static_cast<size_t>(c - 1) * static_cast<size_t>(height);
+      for (int r = 0; r < height; ++r)
+        if (!column[r]->BuildVertices(vertices)) return false;
+      ComputeNormals(column, static_cast<size_t>(height));
+      SBuiltCell* built = columnCells(c);
+      for (int r = 1; r <= height; ++r) {
+        CTerrainTile* tile = column[r - 1];
+        SBuiltCell& cell = built[r];
+        cell.tile = tile;
+        cell.first = tile->m_Vertices + tile->m_VertexBase;
+        cell.plain = tile->m_SideMask == 0;
+        if (!cell.plain) continue;
+        for (int k = 0; k < 4; ++k) {
+          cell.position[k] = cell.first[k].Pos;
+          cell.colour[k] = tile->m_FaceColours[k];
+        }
+        cell.normal = tile->m_HighSides != 0 ? tile->m_Normals[0] : tile->m_NormalSum;
+      }
+    } else {
+      std::fill(columnCells(c), columnCells(c) + rows, SBuiltCell{});
+    }
+    if (c >= 2) lightColumn(c - 1);
+  }
+  return true;
 }
 
 // ---- The terrain's pass ----
@@ -717,6 +839,10 @@ bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
     for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting(terms);
     return true;
   }
+  // Every grid tile, as MarkAllDirty queues them: a list of the grid's size
+  // in grid order holds each of them once, at its place.
+  if (count == static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) && count > 0)
+    return CTerrainTile::BuildWholeGrid(*this, queued.data(), vertices, terms);
   // Tiles lit early are lit again anyway when the pool runs out: its growth
   // takes every slot back and the pass starts over.
   // The tiles are built a few at a time, their normals then worked out
