@@ -704,9 +704,49 @@ struct SBuiltCell {
   // colours below are the ones the lighting reads.
   bool plain = true;
   vector3df position[4];
+  // Follows the places: a place's three floats are read with the next one.
   vector3df normal;
   SColor colour[4];
 };
+
+// A grid vertex that the fast walk lights: the lit tile's vertex there and
+// those of the three tiles around it in ComputeLighting's order, and which
+// of them stand exactly where the first does.
+struct SLitVertex {
+  const SBuiltCell* cell[4];
+  int vertex[4];
+  unsigned shared;
+};
+
+// The four vertices at corner V (0..3 of a tile without a diagonal) of the
+// tile whose cell is at[1], at[0] and at[2] being the cells of the same row
+// in the columns before and after it.
+template <int V>
+void GatherAt(const SBuiltCell* const at[3], SLitVertex& lit, vector3df& normal) {
+  constexpr int corner = kPlainCorners[V];
+  constexpr std::array<SAroundCorner, 3> steps = kAroundCorner[corner];
+  lit.cell[0] = at[1];
+  lit.cell[1] = at[1 + steps[0].column] + steps[0].row;
+  lit.cell[2] = at[1 + steps[1].column] + steps[1].row;
+  lit.cell[3] = at[1 + steps[2].column] + steps[2].row;
+  lit.vertex[0] = V;
+  lit.vertex[1] = steps[0].plainVertex;
+  lit.vertex[2] = steps[1].plainVertex;
+  lit.vertex[3] = steps[2].plainVertex;
+  // Equal places, compared as floats three lanes at a time (the fourth
+  // lane holds what follows a place in the cell).
+  const __m128 position = _mm_loadu_ps(&lit.cell[0]->position[V].X);
+  unsigned shared = 0;
+  for (int n = 0; n < 4; ++n) {
+    const SBuiltCell& cell = *lit.cell[n];
+    const __m128 p = _mm_loadu_ps(&cell.position[lit.vertex[n]].X);
+    if (cell.tile != nullptr && (_mm_movemask_ps(_mm_cmpeq_ps(p, position)) & 7) == 7) shared |= 1u << n;
+  }
+  lit.shared = shared;
+  normal = vector3df(0, 0, 0);
+  for (int n = 0; n < 4; ++n)
+    if ((shared >> n & 1) != 0) normal += lit.cell[n]->normal;
+}
 
 }  // namespace
 
@@ -719,10 +759,47 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
   thread_local std::vector<SBuiltCell> cells;
   cells.assign(3 * rows, SBuiltCell{});
   auto columnCells = [&](int column) { return cells.data() + static_cast<size_t>(column % 3) * rows; };
-  const vector3df& light = terms.light;
+  // A grid vertex lit by the fast walk: the coincident vertices found there
+  // (the lit tile's first) and their normals' sum, normalised and turned
+  // into its light factor four at a time once the column's walk is done.
+  // Each vertex is lit once in a pass, so colouring them afterwards writes
+  // what colouring them at once would.
+  thread_local std::vector<SLitVertex> found;
+  thread_local std::vector<float> sums;
+  found.resize(4 * static_cast<size_t>(height));
+  // x, y and z of each found vertex's sum, then its factor, four lanes a
+  // group.
+  sums.resize(4 * (found.size() + 4));
+  // LitColour with the four components in lanes, in the order a colour's
+  // word holds them (red, green, blue, alpha): the same operations on each
+  // give the same whole numbers.
+  const __m128 diffuseShares =
+      _mm_setr_ps(terms.diffuseShare[1], terms.diffuseShare[2], terms.diffuseShare[3], terms.diffuseShare[0]);
+  const __m128i ambientParts =
+      _mm_setr_epi32(terms.ambientPart[1], terms.ambientPart[2], terms.ambientPart[3], terms.ambientPart[0]);
+  const __m128 most = _mm_set1_ps(255.0f);
+  const __m128i mostWhole = _mm_set1_epi32(255);
+  auto litColour = [&](SColor corner, float factor) {
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(corner.color));
+    const __m128i components =
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), _mm_setzero_si128());
+    const __m128i modulated =
+        _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(diffuseShares, _mm_cvtepi32_ps(components)), most));
+    const __m128i scaled =
+        _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(modulated), _mm_set1_ps(factor)), most));
+    const __m128i sum = _mm_add_epi32(scaled, ambientParts);
+    const __m128i over = _mm_cmpgt_epi32(sum, mostWhole);
+    const __m128i held = _mm_or_si128(_mm_and_si128(over, mostWhole), _mm_andnot_si128(over, sum));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(held, held), _mm_setzero_si128());
+    return SColor(static_cast<orvane::u32>(_mm_cvtsi128_si32(packed)));
+  };
+  const __m128 lightX = _mm_set1_ps(terms.light.X);
+  const __m128 lightY = _mm_set1_ps(terms.light.Y);
+  const __m128 lightZ = _mm_set1_ps(terms.light.Z);
   auto lightColumn = [&](int column) {
     const SBuiltCell* around[3] = {columnCells(column - 1), columnCells(column), columnCells(column + 1)};
     const SBuiltCell* own = around[1];
+    size_t count = 0;
     for (int r = 1; r <= height; ++r) {
       CTerrainTile* tile = own[r].tile;
       // Tiles with faces, or next to one, and vertices that an offset may
@@ -735,49 +812,69 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
         continue;
       }
       if ((tile->m_LitVertices & 0xF) == 0xF) continue;
+      const SBuiltCell* const at[3] = {around[0] + r, around[1] + r, around[2] + r};
       for (int v = 0; v < 4; ++v) {
         if ((tile->m_LitVertices >> v & 1) != 0) continue;
-        const int corner = kPlainCorners[v];
-        const vector3df position = own[r].position[v];
-        // The tile's vertex, then those of the three tiles around the
-        // corner, as ComputeLighting takes them.
-        const SBuiltCell* near[4];
-        int nearVertex[4];
-        int nearCount = 0;
-        auto take = [&](const SBuiltCell& cell, int k) {
-          if (cell.tile == nullptr) return;
-          const vector3df& p = cell.position[k];
-          if (p.X == position.X && p.Y == position.Y && p.Z == position.Z) {
-            near[nearCount] = &cell;
-            nearVertex[nearCount++] = k;
-          }
-        };
-        take(own[r], v);
-        for (const SAroundCorner& step : kAroundCorner[corner])
-          take(around[1 + step.column][r + step.row], step.plainVertex);
-        vector3df normal(0, 0, 0);
-        for (int i = 0; i < nearCount; ++i) normal += near[i]->normal;
-        normal.normalize();
-        const float factor = std::max(0.0f, normal.dotProduct(light));
-        SColor litFrom(0);
-        SColor litTo(0);
-        bool litKnown = false;
-        for (int i = 0; i < nearCount; ++i) {
-          const SBuiltCell& cell = *near[i];
-          const int k = nearVertex[i];
-          const SColor cornerColour = cell.colour[k];
-          SColor colour = cornerColour;
-          if (terms.lit && litKnown && cornerColour == litFrom) {
-            colour = litTo;
-          } else if (terms.lit) {
-            litFrom = cornerColour;
-            litKnown = true;
-            colour = LitColour(terms, cornerColour, factor);
-            litTo = colour;
-          }
-          cell.first[k].Color = colour;
-          cell.tile->m_LitVertices = static_cast<uint8_t>(cell.tile->m_LitVertices | 1 << k);
+        SLitVertex& lit = found[count];
+        vector3df normal;
+        switch (v) {
+          case 0:
+            GatherAt<0>(at, lit, normal);
+            break;
+          case 1:
+            GatherAt<1>(at, lit, normal);
+            break;
+          case 2:
+            GatherAt<2>(at, lit, normal);
+            break;
+          default:
+            GatherAt<3>(at, lit, normal);
+            break;
         }
+        float* group = sums.data() + (count & ~size_t{3}) * 4;
+        group[count & 3] = normal.X;
+        group[4 + (count & 3)] = normal.Y;
+        group[8 + (count & 3)] = normal.Z;
+        ++count;
+        // Marked last: a byte written through a tile may be any of the
+        // values above, which would then be read again.
+        for (int n = 0; n < 4; ++n) {
+          if ((lit.shared >> n & 1) == 0) continue;
+          CTerrainTile* shared = lit.cell[n]->tile;
+          shared->m_LitVertices = static_cast<uint8_t>(shared->m_LitVertices | 1 << lit.vertex[n]);
+        }
+      }
+    }
+    // normalize, then max(0, normal . light), in vector3df's order.
+    for (size_t i = 0; i < count; i += 4) {
+      float* group = sums.data() + i * 4;
+      const SLanes normal =
+          Normalized({_mm_loadu_ps(group), _mm_loadu_ps(group + 4), _mm_loadu_ps(group + 8)});
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(normal.x, lightX), _mm_mul_ps(normal.y, lightY)),
+                                    _mm_mul_ps(normal.z, lightZ));
+      _mm_storeu_ps(group + 12, _mm_max_ps(dot, _mm_setzero_ps()));
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const SLitVertex& lit = found[i];
+      const float factor = sums[(i & ~size_t{3}) * 4 + 12 + (i & 3)];
+      SColor litFrom(0);
+      SColor litTo(0);
+      bool litKnown = false;
+      for (int n = 0; n < 4; ++n) {
+        if ((lit.shared >> n & 1) == 0) continue;
+        const SBuiltCell& cell = *lit.cell[n];
+        const int k = lit.vertex[n];
+        const SColor cornerColour = cell.colour[k];
+        SColor colour = cornerColour;
+        if (terms.lit && litKnown && cornerColour == litFrom) {
+          colour = litTo;
+        } else if (terms.lit) {
+          litFrom = cornerColour;
+          litKnown = true;
+          colour = litColour(cornerColour, factor);
+          litTo = colour;
+        }
+        cell.first[k].Color = colour;
       }
     }
   };
