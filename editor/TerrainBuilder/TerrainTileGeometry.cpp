@@ -878,24 +878,89 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
       }
     }
   };
+  const float size = terrain.GetTileSize();
+  const float quarter = size / 4;
+  CTerrainTile* const border = terrain.GetTile(0, 0);
   for (int c = 1; c <= width + 1; ++c) {
     if (c <= width) {
       CTerrainTile* const* column = tiles + static_cast<size_t>(c - 1) * static_cast<size_t>(height);
-      for (int r = 0; r < height; ++r)
-        if (!column[r]->BuildVertices(vertices)) return false;
-      ComputeNormals(column, static_cast<size_t>(height));
+      // The tiles of the next column, column[height] on; the border's past
+      // the last.
+      CTerrainTile* const* next = c < width ? column + height : nullptr;
+      const float* heights = terrain.GetHeightCell(c, 0);
+      const float* nextHeights = terrain.GetHeightCell(c + 1, 0);
       SBuiltCell* built = columnCells(c);
       for (int r = 1; r <= height; ++r) {
         CTerrainTile* tile = column[r - 1];
         SBuiltCell& cell = built[r];
         cell.tile = tile;
-        cell.first = tile->m_Vertices + tile->m_VertexBase;
-        cell.plain = tile->m_SideMask == 0;
-        if (!cell.plain) continue;
-        for (int k = 0; k < 4; ++k) {
-          cell.position[k] = cell.first[k].Pos;
-          cell.colour[k] = tile->m_FaceColours[k];
+        if (tile->m_Side != nullptr || tile->m_SideMask != 0) {
+          if (!tile->BuildVertices(vertices)) return false;
+          cell.first = tile->m_Vertices + tile->m_VertexBase;
+          cell.plain = false;
+          continue;
         }
+        // BuildVertices of a tile without faces, written out: its corners
+        // 3, 6, 12 and 9 are owned by itself and the tiles at directions 4,
+        // 12 and 8, all at its own level.
+        bool newSlot = false;
+        if (tile->m_Vertices == nullptr) {
+          if (!tile->AllocateSlot()) return false;
+          newSlot = true;
+        }
+        if (next != nullptr && r + 6 <= height) {
+          // PrefetchColumnAhead's tile.
+          const CTerrainTile* ahead = next[r + 5];
+          const char* header = reinterpret_cast<const char*>(ahead);
+          __builtin_prefetch(header);
+          __builtin_prefetch(header + 64);
+          __builtin_prefetch(header + 128);
+          __builtin_prefetch(&ahead->m_LevelOffsets[LevelIndex(tile->m_Level)]);
+          __builtin_prefetch(&ahead->m_LevelColours[LevelIndex(tile->m_Level)]);
+        }
+        tile->m_Vertices = vertices;
+        STerrainTileVertex* first = vertices + tile->m_VertexBase;
+        cell.first = first;
+        cell.plain = true;
+        const int level = LevelIndex(tile->m_Level);
+        // GetOriginX, GetOriginY.
+        const vector3df origin(static_cast<float>(tile->m_Column - 1 - width / 2) * size,
+                               static_cast<float>(tile->m_Row - height / 2) * size, 0);
+        const CTerrainTile* owners[4] = {tile, next != nullptr ? next[r - 1] : border,
+                                         next != nullptr && r > 1 ? next[r - 2] : border,
+                                         r > 1 ? column[r - 2] : border};
+        const float cornerHeights[4] = {heights[r], nextHeights[r], nextHeights[r - 1], heights[r - 1]};
+        constexpr int kStepX[4] = {0, 1, 1, 0};
+        constexpr int kStepY[4] = {0, 0, 1, 1};
+        bool loose = false;
+        for (int k = 0; k < 4; ++k) {
+          const CTerrainTile* owner = owners[k];
+          const vector3df corner(static_cast<float>(kStepX[k]) * size, static_cast<float>(-kStepY[k]) * size,
+                                 cornerHeights[k]);
+          const int entry = owner->m_IsReal ? level : -kMinTileLevel;
+          const vector3df& offset = owner->m_LevelOffsets[entry];
+          if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) loose = true;
+          const vector3df position = origin + corner + offset;
+          first[k].Pos = position;
+          cell.position[k] = position;
+          const SColor colour = owner->m_LevelColours[entry];
+          tile->m_FaceColours[k] = colour;
+          cell.colour[k] = colour;
+        }
+        if (loose) terrain.NoteLooseVertexOffset();
+        if (newSlot)
+          for (int k = 0; k < 6; ++k) first[k].Color = kOpaqueWhite;
+        if (tile->m_LayerTiles[0] != nullptr || tile->m_LayerTiles[1] != nullptr ||
+            tile->m_LayerTiles[2] != nullptr || tile->m_LayerTiles[3] != nullptr)
+          for (int k = 0; k < 4; ++k) tile->SetLayerUvs(vertices, tile->m_VertexBase, k, kPlainUvs[k]);
+        tile->m_QueuedForRebuild = 0;
+        tile->m_LitVertices = 0;
+      }
+      ComputeNormals(column, static_cast<size_t>(height));
+      for (int r = 1; r <= height; ++r) {
+        SBuiltCell& cell = built[r];
+        if (!cell.plain) continue;
+        const CTerrainTile* tile = cell.tile;
         cell.normal = tile->m_HighSides != 0 ? tile->m_Normals[0] : tile->m_NormalSum;
       }
     } else {
