@@ -722,13 +722,17 @@ struct SLitVertex {
 // tile whose cell is at[1], at[0] and at[2] being the cells of the same row
 // in the columns before and after it.
 template <int V>
-void GatherAt(const SBuiltCell* const at[3], SLitVertex& lit, vector3df& normal) {
+void GatherAt(const SBuiltCell* left, const SBuiltCell* own, const SBuiltCell* right, SLitVertex& lit,
+              vector3df& normal) {
   constexpr int corner = kPlainCorners[V];
   constexpr std::array<SAroundCorner, 3> steps = kAroundCorner[corner];
-  lit.cell[0] = at[1];
-  lit.cell[1] = at[1 + steps[0].column] + steps[0].row;
-  lit.cell[2] = at[1 + steps[1].column] + steps[1].row;
-  lit.cell[3] = at[1 + steps[2].column] + steps[2].row;
+  auto cellAt = [&](const SAroundCorner& step) {
+    return (step.column < 0 ? left : step.column > 0 ? right : own) + step.row;
+  };
+  lit.cell[0] = own;
+  lit.cell[1] = cellAt(steps[0]);
+  lit.cell[2] = cellAt(steps[1]);
+  lit.cell[3] = cellAt(steps[2]);
   lit.vertex[0] = V;
   lit.vertex[1] = steps[0].plainVertex;
   lit.vertex[2] = steps[1].plainVertex;
@@ -770,6 +774,10 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
   // x, y and z of each found vertex's sum, then its factor, four lanes a
   // group.
   sums.resize(4 * (found.size() + 4));
+  // Held here: the vectors' own fields would be read again after every
+  // byte written through a tile.
+  SLitVertex* const foundAt = found.data();
+  float* const sumsAt = sums.data();
   // LitColour with the four components in lanes, in the order a colour's
   // word holds them (red, green, blue, alpha): the same operations on each
   // give the same whole numbers.
@@ -800,38 +808,45 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
     const SBuiltCell* around[3] = {columnCells(column - 1), columnCells(column), columnCells(column + 1)};
     const SBuiltCell* own = around[1];
     size_t count = 0;
+    // Whether the cells of the row before, this one and the next one in the
+    // three columns have no faces.
+    bool rowBefore = around[0][0].plain && around[1][0].plain && around[2][0].plain;
+    bool rowHere = around[0][1].plain && around[1][1].plain && around[2][1].plain;
     for (int r = 1; r <= height; ++r) {
       CTerrainTile* tile = own[r].tile;
       // Tiles with faces, or next to one, and vertices that an offset may
       // have carried to another grid vertex take the general walk.
-      bool plain = !terrain.HasLooseVertexOffsets();
-      for (int n = 0; n < 3 && plain; ++n)
-        plain = around[n][r - 1].plain && around[n][r].plain && around[n][r + 1].plain;
+      const bool rowAfter = around[0][r + 1].plain && around[1][r + 1].plain && around[2][r + 1].plain;
+      const bool plain = rowBefore && rowHere && rowAfter && !terrain.HasLooseVertexOffsets();
+      rowBefore = rowHere;
+      rowHere = rowAfter;
       if (!plain) {
         tile->ComputeLighting(terms);
         continue;
       }
       if ((tile->m_LitVertices & 0xF) == 0xF) continue;
-      const SBuiltCell* const at[3] = {around[0] + r, around[1] + r, around[2] + r};
+      const SBuiltCell* const left = around[0] + r;
+      const SBuiltCell* const centre = around[1] + r;
+      const SBuiltCell* const right = around[2] + r;
       for (int v = 0; v < 4; ++v) {
         if ((tile->m_LitVertices >> v & 1) != 0) continue;
-        SLitVertex& lit = found[count];
+        SLitVertex& lit = foundAt[count];
         vector3df normal;
         switch (v) {
           case 0:
-            GatherAt<0>(at, lit, normal);
+            GatherAt<0>(left, centre, right, lit, normal);
             break;
           case 1:
-            GatherAt<1>(at, lit, normal);
+            GatherAt<1>(left, centre, right, lit, normal);
             break;
           case 2:
-            GatherAt<2>(at, lit, normal);
+            GatherAt<2>(left, centre, right, lit, normal);
             break;
           default:
-            GatherAt<3>(at, lit, normal);
+            GatherAt<3>(left, centre, right, lit, normal);
             break;
         }
-        float* group = sums.data() + (count & ~size_t{3}) * 4;
+        float* group = sumsAt + (count & ~size_t{3}) * 4;
         group[count & 3] = normal.X;
         group[4 + (count & 3)] = normal.Y;
         group[8 + (count & 3)] = normal.Z;
@@ -847,7 +862,7 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
     }
     // normalize, then max(0, normal . light), in vector3df's order.
     for (size_t i = 0; i < count; i += 4) {
-      float* group = sums.data() + i * 4;
+      float* group = sumsAt + i * 4;
       const SLanes normal =
           Normalized({_mm_loadu_ps(group), _mm_loadu_ps(group + 4), _mm_loadu_ps(group + 8)});
       const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(normal.x, lightX), _mm_mul_ps(normal.y, lightY)),
@@ -855,8 +870,8 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
       _mm_storeu_ps(group + 12, _mm_max_ps(dot, _mm_setzero_ps()));
     }
     for (size_t i = 0; i < count; ++i) {
-      const SLitVertex& lit = found[i];
-      const float factor = sums[(i & ~size_t{3}) * 4 + 12 + (i & 3)];
+      const SLitVertex& lit = foundAt[i];
+      const float factor = sumsAt[(i & ~size_t{3}) * 4 + 12 + (i & 3)];
       SColor litFrom(0);
       SColor litTo(0);
       bool litKnown = false;
@@ -879,8 +894,21 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
     }
   };
   const float size = terrain.GetTileSize();
-  const float quarter = size / 4;
+  const __m128 quarters = _mm_set1_ps(size / 4);
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   CTerrainTile* const border = terrain.GetTile(0, 0);
+  // The column's tiles with faces, whose normals ComputeNormals works out,
+  // and the places of those without, by vertex, component and tile, whose
+  // normals are worked out here four tiles at a time in the same way.
+  thread_local std::vector<CTerrainTile*> others;
+  thread_local std::vector<SBuiltCell*> plainCells;
+  thread_local std::vector<float> places;
+  const size_t lanes = (static_cast<size_t>(height) + 3) & ~size_t{3};
+  places.assign(12 * lanes, 0.0f);
+  plainCells.resize(static_cast<size_t>(height));
+  float* const placesAt = places.data();
+  SBuiltCell** const plainAt = plainCells.data();
+  auto place = [=](int vertex, int component) { return placesAt + (vertex * 3 + component) * lanes; };
   for (int c = 1; c <= width + 1; ++c) {
     if (c <= width) {
       CTerrainTile* const* column = tiles + static_cast<size_t>(c - 1) * static_cast<size_t>(height);
@@ -890,6 +918,8 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
       const float* heights = terrain.GetHeightCell(c, 0);
       const float* nextHeights = terrain.GetHeightCell(c + 1, 0);
       SBuiltCell* built = columnCells(c);
+      others.clear();
+      size_t plainCount = 0;
       for (int r = 1; r <= height; ++r) {
         CTerrainTile* tile = column[r - 1];
         SBuiltCell& cell = built[r];
@@ -898,8 +928,11 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
           if (!tile->BuildVertices(vertices)) return false;
           cell.first = tile->m_Vertices + tile->m_VertexBase;
           cell.plain = false;
+          others.push_back(tile);
           continue;
         }
+        const size_t lane = plainCount++;
+        plainAt[lane] = &cell;
         // BuildVertices of a tile without faces, written out: its corners
         // 3, 6, 12 and 9 are owned by itself and the tiles at directions 4,
         // 12 and 8, all at its own level.
@@ -939,10 +972,17 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
                                  cornerHeights[k]);
           const int entry = owner->m_IsReal ? level : -kMinTileLevel;
           const vector3df& offset = owner->m_LevelOffsets[entry];
-          if (!(std::fabs(offset.X) < quarter && std::fabs(offset.Y) < quarter)) loose = true;
+          // |x| and |y| below a quarter tile, in two lanes (the load takes
+          // the float after the offset too: the next offset, or the first
+          // colour after the last).
+          const __m128 spread = _mm_and_ps(_mm_loadu_ps(&offset.X), magnitude);
+          if ((_mm_movemask_ps(_mm_cmplt_ps(spread, quarters)) & 3) != 3) loose = true;
           const vector3df position = origin + corner + offset;
           first[k].Pos = position;
           cell.position[k] = position;
+          place(k, 0)[lane] = position.X;
+          place(k, 1)[lane] = position.Y;
+          place(k, 2)[lane] = position.Z;
           const SColor colour = owner->m_LevelColours[entry];
           tile->m_FaceColours[k] = colour;
           cell.colour[k] = colour;
@@ -956,12 +996,36 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
         tile->m_QueuedForRebuild = 0;
         tile->m_LitVertices = 0;
       }
-      ComputeNormals(column, static_cast<size_t>(height));
-      for (int r = 1; r <= height; ++r) {
-        SBuiltCell& cell = built[r];
-        if (!cell.plain) continue;
-        const CTerrainTile* tile = cell.tile;
-        cell.normal = tile->m_HighSides != 0 ? tile->m_Normals[0] : tile->m_NormalSum;
+      ComputeNormals(others.data(), others.size());
+      // ComputeNormals' triangles (0, 1, 2) and (2, 3, 0); the lanes past
+      // the last tile are worked out and left.
+      auto load = [&](int vertex, size_t at) {
+        return SLanes{_mm_loadu_ps(place(vertex, 0) + at), _mm_loadu_ps(place(vertex, 1) + at),
+                      _mm_loadu_ps(place(vertex, 2) + at)};
+      };
+      for (size_t at = 0; at < plainCount; at += 4) {
+        const SLanes p0 = load(0, at);
+        const SLanes p2 = load(2, at);
+        const SLanes normals[3] = {PlaneNormals(p0, load(1, at), p2), PlaneNormals(p2, load(3, at), p0), {}};
+        const SLanes sum =
+            Normalized({_mm_add_ps(normals[0].x, normals[1].x), _mm_add_ps(normals[0].y, normals[1].y),
+                        _mm_add_ps(normals[0].z, normals[1].z)});
+        alignas(16) float out[3][3][4];
+        const SLanes* results[3] = {&normals[0], &normals[1], &sum};
+        for (int n = 0; n < 3; ++n) {
+          _mm_store_ps(out[n][0], results[n]->x);
+          _mm_store_ps(out[n][1], results[n]->y);
+          _mm_store_ps(out[n][2], results[n]->z);
+        }
+        const size_t used = std::min<size_t>(4, plainCount - at);
+        for (size_t l = 0; l < used; ++l) {
+          SBuiltCell& cell = *plainAt[at + l];
+          CTerrainTile* tile = cell.tile;
+          tile->m_Normals[0] = vector3df(out[0][0][l], out[0][1][l], out[0][2][l]);
+          tile->m_Normals[1] = vector3df(out[1][0][l], out[1][1][l], out[1][2][l]);
+          tile->m_NormalSum = vector3df(out[2][0][l], out[2][1][l], out[2][2][l]);
+          cell.normal = tile->m_HighSides != 0 ? tile->m_Normals[0] : tile->m_NormalSum;
+        }
       }
     } else {
       std::fill(columnCells(c), columnCells(c) + rows, SBuiltCell{});
