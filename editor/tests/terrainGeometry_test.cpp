@@ -602,5 +602,40 @@ TEST_F(TerrainGeometryTest, AnExhaustedPoolFailsTheBuildOnlyForTilesWithoutASlot
   EXPECT_FALSE(Tile(3, 3)->BuildGeometry(vertices.data())) << "its faces need slots the pool no longer has";
 }
 
+TEST_F(TerrainGeometryTest, AWholeGridPassFailsOnAShortPoolAndLightsEveryTileOnceThePoolGrows) {
+  SetProperty("Ambient color", "color", "10, 10, 10, 255");
+  SetProperty("Diffuse color", "color", "255, 255, 255, 255");
+  SetProperty("Light direction", "vector3d", "0, 0, 1");
+  // Fifteen slots and a fifth of the grid's 25: five too few. The pool's
+  // rebuild queues every tile, in grid order.
+  m_terrain->ClearRebuildList();
+  m_terrain->ResizeTilePool(15);
+  ASSERT_EQ(m_terrain->GetTilePool()->GetCapacity(), 20u);
+  ASSERT_EQ(m_terrain->GetRebuildTiles().size(), 25u);
+  m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, STerrainTileVertex{});
+  EXPECT_FALSE(m_terrain->BuildQueuedGeometry(m_vertices.data()));
+  // As the scene node goes on: the list emptied, the pool grown by a fifth
+  // of the grid, every tile queued again by the growth.
+  m_terrain->ClearRebuildList();
+  m_terrain->ResizeTilePool(0);
+  ASSERT_EQ(m_terrain->GetTilePool()->GetCapacity(), 25u);
+  m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, STerrainTileVertex{});
+  ASSERT_TRUE(m_terrain->BuildQueuedGeometry(m_vertices.data()));
+  std::vector<uint32_t> bases;
+  for (int c = 1; c <= 5; ++c)
+    for (int r = 1; r <= 5; ++r) {
+      const CTerrainTile* tile = Tile(c, r);
+      ASSERT_TRUE(tile->HasGeometry());
+      bases.push_back(tile->GetVertexBase());
+      EXPECT_EQ(tile->GetLitVertices() & 15, 15);
+      // Lit from behind: the ambient colour.
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Vertex(tile, k).Color, SColor(255, 10, 10, 10))
+            << "(" << c << ", " << r << ") vertex " << k;
+    }
+  std::sort(bases.begin(), bases.end());
+  EXPECT_EQ(std::unique(bases.begin(), bases.end()), bases.end()) << "a slot of its own for every tile";
+}
+
 }  // namespace
 }  // namespace terrainGeometryTest
