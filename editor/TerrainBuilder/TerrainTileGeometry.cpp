@@ -721,9 +721,11 @@ struct SLitVertex {
 // The four vertices at corner V (0..3 of a tile without a diagonal) of the
 // tile whose cell is at[1], at[0] and at[2] being the cells of the same row
 // in the columns before and after it.
+// Out of line: in line, the cells of all four bodies would be worked out
+// for every tile, most of which light one corner.
 template <int V>
-void GatherAt(const SBuiltCell* left, const SBuiltCell* own, const SBuiltCell* right, SLitVertex& lit,
-              vector3df& normal) {
+__attribute__((noinline)) void GatherAt(const SBuiltCell* left, const SBuiltCell* own,
+                                        const SBuiltCell* right, SLitVertex& lit, vector3df& normal) {
   constexpr int corner = kPlainCorners[V];
   constexpr std::array<SAroundCorner, 3> steps = kAroundCorner[corner];
   auto cellAt = [&](const SAroundCorner& step) {
