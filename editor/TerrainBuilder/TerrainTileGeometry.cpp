@@ -719,10 +719,10 @@ struct SLitVertex {
 };
 
 // The four vertices at corner V (0..3 of a tile without a diagonal) of the
-// tile whose cell is at[1], at[0] and at[2] being the cells of the same row
-// in the columns before and after it.
-// Out of line: in line, the cells of all four bodies would be worked out
-// for every tile, most of which light one corner.
+// tile whose cell is `own`, `left` and `right` being the cells of the same
+// row in the columns before and after it. Out of line: in line, the cells
+// of all four bodies would be worked out for every tile, most of which
+// light one corner.
 template <int V>
 __attribute__((noinline)) void GatherAt(const SBuiltCell* left, const SBuiltCell* own,
                                         const SBuiltCell* right, SLitVertex& lit, vector3df& normal) {
