@@ -330,6 +330,11 @@ class CTerrainTile {
   };
   static SLightingTerms LightingTermsOf(const CTerrain& terrain);
   void ComputeLighting(const SLightingTerms& terms);
+  // The pass over every grid tile, `tiles` holding them in grid order
+  // (column by column, each from row 1): builds each column and then lights
+  // the one before it, whose neighbours are all built by then.
+  static bool BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles, STerrainTileVertex* vertices,
+                             const SLightingTerms& terms);
   // CollectSharedVertices for a vertex at a known position.
   static void CollectAt(const orvane::core::vector3df& position, CTerrainTile* other, int corner,
                         std::vector<VertexRef>& out);

@@ -96,6 +96,19 @@ int LitComponent(int corner, float diffuseShare, int ambient, float factor) {
   return std::min(255, scaled + ambient);
 }
 
+// A corner colour lit with a factor, each component by LitComponent.
+template <typename Terms>
+SColor LitColour(const Terms& terms, SColor corner, float factor) {
+  return SColor(static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getAlpha()),
+                                                      terms.diffuseShare[0], terms.ambientPart[0], factor)),
+                static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getRed()),
+                                                      terms.diffuseShare[1], terms.ambientPart[1], factor)),
+                static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getGreen()),
+                                                      terms.diffuseShare[2], terms.ambientPart[2], factor)),
+                static_cast<orvane::u32>(LitComponent(static_cast<int>(corner.getBlue()),
+                                                      terms.diffuseShare[3], terms.ambientPart[3], factor)));
+}
+
 }  // namespace
 
 // ---- Slots and layouts ----
@@ -670,21 +683,358 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
       } else if (terms.lit) {
         litFrom = cornerColour;
         litKnown = true;
-        colour = SColor(
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getAlpha()),
-                                                  terms.diffuseShare[0], terms.ambientPart[0], factor)),
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getRed()),
-                                                  terms.diffuseShare[1], terms.ambientPart[1], factor)),
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getGreen()),
-                                                  terms.diffuseShare[2], terms.ambientPart[2], factor)),
-            static_cast<orvane::u32>(LitComponent(static_cast<int>(cornerColour.getBlue()),
-                                                  terms.diffuseShare[3], terms.ambientPart[3], factor)));
+        colour = LitColour(terms, cornerColour, factor);
         litTo = colour;
       }
       tile->m_Vertices[tile->m_VertexBase + static_cast<uint32_t>(k)].Color = colour;
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
     }
   }
+}
+
+namespace {
+
+// What the whole grid's pass keeps of a built ground tile for the lighting
+// of its neighbours, the three columns it looks at side by side. A cell
+// without a tile stands for the border tile, which has no vertices.
+struct SBuiltCell {
+  CTerrainTile* tile = nullptr;
+  STerrainTileVertex* first = nullptr;
+  // Without faces: then its four vertices, its first normal and its corner
+  // colours below are the ones the lighting reads.
+  bool plain = true;
+  vector3df position[4];
+  // Follows the places: a place's three floats are read with the next one.
+  vector3df normal;
+  SColor colour[4];
+};
+
+// A grid vertex that the fast walk lights: the lit tile's vertex there and
+// those of the three tiles around it in ComputeLighting's order, and which
+// of them stand exactly where the first does.
+struct SLitVertex {
+  const SBuiltCell* cell[4];
+  int vertex[4];
+  unsigned shared;
+};
+
+// The four vertices at corner V (0..3 of a tile without a diagonal) of the
+// tile whose cell is `own`, `left` and `right` being the cells of the same
+// row in the columns before and after it. Out of line: in line, the cells
+// of all four bodies would be worked out for every tile, most of which
+// light one corner.
+template <int V>
+__attribute__((noinline)) void GatherAt(const SBuiltCell* left, const SBuiltCell* own,
+                                        const SBuiltCell* right, SLitVertex& lit, vector3df& normal) {
+  constexpr int corner = kPlainCorners[V];
+  constexpr std::array<SAroundCorner, 3> steps = kAroundCorner[corner];
+  auto cellAt = [&](const SAroundCorner& step) {
+    return (step.column < 0 ? left : step.column > 0 ? right : own) + step.row;
+  };
+  lit.cell[0] = own;
+  lit.cell[1] = cellAt(steps[0]);
+  lit.cell[2] = cellAt(steps[1]);
+  lit.cell[3] = cellAt(steps[2]);
+  lit.vertex[0] = V;
+  lit.vertex[1] = steps[0].plainVertex;
+  lit.vertex[2] = steps[1].plainVertex;
+  lit.vertex[3] = steps[2].plainVertex;
+  // Equal places, compared as floats three lanes at a time (the fourth
+  // lane holds what follows a place in the cell).
+  const __m128 position = _mm_loadu_ps(&lit.cell[0]->position[V].X);
+  unsigned shared = 0;
+  for (int n = 0; n < 4; ++n) {
+    const SBuiltCell& cell = *lit.cell[n];
+    const __m128 p = _mm_loadu_ps(&cell.position[lit.vertex[n]].X);
+    if (cell.tile != nullptr && (_mm_movemask_ps(_mm_cmpeq_ps(p, position)) & 7) == 7) shared |= 1u << n;
+  }
+  lit.shared = shared;
+  normal = vector3df(0, 0, 0);
+  for (int n = 0; n < 4; ++n)
+    if ((shared >> n & 1) != 0) normal += lit.cell[n]->normal;
+}
+
+}  // namespace
+
+bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles, STerrainTileVertex* vertices,
+                                  const SLightingTerms& terms) {
+  const int width = terrain.GetWidth();
+  const int height = terrain.GetHeight();
+  const size_t rows = static_cast<size_t>(height) + 2;
+  // Column c in slot c % 3; rows 0 and height + 1 stay border cells.
+  thread_local std::vector<SBuiltCell> cells;
+  cells.assign(3 * rows, SBuiltCell{});
+  auto columnCells = [&](int column) { return cells.data() + static_cast<size_t>(column % 3) * rows; };
+  // A grid vertex lit by the fast walk: the coincident vertices found there
+  // (the lit tile's first) and their normals' sum, normalised and turned
+  // into its light factor four at a time once the column's walk is done.
+  // Each vertex is lit once in a pass, so colouring them afterwards writes
+  // what colouring them at once would.
+  thread_local std::vector<SLitVertex> found;
+  thread_local std::vector<float> sums;
+  found.resize(4 * static_cast<size_t>(height));
+  // x, y and z of each found vertex's sum, then its factor, four lanes a
+  // group.
+  sums.resize(4 * (found.size() + 4));
+  // Held here: the vectors' own fields would be read again after every
+  // byte written through a tile.
+  SLitVertex* const foundAt = found.data();
+  float* const sumsAt = sums.data();
+  // LitColour with the four components in lanes, in the order a colour's
+  // word holds them (red, green, blue, alpha): the same operations on each
+  // give the same whole numbers.
+  const __m128 diffuseShares =
+      _mm_setr_ps(terms.diffuseShare[1], terms.diffuseShare[2], terms.diffuseShare[3], terms.diffuseShare[0]);
+  const __m128i ambientParts =
+      _mm_setr_epi32(terms.ambientPart[1], terms.ambientPart[2], terms.ambientPart[3], terms.ambientPart[0]);
+  const __m128 most = _mm_set1_ps(255.0f);
+  const __m128i mostWhole = _mm_set1_epi32(255);
+  auto litColour = [&](SColor corner, float factor) {
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(corner.color));
+    const __m128i components =
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), _mm_setzero_si128());
+    const __m128i modulated =
+        _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(diffuseShares, _mm_cvtepi32_ps(components)), most));
+    const __m128i scaled =
+        _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(modulated), _mm_set1_ps(factor)), most));
+    const __m128i sum = _mm_add_epi32(scaled, ambientParts);
+    const __m128i over = _mm_cmpgt_epi32(sum, mostWhole);
+    const __m128i held = _mm_or_si128(_mm_and_si128(over, mostWhole), _mm_andnot_si128(over, sum));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(held, held), _mm_setzero_si128());
+    return SColor(static_cast<orvane::u32>(_mm_cvtsi128_si32(packed)));
+  };
+  const __m128 lightX = _mm_set1_ps(terms.light.X);
+  const __m128 lightY = _mm_set1_ps(terms.light.Y);
+  const __m128 lightZ = _mm_set1_ps(terms.light.Z);
+  auto lightColumn = [&](int column) {
+    const SBuiltCell* around[3] = {columnCells(column - 1), columnCells(column), columnCells(column + 1)};
+    const SBuiltCell* own = around[1];
+    size_t count = 0;
+    // Whether the cells of the row before, this one and the next one in the
+    // three columns have no faces.
+    bool rowBefore = around[0][0].plain && around[1][0].plain && around[2][0].plain;
+    bool rowHere = around[0][1].plain && around[1][1].plain && around[2][1].plain;
+    for (int r = 1; r <= height; ++r) {
+      CTerrainTile* tile = own[r].tile;
+      // Tiles with faces, or next to one, and vertices that an offset may
+      // have carried to another grid vertex take the general walk.
+      const bool rowAfter = around[0][r + 1].plain && around[1][r + 1].plain && around[2][r + 1].plain;
+      const bool plain = rowBefore && rowHere && rowAfter && !terrain.HasLooseVertexOffsets();
+      rowBefore = rowHere;
+      rowHere = rowAfter;
+      if (!plain) {
+        tile->ComputeLighting(terms);
+        continue;
+      }
+      if ((tile->m_LitVertices & 0xF) == 0xF) continue;
+      const SBuiltCell* const left = around[0] + r;
+      const SBuiltCell* const centre = around[1] + r;
+      const SBuiltCell* const right = around[2] + r;
+      for (int v = 0; v < 4; ++v) {
+        if ((tile->m_LitVertices >> v & 1) != 0) continue;
+        SLitVertex& lit = foundAt[count];
+        vector3df normal;
+        switch (v) {
+          case 0:
+            GatherAt<0>(left, centre, right, lit, normal);
+            break;
+          case 1:
+            GatherAt<1>(left, centre, right, lit, normal);
+            break;
+          case 2:
+            GatherAt<2>(left, centre, right, lit, normal);
+            break;
+          default:
+            GatherAt<3>(left, centre, right, lit, normal);
+            break;
+        }
+        float* group = sumsAt + (count & ~size_t{3}) * 4;
+        group[count & 3] = normal.X;
+        group[4 + (count & 3)] = normal.Y;
+        group[8 + (count & 3)] = normal.Z;
+        ++count;
+        // Marked last: a byte written through a tile may be any of the
+        // values above, which would then be read again.
+        for (int n = 0; n < 4; ++n) {
+          if ((lit.shared >> n & 1) == 0) continue;
+          CTerrainTile* shared = lit.cell[n]->tile;
+          shared->m_LitVertices = static_cast<uint8_t>(shared->m_LitVertices | 1 << lit.vertex[n]);
+        }
+      }
+    }
+    // normalize, then max(0, normal . light), in vector3df's order.
+    for (size_t i = 0; i < count; i += 4) {
+      float* group = sumsAt + i * 4;
+      const SLanes normal =
+          Normalized({_mm_loadu_ps(group), _mm_loadu_ps(group + 4), _mm_loadu_ps(group + 8)});
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(normal.x, lightX), _mm_mul_ps(normal.y, lightY)),
+                                    _mm_mul_ps(normal.z, lightZ));
+      _mm_storeu_ps(group + 12, _mm_max_ps(dot, _mm_setzero_ps()));
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const SLitVertex& lit = foundAt[i];
+      const float factor = sumsAt[(i & ~size_t{3}) * 4 + 12 + (i & 3)];
+      SColor litFrom(0);
+      SColor litTo(0);
+      bool litKnown = false;
+      for (int n = 0; n < 4; ++n) {
+        if ((lit.shared >> n & 1) == 0) continue;
+        const SBuiltCell& cell = *lit.cell[n];
+        const int k = lit.vertex[n];
+        const SColor cornerColour = cell.colour[k];
+        SColor colour = cornerColour;
+        if (terms.lit && litKnown && cornerColour == litFrom) {
+          colour = litTo;
+        } else if (terms.lit) {
+          litFrom = cornerColour;
+          litKnown = true;
+          colour = litColour(cornerColour, factor);
+          litTo = colour;
+        }
+        cell.first[k].Color = colour;
+      }
+    }
+  };
+  const float size = terrain.GetTileSize();
+  const __m128 quarters = _mm_set1_ps(size / 4);
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  CTerrainTile* const border = terrain.GetTile(0, 0);
+  // The column's tiles with faces, whose normals ComputeNormals works out,
+  // and the places of those without, by vertex, component and tile, whose
+  // normals are worked out here four tiles at a time in the same way.
+  thread_local std::vector<CTerrainTile*> others;
+  thread_local std::vector<SBuiltCell*> plainCells;
+  thread_local std::vector<float> places;
+  const size_t lanes = (static_cast<size_t>(height) + 3) & ~size_t{3};
+  places.assign(12 * lanes, 0.0f);
+  plainCells.resize(static_cast<size_t>(height));
+  float* const placesAt = places.data();
+  SBuiltCell** const plainAt = plainCells.data();
+  auto place = [=](int vertex, int component) { return placesAt + (vertex * 3 + component) * lanes; };
+  for (int c = 1; c <= width + 1; ++c) {
+    if (c <= width) {
+      CTerrainTile* const* column = tiles + static_cast<size_t>(c - 1) * static_cast<size_t>(height);
+      // The tiles of the next column, column[height] on; the border's past
+      // the last.
+      CTerrainTile* const* next = c < width ? column + height : nullptr;
+      const float* heights = terrain.GetHeightCell(c, 0);
+      const float* nextHeights = terrain.GetHeightCell(c + 1, 0);
+      SBuiltCell* built = columnCells(c);
+      others.clear();
+      size_t plainCount = 0;
+      for (int r = 1; r <= height; ++r) {
+        CTerrainTile* tile = column[r - 1];
+        SBuiltCell& cell = built[r];
+        cell.tile = tile;
+        if (tile->m_Side != nullptr || tile->m_SideMask != 0) {
+          if (!tile->BuildVertices(vertices)) return false;
+          cell.first = tile->m_Vertices + tile->m_VertexBase;
+          cell.plain = false;
+          others.push_back(tile);
+          continue;
+        }
+        const size_t lane = plainCount++;
+        plainAt[lane] = &cell;
+        // BuildVertices of a tile without faces, written out: its corners
+        // 3, 6, 12 and 9 are owned by itself and the tiles at directions 4,
+        // 12 and 8, all at its own level.
+        bool newSlot = false;
+        if (tile->m_Vertices == nullptr) {
+          if (!tile->AllocateSlot()) return false;
+          newSlot = true;
+        }
+        if (next != nullptr && r + 6 <= height) {
+          // PrefetchColumnAhead's tile.
+          const CTerrainTile* ahead = next[r + 5];
+          const char* header = reinterpret_cast<const char*>(ahead);
+          __builtin_prefetch(header);
+          __builtin_prefetch(header + 64);
+          __builtin_prefetch(header + 128);
+          __builtin_prefetch(&ahead->m_LevelOffsets[LevelIndex(tile->m_Level)]);
+          __builtin_prefetch(&ahead->m_LevelColours[LevelIndex(tile->m_Level)]);
+        }
+        tile->m_Vertices = vertices;
+        STerrainTileVertex* first = vertices + tile->m_VertexBase;
+        cell.first = first;
+        cell.plain = true;
+        const int level = LevelIndex(tile->m_Level);
+        // GetOriginX, GetOriginY.
+        const vector3df origin(static_cast<float>(tile->m_Column - 1 - width / 2) * size,
+                               static_cast<float>(tile->m_Row - height / 2) * size, 0);
+        const CTerrainTile* owners[4] = {tile, next != nullptr ? next[r - 1] : border,
+                                         next != nullptr && r > 1 ? next[r - 2] : border,
+                                         r > 1 ? column[r - 2] : border};
+        const float cornerHeights[4] = {heights[r], nextHeights[r], nextHeights[r - 1], heights[r - 1]};
+        constexpr int kStepX[4] = {0, 1, 1, 0};
+        constexpr int kStepY[4] = {0, 0, 1, 1};
+        bool loose = false;
+        for (int k = 0; k < 4; ++k) {
+          const CTerrainTile* owner = owners[k];
+          const vector3df corner(static_cast<float>(kStepX[k]) * size, static_cast<float>(-kStepY[k]) * size,
+                                 cornerHeights[k]);
+          const int entry = owner->m_IsReal ? level : -kMinTileLevel;
+          const vector3df& offset = owner->m_LevelOffsets[entry];
+          // |x| and |y| below a quarter tile, in two lanes (the load takes
+          // the float after the offset too: the next offset, or the first
+          // colour after the last).
+          const __m128 spread = _mm_and_ps(_mm_loadu_ps(&offset.X), magnitude);
+          if ((_mm_movemask_ps(_mm_cmplt_ps(spread, quarters)) & 3) != 3) loose = true;
+          const vector3df position = origin + corner + offset;
+          first[k].Pos = position;
+          cell.position[k] = position;
+          place(k, 0)[lane] = position.X;
+          place(k, 1)[lane] = position.Y;
+          place(k, 2)[lane] = position.Z;
+          const SColor colour = owner->m_LevelColours[entry];
+          tile->m_FaceColours[k] = colour;
+          cell.colour[k] = colour;
+        }
+        if (loose) terrain.NoteLooseVertexOffset();
+        if (newSlot)
+          for (int k = 0; k < 6; ++k) first[k].Color = kOpaqueWhite;
+        if (tile->m_LayerTiles[0] != nullptr || tile->m_LayerTiles[1] != nullptr ||
+            tile->m_LayerTiles[2] != nullptr || tile->m_LayerTiles[3] != nullptr)
+          for (int k = 0; k < 4; ++k) tile->SetLayerUvs(vertices, tile->m_VertexBase, k, kPlainUvs[k]);
+        tile->m_QueuedForRebuild = 0;
+        tile->m_LitVertices = 0;
+      }
+      ComputeNormals(others.data(), others.size());
+      // ComputeNormals' triangles (0, 1, 2) and (2, 3, 0); the lanes past
+      // the last tile are worked out and left.
+      auto load = [&](int vertex, size_t at) {
+        return SLanes{_mm_loadu_ps(place(vertex, 0) + at), _mm_loadu_ps(place(vertex, 1) + at),
+                      _mm_loadu_ps(place(vertex, 2) + at)};
+      };
+      for (size_t at = 0; at < plainCount; at += 4) {
+        const SLanes p0 = load(0, at);
+        const SLanes p2 = load(2, at);
+        const SLanes normals[3] = {PlaneNormals(p0, load(1, at), p2), PlaneNormals(p2, load(3, at), p0), {}};
+        const SLanes sum =
+            Normalized({_mm_add_ps(normals[0].x, normals[1].x), _mm_add_ps(normals[0].y, normals[1].y),
+                        _mm_add_ps(normals[0].z, normals[1].z)});
+        alignas(16) float out[3][3][4];
+        const SLanes* results[3] = {&normals[0], &normals[1], &sum};
+        for (int n = 0; n < 3; ++n) {
+          _mm_store_ps(out[n][0], results[n]->x);
+          _mm_store_ps(out[n][1], results[n]->y);
+          _mm_store_ps(out[n][2], results[n]->z);
+        }
+        const size_t used = std::min<size_t>(4, plainCount - at);
+        for (size_t l = 0; l < used; ++l) {
+          SBuiltCell& cell = *plainAt[at + l];
+          CTerrainTile* tile = cell.tile;
+          tile->m_Normals[0] = vector3df(out[0][0][l], out[0][1][l], out[0][2][l]);
+          tile->m_Normals[1] = vector3df(out[1][0][l], out[1][1][l], out[1][2][l]);
+          tile->m_NormalSum = vector3df(out[2][0][l], out[2][1][l], out[2][2][l]);
+          cell.normal = tile->m_HighSides != 0 ? tile->m_Normals[0] : tile->m_NormalSum;
+        }
+      }
+    } else {
+      std::fill(columnCells(c), columnCells(c) + rows, SBuiltCell{});
+    }
+    if (c >= 2) lightColumn(c - 1);
+  }
+  return true;
 }
 
 // ---- The terrain's pass ----
@@ -717,6 +1067,10 @@ bool CTerrain::BuildQueuedGeometry(STerrainTileVertex* vertices) {
     for (size_t i = 0; i < count; ++i) queued[i]->ComputeLighting(terms);
     return true;
   }
+  // Every grid tile, as MarkAllDirty queues them: a list of the grid's size
+  // in grid order holds each of them once, at its place.
+  if (count == static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) && count > 0)
+    return CTerrainTile::BuildWholeGrid(*this, queued.data(), vertices, terms);
   // Tiles lit early are lit again anyway when the pool runs out: its growth
   // takes every slot back and the pass starts over.
   // The tiles are built a few at a time, their normals then worked out

@@ -371,6 +371,90 @@ TEST_F(TerrainLightingTest, AnOffsetReachingTheNextGridVertexJoinsItsVertices) {
   Pass({Tile(2, 3)});
 }
 
+// What a tile's pass writes does not hang on the order its tiles were
+// queued in: every grid tile in grid order (as a whole terrain is queued)
+// and the same tiles backwards write the same vertices, normals, lit marks
+// and corner colours, layers and faces included, into slots the tiles hold
+// already and into new ones.
+TEST_F(TerrainLightingTest, TheWholeGridInGridOrderWritesWhatAnyOtherOrderWrites) {
+  CTile* sand = AddTileType("Sand", 1, 0, {{15, 1}, {3, 1}, {12, 1}, {6, 1}, {9, 1}});
+  int made = 0;
+  for (auto& group : sand->m_Bases)
+    for (CTileBase* base : group) {
+      ++made;
+      for (int k = 0; k < 4; ++k)
+        base->m_UV[k] = vector2df(0.01f * made + 0.1f * k, 0.02f * made - 0.07f * k);
+    }
+  for (int c = 1; c <= 9; ++c)
+    for (int r = 1; r <= 9; ++r)
+      if ((c + r) % 3 == 0) Tile(c, r)->PaintLayer(sand, (c * r) % 16, 1);
+  // Each grid tile's slot, normals, corner colours and lit marks.
+  struct STileState {
+    std::vector<STerrainTileVertex> vertices;
+    std::vector<vector3df> normals;
+    std::vector<SColor> colours;
+    int lit;
+  };
+  auto state = [&] {
+    std::vector<STileState> tiles;
+    for (const CTerrainTile* tile : m_grid) {
+      STileState s{{}, {}, {}, tile->GetLitVertices()};
+      for (int k = 0; k < 6; ++k) {
+        s.vertices.push_back(Vertex(tile, k));
+        s.normals.push_back(tile->GetNormal(k));
+        s.colours.push_back(tile->GetFaceColour(k));
+      }
+      tiles.push_back(s);
+    }
+    return tiles;
+  };
+  auto same = [](const STerrainTileVertex& a, const STerrainTileVertex& b) {
+    return a.Pos == b.Pos && a.Color == b.Color && a.UV[0] == b.UV[0] && a.UV[1] == b.UV[1] &&
+           a.UV[2] == b.UV[2] && a.UV[3] == b.UV[3];
+  };
+  const std::vector<CTerrainTile*> backwards(m_grid.rbegin(), m_grid.rend());
+  Pass(m_grid);
+  const std::vector<STerrainTileVertex> start = m_vertices;
+  for (const bool newSlots : {false, true}) {
+    SCOPED_TRACE(newSlots ? "new slots" : "slots kept");
+    auto passFromStart = [&](const std::vector<CTerrainTile*>& order) {
+      // New slots are handed out in queue order, so every slot starts out
+      // the same: what a pass leaves unwritten (the UV corners of layers a
+      // tile lacks) is then the same too.
+      if (newSlots) {
+        m_terrain->ResizeTilePool(0);
+        m_terrain->ClearRebuildList();
+        m_terrain->ClearGridList();
+        m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, start.front());
+      } else {
+        m_vertices = start;
+      }
+      Pass(order);
+    };
+    passFromStart(backwards);
+    const std::vector<STerrainTileVertex> backwardsBuffer = m_vertices;
+    const std::vector<STileState> backwardsTiles = state();
+    passFromStart(m_grid);
+    ASSERT_FALSE(m_terrain->HasLooseVertexOffsets());
+    const std::vector<STileState> forwardTiles = state();
+    for (size_t t = 0; t < m_grid.size(); ++t) {
+      SCOPED_TRACE(testing::Message()
+                   << "tile (" << m_grid[t]->GetColumn() << ", " << m_grid[t]->GetRow() << ")");
+      EXPECT_EQ(forwardTiles[t].lit, backwardsTiles[t].lit);
+      EXPECT_EQ(forwardTiles[t].normals, backwardsTiles[t].normals);
+      EXPECT_EQ(forwardTiles[t].colours, backwardsTiles[t].colours);
+      for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(same(forwardTiles[t].vertices[k], backwardsTiles[t].vertices[k])) << "vertex " << k;
+    }
+    // With the slots kept, every slot is where it was: faces' too.
+    if (!newSlots) {
+      ASSERT_EQ(m_vertices.size(), backwardsBuffer.size());
+      for (size_t i = 0; i < m_vertices.size(); ++i)
+        EXPECT_TRUE(same(m_vertices[i], backwardsBuffer[i])) << "buffer vertex " << i;
+    }
+  }
+}
+
 TEST_F(TerrainGeometryTest, IndicesFollowTheWindingFlag) {
   BuildAll();
   const CTerrainTile* tile = Tile(2, 4);
@@ -600,6 +684,41 @@ TEST_F(TerrainGeometryTest, AnExhaustedPoolFailsTheBuildOnlyForTilesWithoutASlot
   // Eight faces; the pool has five slots to spare.
   ASSERT_TRUE(Tile(3, 3)->RaiseCliffs(63, 2));
   EXPECT_FALSE(Tile(3, 3)->BuildGeometry(vertices.data())) << "its faces need slots the pool no longer has";
+}
+
+TEST_F(TerrainGeometryTest, AWholeGridPassFailsOnAShortPoolAndLightsEveryTileOnceThePoolGrows) {
+  SetProperty("Ambient color", "color", "10, 10, 10, 255");
+  SetProperty("Diffuse color", "color", "255, 255, 255, 255");
+  SetProperty("Light direction", "vector3d", "0, 0, 1");
+  // Fifteen slots and a fifth of the grid's 25: five too few. The pool's
+  // rebuild queues every tile, in grid order.
+  m_terrain->ClearRebuildList();
+  m_terrain->ResizeTilePool(15);
+  ASSERT_EQ(m_terrain->GetTilePool()->GetCapacity(), 20u);
+  ASSERT_EQ(m_terrain->GetRebuildTiles().size(), 25u);
+  m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, STerrainTileVertex{});
+  EXPECT_FALSE(m_terrain->BuildQueuedGeometry(m_vertices.data()));
+  // As the scene node goes on: the list emptied, the pool grown by a fifth
+  // of the grid, every tile queued again by the growth.
+  m_terrain->ClearRebuildList();
+  m_terrain->ResizeTilePool(0);
+  ASSERT_EQ(m_terrain->GetTilePool()->GetCapacity(), 25u);
+  m_vertices.assign(m_terrain->GetTilePool()->GetCapacity() * 6, STerrainTileVertex{});
+  ASSERT_TRUE(m_terrain->BuildQueuedGeometry(m_vertices.data()));
+  std::vector<uint32_t> bases;
+  for (int c = 1; c <= 5; ++c)
+    for (int r = 1; r <= 5; ++r) {
+      const CTerrainTile* tile = Tile(c, r);
+      ASSERT_TRUE(tile->HasGeometry());
+      bases.push_back(tile->GetVertexBase());
+      EXPECT_EQ(tile->GetLitVertices() & 15, 15);
+      // Lit from behind: the ambient colour.
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Vertex(tile, k).Color, SColor(255, 10, 10, 10))
+            << "(" << c << ", " << r << ") vertex " << k;
+    }
+  std::sort(bases.begin(), bases.end());
+  EXPECT_EQ(std::unique(bases.begin(), bases.end()), bases.end()) << "a slot of its own for every tile";
 }
 
 }  // namespace
