@@ -109,6 +109,25 @@ SColor LitColour(const Terms& terms, SColor corner, float factor) {
                                                       terms.diffuseShare[3], terms.ambientPart[3], factor)));
 }
 
+// The last corner colour lit at a grid vertex and what it became: the
+// vertices standing there share one factor, so an equal colour lights the
+// same. Unlit, a corner keeps its colour.
+struct SLastLit {
+  SColor from{0};
+  SColor to{0};
+  bool known = false;
+  template <typename Light>
+  SColor Of(bool lit, SColor corner, const Light& light) {
+    if (!lit) return corner;
+    if (!known || corner != from) {
+      from = corner;
+      to = light(corner);
+      known = true;
+    }
+    return to;
+  }
+};
+
 }  // namespace
 
 // ---- Slots and layouts ----
@@ -670,22 +689,12 @@ void CTerrainTile::ComputeLighting(const SLightingTerms& terms) {
     const float factor = std::max(0.0f, normal.dotProduct(light));
     // Coincident vertices mostly share their colour: its lit colour is
     // worked out once.
-    SColor litFrom(0);
-    SColor litTo(0);
-    bool litKnown = false;
+    SLastLit last;
     for (size_t i = 0; i < sharedCount; ++i) {
       CTerrainTile* tile = shared[i].first;
       const int k = shared[i].second;
-      const SColor cornerColour = tile->m_FaceColours[k];
-      SColor colour = cornerColour;
-      if (terms.lit && litKnown && cornerColour == litFrom) {
-        colour = litTo;
-      } else if (terms.lit) {
-        litFrom = cornerColour;
-        litKnown = true;
-        colour = LitColour(terms, cornerColour, factor);
-        litTo = colour;
-      }
+      const SColor colour = last.Of(terms.lit, tile->m_FaceColours[k],
+                                    [&](SColor corner) { return LitColour(terms, corner, factor); });
       tile->m_Vertices[tile->m_VertexBase + static_cast<uint32_t>(k)].Color = colour;
       tile->m_LitVertices = static_cast<uint8_t>(tile->m_LitVertices | 1 << k);
     }
@@ -874,24 +883,13 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
     for (size_t i = 0; i < count; ++i) {
       const SLitVertex& lit = foundAt[i];
       const float factor = sumsAt[(i & ~size_t{3}) * 4 + 12 + (i & 3)];
-      SColor litFrom(0);
-      SColor litTo(0);
-      bool litKnown = false;
+      SLastLit last;
       for (int n = 0; n < 4; ++n) {
         if ((lit.shared >> n & 1) == 0) continue;
         const SBuiltCell& cell = *lit.cell[n];
         const int k = lit.vertex[n];
-        const SColor cornerColour = cell.colour[k];
-        SColor colour = cornerColour;
-        if (terms.lit && litKnown && cornerColour == litFrom) {
-          colour = litTo;
-        } else if (terms.lit) {
-          litFrom = cornerColour;
-          litKnown = true;
-          colour = litColour(cornerColour, factor);
-          litTo = colour;
-        }
-        cell.first[k].Color = colour;
+        cell.first[k].Color =
+            last.Of(terms.lit, cell.colour[k], [&](SColor corner) { return litColour(corner, factor); });
       }
     }
   };
