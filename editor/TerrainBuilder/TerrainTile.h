@@ -341,6 +341,11 @@ class CTerrainTile {
   // Asks the processor for the fields the geometry pass and the lighting
   // read of the tile one column on, a few rows down.
   void PrefetchColumnAhead() const;
+  // Those fields of `ahead`, its level offset and colour at `level`.
+  static void PrefetchForPass(const CTerrainTile* ahead, int level);
+  // The rest of a plain tile's build once its four corners are written:
+  // a new slot's colours, the layer corners, the tile marked built and unlit.
+  void FinishPlainVertices(STerrainTileVertex* vertices, uint32_t base, bool newSlot);
   // The same for the vertices the lighting compares.
   void PrefetchVerticesAhead() const;
 

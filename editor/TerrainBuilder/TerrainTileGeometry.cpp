@@ -201,14 +201,27 @@ void CTerrainTile::PrefetchColumnAhead() const {
   const int column = m_Column + 1;
   const int row = m_Row + kRowsAhead;
   if (column > m_Terrain->GetWidth() || row > m_Terrain->GetHeight()) return;
-  const CTerrainTile* ahead = m_Terrain->GetTile(column, row);
+  PrefetchForPass(m_Terrain->GetTile(column, row), LevelIndex(m_Level));
+}
+
+void CTerrainTile::PrefetchForPass(const CTerrainTile* ahead, int level) {
   const char* header = reinterpret_cast<const char*>(ahead);
   __builtin_prefetch(header);
   __builtin_prefetch(header + 64);
   // The paint layers' types, which the tile's own pass reads.
   __builtin_prefetch(header + 128);
-  __builtin_prefetch(&ahead->m_LevelOffsets[LevelIndex(m_Level)]);
-  __builtin_prefetch(&ahead->m_LevelColours[LevelIndex(m_Level)]);
+  __builtin_prefetch(&ahead->m_LevelOffsets[level]);
+  __builtin_prefetch(&ahead->m_LevelColours[level]);
+}
+
+void CTerrainTile::FinishPlainVertices(STerrainTileVertex* vertices, uint32_t base, bool newSlot) {
+  if (newSlot)
+    for (uint32_t k = 0; k < 6; ++k) vertices[base + k].Color = kOpaqueWhite;
+  if (m_LayerTiles[0] != nullptr || m_LayerTiles[1] != nullptr || m_LayerTiles[2] != nullptr ||
+      m_LayerTiles[3] != nullptr)
+    for (int k = 0; k < 4; ++k) SetLayerUvs(vertices, base, k, kPlainUvs[k]);
+  m_QueuedForRebuild = 0;
+  m_LitVertices = 0;
 }
 
 // The lighting compares the positions of the next column's vertices too; the
@@ -370,13 +383,7 @@ bool CTerrainTile::BuildVertices(STerrainTileVertex* vertices) {
     place(1, 1, 0);
     place(2, 1, 1);
     place(3, 0, 1);
-    if (newSlot)
-      for (uint32_t k = 0; k < 6; ++k) vertices[base + k].Color = kOpaqueWhite;
-    if (m_LayerTiles[0] != nullptr || m_LayerTiles[1] != nullptr || m_LayerTiles[2] != nullptr ||
-        m_LayerTiles[3] != nullptr)
-      for (int k = 0; k < 4; ++k) SetLayerUvs(vertices, base, k, kPlainUvs[k]);
-    m_QueuedForRebuild = 0;
-    m_LitVertices = 0;
+    FinishPlainVertices(vertices, base, newSlot);
     return true;
   }
   int corners[6];
@@ -941,16 +948,8 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
           if (!tile->AllocateSlot()) return false;
           newSlot = true;
         }
-        if (next != nullptr && r + 6 <= height) {
-          // PrefetchColumnAhead's tile.
-          const CTerrainTile* ahead = next[r + 5];
-          const char* header = reinterpret_cast<const char*>(ahead);
-          __builtin_prefetch(header);
-          __builtin_prefetch(header + 64);
-          __builtin_prefetch(header + 128);
-          __builtin_prefetch(&ahead->m_LevelOffsets[LevelIndex(tile->m_Level)]);
-          __builtin_prefetch(&ahead->m_LevelColours[LevelIndex(tile->m_Level)]);
-        }
+        // PrefetchColumnAhead's tile, six rows down the next column.
+        if (next != nullptr && r + 6 <= height) PrefetchForPass(next[r + 5], LevelIndex(tile->m_Level));
         tile->m_Vertices = vertices;
         STerrainTileVertex* first = vertices + tile->m_VertexBase;
         cell.first = first;
@@ -988,13 +987,7 @@ bool CTerrainTile::BuildWholeGrid(CTerrain& terrain, CTerrainTile* const* tiles,
           cell.colour[k] = colour;
         }
         if (loose) terrain.NoteLooseVertexOffset();
-        if (newSlot)
-          for (int k = 0; k < 6; ++k) first[k].Color = kOpaqueWhite;
-        if (tile->m_LayerTiles[0] != nullptr || tile->m_LayerTiles[1] != nullptr ||
-            tile->m_LayerTiles[2] != nullptr || tile->m_LayerTiles[3] != nullptr)
-          for (int k = 0; k < 4; ++k) tile->SetLayerUvs(vertices, tile->m_VertexBase, k, kPlainUvs[k]);
-        tile->m_QueuedForRebuild = 0;
-        tile->m_LitVertices = 0;
+        tile->FinishPlainVertices(vertices, tile->m_VertexBase, newSlot);
       }
       ComputeNormals(others.data(), others.size());
       // ComputeNormals' triangles (0, 1, 2) and (2, 3, 0); the lanes past
