@@ -205,48 +205,42 @@ CBaseProperty::CBaseProperty(StringId nameId, StringId descriptionId)
   NoteEdit();
 }
 
+namespace {
+
+// The root template a copy of source is linked to (a copy of a linked
+// property is linked to the same root), or null.
+CBaseProperty* LinkOf(const CBaseProperty* source, bool link) {
+  if (source == nullptr) return nullptr;
+  if (CBaseProperty* root = source->GetTemplateProperty()) return root;
+  return link ? const_cast<CBaseProperty*>(source) : nullptr;
+}
+
+}  // namespace
+
+// Every field is written once, from the source or as none: a template copies
+// the properties of each of its components, and a level object those of its
+// template.
 CBaseProperty::CBaseProperty(const CBaseProperty* source, bool link)
-    : m_pTemplateProperty(nullptr),
-      m_syncFlags(0),
-      m_flags(0),
-      m_rowColour(kWhite),
-      m_pElementTemplate(nullptr),
+    : m_pTemplateProperty(LinkOf(source, link)),
+      m_syncFlags(source ? source->m_syncFlags : 0),
+      m_flags(source ? source->m_flags : 0),
+      m_rowColour(source ? source->m_rowColour : kWhite),
+      m_pElementTemplate(source ? source->m_pElementTemplate : nullptr),
       m_pOwner(nullptr),
-      m_nameId(kNoStringId),
-      m_unitId(kNoStringId),
-      m_descriptionId(kNoStringId),
-      m_componentId(kNoStringId),
-      m_typeParameterId(kNoStringId),
-      m_fileFilterId(kNoStringId),
-      m_arrayLabelsKeyId(kNoStringId),
-      m_enumNameId(kNoStringId),
-      m_framesId(kNoStringId),
-      m_visible(true) {
+      m_labels(source ? source->m_labels : nullptr),
+      m_nameId(source && !link ? source->m_nameId : kNoStringId),
+      m_unitId(source && !link ? source->m_unitId : kNoStringId),
+      m_descriptionId(source && !link ? source->m_descriptionId : kNoStringId),
+      m_componentId(source ? source->m_componentId : kNoStringId),
+      m_typeParameterId(source ? source->m_typeParameterId : kNoStringId),
+      m_fileFilterId(source ? source->m_fileFilterId : kNoStringId),
+      m_arrayLabelsKeyId(source ? source->m_arrayLabelsKeyId : kNoStringId),
+      m_enumNameId(source ? source->m_enumNameId : kNoStringId),
+      m_framesId(source ? source->m_framesId : kNoStringId),
+      m_visible(source ? source->m_visible : true) {
   NoteEdit();
-  if (source == nullptr) return;
-  // A copy of a linked property is linked to the same root template.
-  if (source->m_pTemplateProperty != nullptr) {
-    m_pTemplateProperty = source->m_pTemplateProperty;
-  } else if (link) {
-    m_pTemplateProperty = const_cast<CBaseProperty*>(source);
-  }
-  if (!link) {
-    m_nameId = source->m_nameId;
-    m_unitId = source->m_unitId;
-    m_descriptionId = source->m_descriptionId;
-  }
-  m_componentId = source->m_componentId;
-  m_flags = source->m_flags;
-  m_syncFlags = source->m_syncFlags;
-  m_fileFilterId = source->m_fileFilterId;
-  m_labels = source->m_labels;
-  m_arrayLabelsKeyId = source->m_arrayLabelsKeyId;
-  m_typeParameterId = source->m_typeParameterId;
-  m_enumNameId = source->m_enumNameId;
-  m_framesId = source->m_framesId;
-  m_pElementTemplate = source->m_pElementTemplate;
-  m_rowColour = source->m_rowColour;
-  m_visible = source->m_visible;
+  // Only arrays have elements; the list stays without storage otherwise.
+  if (source == nullptr || source->m_elements.empty()) return;
   m_elements.reserve(source->m_elements.size());
   for (const CPropertiesContainer* element : source->m_elements) {
     if (CPropertiesContainer* copy = element->CreateArrayElement(this)) m_elements.push_back(copy);
