@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "LogManager/LogManager.h"
@@ -102,6 +103,14 @@ struct Storage {
     StringId id = kNoStringId;
   };
   SRecent recent[STRING_CATEGORY_COUNT][2];
+  // The text after the last one the index answered for, tried first while
+  // that guess keeps coming true: a library loaded again asks for its values
+  // in the order it first stored them.
+  struct SNext {
+    StringId id = kNoStringId;
+    bool trying = false;
+  };
+  SNext next[STRING_CATEGORY_COUNT];
 };
 
 // The text and its id become the category's most recent answer.
@@ -150,12 +159,30 @@ StringId CStringManager::AddString(int category, const wxString& text) {
   TBX_ASSERT_MSG(IsCategory(category), "text category %d out of range", category);
   if (!IsCategory(category)) return kNoStringId;
   Storage& storage = GetStorage();
-  for (const Storage::SRecent& recent : storage.recent[category])
-    if (recent.text != nullptr && *recent.text == text) return recent.id;
+  // The one answered for becomes the most recent: a text asked for between
+  // every two others (the same value in every template) stays at hand.
+  Storage::SRecent* recent = storage.recent[category];
+  if (recent[0].text != nullptr && *recent[0].text == text) return recent[0].id;
+  if (recent[1].text != nullptr && *recent[1].text == text) {
+    std::swap(recent[0], recent[1]);
+    return recent[0].id;
+  }
   std::vector<wxString*>& texts = Texts(storage, category);
+  Storage::SNext& next = storage.next[category];
+  if (next.trying && next.id < texts.size()) {
+    if (const StringId id = next.id; *texts[id] == text) {
+      next.id = id + 1;
+      Remember(storage, category, texts[id], id);
+      return id;
+    }
+    next.trying = false;
+  }
   CTextIndex& known = storage.known[category];
   const size_t hash = CTextIndex::Hash(KeyView(text));
   if (const StringId found = known.Find(KeyView(text), hash); found != kNoStringId) {
+    // A guess that would have come true is tried from now on.
+    next.trying = found == next.id;
+    next.id = found + 1;
     Remember(storage, category, texts[found], found);
     return found;
   }
@@ -167,6 +194,7 @@ StringId CStringManager::AddString(int category, const wxString& text) {
     const auto id = static_cast<StringId>(texts.size());
     texts.push_back(stored);
     known.Insert(KeyView(*stored), hash, id);
+    next.id = id + 1;
     Remember(storage, category, stored, id);
     return id;
   }
@@ -243,5 +271,6 @@ void CStringManager::Clear() {
   for (CTextIndex& known : storage.known) known.Clear();
   for (bool& reported : storage.fullReported) reported = false;
   for (auto& recent : storage.recent) recent[0] = recent[1] = Storage::SRecent{};
+  for (Storage::SNext& next : storage.next) next = Storage::SNext{};
   ++storage.clears;
 }
