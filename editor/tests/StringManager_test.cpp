@@ -187,6 +187,32 @@ TEST_F(StringManager, TextsAskedForAgainKeepTheirIdsUntilCleared) {
   EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 2);
 }
 
+// A library read again asks for its texts in the order they were stored,
+// one value repeated between the others: each keeps its id, and a text that
+// is not the one stored next (another, the next one in other letter case, a
+// new one, the first after a clear) gets its own id all the same.
+TEST_F(StringManager, TextsAskedForInTheirStoredOrderKeepTheirIds) {
+  const char* const stored[] = {"mesh0.bdae", "walk", "mesh1.bdae", "mesh2.bdae", "mesh3.bdae", "mesh4.bdae"};
+  for (const char* text : stored) m_pManager->AddString(STRING_VALUE, text);
+  const struct {
+    const char* text;
+    StringId id;
+  } steps[] = {
+      {"mesh0.bdae", 1}, {"walk", 2},       {"mesh1.bdae", 3}, {"walk", 2},
+      {"mesh2.bdae", 4}, {"walk", 2},       {"mesh3.bdae", 5}, {"mesh4.bdae", 6},
+      {"mesh2.bdae", 4}, {"MESH3.BDAE", 7}, {"mesh3.bdae", 5}, {"mesh4.bdae", 6},
+      {"mesh5.bdae", 8}, {"mesh0.bdae", 1}, {"walk", 2},       {"mesh1.bdae", 3},
+  };
+  for (const auto& step : steps)
+    EXPECT_EQ(m_pManager->AddString(STRING_VALUE, step.text), step.id) << step.text;
+  EXPECT_EQ(m_pManager->GetCount(STRING_VALUE), 8);
+  m_pManager->Clear();
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "walk"), 1u);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "mesh1.bdae"), 2u);
+  EXPECT_EQ(m_pManager->AddString(STRING_VALUE, "mesh2.bdae"), 3u);
+  EXPECT_EQ(m_pManager->GetString(STRING_VALUE, 2), "mesh1.bdae");
+}
+
 // A kept id is what AddString would answer: the same id while the table
 // holds the text, and the text's new id after a clear, whatever id the cache
 // held before.
