@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -251,10 +252,25 @@ struct SLibraryRun {
   // order.
   std::vector<std::pair<std::string, CComponentTemplate*>> componentOrder;
   size_t componentNext = 0;
+  // The components whose property definitions all have names of their own,
+  // and those that have two of one name, as far as asked within one load.
+  std::vector<std::pair<const CComponentTemplate*, bool>> distinctNames;
+  // Values name a component's properties in the order the component copied
+  // them in: the next value's property is most often the one after the last
+  // value's. Where the open component's properties are the only ones of its
+  // name id in the template and their names differ, the property of a name
+  // there is the one the template's look-up answers. inOrderNext is the
+  // position after the last value's property; inOrderTemplate is null while
+  // no component qualifies.
+  const CGameObjectTemplate* inOrderTemplate = nullptr;
+  const CComponentTemplate* inOrderComponent = nullptr;
+  size_t inOrderNext = 0;
 
   // The id known for a property name's text, or kNoStringId.
   StringId FindNameId(const char* text);
   void AddNameId(const char* text, StringId id);
+  bool HasDistinctNamesKept(const CComponentTemplate& component);
+  void OpenInOrder(const CGameObjectTemplate& tmpl, const CComponentTemplate& component, size_t first);
 
   void ForgetLoadLookups() {
     nameIds.clear();
@@ -264,6 +280,9 @@ struct SLibraryRun {
     components.clear();
     componentOrder.clear();
     componentNext = 0;
+    distinctNames.clear();
+    inOrderTemplate = nullptr;
+    inOrderComponent = nullptr;
     idComponent = nullptr;
     componentId = kNoStringId;
     elementNameId = kNoStringId;
@@ -309,9 +328,13 @@ std::array<const char*, N> AttributeValues(const pugi::xml_node& node, const cha
   // Files write the attributes in one order, mostly that of names: the search
   // starts after the name found last.
   size_t next = 0;
-  for (pugi::xml_attribute attribute = node.first_attribute(); attribute && missing > 0;
+  // A parsed attribute always has a name (the parser refuses one without), and
+  // the end of the list answers "": the name tells the end without another
+  // call into the library.
+  for (pugi::xml_attribute attribute = node.first_attribute(); missing > 0;
        attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
+    if (*name == '\0') break;
     for (size_t step = 0; step < N; ++step) {
       // next is at most N, so one wrap brings i below N (no division).
       size_t i = next + step;
@@ -525,14 +548,57 @@ void SLibraryRun::AddNameId(const char* text, StringId id) {
     nameOrder.emplace_back(text, id);
 }
 
+// Whether a property's name is a value's name text, answered for a text of
+// ASCII characters only: any other is left to the look-up by id, which widens
+// it first.
+bool IsAsciiName(const wxString& name, const char* text) {
+  const wchar_t* wide = name.wc_str();
+  const size_t length = name.length();
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0 || c >= 0x80 || static_cast<wchar_t>(c) != wide[i]) return false;
+  }
+  return text[length] == '\0';
+}
+
+// Whether no two of a component's property definitions share a name.
+bool HasDistinctNames(const CComponentTemplate& component) {
+  const auto& definitions = component.GetProperties();
+  for (size_t i = 0; i < definitions.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (definitions[i]->GetNameId() == definitions[j]->GetNameId()) return false;
+  return true;
+}
+
+bool SLibraryRun::HasDistinctNamesKept(const CComponentTemplate& component) {
+  for (const auto& [kept, distinct] : distinctNames)
+    if (kept == &component) return distinct;
+  const bool distinct = HasDistinctNames(component);
+  if (distinctNames.size() < kNamesKeptInOrder) distinctNames.emplace_back(&component, distinct);
+  return distinct;
+}
+
+// A component just opened in a template, its properties from position first:
+// values are taken in order there when no other component of the template has
+// its name and its definitions' names differ.
+void SLibraryRun::OpenInOrder(const CGameObjectTemplate& tmpl, const CComponentTemplate& component,
+                              size_t first) {
+  inOrderTemplate = nullptr;
+  size_t named = 0;
+  for (const CComponentTemplate* held : tmpl.GetComponents())
+    if (held == &component || held->GetName() == component.GetName()) ++named;
+  if (named != 1 || !HasDistinctNamesKept(component)) return;
+  inOrderTemplate = &tmpl;
+  inOrderComponent = &component;
+  inOrderNext = first;
+}
+
 // The value's property when its name was met before in this load: the
 // template's property of that name id in the current component (as
 // FindProperty answers for a named component); null when the full lookup must
 // answer.
 CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTemplate& tmpl,
                                         const CComponentTemplate& component, const char* nameText) {
-  const StringId nameId = run.FindNameId(nameText);
-  if (nameId == kNoStringId) return nullptr;
   if (run.idComponent != &component) {
     if (const auto kept = run.componentIds.find(&component); kept != run.componentIds.end()) {
       run.componentId = kept->second;
@@ -549,8 +615,24 @@ CBaseProperty* FindKnownLibraryProperty(SLibraryRun& run, const CGameObjectTempl
     run.idComponent = &component;
   }
   if (run.componentId == kNoStringId) return nullptr;
-  for (CBaseProperty* property : tmpl.GetProperties())
-    if (property->GetNameId() == nameId && property->GetComponentId() == run.componentId) return property;
+  const auto& properties = tmpl.GetProperties();
+  const bool inOrder = run.inOrderTemplate == &tmpl && run.inOrderComponent == &component;
+  if (inOrder && run.inOrderNext < properties.size() && *nameText != '\0') {
+    CBaseProperty* next = properties[run.inOrderNext];
+    if (next->GetComponentId() == run.componentId && IsAsciiName(next->GetName(), nameText)) {
+      ++run.inOrderNext;
+      return next;
+    }
+  }
+  const StringId nameId = run.FindNameId(nameText);
+  if (nameId == kNoStringId) return nullptr;
+  for (size_t i = 0; i < properties.size(); ++i) {
+    CBaseProperty* property = properties[i];
+    if (property->GetNameId() == nameId && property->GetComponentId() == run.componentId) {
+      if (inOrder) run.inOrderNext = i + 1;
+      return property;
+    }
+  }
   return nullptr;
 }
 
@@ -693,7 +775,21 @@ void LoadScript(CGameObjectsManager& manager, const pugi::xml_node& node) {
 }
 
 void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
-                             int folder, const std::shared_ptr<const wxString>& group);
+                             ELibraryElement element, int folder,
+                             const std::shared_ptr<const wxString>& group);
+
+// A child's kind, told once for its own reading; nullopt for a node that is no
+// element. The document is parsed with the default options, which keep no
+// declaration and no processing instruction, so a node with one of the
+// library's names is an element: only the others are asked their type.
+std::optional<ELibraryElement> ChildElementKind(const pugi::xml_node& child) {
+  const ELibraryElement kind = ElementKind(child.name());
+  if (kind == ELibraryElement::Other && child.type() != pugi::node_element) return std::nullopt;
+  return kind;
+}
+
+void LoadChildElements(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node, int folder,
+                       const std::shared_ptr<const wxString>& group);
 
 // A value element ("p" or "setproperty"), most of what a library holds, read
 // without the general element's frame: its value, then its children (the
@@ -701,15 +797,26 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
 void LoadSetPropertyNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
                          int folder, const std::shared_ptr<const wxString>& group) {
   const bool pushedProperty = LoadSetProperty(run, manager, node);
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) LoadObjectTemplatesNode(run, manager, child, folder, group);
+  LoadChildElements(run, manager, node, folder, group);
   if (pushedProperty) manager.PopProperty();
 }
 
+void LoadChildElements(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node, int folder,
+                       const std::shared_ptr<const wxString>& group) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    const std::optional<ELibraryElement> kind = ChildElementKind(child);
+    if (!kind) continue;
+    if (*kind == ELibraryElement::SetProperty)
+      LoadSetPropertyNode(run, manager, child, folder, group);
+    else
+      LoadObjectTemplatesNode(run, manager, child, *kind, folder, group);
+  }
+}
+
 void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, const pugi::xml_node& node,
-                             int folder, const std::shared_ptr<const wxString>& group) {
+                             ELibraryElement element, int folder,
+                             const std::shared_ptr<const wxString>& group) {
   CTemplatesLayout& layout = run.layout;
-  const ELibraryElement element = ElementKind(node.name());
   int childFolder = folder;
   // Children are in this element's group; a group element names its own
   // (the parent's text is shared, not copied, by every other element and
@@ -767,8 +874,10 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
       openedComponent = FindTemplatesLibraryComponent(run, manager, nameText);
       manager.SetCurrentComponent(openedComponent);
       if (openedComponent != nullptr) {
+        const size_t first = tmpl->GetProperties().size();
         tmpl->AddComponent(openedComponent);
         LoadObjectComponent(node, openedComponent, tmpl);
+        run.OpenInOrder(*tmpl, *openedComponent, first);
       }
     } else {
       EditorLogWarning("Load Object Templates: Component \"" + AssignUtf8Text(run.valueName, nameText) +
@@ -815,18 +924,14 @@ void LoadObjectTemplatesNode(SLibraryRun& run, CGameObjectsManager& manager, con
       manager.SetTemplatesVersion(static_cast<int16_t>(LeadingInt(version.value())));
   }
 
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (ElementKind(child.name()) == ELibraryElement::SetProperty)
-      LoadSetPropertyNode(run, manager, child, childFolder, *childGroup);
-    else
-      LoadObjectTemplatesNode(run, manager, child, childFolder, *childGroup);
-  }
+  LoadChildElements(run, manager, node, childFolder, *childGroup);
 
   if (pushedElement) manager.PopElementDefinition();
   if (pushedProperty) manager.PopProperty();
-  if (openedComponent != nullptr || element == ELibraryElement::Component)
+  if (openedComponent != nullptr || element == ELibraryElement::Component) {
     manager.SetCurrentComponent(nullptr);
+    run.inOrderTemplate = nullptr;
+  }
   if (created != nullptr) {
     for (CBaseProperty* property : created->GetProperties())
       if (property->HasSync(SYNC_SPRITE)) LoadBSpriteInfo(property, created, nullptr);
@@ -992,7 +1097,8 @@ void CGameObjectsManager::LoadObjectTemplates(int libraryIndex) {
   SetCurrentComponent(nullptr);
   ClearReadStacks();
   SetCurrentLibraryIndex(libraryIndex);
-  LoadObjectTemplatesNode(run, *this, document.first_child(), CTemplatesLayout::kRoot,
+  const pugi::xml_node first = document.first_child();
+  LoadObjectTemplatesNode(run, *this, first, ElementKind(first.name()), CTemplatesLayout::kRoot,
                           std::make_shared<const wxString>("Root"));
   SetCurrentTemplate(nullptr);
   SetCurrentComponent(nullptr);

@@ -38,8 +38,10 @@ class TemplatesLibraryTest : public testing::Test {
                   mDir.path() / "builtin_object_components.xml");
   }
 
-  // Loads the files in order, as a solution does.
-  void Load(const std::vector<std::string>& files) {
+  // Loads the files in order, as a solution does; without finish, the
+  // templates stay as the reader left them (properties in the order their
+  // components were added, before the load's end sorts them).
+  void Load(const std::vector<std::string>& files, bool finish = true) {
     SLibraryFiles libraryFiles;
     libraryFiles.solutionFolder = wxString::FromUTF8(mDir.path().string());
     libraryFiles.builtinFolder = libraryFiles.solutionFolder;
@@ -50,7 +52,7 @@ class TemplatesLibraryTest : public testing::Test {
     ASSERT_TRUE(mManager.LoadComponents());
     mManager.ResetTemplateIds();
     for (size_t i = 0; i < files.size(); ++i) mManager.LoadObjectTemplates(static_cast<int>(i));
-    mManager.FinishTemplatesLoad();
+    if (finish) mManager.FinishTemplatesLoad();
   }
 
   void Write(const std::string& file, const std::string& text) { WriteAll(mDir.path() / file, text); }
@@ -388,6 +390,86 @@ TEST_F(TemplatesLibraryTest, ValuesOfManyPropertiesLandInTheirPropertyInAnyOrder
     EXPECT_EQ(value, c.expected) << c.tmpl << "." << name;
   }
   EXPECT_FALSE(Logged(kWarning, "Load Object Templates: SetProperty with name  \"n0\" without property"));
+}
+
+// Each value lands in the template's first property of its name in the open
+// component, however the values are ordered: repeated, out of order, a name
+// that begins another, a name no property has, a component opened twice, a
+// component with two definitions of one name, names shared by components,
+// values around an array's elements and a name beyond ASCII.
+TEST_F(TemplatesLibraryTest, ValuesLandInTheFirstPropertyOfTheirNameInTheirComponentInAnyOrder) {
+  Write("components.xml",
+        "<?xml version=\"1.0\"?>\n<components>"
+        "<component name=\"P\"><property type=\"int\" name=\"a\" value=\"0\"/>"
+        "<property type=\"int\" name=\"ab\" value=\"0\"/><property type=\"int\" name=\"b\" value=\"0\"/>"
+        "<property type=\"array\" name=\"list\" value=\"0\"><property type=\"int\" name=\"a\" value=\"0\"/>"
+        "<property type=\"int\" name=\"b\" value=\"0\"/></property>"
+        "<property type=\"int\" name=\"\u00f1a\" value=\"0\"/><property type=\"int\" name=\"c\" value=\"0\"/>"
+        "</component>"
+        "<component name=\"Q\"><property type=\"int\" name=\"a\" value=\"0\"/>"
+        "<property type=\"int\" name=\"b\" value=\"0\"/></component>"
+        "<component name=\"D\"><property type=\"int\" name=\"d\" value=\"0\"/>"
+        "<property type=\"int\" name=\"d\" value=\"0\"/><property type=\"int\" name=\"e\" value=\"0\"/>"
+        "</component></components>\n");
+  Write(
+      "order.xml",
+      "<objects version=\"3\">"
+      "<object name=\"InOrder\"><component name=\"P\"><p name=\"a\" value=\"1\"/><p name=\"ab\" value=\"2\"/>"
+      "<p name=\"b\" value=\"3\"/><p name=\"list\" value=\"1\"><element_array index=\"0\">"
+      "<p name=\"b\" value=\"30\"/><p name=\"a\" value=\"31\"/></element_array></p>"
+      "<p name=\"\u00f1a\" value=\"4\"/><p name=\"c\" value=\"5\"/></component></object>"
+      "<object name=\"Shuffled\"><component name=\"P\"><p name=\"ab\" value=\"12\"/>"
+      "<p name=\"a\" value=\"11\"/><p name=\"c\" value=\"16\"/><p name=\"b\" value=\"13\"/>"
+      "<p name=\"bb\" value=\"14\"/><p name=\"c\" value=\"17\"/></component></object>"
+      "<object name=\"Twice\"><component name=\"P\"><p name=\"a\" value=\"21\"/><p name=\"ab\" value=\"22\"/>"
+      "</component><component name=\"P\"><p name=\"a\" value=\"23\"/><p name=\"ab\" value=\"24\"/>"
+      "<p name=\"b\" value=\"25\"/></component></object>"
+      "<object name=\"Doubled\"><component name=\"D\">"
+      "<p name=\"d\" value=\"41\"/><p name=\"d\" value=\"42\"/><p name=\"e\" value=\"43\"/>"
+      "</component></object>"
+      "<object name=\"Shared\"><component name=\"Q\"><p name=\"b\" value=\"51\"/><p name=\"a\" value=\"52\"/>"
+      "</component><component name=\"P\"><p name=\"a\" value=\"53\"/><p name=\"b\" value=\"54\"/>"
+      "</component></object></objects>");
+  Load({"order.xml"}, false);
+  struct SValuesCase {
+    const char* tmpl;
+    const char* component;
+    const char* name;
+    std::vector<std::string> values;  // of every property of that name and component, in order
+  };
+  const SValuesCase cases[] = {
+      {"InOrder", "P", "a", {"1"}},     {"InOrder", "P", "ab", {"2"}},      {"InOrder", "P", "b", {"3"}},
+      {"InOrder", "P", "list", {"1"}},  {"InOrder", "P", "\u00f1a", {"4"}}, {"InOrder", "P", "c", {"5"}},
+      {"Shuffled", "P", "a", {"11"}},   {"Shuffled", "P", "ab", {"12"}},    {"Shuffled", "P", "b", {"13"}},
+      {"Shuffled", "P", "c", {"17"}},   {"Twice", "P", "a", {"23", "0"}},   {"Twice", "P", "ab", {"24", "0"}},
+      {"Twice", "P", "b", {"25", "0"}}, {"Doubled", "D", "d", {"42", "0"}}, {"Doubled", "D", "e", {"43"}},
+      {"Shared", "Q", "a", {"52"}},     {"Shared", "Q", "b", {"51"}},       {"Shared", "P", "a", {"53"}},
+      {"Shared", "P", "b", {"54"}},
+  };
+  for (const SValuesCase& c : cases) {
+    const CGameObjectTemplate* tmpl = mManager.FindTemplate(c.tmpl);
+    ASSERT_NE(tmpl, nullptr) << c.tmpl;
+    std::vector<std::string> values;
+    for (const CBaseProperty* property : tmpl->GetProperties()) {
+      if (property->GetName() != wxString::FromUTF8(c.name) || property->GetComponentName() != c.component)
+        continue;
+      wxString value;
+      property->GetValueString(value);
+      values.push_back(value.utf8_string());
+    }
+    EXPECT_EQ(values, c.values) << c.tmpl << "." << c.component << "." << c.name;
+  }
+  const CArrayProperty* list = mManager.FindTemplate("InOrder")->FindArrayProperty("list", "P");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetElementCount(), 1);
+  wxString a;
+  wxString b;
+  list->GetElement(0)->FindProperty("a")->GetValueString(a);
+  list->GetElement(0)->FindProperty("b")->GetValueString(b);
+  EXPECT_EQ(a, "31");
+  EXPECT_EQ(b, "30");
+  EXPECT_TRUE(Logged(kWarning, "Load Object Templates: SetProperty with name  \"bb\" without property"))
+      << Entries();
 }
 
 TEST_F(TemplatesLibraryTest, ItemColoursTakeEachPartsLowByteAndKeepTheDefaultWithoutThreeCommas) {
