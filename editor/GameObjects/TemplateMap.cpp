@@ -64,7 +64,15 @@ CTemplateMap::SEntry& CTemplateMap::TakeEntry() {
     return *spare;
   }
   if (m_entriesUsed == m_entries.size()) m_entries.emplace_back();
-  return m_entries[m_entriesUsed++];
+  SEntry& entry = m_entries[m_entriesUsed++];
+  // A spare entry was last touched before the clear: the next one is fetched
+  // while the caller makes the template that takes it.
+  if (m_entriesUsed < m_entries.size()) {
+    const char* next = reinterpret_cast<const char*>(&m_entries[m_entriesUsed]);
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + sizeof(SEntry) - 1, 1);
+  }
+  return entry;
 }
 
 CGameObjectTemplate* CTemplateMap::Find(const wxString& name) const {

@@ -138,6 +138,13 @@ void CTemplatesLayout::CTextIndex::Grow() {
 CTemplatesLayout::SItem& CTemplatesLayout::Take() {
   if (m_count == m_items.size()) m_items.emplace_back();
   SItem& item = m_items[m_count++];
+  // A spare item was last touched a load ago: the next one is fetched while
+  // the reader reads the element that takes it.
+  if (m_count < m_items.size()) {
+    const char* next = reinterpret_cast<const char*>(&m_items[m_count]);
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + sizeof(SItem) - 1, 1);
+  }
   item.children.clear();
   item.noted = nullptr;
   item.notedGeneration = 0;
