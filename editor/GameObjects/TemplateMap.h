@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,15 +24,19 @@ class CGameObjectTemplate;
 // A walk sees the entries as of its start; entering or erasing names during a
 // walk is not supported.
 class CTemplateMap {
-  struct SNameHash {
-    size_t operator()(const wxString& name) const {
-      return std::hash<std::wstring_view>{}(std::wstring_view(name.wc_str(), name.length()));
-    }
-  };
-
  public:
   using value_type = std::pair<const wxString, CGameObjectTemplate*>;
 
+ private:
+  using SEntry = std::optional<value_type>;  // empty while spare
+  // A free slot has no entry; a taken one keeps its name's hash, so that
+  // neither a search nor a larger array hashes a name held again.
+  struct SSlot {
+    size_t hash = 0;
+    SEntry* entry = nullptr;
+  };
+
+ public:
   class const_iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
@@ -65,15 +70,47 @@ class CTemplateMap {
   CTemplateMap(const CTemplateMap&) = delete;
   CTemplateMap& operator=(const CTemplateMap&) = delete;
 
-  size_t size() const { return m_byName.size(); }
-  bool empty() const { return m_byName.empty(); }
-  size_t count(const wxString& name) const { return m_byName.count(name); }
+  // The entries in no particular order, for a walk that needs none (deleting
+  // every template): it leaves the order unmade.
+  class CUnordered {
+   public:
+    class const_iterator {
+     public:
+      const value_type& operator*() const { return **m_slot->entry; }
+      const value_type* operator->() const { return &**m_slot->entry; }
+      const_iterator& operator++() {
+        ++m_slot;
+        Skip();
+        return *this;
+      }
+      bool operator==(const const_iterator& other) const { return m_slot == other.m_slot; }
+
+     private:
+      friend class CUnordered;
+      const_iterator(const SSlot* slot, const SSlot* end) : m_slot(slot), m_end(end) { Skip(); }
+      void Skip() {
+        while (m_slot != m_end && m_slot->entry == nullptr) ++m_slot;
+      }
+      const SSlot* m_slot;
+      const SSlot* m_end;
+    };
+    const_iterator begin() const { return const_iterator(m_begin, m_end); }
+    const_iterator end() const { return const_iterator(m_end, m_end); }
+
+   private:
+    friend class CTemplateMap;
+    CUnordered(const SSlot* begin, const SSlot* end) : m_begin(begin), m_end(end) {}
+    const SSlot* m_begin;
+    const SSlot* m_end;
+  };
+
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  size_t count(const wxString& name) const { return FindEntry(name) != nullptr ? 1 : 0; }
   // In name order.
   const_iterator begin() const;
   const_iterator end() const;
-  // The entries in no particular order, for a walk that needs none (deleting
-  // every template): it leaves the order unmade.
-  const auto& Unordered() const { return m_byName; }
+  CUnordered Unordered() const { return CUnordered(m_slots.data(), m_slots.data() + m_slots.size()); }
 
   // The template entered under the name; null when there is none.
   CGameObjectTemplate* Find(const wxString& name) const;
@@ -95,8 +132,26 @@ class CTemplateMap {
   static bool Before(const value_type* a, const value_type* b) { return a->first.compare(b->first) < 0; }
   const std::vector<value_type*>& Ordered() const;
 
-  // Entries never move: the ordered list points at them.
-  std::unordered_map<wxString, CGameObjectTemplate*, SNameHash> m_byName;
+  static std::wstring_view View(const wxString& name) { return {name.wc_str(), name.length()}; }
+  static size_t Hash(std::wstring_view name) { return std::hash<std::wstring_view>{}(name); }
+  // The slot of the name: the taken one holding it, else the free one where
+  // it would go.
+  size_t Locate(std::wstring_view name, size_t hash) const;
+  SEntry* FindEntry(const wxString& name) const;
+  void Grow();
+  SEntry& TakeEntry();
+
+  // The names by hash: open addressing over a power of two of slots, at most
+  // three in four taken.
+  std::vector<SSlot> m_slots;
+  size_t m_size = 0;
+  // Entries never move: the slots and the ordered list point at them. A
+  // cleared or erased entry stays as a spare for the next name, so a load
+  // after a clear makes no entry of its own. Entries from m_entriesUsed on,
+  // and those in m_spareEntries, are spares.
+  std::deque<SEntry> m_entries;
+  size_t m_entriesUsed = 0;
+  std::vector<SEntry*> m_spareEntries;
   // Every entry in name order while m_orderKept; rebuilt by the next walk
   // otherwise.
   mutable std::vector<value_type*> m_ordered;

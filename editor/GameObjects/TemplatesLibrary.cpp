@@ -66,17 +66,17 @@ void CTemplatesLayout::SItemsOfText::Remove(int item) {
 }
 
 const CTemplatesLayout::SItemsOfText* CTemplatesLayout::CTextIndex::Find(const std::deque<SItem>& items,
-                                                                         std::wstring_view text) const {
+                                                                         std::wstring_view text,
+                                                                         size_t hash) const {
   if (m_slots.empty()) return nullptr;
-  const SSlot& slot = m_slots[Locate(items, text, Hash(text))];
+  const SSlot& slot = m_slots[Locate(items, text, hash)];
   return slot.items.IsEmpty() ? nullptr : &slot.items;
 }
 
 CTemplatesLayout::SItemsOfText& CTemplatesLayout::CTextIndex::File(const std::deque<SItem>& items,
-                                                                   std::wstring_view text) {
+                                                                   std::wstring_view text, size_t hash) {
   // At most three slots in four taken.
   if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
-  const size_t hash = Hash(text);
   SSlot& slot = m_slots[Locate(items, text, hash)];
   if (slot.items.IsEmpty()) {
     slot.hash = hash;
@@ -139,21 +139,57 @@ void CTemplatesLayout::CTextIndex::Grow() {
 CTemplatesLayout::SItem& CTemplatesLayout::Take() {
   if (m_count == m_items.size()) m_items.emplace_back();
   SItem& item = m_items[m_count++];
+  // A spare item was last touched a load ago: the next one is fetched while
+  // the reader reads the element that takes it.
+  if (m_count < m_items.size()) {
+    const char* next = reinterpret_cast<const char*>(&m_items[m_count]);
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + sizeof(SItem) - 1, 1);
+  }
   item.children.clear();
   item.noted = nullptr;
   item.notedGeneration = 0;
   return item;
 }
 
+void CTemplatesLayout::MarkUnfiled(size_t hash) {
+  if (m_unfiledBits.empty()) m_unfiledBits.resize(kUnfiledBits / 64);
+  const size_t low = hash & (kUnfiledBits - 1);
+  const size_t high = (hash >> 32) & (kUnfiledBits - 1);
+  m_unfiledBits[low / 64] |= uint64_t{1} << (low % 64);
+  m_unfiledBits[high / 64] |= uint64_t{1} << (high % 64);
+}
+
+bool CTemplatesLayout::MayBeUnfiled(size_t hash) const {
+  if (m_filedTo == m_count) return false;
+  const size_t low = hash & (kUnfiledBits - 1);
+  const size_t high = (hash >> 32) & (kUnfiledBits - 1);
+  return (m_unfiledBits[low / 64] >> (low % 64) & 1) != 0 &&
+         (m_unfiledBits[high / 64] >> (high % 64) & 1) != 0;
+}
+
+void CTemplatesLayout::FileTemplates() const {
+  if (m_filedTo == m_count) return;
+  for (size_t i = m_filedTo; i < m_count; ++i) {
+    const SItem& item = m_items[i];
+    if (!item.folder) m_byText.File(m_items, View(item.text), item.hash).Add(static_cast<int>(i));
+  }
+  m_filedTo = m_count;
+  std::fill(m_unfiledBits.begin(), m_unfiledBits.end(), 0);
+}
+
 void CTemplatesLayout::Reset() {
   static const wxString kRootText("Objects");
   m_byText.Clear();
+  if (m_filedTo != m_count) std::fill(m_unfiledBits.begin(), m_unfiledBits.end(), 0);
   m_count = 0;
   SItem& root = Take();
   root.text = kRootText;
+  root.hash = CTextIndex::Hash(View(root.text));
   root.folder = true;
   root.parent = kNone;
-  m_byText.File(m_items, View(root.text)).Add(kRoot);
+  m_byText.File(m_items, View(root.text), root.hash).Add(kRoot);
+  m_filedTo = m_count;
 }
 
 int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
@@ -161,10 +197,16 @@ int CTemplatesLayout::Append(int parent, const wxString& text, bool folder) {
   // A spare item takes the text into the storage its last text had.
   SItem& added = Take();
   added.text = text;
+  added.hash = CTextIndex::Hash(View(added.text));
   added.folder = folder;
   added.parent = parent;
   m_items[parent].children.push_back(item);
-  m_byText.File(m_items, View(added.text)).Add(item);
+  if (!folder) {
+    MarkUnfiled(added.hash);
+  } else {
+    m_byText.File(m_items, View(added.text), added.hash).Add(item);
+    if (m_filedTo == m_count - 1) m_filedTo = m_count;
+  }
   return item;
 }
 
@@ -173,10 +215,13 @@ int CTemplatesLayout::AppendFolder(int parent, const wxString& text) { return Ap
 int CTemplatesLayout::AppendTemplate(int parent, const wxString& text) { return Append(parent, text, false); }
 
 void CTemplatesLayout::SetText(int item, const wxString& text) {
-  m_byText.Remove(m_items, View(m_items[item].text), item);
-  m_items[item].text = text;
-  m_items[item].notedGeneration = 0;
-  m_byText.File(m_items, View(m_items[item].text)).Add(item);
+  FileTemplates();
+  SItem& renamed = m_items[item];
+  m_byText.Remove(m_items, View(renamed.text), item);
+  renamed.text = text;
+  renamed.hash = CTextIndex::Hash(View(renamed.text));
+  renamed.notedGeneration = 0;
+  m_byText.File(m_items, View(renamed.text), renamed.hash).Add(item);
 }
 
 bool CTemplatesLayout::IsBelow(int item, int start) const {
@@ -189,7 +234,9 @@ bool CTemplatesLayout::IsBelow(int item, int start) const {
 // (nearly every group a library names); several items of one text are
 // searched for in the tree's order.
 int CTemplatesLayout::FindItem(int start, const wxString& text) const {
-  const SItemsOfText* filed = m_byText.Find(m_items, View(text));
+  const size_t hash = CTextIndex::Hash(View(text));
+  if (MayBeUnfiled(hash)) FileTemplates();
+  const SItemsOfText* filed = m_byText.Find(m_items, View(text), hash);
   if (filed == nullptr) return kNone;
   if (filed->IsSingle()) return IsBelow(filed->first, start) ? filed->first : kNone;
   return FindItemBelow(start, text);

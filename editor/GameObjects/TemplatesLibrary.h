@@ -61,6 +61,7 @@ class CTemplatesLayout {
  private:
   struct SItem {
     wxString text;
+    size_t hash;  // of text (CTextIndex::Hash)
     bool folder;
     int parent;
     std::vector<int> children;
@@ -72,6 +73,8 @@ class CTemplatesLayout {
   int Append(int parent, const wxString& text, bool folder);
   int FindItemBelow(int start, const wxString& text) const;
   bool IsBelow(int item, int start) const;
+  // Files the template items not filed yet.
+  void FileTemplates() const;
   static std::wstring_view View(const wxString& text) { return {text.wc_str(), text.length()}; }
 
   // Items never move, so the index finds their texts where they are. A reset
@@ -97,27 +100,39 @@ class CTemplatesLayout {
   class CTextIndex {
    public:
     // The items of the text; null when no item has it.
-    const SItemsOfText* Find(const std::deque<SItem>& items, std::wstring_view text) const;
+    const SItemsOfText* Find(const std::deque<SItem>& items, std::wstring_view text, size_t hash) const;
     // The items of the text, made empty when no item has it yet: the caller
     // adds one before it looks up or files anything else.
-    SItemsOfText& File(const std::deque<SItem>& items, std::wstring_view text);
+    SItemsOfText& File(const std::deque<SItem>& items, std::wstring_view text, size_t hash);
     // Drops the item from the entry of its text, and the entry once it holds
     // no item.
     void Remove(const std::deque<SItem>& items, std::wstring_view text, int item);
     void Clear();
+    static size_t Hash(std::wstring_view text) { return std::hash<std::wstring_view>{}(text); }
 
    private:
     struct SSlot {
       size_t hash = 0;
       SItemsOfText items;  // empty in a free slot
     };
-    static size_t Hash(std::wstring_view text) { return std::hash<std::wstring_view>{}(text); }
     size_t Locate(const std::deque<SItem>& items, std::wstring_view text, size_t hash) const;
     void Grow();
     std::vector<SSlot> m_slots;  // a power of two of them, or none
     size_t m_used = 0;
   };
-  CTextIndex m_byText;
+  // Folders are filed as they are made; template items only once a look-up
+  // may need them. A library read looks up nothing but its groups' texts,
+  // which nearly never name a template: the unfiled template texts leave two
+  // bits each in m_unfiledBits, and a look-up whose text finds both of its
+  // bits set files them all before it searches, so every look-up answers as
+  // if each item had been filed when it was made. Template items from
+  // m_filedTo on are the unfiled ones.
+  mutable CTextIndex m_byText;
+  mutable size_t m_filedTo = 0;
+  static constexpr size_t kUnfiledBits = size_t{1} << 17;
+  mutable std::vector<uint64_t> m_unfiledBits;  // kUnfiledBits of them once a template is unfiled
+  void MarkUnfiled(size_t hash);
+  bool MayBeUnfiled(size_t hash) const;
 };
 
 // The layout of the open solution's templates libraries.

@@ -1,14 +1,17 @@
 // The library's templates by name: found by name, walked in name order
 // whatever order the names came in, and the order kept through entries,
 // erasures and renames made between walks.
+#include "GameObjects/TemplateMap.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "GameObjects/GameObjectsManager.h"
-#include "GameObjects/TemplateMap.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
 #include "levelObjectFixture.h"
 
@@ -142,6 +145,58 @@ TEST(TemplateMap, TheGenerationMovesWhenANameMayFindAnotherTemplate) {
   EXPECT_NE(first.Generation(), second.Generation());
   first.Clear();
   EXPECT_NE(first.Generation(), second.Generation());
+}
+
+// Enough names that the map grows several times and names share slots:
+// through erasures (each name after an erased one still found), names entered
+// again, and a clear followed by a new fill, every name finds what was last
+// entered under it, and both walks see exactly the names held.
+TEST(TemplateMap, ManyNamesStayFoundThroughErasuresAndAClear) {
+  STemplateMapEntries entries;
+  CTemplateMap map;
+  std::map<wxString, CGameObjectTemplate*> held;
+  const auto enter = [&](const wxString& name) {
+    CGameObjectTemplate* made = entries.Make(name);
+    map[name] = made;
+    held[name] = made;
+  };
+  const auto expectHeld = [&](const char* when) {
+    EXPECT_EQ(map.size(), held.size()) << when;
+    for (const auto& [name, tmpl] : held) {
+      EXPECT_EQ(map.Find(name), tmpl) << when << " " << name;
+      EXPECT_EQ(map.count(name), 1u) << when << " " << name;
+    }
+    std::vector<wxString> names;
+    for (const auto& [name, tmpl] : held) names.push_back(name);
+    EXPECT_EQ(TemplateMapWalk(map), names) << when;
+    std::vector<wxString> unordered;
+    for (const auto& entry : map.Unordered()) {
+      EXPECT_EQ(entry.second, held[entry.first]) << when << " " << entry.first;
+      unordered.push_back(entry.first);
+    }
+    std::sort(unordered.begin(), unordered.end(),
+              [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
+    EXPECT_EQ(unordered, names) << when;
+  };
+  constexpr int kNames = 1500;
+  for (int n = kNames - 1; n >= 0; --n) enter(wxString::Format("T%d", n));
+  expectHeld("entered");
+  for (int n = 0; n < kNames; n += 3) {
+    EXPECT_TRUE(map.Erase(wxString::Format("T%d", n))) << n;
+    held.erase(wxString::Format("T%d", n));
+    EXPECT_EQ(map.Find(wxString::Format("T%d", n)), nullptr) << n;
+  }
+  expectHeld("every third erased");
+  for (int n = 0; n < kNames; n += 6) enter(wxString::Format("T%d", n));
+  for (int n = 1; n < kNames; n += 6) enter(wxString::Format("T%d", n));  // held: another template
+  enter("New");
+  expectHeld("entered again");
+  map.Clear();
+  held.clear();
+  expectHeld("cleared");
+  EXPECT_EQ(map.Find("T1"), nullptr);
+  for (int n = 0; n < kNames / 2; ++n) enter(wxString::Format("U%d", n));
+  expectHeld("filled after the clear");
 }
 
 class TemplateMapManagerTest : public lanthorn::test::LevelObjectFixture {};

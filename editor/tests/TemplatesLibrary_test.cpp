@@ -643,6 +643,136 @@ TEST(TemplatesLayout, ManyTextsStayFoundThroughRenamesAndAReset) {
   EXPECT_EQ(layout.FindItem(root, "F1"), CTemplatesLayout::kNone);
 }
 
+// The first item below start, depth-first, whose text is text: FindItem's
+// answer by its definition, walked over the whole tree.
+int FirstItemBelow(const CTemplatesLayout& layout, int start, const wxString& text) {
+  for (int child : layout.GetChildren(start)) {
+    if (layout.GetText(child) == text) return child;
+    const int found = FirstItemBelow(layout, child, text);
+    if (found != CTemplatesLayout::kNone) return found;
+  }
+  return CTemplatesLayout::kNone;
+}
+
+// Look-ups made while items are still being appended, as a library read makes
+// them (a group's text looked up after the templates before it), answer what
+// a walk of the tree answers: a template made before a folder of its text
+// comes first, a group later named like a template finds the template, and
+// renames, resets and a second library read after the first keep it so.
+TEST(TemplatesLayout, LookUpsBetweenAppendsAnswerAsTheWalkOfTheTree) {
+  const int root = CTemplatesLayout::kRoot;
+  struct SCase {
+    const char* what;
+    void (*build)(CTemplatesLayout& layout);
+    const char* text;
+    bool folderExpected;         // the answer is a folder (false: a template, or none)
+    const char* expectedParent;  // the answer's parent's text; null for none
+  };
+  const SCase cases[] = {
+      {"a group named like a template before it",
+       [](CTemplatesLayout& layout) {
+         const int props = layout.AppendFolder(CTemplatesLayout::kRoot, "Props");
+         layout.AppendTemplate(props, "Crates");
+         layout.AppendFolder(CTemplatesLayout::kRoot, "Crates");
+       },
+       "Crates", false, "Props"},
+      {"a template named like a later group",
+       [](CTemplatesLayout& layout) {
+         const int props = layout.AppendFolder(CTemplatesLayout::kRoot, "Props");
+         layout.AppendTemplate(layout.AppendFolder(props, "Inner"), "Late");
+         layout.AppendFolder(CTemplatesLayout::kRoot, "Late");
+       },
+       "Late", false, "Inner"},
+      {"a folder before a template of its text",
+       [](CTemplatesLayout& layout) {
+         const int props = layout.AppendFolder(CTemplatesLayout::kRoot, "Props");
+         layout.AppendFolder(props, "Box");
+         layout.AppendTemplate(layout.AppendFolder(CTemplatesLayout::kRoot, "Other"), "Box");
+       },
+       "Box", true, "Props"},
+      {"a template renamed before any look-up",
+       [](CTemplatesLayout& layout) {
+         const int props = layout.AppendFolder(CTemplatesLayout::kRoot, "Props");
+         const int item = layout.AppendTemplate(props, "Old");
+         layout.AppendTemplate(props, "Other");
+         layout.SetText(item, "New");
+         layout.AppendFolder(CTemplatesLayout::kRoot, "New");
+       },
+       "New", false, "Props"},
+      {"the old text of a renamed template",
+       [](CTemplatesLayout& layout) {
+         const int item = layout.AppendTemplate(layout.AppendFolder(CTemplatesLayout::kRoot, "Props"), "Old");
+         layout.SetText(item, "New");
+       },
+       "Old", false, nullptr},
+      {"templates of a reset layout",
+       [](CTemplatesLayout& layout) {
+         layout.AppendTemplate(layout.AppendFolder(CTemplatesLayout::kRoot, "Props"), "Gone");
+         layout.Reset();
+         layout.AppendTemplate(layout.AppendFolder(CTemplatesLayout::kRoot, "Again"), "Kept");
+       },
+       "Gone", false, nullptr},
+      {"a template made again after a reset",
+       [](CTemplatesLayout& layout) {
+         layout.AppendTemplate(layout.AppendFolder(CTemplatesLayout::kRoot, "Props"), "Crate");
+         layout.Reset();
+         layout.AppendFolder(CTemplatesLayout::kRoot, "Crate");
+         layout.AppendTemplate(layout.AppendFolder(CTemplatesLayout::kRoot, "Cargo"), "Crate");
+       },
+       "Crate", true, "Objects"},
+      {"a second library's group named like the first's template",
+       [](CTemplatesLayout& layout) {
+         const int first = layout.AppendFolder(CTemplatesLayout::kRoot, "First");
+         layout.AppendTemplate(first, "Shared");
+         (void)layout.FindItem(CTemplatesLayout::kRoot, "Second");  // the second library's group
+         const int second = layout.AppendFolder(CTemplatesLayout::kRoot, "Second");
+         layout.AppendTemplate(second, "Other");
+         layout.AppendFolder(second, "Shared");
+       },
+       "Shared", false, "First"},
+  };
+  for (const SCase& c : cases) {
+    CTemplatesLayout layout;
+    c.build(layout);
+    const int found = layout.FindItem(root, c.text);
+    EXPECT_EQ(found, FirstItemBelow(layout, root, c.text)) << c.what;
+    if (c.expectedParent == nullptr) {
+      EXPECT_EQ(found, CTemplatesLayout::kNone) << c.what;
+      continue;
+    }
+    ASSERT_NE(found, CTemplatesLayout::kNone) << c.what;
+    EXPECT_EQ(layout.IsFolder(found), c.folderExpected) << c.what;
+    EXPECT_EQ(layout.GetText(layout.GetParent(found)), c.expectedParent) << c.what;
+  }
+}
+
+// A library read's pattern at scale: many templates, a group looked up
+// between each run of them. Every look-up, and every text afterwards, answers
+// as the walk of the tree.
+TEST(TemplatesLayout, GroupLookUpsAmongManyTemplatesAnswerAsTheWalkOfTheTree) {
+  CTemplatesLayout layout;
+  const int root = CTemplatesLayout::kRoot;
+  constexpr int kGroups = 20;
+  constexpr int kPerGroup = 50;
+  std::vector<wxString> texts;
+  for (int g = 0; g < kGroups; ++g) {
+    // Every fifth group is named like a template made before it.
+    const wxString group =
+        g % 5 == 4 ? wxString::Format("T%d", (g - 1) * kPerGroup) : wxString::Format("G%d", g);
+    texts.push_back(group);
+    const int found = layout.FindItem(root, group);
+    EXPECT_EQ(found, FirstItemBelow(layout, root, group)) << group;
+    const int folder =
+        found != CTemplatesLayout::kNone && layout.IsFolder(found) ? found : layout.AppendFolder(root, group);
+    for (int t = 0; t < kPerGroup; ++t) {
+      texts.push_back(wxString::Format("T%d", g * kPerGroup + t));
+      layout.AppendTemplate(folder, texts.back());
+    }
+  }
+  for (const wxString& text : texts)
+    EXPECT_EQ(layout.FindItem(root, text), FirstItemBelow(layout, root, text)) << text;
+}
+
 // A template's flags attribute reads as the template reads a flags text: a
 // name alone, several, trimmed, case-sensitive, EXPORT_TO only with its target.
 TEST_F(TemplatesLibraryTest, FlagsAttributeReadsAsTheTemplatesFlagsText) {
