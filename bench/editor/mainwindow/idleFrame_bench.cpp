@@ -465,7 +465,8 @@ void MaterialBufferLoop(wxGLCanvas*) {
   orvane::video::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
   const SBareSource& first = sBareSources.front();
   orvane::scene::IMesh* mesh = first.node->getMesh();
-  mesh->applyTransformation(driver, first.node->getAbsoluteTransformation(), first.node->getTransformedBoundingBox());
+  mesh->applyTransformation(driver, first.node->getAbsoluteTransformation(),
+                            first.node->getTransformedBoundingBox());
   driver->setMaterial(mesh->getMaterial(first.index), mesh->getMaterialVertexAttributeMap(first.index));
   driver->drawMeshBuffer(mesh->getMeshBuffer(first.index));
   GLint program = 0;
@@ -494,7 +495,8 @@ void MaterialLoopFrame() {
   CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
   if (!sEmptyScene) sEmptyScene = new orvane::scene::CSceneManager(nullptr, device->GetVideoDriver());
   const wxColour background = CEditorProperties::GetSingleton()->GetEditorBGColor();
-  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(), background.Blue());
+  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(),
+                                    background.Blue());
   device->Draw(sCanvas, sEmptyScene.get(), &MaterialBufferLoop, nullptr, clear);
   sCanvas->SwapBuffers();
 }
@@ -511,7 +513,8 @@ const char* MaterialLoopFault() {
   const orvane::scene::CMeshBuffer* firstBuffer = firstMesh->getMeshBuffer(first.index);
   const orvane::video::CMaterial* firstMaterial = firstMesh->getMaterial(first.index).get();
   const orvane::video::CVertexStreams* firstStreams = firstBuffer->getVertexStreams().get();
-  if (firstMaterial == nullptr || firstStreams == nullptr) return "the first crate has no material or streams";
+  if (firstMaterial == nullptr || firstStreams == nullptr)
+    return "the first crate has no material or streams";
   for (size_t i = 0; i < sBareDraws.size(); ++i) {
     orvane::scene::IMesh* mesh = sBareSources[i].node->getMesh();
     const orvane::u32 index = sBareSources[i].index;
@@ -534,7 +537,8 @@ const char* MaterialLoopFault() {
                     a.ArraySize == b.ArraySize && a.Stride == b.Stride && a.Divisor == b.Divisor &&
                     a.AttributeId == b.AttributeId;
     }
-    if (!sameStreams || buffer->getPrimitiveStream().getIndexBuffer() != firstBuffer->getPrimitiveStream().getIndexBuffer() ||
+    if (!sameStreams ||
+        buffer->getPrimitiveStream().getIndexBuffer() != firstBuffer->getPrimitiveStream().getIndexBuffer() ||
         sBareDraws[i].mode != sBareDraws[0].mode || sBareDraws[i].count != sBareDraws[0].count ||
         sBareDraws[i].indexType != sBareDraws[0].indexType ||
         sBareDraws[i].indexOffset != sBareDraws[0].indexOffset)
@@ -544,7 +548,8 @@ const char* MaterialLoopFault() {
   orvane::video::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
   firstMesh->applyTransformation(driver, first.node->getAbsoluteTransformation(),
                                  first.node->getTransformedBoundingBox());
-  driver->setMaterial(firstMesh->getMaterial(first.index), firstMesh->getMaterialVertexAttributeMap(first.index));
+  driver->setMaterial(firstMesh->getMaterial(first.index),
+                      firstMesh->getMaterialVertexAttributeMap(first.index));
   driver->drawMeshBuffer(firstMesh->getMeshBuffer(first.index));
   GLint elements = 0;
   glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
