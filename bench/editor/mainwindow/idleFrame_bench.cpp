@@ -465,6 +465,10 @@ void MaterialBufferLoop(wxGLCanvas*) {
   orvane::video::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
   const SBareSource& first = sBareSources.front();
   orvane::scene::IMesh* mesh = first.node->getMesh();
+  // The viewport's camera, as its own registration would hand it over.
+  orvane::scene::CCameraSceneNode* camera = sCanvas->GetCamera();
+  driver->setTransform(orvane::video::ETS_PROJECTION, camera->getProjectionMatrix());
+  driver->setTransform(orvane::video::ETS_VIEW, camera->getViewMatrix());
   mesh->applyTransformation(driver, first.node->getAbsoluteTransformation(),
                             first.node->getTransformedBoundingBox());
   driver->setMaterial(mesh->getMaterial(first.index), mesh->getMaterialVertexAttributeMap(first.index));
@@ -480,7 +484,6 @@ void MaterialBufferLoop(wxGLCanvas*) {
   // is put back after the loop.
   GLfloat engineMatrix[16];
   glGetUniformfv(sMaterialProgram, sMaterialMatrix, engineMatrix);
-  orvane::scene::CCameraSceneNode* camera = sCanvas->GetCamera();
   const orvane::core::matrix4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
   for (size_t i = 1; i < sBareDraws.size(); ++i) {
     const SBareDraw& draw = sBareDraws[i];
