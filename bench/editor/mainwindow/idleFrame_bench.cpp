@@ -20,7 +20,14 @@
 //                  a bare OpenGL loop in the same context that clears, draws
 //                  every crate's meshes from their buffer objects with one
 //                  small program (a matrix and a draw per mesh buffer), and
-//                  swaps.
+//                  swaps;
+//   BM_FrameAgainstMaterialLoop/N: the same frame against the same loop
+//                  shaded with the crates' own material: the engine draws the
+//                  first crate (the material's program, textures, uniforms
+//                  and the mesh's buffer objects), then every other crate
+//                  is one matrix and one draw call. The shading the material
+//                  asks for is on both sides; what is left is the editor's
+//                  and the driver's work per draw.
 // The aims: a drawing idle frame at most 1.15 times the bare draw, and the
 // editor's frame at most 1.3 times the bare buffer-object loop, at every
 // size. It needs a display, for example:
@@ -245,6 +252,12 @@ struct SBareDraw {
   orvane::core::matrix4 world;
 };
 std::vector<SBareDraw> sBareDraws;
+// The mesh node and buffer index each of sBareDraws was taken from.
+struct SBareSource {
+  orvane::scene::IMeshSceneNode* node = nullptr;
+  orvane::u32 index = 0;
+};
+std::vector<SBareSource> sBareSources;
 GLuint sBareProgram = 0;
 GLint sBareMatrix = -1;
 
@@ -300,6 +313,7 @@ void CollectBareDraws(orvane::scene::ISceneNode* node) {
       draw.indexOffset = uintptr_t(primitives.getFirstIndex()) * orvane::video::getIndexTypeSize(primitives.getIndexType());
       draw.world = meshNode->getAbsoluteTransformation();
       sBareDraws.push_back(draw);
+      sBareSources.push_back({meshNode, i});
     }
   }
   for (orvane::scene::ISceneNode& child : node->getChildren()) CollectBareDraws(&child);
@@ -413,6 +427,7 @@ void BM_FrameAgainstBufferLoop(benchmark::State& state) {
   // The program and the buffer objects are made on the shared context,
   // inside a draw.
   sBareDraws.clear();
+  sBareSources.clear();
   CMainOrvaneDevice::GetSingleton()->Draw(
       sCanvas, nullptr,
       [](wxGLCanvas*) {
@@ -431,6 +446,157 @@ void BM_FrameAgainstBufferLoop(benchmark::State& state) {
   state.counters["draws_frame"] = LastFrameDraws();
 }
 BENCHMARK(BM_FrameAgainstBufferLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- the same loop shaded with the crates' own material ----
+
+// The first crate is drawn by the engine's driver, which makes the crate
+// material's program current, binds its textures and the mesh's buffer
+// objects, and sets its uniforms, render state and attribute pointers; every
+// other crate then gets only its own world-view-projection matrix and its
+// draw call. The loop runs only when every draw shares the first one's
+// material and buffers, and the first one's vertices and indices come from
+// buffer objects (see MaterialLoopFault).
+GLuint sMaterialProgram = 0;
+GLint sMaterialMatrix = -1;
+bool sMaterialLoopReady = false;
+
+void MaterialBufferLoop(wxGLCanvas*) {
+  if (!sMaterialLoopReady || sBareDraws.empty()) return;
+  orvane::video::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
+  const SBareSource& first = sBareSources.front();
+  orvane::scene::IMesh* mesh = first.node->getMesh();
+  // The viewport's camera, as its own registration would hand it over.
+  orvane::scene::CCameraSceneNode* camera = sCanvas->GetCamera();
+  driver->setTransform(orvane::video::ETS_PROJECTION, camera->getProjectionMatrix());
+  driver->setTransform(orvane::video::ETS_VIEW, camera->getViewMatrix());
+  mesh->applyTransformation(driver, first.node->getAbsoluteTransformation(),
+                            first.node->getTransformedBoundingBox());
+  driver->setMaterial(mesh->getMaterial(first.index), mesh->getMaterialVertexAttributeMap(first.index));
+  driver->drawMeshBuffer(mesh->getMeshBuffer(first.index));
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  if (static_cast<GLuint>(program) != sMaterialProgram) {
+    sMaterialProgram = static_cast<GLuint>(program);
+    sMaterialMatrix = program != 0 ? glGetUniformLocation(sMaterialProgram, "WorldViewProjectionMatrix") : -1;
+  }
+  if (sMaterialMatrix < 0) return;
+  // The driver keeps a record of the values it set: the first crate's matrix
+  // is put back after the loop.
+  GLfloat engineMatrix[16];
+  glGetUniformfv(sMaterialProgram, sMaterialMatrix, engineMatrix);
+  const orvane::core::matrix4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
+  for (size_t i = 1; i < sBareDraws.size(); ++i) {
+    const SBareDraw& draw = sBareDraws[i];
+    const orvane::core::matrix4 matrix = viewProjection * draw.world;
+    glUniformMatrix4fv(sMaterialMatrix, 1, GL_FALSE, matrix.pointer());
+    glDrawElements(draw.mode, draw.count, draw.indexType, reinterpret_cast<const void*>(draw.indexOffset));
+  }
+  glUniformMatrix4fv(sMaterialMatrix, 1, GL_FALSE, engineMatrix);
+}
+
+void MaterialLoopFrame() {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  if (!sEmptyScene) sEmptyScene = new orvane::scene::CSceneManager(nullptr, device->GetVideoDriver());
+  const wxColour background = CEditorProperties::GetSingleton()->GetEditorBGColor();
+  const orvane::video::SColor clear(background.Alpha(), background.Red(), background.Green(),
+                                    background.Blue());
+  device->Draw(sCanvas, sEmptyScene.get(), &MaterialBufferLoop, nullptr, clear);
+  sCanvas->SwapBuffers();
+}
+
+// Why the material loop would not draw what the editor draws, or null: every
+// draw needs the first one's shaders, material parameters, attribute map,
+// streams and index range, and after the engine's draw of the first one
+// every enabled attribute and the indices must read buffer objects. Called
+// inside a draw.
+const char* MaterialLoopFault() {
+  if (sBareDraws.empty()) return "no crate to draw";
+  const SBareSource& first = sBareSources.front();
+  orvane::scene::IMesh* firstMesh = first.node->getMesh();
+  const orvane::scene::CMeshBuffer* firstBuffer = firstMesh->getMeshBuffer(first.index);
+  const orvane::video::CMaterial* firstMaterial = firstMesh->getMaterial(first.index).get();
+  const orvane::video::CVertexStreams* firstStreams = firstBuffer->getVertexStreams().get();
+  if (firstMaterial == nullptr || firstStreams == nullptr)
+    return "the first crate has no material or streams";
+  for (size_t i = 0; i < sBareDraws.size(); ++i) {
+    orvane::scene::IMesh* mesh = sBareSources[i].node->getMesh();
+    const orvane::u32 index = sBareSources[i].index;
+    const orvane::scene::CMeshBuffer* buffer = mesh->getMeshBuffer(index);
+    const orvane::video::CMaterial* material = mesh->getMaterial(index).get();
+    const orvane::video::CVertexStreams* streams = buffer->getVertexStreams().get();
+    // Each crate holds a material and stream set of its own: the loop asks
+    // for equal shaders, parameters and render state, and the same buffers.
+    if (material == nullptr || material->getMaterialRenderer() != firstMaterial->getMaterialRenderer() ||
+        material->getTechnique() != firstMaterial->getTechnique() ||
+        material->getStateSignature(material->getTechnique()) !=
+            firstMaterial->getStateSignature(firstMaterial->getTechnique()) ||
+        mesh->getMaterialVertexAttributeMap(index) != firstMesh->getMaterialVertexAttributeMap(first.index))
+      return "the crates' materials differ";
+    bool sameStreams = streams != nullptr && streams->getStreamCount() == firstStreams->getStreamCount();
+    for (orvane::u32 k = 0; sameStreams && k < streams->getStreamCount(); ++k) {
+      const orvane::video::SVertexStreamEntry& a = streams->getStream(k);
+      const orvane::video::SVertexStreamEntry& b = firstStreams->getStream(k);
+      sameStreams = a.Buffer == b.Buffer && a.Offset == b.Offset && a.ValueType == b.ValueType &&
+                    a.ArraySize == b.ArraySize && a.Stride == b.Stride && a.Divisor == b.Divisor &&
+                    a.AttributeId == b.AttributeId;
+    }
+    if (!sameStreams ||
+        buffer->getPrimitiveStream().getIndexBuffer() != firstBuffer->getPrimitiveStream().getIndexBuffer() ||
+        sBareDraws[i].mode != sBareDraws[0].mode || sBareDraws[i].count != sBareDraws[0].count ||
+        sBareDraws[i].indexType != sBareDraws[0].indexType ||
+        sBareDraws[i].indexOffset != sBareDraws[0].indexOffset)
+      return "the crates' draws differ in their buffers";
+  }
+  sMaterialLoopReady = false;
+  orvane::video::IVideoDriver* driver = CMainOrvaneDevice::GetSingleton()->GetVideoDriver();
+  firstMesh->applyTransformation(driver, first.node->getAbsoluteTransformation(),
+                                 first.node->getTransformedBoundingBox());
+  driver->setMaterial(firstMesh->getMaterial(first.index),
+                      firstMesh->getMaterialVertexAttributeMap(first.index));
+  driver->drawMeshBuffer(firstMesh->getMeshBuffer(first.index));
+  GLint elements = 0;
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+  if (elements == 0) return "the engine's indices are not in a buffer object";
+  GLint attributes = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+  for (GLint location = 0; location < attributes; ++location) {
+    GLint enabled = 0, buffer = 0;
+    glGetVertexAttribiv(static_cast<GLuint>(location), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(static_cast<GLuint>(location), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    if (enabled && buffer == 0) return "an attribute of the engine's draw reads client memory";
+  }
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  if (program == 0 || glGetUniformLocation(static_cast<GLuint>(program), "WorldViewProjectionMatrix") < 0)
+    return "the material's program has no world-view-projection matrix";
+  sMaterialLoopReady = true;
+  return nullptr;
+}
+
+void BM_FrameAgainstMaterialLoop(benchmark::State& state) {
+  AddCrates(static_cast<int>(state.range(0)));
+  sBareDraws.clear();
+  sBareSources.clear();
+  static const char* sFault;
+  sFault = "the set-up draw did not run";
+  CMainOrvaneDevice::GetSingleton()->Draw(
+      sCanvas, nullptr,
+      [](wxGLCanvas*) {
+        for (CLevelObject* crate : sCrates) CollectBareDraws(crate->GetSceneNode());
+        sFault = MaterialLoopFault();
+      },
+      nullptr, orvane::video::SColor(255, 0, 0, 0));
+  if (sFault != nullptr) {
+    state.SkipWithError(sFault);
+    return;
+  }
+  AlternateWithFrame(state, &MaterialLoopFrame, "loop_us");
+  state.counters["loop_draws"] = static_cast<double>(sBareDraws.size());
+  sCanvas->RequestDraw();
+  sApp->Tick();
+  state.counters["draws_frame"] = LastFrameDraws();
+}
+BENCHMARK(BM_FrameAgainstMaterialLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -490,6 +656,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   sEmptyScene = nullptr;
   sBareDraws.clear();
+  sBareSources.clear();
 
   wxTheApp->OnExit();
   wxEntryCleanup();
