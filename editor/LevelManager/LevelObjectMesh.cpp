@@ -675,7 +675,9 @@ void CLevelObject::ReloadMesh() {
   if (m_pTemplate && IBuiltinObject::GetSceneRoot() && m_pTemplate->GetSyncMeshFile(meshFile) && !meshFile.empty()) {
     const orvane::scene::ISceneNodePtr node = LoadModelFile(meshFile);
     SetSceneNode(nullptr);
-    AnimationState().ReplaceAnimated(nullptr);
+    // Only an object that has animation state has an animated object to
+    // delete: making the state here would list every model for the updates.
+    if (m_pAnimationState) m_pAnimationState->ReplaceAnimated(nullptr);
     if (!node) {
       EditorLogError(wxString::Format(wxT("OBJECT(%d):Mesh loading: Cannot load mesh \"%s\""), m_id, meshFile));
       RemoveSelectionNode();

@@ -11,6 +11,7 @@
 #include "Components/ArrayProperties.h"
 #include "Components/BaseProperty.h"
 #include "Components/PropertiesContainer.h"
+#include "Components/TextProperties.h"
 #include <pugixml.hpp>
 #include "GameObjects/GameObjectsManager.h"
 #include "GameObjects/Templates/GameObjectTemplate.h"
@@ -167,6 +168,32 @@ TEST_F(LevelObjectMesh, MeshBecomesTheSceneNodeUnderTheRootWithSelectionAndColli
   ASSERT_NE(object->GetCollisionNode(), nullptr);
   EXPECT_EQ(object->GetCollisionNode()->getParent(), Root());
   EXPECT_FALSE(object->GetCollisionNode()->isVisible());
+}
+
+// A new model deletes the animated object: an object without an animation
+// file has none, and is given no animation state to keep for the updates.
+TEST_F(LevelObjectMesh, ANewMeshGivesAnimationStateOnlyToAnObjectWithAnAnimationFile) {
+  const std::string model = Write("model.bdae", ModelDocument());
+  const std::string box = Write("box.bdae", BoxDocument());
+  const struct {
+    const char* name;
+    const char* animFile;
+    bool animated;
+  } cases[] = {{"Crate", nullptr, false}, {"Guard", box.c_str(), true}};
+  int id = 7;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLevelObject* object = Object(id++, AddTemplate(c.name, "", model.c_str(), nullptr, c.animFile));
+    CStringProperty* mesh = object->GetTemplate()->GetSyncMeshFileProperty();
+    ASSERT_NE(mesh, nullptr);
+    mesh->SetValue(wxString::FromUTF8(box));
+    object->ApplyProperty(mesh);
+    ASSERT_NE(object->GetSceneNode(), nullptr);
+    EXPECT_EQ(object->GetSceneNode()->getParent(), Root());
+    EXPECT_EQ(object->GetAnimatedObject() != nullptr, c.animated);
+    EXPECT_EQ(object->HasAnimationState(), c.animated);
+    EXPECT_EQ(CLevelObject::GetObjectsWithAnimationState().count(object), c.animated ? 1u : 0u);
+  }
 }
 
 TEST_F(LevelObjectMesh, BatchRunLoadsOnlyTheCollisionNodeOfANonCollidableObject) {

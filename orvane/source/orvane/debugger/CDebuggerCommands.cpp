@@ -272,8 +272,9 @@ void CDebugger::sendEventTypes() {
 void CDebugger::registerBuffer(video::IBuffer* buffer) {
   if (!buffer) return;
   std::lock_guard<std::recursive_mutex> lock(mPacketLock);
-  if (mRegisteredBuffers.count(buffer)) return;
-  mRegisteredBuffers.emplace(buffer, mNextBufferHandle++);
+  // One search of the registry: a large level registers its buffers by the
+  // hundred thousand.
+  if (mRegisteredBuffers.try_emplace(buffer, mNextBufferHandle).second) ++mNextBufferHandle;
 }
 
 void CDebugger::unregisterBuffer(video::IBuffer* buffer) {
