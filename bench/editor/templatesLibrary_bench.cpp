@@ -48,24 +48,40 @@ void BM_LoadObjectTemplates(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadObjectTemplates)->Unit(benchmark::kMillisecond);
 
-// Both, alternately, in one run: "ratio" is load time over parse time (the
-// aim is 3 or less).
-void BM_LoadOverParseRatio(benchmark::State& state) {
-  SLoader loader;
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The parse and one side, alternately, in one run: before each timed side
+// the manager is emptied and given its components again (untimed), then
+// setUp prepares the side. Reports the side's and the parse's mean times and
+// "ratio", the side's time over the parse's.
+template <typename SetUp, typename Side>
+void AlternateWithParse(benchmark::State& state, SLoader& loader, const char* name, SetUp setUp, Side side) {
   double parse = 0;
-  double load = 0;
+  double timed = 0;
   for (auto _ : state) {
     parse += ParseSeconds();
     state.PauseTiming();
     loader.Prepare();
+    setUp();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    loader.manager.LoadObjectTemplates(0);
-    load += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    side();
+    timed += Since(start);
   }
-  state.counters["parse_ms"] = parse * 1000 / static_cast<double>(state.iterations());
-  state.counters["load_ms"] = load * 1000 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = parse > 0 ? load / parse : 0;
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["parse_ms"] = parse * 1000 / iterations;
+  state.counters[std::string(name) + "_ms"] = timed * 1000 / iterations;
+  state.counters["ratio"] = parse > 0 ? timed / parse : 0;
+}
+
+// The load and the parse: "ratio" is load time over parse time (the aim is 3
+// or less).
+void BM_LoadOverParseRatio(benchmark::State& state) {
+  SLoader loader;
+  AlternateWithParse(
+      state, loader, "load", [] {}, [&loader] { loader.manager.LoadObjectTemplates(0); });
 }
 BENCHMARK(BM_LoadOverParseRatio)->Unit(benchmark::kMillisecond);
 
@@ -76,17 +92,6 @@ BENCHMARK(BM_LoadOverParseRatio)->Unit(benchmark::kMillisecond);
 // entered by name, its components' properties copied in, each value set from
 // its text, the array sized). Each is timed here alone and together, against
 // the same parse in the same run.
-
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void ReportOverParse(benchmark::State& state, const char* name, double seconds, double parse) {
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["parse_ms"] = parse * 1000 / iterations;
-  state.counters[std::string(name) + "_ms"] = seconds * 1000 / iterations;
-  state.counters["ratio"] = parse > 0 ? seconds / parse : 0;
-}
 
 // Every element and attribute of the document visited once, its name and
 // value read, as any reader must.
@@ -113,9 +118,24 @@ void BM_DocumentWalkOverParse(benchmark::State& state) {
     benchmark::DoNotOptimize(WalkElement(document));
     walk += Since(start);
   }
-  ReportOverParse(state, "walk", walk, parse);
+  state.counters["parse_ms"] = parse * 1000 / static_cast<double>(state.iterations());
+  state.counters["walk_ms"] = walk * 1000 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = parse > 0 ? walk / parse : 0;
 }
 BENCHMARK(BM_DocumentWalkOverParse)->Unit(benchmark::kMillisecond);
+
+// The generated library's three components, found again after each
+// Prepare (which makes them anew).
+struct SComponents {
+  void Find(const CGameObjectsManager& manager) {
+    base = manager.FindComponent("Base");
+    path = manager.FindComponent("Path");
+    logic = manager.FindComponent("Logic");
+  }
+  CComponentTemplate* base = nullptr;
+  CComponentTemplate* path = nullptr;
+  CComponentTemplate* logic = nullptr;
+};
 
 // The per-template steps on the library's own texts, with no document: what
 // the generated library holds, template by template.
@@ -127,11 +147,6 @@ struct STemplateSteps {
       meshes.push_back("mesh" + std::to_string(t) + ".bdae");
     }
   }
-  void FindComponents() {
-    base = manager.FindComponent("Base");
-    path = manager.FindComponent("Path");
-    logic = manager.FindComponent("Logic");
-  }
   void Run() {
     for (int g = 0; g < lanthorn::bench::kGroups; ++g) {
       const auto group = std::make_shared<const wxString>(wxString::Format("Group%d", g));
@@ -141,7 +156,7 @@ struct STemplateSteps {
         tmpl->SetId(1000 + t);
         tmpl->SetLibraryIndex(0);
         tmpl->SetGroup(group);
-        tmpl->AddComponent(base);
+        tmpl->AddComponent(components.base);
         const auto& properties = tmpl->GetProperties();
         properties[0]->SetValueUtf8(counts[static_cast<size_t>(t)].c_str(), scratch);
         properties[1]->SetValueUtf8(meshes[static_cast<size_t>(t)].c_str(), scratch);
@@ -149,7 +164,7 @@ struct STemplateSteps {
         properties[3]->SetValueUtf8("false", scratch);
         size_t logicAt = 4;
         if (t % 3 == 0) {
-          tmpl->AddComponent(path);
+          tmpl->AddComponent(components.path);
           properties[4]->SetValueUtf8("2.000", scratch);
           properties[5]->SetValueUtf8("2", scratch);
           CArrayProperty* array = properties[5]->AsArrayProperty();
@@ -161,7 +176,7 @@ struct STemplateSteps {
           }
           logicAt = 6;
         }
-        tmpl->AddComponent(logic);
+        tmpl->AddComponent(components.logic);
         properties[logicAt]->SetValueUtf8("walk", scratch);
         properties[logicAt + 1]->SetValueUtf8("2", scratch);
         manager.AddTemplate(tmpl);
@@ -172,28 +187,15 @@ struct STemplateSteps {
   std::vector<wxString> names;
   std::vector<std::string> counts;
   std::vector<std::string> meshes;
-  CComponentTemplate* base = nullptr;
-  CComponentTemplate* path = nullptr;
-  CComponentTemplate* logic = nullptr;
+  SComponents components;
   wxString scratch;
 };
 
 void BM_TemplateStepsOverParse(benchmark::State& state) {
   SLoader loader;
   STemplateSteps steps(loader.manager);
-  double parse = 0;
-  double made = 0;
-  for (auto _ : state) {
-    parse += ParseSeconds();
-    state.PauseTiming();
-    loader.Prepare();
-    steps.FindComponents();
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    steps.Run();
-    made += Since(start);
-  }
-  ReportOverParse(state, "steps", made, parse);
+  AlternateWithParse(
+      state, loader, "steps", [&] { steps.components.Find(loader.manager); }, [&steps] { steps.Run(); });
 }
 BENCHMARK(BM_TemplateStepsOverParse)->Unit(benchmark::kMillisecond);
 
@@ -225,7 +227,7 @@ struct SLeastReader {
       if (component.type() != pugi::node_element) continue;
       const char first = *component.first_attribute().value();
       const size_t at = tmpl->GetProperties().size();
-      tmpl->AddComponent(first == 'B' ? base : first == 'P' ? path : logic);
+      tmpl->AddComponent(first == 'B' ? components.base : first == 'P' ? components.path : components.logic);
       Values(component, tmpl->GetProperties().data() + at);
     }
     manager->AddTemplate(tmpl);
@@ -242,9 +244,7 @@ struct SLeastReader {
   }
   static wxString ToWx(const char* text) { return wxString::FromUTF8(text); }
   CGameObjectsManager* manager = nullptr;
-  CComponentTemplate* base = nullptr;
-  CComponentTemplate* path = nullptr;
-  CComponentTemplate* logic = nullptr;
+  SComponents components;
   wxString scratch;
   wxString name;
 };
@@ -253,21 +253,8 @@ void BM_LeastReaderOverParse(benchmark::State& state) {
   SLoader loader;
   SLeastReader reader;
   reader.manager = &loader.manager;
-  double parse = 0;
-  double read = 0;
-  for (auto _ : state) {
-    parse += ParseSeconds();
-    state.PauseTiming();
-    loader.Prepare();
-    reader.base = loader.manager.FindComponent("Base");
-    reader.path = loader.manager.FindComponent("Path");
-    reader.logic = loader.manager.FindComponent("Logic");
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    reader.Read();
-    read += Since(start);
-  }
-  ReportOverParse(state, "read", read, parse);
+  AlternateWithParse(
+      state, loader, "read", [&] { reader.components.Find(loader.manager); }, [&reader] { reader.Read(); });
   state.counters["templates"] = static_cast<double>(loader.manager.GetTemplates().size());
 }
 BENCHMARK(BM_LeastReaderOverParse)->Unit(benchmark::kMillisecond);

@@ -422,6 +422,15 @@ void BareLoopFrame() {
   sCanvas->SwapBuffers();
 }
 
+// The frame against a loop over sBareDraws, with both sides' draw counts.
+void AlternateWithLoop(benchmark::State& state, void (*loopFrame)()) {
+  AlternateWithFrame(state, loopFrame, "loop_us");
+  state.counters["loop_draws"] = static_cast<double>(sBareDraws.size());
+  sCanvas->RequestDraw();
+  sApp->Tick();
+  state.counters["draws_frame"] = LastFrameDraws();
+}
+
 void BM_FrameAgainstBufferLoop(benchmark::State& state) {
   AddCrates(static_cast<int>(state.range(0)));
   // The program and the buffer objects are made on the shared context,
@@ -439,11 +448,7 @@ void BM_FrameAgainstBufferLoop(benchmark::State& state) {
     state.SkipWithError("the bare loop's program did not link");
     return;
   }
-  AlternateWithFrame(state, &BareLoopFrame, "loop_us");
-  state.counters["loop_draws"] = static_cast<double>(sBareDraws.size());
-  sCanvas->RequestDraw();
-  sApp->Tick();
-  state.counters["draws_frame"] = LastFrameDraws();
+  AlternateWithLoop(state, &BareLoopFrame);
 }
 BENCHMARK(BM_FrameAgainstBufferLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -590,11 +595,7 @@ void BM_FrameAgainstMaterialLoop(benchmark::State& state) {
     state.SkipWithError(sFault);
     return;
   }
-  AlternateWithFrame(state, &MaterialLoopFrame, "loop_us");
-  state.counters["loop_draws"] = static_cast<double>(sBareDraws.size());
-  sCanvas->RequestDraw();
-  sApp->Tick();
-  state.counters["draws_frame"] = LastFrameDraws();
+  AlternateWithLoop(state, &MaterialLoopFrame);
 }
 BENCHMARK(BM_FrameAgainstMaterialLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
