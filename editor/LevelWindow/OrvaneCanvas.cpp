@@ -74,7 +74,14 @@ wxEND_EVENT_TABLE()
 COrvaneCanvas::COrvaneCanvas(wxWindow* parent, int /*baseId*/, wxWindowID id, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name)
     : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name,
-                 wxNullPalette) {}
+                 wxNullPalette) {
+  // Bound rather than in the table, so that it runs before the size handler
+  // of any canvas made from this one.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    m_sizedWindow = 0;
+    event.Skip();
+  });
+}
 
 COrvaneCanvas::~COrvaneCanvas() {
   // The window still exists here; the toolkit destroys it after this.
@@ -215,16 +222,26 @@ int CountCanvasDraws(const COrvaneCanvas* canvas) {
 }
 
 bool COrvaneCanvas::WaitsForWindowSize() {
-  int width = 0, height = 0;
-  // Without a window on the server there are no pixels to draw into; the
-  // device's draw refuses such a canvas.
-  if (!platform::gl::GetDrawableSize(this, width, height)) return false;
   const wxSize client = GetClientSize();
   // A collapsed canvas keeps a window of a pixel on the server; it has
   // nothing to wait for.
   if (client.x <= 0 || client.y <= 0) return false;
   const double scale = GetContentScaleFactor();
-  if (width == wxRound(client.x * scale) && height == wxRound(client.y * scale)) return false;
+  const wxSize pixels(wxRound(client.x * scale), wxRound(client.y * scale));
+  const unsigned long window = GetXWindow();
+  // Seen at this size since the last size event: no round trip to the
+  // server.
+  if (window != 0 && window == m_sizedWindow && pixels == m_sizedWindowPixels) return false;
+  int width = 0, height = 0;
+  // Without a window on the server there are no pixels to draw into; the
+  // device's draw refuses such a canvas.
+  if (!platform::gl::GetDrawableSize(this, width, height)) return false;
+  if (wxSize(width, height) == pixels) {
+    m_sizedWindow = window;
+    m_sizedWindowPixels = pixels;
+    return false;
+  }
+  m_sizedWindow = 0;
   Refresh(false);
   return true;
 }

@@ -160,7 +160,9 @@ class COrvaneCanvas : public wxGLCanvas {
   // pixels, shifted by the difference, with a band of whatever was there
   // along its top; a window that shrank is not exposed again to mend it.
   // The canvas then keeps waiting for its frame and asks for a paint, which
-  // comes once the window has the size.
+  // comes once the window has the size. The server is asked only until it
+  // has the size once: the window keeps it until the toolkit resizes it,
+  // which comes after a size event of the canvas.
   bool WaitsForWindowSize();
   // Whether a paint request may leave a picture that is up to date and on
   // screen as it is: true for canvases whose every change asks for a draw.
@@ -220,6 +222,10 @@ class COrvaneCanvas : public wxGLCanvas {
   SDrawnView m_drawnView;
   wxSize m_drawnSize;
   std::unique_ptr<platform::gl::ExposureWatch> m_exposures;
+  // The window on the server last seen at the canvas's size, and that size
+  // in pixels; none since the last size event.
+  unsigned long m_sizedWindow = 0;
+  wxSize m_sizedWindowPixels;
 
   wxDECLARE_EVENT_TABLE();
 };
