@@ -141,5 +141,73 @@ TEST(GUIFontTextsGui, TextsOfTwoColoursInOneDrawHaveThePixelsOfOneDrawEach) {
   });
 }
 
+// Texts running off the window, written at once: the pixels of their glyphs
+// drawn one by one, each glyph whole and left to OpenGL to cut, both under
+// the projection of 2D mode and under one of the caller's own.
+struct SOffEdgeCase {
+  const char* Name;
+  core::position2d<s32> At;
+  // The caller's projection shows twice the window's width and height.
+  bool OwnProjection;
+  // Whether any of the text is on the window.
+  bool Shown;
+};
+
+class GUIFontOffEdgeGui : public ::testing::TestWithParam<SOffEdgeCase> {};
+
+TEST_P(GUIFontOffEdgeGui, TextsPastTheWindowsEdgesHaveThePixelsOfTheirGlyphs) {
+  const SOffEdgeCase c = GetParam();
+  RunOnWindow([c](CGLWindowWorld&, video::COpenGLDriver& driver, orvane::test::LogCapture&) {
+    ASSERT_TRUE(driver.getDevice()->getFileSystem()->addZipFileArchive(LANTHORN_SHADER_PAK));
+    boost::intrusive_ptr<CGUIEnvironment> environment(new CGUIEnvironment(nullptr, &driver, nullptr));
+    auto* font = dynamic_cast<CGUIFont*>(environment->getBuiltInFont().get());
+    ASSERT_NE(font, nullptr);
+    const wchar_t* const line = L"Camera Position -1234.567890 2345.678901 -3456.789012 {Wy|q_g}";
+    const SColor black(255, 0, 0, 0), green(255, 0, 255, 0);
+    const core::position2d<s32> shadowAt = c.At + core::position2d<s32>(1, 1);
+    const auto project = [&] {
+      if (!c.OwnProjection) return;
+      core::matrix4 projection = driver.getTransform(video::ETS_PROJECTION);
+      projection[0] *= 0.5f;
+      projection[5] *= 0.5f;
+      driver.setTransform(video::ETS_PROJECTION, projection);
+    };
+    const std::vector<u32> glyphByGlyph = drawFrame(driver, [&] {
+      project();
+      drawGlyphByGlyph(*font, line, shadowAt, black, nullptr);
+      drawGlyphByGlyph(*font, line, c.At, green, nullptr);
+    });
+    const IGUIFont::SDrawnText texts[] = {{line, Rect(shadowAt, core::dimension2d<s32>(600, 20)), black},
+                                          {line, Rect(c.At, core::dimension2d<s32>(600, 20)), green}};
+    const std::vector<u32> atOnce = drawFrame(driver, [&] {
+      project();
+      font->drawTexts(texts, 2);
+    });
+    video::test::saveScreenshot(std::string("GUIFontOffEdgeGui.") + c.Name + ".ppm", FONT_GUI_WIDTH,
+                                FONT_GUI_HEIGHT);
+    s32 differing = 0, inked = 0;
+    for (size_t i = 0; i < atOnce.size(); ++i) {
+      if (atOnce[i] != glyphByGlyph[i]) ++differing;
+      if (glyphByGlyph[i] != glyphByGlyph[0]) ++inked;
+    }
+    EXPECT_EQ(differing, 0);
+    if (c.Shown)
+      EXPECT_GT(inked, 50) << "part of the text is on the window";
+    else
+      EXPECT_EQ(inked, 0) << "the text is off the window";
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, GUIFontOffEdgeGui,
+    ::testing::Values(SOffEdgeCase{"Right", {FONT_GUI_WIDTH - 150, 40}, false, true},
+                      SOffEdgeCase{"Bottom", {10, FONT_GUI_HEIGHT - 6}, false, true},
+                      SOffEdgeCase{"Left", {-160, 60}, false, true},
+                      SOffEdgeCase{"Top", {10, -5}, false, true},
+                      SOffEdgeCase{"BottomRight", {FONT_GUI_WIDTH - 97, FONT_GUI_HEIGHT - 9}, false, true},
+                      SOffEdgeCase{"Beyond", {FONT_GUI_WIDTH + 3, 40}, false, false},
+                      SOffEdgeCase{"OwnProjection", {FONT_GUI_WIDTH - 150, FONT_GUI_HEIGHT + 20}, true, true}),
+    [](const ::testing::TestParamInfo<SOffEdgeCase>& info) { return info.param.Name; });
+
 }  // namespace guiFontGuiTest
 }  // namespace orvane::gui

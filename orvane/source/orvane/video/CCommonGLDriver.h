@@ -350,6 +350,11 @@ class CCommonGLDriver : public IVideoDriver {
   // The orthographic projection of 2D mode over the current target, pixel
   // centres at 0.375.
   void build2DProjection();
+  // The span of pixel coordinates whose pixels the projection of 2D mode
+  // shows (left, top, right, bottom), cut a quarter of a pixel inside the
+  // view volume's edges and as far from the first and last pixel centres;
+  // false while another projection is current.
+  bool get2DShownSpan(f32 (&span)[4]) const;
   // Tests replace rows of the format table.
   SGLFormatRecord& getFormatRecordForUpdate(u32 format) { return mFormatTable[format < EPF_UNKNOWN ? format : 0]; }
 
@@ -472,6 +477,9 @@ class CCommonGLDriver : public IVideoDriver {
   std::vector<CRenderBuffer*> mRenderBuffers;
   // 2D mode: the transforms and the batching option begin2D found.
   core::matrix4 m2DSavedTransforms[ETS_COUNT];
+  // The projection build2DProjection made, over a target of this size.
+  core::matrix4 m2DProjection;
+  f32 m2DSize[2] = {1.0f, 1.0f};
   bool m2DSavedBatching = false;
   // The vertex buffer of every 2D draw, made on the first one, and the
   // streams that describe its corners.

@@ -109,6 +109,22 @@ void CCommonGLDriver::build2DProjection() {
   projection[12] = -1.0f + 0.375f * 2.0f / width;
   projection[13] = 1.0f - 0.375f * 2.0f / height;
   setTransform(ETS_PROJECTION, projection);
+  m2DProjection = projection;
+  m2DSize[0] = width;
+  m2DSize[1] = height;
+}
+
+bool CCommonGLDriver::get2DShownSpan(f32 (&span)[4]) const {
+  if (getMode2D() != 1 || !(getTransform(ETS_PROJECTION) == m2DProjection)) return false;
+  // Pixel coordinate p lands at p + 0.375 on the target, whose pixel c is
+  // drawn when its centre c + 0.5 is covered: pixels 0 to size - 1 take
+  // coordinates from 0.125 to size - 0.875, the view volume from -0.375 to
+  // size - 0.375.
+  span[0] = -0.125f;
+  span[1] = -0.125f;
+  span[2] = m2DSize[0] - 0.625f;
+  span[3] = m2DSize[1] - 0.625f;
+  return true;
 }
 
 void CCommonGLDriver::currentTextureRect(const core::rect<s32>& source, f32 (&textureRect)[4]) const {
@@ -189,6 +205,12 @@ void CCommonGLDriver::draw2DTextureRectangles(ITexture* texture, const core::pos
   // the same diagonal as its strip: the pixels come out the same.
   const bool sized = texture->getWidth() > 0 && texture->getHeight() > 0;
   const f32 width = static_cast<f32>(texture->getWidth()), height = static_cast<f32>(texture->getHeight());
+  // Rectangles are cut to the pixels the target shows, with their texture
+  // coordinates: a draw with a corner outside the view volume takes the
+  // rasteriser's clipping path, whose cost grows with the draw's size; the
+  // pixels drawn stay the same.
+  f32 shown[4];
+  const bool cut = get2DShownSpan(shown);
   std::vector<S2DCorner> corners;
   corners.reserve(static_cast<size_t>(count) * 6);
   for (u32 i = 0; i < count; ++i) {
@@ -203,9 +225,23 @@ void CCommonGLDriver::draw2DTextureRectangles(ITexture* texture, const core::pos
     }
     if (clip && !clipImageRect(area, textureRect, *clip, nullptr)) continue;
     if (area.getWidth() <= 0 || area.getHeight() <= 0) continue;
-    const f32 left = static_cast<f32>(area.UpperLeftCorner.X), top = static_cast<f32>(area.UpperLeftCorner.Y);
-    const f32 right = static_cast<f32>(area.LowerRightCorner.X);
-    const f32 bottom = static_cast<f32>(area.LowerRightCorner.Y);
+    f32 left = static_cast<f32>(area.UpperLeftCorner.X), top = static_cast<f32>(area.UpperLeftCorner.Y);
+    f32 right = static_cast<f32>(area.LowerRightCorner.X);
+    f32 bottom = static_cast<f32>(area.LowerRightCorner.Y);
+    if (cut && (left < shown[0] || top < shown[1] || right > shown[2] || bottom > shown[3])) {
+      if (right <= shown[0] || bottom <= shown[1] || left >= shown[2] || top >= shown[3]) continue;
+      // Each texture coordinate moves with its edge, in proportion.
+      const auto at = [](f32 from, f32 to, f32 t) { return from + (to - from) * t; };
+      const f32 width2D = right - left, height2D = bottom - top;
+      const f32 u0 = textureRect[0], v0 = textureRect[1], u1 = textureRect[2], v1 = textureRect[3];
+      const f32 newLeft = std::max(left, shown[0]), newRight = std::min(right, shown[2]);
+      const f32 newTop = std::max(top, shown[1]), newBottom = std::min(bottom, shown[3]);
+      textureRect[0] = at(u0, u1, (newLeft - left) / width2D);
+      textureRect[2] = at(u0, u1, (newRight - left) / width2D);
+      textureRect[1] = at(v0, v1, (newTop - top) / height2D);
+      textureRect[3] = at(v0, v1, (newBottom - top) / height2D);
+      left = newLeft, right = newRight, top = newTop, bottom = newBottom;
+    }
     const u32 color = colorOf(i);
     const S2DCorner leftBottom{{left, bottom, 0.0f}, {textureRect[0], textureRect[3]}, color};
     const S2DCorner rightBottom{{right, bottom, 0.0f}, {textureRect[2], textureRect[3]}, color};
