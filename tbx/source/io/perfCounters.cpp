@@ -2,6 +2,8 @@
 // samples packet.
 #include "tbx/io/perfCounters.h"
 
+#include <string_view>
+
 namespace tbx::debugger {
 
 PerfCounters::~PerfCounters() {
@@ -9,7 +11,11 @@ PerfCounters::~PerfCounters() {
 }
 
 void PerfCounters::Set(const char* name, int32_t value) {
-  Counter& counter = mCounters[name];
+  // The frame step sets the same counters every frame: only a new one takes
+  // a copy of its name.
+  auto found = mCounters.find(std::string_view(name));
+  if (found == mCounters.end()) found = mCounters.try_emplace(name).first;
+  Counter& counter = found->second;
   counter.values[kWindow] = value;
   counter.values[mFrameIndex < kWindow ? mFrameIndex : kWindow - 1] = value;
 }

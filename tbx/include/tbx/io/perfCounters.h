@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,7 +34,9 @@ class PerfCounters : public Module {
   void Set(const char* name, int32_t value);
   // The counter's latest value; false when no counter has that name.
   bool GetLatest(const char* name, int32_t& value) const;
-  const std::map<std::string, Counter>& GetCounters() const { return mCounters; }
+  // In name order; looked up by a name's characters without a copy of them.
+  using CounterMap = std::map<std::string, Counter, std::less<>>;
+  const CounterMap& GetCounters() const { return mCounters; }
   // Frames in the current window; advances only while sending.
   uint32_t GetFrameIndex() const { return mFrameIndex; }
 
@@ -43,7 +46,7 @@ class PerfCounters : public Module {
  private:
   void SendSamples();
 
-  std::map<std::string, Counter> mCounters;
+  CounterMap mCounters;
   uint32_t mFrameIndex = 0;
 };
 
