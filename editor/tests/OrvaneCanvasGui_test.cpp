@@ -1,7 +1,8 @@
 // The canvas base on a display: wx mouse events as framework events, drawing
 // switched by the rendering flag, the aspect and the tripod's corner after a
-// resize; and the level windows: activation by the presses that reach them,
-// and Maximize in the four-way splitter.
+// resize, drawing only into a window of the canvas's size; and the level
+// windows: activation by the presses that reach them, and Maximize in the
+// four-way splitter.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "Camera/EditorCamera.h"
+#include "LevelWindow/CanvasDraws.h"
 #include "LevelWindow/Controls/ControlCanvas.h"
 #include "LevelWindow/LevelCanvas.h"
 #include "LevelWindow/LevelWindow.h"
@@ -24,6 +26,7 @@
 #include "MainWindow/MainWindowServices.h"
 #include "Utils/Utils.h"
 #include "WxEx/wxFourWaySplitter.h"
+#include "platform/glCanvas.h"
 #include "renderDeviceWindow.h"
 #include "tbx/core/event.h"
 #include "wxGuiTest.h"
@@ -258,6 +261,71 @@ TEST_F(OrvaneCanvasGui, AResizeSetsTheAspectAndPutsTheTripodInTheCorner) {
   wxSizeEvent collapsed(wxSize(300, 0));
   m_canvas->GetEventHandler()->ProcessEvent(collapsed);
   EXPECT_EQ(m_canvas->GetCamera()->getAspectRatio(), aspect);
+}
+
+// The toolkit gives the canvas a new size before the display server resizes
+// its window: a picture made in between would land in the old pixels, with a
+// band along its top. The canvas draws only into a window of its size, also
+// when it comes back to a size it had and when it changed size without
+// drawing in between.
+TEST_F(OrvaneCanvasGui, ACanvasDrawsOnlyIntoAWindowOfItsSizeAfterEachResize) {
+  ShowWithDevice();
+  const lanthorn::test::Rgb grey{80, 80, 80};
+  const auto serverSize = [this] {
+    int width = 0, height = 0;
+    return platform::gl::GetDrawableSize(m_canvas, width, height) ? wxSize(width, height) : wxSize();
+  };
+  // Something else on the canvas, which a band would show.
+  const auto paintRed = [this] {
+    GLfloat kept[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, kept);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(kept[0], kept[1], kept[2], kept[3]);
+    m_canvas->SwapBuffers();
+  };
+  // A draw asked for at once, as the frame step does; whenever it drew, the
+  // server had the window at the canvas's size.
+  const auto drawNow = [&](const char* when) {
+    const int before = CountCanvasDraws(m_canvas);
+    m_canvas->RequestDraw();
+    m_canvas->RenderIfEnabled();
+    const bool drew = CountCanvasDraws(m_canvas) > before;
+    if (drew) EXPECT_EQ(serverSize(), m_canvas->GetClientSize()) << when;
+    return drew;
+  };
+  WaitFor([&] { return serverSize() == m_canvas->GetClientSize(); });
+  ASSERT_TRUE(drawNow("at the first size"));
+  const struct {
+    wxSize size;
+    // Whether the canvas is asked to draw at the size, at once and once the
+    // window has it.
+    bool drawn;
+  } steps[] = {
+      {{320, 240}, true},   // smaller
+      {{400, 300}, false},  // back to the first size, never drawn there
+      {{320, 240}, true},   // back to the size drawn last
+      {{440, 330}, true},   // larger
+      {{320, 240}, true},
+  };
+  for (const auto& step : steps) {
+    paintRed();
+    // Not even the paints of the resize draw at a size never drawn.
+    COrvaneCanvas::SetRenderingEnabled(step.drawn);
+    m_canvas->SetSize(step.size);
+    if (step.drawn) drawNow("right after the new size");
+    WaitFor([&] { return serverSize() == step.size && m_canvas->GetClientSize() == step.size; });
+    COrvaneCanvas::SetRenderingEnabled(true);
+    ASSERT_EQ(serverSize(), step.size);
+    if (!step.drawn) continue;
+    EXPECT_TRUE(drawNow("once the window has the size")) << step.size.x << "x" << step.size.y;
+    // The whole window shows the new picture: its corners away from the
+    // tripod are the clear colour.
+    for (const wxPoint at : {wxPoint(1, 1), wxPoint(1, step.size.y - 2), wxPoint(step.size.x - 2, step.size.y - 2)})
+      EXPECT_EQ(PixelAt(m_canvas, at.x, at.y), grey) << step.size.x << "x" << step.size.y << " at " << at.x << ","
+                                                     << at.y;
+  }
+  SaveScreenshot(m_frame, "OrvaneCanvasGui.Resize.png");
 }
 
 // ---- Level windows ----
