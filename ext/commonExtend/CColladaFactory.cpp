@@ -403,8 +403,23 @@ orvane::collada::CMaterialRendererHandle CColladaFactory::createMaterialRenderer
 
 void CColladaFactory::announce(CColladaDatabase& database, const CMaterialHandle& material) {
   if (!material) return;
-  const std::string fileName = lowerCased(database.getFileName());
-  mMaterialListener->onMaterialCreated(fileName.c_str(), getCreationContext(), material);
+  // A scene's materials, and the scenes made one after another from the same
+  // model, come from one file: its lower-cased name is made once per run of
+  // materials from that file on this thread. The cache is taken out for the
+  // listener's call: a nested announcement finds it empty and fills its own.
+  struct SLastFile {
+    std::string name;
+    std::string lower;
+  };
+  thread_local SLastFile last;
+  const char* name = database.getFileName();
+  SLastFile file{std::move(last.name), std::move(last.lower)};
+  if (file.lower.empty() || file.name != (name ? name : "")) {
+    file.name = name ? name : "";
+    file.lower = lowerCased(name);
+  }
+  mMaterialListener->onMaterialCreated(file.lower.c_str(), getCreationContext(), material);
+  last = std::move(file);
 }
 
 CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, orvane::video::IVideoDriver* driver,
