@@ -403,8 +403,36 @@ orvane::collada::CMaterialRendererHandle CColladaFactory::createMaterialRenderer
 
 void CColladaFactory::announce(CColladaDatabase& database, const CMaterialHandle& material) {
   if (!material) return;
-  const std::string fileName = lowerCased(database.getFileName());
-  mMaterialListener->onMaterialCreated(fileName.c_str(), getCreationContext(), material);
+  // The materials of a scene, and of the scenes made one after another from
+  // a few models, come from a few files: the lower-cased names of the last
+  // files are kept per thread. An entry is taken out for the listener's
+  // call, so a nested announcement never sees it half made.
+  constexpr unsigned kKept = 4;
+  struct SLowerNames {
+    std::string name[kKept];
+    std::string lower[kKept];
+    unsigned next = 0;
+  };
+  thread_local SLowerNames kept;
+  const char* name = database.getFileName();
+  const char* given = name ? name : "";
+  unsigned slot = kKept;
+  for (unsigned i = 0; i < kKept && slot == kKept; ++i)
+    if (!kept.lower[i].empty() && kept.name[i] == given) slot = i;
+  std::string fileName, fileLower;
+  if (slot < kKept) {
+    fileName = std::move(kept.name[slot]);
+    fileLower = std::move(kept.lower[slot]);
+    kept.name[slot].clear();
+    kept.lower[slot].clear();
+  } else {
+    slot = kept.next++ % kKept;
+    fileName = given;
+    fileLower = lowerCased(name);
+  }
+  mMaterialListener->onMaterialCreated(fileLower.c_str(), getCreationContext(), material);
+  kept.name[slot] = std::move(fileName);
+  kept.lower[slot] = std::move(fileLower);
 }
 
 CMaterialHandle CColladaFactory::createMaterial(CColladaDatabase& database, orvane::video::IVideoDriver* driver,

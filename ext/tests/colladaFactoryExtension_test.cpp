@@ -204,6 +204,60 @@ TEST_F(ColladaFactoryExtension, MaterialsAreAnnouncedUnderTheLowerCasedFileName)
   EXPECT_NE(factory.getMaterialListener(), &listener);
 }
 
+std::string LowerCased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// Materials of files made one after another, and one made by the listener
+// while it is told about another, are each announced under their own file.
+TEST_F(ColladaFactoryExtension, MaterialsOfFilesInTurnAreAnnouncedEachUnderItsOwnFile) {
+  orvane::collada::CColladaDatabase rock(StoneDocument("Models/Rock.BDAE").c_str());
+  orvane::collada::CColladaDatabase cliff(StoneDocument("Models/Cliff.bdae").c_str());
+  ASSERT_TRUE(rock.getResFile());
+  ASSERT_TRUE(cliff.getResFile());
+  const orvane::video::CMaterialRendererPtr renderer =
+      orvane::video::test::defineRenderer(mDriver.get(), "Stone Renderer", nullptr, {{"only", 1, 1}}, {});
+  ASSERT_TRUE(renderer);
+  FixedRendererFactory factory(mFileSystem.get());
+  factory.renderer = renderer;
+  // Told about a material of the rock the first time, it makes one of the
+  // cliff before it notes the name it was given.
+  class NestingListener : public RecordingListener {
+   public:
+    void onMaterialCreated(const char* name, const cpputils::CParamMap& context,
+                           const orvane::video::CMaterialPtr& material) override {
+      const std::string given = name;
+      if (nest) {
+        nest = false;
+        factory->createMaterial(*cliff, driver, renderer, cliff->getMaterial(0), nullptr);
+      }
+      RecordingListener::onMaterialCreated(given.c_str(), context, material);
+    }
+    bool nest = false;
+    CColladaFactory* factory = nullptr;
+    orvane::collada::CColladaDatabase* cliff = nullptr;
+    orvane::video::IVideoDriver* driver = nullptr;
+    orvane::video::CMaterialRendererPtr renderer;
+  } listener;
+  listener.factory = &factory;
+  listener.cliff = &cliff;
+  listener.driver = mDriver.get();
+  listener.renderer = renderer;
+  factory.setMaterialListener(&listener);
+  const std::string rockName = LowerCased(rock.getFileName());
+  const std::string cliffName = LowerCased(cliff.getFileName());
+  for (orvane::collada::CColladaDatabase* database : {&rock, &rock, &cliff, &rock})
+    ASSERT_TRUE(factory.createMaterial(*database, mDriver.get(), renderer, database->getMaterial(0), nullptr));
+  EXPECT_EQ(listener.names, (std::vector<std::string>{rockName, rockName, cliffName, rockName}));
+  listener.names.clear();
+  listener.nest = true;
+  for (orvane::collada::CColladaDatabase* database : {&rock, &rock, &cliff})
+    ASSERT_TRUE(factory.createMaterial(*database, mDriver.get(), renderer, database->getMaterial(0), nullptr));
+  EXPECT_EQ(listener.names, (std::vector<std::string>{cliffName, rockName, rockName, cliffName}));
+  factory.setMaterialListener(nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "orvane/io/CAttributes.h"
@@ -64,9 +65,19 @@ class ReadLockScope {
 
 // "\" becomes "/", then "." and ".." are folded out.
 std::string normalizePath(const char* name) {
-  std::string path = name ? name : "";
-  tbx::NormalizeSeparators(path);
+  const char* text = name ? name : "";
+  const size_t length = std::strlen(text);
   char buffer[kPathBufferSize];
+  if (length < kPathBufferSize) {
+    // The separators turned on the stack: only the answer is a string.
+    char separated[kPathBufferSize];
+    std::memcpy(separated, text, length + 1);
+    tbx::NormalizeSeparators(separated);
+    if (tbx::ResolvePath(buffer, sizeof(buffer), separated) > sizeof(buffer)) return separated;
+    return buffer;
+  }
+  std::string path = text;
+  tbx::NormalizeSeparators(path);
   if (tbx::ResolvePath(buffer, sizeof(buffer), path.c_str()) > sizeof(buffer)) return path;
   return buffer;
 }
@@ -298,10 +309,10 @@ std::string CTbxFileSystem::getAbsolutePath(const char* name) const {
 }
 
 std::string CTbxFileSystem::getFileDir(const char* path) const {
-  const std::string text = path ? path : "";
+  const std::string_view text = path ? path : "";
   const size_t separator = text.find_last_of("/\\");
-  if (separator == std::string::npos) return ".";
-  return text.substr(0, separator);
+  if (separator == std::string_view::npos) return ".";
+  return std::string(text.substr(0, separator));
 }
 
 std::string CTbxFileSystem::getFileBasename(const char* path, bool keepExtension) const {
