@@ -167,8 +167,13 @@ void CProgrammableGLDriver::buildAttributeStreams(u8 pass, const CVertexStreams*
                                                   u8 (&out)[32]) const {
   if (attributeMap) {
     std::fill(std::begin(out), std::end(out), CMaterialVertexAttributeMap::UNUSED);
-    for (u8 attribute = 0; attribute < CMaterialVertexAttributeMap::ATTRIBUTE_COUNT; ++attribute)
-      out[attribute] = attributeMap->getStreamIndex(pass, attribute);
+    // The pass's entry is looked up once for all attributes.
+    const CVertexAttributeMap* entry = attributeMap->getAttributeMap(pass).get();
+    if (!entry) return;
+    for (u8 attribute = 0; attribute < CMaterialVertexAttributeMap::ATTRIBUTE_COUNT; ++attribute) {
+      const s8 stream = entry->getStreamIndex(attribute);
+      out[attribute] = stream < 0 ? CMaterialVertexAttributeMap::UNUSED : static_cast<u8>(stream);
+    }
     return;
   }
   buildAttributeStreamTable(vertexStreams, out);
@@ -192,9 +197,11 @@ void CProgrammableGLDriver::commitPassParameters(u8 pass, const CVertexStreams* 
 
   std::vector<u16>& extra = mExtraEntries;
   extra.clear();
-  for (u8 stage = 0; stage < ESS_COUNT; ++stage)
-    for (u16 i = 0; i < program->getParameterCount(stage, ESPS_EXTRA); ++i)
+  for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
+    const u16 extraCount = program->getParameterCount(stage, ESPS_EXTRA);
+    for (u16 i = 0; i < extraCount; ++i)
       extra.push_back(static_cast<u16>(i | (stage << SShaderBindingLists::STAGE_SHIFT)));
+  }
   if (!extra.empty())
     commitGlobalParameters(program, extra.data(), static_cast<u32>(extra.size()), vertexStreams, streams,
                            ESPS_EXTRA);

@@ -18,11 +18,17 @@ constexpr GLenum COMPONENT_TYPES[] = {GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UN
 // 30 and 31.
 constexpr u32 NORMALISED_SEMANTICS = 0xD7FF8000u;
 
-// The stream that feeds an attribute in a pass; a map with fewer passes
-// feeds later passes as its last one.
-u8 streamFor(const CMaterialVertexAttributeMap* map, u8 pass, u8 semantic) {
-  if (!map || map->getPassCount() == 0) return CMaterialVertexAttributeMap::UNUSED;
-  return map->getStreamIndex(std::min<u8>(pass, map->getPassCount() - 1), semantic);
+// The entry that maps a pass's attributes to streams; a map with fewer
+// passes feeds later passes as its last one.
+const CVertexAttributeMap* entryFor(const CMaterialVertexAttributeMap* map, u8 pass) {
+  if (!map || map->getPassCount() == 0) return nullptr;
+  return map->getAttributeMap(std::min<u8>(pass, map->getPassCount() - 1)).get();
+}
+
+// The stream that feeds an attribute through the pass's entry.
+u8 streamFor(const CVertexAttributeMap* entry, u8 semantic) {
+  const s8 stream = entry ? entry->getStreamIndex(semantic) : CVertexAttributeMap::NO_STREAM;
+  return stream < 0 ? CMaterialVertexAttributeMap::UNUSED : static_cast<u8>(stream);
 }
 
 }  // namespace
@@ -73,13 +79,14 @@ u32 CProgrammableGLDriver::setVertexAttributes(const IShader* program, const CVe
   const void* clientBase = nullptr;
   u32 arrayBuffer = 0;
   const u8 count = program ? program->getVertexAttributeCount() : 0;
+  const CVertexAttributeMap* passEntry = entryFor(attributeMap, pass);
   for (u8 i = 0; i < count; ++i) {
     const SShaderVertexAttribute& attribute = program->getVertexAttribute(i);
     const u8 semantic = attribute.Type;
     const u32 location = attribute.Index;
     if (semantic >= 32 || location >= 32) continue;
     const u32 bit = 1u << semantic;
-    const u8 index = vertexStreams ? streamFor(attributeMap, pass, semantic) : CMaterialVertexAttributeMap::UNUSED;
+    const u8 index = vertexStreams ? streamFor(passEntry, semantic) : CMaterialVertexAttributeMap::UNUSED;
     const SVertexStreamEntry* stream =
         vertexStreams && index < vertexStreams->getStreamCount() ? &vertexStreams->getStream(index) : nullptr;
     if (stream && (stream->ValueType >= EVAVT_COUNT || stream->ArraySize == 0)) stream = nullptr;
