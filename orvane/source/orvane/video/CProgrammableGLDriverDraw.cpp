@@ -2,6 +2,7 @@
 // attributes to the draw's streams, with constant values for the attributes
 // no stream feeds.
 #include <algorithm>
+#include <bit>
 
 #include "CProgrammableGLDriver.h"
 #include "tbx/core/assert.h"
@@ -124,9 +125,9 @@ u32 CProgrammableGLDriver::setVertexAttributes(const IShader* program, const CVe
   }
   markAttributeFed(client, buffered, constant);
 
-  const u32 changed = enabled ^ mEnabledVertexAttributes;
-  for (u32 location = 0; location < 32; ++location) {
-    if (!((changed >> location) & 1u)) continue;
+  // Only the locations whose state changes, lowest first.
+  for (u32 changed = enabled ^ mEnabledVertexAttributes; changed != 0; changed &= changed - 1) {
+    const u32 location = static_cast<u32>(std::countr_zero(changed));
     const bool on = (enabled >> location) & 1u;
     const auto call = on ? gl.pGlEnableVertexAttribArray : gl.pGlDisableVertexAttribArray;
     if (!call) continue;
