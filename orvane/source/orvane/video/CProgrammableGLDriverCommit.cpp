@@ -32,6 +32,21 @@ const u8* zeroValues(u32 bytes) {
   return zeros.data();
 }
 
+// Floats converted for one upload: on the stack for the usual few values,
+// on the heap for long arrays.
+class SmallFloats {
+ public:
+  explicit SmallFloats(size_t count) {
+    if (count > INLINE_COUNT) mHeap.resize(count);
+  }
+  f32* data() { return mHeap.empty() ? mInline : mHeap.data(); }
+
+ private:
+  static constexpr size_t INLINE_COUNT = 64;
+  f32 mInline[INLINE_COUNT];
+  std::vector<f32> mHeap;
+};
+
 u32 pairEntry(u32 pair) { return pair & 0xFFFF; }
 u16 pairValue(u32 pair) { return static_cast<u16>(pair >> 16); }
 
@@ -328,12 +343,12 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
     case ESPVT_FLOAT_MATRIX_4: {
       // Materials and global parameters hold each matrix as a pooled
       // block's handle (none: the identity).
-      std::vector<f32> matrices(size_t(count) * 16);
+      SmallFloats matrices(size_t(count) * 16);
       for (u32 i = 0; i < count; ++i) {
         u32 handle = 0;
         std::memcpy(&handle, value.Data + 4 * i, 4);
         const f32* block = getMatrixBlock(handle);
-        std::memcpy(&matrices[16 * i], block ? block : core::matrix4().pointer(), 64);
+        std::memcpy(matrices.data() + 16 * i, block ? block : core::matrix4().pointer(), 64);
       }
       if (parameter.Type == ESPT_TEXTURE_MATRIX && count == 1 && vertexStreams)
         uploadTextureMatrix(parameter, matrices.data(), 4, vertexStreams, attributeStreams);
@@ -358,8 +373,8 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
       return unit;
     }
     case ESPVT_COLOR: {
-      std::vector<f32> colors(size_t(count) * 4);
-      for (u32 i = 0; i < 4 * count; ++i) colors[i] = static_cast<f32>(value.Data[i] * COLOR_BYTE_SCALE);
+      SmallFloats colors(size_t(count) * 4);
+      for (u32 i = 0; i < 4 * count; ++i) colors.data()[i] = static_cast<f32>(value.Data[i] * COLOR_BYTE_SCALE);
       if (gl.pGlUniform4fv) gl.pGlUniform4fv(location, n, colors.data()), done();
       break;
     }
