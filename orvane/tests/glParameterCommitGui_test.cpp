@@ -446,13 +446,17 @@ TEST(GLParameterCommitGui, MaterialMatricesReachTheProgramElementByElement) {
     driver.commitPass(0, nullptr, nullptr);
 
     const core::matrix4 identity;
-    const auto asFloats = [](const core::matrix4& m) { return std::vector<f32>(m.pointer(), m.pointer() + 16); };
+    const auto asFloats = [](const core::matrix4& m) {
+      return std::vector<f32>(m.pointer(), m.pointer() + 16);
+    };
     const struct {
       const char* uniform;
       const core::matrix4& expected;
-    } cases[] = {{"single", single},   {"bones[0]", identity}, {"bones[1]", moved}, {"bones[2]", identity},
-                 {"bones[3]", identity}, {"bones[4]", scaled},  {"bones[5]", identity}};
-    for (const auto& c : cases) expectFloats(asFloats(c.expected), readFloats(*program, c.uniform, 16), c.uniform);
+    } cases[] = {{"single", single},     {"bones[0]", identity}, {"bones[1]", moved},
+                 {"bones[2]", identity}, {"bones[3]", identity}, {"bones[4]", scaled},
+                 {"bones[5]", identity}};
+    for (const auto& c : cases)
+      expectFloats(asFloats(c.expected), readFloats(*program, c.uniform, 16), c.uniform);
   });
 }
 

@@ -374,7 +374,8 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
     }
     case ESPVT_COLOR: {
       SmallFloats colors(size_t(count) * 4);
-      for (u32 i = 0; i < 4 * count; ++i) colors.data()[i] = static_cast<f32>(value.Data[i] * COLOR_BYTE_SCALE);
+      for (u32 i = 0; i < 4 * count; ++i)
+        colors.data()[i] = static_cast<f32>(value.Data[i] * COLOR_BYTE_SCALE);
       if (gl.pGlUniform4fv) gl.pGlUniform4fv(location, n, colors.data()), done();
       break;
     }
