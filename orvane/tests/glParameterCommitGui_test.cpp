@@ -411,6 +411,55 @@ TEST(GLParameterCommitGui, MaterialAndGlobalValuesReachTheProgram) {
   });
 }
 
+// Each element of a material's matrix uniform reaches the program: the
+// matrix it holds, or the identity where it holds none; a single matrix and
+// an array longer than a few matrices alike.
+TEST(GLParameterCommitGui, MaterialMatricesReachTheProgramElementByElement) {
+  runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
+    auto program = registeredProgram(
+        driver, "matrices",
+        "attribute vec4 Position;\nuniform mat4 WorldViewProjectionMatrix;\nuniform mat4 single;\n"
+        "uniform mat4 bones[6];\nvarying vec2 uv;\n"
+        "void main() { uv = Position.xy;\n"
+        "  vec4 p = single * Position;\n"
+        "  for (int i = 0; i < 6; ++i) p += bones[i] * Position;\n"
+        "  gl_Position = WorldViewProjectionMatrix * p; }\n",
+        "varying vec2 uv;\nvoid main() { gl_FragColor = vec4(uv, 0.0, 1.0); }\n");
+    CMaterialRendererPtr renderer = defineCommitRenderer(driver, "matrices", {program}, {SRenderState()});
+    ASSERT_TRUE(renderer);
+    CMaterialPtr material = CMaterial::allocate(renderer, "matrices");
+    ASSERT_TRUE(material);
+    core::matrix4 single;
+    single.setTranslation(core::vector3df(1.0f, 2.0f, 3.0f));
+    core::matrix4 moved;
+    moved.setTranslation(core::vector3df(-4.0f, 5.0f, 6.0f));
+    core::matrix4 scaled;
+    scaled.setScale(core::vector3df(2.0f, 3.0f, 4.0f));
+    ASSERT_TRUE(material->setParameter(material->getParameterID("single"), 0, single));
+    const u16 bones = material->getParameterID("bones");
+    ASSERT_NE(0xFFFF, bones);
+    ASSERT_TRUE(material->setParameter(bones, 1, moved));
+    ASSERT_TRUE(material->setParameter(bones, 4, scaled));
+
+    driver.setMaterial(material);
+    ASSERT_EQ(program.get(), driver.getCurrentProgram());
+    driver.commitPass(0, nullptr, nullptr);
+
+    const core::matrix4 identity;
+    const auto asFloats = [](const core::matrix4& m) {
+      return std::vector<f32>(m.pointer(), m.pointer() + 16);
+    };
+    const struct {
+      const char* uniform;
+      const core::matrix4& expected;
+    } cases[] = {{"single", single},     {"bones[0]", identity}, {"bones[1]", moved},
+                 {"bones[2]", identity}, {"bones[3]", identity}, {"bones[4]", scaled},
+                 {"bones[5]", identity}};
+    for (const auto& c : cases)
+      expectFloats(asFloats(c.expected), readFloats(*program, c.uniform, 16), c.uniform);
+  });
+}
+
 TEST(GLParameterCommitGui, SamplerArrayElementsBindTheirOwnTextures) {
   runWithoutAsserts([](COpenGLDriver& driver, LogCapture&, CGLWindowWorld&) {
     auto program = registeredProgram(driver, "layers", POSITION_VERTEX,

@@ -32,6 +32,21 @@ const u8* zeroValues(u32 bytes) {
   return zeros.data();
 }
 
+// Floats converted for one upload: on the stack for the usual few values,
+// on the heap for long arrays.
+class SmallFloats {
+ public:
+  explicit SmallFloats(size_t count) {
+    if (count > INLINE_COUNT) mHeap.resize(count);
+  }
+  f32* data() { return mHeap.empty() ? mInline : mHeap.data(); }
+
+ private:
+  static constexpr size_t INLINE_COUNT = 64;
+  f32 mInline[INLINE_COUNT];
+  std::vector<f32> mHeap;
+};
+
 u32 pairEntry(u32 pair) { return pair & 0xFFFF; }
 u16 pairValue(u32 pair) { return static_cast<u16>(pair >> 16); }
 
@@ -167,8 +182,13 @@ void CProgrammableGLDriver::buildAttributeStreams(u8 pass, const CVertexStreams*
                                                   u8 (&out)[32]) const {
   if (attributeMap) {
     std::fill(std::begin(out), std::end(out), CMaterialVertexAttributeMap::UNUSED);
-    for (u8 attribute = 0; attribute < CMaterialVertexAttributeMap::ATTRIBUTE_COUNT; ++attribute)
-      out[attribute] = attributeMap->getStreamIndex(pass, attribute);
+    // The pass's entry is looked up once for all attributes.
+    const CVertexAttributeMap* entry = attributeMap->getAttributeMap(pass).get();
+    if (!entry) return;
+    for (u8 attribute = 0; attribute < CMaterialVertexAttributeMap::ATTRIBUTE_COUNT; ++attribute) {
+      const s8 stream = entry->getStreamIndex(attribute);
+      out[attribute] = stream < 0 ? CMaterialVertexAttributeMap::UNUSED : static_cast<u8>(stream);
+    }
     return;
   }
   buildAttributeStreamTable(vertexStreams, out);
@@ -192,9 +212,11 @@ void CProgrammableGLDriver::commitPassParameters(u8 pass, const CVertexStreams* 
 
   std::vector<u16>& extra = mExtraEntries;
   extra.clear();
-  for (u8 stage = 0; stage < ESS_COUNT; ++stage)
-    for (u16 i = 0; i < program->getParameterCount(stage, ESPS_EXTRA); ++i)
+  for (u8 stage = 0; stage < ESS_COUNT; ++stage) {
+    const u16 extraCount = program->getParameterCount(stage, ESPS_EXTRA);
+    for (u16 i = 0; i < extraCount; ++i)
       extra.push_back(static_cast<u16>(i | (stage << SShaderBindingLists::STAGE_SHIFT)));
+  }
   if (!extra.empty())
     commitGlobalParameters(program, extra.data(), static_cast<u32>(extra.size()), vertexStreams, streams,
                            ESPS_EXTRA);
@@ -321,12 +343,12 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
     case ESPVT_FLOAT_MATRIX_4: {
       // Materials and global parameters hold each matrix as a pooled
       // block's handle (none: the identity).
-      std::vector<f32> matrices(size_t(count) * 16);
+      SmallFloats matrices(size_t(count) * 16);
       for (u32 i = 0; i < count; ++i) {
         u32 handle = 0;
         std::memcpy(&handle, value.Data + 4 * i, 4);
         const f32* block = getMatrixBlock(handle);
-        std::memcpy(&matrices[16 * i], block ? block : core::matrix4().pointer(), 64);
+        std::memcpy(matrices.data() + 16 * i, block ? block : core::matrix4().pointer(), 64);
       }
       if (parameter.Type == ESPT_TEXTURE_MATRIX && count == 1 && vertexStreams)
         uploadTextureMatrix(parameter, matrices.data(), 4, vertexStreams, attributeStreams);
@@ -351,8 +373,9 @@ u32 CProgrammableGLDriver::uploadValue(const SShaderParameterDef& parameter, con
       return unit;
     }
     case ESPVT_COLOR: {
-      std::vector<f32> colors(size_t(count) * 4);
-      for (u32 i = 0; i < 4 * count; ++i) colors[i] = static_cast<f32>(value.Data[i] * COLOR_BYTE_SCALE);
+      SmallFloats colors(size_t(count) * 4);
+      for (u32 i = 0; i < 4 * count; ++i)
+        colors.data()[i] = static_cast<f32>(value.Data[i] * COLOR_BYTE_SCALE);
       if (gl.pGlUniform4fv) gl.pGlUniform4fv(location, n, colors.data()), done();
       break;
     }

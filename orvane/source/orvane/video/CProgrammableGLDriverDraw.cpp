@@ -2,6 +2,7 @@
 // attributes to the draw's streams, with constant values for the attributes
 // no stream feeds.
 #include <algorithm>
+#include <bit>
 
 #include "CProgrammableGLDriver.h"
 #include "tbx/core/assert.h"
@@ -18,11 +19,17 @@ constexpr GLenum COMPONENT_TYPES[] = {GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UN
 // 30 and 31.
 constexpr u32 NORMALISED_SEMANTICS = 0xD7FF8000u;
 
-// The stream that feeds an attribute in a pass; a map with fewer passes
-// feeds later passes as its last one.
-u8 streamFor(const CMaterialVertexAttributeMap* map, u8 pass, u8 semantic) {
-  if (!map || map->getPassCount() == 0) return CMaterialVertexAttributeMap::UNUSED;
-  return map->getStreamIndex(std::min<u8>(pass, map->getPassCount() - 1), semantic);
+// The entry that maps a pass's attributes to streams; a map with fewer
+// passes feeds later passes as its last one.
+const CVertexAttributeMap* entryFor(const CMaterialVertexAttributeMap* map, u8 pass) {
+  if (!map || map->getPassCount() == 0) return nullptr;
+  return map->getAttributeMap(std::min<u8>(pass, map->getPassCount() - 1)).get();
+}
+
+// The stream that feeds an attribute through the pass's entry.
+u8 streamFor(const CVertexAttributeMap* entry, u8 semantic) {
+  const s8 stream = entry ? entry->getStreamIndex(semantic) : CVertexAttributeMap::NO_STREAM;
+  return stream < 0 ? CMaterialVertexAttributeMap::UNUSED : static_cast<u8>(stream);
 }
 
 }  // namespace
@@ -73,13 +80,14 @@ u32 CProgrammableGLDriver::setVertexAttributes(const IShader* program, const CVe
   const void* clientBase = nullptr;
   u32 arrayBuffer = 0;
   const u8 count = program ? program->getVertexAttributeCount() : 0;
+  const CVertexAttributeMap* passEntry = entryFor(attributeMap, pass);
   for (u8 i = 0; i < count; ++i) {
     const SShaderVertexAttribute& attribute = program->getVertexAttribute(i);
     const u8 semantic = attribute.Type;
     const u32 location = attribute.Index;
     if (semantic >= 32 || location >= 32) continue;
     const u32 bit = 1u << semantic;
-    const u8 index = vertexStreams ? streamFor(attributeMap, pass, semantic) : CMaterialVertexAttributeMap::UNUSED;
+    const u8 index = vertexStreams ? streamFor(passEntry, semantic) : CMaterialVertexAttributeMap::UNUSED;
     const SVertexStreamEntry* stream =
         vertexStreams && index < vertexStreams->getStreamCount() ? &vertexStreams->getStream(index) : nullptr;
     if (stream && (stream->ValueType >= EVAVT_COUNT || stream->ArraySize == 0)) stream = nullptr;
@@ -117,9 +125,9 @@ u32 CProgrammableGLDriver::setVertexAttributes(const IShader* program, const CVe
   }
   markAttributeFed(client, buffered, constant);
 
-  const u32 changed = enabled ^ mEnabledVertexAttributes;
-  for (u32 location = 0; location < 32; ++location) {
-    if (!((changed >> location) & 1u)) continue;
+  // Only the locations whose state changes, lowest first.
+  for (u32 changed = enabled ^ mEnabledVertexAttributes; changed != 0; changed &= changed - 1) {
+    const u32 location = static_cast<u32>(std::countr_zero(changed));
     const bool on = (enabled >> location) & 1u;
     const auto call = on ? gl.pGlEnableVertexAttribArray : gl.pGlDisableVertexAttribArray;
     if (!call) continue;

@@ -52,7 +52,12 @@ u16 IShader::getParameterCount(u8 stage, u8 paramSet) const {
 }
 
 const SShaderParameterDef* IShader::getParameter(u16 index, u8 stage, u8 paramSet) const {
-  if (!validStageAndSet(stage, paramSet)) return nullptr;
+  // Called for every uniform of every draw: the stage and set are checked
+  // here, and reported only when corrupt.
+  if (stage >= ESS_COUNT || paramSet >= ESPS_COUNT) {
+    validStageAndSet(stage, paramSet);
+    return nullptr;
+  }
   const std::vector<SShaderParameterDef>& parameters = mSets[stage][paramSet].Parameters;
   TBX_ASSERT(index < getParameterCount(stage, paramSet));
   return index < parameters.size() ? &parameters[index] : nullptr;
