@@ -15,6 +15,7 @@
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/scene/CDynamicBufferPool.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/scene/CSceneNodeFactory.h"
 #include "orvane/scene/CSceneUpdateManager.h"
@@ -430,10 +431,28 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
   // do not wait on memory for each node. The whole base node is asked for
   // (its render delegate lies past the first lines) and the first lines of
   // a derived node's own members, which its render reads.
+  // Material entries name their material, which the node's render hands to
+  // the driver: its first lines (count, renderer, technique) come along. A
+  // mesh node's mesh, buffer entry and buffer follow in steps, each a draw
+  // or two after the one it reads.
   constexpr size_t FETCH_AHEAD = 6;
   for (size_t i = 0; i < count; ++i) {
-    if (i + FETCH_AHEAD < count && list[i + FETCH_AHEAD].Node != nullptr)
-      prefetchSceneNode(list[i + FETCH_AHEAD].Node, 2);
+    if (i + FETCH_AHEAD < count) {
+      const Entry& ahead = list[i + FETCH_AHEAD];
+      if (ahead.Node != nullptr) prefetchSceneNode(ahead.Node, 2);
+      if constexpr (std::is_base_of_v<SRenderMaterialEntry, Entry>) {
+        if (const char* material = reinterpret_cast<const char*>(ahead.Material)) {
+          __builtin_prefetch(material);
+          __builtin_prefetch(material + 64);
+          __builtin_prefetch(material + 128);
+        }
+      }
+    }
+    static constexpr size_t STEP_AHEAD[3] = {4, 2, 1};
+    for (u32 step = 0; step < 3; ++step)
+      if (i + STEP_AHEAD[step] < count)
+        CMeshSceneNode::prefetchBufferData(list[i + STEP_AHEAD[step]].Node,
+                                           list[i + STEP_AHEAD[step]].Argument, step);
     advance(i + 1);
     ISceneNode* node = CurrentEntry.Node;
     if (node == nullptr) continue;
