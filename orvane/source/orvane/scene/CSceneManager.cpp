@@ -585,8 +585,19 @@ void CMaterialEntrySorter::sort(std::vector<SRenderMaterialEntry>& list) {
   }
   for (u32 m = 0; m < distinct; ++m) Ranks[m] = Ranks[ClassFirsts[MaterialClasses[m]]];
 
+  // The reserved index is the node's answer (a mesh node reads its mesh, the
+  // mesh's entry and the buffer): what it reads is fetched in steps, a few
+  // entries ahead.
+  constexpr size_t NODE_AHEAD = 16;
   Keys.resize(count);
   for (size_t i = 0; i < count; ++i) {
+    if (i + NODE_AHEAD < count && list[i + NODE_AHEAD].Node != nullptr &&
+        list[i + NODE_AHEAD].Material != nullptr)
+      CMeshSceneNode::prefetchNode(list[i + NODE_AHEAD].Node);
+    for (u32 step = 0; step < 3; ++step)
+      if (const size_t ahead = i + NODE_AHEAD - 4 * (step + 1);
+          ahead < count && list[ahead].Material != nullptr)
+        CMeshSceneNode::prefetchBufferData(list[ahead].Node, list[ahead].Argument, step);
     const SRenderMaterialEntry& entry = list[i];
     const u32 layer = ~(static_cast<u32>(entry.Layer) ^ 0x80000000u);
     SKeyed& key = Keys[i];
