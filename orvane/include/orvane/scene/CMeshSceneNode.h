@@ -91,6 +91,17 @@ class CMeshSceneNode : public IMeshSceneNode {
   // afresh from the mesh. Main thread only.
   void drawBuffer(u32 index);
 
+  // Asks for what the draw (or the reserved-index query) of a node of this
+  // class with this render argument reads, in steps some time apart, each
+  // reading only what the steps before fetched: step 0 the mesh (the node
+  // itself must be fetched already), step 1 the mesh's entry of the buffer,
+  // step 2 the buffer and its attribute map. Nodes of other classes, also
+  // subclasses, are left alone.
+  static void prefetchBufferData(const ISceneNode* node, u32 argument, u32 step);
+  // Asks for the lines of a node of this class that the steps above read
+  // (its class and its mesh member); harmless for a node of another class.
+  static void prefetchNode(const ISceneNode* node);
+
  protected:
   ~CMeshSceneNode() override;
   // For nodes that draw several meshes through this one's operations: points

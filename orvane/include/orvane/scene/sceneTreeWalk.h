@@ -43,6 +43,7 @@ inline void SSceneTreeVisitor::prefetch(const ISceneNode& next) const { prefetch
 // counts, and so does every child reached, also one the visitor skips).
 template <class Visitor>
 u32 walkSceneTree(ISceneNode& start, Visitor& visitor) {
+  constexpr u32 SIBLINGS_AHEAD = 4;
   u32 count = 1;
   if (!visitor.visit(start) || visitor.stopped()) {
     visitor.finish(start);
@@ -53,9 +54,18 @@ u32 walkSceneTree(ISceneNode& start, Visitor& visitor) {
   for (;;) {
     if (position != current->getChildren().end()) {
       ISceneNode& child = const_cast<ISceneNode&>(*position);
-      // The walk waits on memory, node after node: the next sibling's node
-      // data is fetched while this one is visited.
-      if (const auto next = std::next(position); next != current->getChildren().end()) visitor.prefetch(*next);
+      // The walk waits on memory, node after node: the next siblings' node
+      // data, and the first child's where the walk may descend next, are
+      // fetched while this one is visited. The sibling SIBLINGS_AHEAD on is
+      // reached through the links of those fetched before it, so that its
+      // wait overlaps the visits instead of adding to them.
+      const auto end = current->getChildren().end();
+      if (auto next = std::next(position); next != end) {
+        visitor.prefetch(*next);
+        for (u32 step = 1; step < SIBLINGS_AHEAD && std::next(next) != end; ++step) ++next;
+        visitor.prefetch(*next);
+      }
+      if (!child.getChildren().empty()) visitor.prefetch(child.getChildren().front());
       ++count;
       const bool descend = visitor.visit(child);
       if (visitor.stopped()) break;

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <typeinfo>
 
 #include "drawingDriver.h"
 #include "orvane/CTaskHandler.h"
+#include "orvane/collada/CColladaMesh.h"
 #include "orvane/core/profilerCategories.h"
 #include "orvane/scene/CSceneManager.h"
 #include "orvane/video/CMaterial.h"
@@ -64,6 +66,11 @@ void addTransformedPositions(const CMeshBuffer& buffer, const core::matrix4& tra
     box.includePoint(low);
   box.includePoint(high);
   empty = false;
+}
+
+void prefetchLines(const void* object, int lines) {
+  const char* bytes = static_cast<const char*>(object);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
 }
 
 }  // namespace
@@ -149,6 +156,37 @@ void CMeshSceneNode::render(void* context) {
     task.Wait();
   }
   if ((prepared & MESH_PREPARED_RELEASE) != 0) mMesh->releaseBuffer(driver, index);
+}
+
+void CMeshSceneNode::prefetchNode(const ISceneNode* node) {
+  // Only addresses are formed: the node is not read, whatever its class.
+  __builtin_prefetch(node);
+  __builtin_prefetch(&static_cast<const CMeshSceneNode*>(node)->mMesh);
+}
+
+void CMeshSceneNode::prefetchBufferData(const ISceneNode* node, u32 argument, u32 step) {
+  // Subclasses may draw other meshes than their own: only this very class.
+  if (node == nullptr || typeid(*node) != typeid(CMeshSceneNode)) return;
+  const IMesh* mesh = static_cast<const CMeshSceneNode*>(node)->mMesh.get();
+  if (mesh == nullptr || argument < 1) return;
+  const u32 index = argument - 1;
+  if (step == 0) {
+    prefetchLines(mesh, 2);
+  } else if (step == 1) {
+    // A collada mesh keeps its buffers' entries in a block of their own.
+    if (typeid(*mesh) == typeid(collada::CColladaMesh)) {
+      const std::vector<collada::SMeshBufferEntry>& entries =
+          static_cast<const collada::CColladaMesh*>(mesh)->getBuffers();
+      if (index < entries.size()) __builtin_prefetch(&entries[index]);
+    }
+  } else if (index < mesh->getMeshBufferCount()) {
+    if (const CMeshBuffer* buffer = mesh->getMeshBuffer(index)) prefetchLines(buffer, 2);
+    if (typeid(*mesh) == typeid(collada::CColladaMesh)) {
+      const collada::SMeshBufferEntry& entry =
+          static_cast<const collada::CColladaMesh*>(mesh)->getBuffers()[index];
+      if (entry.AttributeMap) __builtin_prefetch(entry.AttributeMap.get());
+    }
+  }
 }
 
 void CMeshSceneNode::applyTransformation(video::IVideoDriver* driver) {

@@ -15,6 +15,7 @@
 #include "orvane/io/IFileSystem.h"
 #include "orvane/os.h"
 #include "orvane/scene/CDynamicBufferPool.h"
+#include "orvane/scene/CMeshSceneNode.h"
 #include "orvane/scene/CNodeBindingsManager.h"
 #include "orvane/scene/CSceneNodeFactory.h"
 #include "orvane/scene/CSceneUpdateManager.h"
@@ -430,10 +431,28 @@ void CSceneManager::renderList(u32 pass, std::vector<Entry>& list, bool clearLis
   // do not wait on memory for each node. The whole base node is asked for
   // (its render delegate lies past the first lines) and the first lines of
   // a derived node's own members, which its render reads.
+  // Material entries name their material, which the node's render hands to
+  // the driver: its first lines (count, renderer, technique) come along. A
+  // mesh node's mesh, buffer entry and buffer follow in steps, each a draw
+  // or two after the one it reads.
   constexpr size_t FETCH_AHEAD = 6;
   for (size_t i = 0; i < count; ++i) {
-    if (i + FETCH_AHEAD < count && list[i + FETCH_AHEAD].Node != nullptr)
-      prefetchSceneNode(list[i + FETCH_AHEAD].Node, 2);
+    if (i + FETCH_AHEAD < count) {
+      const Entry& ahead = list[i + FETCH_AHEAD];
+      if (ahead.Node != nullptr) prefetchSceneNode(ahead.Node, 2);
+      if constexpr (std::is_base_of_v<SRenderMaterialEntry, Entry>) {
+        if (const char* material = reinterpret_cast<const char*>(ahead.Material)) {
+          __builtin_prefetch(material);
+          __builtin_prefetch(material + 64);
+          __builtin_prefetch(material + 128);
+        }
+      }
+    }
+    static constexpr size_t STEP_AHEAD[3] = {4, 2, 1};
+    for (u32 step = 0; step < 3; ++step)
+      if (i + STEP_AHEAD[step] < count)
+        CMeshSceneNode::prefetchBufferData(list[i + STEP_AHEAD[step]].Node,
+                                           list[i + STEP_AHEAD[step]].Argument, step);
     advance(i + 1);
     ISceneNode* node = CurrentEntry.Node;
     if (node == nullptr) continue;
@@ -566,8 +585,19 @@ void CMaterialEntrySorter::sort(std::vector<SRenderMaterialEntry>& list) {
   }
   for (u32 m = 0; m < distinct; ++m) Ranks[m] = Ranks[ClassFirsts[MaterialClasses[m]]];
 
+  // The reserved index is the node's answer (a mesh node reads its mesh, the
+  // mesh's entry and the buffer): what it reads is fetched in steps, a few
+  // entries ahead.
+  constexpr size_t NODE_AHEAD = 16;
   Keys.resize(count);
   for (size_t i = 0; i < count; ++i) {
+    if (i + NODE_AHEAD < count && list[i + NODE_AHEAD].Node != nullptr &&
+        list[i + NODE_AHEAD].Material != nullptr)
+      CMeshSceneNode::prefetchNode(list[i + NODE_AHEAD].Node);
+    for (u32 step = 0; step < 3; ++step)
+      if (const size_t ahead = i + NODE_AHEAD - 4 * (step + 1);
+          ahead < count && list[ahead].Material != nullptr)
+        CMeshSceneNode::prefetchBufferData(list[ahead].Node, list[ahead].Argument, step);
     const SRenderMaterialEntry& entry = list[i];
     const u32 layer = ~(static_cast<u32>(entry.Layer) ^ 0x80000000u);
     SKeyed& key = Keys[i];
