@@ -207,15 +207,8 @@ TEST_F(OrvaneCanvasGui, WithDrawingOffAPaintNeitherClearsNorSwaps) {
   const lanthorn::test::Rgb grey{80, 80, 80};
   const lanthorn::test::Rgb red{255, 0, 0};
   // Something else on the canvas (the context is current on it since the
-  // device was made); the clear colour the engine's driver keeps is put back.
-  const auto paintRed = [this] {
-    GLfloat kept[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, kept);
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(kept[0], kept[1], kept[2], kept[3]);
-    m_canvas->SwapBuffers();
-  };
+  // device was made).
+  const auto paintRed = [this] { lanthorn::test::ClearCurrentToRed(m_canvas); };
   paintRed();
   EXPECT_EQ(PixelAt(m_canvas, 200, 150), red);
   // The frame step's path: no paint event, so no paint DC (the toolkit
@@ -276,14 +269,7 @@ TEST_F(OrvaneCanvasGui, ACanvasDrawsOnlyIntoAWindowOfItsSizeAfterEachResize) {
     return platform::gl::GetDrawableSize(m_canvas, width, height) ? wxSize(width, height) : wxSize();
   };
   // Something else on the canvas, which a band would show.
-  const auto paintRed = [this] {
-    GLfloat kept[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, kept);
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(kept[0], kept[1], kept[2], kept[3]);
-    m_canvas->SwapBuffers();
-  };
+  const auto paintRed = [this] { lanthorn::test::ClearCurrentToRed(m_canvas); };
   // A draw asked for at once, as the frame step does; whenever it drew, the
   // server had the window at the canvas's size.
   const auto drawNow = [&](const char* when) {

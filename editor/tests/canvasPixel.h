@@ -82,19 +82,25 @@ inline int Differing(const CanvasImage& a, const CanvasImage& b) {
   return count;
 }
 
-// Fills the canvas with red through the engine device's context and shows
-// it; the clear colour the engine's driver keeps is put back.
-inline void PaintRed(wxGLCanvas* canvas) {
-  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
-  if (device == nullptr) return;
-  // Drawing makes the shared context current on the canvas.
-  device->Draw(canvas, nullptr, nullptr, nullptr, orvane::video::SColor(255, 255, 0, 0));
+// Fills the canvas with red in the context current on it and shows it; the
+// clear colour the engine's driver keeps is put back.
+inline void ClearCurrentToRed(wxGLCanvas* canvas) {
   GLfloat kept[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, kept);
   glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glClearColor(kept[0], kept[1], kept[2], kept[3]);
   canvas->SwapBuffers();
+}
+
+// Fills the canvas with red through the engine device's context and shows
+// it, as above.
+inline void PaintRed(wxGLCanvas* canvas) {
+  CMainOrvaneDevice* device = CMainOrvaneDevice::GetSingleton();
+  if (device == nullptr) return;
+  // Drawing makes the shared context current on the canvas.
+  device->Draw(canvas, nullptr, nullptr, nullptr, orvane::video::SColor(255, 255, 0, 0));
+  ClearCurrentToRed(canvas);
 }
 
 }  // namespace lanthorn::test
