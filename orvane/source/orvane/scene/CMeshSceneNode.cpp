@@ -2,6 +2,8 @@
 // thread, the world box from the vertex data, and the composed UID.
 #include "orvane/scene/CMeshSceneNode.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -68,6 +70,16 @@ void addTransformedPositions(const CMeshBuffer& buffer, const core::matrix4& tra
   empty = false;
 }
 
+// Where a mesh node's mesh member lies from the node's base, taken from the
+// nodes made, so that a prefetch can form its address without reading the
+// node (or knowing its class).
+std::atomic<std::uintptr_t> gMeshMemberOffset{0};
+
+void noteMeshMember(const ISceneNode* node, const void* member) {
+  gMeshMemberOffset.store(reinterpret_cast<std::uintptr_t>(member) - reinterpret_cast<std::uintptr_t>(node),
+                          std::memory_order_relaxed);
+}
+
 void prefetchLines(const void* object, int lines) {
   const char* bytes = static_cast<const char*>(object);
   for (int line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
@@ -77,12 +89,16 @@ void prefetchLines(const void* object, int lines) {
 
 CMeshSceneNode::CMeshSceneNode(const IMeshPtr& mesh, ISceneNode* parent, s32 id, u32 type)
     : IMeshSceneNode(id), mMesh(mesh), Type(type) {
+  noteMeshMember(this, &mMesh);
   if (parent != nullptr) parent->addChild(this);
 }
 
-CMeshSceneNode::CMeshSceneNode(const IMeshPtr& mesh, const char* source, s32 id, const core::vector3df& position,
-                               const core::quaternion& rotation, const core::vector3df& scale)
-    : IMeshSceneNode(id, position, rotation, scale), mSource(source), mMesh(mesh), Type(ESNT_COLLADA_MESH) {}
+CMeshSceneNode::CMeshSceneNode(const IMeshPtr& mesh, const char* source, s32 id,
+                               const core::vector3df& position, const core::quaternion& rotation,
+                               const core::vector3df& scale)
+    : IMeshSceneNode(id, position, rotation, scale), mSource(source), mMesh(mesh), Type(ESNT_COLLADA_MESH) {
+  noteMeshMember(this, &mMesh);
+}
 
 CMeshSceneNode::~CMeshSceneNode() { delete[] mUidCache.load(); }
 
@@ -161,7 +177,8 @@ void CMeshSceneNode::render(void* context) {
 void CMeshSceneNode::prefetchNode(const ISceneNode* node) {
   // Only addresses are formed: the node is not read, whatever its class.
   __builtin_prefetch(node);
-  __builtin_prefetch(&static_cast<const CMeshSceneNode*>(node)->mMesh);
+  if (const std::uintptr_t offset = gMeshMemberOffset.load(std::memory_order_relaxed))
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(node) + offset));
 }
 
 void CMeshSceneNode::prefetchBufferData(const ISceneNode* node, u32 argument, u32 step) {
