@@ -62,6 +62,9 @@ inline std::string ReplaceValue(std::string block, const std::string& anchor, co
   return block.replace(open + 1, close - open - 1, value);
 }
 
+// The objects of a generated level: the sample's 15 and the generated ones.
+inline double ObjectsIn(int generated) { return generated + 15.0; }
+
 // A copy of the samples in `copy` whose day level holds `count` more
 // objects; the level's path, empty when the sample has no crate or barrel.
 // An existing copy is used as it is.

@@ -184,9 +184,6 @@ double Smallest(const std::vector<double>& values) {
   return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
-// The sample's 15 objects and the generated ones.
-double ObjectsIn(int generated) { return generated + 15.0; }
-
 void BM_LevelRoundTrip(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const fs::path level = MakeLevel(count, "roundtrip");
@@ -282,7 +279,7 @@ void BM_LevelOpen(benchmark::State& state) {
     emptyFrames += empty;
   }
   const double n = static_cast<double>(state.iterations());
-  const double objects = ObjectsIn(count);
+  const double objects = lanthorn::bench::ObjectsIn(count);
   state.counters["load_s"] = loads / n;
   state.counters["sample_first_s"] = fixed / n;
   state.counters["first_frame_s"] = firsts / n;

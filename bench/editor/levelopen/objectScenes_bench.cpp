@@ -121,6 +121,7 @@ void BM_HeadlessLevelLoad(benchmark::State& state) {
   const fs::path level = lanthorn::bench::MakeGeneratedLevel(work / std::to_string(count), count);
   if (level.empty()) {
     state.SkipWithError("the sample level has no crate or barrel to copy");
+    fs::remove_all(work);
     return;
   }
   for (auto _ : state) {
@@ -135,7 +136,7 @@ void BM_HeadlessLevelLoad(benchmark::State& state) {
   }
   // The sample's own objects load too.
   state.counters["per_object"] =
-      benchmark::Counter((count + 15.0) * static_cast<double>(state.iterations()),
+      benchmark::Counter(lanthorn::bench::ObjectsIn(count) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   fs::remove_all(work);
 }
